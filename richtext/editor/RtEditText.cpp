@@ -45,6 +45,7 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     TRtPosition first, last;
     SelectionBounds(first, last);
     NewUndoGroup();
+    BeginUndoGroup();
     bool changed = false;
     for (TParagraph* p = first.par; p; p = p->next) {
         SaveUndo(p, uakParagraph, kUndoKindAttributes);
@@ -69,9 +70,10 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
         p->flags |= pfChanged;
         if (p == last.par) break;
     }
+    EndUndoGroup();
     NewUndoGroup();
     ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);
-    Reformat();
+    ReformatAll(true);
     MarkSelectedLines();
     RepaintAll();
     NotifyChange();

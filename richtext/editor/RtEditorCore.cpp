@@ -221,6 +221,7 @@ void TRtEditorCore::WheelSteps(int32_t steps) {
 
 void TRtEditorCore::AfterMove() {
     text_->NewUndoGroup();
+    UpdateInsertAttr();
     if (window_) window_->ScrollBarsChanged();
 }
 
@@ -353,6 +354,7 @@ void TRtEditorCore::Undo() {
     text_->Undo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
+    UpdateInsertAttr();
     ScrollAndRepaint();
     Changed();
 }
@@ -416,6 +418,7 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
         const int32_t index = t.CharIndexAtX(par, line, lx);
         if (index >= int32_t(line->Length()) && !line->next) return;
         t.SelectWordAt(par, line, index);
+        UpdateInsertAttr();
         pressX_ += 10;  // so that the release is not a click at the same place
         selecting_ = false;
         ScrollAndRepaint();
@@ -447,6 +450,7 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
         text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
         text_->UpdateCaretPos();
     }
+    UpdateInsertAttr();
     ScrollAndRepaint();
 }
 
@@ -598,6 +602,41 @@ void TRtEditorCore::SetStyleBits(uint32_t bits, bool on) {
     text_->ApplyAttrToSelection(source, on ? kChangeAddStyle : kChangeRemoveStyle);
     ScrollAndRepaint();
     Changed();
+}
+
+void TRtEditorCore::UpdateInsertAttr() {
+    TRtEditText& t = *text_;
+    TLine* line = t.Cursor.line;
+    if (!line || !line->HasAttrs()) return;
+    int32_t offset = t.Cursor.offset;
+    const TLine* source = line;
+    int32_t at = -1;
+    if (offset > 0) {
+        at = offset - 1;
+        const char before = line->Text()[at];
+        if ((before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
+    } else if (line->Length() > 0) {
+        at = 0;
+    } else {
+        // An empty line: the end of the nearest earlier text.
+        for (const TParagraph* p = t.Cursor.par; p && at < 0; p = p->prev) {
+            const TLine* l = p == t.Cursor.par ? line->prev : TRtRTFText::GetLastLine(p);
+            for (; l; l = l->prev) {
+                if (l->Length() > 0 && l->HasAttrs()) {
+                    source = l;
+                    at = int32_t(l->Length()) - 1;
+                    break;
+                }
+            }
+        }
+    }
+    if (at < 0) return;
+    TAttr attr = t.GetAttr(source, at);
+    if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint)) attr.reference = 0;
+    attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWasChecked |
+                    afsMisSpelled);
+    if (t.HiddenTextAttr.Hidden()) attr.style &= ~afsHidden;
+    t.CurrentAttr = attr;
 }
 
 void TRtEditorCore::InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) {

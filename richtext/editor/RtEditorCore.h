@@ -141,6 +141,9 @@ public:
     void SetInsertAttr(const TAttr& attr);
     // Adds or removes style bits on the selection (or the insertion attribute).
     void SetStyleBits(uint32_t bits, bool on);
+    // After the cursor moved: new text takes the look of the character before
+    // the cursor (after a blank or tab, of the one at it).
+    void UpdateInsertAttr();
 
     // ================= clipboard data
     // The selection as RTF and plain text (UTF-8); null without a selection.
