@@ -1,9 +1,11 @@
 // zorbit-rtf-edit [file.rtf] [--screenshot picture.png]: the rich-text
-// editor control in a window, with open, save, bold, italic, underline and a
-// zoom choice, so that the control can be tried before the text dialogs use
+// editor control in a window, with open, save, print to PDF, bold, italic,
+// underline and a zoom choice, so that the control can be tried before the text dialogs use
 // it. With --screenshot the window is saved as a picture once it is shown,
 // and the tool ends.
 #include "foundation/Stream.h"
+#include "platform/printer/Printer.h"
+#include "platform/qtprinter/QtPrinterBackend.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 
@@ -39,6 +41,10 @@ public:
             const QString name = QFileDialog::getSaveFileName(this, {}, fileName_, QStringLiteral("RTF (*.rtf)"));
             if (!name.isEmpty()) Save(name);
         });
+        bar->addAction(QStringLiteral("PDF"), this, [this] {
+            const QString name = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("PDF (*.pdf)"));
+            if (!name.isEmpty()) PrintToPdf(name);
+        });
         AddStyle(bar, QStringLiteral("Bold"), afsBold, Qt::CTRL | Qt::Key_B);
         AddStyle(bar, QStringLiteral("Italic"), afsItalic, Qt::CTRL | Qt::Key_I);
         AddStyle(bar, QStringLiteral("Underline"), afsUnderline, Qt::CTRL | Qt::Key_U);
@@ -71,6 +77,12 @@ public:
         fileName_ = name;
     }
 
+    void PrintToPdf(const QString& name) {
+        if (!gdi::SelectPrinter(gdi::PdfPrinterName())) return;
+        gdi::CurrentPrinter().SetOutputFile(name.toStdString());
+        edit_->Core().Print(gdi::CurrentPrinter());
+    }
+
     TRtCustomRtfEdit* Edit() { return edit_; }
 
 private:
@@ -92,6 +104,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterRtFormatClasses();
+    gdi::InstallQtPrinters();
     TEditWindow window;
     QString screenshot;
     const QStringList args = app.arguments();

@@ -648,6 +648,14 @@ void TRtEditorCore::InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass
 
 TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 
+// ================= printing
+
+int32_t TRtEditorCore::PrintPages(gdi::Printer& printer, int32_t first, int32_t last) {
+    const int32_t pages = printEngine_.PrintPages(*text_, printer, first, last);
+    ReformatAll(true);
+    return pages;
+}
+
 // ================= clipboard
 
 std::string TRtEditorCore::SelectionIn(const std::string& format) {

@@ -10,6 +10,7 @@
 #include "richtext/editor/RtEditText.h"
 #include "richtext/layout/RtLayoutHost.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
+#include "richtext/print/RtPrinterEngine.h"
 
 #include <QtCore/Qt>
 
@@ -23,6 +24,7 @@ class QString;
 class TStream;
 namespace gdi {
 class BitmapCanvas;
+class Printer;
 }
 
 // What the core asks of its window.
@@ -156,6 +158,13 @@ public:
     void PasteFromClipboard();
     uint16_t ClipboardOptions = 0;
 
+    // ================= printing
+    TRtPrinterEngine& PrintParameter() { return printEngine_; }
+    TRtPaperDefinitionCollection& PaperDefs() { return printEngine_.PaperDefs(); }
+    // Prints pages first to last (1-based) on the printer; the number of pages output.
+    int32_t PrintPages(gdi::Printer& printer, int32_t first, int32_t last);
+    int32_t Print(gdi::Printer& printer) { return PrintPages(printer, 0, 16777215); }
+
     // ================= events
     std::function<void()> OnChange;
     std::function<void()> OnChangeModified;
@@ -175,6 +184,7 @@ public:
 private:
     std::unique_ptr<TRtEditText> text_;
     std::unique_ptr<gdi::BitmapCanvas> buffer_;
+    TRtPrinterEngine printEngine_;
     bool fullPaint_ = true;
     TRtEditorWindow* window_ = nullptr;
     int32_t viewWidth_ = 0;

@@ -3,9 +3,13 @@
 // access in the named formats.
 #include "EditorFixture.h"
 
+#include "platform/printer/Printer.h"
 #include "richtext/editor/RtSetModeControl.h"
+#include "support/PdfPage.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextHeader.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +142,23 @@ TEST(TextAccess, ReadOnlyRefusesEditsAndZoomKeepsItsLimits) {
     EXPECT_EQ(e.edit.Zooming(), 10);
     e.edit.SetZooming(200);
     EXPECT_EQ(e.edit.Zooming(), 200);
+}
+
+TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Seite eins"));
+    e.Key(Qt::Key_Return, Qt::ControlModifier);
+    e.Type(QStringLiteral("Seite zwei"));
+    e.Key(Qt::Key_Return, Qt::ControlModifier);
+    e.Type(QStringLiteral("Seite drei"));
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("editor.pdf"));
+    gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+    e.edit.Core().PrintParameter().PageSides = rtsOdd;
+    EXPECT_EQ(e.edit.Core().Print(gdi::CurrentPrinter()), 2);
+    EXPECT_EQ(test::PdfPageCount(pdf), 2);
+    // Typing goes on where it was.
+    e.Type(QStringLiteral("!"));
+    EXPECT_EQ(e.Plain().substr(e.Plain().size() - 11), "Seite drei!");
 }
