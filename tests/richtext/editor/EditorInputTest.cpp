@@ -148,3 +148,20 @@ TEST(EditorInput, ScreenshotOfBoldTextAndASelection) {
         shot.save(dir.filePath(QStringLiteral("richtext-editor.png")));
     }
 }
+
+TEST(EditorInput, UndoOfAOneParagraphPasteKeepsTheParagraphsAfterIt) {
+    TShownEditor e;
+    e.Type(QStringLiteral("eins"));
+    e.Key(Qt::Key_Return);
+    e.Type(QStringLiteral("zwei"));
+    e.Key(Qt::Key_Return);
+    e.Type(QStringLiteral("drei"));
+    e.edit.Text().SetSelection(1, 2);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("X"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    e.edit.PasteFromClipboard();
+    EXPECT_EQ(e.Plain(), "eX s|zwei|drei");  // with the blank after the pasted word
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(e.Plain(), "eins|zwei|drei");
+}
