@@ -4,12 +4,14 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/model/TextHeader.h"
+#include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <cctype>
 
 const char* const kRtfMimeType = "text/rtf";
 const char* const kRtfMimeTypeAlt = "application/rtf";
@@ -171,6 +173,7 @@ void TRtEditorCore::HorzExtentChanged() {
 
 void TRtEditorCore::SetZooming(int32_t percent) {
     percent = std::max(10, percent);
+    if (!applyingAutoZoom_) autoZoom_ = rtAutoZoomOff;
     TRtEditText& t = *text_;
     if (t.Zoom == percent) return;
     if (percent < t.Zoom && t.HorzScroll < 0) t.HorzScroll = 0;
@@ -179,6 +182,38 @@ void TRtEditorCore::SetZooming(int32_t percent) {
     ReformatAll(true);
     if (window_) window_->ZoomChanged();
     if (OnChangeZooming) OnChangeZooming();
+}
+
+void TRtEditorCore::SetAutoZoom(TRtAutoZoom mode) {
+    if (mode == autoZoom_) return;
+    autoZoom_ = mode;
+    if (mode != rtAutoZoomOff) ApplyAutoZoom(true, mode == rtAutoZoomFullPage);
+}
+
+void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
+    if (!width || viewWidth_ <= 1) return;
+    TRtEditText& t = *text_;
+    const TTextHeader& h = t.Header();
+    // The page as laid out: landscape pages are wider than high.
+    const bool page = t.LayoutFlags == rtlayLayout || t.LayoutFlags == rtlayFullLayout;
+    const int32_t pageWidth = h.StoredPageWidth();
+    const int32_t pageHeight = h.StoredPageHeight();
+    const int32_t widthTwips = page ? pageWidth : pageWidth - h.LeftMargin() - h.RightMargin();
+    const int32_t heightTwips = page ? pageHeight : pageHeight - h.TopMargin() - h.BottomMargin();
+    const int32_t resolution = std::max(1, t.ScreenResolution);
+    const int32_t widthPx = std::max(1, widthTwips) * resolution / 1440;
+    const int32_t heightPx = std::max(1, heightTwips) * resolution / 1440;
+    const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * XOffset + 10);
+    const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * XOffset + 10);
+    TRestoreValue<bool> applying(applyingAutoZoom_, true);
+    if (fullPage) {
+        SetZooming(std::min(widthZoom, heightZoom));
+    } else {
+        t.HorzScroll = 0;
+        SetZooming(widthZoom);
+    }
+    t.ShowCursor();
+    t.ScrollToCursor();
 }
 
 int32_t TRtEditorCore::ContentHeight() const {
@@ -404,6 +439,15 @@ bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
     return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
 }
 
+int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const int32_t index = found ? t.GetCursorIndex() : -1;
+    t.Cursor = saved;
+    return index;
+}
+
 void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
     TRtEditText& t = *text_;
     if (!t.FirstPar()) return;
@@ -452,6 +496,105 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     }
     UpdateInsertAttr();
     ScrollAndRepaint();
+}
+
+// ================= drag and drop
+
+bool TRtEditorCore::DragOver(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const TRtPosition at = t.Cursor;
+    t.Cursor = saved;
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset)) {
+        DragLeave();
+        return false;
+    }
+    t.SetDropMark(at.par, at.line, gdi::Rgb(0, 0, 0), at.offset);
+    Invalidate();
+    return true;
+}
+
+void TRtEditorCore::DragLeave() {
+    text_->SetDropMark(nullptr, nullptr, 0, 0);
+    Invalidate();
+}
+
+bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool fromSelf, bool copy, bool plainOnly) {
+    TRtEditText& t = *text_;
+    DragLeave();
+    if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
+    int32_t index = IndexAtPoint(x, y);
+    if (index < 0) return false;
+    int32_t start = 0, length = 0;
+    std::unique_ptr<QMimeData> own;
+    t.NewUndoGroup();
+    t.BeginUndoGroup();
+    if (fromSelf) {
+        if (!t.GetSelPosLen(start, length)) {
+            t.EndUndoGroup();
+            return false;
+        }
+        if (index > start && index < start + length) {
+            t.EndUndoGroup();
+            return false;  // a drop inside the selection lands where it was
+        }
+        own = CopyToMime();
+        if (!copy) {
+            t.DeleteSelection();
+            if (index >= start + length) index -= length;
+        }
+        CancelSelection();
+    }
+    t.SetCursorToIndex(index);
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    bool dropped = false;
+    try {
+        if (own) {
+            dropped = PasteFromMime(*own);
+        } else if (plainOnly) {
+            QMimeData plain;
+            plain.setText(data.text());
+            dropped = PasteFromMime(plain);
+        } else {
+            dropped = PasteFromMime(data);
+        }
+    } catch (...) {
+        t.EndUndoGroup();
+        throw;
+    }
+    t.EndUndoGroup();
+    t.NewUndoGroup();
+    return dropped;
+}
+
+bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    const size_t dot = fileName.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
+    if (t.ReadOnly || !CanEdit()) return false;
+    const int32_t index = IndexAtPoint(x, y);
+    if (index >= 0) t.SetCursorToIndex(index);
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    t.NewUndoGroup();
+    t.BeginUndoGroup();
+    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
+    try {
+        t.LoadFromFile(fileName);
+    } catch (...) {
+        t.EndUndoGroup();
+        ReformatAll(true);
+        throw;
+    }
+    t.EndUndoGroup();
+    t.NewUndoGroup();
+    ReformatAll(true);
+    ScrollAndRepaint();
+    Changed();
+    return true;
 }
 
 // ================= text access
@@ -593,6 +736,38 @@ void TRtEditorCore::SetInsertAttr(const TAttr& attr) {
     text_->ApplyAttrToSelection(attr, kChangeAll);
     text_->CurrentAttr = attr;
     Changed();
+}
+
+void TRtEditorCore::ReplaceSelection(const std::string& text) {
+    TRtEditText& t = *text_;
+    if (!CanEdit()) return;
+    if (text.empty()) {
+        ClearSelection();
+        return;
+    }
+    int32_t start = 0, length = 0;
+    if (!t.GetSelPosLen(start, length)) return;
+    TRtPosition first, last;
+    t.SelectionBounds(first, last);
+    const TAttr look = first.line && first.offset < int32_t(first.line->Length()) ? t.GetAttr(first.line, first.offset)
+                                                                               : t.CurrentAttr;
+    // One undo group: the snapshot of the paragraphs comes before the word goes.
+    t.NewUndoGroup();
+    t.BeginUndoGroup();
+    for (TParagraph* p = first.par; p; p = p->next) {
+        t.SaveUndo(p, uakParagraph, kUndoKindInput);
+        if (p == last.par) break;
+    }
+    const bool deleted = t.DeleteSelection();
+    if (deleted) {
+        t.CurrentAttr = look;
+        t.InputString(text.substr(0, 255));
+        t.SetSelection(start, int32_t(std::min<size_t>(text.size(), 255)));
+    }
+    t.EndUndoGroup();
+    t.NewUndoGroup();
+    ScrollAndRepaint();
+    if (deleted) Changed();
 }
 
 void TRtEditorCore::SetStyleBits(uint32_t bits, bool on) {

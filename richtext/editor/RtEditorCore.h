@@ -48,6 +48,9 @@ extern const char* const kRtfMimeType;
 extern const char* const kRtfMimeTypeAlt;
 extern const char* const kPrivateMimeType;
 
+// The automatic zoom (AutoZoom).
+enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage };
+
 // Clipboard options (ClipboardOptions), as bit masks.
 constexpr uint16_t rtcoDontPasteRTF = 0x001;
 constexpr uint16_t rtcoDontPasteANSI = 0x002;
@@ -85,6 +88,12 @@ public:
     // Percent; values below 10 become 10.
     void SetZooming(int32_t percent);
     int32_t Zooming() const { return text_->Zoom; }
+    // Width or full page: the zoom follows the view's size; a zoom set by hand ends it.
+    void SetAutoZoom(TRtAutoZoom mode);
+    TRtAutoZoom AutoZoom() const { return autoZoom_; }
+    void ApplyAutoZoom(bool width, bool fullPage);
+    // Screen pixels beside the page that the automatic zoom keeps free.
+    int32_t XOffset = 0;
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
     int32_t ContentWidth() const;
@@ -114,6 +123,20 @@ public:
     // Window pixels to layout units of the text's window.
     int32_t ToLayout(int32_t pixels) const { return text_->UnscaleByZoom(pixels); }
     bool PointInSelection(int32_t x, int32_t y);
+    // The character position under a window point; -1 outside the text.
+    int32_t IndexAtPoint(int32_t x, int32_t y);
+
+    // ================= drag and drop, window pixels
+    // Marks where a drop would land; false when the text takes no drop there.
+    bool DragOver(int32_t x, int32_t y);
+    void DragLeave();
+    // Drops data at a point: the editor's own selection moves there (or is
+    // copied); data from elsewhere is pasted (as plain text only when asked).
+    bool DropData(const QMimeData& data, int32_t x, int32_t y, bool fromSelf, bool copy, bool plainOnly);
+    // A file dropped from the desktop: ".rtf", ".txt", ".htm" and ".html"
+    // files are read in at the point; false for others.
+    bool DropFile(const std::string& fileName, int32_t x, int32_t y);
+    bool DragAndDropSupport = true;
 
     // ================= text access
     std::string GetText();
@@ -141,6 +164,9 @@ public:
     void SetReadOnly(bool on) { text_->ReadOnly = on; }
     TAttr GetInsertAttr() const { return text_->CurrentAttr; }
     void SetInsertAttr(const TAttr& attr);
+    // Replaces the selection by the string (at most 255 characters) in the
+    // look of its first character and selects the new text; with undo.
+    void ReplaceSelection(const std::string& text);
     // Adds or removes style bits on the selection (or the insertion attribute).
     void SetStyleBits(uint32_t bits, bool on);
     // After the cursor moved: new text takes the look of the character before
@@ -196,6 +222,8 @@ private:
     bool selectionOnly_ = false;
     bool selecting_ = false;
     bool extendSelection_ = false;
+    TRtAutoZoom autoZoom_ = rtAutoZoomOff;
+    bool applyingAutoZoom_ = false;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
 

@@ -3,7 +3,10 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -22,6 +25,8 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     core_.SetWindow(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -76,6 +81,14 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     core_.SetViewSize(viewport()->width(), viewport()->height());
     ScrollBarsChanged();
+    // A burst of size changes zooms once, after the last of them.
+    if (core_.AutoZoom() != rtAutoZoomOff && !zoomPosted_) {
+        zoomPosted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            zoomPosted_ = false;
+            if (core_.AutoZoom() != rtAutoZoomOff) core_.ApplyAutoZoom(true, core_.AutoZoom() == rtAutoZoomFullPage);
+        });
+    }
 }
 
 // ================= scroll bars
@@ -170,7 +183,14 @@ bool TRtCustomRtfEdit::event(QEvent* event) {
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
-    core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, false);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!shift && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
+        dragCandidate_ = true;
+        dragStart_ = p;
+        TakeFocus();
+        return;
+    }
+    core_.MouseDown(p.x(), p.y(), shift, false);
 }
 
 void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -181,13 +201,83 @@ void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    if (dragCandidate_) {
+        if ((p - dragStart_).manhattanLength() > 6) {
+            dragCandidate_ = false;
+            StartDrag();
+        }
+        return;
+    }
     core_.MouseMove(p.x(), p.y());
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
+    if (dragCandidate_) {
+        // No drag after all: the press counts where it happened, in window pixels.
+        dragCandidate_ = false;
+        core_.MouseDown(dragStart_.x(), dragStart_.y(), false, false);
+    }
     core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+}
+
+// ================= drag and drop
+
+void TRtCustomRtfEdit::StartDrag() {
+    std::unique_ptr<QMimeData> data = core_.CopyToMime();
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // A move to another place takes the text away here; a move inside this editor did it all.
+    if (action == Qt::MoveAction && drag->target() && drag->target() != viewport() && drag->target() != this) {
+        core_.ClearSelection();
+    }
+    core_.DragLeave();
+}
+
+bool TRtCustomRtfEdit::Accepts(const QMimeData* data) const {
+    if (!data || core_.ReadOnly() || !core_.DragAndDropSupport) return false;
+    return core_.CanPasteFrom(data) || data->hasUrls();
+}
+
+void TRtCustomRtfEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (Accepts(event->mimeData())) event->acceptProposedAction();
+}
+
+void TRtCustomRtfEdit::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint p = event->position().toPoint();  // the viewport's
+    if (!Accepts(event->mimeData()) || !core_.DragOver(p.x(), p.y())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TRtCustomRtfEdit::dragLeaveEvent(QDragLeaveEvent*) { core_.DragLeave(); }
+
+void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
+    const QPoint p = event->position().toPoint();  // the viewport's
+    const QMimeData* data = event->mimeData();
+    if (!Accepts(data)) return;
+    // A file from the desktop: only the first one, and only a text file, is read in.
+    const QString file = data->hasUrls() ? data->urls().value(0).toLocalFile() : QString();
+    if (!file.isEmpty()) {
+        if (core_.DropFile(QFileInfo(file).absoluteFilePath().toStdString(), p.x(), p.y())) event->acceptProposedAction();
+        return;
+    }
+    auto* source = qobject_cast<QWidget*>(event->source());
+    const bool fromSelf = source == this || source == viewport();
+    // Text from other controls of the program comes as plain text.
+    const bool fromOtherControl = source && !fromSelf && !qobject_cast<TRtCustomRtfEdit*>(source) &&
+                                  !qobject_cast<TRtCustomRtfEdit*>(source->parentWidget());
+    const bool copy = event->modifiers() & Qt::ControlModifier;
+    if (core_.DropData(*data, p.x(), p.y(), fromSelf, copy, fromOtherControl)) {
+        event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+        setFocus();
+    }
 }
 
 // ================= focus and clipboard

@@ -57,12 +57,20 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TRtEditorCore core_;
     QTimer blink_;
     bool caretOn_ = true;
     bool syncingBars_ = false;
+    bool zoomPosted_ = false;
+    // A press inside the selection may start a drag once the mouse moves.
+    bool dragCandidate_ = false;
+    QPoint dragStart_;
 
     // TRtEditorWindow
     bool EditorHasFocus() const override { return hasFocus(); }
@@ -74,5 +82,7 @@ private:
     const QMimeData* ClipboardData() const override;
 
     void RestartBlink();
+    void StartDrag();
+    bool Accepts(const QMimeData* data) const;
     void PaintView(QPainter& painter);
 };
