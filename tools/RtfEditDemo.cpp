@@ -33,14 +33,16 @@ public:
     TEditWindow() {
         setCentralWidget(edit_);
         QToolBar* bar = addToolBar(QStringLiteral("Text"));
-        bar->addAction(QStringLiteral("Open"), this, [this] {
+        QAction* open = bar->addAction(QStringLiteral("Open"), this, [this] {
             const QString name = QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("RTF (*.rtf);;Text (*.txt)"));
             if (!name.isEmpty()) Load(name);
         });
-        bar->addAction(QStringLiteral("Save"), this, [this] {
+        open->setShortcut(QKeySequence::Open);
+        QAction* save = bar->addAction(QStringLiteral("Save"), this, [this] {
             const QString name = QFileDialog::getSaveFileName(this, {}, fileName_, QStringLiteral("RTF (*.rtf)"));
             if (!name.isEmpty()) Save(name);
         });
+        save->setShortcut(QKeySequence::Save);
         bar->addAction(QStringLiteral("PDF"), this, [this] {
             const QString name = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("PDF (*.pdf)"));
             if (!name.isEmpty()) PrintToPdf(name);

@@ -44,39 +44,45 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     }
     TRtPosition first, last;
     SelectionBounds(first, last);
-    NewUndoGroup();
-    BeginUndoGroup();
     bool changed = false;
-    for (TParagraph* p = first.par; p; p = p->next) {
-        SaveUndo(p, uakParagraph, kUndoKindAttributes);
-        bool started = p != first.par;
-        for (TLine* l = p->firstLine; l; l = l->next) {
-            int32_t from = 0;
-            if (!started) {
-                if (l != first.line) continue;
-                started = true;
-                from = first.offset;
-            }
-            const bool lastLine = p == last.par && l == last.line;
-            const int32_t to = lastLine ? last.offset : int32_t(l->Length());
-            for (int32_t i = from; i < to && l->HasAttrs(); ++i) {
-                TAttr a = GetAttr(l, i);
-                ModifyCharAttr(l, a, mask, source, &l->Text()[i]);
-                PutAttr(l, i, a);
-                changed = true;
-            }
-            if (lastLine) break;
+    {
+        TRtUndoStep step(*this);
+        for (TParagraph* p = first.par; p; p = p->next) {
+            SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            changed |= ChangeCharsOf(p, p == first.par ? &first : nullptr, p == last.par ? &last : nullptr, source, mask);
+            p->MarkChanged();
+            if (p == last.par) break;
         }
-        p->flags |= pfChanged;
-        if (p == last.par) break;
     }
-    EndUndoGroup();
-    NewUndoGroup();
     ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);
     ReformatAll(true);
     MarkSelectedLines();
     RepaintAll();
     NotifyChange();
+    return changed;
+}
+
+bool TRtEditText::ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
+                                uint16_t mask) {
+    bool changed = false;
+    bool started = !from;
+    for (TLine* l = par->firstLine; l; l = l->next) {
+        int32_t begin = 0;
+        if (!started) {
+            if (l != from->line) continue;
+            started = true;
+            begin = from->offset;
+        }
+        const bool lastLine = to && l == to->line;
+        const int32_t end = lastLine ? to->offset : int32_t(l->Length());
+        for (int32_t i = begin; i < end && l->HasAttrs(); ++i) {
+            TAttr a = GetAttr(l, i);
+            ModifyCharAttr(l, a, mask, source, &l->Text()[i]);
+            PutAttr(l, i, a);
+            changed = true;
+        }
+        if (lastLine) break;
+    }
     return changed;
 }
 

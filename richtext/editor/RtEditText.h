@@ -36,6 +36,29 @@ public:
     // double click does: an object character alone, a run of protected
     // characters up to blanks, else the word between delimiters.
     void SelectWordAt(TParagraph* par, TLine* line, int32_t offset);
+
+private:
+    // The characters of a paragraph between two places (its start or end for none).
+    bool ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
+                       uint16_t mask);
+};
+
+// The undo records made while it lives form one undo step.
+class TRtUndoStep {
+public:
+    explicit TRtUndoStep(TRtRTFText& text) : text_(text) {
+        text_.NewUndoGroup();
+        text_.BeginUndoGroup();
+    }
+    ~TRtUndoStep() {
+        text_.EndUndoGroup();
+        text_.NewUndoGroup();
+    }
+    TRtUndoStep(const TRtUndoStep&) = delete;
+    TRtUndoStep& operator=(const TRtUndoStep&) = delete;
+
+private:
+    TRtRTFText& text_;
 };
 
 // A character code that ends words: codes below 65 except digits.

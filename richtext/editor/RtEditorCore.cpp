@@ -498,6 +498,24 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
     ScrollAndRepaint();
 }
 
+// ================= changes as one undo step
+
+template <typename F>
+bool TRtEditorCore::ChangeAsOneStep(F&& change) {
+    bool done = false;
+    try {
+        TRtUndoStep step(*text_);
+        done = change();
+    } catch (...) {
+        ReformatAll(true);
+        throw;
+    }
+    ReformatAll(true);
+    ScrollAndRepaint();
+    Changed();
+    return done;
+}
+
 // ================= drag and drop
 
 bool TRtEditorCore::DragOver(int32_t x, int32_t y) {
@@ -529,17 +547,11 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     if (index < 0) return false;
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
-    t.NewUndoGroup();
-    t.BeginUndoGroup();
+    TRtUndoStep step(t);
     if (fromSelf) {
-        if (!t.GetSelPosLen(start, length)) {
-            t.EndUndoGroup();
-            return false;
-        }
-        if (index > start && index < start + length) {
-            t.EndUndoGroup();
-            return false;  // a drop inside the selection lands where it was
-        }
+        if (!t.GetSelPosLen(start, length)) return false;
+        // A drop inside the selection lands where it was.
+        if (index > start && index < start + length) return false;
         own = CopyToMime();
         if (!copy) {
             t.DeleteSelection();
@@ -549,24 +561,11 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     }
     t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-    bool dropped = false;
-    try {
-        if (own) {
-            dropped = PasteFromMime(*own);
-        } else if (plainOnly) {
-            QMimeData plain;
-            plain.setText(data.text());
-            dropped = PasteFromMime(plain);
-        } else {
-            dropped = PasteFromMime(data);
-        }
-    } catch (...) {
-        t.EndUndoGroup();
-        throw;
-    }
-    t.EndUndoGroup();
-    t.NewUndoGroup();
-    return dropped;
+    if (own) return PasteFromMime(*own);
+    if (!plainOnly) return PasteFromMime(data);
+    QMimeData plain;
+    plain.setText(data.text());
+    return PasteFromMime(plain);
 }
 
 bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
@@ -579,22 +578,11 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     const int32_t index = IndexAtPoint(x, y);
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-    t.NewUndoGroup();
-    t.BeginUndoGroup();
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
-    try {
+    return ChangeAsOneStep([&] {
         t.LoadFromFile(fileName);
-    } catch (...) {
-        t.EndUndoGroup();
-        ReformatAll(true);
-        throw;
-    }
-    t.EndUndoGroup();
-    t.NewUndoGroup();
-    ReformatAll(true);
-    ScrollAndRepaint();
-    Changed();
-    return true;
+        return true;
+    });
 }
 
 // ================= text access
@@ -751,21 +739,21 @@ void TRtEditorCore::ReplaceSelection(const std::string& text) {
     t.SelectionBounds(first, last);
     const TAttr look = first.line && first.offset < int32_t(first.line->Length()) ? t.GetAttr(first.line, first.offset)
                                                                                : t.CurrentAttr;
-    // One undo group: the snapshot of the paragraphs comes before the word goes.
-    t.NewUndoGroup();
-    t.BeginUndoGroup();
-    for (TParagraph* p = first.par; p; p = p->next) {
-        t.SaveUndo(p, uakParagraph, kUndoKindInput);
-        if (p == last.par) break;
+    bool deleted = false;
+    {
+        // One undo step: the snapshot of the paragraphs comes before the word goes.
+        TRtUndoStep step(t);
+        for (TParagraph* p = first.par; p; p = p->next) {
+            t.SaveUndo(p, uakParagraph, kUndoKindInput);
+            if (p == last.par) break;
+        }
+        deleted = t.DeleteSelection();
+        if (deleted) {
+            t.CurrentAttr = look;
+            t.InputString(text.substr(0, 255));
+            t.SetSelection(start, int32_t(std::min<size_t>(text.size(), 255)));
+        }
     }
-    const bool deleted = t.DeleteSelection();
-    if (deleted) {
-        t.CurrentAttr = look;
-        t.InputString(text.substr(0, 255));
-        t.SetSelection(start, int32_t(std::min<size_t>(text.size(), 255)));
-    }
-    t.EndUndoGroup();
-    t.NewUndoGroup();
     ScrollAndRepaint();
     if (deleted) Changed();
 }
@@ -907,23 +895,10 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         format = "ANSI";
     }
     if (format.empty() || bytes.empty()) return false;
-    t.NewUndoGroup();
-    t.BeginUndoGroup();
-    bool pasted = false;
-    try {
+    return ChangeAsOneStep([&] {
         t.DeleteSelection();
-        pasted = ReadAtCursor(bytes, format);
-    } catch (...) {
-        t.EndUndoGroup();
-        ReformatAll(true);
-        throw;
-    }
-    t.EndUndoGroup();
-    t.NewUndoGroup();
-    ReformatAll(true);
-    ScrollAndRepaint();
-    Changed();
-    return pasted;
+        return ReadAtCursor(bytes, format);
+    });
 }
 
 void TRtEditorCore::CopyToClipboard() {

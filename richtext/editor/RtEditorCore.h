@@ -240,6 +240,9 @@ private:
     void DeleteWord(bool right);
     void TypeOne(char ch, bool shift);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
+    // Runs a change as one undo step, then lays out, repaints and reports the change.
+    template <typename F>
+    bool ChangeAsOneStep(F&& change);
     bool ReadAtCursor(const std::string& bytes, const std::string& format);
     std::string SelectionIn(const std::string& format);
 };

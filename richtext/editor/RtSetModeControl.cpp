@@ -144,8 +144,7 @@ void TRtSetModeControl::ApplyParagraphChanges() {
         first = a.par;
         last = b.par;
     }
-    t.NewUndoGroup();
-    t.BeginUndoGroup();
+    TRtUndoStep step(t);
     for (TParagraph* p = first; p; p = p->next) {
         t.SaveUndo(p, uakProperties, kUndoKindIndent);
         if (parMask_ & kParIndentLeft) p->leftIndent = pending_.leftIndent;
@@ -161,8 +160,6 @@ void TRtSetModeControl::ApplyParagraphChanges() {
         p->MarkChanged();
         if (p == last) break;
     }
-    t.EndUndoGroup();
-    t.NewUndoGroup();
 }
 
 // ================= applying
