@@ -66,7 +66,7 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     Cursor = {first.par, line, at};
     first.par->MarkChanged();
     HostOrNone().CaretPositionChanged();
-    HostOrNone().PostChangeNotification(4);
+    PostChangeNotification(4);
     if (!NoCanvas()) ReformatAll(false);
     return true;
 }

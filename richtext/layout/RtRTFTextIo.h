@@ -28,6 +28,19 @@ constexpr uint8_t rtcoPreserveBorders = 0x01;
 constexpr uint8_t rtcoPreserveShading = 0x02;
 constexpr uint8_t rtcoPreserveIndents = 0x04;
 
+// Attribute-change mask bits of ModifyCharAttr.
+constexpr uint16_t camFont = 0x0001;
+constexpr uint16_t camSize = 0x0002;
+constexpr uint16_t camSizeUp = 0x0004;    // size + the source's
+constexpr uint16_t camSizeDown = 0x0008;  // size - the source's, at least 1
+constexpr uint16_t camTextColor = 0x0010;
+constexpr uint16_t camBackColor = 0x0020;
+constexpr uint16_t camAddStyles = 0x0040;
+constexpr uint16_t camMainStyles = 0x0080;       // bold, italic, link, super, sub, underline, strike-out, hidden, code, bookmark
+constexpr uint16_t camMainStylesPlus = 0x0100;   // the same without hidden and code, which are only added
+constexpr uint16_t camReplaceEmphasis = 0x0200;  // bold, italic, underline and strike-out replaced by the source's set
+constexpr uint16_t camClearStyles = 0x0400;
+
 // The layout flag word (the editor's LayoutMode) and its bits.
 constexpr uint16_t rtlayNormal = 0;
 constexpr uint16_t rtlayPageGap = 0x40;

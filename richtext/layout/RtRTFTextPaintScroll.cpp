@@ -110,7 +110,7 @@ void TRtRTFTextPaint::FinishHorizontalScroll(int32_t offset) {
     ScrollView(-offset, 0);
     if (caretShown) HostOrNone().ShowCaret();
     HostOrNone().HorzExtentChanged();
-    HostOrNone().PostChangeNotification(8);
+    PostChangeNotification(8);
     ShowCursor();
 }
 
@@ -196,7 +196,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
     host.CaretPositionChanged();
     host.HorzExtentChanged();
     host.VertExtentChanged();
-    host.PostChangeNotification(3);
+    PostChangeNotification(3);
     if (loading_) return;
     if (CaretY != lastCaretY_) {
         lastCaretY_ = CaretY;
