@@ -145,6 +145,13 @@ private:
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);
+    void FinishDeletion();
+    TRtPosition CharBefore(const TRtPosition& at) const;
+    bool ClosedAt(const TRtPosition& at);
+    bool ProtectionRefuses(const TRtPosition& first, const TRtPosition& last);
+    static bool IsWholeOneCellRow(const TRtPosition& first, const TRtPosition& last);
+    void RemoveOneCellRow(TParagraph* par);
+    static void TakeOverFormatting(TParagraph* par, const TParagraph& from);
     template <typename Move>
     void CursorMove(bool extend, bool scroll, Move&& move);
     bool SkipsLanding() const;

@@ -209,3 +209,65 @@ TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(TextOf(t.text), t.original);
 }
+
+TEST(Typing, ProtectedRunsInsideOrAtTheEdgesOfASelection) {
+    struct Case {
+        const char* name;
+        int32_t protectFrom, protectTo;  // characters of "abc def ghi"
+        bool selectedToo;
+        int32_t start, length;
+        const char* expected;
+        int32_t cursor;  // where a refusal leaves the cursor
+    };
+    const Case cases[] = {
+        {"a run wholly inside goes with it", 4, 7, false, 3, 5, "abcghi", -1},
+        {"unless selected text is protected too", 4, 7, true, 3, 5, "abc def ghi", 4},
+        {"a run reaching out before the selection refuses", 2, 5, false, 4, 3, "abc def ghi", 4},
+        {"a run reaching out after the selection refuses", 5, 9, false, 4, 3, "abc def ghi", 5},
+        {"free text is deleted", 8, 11, false, 1, 3, "adef ghi", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t({"abc def ghi"});
+        t.text.ProtectedProp = ppProtected | (c.selectedToo ? ppProtectSelectedTextToo : 0);
+        SetStyle(t.text, t.Par(0), c.protectFrom, c.protectTo, afsProtected);
+        t.text.Reformat();
+        t.text.ClearUndo();
+        t.text.SetSelection(c.start, c.length);
+        const bool deleted = t.text.DeleteSelection();
+        EXPECT_EQ(TextOf(t.text), c.expected);
+        EXPECT_EQ(deleted, c.cursor < 0);
+        if (c.cursor >= 0) EXPECT_EQ(t.text.Cursor.offset, c.cursor);
+        t.UndoAll();
+    }
+}
+
+TEST(Typing, OneCellRowsAndFormattingTakeover) {
+    TTyping t({"before"});
+    std::vector<TRtRowCell> cells(1);
+    cells[0].text = "only";
+    TParagraph* last = t.text.GetLastParagraph();
+    t.text.ApplyRowRecord(last, 1, cells.data());
+    last = t.text.GetLastParagraph();
+    t.text.InsertParagraphAfter(last, 8);
+    t.text.InsertLineText(t.text.GetLastParagraph(), 0, nullptr, "after");
+    t.text.Reformat();
+    t.text.ClearUndo();
+    t.original = TextOf(t.text);
+    t.text.SetSelection(7, 4);  // the whole cell
+    EXPECT_TRUE(t.text.DeleteSelection());
+    EXPECT_EQ(TextOf(t.text), "before|after");
+    EXPECT_EQ(t.text.Cursor.par, t.Par(1));
+    t.UndoAll();
+
+    TTyping f({"first", "second", "third"});
+    f.Par(1)->align = paralRight;
+    f.Par(1)->leftIndent = 400;
+    f.text.SetSelection(0, 6);  // offset 0 of "first" to offset 0 of "second"
+    EXPECT_TRUE(f.text.DeleteSelection());
+    EXPECT_EQ(TextOf(f.text), "second|third");
+    EXPECT_EQ(f.Par(0)->align, paralRight);
+    EXPECT_EQ(f.Par(0)->leftIndent, 400);
+    f.UndoAll();
+    EXPECT_EQ(f.Par(0)->align, paralLeft);
+}
