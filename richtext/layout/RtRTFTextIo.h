@@ -142,6 +142,11 @@ public:
     void ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch);
     void MeasureModifiedChar(TLine* line, TAttr& attr, char ch);
 
+    // The width lines wrap at: the window's text width when the view sets
+    // one (word wrap to the window), else the page's text area.
+    int32_t TextAreaWidth() const;
+    int32_t WindowTextWidthPx = 0;    // layout pixels; 0: the page's text area
+    int32_t WindowTextWidthTwips = 0;
     int32_t CellMargin = 25;          // twips, subtracted from a cell's right edge
     int32_t LastBorderSpacing = 0;    // pixels, as the last GetParLeft or GetParRight found
     bool RightOrDecimalTab = false;   // the last tab stop found was a right or decimal one

@@ -112,13 +112,24 @@ public:
     void Refresh(bool all) override;
     void Reformat() override;
     void RepaintAll() override;
-    void Relayout() override {}
+    void Relayout() override { Relayout(false); }
     void PrepareCanvas() override { PrepareCanvasMapping(false); }
     int32_t InsertString(TParagraph* par, TLine* line, const char* text, int32_t count, int32_t index) override;
     void UpdateResolution() override;
     void SelectCharFont(const TAttr* attr) override;
     int32_t UpdatePageLayout(TParagraph* start) override;
     int32_t LaidOutHeight(TRtSpecialTextProperty& item) override;
+
+    // ================= view geometry (RtRTFTextPaintView.cpp)
+    // Recomputes the gaps and the wrap width; reformats when the width
+    // changed, and with force always, then repaints.
+    void Relayout(bool force);
+    void ScaleViewInsets();
+    int32_t LeftGap = 0;   // screen pixels beside the text
+    int32_t RightGap = 0;
+    gdi::Rect ViewInset;        // screen pixels
+    gdi::Rect ViewInsetLayout;  // layout pixels in the print layout mode, else the same
+    bool InsetSet = false;
 
     // ================= canvas and resolutions (RtRTFTextPaintCanvas.cpp)
     void SetCanvas(gdi::Canvas* canvas);
@@ -406,6 +417,9 @@ private:
     bool SharesTopWithCellAbove(TParagraph* par);
     void PaintObjectChar(const TAttr& attr, int32_t left, int32_t right, const TRtLinePaint& rec);
     std::unordered_set<const TRtObjectBase*> unpaintable_;
+
+    int32_t MarginOnScreen(int32_t twips) const;
+    void ComputeGaps();
 
     // selection by index, marked cells, notification
     int32_t pendingSelStart_ = 0;

@@ -148,3 +148,31 @@ TEST(Scroll, TheCaretIsAsWideAsTheCharacterInOverwriteMode) {
     EXPECT_GE(t.text.CaretY, line->yPos);
     EXPECT_LE(t.text.CaretY + t.text.CaretHeight, line->yPos + line->height);
 }
+
+TEST(Scroll, WordWrapFollowsTheWindowWidth) {
+    TScrolledText t(100, 1);
+    t.text.SetParagraphText(0, "one two three four five six seven eight nine ten eleven twelve", nullptr, 62);
+    TParagraph* par = t.text.FirstPar();
+    t.text.WordWrap = false;
+    t.text.Relayout(true);
+    EXPECT_EQ(t.text.WindowTextWidthPx, 0);
+    const size_t pageLines = LinesOf(par).size();  // the page's text area: 30 characters
+    ASSERT_EQ(pageLines, 3u);
+
+    t.text.WordWrap = true;
+    t.SetView(t.text.ScaleByZoom(150), 300);  // 15 characters
+    t.text.Refresh(false);
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
+    EXPECT_GT(LinesOf(par).size(), pageLines);
+    for (const TLine* l = par->firstLine; l; l = l->next) EXPECT_LE(t.text.GetLineTextWidth(l), 150);
+
+    // The page gap is kept free twice on each side.
+    t.text.EditorPageGap = t.text.UnscaleByZoom(4);
+    t.text.Relayout(false);
+    EXPECT_EQ(t.text.LeftGap, 8);
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth - t.text.UnscaleByZoom(16));
+
+    t.SetView(1600, 300);
+    t.text.Relayout(false);
+    EXPECT_EQ(LinesOf(par).size(), 1u);
+}
