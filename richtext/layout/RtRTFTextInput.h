@@ -83,7 +83,16 @@ public:
     // Deletes characters at the cursor, which stays; true when any went.
     bool DeleteChars(int32_t count);
     void NotifyChange();
+    // Inserts a marker character of an insert point (reused when name, value,
+    // caption and command match one) and, when given, its text as automatic
+    // text; returns its id, 0 when the cursor may not be edited. Throws
+    // ERtEngineModeError without a name.
+    int32_t InsertInsertpoint(char marker, const std::string& text, const std::string& name,
+                              const std::string& command, const std::string& caption, int32_t value);
     bool InputRunning() const { return inputRunning_; }
+    // Called before typing changes a paragraph other than the last one announced (and for every Enter).
+    std::function<void(TParagraph*)> OnSaveForUndo;
+    bool LeadBytePending() const { return leadBytePending_; }
     bool ReadOnly = false;
     std::function<void()> OnChange;
 
@@ -133,6 +142,8 @@ private:
     bool numberingDirty_ = false;
     bool pagesDirty_ = false;
     bool deletingSelection_ = false;
+    bool leadBytePending_ = false;
+    TParagraph* announced_ = nullptr;
     uint8_t level_ = rlNothing;
 
     void TypeChar(char ch, bool lastOfRun);
@@ -140,6 +151,8 @@ private:
     void DeleteAtCursor();
     void NewParagraph(bool pageBreak);
     void PageBreak();
+    void AnnounceParagraph(bool always);
+    void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par);
     void RepaintAfterTyping(uint8_t level);
     void ResetEmptyLastParagraph(TParagraph* par);

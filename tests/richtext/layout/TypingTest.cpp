@@ -4,6 +4,7 @@
 
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/TextOptions.h"
 
 #include <gtest/gtest.h>
@@ -270,4 +271,63 @@ TEST(Typing, OneCellRowsAndFormattingTakeover) {
     EXPECT_EQ(f.Par(0)->leftIndent, 400);
     f.UndoAll();
     EXPECT_EQ(f.Par(0)->align, paralLeft);
+}
+
+TEST(Typing, EnterBeforeALeadingTableAndTheParagraphAnnouncements) {
+    TTyping t({""});
+    std::vector<TRtRowCell> cells(2);
+    cells[0].text = "c1";
+    cells[1].text = "c2";
+    TParagraph* first = t.text.FirstPar();
+    t.text.ApplyRowRecord(first, 2, cells.data());  // the row takes the place of the empty paragraph
+    t.text.Reformat();
+    t.text.ClearUndo();
+    t.original = TextOf(t.text);
+    ASSERT_TRUE(t.text.FirstPar()->IsCell());
+    std::vector<int32_t> announced;
+    t.text.OnSaveForUndo = [&announced](TParagraph* p) { announced.push_back(p->index); };
+    t.At(0, 0);
+    t.text.InputString("\r");
+    EXPECT_EQ(TextOf(t.text), "|" + t.original);
+    EXPECT_FALSE(t.text.FirstPar()->IsCell());
+    EXPECT_TRUE(t.text.FirstPar()->next->IsCell());
+    EXPECT_EQ(t.text.Cursor.par, t.Par(1));
+    EXPECT_EQ(t.text.CheckInvariants(), "");
+    t.text.InputString("ab");  // the cell was announced by Enter already
+    t.At(0, 0);
+    t.text.InputString("c");
+    t.text.InputString("d");
+    EXPECT_EQ(announced, (std::vector<int32_t>{0, 0}));  // the cell (then first), the new paragraph once
+    t.UndoAll();
+}
+
+TEST(Typing, InsertPointsAreReusedWhenEverythingMatches) {
+    TTyping t({"Name: "});
+    t.At(0, 6);
+    const int32_t id = t.text.InsertInsertpoint('@', "Muster", "name", "", "", 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(TextOf(t.text), "Name: @Muster");
+    const TLine* line = t.Par(0)->firstLine;
+    EXPECT_TRUE(t.text.GetAttr(line, 6).Has(afsIsInsertpoint));
+    EXPECT_EQ(t.text.GetAttr(line, 6).reference, id);
+    EXPECT_TRUE(t.text.GetAttr(line, 7).Has(afsAutomatic));
+    EXPECT_FALSE(t.text.CurrentAttr.Has(afsIsInsertpoint | afsAutomatic));
+    EXPECT_EQ(t.text.CurrentAttr.reference, 0);
+    EXPECT_EQ(t.text.InsertInsertpoint('@', "", "name", "", "", 0), id);
+    EXPECT_NE(t.text.InsertInsertpoint('@', "", "name", "", "Titel", 0), id);
+    EXPECT_THROW(t.text.InsertInsertpoint('@', "", "", "", "", 0), ERtEngineModeError);
+    t.UndoAll();
+}
+
+TEST(Typing, ALeadByteWaitsForItsSecondByte) {
+    TTyping t({"ab"});
+    t.text.Header().Fonts[0].charset = 128;
+    t.text.DoubleByteOptions = rtdb_Enabled;
+    t.At(0, 1);
+    t.text.InputString("\x88");
+    EXPECT_TRUE(t.text.LeadBytePending());
+    t.text.InputString("\x9f");
+    EXPECT_FALSE(t.text.LeadBytePending());
+    EXPECT_EQ(TextOf(t.text), "a\x88\x9f" "b");
+    t.UndoAll();
 }
