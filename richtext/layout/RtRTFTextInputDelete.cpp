@@ -25,7 +25,7 @@ bool EndsTable(const TRtPosition& at) {
 
 bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     if (deletingSelection_) return false;
-    if (CellsMarked) {
+    if (CellsMarked && MarkedCount > 0) {
         // Without the editor's cell clearing nothing was deleted, and the caller hears so.
         if (!OnClearSelectedCells) return false;
         OnClearSelectedCells();

@@ -122,6 +122,24 @@ public:
     void SelectObjectChars(const TRtObjectBase* object, bool setStart, bool setEnd);
     bool WholeCellDeletion = false;
 
+private:
+    void SetSelectedParBorders(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    void SetMarkedCellBorders(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t inner);
+    void TouchNeighbourCell(TParagraph* cell);
+    bool SelectionCoversWholeRows(TParagraph*& first, TParagraph*& last) const;
+    void DeleteWholeRows(TParagraph* first, TParagraph* last);
+
+public:
+
+    // ================= borders and marked cells (RtRTFTextIoCells.cpp)
+    // Sides: 0 unchanged, 1 set, 2 cleared; inner stands for the lines between marked cells.
+    void SetParBorders(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t inner);
+    // Empties the marked cells; the marks stay for the caller to clear.
+    bool ClearMarkedText();
+    bool DeleteMarkedSelection();
+    // A row below the cell's row with the same cells and formats, empty.
+    void InsertRowBelow(TParagraph* cell);
+
     // ================= line metrics (RtRTFTextIoMetrics.cpp)
     int32_t GetParLeft(const TParagraph* par, bool withoutBorder = false);
     int32_t GetParRight(const TParagraph* par, bool withoutBorder = false);

@@ -202,7 +202,7 @@ TEST(Typing, DeletingSelectionsAcrossLinesParagraphsAndTables) {
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
     TTyping t({"text"});
     t.AddRow();
-    t.text.CellsMarked = true;
+    t.text.SelectTableColumn(t.Par(1));
     EXPECT_FALSE(t.text.DeleteSelection());  // no one to clear them: nothing was deleted
     int32_t cleared = 0;
     t.text.OnClearSelectedCells = [&cleared] { ++cleared; };
