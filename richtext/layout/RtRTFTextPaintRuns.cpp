@@ -405,7 +405,8 @@ bool TRtRTFTextPaint::SharesTopWithCellAbove(TParagraph* par) {
     if (!par->IsCell() || !par->extra) return false;
     TParagraph* above = GetRowStartAbove(par);
     TParagraph* cell = above ? GetCellOfRow(above, GetCellIndex(par)) : nullptr;
-    if (!cell || !cell->extra || !(cell->border.flags & bfOn)) return false;
+    const uint16_t flags = cell ? cell->border.flags : 0;
+    if (!cell || !cell->extra || !(flags & bfOn) || !(flags & (bfBox | bfBottom))) return false;
     return std::abs(cell->extra->start - par->extra->start) <= 5 && std::abs(cell->extra->width - par->extra->width) <= 5;
 }
 
@@ -429,7 +430,8 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
     const int32_t width = PixelsX(border.width ? border.width : 15);
     // Sides shared with a neighbour cell are drawn by one of the two: the
     // left neighbour's right side and the upper cell's bottom side.
-    const bool sharedLeft = par->IsCell() && par->Has(pfPrevCell) && par->prev && (par->prev->border.flags & bfOn);
+    const uint16_t leftFlags = par->IsCell() && par->Has(pfPrevCell) && par->prev ? par->prev->border.flags : 0;
+    const bool sharedLeft = (leftFlags & bfOn) && (leftFlags & (bfBox | bfRight));
     const bool shows[4] = {!sharedLeft, !line->prev && !SharesTopWithCellAbove(par), true, !line->next};
     for (int32_t side = 0; side < 4; ++side) {
         if (!shows[side]) continue;
