@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace gdi {
 class Canvas;
@@ -412,6 +413,8 @@ private:
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
     void PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline, const TRtLinePaint& rec);
+    void PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
+                         const TAttr& attr, const TRtLinePaint& rec);
     void PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     bool SharesTopWithCellAbove(TParagraph* par);

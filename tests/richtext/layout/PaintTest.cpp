@@ -343,3 +343,24 @@ TEST(Paint, AnObjectThatFailsToPaintIsCrossedOutAndStays) {
     EXPECT_EQ(t.text.ObjRefs().GetItem(id)->object, object);
     EXPECT_EQ(t.Par(0)->firstLine->Length(), 3u);
 }
+
+TEST(Paint, TabsAndBlanksAreMarkedWhenShown) {
+    for (uint32_t options : {0u, uint32_t(rtShowSPC), uint32_t(rtShowTAB), uint32_t(rtShowSPC | rtShowTAB)}) {
+        SCOPED_TRACE(options);
+        TPainted t({"a b\tc d"});
+        t.text.ViewOptions = options;
+        t.Paint();
+        int32_t dots = 0;
+        int32_t arrowLines = 0;
+        const int32_t onePixel = t.Device({0, 0, t.text.OnePixel, 0}).right;
+        for (const RecordedCall& c : t.canvas.Calls()) {
+            if (c.op == RecordedCall::Op::FillRegion) {
+                const gdi::Rect box = c.region.Box();
+                if (box.right - box.left <= onePixel && box.bottom - box.top <= onePixel) ++dots;
+            }
+            if (c.op == RecordedCall::Op::Line) ++arrowLines;
+        }
+        EXPECT_EQ(dots, (options & rtShowSPC) ? 2 : 0);
+        EXPECT_EQ(arrowLines > 0, (options & rtShowTAB) != 0);
+    }
+}
