@@ -9,6 +9,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
+#include "richtext/model/UndoGroupScope.h"
 
 #include <vector>
 
@@ -24,17 +25,6 @@ void ApplySide(uint16_t& flags, uint16_t side, uint8_t argument) {
     if (argument == 1) flags |= side;
     if (argument == 2) flags &= uint16_t(~side);
 }
-
-class TUndoGroupScope {
-public:
-    explicit TUndoGroupScope(TRtRTFText& text) : text_(text) { text_.BeginUndoGroup(); }
-    ~TUndoGroupScope() { text_.EndUndoGroup(); }
-    TUndoGroupScope(const TUndoGroupScope&) = delete;
-    TUndoGroupScope& operator=(const TUndoGroupScope&) = delete;
-
-private:
-    TRtRTFText& text_;
-};
 
 }  // namespace
 

@@ -11,31 +11,12 @@
 
 namespace {
 
-struct TCellText : TLaidOutAs<TRtRTFTextInput> {
-    explicit TCellText(const std::vector<std::string>& pars) {
-        text.EditOptions |= rtActivateUndo;
-        SetWidthInChars(40);
-        Fill(pars);
-        Layout();
-    }
-    void AddRow(const std::vector<uint8_t>& widths) {
-        std::vector<TRtRowCell> cells(widths.size());
-        for (size_t i = 0; i < widths.size(); ++i) {
-            cells[i].width = widths[i];
-            cells[i].text = "c" + std::to_string(i);
-        }
-        TParagraph* last = text.GetLastParagraph();
-        text.ApplyRowRecord(last, int32_t(cells.size()), cells.data());
-        text.Reformat();
-    }
+struct TCellText : TEditedText {
+    using TEditedText::TEditedText;
     std::vector<uint16_t> Flags() const {
         std::vector<uint16_t> f;
         for (const TParagraph* p = text.FirstPar(); p; p = p->next) f.push_back(p->border.flags);
         return f;
-    }
-    void UndoAll() {
-        while (text.Undo()) {
-        }
     }
 };
 

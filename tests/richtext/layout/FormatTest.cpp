@@ -13,14 +13,8 @@
 
 namespace {
 
-struct TFormatText : TLaidOutAs<TRtRTFTextInput> {
-    explicit TFormatText(const std::vector<std::string>& pars) {
-        text.EditOptions |= rtActivateUndo;
-        SetWidthInChars(40);
-        Fill(pars);
-        Layout();
-        text.ClearUndo();
-    }
+struct TFormatText : TEditedText {
+    explicit TFormatText(const std::vector<std::string>& pars) : TEditedText(pars) { text.ClearUndo(); }
     bool Apply(const TParagraph& templ, uint32_t mask) { return text.ApplyParAttr(templ, TRtBorderTemplate{}, mask); }
     std::string Aligns() const {
         std::string s;

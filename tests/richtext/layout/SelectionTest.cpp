@@ -21,24 +21,8 @@ public:
     int32_t lastKinds = 0;
 };
 
-struct TSelText : TLaidOutAs<TRtRTFTextInput> {
-    explicit TSelText(const std::vector<std::string>& pars) {
-        text.EditOptions |= rtActivateUndo;
-        SetWidthInChars(40);
-        Fill(pars);
-        Layout();
-    }
-    // A row of cells of the given widths (255ths of the row).
-    void AddRow(const std::vector<uint8_t>& widths) {
-        std::vector<TRtRowCell> cells(widths.size());
-        for (size_t i = 0; i < widths.size(); ++i) {
-            cells[i].width = widths[i];
-            cells[i].text = "c" + std::to_string(i);
-        }
-        TParagraph* last = text.GetLastParagraph();
-        text.ApplyRowRecord(last, int32_t(cells.size()), cells.data());
-        text.Reformat();
-    }
+struct TSelText : TEditedText {
+    using TEditedText::TEditedText;
     // One letter per character of a paragraph: 'b' bold, 'i' italic, 'x' both, '.' neither.
     std::string Styles(int32_t par) const {
         std::string s;
