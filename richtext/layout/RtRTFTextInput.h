@@ -6,6 +6,7 @@
 // break inside a table cell) and 12 a page break. Every change is recorded
 // for undo through the model, one undo group per typed string.
 
+#include "richtext/layout/RtFont.h"
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include <functional>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-class TRtFont;
 class TRtRTFNumberingStyle;
 
 // Paragraph change mask of ApplyParAttr (bit: what the template gives).
@@ -74,6 +74,11 @@ constexpr uint8_t rlWindow = 3;
 
 class TRtRTFTextInput : public TRtRTFTextPaint {
 public:
+    // Empties the text: one empty paragraph, the cursor at its start, no
+    // selection, the current attribute from DefaultFont.
+    void Clear() override;
+    TRtFont DefaultFont;
+
     // ================= typing (RtRTFTextInputTyping.cpp)
     virtual void InputString(std::string_view text) { InsertChars(text, text.size() < 2); }
     // The editor's way to type; single characters are repainted at once.

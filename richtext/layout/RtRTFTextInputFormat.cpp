@@ -430,6 +430,15 @@ void TRtRTFTextInput::SetPageSizeAndMargins(int32_t left, int32_t right, int32_t
     h.EndUpdate();
 }
 
+void TRtRTFTextInput::Clear() {
+    TRtRTFTextPaint::Clear();
+    ClearSelection();
+    VertScroll = 0;
+    if (FirstPar()) Cursor = {FirstPar(), FirstPar()->firstLine, 0};
+    SetDefaultAttrFromFont(DefaultFont);
+    UpdateCaretPos();
+}
+
 void TRtRTFTextInput::SetDefaultAttrFromFont(const TRtFont& font) {
     TTextHeader& h = Header();
     CurrentAttr.font = uint8_t(std::clamp(h.FindOrAddFont(font.Name, -1), 0, 255));

@@ -126,6 +126,16 @@ public:
     // changed, and with force always, then repaints.
     void Relayout(bool force);
     void ScaleViewInsets();
+    // The editor's window size (screen pixels) and view settings.
+    void SetClientHeight(int32_t pixels);
+    void SetLayoutHeight(int32_t units);
+    void SetClientWidth(int32_t pixels);
+    void SetLayoutWidth(int32_t units);
+    void SetResizing(int32_t percent);
+    void SetWordWrap(bool on);
+    // Zero or less, or the current zoom, changes nothing.
+    void SetZooming(int32_t percent);
+    void SetDrawModes(uint32_t flags);
     int32_t LeftGap = 0;   // screen pixels beside the text
     int32_t RightGap = 0;
     gdi::Rect ViewInset;        // screen pixels
@@ -422,6 +432,7 @@ private:
     std::unordered_set<const TRtObjectBase*> unpaintable_;
 
     int32_t MarginOnScreen(int32_t twips) const;
+    int32_t wrappedWidth_ = 0;
     void ComputeGaps();
 
     // selection by index, marked cells, notification

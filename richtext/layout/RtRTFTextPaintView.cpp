@@ -59,3 +59,82 @@ void TRtRTFTextPaint::ScaleViewInsets() {
     }
     InsetSet = ViewInset.left != 0 || ViewInset.top != 0 || ViewInset.right != 0 || ViewInset.bottom != 0;
 }
+
+// ---- the editor's view setters
+
+void TRtRTFTextPaint::SetClientHeight(int32_t pixels) {
+    VisibleHeight = pixels;
+    VisibleLayoutHeight = UnscaleByZoom(pixels);
+}
+
+void TRtRTFTextPaint::SetLayoutHeight(int32_t units) {
+    if (units == VisibleLayoutHeight) return;
+    VisibleLayoutHeight = units;
+    SetClientHeight(ScaleByZoom(units));
+}
+
+void TRtRTFTextPaint::SetClientWidth(int32_t pixels) {
+    if (pixels == VisibleWidth) return;
+    VisibleWidth = pixels;
+    SetLayoutWidth(UnscaleByZoom(pixels));
+    Relayout(false);
+}
+
+void TRtRTFTextPaint::SetLayoutWidth(int32_t units) {
+    const bool keepsWrap = !WordWrap || (PaintModes & pmKeepScroll) || TextAreaWidth() == wrappedWidth_;
+    if (units == VisibleLayoutWidth && keepsWrap) return;
+    VisibleLayoutWidth = units;
+    VisibleWidth = ScaleByZoom(units);
+    if (!WordWrap || (PaintModes & pmKeepScroll)) {
+        UpdatePageLayout(nullptr);
+    } else {
+        Relayout(false);
+    }
+    wrappedWidth_ = TextAreaWidth();
+    if (VisibleLayoutWidth >= TextAreaWidth() && HorzScroll < 0) ScrollLeft(ScaleByZoom(-HorzScroll));
+}
+
+void TRtRTFTextPaint::SetResizing(int32_t percent) {
+    if (percent <= 0 || percent == FontSizePercent) return;
+    FontSizePercent = percent;
+    Reformat();
+    RepaintAll();
+}
+
+void TRtRTFTextPaint::SetWordWrap(bool on) {
+    if (on == WordWrap && (!on || WindowTextWidthPx == VisibleLayoutWidth - UnscaleByZoom(LeftGap + RightGap))) return;
+    WordWrap = on;
+    if (!(PaintModes & pmKeepScroll)) HorzScroll = 0;
+    Relayout(true);
+}
+
+void TRtRTFTextPaint::SetZooming(int32_t percent) {
+    if (percent <= 0 || percent == Zoom) return;
+    const int32_t width = VisibleWidth;
+    const int32_t height = VisibleHeight;
+    Zoom = percent;
+    if (!NoCanvas()) UpdateDeviceResolution();
+    // The window keeps its size in screen pixels; the layout units follow the zoom.
+    if (!Host) {
+        VisibleWidth = width;
+        VisibleHeight = height;
+    }
+    VisibleLayoutWidth = UnscaleByZoom(VisibleWidth);
+    VisibleLayoutHeight = UnscaleByZoom(VisibleHeight);
+    Header().Changed();
+    if (!PrintMode) Reformat();
+    ScrollToCursor();
+    RepaintAll();
+}
+
+void TRtRTFTextPaint::SetDrawModes(uint32_t flags) {
+    const uint32_t before = PaintModes;
+    PaintModes = flags;
+    if ((before & pmNoCanvas) && !(flags & pmNoCanvas)) {
+        InitCanvasMetrics();
+        Relayout(true);
+    } else if (!(before & pmDeviceResolutionAsIs) && (flags & pmDeviceResolutionAsIs) && Zoom != 100) {
+        Reformat();
+    }
+    if (!(flags & pmNoCanvas)) RepaintAll();
+}

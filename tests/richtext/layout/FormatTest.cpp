@@ -220,3 +220,18 @@ TEST(Format, TheCurrentAttributeFromAFont) {
     EXPECT_TRUE(back.underline());
     EXPECT_FALSE(back.italic());
 }
+
+TEST(Format, ClearingTakesTheDefaultFont) {
+    TFormatText t({"alpha", "beta"});
+    t.text.SetSelection(1, 3);
+    t.text.DefaultFont.Size = 14;
+    t.text.DefaultFont.Style = afsItalic;
+    t.text.Clear();
+    EXPECT_TRUE(t.text.IsEmpty());  // one empty paragraph
+    EXPECT_FALSE(t.text.HasSelection());
+    EXPECT_EQ(t.text.Cursor.par, t.text.FirstPar());
+    EXPECT_EQ(t.text.Cursor.offset, 0);
+    EXPECT_EQ(t.text.CurrentAttr.size, 14);
+    EXPECT_EQ(t.text.CurrentAttr.style, afsItalic);
+    EXPECT_EQ(t.text.Header().Fonts[t.text.CurrentAttr.font].name, "Arial");
+}

@@ -176,3 +176,28 @@ TEST(Scroll, WordWrapFollowsTheWindowWidth) {
     t.text.Relayout(false);
     EXPECT_EQ(LinesOf(par).size(), 1u);
 }
+
+TEST(Scroll, ViewSettersIgnoreWhatChangesNothing) {
+    TScrolledText t;
+    t.text.Host = nullptr;
+    const int32_t layoutHeight = t.text.VisibleLayoutHeight;
+    t.text.SetZooming(0);
+    t.text.SetZooming(100);
+    EXPECT_EQ(t.text.Zoom, 100);
+    EXPECT_EQ(t.text.VisibleLayoutHeight, layoutHeight);
+    // At zoom 200 the window keeps its screen size and shows half the layout.
+    t.text.SetZooming(200);
+    EXPECT_EQ(t.text.Zoom, 200);
+    EXPECT_EQ(t.text.VisibleHeight, 300);
+    EXPECT_NEAR(t.text.VisibleLayoutHeight, layoutHeight / 2, 1);
+    t.text.SetResizing(0);
+    EXPECT_EQ(t.text.FontSizePercent, 100);
+
+    t.text.SetClientHeight(150);
+    EXPECT_EQ(t.text.VisibleLayoutHeight, t.text.UnscaleByZoom(150));
+    t.text.SetWordWrap(false);
+    t.text.SetClientWidth(t.text.ScaleByZoom(100));
+    EXPECT_EQ(t.text.WindowTextWidthPx, 0) << "without word wrap the page's width holds";
+    t.text.SetWordWrap(true);
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
+}
