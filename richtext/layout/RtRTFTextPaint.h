@@ -122,7 +122,8 @@ public:
     int32_t LaidOutHeight(TRtSpecialTextProperty& item) override;
 
     // ================= view geometry (RtRTFTextPaintView.cpp)
-    // Recomputes the gaps and the wrap width; reformats when the width
+    // Recomputes the gaps and the wrap width (the window's, with word wrap on,
+    // once SetClientWidth or SetLayoutWidth gave it); reformats when the width
     // changed, and with force always, then repaints.
     void Relayout(bool force);
     void ScaleViewInsets();
@@ -433,6 +434,7 @@ private:
 
     int32_t MarginOnScreen(int32_t twips) const;
     int32_t wrappedWidth_ = 0;
+    bool windowWidthGiven_ = false;
     void ComputeGaps();
 
     // selection by index, marked cells, notification

@@ -30,8 +30,9 @@ void TRtRTFTextPaint::Relayout(bool force) {
     ComputeGaps();
     int32_t width = 0;
     int32_t twips = 0;
-    // Word wrap follows the window once the window has a width; without one the page's text area holds.
-    if (WordWrap && !Printing && VisibleLayoutWidth > 0) {
+    // Word wrap follows the window once the editor has given its width
+    // through the setters; until then the page's text area holds.
+    if (WordWrap && !Printing && windowWidthGiven_ && VisibleLayoutWidth > 0) {
         width = std::max(0, VisibleLayoutWidth - UnscaleByZoom(LeftGap + RightGap));
         const int32_t resolution = Header().LayoutResY > 0 ? Header().LayoutResY : 96;
         twips = MulDiv(width, 1440, resolution);
@@ -74,13 +75,14 @@ void TRtRTFTextPaint::SetLayoutHeight(int32_t units) {
 }
 
 void TRtRTFTextPaint::SetClientWidth(int32_t pixels) {
-    if (pixels == VisibleWidth) return;
+    if (pixels == VisibleWidth && windowWidthGiven_) return;
     VisibleWidth = pixels;
     SetLayoutWidth(UnscaleByZoom(pixels));
     Relayout(false);
 }
 
 void TRtRTFTextPaint::SetLayoutWidth(int32_t units) {
+    windowWidthGiven_ = true;
     const bool keepsWrap = !WordWrap || (PaintModes & pmKeepScroll) || TextAreaWidth() == wrappedWidth_;
     if (units == VisibleLayoutWidth && keepsWrap) return;
     VisibleLayoutWidth = units;

@@ -162,6 +162,8 @@ TEST(Scroll, WordWrapFollowsTheWindowWidth) {
     t.text.WordWrap = true;
     t.SetView(t.text.ScaleByZoom(150), 300);  // 15 characters
     t.text.Refresh(false);
+    EXPECT_EQ(t.text.WindowTextWidthPx, 0) << "a window width set directly is no request to wrap there";
+    t.text.SetClientWidth(t.text.ScaleByZoom(150));
     EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
     EXPECT_GT(LinesOf(par).size(), pageLines);
     for (const TLine* l = par->firstLine; l; l = l->next) EXPECT_LE(t.text.GetLineTextWidth(l), 150);
@@ -172,8 +174,7 @@ TEST(Scroll, WordWrapFollowsTheWindowWidth) {
     EXPECT_EQ(t.text.LeftGap, 8);
     EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth - t.text.UnscaleByZoom(16));
 
-    t.SetView(1600, 300);
-    t.text.Relayout(false);
+    t.text.SetClientWidth(1600);
     EXPECT_EQ(LinesOf(par).size(), 1u);
 }
 
