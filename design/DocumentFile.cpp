@@ -81,6 +81,7 @@ void TDocumentFile::SaveToStream(TStream& stream) {
         TEtikettFiler& filer;
         ~TSaveEnd() {
             filer.CurrentDesign = nullptr;
+            filer.CurrentFields = nullptr;
             filer.Stream = nullptr;
         }
     } end{Filer};
@@ -96,6 +97,7 @@ void TDocumentFile::SaveToStream(TStream& stream) {
         Filer.WriteTaggedString(UnicodeToAnsi(document_.DesignCaption(i)));
         TEinzelEtikett& design = document_.Design(i);
         Filer.CurrentDesign = &design;
+        Filer.CurrentFields = &design.FieldList;
         design.SaveFigures(Filer);
         Filer.WriteRawByte(ecEnd);
     }

@@ -78,6 +78,7 @@ QByteArray SelectionElementBytes(TEinzelEtikett& design) {
     TEtikettFiler filer;
     filer.Stream = &stream;
     filer.CurrentDesign = &design;
+    filer.CurrentFields = &design.FieldList;
     design.SaveSelectedFigures(filer);
     filer.WriteRawByte(ecEnd);
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), static_cast<qsizetype>(stream.Size()));
