@@ -77,6 +77,7 @@ TZaehlerfeldDlg::TZaehlerfeldDlg(QWidget* parent) : TLocalizerDialog(parent) {
     edStartwert->SetValue(1);
     edInkrement->SetValue(1);
     edStellenzahl->SetValue(2);
+    cbStartwertAktualisieren->setChecked(true);
     for (QLineEdit* edit : {edPrefix, edPostfix, static_cast<QLineEdit*>(edStartwert),
                             static_cast<QLineEdit*>(edInkrement), static_cast<QLineEdit*>(edStellenzahl)})
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });

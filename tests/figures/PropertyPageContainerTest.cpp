@@ -3,6 +3,7 @@
 #include "controls/ControlsTesting.h"
 
 #include "../support/FormTexts.h"
+#include "../support/Screenshot.h"
 #include "controls/ColorList.h"
 #include "controls/DefGradientPanel.h"
 #include "controls/GradientPreview.h"
@@ -114,6 +115,8 @@ TEST_F(GradientPage, TabOneOpensTheGradientPageAndOkThereMakesTheFillAGradient) 
         EXPECT_FALSE(d.GradientPage()->edWinkel->isEnabled());
         EXPECT_TRUE(d.GradientPage()->edAbstandX->isEnabled());
         d.GradientPage()->edAbstandX->SetValue(25);
+        d.GradientPage()->BtnNeueFarbeClick();
+        SaveScreenshot(d, QStringLiteral("gradient-page"), true);
         ClickButton(&d, "BtnOK");
     });
     EXPECT_TRUE(EditFillData(fill, kGradientPage));

@@ -3,6 +3,12 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/TextDialogs.h"
 #include "figures/Zaehlerfeld.h"
+#include "figures/widgets/ZaehlerfeldDlg.h"
+#include "controls/ValidateEdit.h"
+#include "../support/Screenshot.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include "support/FigureFakes.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +151,24 @@ TEST(Zaehlerfeld, TheDialogEditsTheSettingsAndCancelKeepsThem) {
     EXPECT_FALSE(counter.EditCounter());
     EXPECT_EQ(counter.Counter, 5);
     SetCounterDialog(nullptr);
+}
+
+TEST(Zaehlerfeld, TheDialogPreviewsFiveNumbersAndHidesPrefixPostfixAndIncrement) {
+    TZaehlerfeldDlg dialog;
+    dialog.edStartwert->SetValue(1);
+    dialog.edInkrement->SetValue(1);
+    dialog.edStellenzahl->SetValue(2);
+    EXPECT_EQ(dialog.meVorschau->toPlainText(), QStringLiteral("01\n02\n03\n04\n05"));
+    dialog.edPrefix->setText(QStringLiteral("Nr. "));
+    dialog.edStartwert->SetValue(2147483646);
+    dialog.edStellenzahl->SetValue(0);
+    EXPECT_EQ(dialog.meVorschau->toPlainText(),
+              QStringLiteral("Nr. 2147483646\nNr. 2147483647\nNr. -2147483648\nNr. -2147483647\nNr. -2147483646"));
+    EXPECT_TRUE(dialog.edPrefix->isHidden());
+    EXPECT_TRUE(dialog.edInkrement->isHidden());
+    EXPECT_FALSE(dialog.edStellenzahl->isHidden());
+    dialog.edPrefix->clear();
+    dialog.edStartwert->SetValue(1);
+    dialog.edStellenzahl->SetValue(3);
+    SaveScreenshot(dialog, QStringLiteral("counter-dialog"));
 }
