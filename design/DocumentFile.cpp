@@ -243,6 +243,12 @@ bool TDocumentFile::ReadBody() {
 
 bool TDocumentFile::ReadFigures(TEinzelEtikett& design) {
     const TUndoSuspension noUndo(design);
+    // Field texts bind to the fields of the design they are read into.
+    struct TReadFields {
+        TEtikettFiler& filer;
+        ~TReadFields() { filer.CurrentFields = nullptr; }
+    } readFields{Filer};
+    Filer.CurrentFields = &design.FieldList;
     for (;;) {
         std::unique_ptr<TFigure> figure;
         const uint8_t code = ReadElement(figure);

@@ -161,6 +161,7 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     TEtikettFiler filer;
     filer.Stream = &stream;
+    filer.CurrentFields = &design.FieldList;
     design.DeselectAll();
     int32_t added = 0;
     try {

@@ -117,7 +117,8 @@ public:
     TStream* Stream = nullptr;  // not owned
     TChild* Owner = nullptr;
     TEinzelEtikett* CurrentDesign = nullptr;
-    // The field list of CurrentDesign: field texts write their field's name and value from it.
+    // The field list of the design being written or read: field texts write
+    // their field's name and value from it and bind to its fields when read.
     TFeldListe* CurrentFields = nullptr;
     // Named in the read-error message; the file stream's own name when empty.
     QString FileName;

@@ -418,8 +418,9 @@ bool TFieldText::SetFieldId(const std::string& id) {
     return true;
 }
 
-void TFieldText::BindByName(const std::string& name, const std::string& value) {
-    TFeldListe* fields = Fields();
+void TFieldText::BindByName(const std::string& name, const std::string& value) { BindByName(Fields(), name, value); }
+
+void TFieldText::BindByName(TFeldListe* fields, const std::string& name, const std::string& value) {
     if (!fields) return;
     const auto found = std::find(fields->Names.begin(), fields->Names.end(), name);
     if (found == fields->Names.end()) {
@@ -506,7 +507,7 @@ void TFieldText::ReadData(TEtikettFiler& filer) {
     TFieldTextRecord record;
     record.Read(filer);
     FieldId = record.FieldId;
-    BindByName(record.Name, record.Value);
+    BindByName(filer.CurrentFields ? filer.CurrentFields : Fields(), record.Name, record.Value);
 }
 
 void TFieldText::SaveToStream(TStream& stream) const {

@@ -129,7 +129,8 @@ public:
     // being printed.
     void DrawTo(TScaleCanvas& canvas) override;
     void WriteData(TEtikettFiler& filer) override;
-    // Binds to the reading design's fields by name (see BindByName).
+    // Binds by name (see BindByName) to the fields of the design being read
+    // (the filer's), else of the owner's current design.
     void ReadData(TEtikettFiler& filer) override;
     void SaveToStream(TStream& stream) const override;
     void LoadFromStream(TStream& stream) override;
@@ -150,6 +151,7 @@ public:
     // A field of this name in the list binds the text to it (an empty value
     // takes the value); an absent name is added with the value.
     void BindByName(const std::string& name, const std::string& value);
+    void BindByName(TFeldListe* fields, const std::string& name, const std::string& value);
 
     std::string FieldId = "100001";
 };
