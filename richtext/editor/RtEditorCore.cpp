@@ -65,6 +65,9 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.LeftInset = 2;
     t.SetCanvas(buffer_.get());
     t.Reformat();
+    finder_.SetText(&t);
+    finder_.Wildcard = '*';
+    finder_.WordStop = ' ';
     t.OnChange = [this] {
         if (OnSelectionChange) OnSelectionChange();
     };
@@ -514,6 +517,35 @@ bool TRtEditorCore::ChangeAsOneStep(F&& change) {
     ScrollAndRepaint();
     Changed();
     return done;
+}
+
+// ================= finding and replacing
+
+bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
+    TRtEditText& t = *text_;
+    int32_t start = 0, length = 0;
+    const bool selected = t.GetSelPosLen(start, length) && length > 0;
+    finder_.SetPosition(backward && selected ? start : t.GetCursorIndex());
+    const bool found = backward ? finder_.FindBackward(pattern) : finder_.FindForward(pattern);
+    if (found) {
+        t.SetSelection(finder_.FoundPosition(), finder_.FoundLength());
+        ScrollAndRepaint();
+    }
+    return found;
+}
+
+int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor) {
+    TRtEditText& t = *text_;
+    if (t.ReadOnly || !CanEdit()) return 0;
+    const int32_t from = fromCursor ? t.GetCursorIndex() : 0;
+    t.SetSelection(0, 0);
+    int32_t count = 0;
+    ChangeAsOneStep([&] {
+        finder_.SetPosition(from);
+        count = finder_.ReplaceAll(pattern, replacement);
+        return count > 0;
+    });
+    return count;
 }
 
 // ================= drag and drop
