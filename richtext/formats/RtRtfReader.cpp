@@ -68,6 +68,7 @@ void TRtRtfReader::ResetRead() {
     red_ = green_ = blue_ = 0;
     tabKind_ = 0;
     tabSeenInPar_ = false;
+    ResetTables();
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -114,6 +115,9 @@ void TRtRtfReader::PopGroup() {
         return;
     }
     if (State.destination == TDestination::FontTable && !fontName_.empty()) EndFontEntry();
+    if (State.destination == TDestination::TableName && Groups.back().destination != TDestination::TableName) {
+        EndTableName();
+    }
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -289,6 +293,9 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::ColorTable:
         if (ch == ';') EndColorEntry();
         break;
+    case TDestination::TableName:
+        if (tableName_.size() < kMaxFontName) tableName_ += ch;
+        break;
     case TDestination::Skip:
         break;
     }
@@ -311,6 +318,8 @@ void TRtRtfReader::StoreSymbol(char ch) {
     if (Header->HasLoadOption(loIgnoreFonts)) CurrentAttr.font = uint8_t(CurrentFont);
     if (Header->HasLoadOption(loIgnoreFontSize)) CurrentAttr.size = uint8_t(CurrentSize);
     fontAddedUnused_[CurrentAttr.font] = false;
+    rowEndedLast_ = false;
+    rowDefOpen_ = false;
     AppendChar(ch);
     CurrentAttr = saved;
 }
@@ -385,6 +394,11 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t) {
         break;
     case 10:  // field: its result is read as text
         State.destination = TDestination::FieldResult;
+        break;
+    case 24:  // wptable: the name and offsets of the table whose rows follow
+        State.destination = TDestination::TableName;
+        tableName_.clear();
+        tableLeft_ = tableRight_ = 0;
         break;
     case 43:  // shprslt: read as text
     case 44:  // do
@@ -478,6 +492,12 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 22:  // pard
         p = TParagraph{};
         tabSeenInPar_ = false;
+        shadingGiven_ = false;
+        borderBetween_ = false;
+        borderSide_ = 0;
+        rowDefOpen_ = false;
+        rowEndedLast_ = false;  // an empty paragraph after a table is meant
+        State.inTable = false;
         break;
     case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
     case 5: p.rightIndent = ClampToInt16(value); break;
@@ -509,7 +529,14 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         if (value >= 1 && value <= 4) p.flags |= kFlags[value];
         break;
     }
-    case 25: EndRtfParagraph(false); break;
+    case 25:
+        // Inside a table a paragraph end is a line break within the cell.
+        if (State.inTable) {
+            PutTextChar(kLineBreakChar);
+        } else {
+            EndRtfParagraph(false);
+        }
+        break;
     case 33: EndRtfParagraph(true); break;
     default: return false;
     }
@@ -540,7 +567,7 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (ParagraphAction(action, value)) return;
+    if (ParagraphAction(action, value) || TableAction(action, value)) return;
     CharacterAction(action, value);
     PageAction(action, value);
 }
@@ -571,6 +598,8 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
         Par->flags |= pfPageBreak;
         return;
     }
+    if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
+    rowEndedLast_ = false;
     ApplyProps(*Par);
     TakeMarkAttr();
     NewParagraph();
@@ -612,6 +641,11 @@ void TRtRtfReader::CopyPageBlock() {
 void TRtRtfReader::EndLastParagraph() {
     if (lastParagraphEnded_) return;
     lastParagraphEnded_ = true;
+    if (rowEndedLast_) {
+        DropParagraphAfterTable();
+        if (Par->IsCell()) return;
+    }
+    if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     ApplyProps(*Par);
     TakeMarkAttr();
 }

@@ -36,6 +36,7 @@ public:
         FontTable,
         ColorTable,
         FieldResult,
+        TableName,  // the engine's own table group: name and offsets
     };
 
     TRtRtfReader();
@@ -52,7 +53,18 @@ protected:
         TParagraph props;  // the paragraph properties in force (no lines, no links)
         TDestination destination = TDestination::Body;
         int32_t unicodeSkip = 1;  // \uc: fallback characters after a \u
+        bool inTable = false;     // \intbl: paragraphs end as cells, \par is a line break
     };
+    // A cell definition of the row being read (\cellx and the words before it).
+    struct TCellDef {
+        int32_t right = 0;
+        TBorderBlock border;
+        uint8_t shadingColor = 0;
+        uint8_t shadingPercent = 0;
+        bool shadingGiven = false;
+        uint32_t vAlign = 0;  // pfCellVCenter or pfCellVBottom
+    };
+    static constexpr size_t kMaxCells = 100;
     // The page settings read; copied to the text's header at the end when the
     // text was empty.
     struct TPageBlock {
@@ -128,4 +140,44 @@ private:
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
+
+    // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
+    // definition while a row is being defined, else to the paragraph.
+    int32_t borderSide_ = 0;  // the side a \brdrcf colours: 0 all, 1 top, 2 left, 3 bottom, 4 right
+    bool borderBetween_ = false;
+    bool shadingGiven_ = false;
+    TBorderBlock& BorderTarget();
+    void BorderWord(int32_t kind);
+    void BorderAction(int32_t action, int32_t value);
+    void ShadingAction(int32_t action, int32_t value);
+    bool IsWhiteColor(int32_t index) const;
+
+    // Table rows.
+    std::vector<TCellDef> cellDefs_;
+    TCellDef nextCell_;
+    bool rowDefOpen_ = false;
+    int32_t rowLeft_ = 0;
+    int32_t rowLargest_ = 0;
+    int32_t rowGap_ = 0;
+    size_t cellIndex_ = 0;
+    int32_t widthGiven_ = 0;  // 255ths of the row given to its cells so far
+    uint32_t tableId_ = 0;
+    bool tableNamed_ = false;
+    uint32_t pendingTableId_ = 0;  // from the engine's table group, for the next row
+    std::string tableName_;
+    int32_t tableLeft_ = 0;
+    int32_t tableRight_ = 0;
+    TParagraph* lastCell_ = nullptr;
+    bool rowEndedLast_ = false;  // nothing was read since the last \row
+    void ResetTables();
+    bool TableAction(int32_t action, int32_t value);
+    void StartRowDefinition();
+    void AddCellEdge(int32_t edge);
+    uint8_t NextCellWidth();
+    void EndCell();
+    void EndRow();
+    void BreakOpenRow();
+    void EndTableName();
+    int64_t TextWidth() const;
+    void DropParagraphAfterTable();
 };

@@ -4,7 +4,10 @@
 // ";", braces and backslashes escaped), the colour table (the 16 fixed
 // entries and every other entry in use), the page format, and per paragraph
 // "\pard" with its alignment, indents, spacing, keep flag and tab stops,
-// per run of equal attributes "\plain" with font, size, colours and styles.
+// borders and shading, per run of equal attributes "\plain" with font, size,
+// colours and styles. A table row is a group with its row definition, each
+// cell a group of its own ended by "\cell", the row ended by "\row"; an
+// ignorable group before a table keeps its name and offsets.
 // The output is 7-bit: other characters are written as hex escapes.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
@@ -46,4 +49,17 @@ private:
     void AppendPageFormat(std::string& out) const;
     void AppendTabs(std::string& out) const;
     int32_t ColorNumber(uint8_t index) const;
+
+    // Tables, borders and shading (RtRtfWriterTables.cpp).
+    bool rowOpen_ = false;         // a row group is open
+    int32_t openGroups_ = 0;       // row and cell groups open
+    bool WritesAsCell() const;
+    uint32_t writtenTableId_ = 0;  // the table whose group was written last
+    int32_t whiteNumber_ = -1;     // the RTF number of white, -1 when the table has none
+    void FindWhite();
+    void AppendBorder(std::string& out, const TBorderBlock& border, bool cell) const;
+    void AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const;
+    void AppendParagraphProps(std::string& out) const;
+    void AppendRowStart(std::string& out);
+    void AppendCellDefinition(std::string& out, const TParagraph& cell, int32_t left, int64_t span) const;
 };

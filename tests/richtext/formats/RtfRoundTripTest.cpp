@@ -3,10 +3,13 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -57,6 +60,10 @@ struct TKept {
     std::vector<std::set<std::pair<int32_t, uint8_t>>> tabs;
     std::vector<std::tuple<uint32_t, std::string, int, uint32_t, uint32_t>> chars;
     std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool> page;
+    // Borders and shading with colours as RGB; cells with their geometry and
+    // table (tables numbered by first appearance, with name and offsets).
+    std::vector<std::tuple<uint16_t, int, int, std::vector<uint32_t>, uint32_t, int>> frames;
+    std::vector<std::tuple<uint32_t, int, int, int, std::string, int32_t, int32_t>> cells;
     bool operator==(const TKept&) const = default;
 };
 
@@ -64,6 +71,7 @@ TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
     constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing;
+    std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
         k.parProps.emplace_back(p->align, p->leftIndent, p->rightIndent, p->firstIndent, p->spaceBefore,
@@ -73,6 +81,20 @@ TKept Kept(TRtRTFText& text) {
             if (p->tabs & (uint64_t(1) << slot)) tabs.emplace(h.Tabs[size_t(slot)].position, h.Tabs[size_t(slot)].kind);
         }
         k.tabs.push_back(tabs);
+        std::vector<uint32_t> sideColors;
+        for (const uint8_t c : p->border.colors) sideColors.push_back(h.Colors[c].Rgb());
+        k.frames.emplace_back(p->border.flags, p->border.width, p->border.spacing, sideColors,
+                              h.Colors[p->shadingColor].Rgb(), p->shadingPercent);
+        constexpr uint32_t kCellFlags = pfTableCell | pfPrevCell | pfNextCell | pfCellVCenter | pfCellVBottom;
+        if (p->IsCell() && p->extra) {
+            const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
+            tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
+            k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
+                                 tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
+                                 table ? table->b : -1);
+        } else {
+            k.cells.emplace_back(p->flags & kCellFlags, 0, 0, -1, "", 0, 0);
+        }
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
@@ -168,4 +190,57 @@ TEST(RtfWriter, ShortWriteReportsFive) {
     TShortStream out;
     EXPECT_FALSE(source.text.SaveToStream(out));
     EXPECT_EQ(source.text.LastIOResult, 5);
+}
+
+namespace {
+
+// A row of cells after `after`, in the current table, with box borders.
+void AddRow(TRtRTFText& text, TParagraph* after, const std::vector<std::string>& texts,
+            const std::vector<uint8_t>& widths) {
+    std::vector<TRtRowCell> cells(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        cells[i].text = texts[i];
+        cells[i].width = widths[i];
+        cells[i].attr = RunAttr(0, 10);
+        cells[i].border = {bfOn | bfBox, 10, {0, 2, 0, 2}, 1};
+    }
+    text.ApplyRowRecord(after, int32_t(cells.size()), cells.data());
+}
+
+}  // namespace
+
+TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    t.Header().Fonts[0] = {"Arial", 0x20, 0};
+    Fill(t, {"before", "between", "after"});
+    t.AddTable("Preise; {2026}", {}, 144, 288, 0);
+    AddRow(t, t.ParagraphByIndex(0), {"a", "b", "c\nd"}, {60, 100, 95});
+    AddRow(t, t.ParagraphByIndex(3), {"e", "", "g"}, {60, 100, 95});
+    TParagraph* shaded = t.ParagraphByIndex(5);
+    shaded->shadingColor = 4;
+    shaded->shadingPercent = 30;
+    shaded->flags |= pfCellVCenter;
+    t.ParagraphByIndex(6)->flags |= pfCellVBottom;
+    t.ParagraphByIndex(6)->border = {bfOn | bfTop | bfDouble, 30, {0, 5, 0, 0}, 0};
+    TParagraph* between = t.ParagraphByIndex(7);
+    between->border = {bfOn | bfTop | bfBottom | bfDouble | bfDotted, 15, {0, 2, 0, 3}, 4};
+    between->shadingColor = 5;
+    between->shadingPercent = 0;
+    t.ParagraphByIndex(0)->border = {bfOn | bfBox | bfHairLine | bfTableLine, 0, {6, 6, 6, 6}, 0};
+    t.ParagraphByIndex(0)->shadingPercent = 25;
+    // A second table ends the text.
+    t.AddTable({}, {}, 0, 0, 0);
+    AddRow(t, t.ParagraphByIndex(8), {"x", "y"}, {128, 127});
+
+    const std::string rtf = source.Save();
+    for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
+                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}"}) {
+        EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
+    }
+    EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(Kept(copy.text), Kept(t));
+    EXPECT_EQ(copy.Save(), rtf);
 }
