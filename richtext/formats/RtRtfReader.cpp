@@ -69,6 +69,10 @@ void TRtRtfReader::ResetRead() {
     tabKind_ = 0;
     tabSeenInPar_ = false;
     ResetTables();
+    fieldInstruction_.clear();
+    hyperlinkTarget_.clear();
+    headerChain_ = nullptr;
+    specialHeaders_ = false;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -115,9 +119,11 @@ void TRtRtfReader::PopGroup() {
         return;
     }
     if (State.destination == TDestination::FontTable && !fontName_.empty()) EndFontEntry();
-    if (State.destination == TDestination::TableName && Groups.back().destination != TDestination::TableName) {
-        EndTableName();
-    }
+    const TDestination ending = State.destination;
+    const bool leaves = Groups.back().destination != ending;
+    if (leaves && ending == TDestination::TableName) EndTableName();
+    if (leaves && ending == TDestination::FieldResult) EndFieldResult();
+    if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -125,6 +131,8 @@ void TRtRtfReader::PopGroup() {
     }
     State = Groups.back();
     Groups.pop_back();
+    // The instruction acts on the field group it belongs to.
+    if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
 }
 
 void TRtRtfReader::ReadControlWord() {
@@ -281,6 +289,8 @@ void TRtRtfReader::OutputSymbol(char ch) {
     switch (State.destination) {
     case TDestination::Body:
     case TDestination::FieldResult:
+    case TDestination::HeaderFooter:
+    case TDestination::FieldInstruction:
         PutTextChar(ch);
         break;
     case TDestination::FontTable:
@@ -306,15 +316,21 @@ void TRtRtfReader::PutTextChar(char ch) {
         --FallbackToSkip;
         return;
     }
+    if (State.destination == TDestination::FieldInstruction) {
+        if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += ch;
+        return;
+    }
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
     StoreSymbol(ch);
 }
 
-void TRtRtfReader::StoreSymbol(char ch) {
+void TRtRtfReader::StoreSymbol(char ch) { StoreWithAttr(ch, State.attr); }
+
+void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     const TAttr saved = CurrentAttr;
-    CurrentAttr = State.attr;
+    CurrentAttr = attr;
     if (Header->HasLoadOption(loIgnoreFonts)) CurrentAttr.font = uint8_t(CurrentFont);
     if (Header->HasLoadOption(loIgnoreFontSize)) CurrentAttr.size = uint8_t(CurrentSize);
     fontAddedUnused_[CurrentAttr.font] = false;
@@ -378,7 +394,7 @@ int32_t TRtRtfReader::MapColor(int32_t value) const {
 
 // ---- destinations and actions
 
-void TRtRtfReader::BeginDestination(int32_t action, int32_t) {
+void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     switch (action) {
     case 1:  // fldedit
         State.destination = TDestination::Body;
@@ -399,6 +415,14 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t) {
         State.destination = TDestination::TableName;
         tableName_.clear();
         tableLeft_ = tableRight_ = 0;
+        break;
+    case 15:  // header...
+    case 16:  // footer...
+        BeginHeaderFooter(action == 16, value);
+        break;
+    case 17:  // fldinst
+        State.destination = TDestination::FieldInstruction;
+        fieldInstruction_.clear();
         break;
     case 43:  // shprslt: read as text
     case 44:  // do
@@ -568,6 +592,11 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
     if (ParagraphAction(action, value) || TableAction(action, value)) return;
+    if (action == 146) {  // chdate ... chpgn
+        InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
+        return;
+    }
+    if (action == 126) specialHeaders_ = true;
     CharacterAction(action, value);
     PageAction(action, value);
 }
@@ -657,6 +686,7 @@ void TRtRtfReader::TakeMarkAttr() {
 }
 
 void TRtRtfReader::FinishRead() {
+    EndHeaderFooter();
     EndLastParagraph();
     DropUnusedFonts();
     CopyPageBlock();
@@ -671,6 +701,7 @@ void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {
         FinishRead();
     } catch (...) {
         if (Result == 0 || Result == 3) Result = 5;
+        DropHeaderFooter();
         for (TParagraph* p = first; p; p = p->next) p->MarkChanged();
         AfterRead(first);
         throw;

@@ -37,6 +37,8 @@ public:
         ColorTable,
         FieldResult,
         TableName,  // the engine's own table group: name and offsets
+        FieldInstruction,
+        HeaderFooter,  // text of a header or footer, read into a chain of its own
     };
 
     TRtRtfReader();
@@ -180,4 +182,30 @@ private:
     void EndTableName();
     int64_t TextWidth() const;
     void DropParagraphAfterTable();
+
+    // Fields, headers and footers (RtRtfReaderFields.cpp).
+    static constexpr size_t kMaxInstruction = 1024;
+    std::string fieldInstruction_;
+    std::string hyperlinkTarget_;
+    void ReadFieldInstruction();
+    void InsertFieldObject(const std::string& name, const std::string& mask);
+    void StoreSymbolCode(const std::string& arguments);
+    void EndFieldResult();
+    void StoreWithAttr(char ch, const TAttr& attr);
+    // The body's place while a header or footer is read.
+    struct TBodyPlace {
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        int32_t lineChars = 0;
+        int32_t parChars = 0;
+        int32_t parNumber = 0;
+    };
+    TBodyPlace body_;
+    TParagraph* headerChain_ = nullptr;  // while a header or footer is read
+    uint8_t headerRange_ = 0;
+    uint8_t headerKind_ = 0;
+    bool specialHeaders_ = false;  // \wpspecialhf
+    void BeginHeaderFooter(bool footer, int32_t value);
+    void EndHeaderFooter();
+    void DropHeaderFooter();
 };

@@ -285,4 +285,4 @@ int32_t TRtRTFWriter::EndParagraph() {
     return Put("\\par\r\n", 6);
 }
 
-int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj*) { return 0; }
+

@@ -18,11 +18,15 @@
 #include <cstdint>
 #include <string>
 
+class TRtSpecialTextProperty;
+
 class TRtRTFWriter : public TRtTextWriter {
 public:
     void ResetOutput() override;
     int32_t BeginWrite() override;
     int32_t EndWrite() override;
+    // The header and footer texts before the body, when the whole text is written.
+    int32_t WriteBody() override;
     int32_t WriteRunStart(const TAttr& attr) override;
     int32_t WriteChars(int32_t count) override;
     int32_t WriteLineEnd() override;
@@ -54,6 +58,10 @@ private:
     bool rowOpen_ = false;         // a row group is open
     int32_t openGroups_ = 0;       // row and cell groups open
     bool WritesAsCell() const;
+
+    // Fields, headers and footers (RtRtfWriterFields.cpp).
+    int32_t WriteHeadersAndFooters();
+    int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     uint32_t writtenTableId_ = 0;  // the table whose group was written last
     int32_t whiteNumber_ = -1;     // the RTF number of white, -1 when the table has none
     void FindWhite();

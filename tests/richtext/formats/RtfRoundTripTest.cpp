@@ -4,6 +4,9 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
@@ -64,6 +67,8 @@ struct TKept {
     // table (tables numbered by first appearance, with name and offsets).
     std::vector<std::tuple<uint16_t, int, int, std::vector<uint32_t>, uint32_t, int>> frames;
     std::vector<std::tuple<uint32_t, int, int, int, std::string, int32_t, int32_t>> cells;
+    std::vector<std::string> fields;  // name and mask of each field character
+    std::vector<std::tuple<int, int, std::string>> headers;
     bool operator==(const TKept&) const = default;
 };
 
@@ -98,10 +103,20 @@ TKept Kept(TRtRTFText& text) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
+                if (a.Has(afsIsObject)) {
+                    const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
+                    const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                    k.fields.push_back(field ? field->FieldName + "|" + field->FieldMask : "?");
+                }
                 k.chars.emplace_back(a.style, h.Fonts[a.font].name, a.size, h.Colors[a.textColor].Rgb(),
                                      h.Colors[a.backColor].Rgb());
             }
         }
+    }
+    for (const auto& item : text.HeaderFooters().Items()) {
+        std::string paragraphs;
+        for (const TParagraph* p = item->Paragraphs(); p; p = p->next) paragraphs += TRtRTFText::ParagraphString(p) + "|";
+        k.headers.emplace_back(item->Range, item->Kind, paragraphs);
     }
     k.page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
               h.Landscape()};
@@ -243,4 +258,46 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     copy.Load(rtf);
     EXPECT_EQ(Kept(copy.text), Kept(t));
     EXPECT_EQ(copy.Save(), rtf);
+}
+
+// Fields, headers and footers as word processors write them; what is read
+// writes and reads back to the same model and the same bytes.
+TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
+    const std::string fixture =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+        "{\\colortbl;\\red0\\green0\\blue255;}\\paperw11906\\paperh16838\\titlepg"
+        "{\\headerf \\pard\\plain\\qc\\f1\\fs28 Erste Seite\\par}"
+        "{\\header \\pard\\plain\\qr\\f0\\fs16 Kopf\\par}"
+        "{\\footer \\pard\\plain\\qc\\f0\\fs16 Seite {\\field{\\*\\fldinst { PAGE \\\\* MERGEFORMAT }}{\\fldrslt {3}}}\\par}"
+        "\\pard\\plain\\f0\\fs20 Stand: {\\field{\\*\\fldinst DATE \\\\@ \"dd.MM.yyyy\"}{\\fldrslt 11.12.2026}} "
+        "{\\field{\\*\\fldinst {HYPERLINK \"https://zorbit.example/\"}}{\\fldrslt {\\ul\\cf1 Zorbit}}}"
+        " {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt x}}"
+        "{\\field{\\*\\fldinst SYMBOL 8226 \\\\f \"Symbol\"}{\\fldrslt }}"
+        "\\par um \\chtime\\par}";
+    TRtfText first;
+    first.Load(fixture);
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Stand: \x01 Zorbithttps://zorbit.example/ \xb7|um \x01|");
+    const TKept kept = Kept(t);
+    EXPECT_EQ(kept.fields, (std::vector<std::string>{"DATE|\\@ \"dd.MM.yyyy\"", "TIME|"}));
+    const std::vector<std::tuple<int, int, std::string>> headers = {
+        {rtraOnFirstPage, rtIsHeader, "Erste Seite|"},
+        {rtraOnAllPages, rtIsHeader, "Kopf|"},
+        {rtraOnAllPages, rtIsFooter, "Seite \x01|"},
+    };
+    EXPECT_EQ(kept.headers, headers);
+    const TAttr link = t.GetAttr(t.FirstPar()->firstLine, 10);
+    EXPECT_TRUE(link.Has(afsHyperLink | afsUnderline));
+    EXPECT_TRUE(t.GetAttr(t.FirstPar()->firstLine, 20).Has(afsHidden)) << "the target follows as hidden text";
+    const TAttr symbol = t.GetAttr(t.FirstPar()->firstLine, 39);
+    EXPECT_EQ(t.Header().Fonts[symbol.font].name, "Symbol");
+    EXPECT_EQ(symbol.size, 12);
+    const TParagraph* footer = t.FindHeaderFooter(rtraOnAllPages, rtIsFooter)->Paragraphs();
+    EXPECT_EQ(footer->align, paralCenter);
+
+    const std::string rtf = first.Save();
+    TRtfText second;
+    second.Load(rtf);
+    EXPECT_EQ(Kept(second.text), kept) << rtf;
+    EXPECT_EQ(second.Save(), rtf);
 }

@@ -1,0 +1,100 @@
+// TRtRTFWriter: fields, headers and footers.
+#include "richtext/formats/RtRtfWriter.h"
+
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/model/TextHeader.h"
+
+namespace {
+
+bool HasRange(TRtRTFText& text, uint8_t range) {
+    for (const auto& item : text.HeaderFooters().Items()) {
+        if (item->Range == range && !item->IsEmpty()) return true;
+    }
+    return false;
+}
+
+// The group word of a header or footer text, or null when its range cannot
+// be written (odd and even pages beside the special ranges).
+const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
+    const bool footer = item.Kind == rtIsFooter;
+    switch (item.Range) {
+    case rtraOnAllPages: return footer ? "\\footer" : "\\header";
+    case rtraOnFirstPage: return footer ? "\\footerf" : "\\headerf";
+    case rtraOnOddPages: return special ? nullptr : footer ? "\\footerr" : "\\headerr";
+    case rtraOnEvenPages: return special ? nullptr : footer ? "\\footerl" : "\\headerl";
+    case rtraOnLastPage: return footer ? "\\footerr" : "\\headerr";
+    case rtraNotOnFirstAndLastPages: return footer ? "\\footerl" : "\\headerl";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
+    auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
+    if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) return 0;
+    std::string out = "{\\field{\\*\\fldinst{";
+    AppendEscapedName(out, field->FieldName);
+    // The reader takes the rest of the instruction as the mask.
+    if (!field->FieldMask.empty()) {
+        out += ' ';
+        AppendEscapedName(out, field->FieldMask);
+    }
+    out += "}}{\\*\\fldrslt{";
+    AppendEscapedName(out, field->FieldName);
+    out += "}}}";
+    return Put(out);
+}
+
+int32_t TRtRTFWriter::WriteBody() {
+    if (Range.IsWholeText() && !Text->Header().HasStoreOption(soNoHeaderText)) {
+        if (const int32_t result = WriteHeadersAndFooters(); result != 0) return result;
+    }
+    return TRtTextWriter::WriteBody();
+}
+
+int32_t TRtRTFWriter::WriteHeadersAndFooters() {
+    TRtRTFText& t = *Text;
+    // The chains are swapped in for writing; not while one is being edited.
+    if (t.Locked || t.EditedKind != 0) return 0;
+    const bool special = HasRange(t, rtraOnLastPage) || HasRange(t, rtraNotOnFirstAndLastPages);
+    const bool oddEven = HasRange(t, rtraOnOddPages) || HasRange(t, rtraOnEvenPages);
+    std::string out = "\\endnhere\\sectdefaultcl";
+    if (special) out += "\\wpspecialhf";
+    if (HasRange(t, rtraOnFirstPage)) out += "\\titlepg";
+    if (special || oddEven) out += "\\facingp";
+    out += "\r\n";
+    if (const int32_t result = Put(out); result != 0) return result;
+    for (const auto& item : t.HeaderFooters().Items()) {
+        const char* word = HeaderFooterWord(*item, special);
+        if (!word || item->IsEmpty()) continue;
+        if (const int32_t result = WriteHeaderFooter(*item, word); result != 0) return result;
+    }
+    return 0;
+}
+
+int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word) {
+    if (const int32_t result = Put(std::string("{") + word + ' '); result != 0) return result;
+    item.SetLocked(1);
+    int32_t result = 0;
+    const TParagraph* last = nullptr;
+    try {
+        result = TRtTextWriter::WriteBody();
+        last = Text->GetLastParagraph();
+    } catch (...) {
+        item.SetLocked(0);
+        throw;
+    }
+    item.SetLocked(0);
+    // Every paragraph ends with "\par", the last one too (a table ends with its row).
+    std::string close(size_t(std::max(0, openGroups_)), '}');
+    openGroups_ = 0;
+    rowOpen_ = false;
+    writtenTableId_ = 0;
+    if (result == 0 && last && !last->IsCell()) close = "\\par" + close;
+    if (result == 0) result = Put(close + "}\r\n");
+    return result;
+}
