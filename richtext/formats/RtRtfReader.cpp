@@ -73,6 +73,10 @@ void TRtRtfReader::ResetRead() {
     hyperlinkTarget_.clear();
     headerChain_ = nullptr;
     specialHeaders_ = false;
+    numbering_ = {};
+    lists_.clear();
+    overrides_.clear();
+    listStyles_.clear();
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -131,8 +135,10 @@ void TRtRtfReader::PopGroup() {
     }
     State = Groups.back();
     Groups.pop_back();
-    // The instruction acts on the field group it belongs to.
+    // The instruction and the numbering act on the group they belong to.
     if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
+    if (leaves && ending == TDestination::Numbering) EndNumberingGroup();
+    if (leaves && ending == TDestination::ListLevel) EndListLevel();
 }
 
 void TRtRtfReader::ReadControlWord() {
@@ -308,6 +314,8 @@ void TRtRtfReader::OutputSymbol(char ch) {
         break;
     case TDestination::Skip:
         break;
+    default:
+        NumberingChar(ch);
     }
 }
 
@@ -316,9 +324,16 @@ void TRtRtfReader::PutTextChar(char ch) {
         --FallbackToSkip;
         return;
     }
-    if (State.destination == TDestination::FieldInstruction) {
+    switch (State.destination) {
+    case TDestination::Body:
+    case TDestination::FieldResult:
+    case TDestination::HeaderFooter:
+        break;
+    case TDestination::FieldInstruction:
         if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += ch;
         return;
+    default:
+        return;  // a line break in a table or numbering text
     }
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
@@ -431,7 +446,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         if (!Header->HasLoadOption(loOnlyListText)) State.destination = TDestination::Skip;
         break;
     default:
-        State.destination = TDestination::Skip;
+        if (!BeginNumberingDestination(action)) State.destination = TDestination::Skip;
     }
 }
 
@@ -522,6 +537,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         rowDefOpen_ = false;
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
+        State.listOverride = State.listLevel = 0;
         break;
     case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
     case 5: p.rightIndent = ClampToInt16(value); break;
@@ -591,7 +607,7 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (ParagraphAction(action, value) || TableAction(action, value)) return;
+    if (NumberingAction(action, value) || ParagraphAction(action, value) || TableAction(action, value)) return;
     if (action == 146) {  // chdate ... chpgn
         InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
         return;
@@ -603,8 +619,15 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
 
 // ---- paragraphs
 
-void TRtRtfReader::ApplyProps(TParagraph& par) const {
+void TRtRtfReader::ApplyProps(TParagraph& par) {
     const TParagraph& p = State.props;
+    par.numberStyle = p.numberStyle;
+    par.numberLevel = p.numberLevel;
+    par.numberStart = p.numberStart;
+    if (State.listOverride > 0 && p.numberStyle == 0 && !Header->HasLoadOption(loOnlyListText)) {
+        par.numberStyle = int16_t(ListStyle(State.listOverride, State.listLevel));
+        par.numberLevel = uint8_t(par.numberStyle ? State.listLevel + 1 : 0);
+    }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
     par.rightIndent = p.rightIndent;

@@ -39,6 +39,15 @@ public:
         TableName,  // the engine's own table group: name and offsets
         FieldInstruction,
         HeaderFooter,  // text of a header or footer, read into a chain of its own
+        Numbering,     // a paragraph's numbering group
+        NumberingTextBefore,
+        NumberingTextAfter,
+        ListTable,
+        List,
+        ListLevel,
+        LevelText,
+        LevelNumbers,
+        ListOverrideTable,
     };
 
     TRtRtfReader();
@@ -56,7 +65,29 @@ protected:
         TDestination destination = TDestination::Body;
         int32_t unicodeSkip = 1;  // \uc: fallback characters after a \u
         bool inTable = false;     // \intbl: paragraphs end as cells, \par is a line break
+        int32_t listOverride = 0;  // \ls: the list of that entry of the override table
+        int32_t listLevel = 0;     // \ilvl
     };
+    // A numbering level as read from a numbering group or the list table.
+    struct TNumberingLevel {
+        int32_t level = 0;
+        uint8_t kind = 6;  // decimal
+        int32_t start = 0;
+        int32_t indent = 0;
+        int32_t size = 0;
+        bool usePrev = false;
+        std::string font;
+        std::string textBefore;
+        std::string textAfter;
+        std::string levelText;  // the list table's level text, its length byte first
+    };
+    struct TListRead {
+        int32_t id = 0;
+        std::vector<TNumberingLevel> levels;
+    };
+    static constexpr size_t kMaxLists = 256;
+    static constexpr size_t kMaxOverrides = 2000;
+    static constexpr size_t kMaxNumberText = 99;
     // A cell definition of the row being read (\cellx and the words before it).
     struct TCellDef {
         int32_t right = 0;
@@ -133,7 +164,7 @@ private:
     bool ParagraphAction(int32_t action, int32_t value);
     void PageAction(int32_t action, int32_t value);
     void AddTabStop(int32_t position);
-    void ApplyProps(TParagraph& par) const;
+    void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
     bool lastParagraphEnded_ = false;
     void EndLastParagraph();
@@ -208,4 +239,18 @@ private:
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
     void DropHeaderFooter();
+
+    // Numbering (RtRtfReaderNumbering.cpp).
+    TNumberingLevel numbering_;
+    std::vector<TListRead> lists_;
+    std::vector<int32_t> overrides_;
+    std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
+    bool BeginNumberingDestination(int32_t action);
+    bool NumberingAction(int32_t action, int32_t value);
+    bool NumberingChar(char ch);
+    void NumberingFont(int32_t value);
+    void EndNumberingGroup();
+    void EndListLevel();
+    int32_t NumberingStyleOf(const TNumberingLevel& level);
+    int32_t ListStyle(int32_t override, int32_t level);
 };

@@ -190,7 +190,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
         if (Par->Has(pfPageBreak)) out += "\\page";
     }
     AppendParagraphProps(out);
-    out += ' ';
+    if (out.back() != '}') out += ' ';
     return Put(out);
 }
 
@@ -207,6 +207,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
     AppendTabs(out);
+    AppendNumbering(out);
     if (WritesAsCell()) return;
     AppendBorder(out, Par->border, false);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);

@@ -59,9 +59,11 @@ private:
     int32_t openGroups_ = 0;       // row and cell groups open
     bool WritesAsCell() const;
 
-    // Fields, headers and footers (RtRtfWriterFields.cpp).
+    // Fields, headers and footers, numbering (RtRtfWriterFields.cpp).
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
+    // The numbering group of a numbered paragraph.
+    void AppendNumbering(std::string& out) const;
     uint32_t writtenTableId_ = 0;  // the table whose group was written last
     int32_t whiteNumber_ = -1;     // the RTF number of white, -1 when the table has none
     void FindWhite();

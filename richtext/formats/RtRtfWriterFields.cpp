@@ -3,6 +3,7 @@
 
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
@@ -28,6 +29,18 @@ const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
     case rtraOnLastPage: return footer ? "\\footerr" : "\\headerr";
     case rtraNotOnFirstAndLastPages: return footer ? "\\footerl" : "\\headerl";
     default: return nullptr;
+    }
+}
+
+// Numbering kinds as words.
+const char* NumberingWord(TRtNumberStyle style) {
+    switch (style) {
+    case rt_bullet: return "\\pnlvlblt";
+    case rt_lg_a: return "\\pnucltr";
+    case rt_a: return "\\pnlcltr";
+    case rt_lg_i: return "\\pnucrm";
+    case rt_i: return "\\pnlcrm";
+    default: return "\\pndec";
     }
 }
 
@@ -97,4 +110,29 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
     if (result == 0 && last && !last->IsCell()) close = "\\par" + close;
     if (result == 0) result = Put(close + "}\r\n");
     return result;
+}
+
+void TRtRTFWriter::AppendNumbering(std::string& out) const {
+    if (Par->numberStyle == 0) return;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
+    // Outline groups are not written; a plain list style is.
+    if (!style || style->Group != 0) return;
+    out += "{\\*\\pn";
+    if (Par->numberLevel > 0) AppendWord(out, "\\pnlvl", Par->numberLevel);
+    out += NumberingWord(style->Style);
+    if (Par->numberStart > 1) AppendWord(out, "\\pnstart", Par->numberStart);
+    const TTextHeader& h = Text->Header();
+    for (int i = 0; i < kFontCount && !style->Font.empty(); ++i) {
+        if (h.Fonts[size_t(i)].name != style->Font) continue;
+        AppendWord(out, "\\pnf", fontNumbers_[size_t(i)]);
+        break;
+    }
+    if (style->Size > 0) AppendWord(out, "\\pnfs", style->Size * 2);
+    if (style->UsePrev) out += "\\pnprev";
+    AppendWord(out, "\\pnhang\\pnindent", style->Indent);
+    out += "{\\pntxtb ";
+    AppendEscapedName(out, style->TextB);
+    out += "}{\\pntxta ";
+    AppendEscapedName(out, style->TextA);
+    out += "}}";
 }

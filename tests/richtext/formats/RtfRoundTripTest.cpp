@@ -6,6 +6,7 @@
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
@@ -69,6 +70,7 @@ struct TKept {
     std::vector<std::tuple<uint32_t, int, int, int, std::string, int32_t, int32_t>> cells;
     std::vector<std::string> fields;  // name and mask of each field character
     std::vector<std::tuple<int, int, std::string>> headers;
+    std::vector<std::string> numbering;  // per paragraph: its numbering style and level
     bool operator==(const TKept&) const = default;
 };
 
@@ -86,6 +88,12 @@ TKept Kept(TRtRTFText& text) {
             if (p->tabs & (uint64_t(1) << slot)) tabs.emplace(h.Tabs[size_t(slot)].position, h.Tabs[size_t(slot)].kind);
         }
         k.tabs.push_back(tabs);
+        const TRtRTFNumberingStyle* number = p->numberStyle ? text.NumberStyles().FindParStyle(*p) : nullptr;
+        k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
+                                           number->Font + "/" + std::to_string(number->Size) + "/" +
+                                           std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
+                                           "/" + std::to_string(p->numberStart)
+                                     : "");
         std::vector<uint32_t> sideColors;
         for (const uint8_t c : p->border.colors) sideColors.push_back(h.Colors[c].Rgb());
         k.frames.emplace_back(p->border.flags, p->border.width, p->border.spacing, sideColors,
@@ -294,6 +302,39 @@ TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
     EXPECT_EQ(symbol.size, 12);
     const TParagraph* footer = t.FindHeaderFooter(rtraOnAllPages, rtIsFooter)->Paragraphs();
     EXPECT_EQ(footer->align, paralCenter);
+
+    const std::string rtf = first.Save();
+    TRtfText second;
+    second.Load(rtf);
+    EXPECT_EQ(Kept(second.text), kept) << rtf;
+    EXPECT_EQ(second.Save(), rtf);
+}
+
+// Bulleted and numbered lists as word processors write them: a list table
+// with \ls and \ilvl in the paragraphs, and the older numbering groups.
+TEST(RtfWriter, ListNumberingRoundTrip) {
+    const std::string fixture =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"
+        "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid11}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelindent360{\\leveltext\\'03(\\'00.;}{\\levelnumbers\\'02;}}"
+        "\\listid22}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid22\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid11\\listoverridecount0\\ls2}}"
+        "\\pard\\plain\\fs20{\\listtext\\f1 \\'b7\\tab}\\ls2\\ilvl0 Punkt\\par"
+        "{\\listtext b)\\tab}\\ls2\\ilvl1 Unterpunkt\\par"
+        "\\pard{\\listtext (1.\\tab}\\ls1 Erstens\\par"
+        "\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}Alt\\par"
+        "\\pard Ohne}";
+    TRtfText first;
+    first.Load(fixture);
+    EXPECT_EQ(TextOf(first.text), "Punkt|Unterpunkt|Erstens|Alt|Ohne");
+    const TKept kept = Kept(first.text);
+    const std::vector<std::string> numbering = {
+        "1[\xb7|]Symbol/0/0/1/0", "3[|)]/0/0/2/0", "6[(|.]/0/360/1/0", "6[|.]/0/360/0/3", "",
+    };
+    EXPECT_EQ(kept.numbering, numbering);
 
     const std::string rtf = first.Save();
     TRtfText second;
