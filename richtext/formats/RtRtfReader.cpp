@@ -77,6 +77,8 @@ void TRtRtfReader::ResetRead() {
     lists_.clear();
     overrides_.clear();
     listStyles_.clear();
+    styles_.clear();
+    styleSheetDepth_ = 0;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -128,6 +130,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::TableName) EndTableName();
     if (leaves && ending == TDestination::FieldResult) EndFieldResult();
     if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
+    if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -435,6 +438,9 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 16:  // footer...
         BeginHeaderFooter(action == 16, value);
         break;
+    case 18:  // stylesheet
+        BeginStyleSheet();
+        break;
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
         fieldInstruction_.clear();
@@ -607,7 +613,10 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (NumberingAction(action, value) || ParagraphAction(action, value) || TableAction(action, value)) return;
+    if (NumberingAction(action, value) || StyleAction(action, value) || ParagraphAction(action, value) ||
+        TableAction(action, value)) {
+        return;
+    }
     if (action == 146) {  // chdate ... chpgn
         InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
         return;

@@ -48,6 +48,7 @@ public:
         LevelText,
         LevelNumbers,
         ListOverrideTable,
+        StyleSheet,
     };
 
     TRtRtfReader();
@@ -253,4 +254,19 @@ private:
     void EndListLevel();
     int32_t NumberingStyleOf(const TNumberingLevel& level);
     int32_t ListStyle(int32_t override, int32_t level);
+
+    // The style sheet: paragraph styles by number, applied by \s in the text.
+    struct TStyleDef {
+        TAttr attr;
+        TParagraph props;
+    };
+    static constexpr size_t kMaxStyles = 1000;
+    static constexpr size_t kMaxStyleName = 60;
+    std::unordered_map<int32_t, TStyleDef> styles_;
+    size_t styleSheetDepth_ = 0;
+    int32_t styleNumber_ = 0;
+    bool styleIsParagraph_ = true;
+    void BeginStyleSheet();
+    void EndStyleEntry();
+    bool StyleAction(int32_t action, int32_t value);
 };

@@ -1,4 +1,4 @@
-// TRtRtfReader: numbering groups of paragraphs and the list table.
+// TRtRtfReader: numbering groups of paragraphs, the list table and the style sheet.
 #include "richtext/formats/RtRtfReader.h"
 
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -194,4 +194,71 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
     }
     listStyles_.emplace(key, style);
     return style;
+}
+
+// ---- the style sheet
+
+void TRtRtfReader::BeginStyleSheet() {
+    State.destination = TDestination::StyleSheet;
+    styleSheetDepth_ = Groups.size();
+    // Each entry starts from plain text and a plain paragraph.
+    State.props = TParagraph{};
+    const uint32_t keep = State.attr.style & afsBookmark;
+    State.attr = TAttr{};
+    State.attr.style = keep;
+    State.attr.font = uint8_t(fontMap_[0]);
+    styleNumber_ = 0;
+    styleIsParagraph_ = true;
+}
+
+void TRtRtfReader::EndStyleEntry() {
+    // Character and section styles are not taken; a paragraph style without
+    // \s is style 0, the normal style.
+    if (styleIsParagraph_ && (styles_.size() < kMaxStyles || styles_.count(styleNumber_))) {
+        TStyleDef& def = styles_[styleNumber_];
+        def.attr = State.attr;
+        def.props = State.props;
+    }
+    styleNumber_ = 0;
+    styleIsParagraph_ = true;
+}
+
+bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
+    const bool inSheet = State.destination == TDestination::StyleSheet;
+    switch (action) {
+    case 90:  // s
+        if (inSheet) {
+            styleNumber_ = value;
+            return true;
+        }
+        if (const auto found = styles_.find(value); found != styles_.end()) {
+            State.attr = found->second.attr;
+            const TParagraph& style = found->second.props;
+            TParagraph& p = State.props;
+            p.firstIndent = style.firstIndent;
+            p.leftIndent = style.leftIndent;
+            p.rightIndent = style.rightIndent;
+            p.spaceBefore = style.spaceBefore;
+            p.spaceAfter = style.spaceAfter;
+            p.lineSpacing = style.lineSpacing;
+            p.align = style.align;
+            p.border = style.border;
+            p.shadingColor = style.shadingColor;
+            p.shadingPercent = style.shadingPercent;
+            if (style.tabs) p.tabs = style.tabs;
+            p.flags |= style.flags & (pfKeepTogether | pfMultSpacing);
+        }
+        return true;
+    case 98:  // cs
+    case 99:  // ds
+        if (inSheet) {
+            styleNumber_ = value;
+            styleIsParagraph_ = false;
+        }
+        return true;
+    case 93:  // additive, sbasedon, snext
+    case 94:
+    case 95: return true;
+    default: return false;
+    }
 }

@@ -277,3 +277,29 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
     for (const TParagraph* p = read.text.FirstPar(); p; p = p->next) total += p->extra ? p->extra->width : 0;
     EXPECT_EQ(total, kRowWidth) << "a row never passes 255";
 }
+
+// Paragraph styles of the style sheet give their formatting to the
+// paragraphs that name them; what the paragraph says itself comes after.
+TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
+    const TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+        "{\\stylesheet{\\ql\\widctlpar\\f0\\fs24\\lang1031 \\snext0 Normal;}"
+        "{\\s1\\qc\\sb240\\sa60\\keepn\\b\\f1\\fs32 \\sbasedon0 \\snext0 heading 1;}"
+        "{\\*\\cs10 \\additive\\i Default Paragraph Font;}}"
+        "\\pard\\plain\\s1 Titel\\par\\pard\\plain\\s1\\ql\\i Links\\par"
+        "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd}");
+    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd"}));
+    const TAttr title = read.AttrAt(0, 0);
+    EXPECT_EQ(title.style, afsBold);
+    EXPECT_EQ(title.size, 16);
+    EXPECT_EQ(read.FontAt(0, 0).name, "Arial");
+    EXPECT_EQ(read.Par(0).align, paralCenter);
+    EXPECT_EQ(read.Par(0).spaceBefore, 240);
+    EXPECT_EQ(read.Par(0).spaceAfter, 60);
+    EXPECT_EQ(read.AttrAt(1, 0).style, afsBold | afsItalic);
+    EXPECT_EQ(read.Par(1).align, paralLeft);
+    EXPECT_EQ(read.AttrAt(2, 0).size, 12);
+    EXPECT_EQ(read.FontAt(2, 0).name, "Times New Roman");
+    EXPECT_EQ(read.AttrAt(3, 0).size, 9) << "an unknown style changes nothing";
+    EXPECT_EQ(read.AttrAt(3, 0).style, 0u) << "a character style is no paragraph style";
+}
