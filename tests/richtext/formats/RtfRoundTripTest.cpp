@@ -217,6 +217,17 @@ TEST(RtfWriter, ShortWriteReportsFive) {
 
 namespace {
 
+// Writes the text, reads it into a new one and checks that the model and
+// the bytes written again are the same; gives the RTF written.
+std::string ExpectStableRoundTrip(TRtfText& source) {
+    const std::string rtf = source.Save();
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(Kept(copy.text), Kept(source.text)) << rtf;
+    EXPECT_EQ(copy.Save(), rtf);
+    return rtf;
+}
+
 // A row of cells after `after`, in the current table, with box borders.
 void AddRow(TRtRTFText& text, TParagraph* after, const std::vector<std::string>& texts,
             const std::vector<uint8_t>& widths) {
@@ -256,16 +267,12 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     t.AddTable({}, {}, 0, 0, 0);
     AddRow(t, t.ParagraphByIndex(8), {"x", "y"}, {128, 127});
 
-    const std::string rtf = source.Save();
+    const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
                              "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
     EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
-    TRtfText copy;
-    copy.Load(rtf);
-    EXPECT_EQ(Kept(copy.text), Kept(t));
-    EXPECT_EQ(copy.Save(), rtf);
 }
 
 // Fields, headers and footers as word processors write them; what is read
@@ -302,12 +309,7 @@ TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
     EXPECT_EQ(symbol.size, 12);
     const TParagraph* footer = t.FindHeaderFooter(rtraOnAllPages, rtIsFooter)->Paragraphs();
     EXPECT_EQ(footer->align, paralCenter);
-
-    const std::string rtf = first.Save();
-    TRtfText second;
-    second.Load(rtf);
-    EXPECT_EQ(Kept(second.text), kept) << rtf;
-    EXPECT_EQ(second.Save(), rtf);
+    ExpectStableRoundTrip(first);
 }
 
 // Bulleted and numbered lists as word processors write them: a list table
@@ -335,10 +337,5 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
         "1[\xb7|]Symbol/0/0/1/0", "3[|)]/0/0/2/0", "6[(|.]/0/360/1/0", "6[|.]/0/360/0/3", "",
     };
     EXPECT_EQ(kept.numbering, numbering);
-
-    const std::string rtf = first.Save();
-    TRtfText second;
-    second.Load(rtf);
-    EXPECT_EQ(Kept(second.text), kept) << rtf;
-    EXPECT_EQ(second.Save(), rtf);
+    ExpectStableRoundTrip(first);
 }
