@@ -79,6 +79,10 @@ void TRtRtfReader::ResetRead() {
     listStyles_.clear();
     styles_.clear();
     styleSheetDepth_ = 0;
+    infoName_.clear();
+    infoValue_.clear();
+    propertyName_.clear();
+    propertyType_ = 0;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -130,6 +134,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::TableName) EndTableName();
     if (leaves && ending == TDestination::FieldResult) EndFieldResult();
     if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
+    if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
@@ -207,7 +212,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     if (State.destination == TDestination::FontTable && ReadFontFamily(word)) return;
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
-        if (ignorable) State.destination = TDestination::Skip;
+        if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
     const int32_t v = RtfKeywordValue(*keyword, value, hasValue);
@@ -314,6 +319,14 @@ void TRtRtfReader::OutputSymbol(char ch) {
         break;
     case TDestination::TableName:
         if (tableName_.size() < kMaxFontName) tableName_ += ch;
+        break;
+    case TDestination::InfoValue:
+        if (infoValue_.size() < kMaxInfoText) infoValue_ += ch;
+        break;
+    case TDestination::PropertyName:
+        if (propertyName_.size() < kMaxFontName) propertyName_ += ch;
+        break;
+    case TDestination::Info:
         break;
     case TDestination::Skip:
         break;
@@ -437,6 +450,11 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 15:  // header...
     case 16:  // footer...
         BeginHeaderFooter(action == 16, value);
+        break;
+    case 6:  // info, userprops
+    case 7:  // title ... staticval
+    case 8:  // propname
+        BeginInfoDestination(action, value);
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
@@ -622,6 +640,7 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
         return;
     }
     if (action == 126) specialHeaders_ = true;
+    if (action == 142) propertyType_ = value;
     CharacterAction(action, value);
     PageAction(action, value);
 }

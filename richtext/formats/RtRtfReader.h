@@ -49,6 +49,9 @@ public:
         LevelNumbers,
         ListOverrideTable,
         StyleSheet,
+        Info,          // the information group or the user properties
+        InfoValue,
+        PropertyName,
     };
 
     TRtRtfReader();
@@ -240,6 +243,16 @@ private:
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
     void DropHeaderFooter();
+
+    // Document information and user properties, kept in the text's extra data.
+    static constexpr size_t kMaxInfoText = 4096;
+    std::string infoName_;
+    std::string infoValue_;
+    std::string propertyName_;
+    int32_t propertyType_ = 0;
+    void BeginInfoDestination(int32_t action, int32_t value);
+    bool BeginInfoWord(const std::string& word);
+    void EndInfoValue();
 
     // Numbering (RtRtfReaderNumbering.cpp).
     TNumberingLevel numbering_;

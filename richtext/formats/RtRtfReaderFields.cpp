@@ -1,8 +1,11 @@
-// TRtRtfReader: fields, headers and footers.
+// TRtRtfReader: fields, headers and footers, document information.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/Codepage1252.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
@@ -201,4 +204,63 @@ void TRtRtfReader::DropHeaderFooter() {
     LineChars = body_.lineChars;
     ParChars = body_.parChars;
     ParNumber = body_.parNumber;
+}
+
+// ---- document information
+
+void TRtRtfReader::BeginInfoDestination(int32_t action, int32_t value) {
+    switch (action) {
+    case 6:  // info, userprops
+        State.destination = TDestination::Info;
+        break;
+    case 7:  // title ... doccomm, staticval
+        if (value >= 0 && value < 6) {
+            infoName_ = kDocInfoKeys[size_t(value)];
+            propertyType_ = 0;
+        } else {
+            infoName_ = propertyName_;
+        }
+        infoValue_.clear();
+        State.destination = TDestination::InfoValue;
+        break;
+    case 8:  // propname
+        propertyName_.clear();
+        propertyType_ = 0;
+        State.destination = TDestination::PropertyName;
+        break;
+    default: break;
+    }
+}
+
+bool TRtRtfReader::BeginInfoWord(const std::string& word) {
+    // An ignorable word of its own in the information group names a value.
+    if (State.destination != TDestination::Info) return false;
+    infoName_ = word;
+    for (const std::string_view key : kDocInfoKeys) {
+        if (SameTextAscii(key, word)) infoName_ = key;
+    }
+    infoValue_.clear();
+    propertyType_ = 0;
+    State.destination = TDestination::InfoValue;
+    return true;
+}
+
+void TRtRtfReader::EndInfoValue() {
+    if (infoName_.empty()) return;
+    TRtRTFExtraDataCollection& data = Text->ExtraData();
+    TRtRTFExtraDataItem* item = data.FindItem(infoName_, 0);
+    if (item ? !(item->Options & rtxLoadFromRTF) : Header->HasLoadOption(loDontAddRTFVariables)) return;
+    if (!item) {
+        item = &data.Add();
+        item->Name = infoName_;
+    }
+    item->SetText(infoValue_);
+    switch (propertyType_) {
+    case 3: item->SubType = rtxNumber; break;
+    case 11: item->SubType = rtxBoolean; break;
+    case 30: item->SubType = rtxString; break;
+    case 64: item->SubType = rtxDate; break;
+    default: item->SubType = rtxDefault; break;
+    }
+    infoValue_.clear();
 }

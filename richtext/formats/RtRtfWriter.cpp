@@ -141,6 +141,7 @@ int32_t TRtRTFWriter::BeginWrite() {
     AppendColorTable(out);
     FindWhite();
     AppendPageFormat(out);
+    AppendInfo(out);
     out += "\r\n";
     return Put(out);
 }

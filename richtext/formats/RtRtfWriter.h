@@ -62,6 +62,8 @@ private:
     // Fields, headers and footers, numbering (RtRtfWriterFields.cpp).
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
+    // The information group and the user properties.
+    void AppendInfo(std::string& out) const;
     // The numbering group of a numbered paragraph.
     void AppendNumbering(std::string& out) const;
     uint32_t writtenTableId_ = 0;  // the table whose group was written last

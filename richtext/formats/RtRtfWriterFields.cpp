@@ -1,8 +1,13 @@
 // TRtRTFWriter: fields, headers and footers.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/Codepage1252.h"
+
+#include <cctype>
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/RtSpecialTextProperty.h"
@@ -135,4 +140,63 @@ void TRtRTFWriter::AppendNumbering(std::string& out) const {
     out += "}{\\pntxta ";
     AppendEscapedName(out, style->TextA);
     out += "}}";
+}
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) c = char(std::tolower(uint8_t(c)));
+    return text;
+}
+
+// The user-property type word of an extra-data sub-type; none for the
+// default, so that it reads back as the default.
+int32_t PropertyType(TRtRTFExtraSubType type) {
+    switch (type) {
+    case rtxString: return 30;
+    case rtxNumber: return 3;
+    case rtxBoolean: return 11;
+    case rtxDate: return 64;
+    default: return 0;
+    }
+}
+
+// The information names the reader knows by a word of the table; the others
+// are written as ignorable words.
+bool IsInfoWord(const std::string& name) {
+    for (size_t i = 0; i < 6; ++i) {
+        if (SameTextAscii(name, kDocInfoKeys[i])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TRtRTFWriter::AppendInfo(std::string& out) const {
+    if (Text->Header().HasStoreOption(soNoRTFVariables)) return;
+    const TRtRTFExtraDataCollection& data = Text->ExtraData();
+    std::string info;
+    std::string properties;
+    for (int32_t i = 0; i < data.Count(); ++i) {
+        const TRtRTFExtraDataItem& item = *data.GetItem(i);
+        if (!(item.Options & rtxSaveToRTF) || item.Mode != 0 || item.Name.empty()) continue;
+        if (item.IsReservedName()) {
+            if (item.SubType != rtxDefault || item.Text().empty()) continue;
+            info += IsInfoWord(item.Name) ? "{\\" : "{\\*\\";
+            info += LowerAscii(item.Name);
+            info += ' ';
+            AppendEscapedName(info, item.Text());
+            info += "}\r\n";
+        } else {
+            properties += "{\\propname ";
+            AppendEscapedName(properties, item.Name);
+            properties += '}';
+            if (const int32_t type = PropertyType(item.SubType)) AppendWord(properties, "\\proptype", type);
+            properties += "{\\staticval ";
+            AppendEscapedName(properties, item.Text());
+            properties += "}\r\n";
+        }
+    }
+    if (!info.empty()) out += "{\\info" + info + "}";
+    if (!properties.empty()) out += "{\\*\\userprops " + properties + "}";
 }

@@ -6,6 +6,7 @@
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/RtTableList.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -71,6 +73,7 @@ struct TKept {
     std::vector<std::string> fields;  // name and mask of each field character
     std::vector<std::tuple<int, int, std::string>> headers;
     std::vector<std::string> numbering;  // per paragraph: its numbering style and level
+    std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
 
@@ -126,6 +129,11 @@ TKept Kept(TRtRTFText& text) {
         for (const TParagraph* p = item->Paragraphs(); p; p = p->next) paragraphs += TRtRTFText::ParagraphString(p) + "|";
         k.headers.emplace_back(item->Range, item->Kind, paragraphs);
     }
+    for (int32_t i = 0; i < text.ExtraData().Count(); ++i) {
+        const TRtRTFExtraDataItem& item = *text.ExtraData().GetItem(i);
+        k.info.emplace_back(item.Name, item.Text(), item.SubType);
+    }
+    std::sort(k.info.begin(), k.info.end());  // the order of the items has no meaning
     k.page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
               h.Landscape()};
     return k;
@@ -338,4 +346,24 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     };
     EXPECT_EQ(kept.numbering, numbering);
     ExpectStableRoundTrip(first);
+}
+
+TEST(RtfWriter, DocumentInformationRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\info{\\title Preisliste}{\\author Anna M\\'fcller}{\\*\\company Zorbit GmbH}"
+               "{\\creatim\\yr2026\\mo12\\dy11}{\\*\\xyz nichts}{\\doccomm a; b \\{c\\}}}"
+               "{\\*\\userprops{\\propname Kunde}\\proptype30{\\staticval 4711; Nord}\r\n"
+               "{\\propname Menge}\\proptype3{\\staticval 12}}\\pard Text}");
+    const std::vector<std::tuple<std::string, std::string, int>> info = {
+        {"Author", "Anna M\xfcller", rtxDefault}, {"Company", "Zorbit GmbH", rtxDefault},
+        {"DocComm", "a; b {c}", rtxDefault},       {"Kunde", "4711; Nord", rtxString},
+        {"Menge", "12", rtxNumber},                {"Title", "Preisliste", rtxDefault},
+        {"xyz", "nichts", rtxDefault},
+    };
+    EXPECT_EQ(Kept(first.text).info, info);
+    EXPECT_EQ(TextOf(first.text), "Text");
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\info{\\title Preisliste}\r\n{\\author Anna M\\'fcller}\r\n{\\*\\company Zorbit GmbH}"),
+              std::string::npos)
+        << rtf;
 }
