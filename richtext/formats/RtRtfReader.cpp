@@ -81,6 +81,8 @@ void TRtRtfReader::ResetRead() {
     styleSheetDepth_ = 0;
     infoName_.clear();
     infoValue_.clear();
+    bookmarkName_.clear();
+    openBookmarks_.clear();
     propertyName_.clear();
     propertyType_ = 0;
     const TTextHeader& h = *Header;
@@ -135,6 +137,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::FieldResult) EndFieldResult();
     if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
+    if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
@@ -326,6 +329,9 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::PropertyName:
         if (propertyName_.size() < kMaxFontName) propertyName_ += ch;
         break;
+    case TDestination::BookmarkName:
+        if (bookmarkName_.size() < kMaxFontName) bookmarkName_ += ch;
+        break;
     case TDestination::Info:
         break;
     case TDestination::Skip:
@@ -455,6 +461,12 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 7:  // title ... staticval
     case 8:  // propname
         BeginInfoDestination(action, value);
+        break;
+    case 13:  // bkmkstart
+    case 14:  // bkmkend
+        State.destination = TDestination::BookmarkName;
+        bookmarkName_.clear();
+        bookmarkStart_ = action == 13;
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
@@ -738,6 +750,7 @@ void TRtRtfReader::TakeMarkAttr() {
 
 void TRtRtfReader::FinishRead() {
     EndHeaderFooter();
+    CloseOpenBookmarks();
     EndLastParagraph();
     DropUnusedFonts();
     CopyPageBlock();

@@ -2,15 +2,18 @@
 // TRtRtfReader: reads RTF into the text model: groups and destinations, the
 // font and colour tables, character and paragraph formatting, tab stops,
 // page settings, hex escapes and "\u" characters (converted to the byte of
-// the current font's charset, else the fallback text is kept), "\bin" data.
-// Destinations it does not take in (pictures, style sheet, lists, headers
-// and footers, field instructions, document information) are skipped; the
-// result text of a field is read as text.
+// the current font's charset, else the fallback text is kept), "\bin" data;
+// table rows with their cell definitions, borders and shading; headers and
+// footers (into an empty text); fields (field objects, hyperlinks, symbols;
+// other results read as text); bookmarks; paragraph styles of the style
+// sheet; numbering groups and the list table; document information and user
+// properties. Pictures, footnotes and the engine's own objects are skipped.
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a
 // "\bin" count must lie within the stream; either failure ends the read with
-// Result 5 and keeps what was read.
+// Result 5 and keeps what was read. Names, texts and tables read are capped
+// (cells per row, lists, styles, overrides, text lengths).
 
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/model/Paragraph.h"
@@ -52,6 +55,7 @@ public:
         Info,          // the information group or the user properties
         InfoValue,
         PropertyName,
+        BookmarkName,
     };
 
     TRtRtfReader();
@@ -253,6 +257,14 @@ private:
     void BeginInfoDestination(int32_t action, int32_t value);
     bool BeginInfoWord(const std::string& word);
     void EndInfoValue();
+
+    // Bookmarks: a start and an end code of a named reference.
+    std::string bookmarkName_;
+    bool bookmarkStart_ = false;
+    std::vector<int32_t> openBookmarks_;
+    void EndBookmarkName();
+    // A bookmark still open at the end of the text ends there.
+    void CloseOpenBookmarks();
 
     // Numbering (RtRtfReaderNumbering.cpp).
     TNumberingLevel numbering_;

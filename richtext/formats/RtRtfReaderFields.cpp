@@ -144,6 +144,34 @@ void TRtRtfReader::EndFieldResult() {
     }
 }
 
+void TRtRtfReader::EndBookmarkName() {
+    const std::string name = TrimmedField(std::exchange(bookmarkName_, {}));
+    if (name.empty() || !Text->IsAttrMode()) return;
+    const int32_t id = Text->ObjRefs().FindOrAddNamed(name, tosBookmark);
+    // An end needs its start before it; a start is not repeated while open.
+    const auto open = std::find(openBookmarks_.begin(), openBookmarks_.end(), id);
+    if (bookmarkStart_ == (open != openBookmarks_.end())) return;
+    if (bookmarkStart_) {
+        openBookmarks_.push_back(id);
+    } else {
+        openBookmarks_.erase(open);
+    }
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = id;
+    StoreWithAttr(bookmarkStart_ ? kCodeOpenChar : kCodeCloseChar, attr);
+}
+
+void TRtRtfReader::CloseOpenBookmarks() {
+    while (!openBookmarks_.empty()) {
+        TAttr attr = State.attr;
+        attr.style |= afsIsObject;
+        attr.reference = openBookmarks_.back();
+        openBookmarks_.pop_back();
+        StoreWithAttr(kCodeCloseChar, attr);
+    }
+}
+
 // ---- headers and footers
 
 void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {

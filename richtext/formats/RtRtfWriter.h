@@ -2,12 +2,14 @@
 // TRtRTFWriter: writes the text model, or a part of it, as RTF that
 // TRtRtfReader reads back to the same model: the font table (names with
 // ";", braces and backslashes escaped), the colour table (the 16 fixed
-// entries and every other entry in use), the page format, and per paragraph
-// "\pard" with its alignment, indents, spacing, keep flag and tab stops,
-// borders and shading, per run of equal attributes "\plain" with font, size,
-// colours and styles. A table row is a group with its row definition, each
-// cell a group of its own ended by "\cell", the row ended by "\row"; an
-// ignorable group before a table keeps its name and offsets.
+// entries and every other entry in use), the page format, the information
+// group and user properties, the header and footer texts, and per paragraph
+// "\pard" with its alignment, indents, spacing, keep flag, tab stops,
+// numbering group, borders and shading, per run of equal attributes "\plain"
+// with font, size, colours and styles. A table row is a group with its row
+// definition, each cell a group of its own ended by "\cell", the row ended by
+// "\row"; an ignorable group before a table keeps its name and offsets.
+// Field objects and bookmarks are written as fields and bookmark groups.
 // The output is 7-bit: other characters are written as hex escapes.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
@@ -33,6 +35,7 @@ public:
     int32_t EndParagraph() override;
     int32_t BeginParagraph() override;
     int32_t WriteObject(char code, int32_t id, TTextObj* reference) override;
+    int32_t WriteBookmark(char code, int32_t id, TTextObj* reference) override;
 
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.

@@ -67,6 +67,14 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     return Put(out);
 }
 
+int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
+    if (!reference || reference->subKind != tosBookmark || reference->name.empty()) return 0;
+    std::string out = code == kCodeOpenChar ? "{\\*\\bkmkstart " : "{\\*\\bkmkend ";
+    AppendEscapedName(out, reference->name);
+    out += '}';
+    return Put(out);
+}
+
 int32_t TRtRTFWriter::WriteBody() {
     if (Range.IsWholeText() && !Text->Header().HasStoreOption(soNoHeaderText)) {
         if (const int32_t result = WriteHeadersAndFooters(); result != 0) return result;

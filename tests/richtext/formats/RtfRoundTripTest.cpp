@@ -367,3 +367,17 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
               std::string::npos)
         << rtf;
 }
+
+TEST(RtfWriter, BookmarksRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 vor {\\*\\bkmkstart Preis}3,50{\\*\\bkmkend Preis} nach"
+               "{\\*\\bkmkend Fremd}{\\*\\bkmkstart Preis}{\\*\\bkmkstart Ende}x{\\*\\bkmkend Ende}}");
+    // An end without its start is dropped; a bookmark open at the end of the text ends there.
+    EXPECT_EQ(TextOf(first.text), "vor \x02" "3,50\x03 nach\x02\x02x\x03\x03");
+    const TTextObj* mark = first.text.ObjRefs().GetItem(first.text.GetAttr(first.text.FirstPar()->firstLine, 4).reference);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->name, "Preis");
+    EXPECT_EQ(mark->subKind, tosBookmark);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\*\\bkmkstart Preis}3,50{\\*\\bkmkend Preis}"), std::string::npos) << rtf;
+}
