@@ -138,6 +138,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
+    if (leaves && ending == TDestination::Picture) EndPicture();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
@@ -213,6 +214,13 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         return;
     }
     if (State.destination == TDestination::FontTable && ReadFontFamily(word)) return;
+    // Word processors give a picture twice: as a picture in "\shppict" and
+    // as a metafile for older readers; the first is taken.
+    if (word == "shppict") return;
+    if (word == "nonshppict") {
+        State.destination = TDestination::Skip;
+        return;
+    }
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
@@ -295,6 +303,10 @@ void TRtRtfReader::SkipBinary(int32_t count) {
         StopReading = true;
         return;
     }
+    if (State.destination == TDestination::Picture) {
+        AppendPictureBytes(count);
+        return;
+    }
     uint8_t ignored = 0;
     for (int32_t i = 0; i < count && NextByte(ignored); ++i) {
     }
@@ -331,6 +343,9 @@ void TRtRtfReader::OutputSymbol(char ch) {
         break;
     case TDestination::BookmarkName:
         if (bookmarkName_.size() < kMaxFontName) bookmarkName_ += ch;
+        break;
+    case TDestination::Picture:
+        PictureHexDigit(ch);
         break;
     case TDestination::Info:
         break;
@@ -467,6 +482,9 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         State.destination = TDestination::BookmarkName;
         bookmarkName_.clear();
         bookmarkStart_ = action == 13;
+        break;
+    case 3:  // pict
+        BeginPicture();
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
@@ -643,8 +661,8 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (NumberingAction(action, value) || StyleAction(action, value) || ParagraphAction(action, value) ||
-        TableAction(action, value)) {
+    if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
+        ParagraphAction(action, value) || TableAction(action, value)) {
         return;
     }
     if (action == 146) {  // chdate ... chpgn

@@ -56,6 +56,7 @@ public:
         InfoValue,
         PropertyName,
         BookmarkName,
+        Picture,  // hex digits of picture data
     };
 
     TRtRtfReader();
@@ -265,6 +266,24 @@ private:
     void EndBookmarkName();
     // A bookmark still open at the end of the text ends there.
     void CloseOpenBookmarks();
+
+    // Pictures (RtRtfReaderPictures.cpp): decoded and handed to the object
+    // class the program registered for the picture's file extension.
+    static constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+    struct TPictureRead {
+        std::vector<uint8_t> bytes;
+        int32_t pendingNibble = -1;
+        bool tooLarge = false;
+        int32_t kind = 0;  // 0 DIB, 1 PNG, 2 JPEG, 3 EMF, 4 WMF
+        int32_t width = 0, height = 0, goalWidth = 0, goalHeight = 0;
+        int32_t scaleX = 100, scaleY = 100;
+    };
+    TPictureRead picture_;
+    void BeginPicture();
+    void PictureHexDigit(char ch);
+    void AppendPictureBytes(int32_t count);
+    bool PictureAction(int32_t action, int32_t value);
+    void EndPicture();
 
     // Numbering (RtRtfReaderNumbering.cpp).
     TNumberingLevel numbering_;

@@ -21,6 +21,7 @@
 #include <string>
 
 class TRtSpecialTextProperty;
+class TRtOImageObject;
 
 class TRtRTFWriter : public TRtTextWriter {
 public:
@@ -67,6 +68,8 @@ private:
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.
     void AppendInfo(std::string& out) const;
+    // A picture as an RTF picture group of its kind, its data in hex.
+    void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
     // The numbering group of a numbered paragraph.
     void AppendNumbering(std::string& out) const;
     uint32_t writtenTableId_ = 0;  // the table whose group was written last

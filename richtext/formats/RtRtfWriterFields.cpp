@@ -5,7 +5,9 @@
 
 #include <cctype>
 #include "richtext/model/RtObjReferenceList.h"
+#include "foundation/Stream.h"
 #include "richtext/model/PropertyCopy.h"
+#include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -51,7 +53,59 @@ const char* NumberingWord(TRtNumberStyle style) {
 
 }  // namespace
 
+namespace {
+
+// The picture words by file extension.
+const char* PictureWord(const std::string& extension) {
+    static constexpr std::pair<const char*, const char*> kWords[] = {
+        {".PNG", "\\pngblip"}, {".JPG", "\\jpegblip"}, {".JPEG", "\\jpegblip"},
+        {".EMF", "\\emfblip"}, {".WMF", "\\wmetafile8"}, {".BMP", "\\dibitmap0"},
+    };
+    for (const auto& [ext, word] : kWords) {
+        if (SameTextAscii(extension, ext)) return word;
+    }
+    return nullptr;
+}
+
+// Twips as pixels at 96 per inch, for readers that look at the picture's own size.
+constexpr int32_t kTwipsPerPixel = 15;
+constexpr size_t kHexPerLine = 128;
+
+}  // namespace
+
+void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const {
+    const char* word = PictureWord(picture.GetFileExt());
+    if (!word) return;
+    TMemoryStream data;
+    picture.SaveData(data);
+    if (data.Bytes().empty()) return;
+    out += "{\\pict";
+    out += word;
+    AppendWord(out, "\\picw", reference.width / kTwipsPerPixel);
+    AppendWord(out, "\\pich", reference.height / kTwipsPerPixel);
+    AppendWord(out, "\\picwgoal", reference.width);
+    AppendWord(out, "\\pichgoal", reference.height);
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + data.Bytes().size() * 2 + data.Bytes().size() / 64 * 2 + 8);
+    size_t column = kHexPerLine;
+    for (const uint8_t byte : data.Bytes()) {
+        if (column == kHexPerLine) {
+            out += "\r\n";
+            column = 0;
+        }
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+        column += 2;
+    }
+    out += '}';
+}
+
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
+    if (auto* picture = reference ? dynamic_cast<TRtOImageObject*>(reference->object) : nullptr) {
+        std::string out;
+        AppendPicture(out, *picture, *reference);
+        return Put(out);
+    }
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
     if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) return 0;
     std::string out = "{\\field{\\*\\fldinst{";

@@ -4,7 +4,9 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectClasses.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -380,4 +382,53 @@ TEST(RtfWriter, BookmarksRoundTrip) {
     EXPECT_EQ(mark->subKind, tosBookmark);
     const std::string rtf = ExpectStableRoundTrip(first);
     EXPECT_NE(rtf.find("{\\*\\bkmkstart Preis}3,50{\\*\\bkmkend Preis}"), std::string::npos) << rtf;
+}
+
+namespace {
+
+// A picture class as the program registers one: it keeps the bytes it loads.
+class TBytesPicture : public TRtOImageObject {
+public:
+    TBytesPicture() { FileExt = ".PNG"; }
+    std::string ClassName() const override { return "TBytesPicture"; }
+    void LoadData(TStream& stream) override {
+        bytes.resize(size_t(stream.Size()));
+        stream.Read(bytes.data(), int64_t(bytes.size()));
+    }
+    void SaveData(TStream& stream) override { stream.Write(bytes.data(), int64_t(bytes.size())); }
+    std::vector<uint8_t> bytes;
+};
+
+void RegisterBytesPicture() {
+    if (RtObjectClasses().Register("TBytesPicture", [] { return std::make_unique<TBytesPicture>(); })) {
+        AddObjectFileType(".PNG", "TBytesPicture");
+    }
+}
+
+}  // namespace
+
+TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
+    RegisterBytesPicture();
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 a{\\*\\shppict{\\pict\\pngblip\\picw10\\pich5\\picwgoal1500\\pichgoal750"
+               "\\picscalex50\\picscaley200\r\n89504e470d0a1a0a\r\n0102030\r\n4fe}}"
+               "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich5 0102}}"
+               "b{\\pict\\emfblip 01020304}c{\\pict\\pngblip\\bin3 xyz}d}");
+    EXPECT_EQ(TextOf(first.text), "a\x01" "bc\x01" "d") << "a picture without a class for its kind is dropped";
+    const TParagraph* p = first.text.FirstPar();
+    const TTextObj* ref = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 1).reference);
+    ASSERT_NE(ref, nullptr);
+    auto* picture = dynamic_cast<TBytesPicture*>(ref->object);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<uint8_t> expected = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3, 4, 0xfe};
+    EXPECT_EQ(picture->bytes, expected) << "the last bytes of the data stay";
+    EXPECT_EQ(ref->width, 750);
+    EXPECT_EQ(ref->height, 1500);
+    const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 4).reference);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(dynamic_cast<TBytesPicture*>(binary->object)->bytes, (std::vector<uint8_t>{'x', 'y', 'z'}));
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw50\\pich100\\picwgoal750\\pichgoal1500\r\n89504e470d0a1a0a01020304fe}"),
+              std::string::npos)
+        << rtf;
 }
