@@ -7,7 +7,8 @@
 // footers (into an empty text); fields (field objects, hyperlinks, symbols;
 // other results read as text); bookmarks; paragraph styles of the style
 // sheet; numbering groups and the list table; document information and user
-// properties. Pictures, footnotes and the engine's own objects are skipped.
+// properties; pictures, as objects of the class the program registered for
+// their kind. Footnotes and the engine's own objects are skipped.
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a

@@ -9,7 +9,8 @@
 // with font, size, colours and styles. A table row is a group with its row
 // definition, each cell a group of its own ended by "\cell", the row ended by
 // "\row"; an ignorable group before a table keeps its name and offsets.
-// Field objects and bookmarks are written as fields and bookmark groups.
+// Field objects, pictures and bookmarks are written as fields, picture
+// groups and bookmark groups.
 // The output is 7-bit: other characters are written as hex escapes.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
