@@ -4,13 +4,17 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "foundation/Codepage1252.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -302,4 +306,74 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
     EXPECT_EQ(read.FontAt(2, 0).name, "Times New Roman");
     EXPECT_EQ(read.AttrAt(3, 0).size, 9) << "an unknown style changes nothing";
     EXPECT_EQ(read.AttrAt(3, 0).style, 0u) << "a character style is no paragraph style";
+}
+
+namespace {
+
+std::string FixtureBytes(const std::string& name) {
+    const std::string folder = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    std::ifstream in(folder + "/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A text written by a word processor (AbiWord, from a small HTML page):
+// it reads without an error, its text is the text the same program exports
+// as plain text, and fonts, sizes, colours, lists and the table survive.
+TEST(RtfReader, ReadsWhatAWordProcessorWrote) {
+    const TRtfRead read(FixtureBytes("abiword-sample.rtf"));
+    EXPECT_EQ(read.reader.Result, 0);
+    // Compared line by line without blank lines and the tab the exported
+    // text puts before list items; the model keeps Windows-1252, so the
+    // characters it cannot hold (the Greek line) are left out of both.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> result;
+        std::string line;
+        for (const char c : text + "\n") {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            line.erase(0, line.find_first_not_of("\t "));
+            if (!line.empty()) result.push_back(line);
+            line.clear();
+        }
+        return result;
+    };
+    std::string exported;
+    for (const char32_t c : QString::fromUtf8(FixtureBytes("abiword-sample.txt")).toStdU32String()) {
+        bool ok = false;
+        const char byte = UnicodeToCp1252(c, &ok);
+        if (ok) exported += byte;
+    }
+    std::string ours;
+    for (const std::string& p : read.Paragraphs()) ours += p + "\n";
+    EXPECT_EQ(lines(ours), lines(exported));
+
+    const TTextHeader& h = read.text.Header();
+    EXPECT_EQ(read.FontAt(0, 0).name, "Liberation Sans");
+    EXPECT_EQ(read.AttrAt(0, 0).size, 17);
+    EXPECT_TRUE(read.AttrAt(0, 0).Has(afsBold));
+    EXPECT_EQ(read.FontAt(1, 0).name, "Liberation Serif");
+    EXPECT_EQ(h.Colors[read.AttrAt(1, 33).textColor].Rgb(), 0x0000C0u) << "rot is red";
+    EXPECT_EQ(read.FontAt(2, 12).name, "Courier New");
+    const TRtRTFNumberingStyle* bullet = const_cast<TRtRTFText&>(read.text).NumberStyles().FindParStyle(read.Par(3));
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->Style, rt_bullet);
+    const TRtRTFNumberingStyle* number = const_cast<TRtRTFText&>(read.text).NumberStyles().FindParStyle(read.Par(5));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Style, rt_1);
+    EXPECT_EQ(number->TextA, ".");
+    for (int32_t row = 0; row < 3; ++row) {
+        int32_t width = 0;
+        for (int32_t cell = 0; cell < 3; ++cell) {
+            const TParagraph& p = read.Par(7 + row * 3 + cell);
+            ASSERT_TRUE(p.IsCell());
+            width += p.extra->width;
+            EXPECT_EQ(p.border.flags, bfOn | bfBox);
+            EXPECT_EQ(p.extra->tableId, read.Par(7).extra->tableId);
+        }
+        EXPECT_EQ(width, kRowWidth);
+    }
 }
