@@ -2,6 +2,7 @@
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/Stream.h"
+#include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
@@ -83,6 +84,7 @@ void TRtRtfReader::EndPicture() {
     try {
         object = CreateObjectForExtension(kPictureExtensions[picture.kind]);
         if (!object) return;  // no picture class for the kind: the picture is dropped
+        if (auto* image = dynamic_cast<TRtOImageObject*>(object.get())) image->FileExt = kPictureExtensions[picture.kind];
         TMemoryStream data(std::move(picture.bytes));
         object->LoadData(data);
     } catch (...) {

@@ -336,6 +336,7 @@ TEST(RtfReader, ReadsWhatAWordProcessorWrote) {
                 continue;
             }
             line.erase(0, line.find_first_not_of("\t "));
+            std::erase(line, kObjectChar);  // the picture, which the export leaves out
             if (!line.empty()) result.push_back(line);
             line.clear();
         }

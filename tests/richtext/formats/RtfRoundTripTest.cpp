@@ -5,6 +5,7 @@
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtOImageObject.h"
+#include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectClasses.h"
 #include "richtext/model/RtObjectField.h"
@@ -400,6 +401,7 @@ public:
 };
 
 void RegisterBytesPicture() {
+    RegisterRtFormatClasses();  // its own picture class comes first, this one after it
     if (RtObjectClasses().Register("TBytesPicture", [] { return std::make_unique<TBytesPicture>(); })) {
         AddObjectFileType(".PNG", "TBytesPicture");
     }
@@ -414,7 +416,7 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
                "\\picscalex50\\picscaley200\r\n89504e470d0a1a0a\r\n0102030\r\n4fe}}"
                "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich5 0102}}"
                "b{\\pict\\emfblip 01020304}c{\\pict\\pngblip\\bin3 xyz}d}");
-    EXPECT_EQ(TextOf(first.text), "a\x01" "bc\x01" "d") << "a picture without a class for its kind is dropped";
+    EXPECT_EQ(TextOf(first.text), "a\x01" "b\x01" "c\x01" "d");
     const TParagraph* p = first.text.FirstPar();
     const TTextObj* ref = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 1).reference);
     ASSERT_NE(ref, nullptr);
@@ -424,7 +426,13 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
     EXPECT_EQ(picture->bytes, expected) << "the last bytes of the data stay";
     EXPECT_EQ(ref->width, 750);
     EXPECT_EQ(ref->height, 1500);
-    const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 4).reference);
+    const TTextObj* emf = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 3).reference);
+    ASSERT_NE(emf, nullptr);
+    auto* kept = dynamic_cast<TRtOPictureObject*>(emf->object);
+    ASSERT_NE(kept, nullptr) << "a kind without a class of the program's own is kept as its bytes";
+    EXPECT_EQ(kept->Bytes(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(kept->GetFileExt(), ".EMF");
+    const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(dynamic_cast<TBytesPicture*>(binary->object)->bytes, (std::vector<uint8_t>{'x', 'y', 'z'}));
     const std::string rtf = ExpectStableRoundTrip(first);
