@@ -90,11 +90,11 @@ void TRtRtfReader::EndPicture() {
     } catch (...) {
         return;  // a picture that cannot be read is dropped; reading goes on
     }
+    // The size the text gives, else the picture's own now that it is loaded.
     if (picture.goalWidth > 0 && picture.goalHeight > 0) {
         object->WidthTwips = int32_t(int64_t(picture.goalWidth) * picture.scaleX / 100);
         object->HeightTwips = int32_t(int64_t(picture.goalHeight) * picture.scaleY / 100);
-    }
-    if (object->WidthTwips <= 0 || object->HeightTwips <= 0) {
+    } else {
         object->WidthTwips = object->GetContentWidth();
         object->HeightTwips = object->GetContentHeight();
     }

@@ -432,6 +432,13 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
     ASSERT_NE(kept, nullptr) << "a kind without a class of the program's own is kept as its bytes";
     EXPECT_EQ(kept->Bytes(), (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(kept->GetFileExt(), ".EMF");
+    TRtfText sized;
+    sized.Load("{\\rtf1{\\pict\\jpegblip ffd8ffc0000b08001400280300}}");
+    const TTextObj* jpeg =
+        sized.text.ObjRefs().GetItem(sized.text.GetAttr(sized.text.FirstPar()->firstLine, 0).reference);
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->width, 600) << "without a size in the text the picture's own";
+    EXPECT_EQ(jpeg->height, 300);
     const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(dynamic_cast<TBytesPicture*>(binary->object)->bytes, (std::vector<uint8_t>{'x', 'y', 'z'}));
