@@ -247,6 +247,21 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     }
 }
 
+void TRtRtfReader::PictureHexDigit(char ch) {
+    const int digit = RtfHexDigit(uint8_t(ch));
+    if (digit < 0) return;
+    if (picture_.pendingNibble < 0) {
+        picture_.pendingNibble = digit;
+        return;
+    }
+    if (picture_.bytes.size() >= kMaxPictureBytes) {
+        picture_.tooLarge = true;
+    } else {
+        picture_.bytes.push_back(uint8_t(picture_.pendingNibble * 16 + digit));
+    }
+    picture_.pendingNibble = -1;
+}
+
 void TRtRtfReader::ReadHexEscape() {
     uint8_t high = 0;
     uint8_t low = 0;

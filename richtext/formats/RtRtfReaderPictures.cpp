@@ -18,33 +18,11 @@ constexpr const char* kPictureExtensions[] = {".BMP", ".PNG", ".JPG", ".EMF", ".
 // Picture sizes are taken up to 100 inches.
 constexpr int32_t kMaxPictureTwips = 144000;
 
-int PictureHexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 void TRtRtfReader::BeginPicture() {
     State.destination = TDestination::Picture;
     picture_ = {};
-}
-
-void TRtRtfReader::PictureHexDigit(char ch) {
-    const int digit = PictureHexValue(ch);
-    if (digit < 0) return;
-    if (picture_.pendingNibble < 0) {
-        picture_.pendingNibble = digit;
-        return;
-    }
-    if (picture_.bytes.size() >= kMaxPictureBytes) {
-        picture_.tooLarge = true;
-    } else {
-        picture_.bytes.push_back(uint8_t(picture_.pendingNibble * 16 + digit));
-    }
-    picture_.pendingNibble = -1;
 }
 
 void TRtRtfReader::AppendPictureBytes(int32_t count) {
