@@ -30,6 +30,7 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupFile: return 1;
     case kRtGroupView: return 6;
     case kRtGroupData: return 9;
+    case kRtGroupTable: return 1;
     default: return 0;
     }
 }
@@ -70,6 +71,7 @@ bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     switch (group) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
     case kRtGroupView: return index == 5 || index == 6;
+    case kRtGroupTable: return index == 1;
     default: return false;
     }
 }
@@ -125,6 +127,9 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
         break;
     case kRtGroupEdit: EditCommand(on, index); break;
     case kRtGroupView: ViewCommand(on, index); break;
+    case kRtGroupTable:
+        if (on && OnCreateTable && core_.CanEdit() && !core_.ReadOnly()) OnCreateTable();
+        break;
     default: break;  // exit and the data-navigation commands only toggle their state
     }
     if (IsOneShot(group, index)) code = 0;

@@ -69,6 +69,8 @@ public:
     std::function<void()> OnFindDialog;
     std::function<void()> OnReplaceDialog;
     std::function<void(int32_t kind)> OnStartSpellCheck;
+    // The table-size picker: asks for columns, rows and borders and inserts the table.
+    std::function<void()> OnCreateTable;
 
 private:
     TRtEditorCore& core_;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMimeData;
 class QString;
@@ -185,6 +186,12 @@ public:
     // Replaces every hit from the cursor on (or from the text's start) as
     // one undo step; the number of replacements.
     int32_t ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor);
+
+    // ================= tables
+    // Inserts a table of columns (at most 100) x rows after the cursor
+    // paragraph as one undo step, with or without borders; the first row
+    // takes the texts. A table of no columns or rows is refused.
+    bool InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts = {});
 
     std::unique_ptr<QMimeData> CopyToMime();
     // Pastes RTF, else plain text; false when nothing was pasted.

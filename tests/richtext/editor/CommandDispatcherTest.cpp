@@ -4,6 +4,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/ParExtra.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ TEST(CommandDispatcher, StateTable) {
         {kRtGroupEdit, 4, kRtCmdExecute, true, true},        // select all
         {kRtGroupView, 5, kRtCmdExecute, true, false},       // zoom in
         {kRtGroupData, 3, kRtCmdExecute, true, true},        // only its state toggles
+        {kRtGroupTable, 1, kRtCmdExecute, true, false},      // create table
+        {kRtGroupTable, 2, kRtCmdExecute, false, false},     // borders: not offered yet
         {kRtGroupCharacter, 2, 0, false, false},             // no code: nothing
         {kRtGroupCharacter, 32, kRtCmdExecute, false, false},  // beyond the mask bits
         {kRtGroupValues, 83, kRtCmdExecute, false, false},   // the style list sends its value instead
@@ -123,4 +126,35 @@ TEST(CommandDispatcher, AOneShotCommandIsUnpressedAlsoWhenItFails) {
     uint8_t code = kRtCmdExecute;
     EXPECT_THROW(e.commands.ExecuteCommand(code, kRtGroupEdit, 6), std::runtime_error);
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupEdit, 6));
+}
+
+TEST(CommandDispatcher, InsertTableWidthsBordersAndRefusals) {
+    TDispatchEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    EXPECT_FALSE(core.InsertTable(0, 2, true));
+    EXPECT_FALSE(core.InsertTable(3, 0, true));
+    EXPECT_EQ(e.Plain(), "Erste Zeile|zweite|");
+
+    t.SetCursorToIndex(0);
+    ASSERT_TRUE(core.InsertTable(3, 2, true, {"A", "B"}));
+    std::vector<int32_t> widths;
+    std::vector<uint16_t> flags;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (!p->IsCell()) continue;
+        widths.push_back(t.GetParExtra(*p).width);
+        flags.push_back(p->border.flags & (bfOn | bfTop | bfLeft | bfBottom | bfRight));
+    }
+    EXPECT_EQ(widths, (std::vector<int32_t>{85, 85, 85, 85, 85, 85}));
+    EXPECT_EQ(flags, (std::vector<uint16_t>{0x15, 0x15, 0x35, 0x1D, 0x1D, 0x3D}));
+    EXPECT_EQ(e.Plain(), "Erste Zeile|A|B|||||zweite|");
+    core.Undo();  // one step
+    EXPECT_EQ(e.Plain(), "Erste Zeile|zweite|");
+
+    ASSERT_TRUE(core.InsertTable(7, 1, false));
+    widths.clear();
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) widths.push_back(t.GetParExtra(*p).width);
+    }
+    EXPECT_EQ(widths, (std::vector<int32_t>{37, 37, 37, 36, 36, 36, 36}));
 }
