@@ -355,6 +355,10 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_MCTREEUNCHECKED", "nicht angekreuzt"},
     {"Default", "IDS_MCTREEGRAYED", "teilweise angekreuzt"},
     {"Default", "IDS_MCTREESELECTED", "ausgewählt"},
+    {"Default", "IDS_RTTABLENEW", "Neue Tabelle"},
+    {"Default", "IDS_RTTABLEBORDERS", "Mit Rahmen"},
+    {"Default", "IDS_RTTABLEINSERT", "Einfügen"},
+    {"Default", "IDS_RTTABLECANCEL", "Abbrechen"},
 };
 
 // Design-time texts that are not worth translating (separators, number

@@ -1,5 +1,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
+#include "richtext/editor/widgets/RtTableSelect.h"
+
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 
@@ -23,6 +25,7 @@ constexpr uint8_t kAnsiCharset = 0;
 
 TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     core_.SetWindow(this);
+    commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
