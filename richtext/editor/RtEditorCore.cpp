@@ -386,6 +386,10 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(std::string(1, ch), true);
+    // A finished word may be an address.
+    if (t.HasEditOption(rtAutoDetectHyperlinks) && IsLinkDelimiter(ch) && t.DetectHyperlink(t.Cursor.par, nullptr)) {
+        t.RepaintAll();
+    }
     Changed();
     if (window_) window_->ScrollBarsChanged();
 }
