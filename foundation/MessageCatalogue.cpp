@@ -359,6 +359,20 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_RTTABLEBORDERS", "Mit Rahmen"},
     {"Default", "IDS_RTTABLEINSERT", "Einfügen"},
     {"Default", "IDS_RTTABLECANCEL", "Abbrechen"},
+    {"Default", "IDS_RTFINDCAPTION", "Suchen"},
+    {"Default", "IDS_RTREPLACECAPTION", "Ersetzen"},
+    {"Default", "IDS_RTFINDWHAT", "Suchen nach:"},
+    {"Default", "IDS_RTREPLACEWITH", "Ersetzen durch:"},
+    {"Default", "IDS_RTMATCHCASE", "Groß-/Kleinschreibung beachten"},
+    {"Default", "IDS_RTWHOLEWORD", "Nur ganze Wörter"},
+    {"Default", "IDS_RTDIRECTION", "Richtung"},
+    {"Default", "IDS_RTDIRUP", "Aufwärts"},
+    {"Default", "IDS_RTDIRDOWN", "Abwärts"},
+    {"Default", "IDS_RTFINDNEXT", "Weitersuchen"},
+    {"Default", "IDS_RTREPLACE", "Ersetzen"},
+    {"Default", "IDS_RTREPLACEALL", "Alle ersetzen"},
+    {"Default", "IDS_RTCLOSE", "Schließen"},
+    {"Default", "IDS_RTTEXTNOTFOUND", "Text nicht gefunden."},
 };
 
 // Design-time texts that are not worth translating (separators, number

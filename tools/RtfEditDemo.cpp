@@ -65,6 +65,13 @@ public:
             uint8_t code = kRtCmdExecute;
             edit_->Commands().ExecuteCommand(code, kRtGroupTable, 1);
         });
+        const auto command = [this](int32_t group, int32_t index) {
+            uint8_t code = kRtCmdExecute;
+            edit_->Commands().ExecuteCommand(code, group, index);
+        };
+        bar->addAction(QStringLiteral("Find"), this, [command] { command(kRtGroupEdit, 6); })->setShortcut(QKeySequence::Find);
+        bar->addAction(QStringLiteral("Replace"), this, [command] { command(kRtGroupEdit, 7); })
+            ->setShortcut(QKeySequence::Replace);
         QMenu* menu = menuBar()->addMenu(QStringLiteral("Edit"));
         for (TScribenCustomAction* action : std::initializer_list<TScribenCustomAction*>{
                  new TRtAUndo(this), new TRtACut(this), new TRtACopy(this), new TRtAPaste(this),
