@@ -1,5 +1,8 @@
 #include "shapes/HotTrackData.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/Exceptions.h"
 #include "foundation/Rounding.h"
 #include "foundation/StreamHelp.h"
@@ -41,4 +44,10 @@ void WriteHotTrackDataToIni(TZRRegIniFile& ini, const std::string& section, cons
         ini.WriteFloat(section, key + "YMin", rounded(e.Min2));
         ini.WriteFloat(section, key + "YMax", rounded(e.Max2));
     }
+}
+
+THotTrackEntry SaneHotTrackEntry(THotTrackEntry e) {
+    for (float* v : {&e.Value1, &e.Min1, &e.Max1, &e.Value2, &e.Min2, &e.Max2})
+        *v = std::isfinite(*v) ? std::clamp(*v, -10000.0f, 10000.0f) : 0.0f;
+    return e;
 }

@@ -35,6 +35,10 @@ struct THotTrackData {
     int UsedCount() const { return Count < 0 ? 0 : (Count > kHotTrackEntries ? kHotTrackEntries : Count); }
 };
 
+// Handle values come from documents too: anything not finite counts as 0 and
+// the rest is kept within ten thousand box sizes, so outlines stay finite.
+THotTrackEntry SaneHotTrackEntry(THotTrackEntry entry);
+
 class TZRRegIniFile;
 
 // The 228 bytes, value by value (padding written as zeros, skipped on reading).
