@@ -10,6 +10,7 @@
 #include <functional>
 
 class TDataSet;
+class TPixelWordart;
 class TZRBarcode;
 class TZRTrackTabelleData;
 
@@ -43,6 +44,11 @@ bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet);
 using TTrackTableDialogFunc = std::function<bool(TZRTrackTabelleData& tracks)>;
 void SetTrackTableDialog(TTrackTableDialogFunc dialog);
 bool RunTrackTableDialog(TZRTrackTabelleData& tracks);
+// Edits the WordArt's text, font, alignment, spacing, layout and effect
+// (not its handles); on OK the values are taken over and the answer is true.
+using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;
+void SetWordartDialog(TWordartDialogFunc dialog);
+bool RunWordartDialog(TPixelWordart& wordart);
 // A warning with an OK button (a picture that cannot be loaded); without an
 // installed one the text goes to the trace output.
 using TFigureWarningFunc = std::function<void(const QString& text)>;

@@ -8,6 +8,7 @@
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
 #include "figures/Tracktabelle.h"
+#include "figures/Wordart.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 
@@ -42,6 +43,8 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TBild32>(owner);
     case ecAutoForm:
         return std::make_unique<TAutoForm>(owner);
+    case ecWordart:
+        return std::make_unique<TWordart>(owner);
     case ecTracktabelle:
         return std::make_unique<TTracktabelle>(owner);
     default:

@@ -186,6 +186,20 @@ void TRechteck::DrawTrackFeedback(TRectTracker&, TTrackGeometry&, bool& handled)
     handled = false;
 }
 
+void TRechteck::FollowTrackWithMask(const TTrackGeometry& g) {
+    SetCenterX(g.CenterX);
+    SetCenterY(g.CenterY);
+    SetWidth(g.Width);
+    SetHeight(g.Height);
+    SetAngle(g.Angle);
+    UpdateTransform();
+    TScaleCanvas& canvas = WindowCanvas();
+    canvas.Canvas().SetROP2(gdi::Rop2::NotXorPen);
+    canvas.Pen().color = 0xFF0000;
+    DrawMask(canvas);
+    canvas.Canvas().SetROP2(gdi::Rop2::CopyPen);
+}
+
 // ---- records, snapshots, copies
 
 TInnerMargins TRechteck::Margins() const {

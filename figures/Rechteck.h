@@ -68,5 +68,8 @@ protected:
     void UnturnedHitBox(TPoint p, TPoint& q, TRect& box) const;
     // The hit test of the box: inside it when filled, else near its edges.
     bool HitTestBox(TPoint p, bool filled) const;
+    // Drag feedback of figures that follow the drag themselves: the proposal
+    // is applied at once and the mask drawn inverted in red on the window.
+    void FollowTrackWithMask(const TTrackGeometry& g);
     TRectTracker& RectTracker() const;
 };

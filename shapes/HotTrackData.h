@@ -49,3 +49,7 @@ void ReadHotTrackData(TStream& stream, THotTrackData& data);
 // decimals under "HotTrackData<i>XValue", "...XMin", "...XMax", "...YValue",
 // "...YMin", "...YMax". The mode byte and unused entries are not written.
 void WriteHotTrackDataToIni(TZRRegIniFile& ini, const std::string& section, const THotTrackData& data);
+// The same keys for a figure's section of an INI export.
+class TMyMemIniFile;
+class QString;
+void WriteHotTrackDataToIni(TMyMemIniFile& ini, const QString& section, const THotTrackData& data);
