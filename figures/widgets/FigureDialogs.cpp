@@ -7,6 +7,7 @@
 #include "figures/FigureDialogs.h"
 #include "figures/widgets/DlgPosition.h"
 #include "foundation/GeneralHelpers.h"
+#include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -38,6 +39,10 @@ bool RunTrackTableDlg(TZRTrackTabelleData& tracks) {
     return EditTrackTable(tracks, QApplication::activeWindow());
 }
 
+bool RunWordartDlg(TPixelWordart& wordart) {
+    return EditWordartDialog(wordart, QApplication::activeWindow());
+}
+
 void ShowWarningBox(const QString& text) {
     QMessageBox::warning(QApplication::activeWindow(), ApplicationTitle(), text, QMessageBox::Ok);
 }
@@ -48,6 +53,7 @@ void InstallFigureDialogs() {
     SetPositionDialog(RunDlgPosition);
     SetBarcodeDialog(RunBarcodeDlg);
     SetTrackTableDialog(RunTrackTableDlg);
+    SetWordartDialog(RunWordartDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
 }
