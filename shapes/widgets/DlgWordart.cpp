@@ -302,7 +302,9 @@ void TDlgWordart::UpdatePreview() {
     w.SetLineSpacing(static_cast<float>(seZeilenabstand->Value()) / 100);
     w.SetVertical(chTextVertikal->isChecked());
     TFont font = w.Font;
-    font.SetName(cbFont->GetFontName().toStdString());
+    // A font the list does not offer (a stored "Arial" resolved to a
+    // substitute) stays as it is until another one is chosen.
+    if (const QString chosen = cbFont->GetFontName(); !chosen.isEmpty()) font.SetName(chosen.toStdString());
     font.SetStyle(static_cast<TFontStyles>((BtnFett->isChecked() ? fsBold : 0) | (BtnKursiv->isChecked() ? fsItalic : 0)));
     w.SetFont(font);
     w.SetAlignment(cmdHCenter->isChecked() ? 2 : cmdHRight->isChecked() ? 1 : 0);
