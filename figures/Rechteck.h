@@ -10,6 +10,8 @@
 
 class TFillData;
 class TRectTracker;
+struct THotTrackData;
+struct THotTrackEntry;
 
 class TRechteck : public TLinie {
 public:
@@ -71,5 +73,14 @@ protected:
     // Drag feedback of figures that follow the drag themselves: the proposal
     // is applied at once and the mask drawn inverted in red on the window.
     void FollowTrackWithMask(const TTrackGeometry& g);
+    // The mask drawn on the window with NotXor (drawing it twice erases it).
+    void DrawInvertedMask(gdi::Color color);
+    // For figures with adjust handles (auto-shapes, WordArt): the tracker's
+    // handle drag goes to the two operations below, and an abandoned drag
+    // hands the record from before the drag to RestoreHandles.
+    void HookAdjustHandles();
+    virtual void TrackHandleFeedback(int32_t index, const THotTrackEntry& entry) {}
+    virtual void ApplyHandle(int32_t index, const THotTrackEntry& entry) {}
+    virtual void RestoreHandles(const THotTrackData& handles) {}
     TRectTracker& RectTracker() const;
 };

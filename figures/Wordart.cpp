@@ -111,17 +111,13 @@ void TWordart::CopyHandlesToTracker() {
 
 void TWordart::CreateTracker() {
     TRechteck::CreateTracker();
-    TRectTracker& tracker = RectTracker();
-    tracker.OnAdjustMove = [this](TRectTracker&, int32_t index, const THotTrackEntry& e) { TrackHandleFeedback(index, e); };
-    tracker.OnAdjustEnd = [this](TRectTracker&, int32_t index, const THotTrackEntry& e) { ApplyHandle(index, e); };
-    // An abandoned handle drag leaves the effect with the last feedback
-    // entry; the tracker holds the record from before the drag again.
-    tracker.OnEndTrack = [this](TCustomTracker& t) {
-        if (!t.Abandoned || t.Mode < kTrackAdjust) return;
-        Wordart->SetHotTrackData(RectTracker().AdjustHandles);
-        Invalidate();
-    };
+    HookAdjustHandles();
     CopyHandlesToTracker();
+}
+
+// An abandoned handle drag leaves the effect with the last feedback entry.
+void TWordart::RestoreHandles(const THotTrackData& handles) {
+    Wordart->SetHotTrackData(handles);
 }
 
 void TWordart::SyncTracker() {
@@ -141,21 +137,13 @@ void TWordart::ApplyTrackResult(TRectTracker& tracker, const TTrackGeometry& g) 
     tracker.InvalidateHandles();
 }
 
-void TWordart::DrawHandleFeedback() {
-    TScaleCanvas& canvas = WindowCanvas();
-    canvas.Canvas().SetROP2(gdi::Rop2::NotXorPen);
-    canvas.Pen().color = 0xFF8080;
-    DrawMask(canvas);
-    canvas.Canvas().SetROP2(gdi::Rop2::CopyPen);
-}
-
 void TWordart::TrackHandleFeedback(int32_t index, const THotTrackEntry& entry) {
     Wordart->SetAdjustHandle(index, entry);
-    DrawHandleFeedback();
+    DrawInvertedMask(0xFF8080);
 }
 
 void TWordart::ApplyHandle(int32_t index, const THotTrackEntry& entry) {
-    DrawHandleFeedback();  // erases the last frame of the drag
+    DrawInvertedMask(0xFF8080);  // erases the last frame of the drag
     InvalidatePreview(5);
     Wordart->SetAdjustHandle(index, entry);
     CopyHandlesToTracker();

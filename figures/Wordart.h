@@ -66,9 +66,10 @@ public:
 
     // While an adjust handle is dragged: the entry goes into the effect and
     // the warped frame is drawn inverted (drawing it twice erases it).
-    virtual void TrackHandleFeedback(int32_t index, const THotTrackEntry& entry);
+    void TrackHandleFeedback(int32_t index, const THotTrackEntry& entry) override;
     // At the end of the drag: the last frame is erased and the entry taken.
-    virtual void ApplyHandle(int32_t index, const THotTrackEntry& entry);
+    void ApplyHandle(int32_t index, const THotTrackEntry& entry) override;
+    void RestoreHandles(const THotTrackData& handles) override;
 
     std::unique_ptr<TPixelWordart> Wordart;
 
@@ -78,6 +79,5 @@ protected:
 private:
     void SyncWordart(const TCustomScaler& scaler) const;
     void CopyHandlesToTracker();
-    void DrawHandleFeedback();
     void InvalidatePreview(int32_t margin);
 };

@@ -1,6 +1,8 @@
 // The WordArt object: placement, lazy rebuilding and the warp preview.
 #include "shapes/PixelWordart.h"
 
+#include "ShapeTestSupport.h"
+
 #include "foundation/FillData.h"
 #include "foundation/GradientPalette.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -113,18 +115,6 @@ TEST(PixelWordart, ShearPreviewIsAParallelogram) {
 
 }  // namespace
 
-namespace {
-
-int InkIn(const gdi::Bitmap& bitmap, const TRect& r) {
-    int count = 0;
-    for (int y = std::max(0, r.top); y < std::min(bitmap.Height(), r.bottom); ++y)
-        for (int x = std::max(0, r.left); x < std::min(bitmap.Width(), r.right); ++x)
-            if (bitmap.Pixel(x, y) != 0xFFFFFFu) ++count;
-    return count;
-}
-
-}  // namespace
-
 // "Zorbit" through every effect of the factory on a 300-dpi sheet, with the
 // warped frame behind it; every cell must show letters that stay inside its
 // box. With ZORBIT_SCREENSHOTS set the sheet is written there to be looked at.
@@ -165,7 +155,7 @@ TEST(PixelWordart, DrawsZorbitThroughEveryEffect) {
         EXPECT_GE(r.top, box.top) << names[i];
         EXPECT_LE(r.right, box.right) << names[i];
         EXPECT_LE(r.bottom, box.bottom) << names[i];
-        EXPECT_GT(InkIn(sheet.bitmap(), cell), 5000) << names[i];
+        EXPECT_GT(DarkPixelsIn(sheet.bitmap(), cell), 5000) << names[i];
     }
     if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS"))
         sheet.bitmap().image().save(QString("%1/wordart-effects.png").arg(folder));
