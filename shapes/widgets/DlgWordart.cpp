@@ -203,9 +203,9 @@ void TDlgWordart::BuildLayout() {
     cmdHLeft = ToggleButton(GroupBox1, "cmdHLeft", TextAlignGlyph(false, 0));
     cmdHCenter = ToggleButton(GroupBox1, "cmdHCenter", TextAlignGlyph(false, 1));
     cmdHRight = ToggleButton(GroupBox1, "cmdHRight", TextAlignGlyph(false, 2));
-    cmdHLeft->setToolTip(QStringLiteral("linksbündig"));
-    cmdHCenter->setToolTip(QStringLiteral("zentriert"));
-    cmdHRight->setToolTip(QStringLiteral("rechtsbündig"));
+    cmdHLeft->setToolTip(QStringLiteral("Linksbündig"));
+    cmdHCenter->setToolTip(QStringLiteral("Zentriert"));
+    cmdHRight->setToolTip(QStringLiteral("Rechtsbündig"));
     auto* alignment = new QButtonGroup(this);
     alignment->setExclusive(true);
     for (QToolButton* b : {cmdHLeft, cmdHCenter, cmdHRight}) alignment->addButton(b);

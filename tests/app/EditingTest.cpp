@@ -573,9 +573,9 @@ TEST_F(EditingTest, ZoomKeysStopAtTheLimitsAndTheZoomToolZoomsByClicksAndRectang
 TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
-    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode"})
+    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode", "cmdWordart"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
-    for (const char* name : {"cmdRTF", "cmdText", "cmdFieldText", "cmdWordart", "cmdZaehlerfeld"})
+    for (const char* name : {"cmdRTF", "cmdText", "cmdFieldText", "cmdZaehlerfeld"})
         EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
 }
 
