@@ -173,9 +173,10 @@ void TTTFConverter::LayOutLines(TKonturList& list, const std::vector<std::u16str
         Pen.x = xStart;
         for (size_t j = 0; j < lines[l].size(); ++j) {
             AddGlyphOf(lines[l][j], list);
-            if (j + 1 < lines[l].size()) Pen.x = xStart + prefix[j];
+            if (j + 1 < lines[l].size()) Pen.x = gdi::Saturated(int64_t{xStart} + prefix[j]);
         }
-        Pen.y += static_cast<int32_t>(Round(static_cast<double>(maxHeight) * LineFactor));
+        // A line spacing from a damaged document may be anything: the pen stops at the integer range.
+        Pen.y = gdi::Saturated(Round64(Pen.y + static_cast<long double>(maxHeight) * LineFactor));
     }
     // The anchor spans the layout's width, so blank space at either end stays
     // part of the square; it is removed again after normalising.
@@ -200,9 +201,9 @@ void TTTFConverter::LayOutColumns(TKonturList& list, const std::vector<std::u16s
             widest = std::max(widest, widths.back());
         }
         for (size_t j = 0; j < lines[c].size(); ++j) {
-            Pen.x = static_cast<int32_t>(c) * step + AlignedStart(widest, widths[j]);
+            Pen.x = gdi::Saturated(int64_t{step} * static_cast<int64_t>(c) + AlignedStart(widest, widths[j]));
             AddGlyphOf(lines[c][j], list);
-            Pen.y += step;
+            Pen.y = gdi::Saturated(int64_t{Pen.y} + step);
         }
     }
     list.Normalize();

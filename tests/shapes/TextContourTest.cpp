@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,19 @@ TEST(TextToKonturList, ShortLinesAreAlignedWithinTheLongest) {
     // A line of spaces counts for the width though it adds no contour.
     const TFloatRect beside = Converted({"i", "                    "}).GetBounds();
     EXPECT_LT(beside.Right, 0.3f);
+}
+
+TEST(TextToKonturList, AnyLineSpacingStaysWithinTheSquare) {
+    for (const float factor : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        TTTFConverter converter;
+        converter.Font.SetName("Liberation Sans");
+        converter.LineFactor = factor;
+        TKonturList list;
+        converter.TextToKonturList(list, {"ab", "cd", "ef"});
+        const TFloatRect r = list.GetBounds();
+        EXPECT_GE(r.Left, 0) << factor;
+        EXPECT_LE(r.Bottom, 1) << factor;
+    }
 }
 
 TEST(TextToKonturList, VerticalTextStandsInColumns) {
