@@ -92,6 +92,7 @@ struct TFontRecord {
     int32_t Color = 0;
     TFontStyles Style = 0;
 
+    static TFontRecord Of(const TFont& font);
     void Read(TEtikettFiler& filer);
     void Write(TEtikettFiler& filer) const;
     void ApplyTo(TFont& font) const;
