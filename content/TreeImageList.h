@@ -11,6 +11,7 @@
 // A block that breaks any of these rules, or ends early, is refused with
 // EReadError.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -12,8 +12,17 @@
 #include "foundation/ScaleCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
 
+#include <QtGui/QGuiApplication>
+
 #include <cstdlib>
 #include <vector>
+
+// Text is measured with the system's fonts, which need an application.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -10,6 +10,8 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/RecordingCanvas.h"
 
+#include <QtGui/QGuiApplication>
+
 #include <cstdlib>
 #include <vector>
 
@@ -22,6 +24,13 @@ std::vector<uint8_t> Bytes(const TZRTreeData& data) {
 }
 
 }  // namespace
+
+// Text is measured with the system's fonts, which need an application.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream input(std::vector<uint8_t>(data, data + size));
