@@ -598,7 +598,7 @@ TEST_F(EditingTest, ZoomKeysStopAtTheLimitsAndTheZoomToolZoomsByClicksAndRectang
 TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
-    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode"})
+    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode", "cmdDirOutline"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
     for (const char* name : {"cmdRTF", "cmdText", "cmdFieldText", "cmdWordart", "cmdZaehlerfeld"})
         EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
