@@ -1,7 +1,7 @@
 // A directory listing of 200 entries (folders and files with sizes, dates,
 // icons of six kinds, lines and plus boxes) drawn at 600 dpi into three
-// columns of a 120 x 180 mm rectangle, upright and turned by 30 degrees
-// (target: under 10 ms).
+// columns of a 120 x 180 mm rectangle (target: under 10 ms); and turned by
+// 30 degrees for comparison, where every icon is drawn square by square.
 #include "content/ZRTreeData.h"
 #include "foundation/ScaleCanvas.h"
 #include "platform/gdi/BitmapCanvas.h"

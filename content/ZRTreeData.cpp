@@ -8,6 +8,7 @@
 #include "foundation/StreamHelp.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -83,6 +84,7 @@ void TZRTreeData::Clear() {
     items_.clear();
     images_.Clear();
     iconPictures_.clear();
+    iconBlits_.clear();
 }
 
 void TZRTreeData::SetColumns(int32_t value) { columns_ = std::max(1, std::min(value, 3)); }
@@ -94,9 +96,36 @@ void TZRTreeData::SetShowDate(bool value) {
 
 void TZRTreeData::RebuildIconPictures() const {
     iconPictures_.clear();
+    iconBlits_.clear();
     iconPictures_.reserve(static_cast<size_t>(images_.Count()));
-    for (int32_t i = 0; i < images_.Count(); ++i)
-        iconPictures_.push_back(RectPictureOfPixels(images_.Width(), images_.Height(), images_.Pixels(i)));
+    const int32_t w = images_.Width(), h = images_.Height();
+    for (int32_t i = 0; i < images_.Count(); ++i) {
+        iconPictures_.push_back(RectPictureOfPixels(w, h, images_.Pixels(i)));
+        // The squares of the picture, as pixels.
+        IconBlit blit{gdi::Bitmap(w, h), gdi::Bitmap(w, h)};
+        blit.Image.Fill(gdi::Rgb(0, 0, 0));
+        for (const TRectPicture::Part& part : iconPictures_.back().Parts())
+            for (int32_t x = part.Left; x < part.Right; ++x) {
+                blit.Mask.SetPixel(x, part.Top, gdi::Rgb(0, 0, 0));
+                blit.Image.SetPixel(x, part.Top, part.Color);
+            }
+        iconBlits_.push_back(std::move(blit));
+    }
+}
+
+bool TZRTreeData::BlitIcon(gdi::Canvas& canvas, int32_t index, int32_t cx, int32_t cy, int32_t side,
+                           float angle) const {
+    if (canvas.Kind() != gdi::DeviceKind::Bitmap || std::fmod(angle, 360.0f) != 0.0f || side <= 0 ||
+        static_cast<size_t>(index) >= iconBlits_.size())
+        return false;
+    const IconBlit& blit = iconBlits_[static_cast<size_t>(index)];
+    const gdi::Rect dest{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
+    const gdi::Rect source{0, 0, blit.Mask.Width(), blit.Mask.Height()};
+    const gdi::StretchMode mode = canvas.SetStretchBltMode(gdi::StretchMode::ColorOnColor);
+    canvas.StretchBlt(dest, blit.Mask, source, gdi::SRCAND);
+    canvas.StretchBlt(dest, blit.Image, source, gdi::SRCPAINT);
+    canvas.SetStretchBltMode(mode);
+    return true;
 }
 
 // ---- stream
@@ -269,9 +298,14 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
     if (showIcons_) {
         iconColumns = 1;
         if (static_cast<float>(level + 2) * rowH <= colW && item.ImageIndex >= 0 &&
-            item.ImageIndex < IconPictureCount())
-            picture(iconPictures_[static_cast<size_t>(item.ImageIndex)],
-                    left + (static_cast<float>(level) + 0.5f) * rowH, rowH * 0.9f);
+            item.ImageIndex < IconPictureCount()) {
+            const float x = left + (static_cast<float>(level) + 0.5f) * rowH;
+            float X, Y;
+            layout.Map(x, top + rowH / 2, X, Y);
+            const TPoint at = canvas.MMPointToPixel(X, Y);
+            if (!BlitIcon(canvas.Canvas(), item.ImageIndex, at.x, at.y, canvas.MMToPixel(rowH * 0.9f), layout.Angle))
+                picture(iconPictures_[static_cast<size_t>(item.ImageIndex)], x, rowH * 0.9f);
+        }
     }
 
     const TMMFontHelper& helper = MMFontHelper();

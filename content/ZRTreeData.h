@@ -19,6 +19,7 @@
 
 #include "content/RectPicture.h"
 #include "content/TreeImageList.h"
+#include "platform/gdi/Bitmap.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,9 +107,18 @@ private:
     void DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZRTreeItem& item, float left, float top) const;
     void LoadFrom(TStream& stream);
 
+    // An icon on a bitmap, upright: its opaque pixels blitted through a mask
+    // at the size of the picture, which paints the same squares at once.
+    struct IconBlit {
+        gdi::Bitmap Mask;   // white where the icon is transparent
+        gdi::Bitmap Image;  // black where the icon is transparent
+    };
+    bool BlitIcon(gdi::Canvas& canvas, int32_t index, int32_t cx, int32_t cy, int32_t side, float angle) const;
+
     std::vector<std::unique_ptr<TZRTreeItem>> items_;
     TTreeImageList images_;
     mutable std::vector<TRectPicture> iconPictures_;
+    mutable std::vector<IconBlit> iconBlits_;
     int32_t columns_ = 1;
     bool showLines_ = true, showIcons_ = true, showPlusMinus_ = true, showSize_ = true;
     bool showType_ = false, showDate_ = true, showTime_ = false;

@@ -4,6 +4,7 @@
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -236,4 +238,43 @@ TEST(RectPicture, OpaquePixelsOfOneColourInARowBecomeOneRectangle) {
     EXPECT_EQ(picture.Parts()[0].Right, 2);
     EXPECT_EQ(picture.Parts()[0].Color, gdi::Rgb(0x11, 0x22, 0x33));
     EXPECT_EQ(picture.Parts()[2].Top, 1);
+}
+
+TEST(ZRTreeData, AnUprightIconOnABitmapPaintsTheSamePixelsAsItsSquares) {
+    std::vector<uint32_t> pixels(256, 0);
+    for (int i = 0; i < 256; ++i)
+        if ((i / 16 + i % 16) % 3 != 0) pixels[size_t(i)] = 0xFF000000u | uint32_t(i * 0x010203);
+    TZRTreeData data;
+    data.SetShowLines(false);
+    data.SetShowSize(false);
+    data.SetShowDate(false);
+    data.Images().AddPixels(pixels);
+    AddEntry(data, "", 0);
+    data.GetItem(0).ImageIndex = 0;
+    // Upright the icon is blitted; turned by a hair it is drawn square by square.
+    const auto iconPixels = [&](float angle) {
+        gdi::BitmapCanvas bitmap(200, 200, 600, 600);
+        bitmap.FillRect({0, 0, 200, 200}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        TScaleCanvas canvas(&bitmap);
+        canvas.SetResolutionX(24);
+        canvas.SetResolutionY(24);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetSize(20);
+        data.Draw(canvas, 40, 40, 80, 80, angle);
+        std::map<uint32_t, int> counts;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) ++counts[bitmap.bitmap().Pixel(x, y)];
+        return counts;
+    };
+    const std::map<uint32_t, int> blitted = iconPixels(0), squared = iconPixels(0.001f);
+    // The same colours over the same area; square edges may fall a pixel apart.
+    ASSERT_GT(blitted.size(), 50u);
+    const uint32_t white = gdi::Rgb(255, 255, 255);
+    for (const auto& [color, count] : blitted) {
+        if (color == white) continue;
+        const auto other = squared.find(color);
+        ASSERT_NE(other, squared.end()) << std::hex << color;
+        EXPECT_NEAR(count, other->second, count / 3 + 2) << std::hex << color;
+    }
+    EXPECT_NEAR(blitted.at(white), squared.at(white), 200);
 }
