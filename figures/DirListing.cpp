@@ -53,11 +53,7 @@ std::string LastPathComponent(const std::string& path) {
 
 // ---- the shared part
 
-TDirListingFigure::TDirListingFigure(TChildBase* owner, int32_t fontPoints) : TRechteck(owner) {
-    Font.SetName("Arial");
-    Font.SetSize(fontPoints);
-    Font.SetColor(0);
-}
+TDirListingFigure::TDirListingFigure(TChildBase* owner, int32_t fontPoints) : TFontBoxFigure(owner, fontPoints) {}
 
 void TDirListingFigure::DrawOn(TScaleCanvas& canvas) {
     ApplyPen(canvas);
@@ -91,63 +87,6 @@ void TDirListingFigure::Invalidate() {
 }
 
 bool TDirListingFigure::HitTest(TPoint p) { return HitTestBox(p, true); }
-
-bool TDirListingFigure::FontChanged() {
-    UpdateTransform();
-    Invalidate();
-    return true;
-}
-
-bool TDirListingFigure::SetFontName(const std::string& name) {
-    Font.SetName(name);
-    return FontChanged();
-}
-
-bool TDirListingFigure::SetFontSize(int32_t points) {
-    Font.SetSize(points);
-    return FontChanged();
-}
-
-bool TDirListingFigure::SetFontStyle(TFontStyles style, int32_t /*part*/) {
-    Font.SetStyle(style);
-    return FontChanged();
-}
-
-bool TDirListingFigure::SetFontColor(gdi::Color color) {
-    if (color != kNoColorAlt) Font.SetColor(color);
-    return FontChanged();
-}
-
-bool TDirListingFigure::GetFont(TFont& font) const {
-    font.Assign(Font);
-    return true;
-}
-
-void TDirListingFigure::WriteFontRecord(TEtikettFiler& filer) const { TFontRecord::Of(Font).Write(filer); }
-
-void TDirListingFigure::ReadFontRecord(TEtikettFiler& filer) {
-    TFontRecord font;
-    font.Read(filer);
-    font.ApplyTo(Font);
-}
-
-void TDirListingFigure::SaveFontToStream(TStream& stream) const {
-    WriteStreamString(stream, Font.Name());
-    WriteStreamInt(stream, Font.Size());
-    WriteStreamInt(stream, static_cast<int32_t>(Font.Color()));
-    for (const TFontStyles bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        WriteStreamByte(stream, (Font.Style() & bit) != 0 ? 1 : 0);
-}
-
-void TDirListingFigure::LoadFontFromStream(TStream& stream) {
-    Font.SetName(ReadStreamString(stream));
-    Font.SetSize(ReadStreamInt(stream));
-    Font.SetColor(static_cast<gdi::Color>(ReadStreamInt(stream)));
-    TFontStyles style = 0;
-    for (const TFontStyles bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        if (ReadStreamByte(stream) != 0) style |= bit;
-    Font.SetStyle(style);
-}
 
 // ---- the listing figure
 

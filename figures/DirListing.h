@@ -9,42 +9,26 @@
 // plus signs, folder pictures and a root picture; it stays editable through
 // the older directory-tree wizard.
 
-#include "figures/Rechteck.h"
-#include "foundation/Font.h"
+#include "figures/FontBoxFigure.h"
 
 #include <memory>
 
 class TZROutlDataList;
 class TZRTreeData;
 
-// What both listings share: the font, the dotted frame, the hit test, the
-// font part of the record and the snapshot.
-class TDirListingFigure : public TRechteck {
+// What both listings share: the dotted frame and the hit test.
+class TDirListingFigure : public TFontBoxFigure {
 public:
     TDirListingFigure(TChildBase* owner, int32_t fontPoints);
 
     void Invalidate() override;
     void Paint() override;
     bool HitTest(TPoint p) override;
-    bool SetFontName(const std::string& name) override;
-    bool SetFontSize(int32_t points) override;
-    bool SetFontStyle(TFontStyles style, int32_t part) override;
-    bool SetFontColor(gdi::Color color) override;  // -1 leaves the colour
-    bool GetFont(TFont& font) const override;
-
-    TFont Font;
 
 protected:
     void DrawOn(TScaleCanvas& canvas) override;
     // The listing in the figure's box; pen, brush and font are set.
     virtual void DrawListing(TScaleCanvas& canvas) = 0;
-    void WriteFontRecord(TEtikettFiler& filer) const;
-    void ReadFontRecord(TEtikettFiler& filer);
-    void SaveFontToStream(TStream& stream) const;
-    void LoadFontFromStream(TStream& stream);
-
-private:
-    bool FontChanged();
 };
 
 class TDirOutline2 : public TDirListingFigure {

@@ -3,6 +3,7 @@
 #include "content/ZRTreeData.h"
 #include "controls/ZRDrivesList.h"
 #include "foundation/Codepage1252.h"
+#include "figures/widgets/WizardLabels.h"
 #include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/widgets/DialogStyle.h"
@@ -66,21 +67,6 @@ protected:
 private:
     const TZRTreeData& data_;
 };
-
-QLabel* DirTreeHeading(QWidget* page, const char* name, const QString& text) {
-    auto* label = Named(new QLabel(text, page), name);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* DirTreeNote(QWidget* page, const char* name, const QString& text) {
-    auto* label = Named(new QLabel(text, page), name);
-    label->setWordWrap(true);
-    return label;
-}
 
 bool FolderHasEntries(const QString& path) {
     const QStringList names =
@@ -164,9 +150,9 @@ QWidget* TDlgDirTree::DrivePage(TVolumeSource volumes) {
         else if (!all.empty()) lbDrives->SetDrive(all.front().rootPath);
     }
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DirTreeHeading(page, "lblLaufwerk",
+    layout->addWidget(WizardHeading(page, "lblLaufwerk",
                                      QStringLiteral("Von welchem Laufwerk soll eine Verzeichnisstruktur erstellt werden?")));
-    layout->addWidget(DirTreeNote(page, "lblLaufwerkHinweis",
+    layout->addWidget(WizardNote(page, "lblLaufwerkHinweis",
                                   QStringLiteral("Wählen Sie das Laufwerk aus, von dem Sie eine Strukturdarstellung "
                                                  "erzeugen wollen und klicken Sie dann auf Weiter.")));
     layout->addWidget(lbDrives, 1);
@@ -196,8 +182,8 @@ QWidget* TDlgDirTree::TreePage() {
     Tree->SetImages(&images_);
     BindTreeEvents();
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DirTreeHeading(page, "lblBaum", QStringLiteral("Welche Verzeichnisäste sollen dargestellt werden?")));
-    layout->addWidget(DirTreeNote(page, "lblBaumHinweis",
+    layout->addWidget(WizardHeading(page, "lblBaum", QStringLiteral("Welche Verzeichnisäste sollen dargestellt werden?")));
+    layout->addWidget(WizardNote(page, "lblBaumHinweis",
                                   QStringLiteral("Klappen Sie die Äste auf, die dargestellt werden sollen. Es werden nur "
                                                  "Einträge dargestellt, die angekreuzt sind. Einträge ohne Häckchen "
                                                  "werden ausgeblendet. Die Spaltenbreiten werden später für die "
@@ -234,9 +220,9 @@ QWidget* TDlgDirTree::LayoutPage() {
     row->addLayout(options);
     row->addWidget(Preview, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DirTreeHeading(page, "lblLayout",
+    layout->addWidget(WizardHeading(page, "lblLayout",
                                      QStringLiteral("Wie soll die Verzeichnis- und Dateistruktur dargestellt werden?")));
-    layout->addWidget(DirTreeNote(page, "lblLayoutHinweis", QStringLiteral("Markieren Sie die gewünschten Optionen.")));
+    layout->addWidget(WizardNote(page, "lblLayoutHinweis", QStringLiteral("Markieren Sie die gewünschten Optionen.")));
     layout->addLayout(row, 1);
     return page;
 }
