@@ -264,7 +264,7 @@ bool TDirOutline::EditOutline() {
 void TDirOutline::WriteData(TEtikettFiler& filer) {
     TRechteck::WriteData(filer);
     TDirOutlineRecord record;
-    record.Font = TFontRecord::Of(Font);
+    record.Font = FontRecordOf(Font);
     record.PrintPlusSigns = PrintPlusSigns;
     record.PrintFolderSymbols = PrintFolderSymbols;
     record.PrintLines = PrintLines;

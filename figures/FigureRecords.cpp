@@ -128,7 +128,7 @@ void TFontRecord::Write(TEtikettFiler& filer) const {
         filer.WriteTaggedBoolean((Style & bit) != 0);
 }
 
-TFontRecord TFontRecord::Of(const TFont& font) {
+TFontRecord FontRecordOf(const TFont& font) {
     TFontRecord r;
     r.Name = font.Name();
     r.Size = font.Size();

@@ -92,8 +92,9 @@ struct TFontRecord {
     int32_t Color = 0;
     TFontStyles Style = 0;
 
-    static TFontRecord Of(const TFont& font);
     void Read(TEtikettFiler& filer);
     void Write(TEtikettFiler& filer) const;
     void ApplyTo(TFont& font) const;
 };
+// The font's name, size, colour and style as its record carries them.
+TFontRecord FontRecordOf(const TFont& font);

@@ -41,7 +41,7 @@ bool TFontBoxFigure::GetFont(TFont& font) const {
     return true;
 }
 
-void TFontBoxFigure::WriteFontRecord(TEtikettFiler& filer) const { TFontRecord::Of(Font).Write(filer); }
+void TFontBoxFigure::WriteFontRecord(TEtikettFiler& filer) const { FontRecordOf(Font).Write(filer); }
 
 void TFontBoxFigure::ReadFontRecord(TEtikettFiler& filer) {
     TFontRecord font;

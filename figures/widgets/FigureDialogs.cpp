@@ -8,6 +8,7 @@
 #include "figures/widgets/DlgDirTree.h"
 #include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
+#include "figures/widgets/TextDialogs.h"
 #include "foundation/ZROutlData.h"
 #include "foundation/GeneralHelpers.h"
 
@@ -75,4 +76,5 @@ void InstallFigureDialogs() {
     SetTrackTableDialog(RunTrackTableDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
+    InstallTextDialogs();
 }
