@@ -486,7 +486,7 @@ void TMaster::BuildToolPalette() {
         {"cmdZaehlerfeld", 23, "zaehlerfeld.svg", "Zählerfeld", true},
         {"cmdRaruvir", 18, "raruvir.svg", "Bild einfügen", true},
         {"cmdBarcode", 17, "barcode.svg", "Barcode", true},
-        {"cmdDirOutline", 10, "diroutline.svg", "Verzeichnisstruktur|Verzeichnisstruktur einfügen", false},
+        {"cmdDirOutline", 10, "diroutline.svg", "Verzeichnisstruktur|Verzeichnisstruktur einfügen", true},
         {"cmdTrackTabelle", 20, "tracktabelle.svg", "Titeltabelle", true},
         {"cmdClipart", 21, "clipart.svg", "Clipart", false},
         {"cmdClipartTavolux", 21, "cliparttavolux.svg", "Vudoredudad einfügen", false},
