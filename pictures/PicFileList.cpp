@@ -22,20 +22,23 @@ bool IsMetafileExtension(const QString& extension) {
     return extension == QStringLiteral("wmf") || extension == QStringLiteral("emf");
 }
 
-// The picture read no larger than the thumbnail needs, or null.
-imaging::DibHandle ReadForThumbnail(const QString& fileName, int32_t edge) {
-    std::vector<uint8_t> bytes;
-    if (!imaging::ReadFileBytes(fileName.toStdString(), bytes)) return nullptr;
-    const std::string extension = QFileInfo(fileName).suffix().toLower().toStdString();
-    imaging::PictureFormat format{};
-    imaging::PictureSize size;
-    if (!imaging::ReadPictureSize(bytes, extension, format, size)) return imaging::DecodePicture(bytes, extension);
-    const TFitSize fit = FitIntoBox(size.width, size.height, edge, edge);
-    const int32_t factor = imaging::ReductionKeeping(format, size, fit.width, fit.height);
-    return imaging::DecodePictureReduced(bytes, extension, factor);
-}
-
 }  // namespace
+
+imaging::DibHandle ReadPictureForBox(const QString& fileName, int32_t boxWidth, int32_t boxHeight) {
+    try {
+        std::vector<uint8_t> bytes;
+        if (!imaging::ReadFileBytes(fileName.toStdString(), bytes)) return nullptr;
+        const std::string extension = QFileInfo(fileName).suffix().toLower().toStdString();
+        imaging::PictureFormat format{};
+        imaging::PictureSize size;
+        if (!imaging::ReadPictureSize(bytes, extension, format, size)) return imaging::DecodePicture(bytes, extension);
+        const TFitSize fit = FitIntoBox(size.width, size.height, boxWidth, boxHeight);
+        const int32_t factor = imaging::ReductionKeeping(format, size, fit.width, fit.height);
+        return imaging::DecodePictureReduced(bytes, extension, factor);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
 
 TFitSize FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight) {
     if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0) return {};
@@ -49,7 +52,7 @@ imaging::DibHandle MakeGdiPlusThumbnail(const QString& fileName, int32_t edge) {
     if (edge < 1) return nullptr;
     try {
         if (IsMetafileExtension(QFileInfo(fileName).suffix().toLower())) return MakeThumbnailDIB(fileName, edge, edge);
-        imaging::DibHandle dib = ReadForThumbnail(fileName, edge);
+        imaging::DibHandle dib = ReadPictureForBox(fileName, edge, edge);
         if (!dib) return nullptr;
         // Read at a reduction, the picture's size is the reduced one; its
         // proportions are close enough for an 80-pixel thumbnail.

@@ -32,6 +32,10 @@ struct TFitSize {
 };
 TFitSize FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight);
 
+// The picture file read no larger than fitting it into the box needs (JPEG
+// and PNG are read reduced), in 24 or 32 bits; none when it cannot be read.
+imaging::DibHandle ReadPictureForBox(const QString& fileName, int32_t boxWidth, int32_t boxHeight);
+
 // A new 24-bit thumbnail of the picture file whose longer side is edge
 // pixels (small pictures are enlarged), transparent parts white; none when
 // the file cannot be read.
