@@ -3,7 +3,10 @@
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
+#include "app/FigureMakers.h"
 #include "pictures/widgets/DlgSelGrafik.h"
+#include "pictures/widgets/IndexPrint.h"
+#include "platform/gdi/Bitmap.h"
 
 #include <QtCore/QPointer>
 
@@ -60,6 +63,14 @@ bool SelectClipart(QString& fileName, QWidget* parent) {
     const QString folder = ReadFolder(kClipartSection, kClipartFolder, GetProgramFolder());
     TDlgSelGrafik browser(parent ? parent->window() : nullptr);
     return RunBrowser(browser, folder, fileName);
+}
+
+void InstallCollageWizard() {
+    SetIndexPrintWindow([](QWidget* owner) -> std::optional<TIndexPrintResult> {
+        std::optional<TCollageResult> collage = RunIndexPrint(owner);
+        if (!collage) return std::nullopt;
+        return TIndexPrintResult{gdi::Bitmap(std::move(collage->picture)), collage->widthMM, collage->heightMM};
+    });
 }
 
 void SetPictureChooser(TPictureChooser chooser) { chooserOverride = chooser; }

@@ -15,6 +15,9 @@ bool SelectPicture(QString& fileName, QWidget* parent = nullptr);
 // the main window's life, the clipart tool's made per call.
 bool SelectClipart(QString& fileName, QWidget* parent = nullptr);
 
+// Installs the collage wizard as the index-print tool's window.
+void InstallCollageWizard();
+
 // Test seam: replaces both choosers' dialog (null: the dialog again).
 using TPictureChooser = bool (*)(QString& fileName, QWidget* parent);
 void SetPictureChooser(TPictureChooser chooser);

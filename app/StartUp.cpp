@@ -6,6 +6,7 @@
 #include "app/Startbild.h"
 
 #include "app/Child.h"
+#include "app/PictureChoice.h"
 #include "design/DesignDialogs.h"
 #include "design/widgets/DesignDialogs.h"
 #include "document/widgets/DlgVideoFelder.h"
@@ -117,6 +118,7 @@ void InitializeServices() {
     InstallElementMessageBox();
     InstallFieldListEditor();
     InstallFigureDialogs();
+    InstallCollageWizard();
     InstallDesignDialogs();
     InstallColorDialogs();
     InstallPrintHooks();

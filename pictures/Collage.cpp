@@ -129,9 +129,10 @@ void TFileListThread::Execute() {
     host_.CollectorRunning(true);
     host_.CollageInfo({});
     CollectFolder(folder_);
+    // A stopped search leaves the list to the one that replaces it.
+    if (!terminated_) collage_.collectorBusy = false;
     host_.CollageInfo({});
     host_.CollectorRunning(false);
-    collage_.collectorBusy = false;
 }
 
 void TFileListThread::CollectFolder(const QString& folder) {

@@ -95,7 +95,8 @@ private:
 class TFileListThread {
 public:
     static const std::vector<QString>& Patterns();
-    // Starts at once; the collage counts as busy from here.
+    // Starts at once; the collage counts as busy from here until the whole
+    // list is gathered (a search asked to end leaves it busy for the next).
     TFileListThread(TCollage& collage, TCollageHost& host, QString folder, bool subfolders);
     ~TFileListThread();
     TFileListThread(const TFileListThread&) = delete;
