@@ -164,6 +164,8 @@ TIndexPrint::TIndexPrint(QWidget* parent) : TLocalizerDialog(parent) {
 
     cbFuellform->setCurrentIndex(0);
     lblInfo->clear();
+    // The form texts are needed from the first page on.
+    Localize();
     ShowPage(0);
     ReadSettings();
     animate1_->SetActive(false);
@@ -181,6 +183,10 @@ void TIndexPrint::BeforeLocalize() {
     RegisterTextAsKey(QStringLiteral("Indexprint wurde erzeugt"));
     RegisterText(QStringLiteral("nFilesFound"), QStringLiteral("%d Dateien wurden gefunden"));
     RegisterText(QStringLiteral("nNoPicture"), QStringLiteral("Keine der Grafiken konnte gelesen werden"));
+}
+
+void TIndexPrint::AfterLocalize() {
+    BtnWeiter->setText(page_ == 1 ? GetText(QStringLiteral("OK")) : GetText(QStringLiteral("Weiter")) + QStringLiteral(" >>"));
 }
 
 void TIndexPrint::BuildPage0(QWidget* page) {

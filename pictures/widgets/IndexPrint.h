@@ -45,6 +45,7 @@ public:
     void SetFolder(const QString& folder);
 
     void BeforeLocalize() override;
+    void AfterLocalize() override;
 
     TZRFolderTree* FolderTree;
     QCheckBox* cbSubdirs;

@@ -37,6 +37,8 @@ bool AwaitTrue(const std::function<bool()>& condition) {
 TEST(IndexPrint, TypePresetsAndTypingSwitchesToOwnSize) {
     Settings().EraseSection("IndexPrint");
     TIndexPrint wizard;
+    EXPECT_EQ(wizard.BtnWeiter->text(), QStringLiteral("Weiter >>"));
+    EXPECT_EQ(wizard.lblInfo2->text(), QStringLiteral("0 Dateien wurden gefunden"));
     struct Case {
         int type;
         double width, height;
