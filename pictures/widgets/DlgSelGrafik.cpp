@@ -104,8 +104,6 @@ TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
     auto* bar = new QHBoxLayout(panBottom);
     bar->setContentsMargins(0, 2, 0, 2);
     bar->setSpacing(4);
-    BtnDrucken = Named(new QPushButton(QStringLiteral("Galerie &drucken..."), panBottom), "BtnDrucken");
-    BtnDrucken->setFixedWidth(131);
     pStatus = Named(new QLabel(panBottom), "pStatus");
     pStatus->setFrameShape(QFrame::Panel);
     pStatus->setFrameShadow(QFrame::Sunken);
@@ -113,7 +111,6 @@ TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
     BtnOK = Named(new QPushButton(QStringLiteral("Übernehmen"), panBottom), "BtnOK");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), panBottom), "BtnAbbrechen");
     BtnOK->setDefault(true);
-    bar->addWidget(BtnDrucken);
     bar->addWidget(pStatus, 1);
     bar->addWidget(BtnOK);
     bar->addWidget(BtnAbbrechen);
@@ -121,9 +118,6 @@ TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
 
     connect(BtnOK, &QPushButton::clicked, this, [this] { AcceptIfChosen(); });
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { done(2); });
-    connect(BtnDrucken, &QPushButton::clicked, this, [this] {
-        if (OnPrintCatalogue) OnPrintCatalogue(*this);
-    });
     tv->OnItemFocused = [this](TCustomMcTree&) { TreeFolderChange(); };
     pictures_->OnPictureLoaded = [this](TPicFileList&, int32_t index) { PictureLoaded(index); };
 
@@ -301,7 +295,6 @@ void TDlgSelGrafik::TreeFolderChange() {
 
 void TDlgSelGrafik::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
-    BtnDrucken->setVisible(static_cast<bool>(OnPrintCatalogue));
     QMetaObject::invokeMethod(this, [this] { ActivateTree(); }, Qt::QueuedConnection);
     if (tv->Active()) ShowDirectoryPictures(currentFolder_);
 }

@@ -20,7 +20,7 @@ class TZRFolderTree;
 class QPainter;
 
 // The catalogue's print settings, kept in the browser's settings section
-// "Raruvir".
+// "Raruvir" (read when the browser is made, written when it goes).
 struct TCatalogueSettings {
     double RandLinks = 20.0, RandOben = 10.0, RandRechts = 10.0, RandUnten = 10.0;  // mm
     int32_t Aufloesung = 0;  // 0 low, 1 medium, 2 high
@@ -58,13 +58,9 @@ public:
 
     TZRFolderTree* tv;
     QLabel* panGrid;
-    QPushButton* BtnDrucken;
     QLabel* pStatus;
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
-
-    // Gallery printing, installed by the catalogue (the button hides without it).
-    std::function<void(TDlgSelGrafik&)> OnPrintCatalogue;
 
 protected:
     void showEvent(QShowEvent* event) override;
