@@ -2,6 +2,8 @@
 // the thumbnails' place, the loading order after scrolling, and the result.
 #include "pictures/widgets/DlgSelGrafik.h"
 
+#include "pictures/GatedLoader.h"
+
 #include "pictures/PicFileList.h"
 #include "pictures/ThumbManager.h"
 #include "pictures/widgets/ZRGrid.h"
@@ -18,8 +20,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -116,37 +116,18 @@ TEST(DlgSelGrafik, ThumbnailsSitCentredInTheCellSquare) {
 
 TEST(DlgSelGrafik, ScrollingLoadsTheFirstVisibleCellNext) {
     Browser b(60);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false, released = false;
-    std::vector<int32_t> order;
-    b.dialog.Pictures().SetEntryLoader([&](TPicEntry& entry) {
-        std::unique_lock hold(mutex);
-        if (order.empty()) {
-            holding = true;
-            changed.notify_all();
-            changed.wait(hold, [&] { return released; });
-        }
-        order.push_back(entry.Index());
-        entry.SetLoaded(nullptr);
-    });
+    GatedLoader loader;
+    b.dialog.Pictures().SetEntryLoader(std::ref(loader));
     b.ShowWithRoomFor(3);
-    {
-        std::unique_lock hold(mutex);
-        changed.wait(hold, [&] { return holding; });
-    }
+    loader.AwaitHolding();
     b.dialog.Grid().SetTopRow(10);
-    {
-        std::lock_guard hold(mutex);
-        released = true;
-        changed.notify_all();
-    }
+    loader.Release();
     b.AwaitLoaded();
     b.dialog.Pictures().StopLoading();
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(order[0], 0);
-    EXPECT_EQ(order[1], 30);
-    EXPECT_EQ(order[2], 31);
+    ASSERT_GE(loader.order.size(), 3u);
+    EXPECT_EQ(loader.order[0], 0);
+    EXPECT_EQ(loader.order[1], 30);
+    EXPECT_EQ(loader.order[2], 31);
 }
 
 TEST(DlgSelGrafik, RepaintKeysAreSwallowed) {

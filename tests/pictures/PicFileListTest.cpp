@@ -2,6 +2,8 @@
 // the loader's last-requested-first order, and stopping it at any moment.
 #include "pictures/PicFileList.h"
 
+#include "pictures/GatedLoader.h"
+
 #include "pictures/ThumbManager.h"
 #include "platform/imaging/PictureFile.h"
 #include "support/Files.h"
@@ -49,34 +51,6 @@ void AwaitDelivered(const int& delivered, int expected) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
-
-// An entry loader that records the order and holds the first entry until released.
-struct GatedLoader {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false, released = false;
-    std::vector<int32_t> order;
-
-    void operator()(TPicEntry& entry) {
-        std::unique_lock hold(mutex);
-        if (order.empty()) {
-            holding = true;
-            changed.notify_all();
-            changed.wait(hold, [&] { return released; });
-        }
-        order.push_back(entry.Index());
-        entry.SetLoaded(nullptr);
-    }
-    void AwaitHolding() {
-        std::unique_lock hold(mutex);
-        changed.wait(hold, [&] { return holding; });
-    }
-    void Release() {
-        std::lock_guard hold(mutex);
-        released = true;
-        changed.notify_all();
-    }
-};
 
 void AddEntries(TPicFileList& list, int32_t count) {
     for (int32_t i = 0; i < count; ++i) list.Add(QStringLiteral("/nowhere/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), 1, 0);
