@@ -303,6 +303,8 @@ void TIndexPrint::ActivateTree() {
 
 QString TIndexPrint::Folder() const { return FolderTree->Active() ? FolderTree->GetSelectedPath() : startFolder_; }
 
+bool TIndexPrint::FolderTreeActive() const { return FolderTree->Active(); }
+
 void TIndexPrint::SetFolder(const QString& folder) {
     startFolder_ = folder;
     if (FolderTree->Active()) FolderTree->SelectPath(folder);

@@ -43,6 +43,8 @@ public:
     // The folder of the collection, the tree's selection.
     QString Folder() const;
     void SetFolder(const QString& folder);
+    // The folder tree is filled once the wizard was first shown.
+    bool FolderTreeActive() const;
 
     void BeforeLocalize() override;
     void AfterLocalize() override;

@@ -3,7 +3,6 @@
 #include "pictures/widgets/IndexPrint.h"
 
 #include "controls/SpinEdit.h"
-#include "controls/ZRFolderTree.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/imaging/PictureFile.h"
@@ -100,7 +99,7 @@ TEST(IndexPrint, WorkersStartedAndStoppedInQuickSuccession) {
         auto wizard = std::make_unique<TIndexPrint>();
         wizard->SetFolder(dir.path());
         wizard->show();
-        ASSERT_TRUE(AwaitTrue([&] { return wizard->FolderTree->Active() && wizard->Folder() == dir.path(); }));
+        ASSERT_TRUE(AwaitTrue([&] { return wizard->FolderTreeActive() && wizard->Folder() == dir.path(); }));
         // A new search and the painter at once: the painter waits for the whole list.
         wizard->StartFileSearch();
         wizard->ShowPage(1);
