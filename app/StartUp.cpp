@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ExceptionHandler.h"
+#include "app/FigureMakers.h"
 #include "app/Master.h"
 #include "app/Startbild.h"
 
@@ -119,6 +120,7 @@ void InitializeServices() {
     InstallFieldListEditor();
     InstallFigureDialogs();
     InstallCollageWizard();
+    InstallFieldTextMaker();
     InstallDesignDialogs();
     InstallColorDialogs();
     InstallPrintHooks();
