@@ -490,7 +490,7 @@ void TMaster::BuildToolPalette() {
         {"cmdTrackTabelle", 20, "tracktabelle.svg", "Titeltabelle", true},
         {"cmdClipart", 21, "clipart.svg", "Clipart", false},
         {"cmdClipartTavolux", 21, "cliparttavolux.svg", "Vudoredudad einfügen", false},
-        {"cmdIndexPrint", 24, "indexprint.svg", "Indexprint", false},
+        {"cmdIndexPrint", 24, "indexprint.svg", "Indexprint", true},
         {"cmdPicture", 8, "raruvir.svg", "Grafik|Bild (*.BMP oder *.WMF) einfügen", false},
         {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", true},
         {"cmdFieldText", 12, "fieldtext.svg", "Feld|Variables Textfeld einfügen", false},
