@@ -16,9 +16,12 @@
 #include "figures/Barcode.h"
 #include "figures/Wordart.h"
 #include "figures/Bild32.h"
+#include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/Linie.h"
 #include "figures/Rechteck.h"
+#include "figures/Text.h"
+#include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -32,6 +35,23 @@ namespace {
 
 // The part of the view's client area that an inserted picture fills.
 constexpr double kInsertMarginShare = 0.1;
+
+// The tool bar's font, and its alignment where a button is down.
+void ApplyTextStyle(TText& text, const TToolbarDefaults& style) {
+    text.Font.SetName(style.FontName);
+    text.Font.SetSize(style.FontSize);
+    text.Font.SetColor(style.FontColor);
+    text.Font.SetStyle(style.FontStyle);
+    if (style.HorizontalAlignment) text.HAlign = *style.HorizontalAlignment;
+    if (style.VerticalAlignment) text.VAlign = *style.VerticalAlignment;
+}
+
+std::unique_ptr<TFigure> MakeFieldText(TChildBase& owner, const std::string& fieldId, const TToolbarDefaults& style) {
+    auto text = std::make_unique<TFieldText>(&owner);
+    text->FieldId = fieldId;
+    ApplyTextStyle(*text, style);
+    return text;
+}
 
 TFieldTextMaker& FieldTextMakerSlot() {
     static TFieldTextMaker maker;
@@ -107,6 +127,13 @@ bool CreateIndexPrint(TChild& window, TPoint p1, TPoint p2) {
     return true;
 }
 
+void ApplyToolbarFont(TFont& font, const TToolbarDefaults& style) {
+    font.SetName(style.FontName);
+    font.SetSize(style.FontSize);
+    font.SetColor(style.FontColor);
+    font.SetStyle(style.FontStyle);
+}
+
 // The track list gets its place before its dialog, then the tool bar's pen,
 // fill and font; a list that would show neither fill nor pen gets a black
 // pen, so that it can be seen.
@@ -121,11 +148,51 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
         table->PenStyle = kPenSolid;
         table->PenColor = 0;
     }
-    table->Font.SetName(style.FontName);
-    table->Font.SetSize(style.FontSize);
-    table->Font.SetColor(style.FontColor);
-    table->Font.SetStyle(style.FontStyle);
+    ApplyToolbarFont(table->Font, style);
     AddCreatedFigure(window, std::move(table), true);
+    return true;
+}
+
+// The text is typed before the box is known.
+bool CreateText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TText>(&window);
+    if (!text->EditText()) return false;
+    ApplyTextStyle(*text, style);
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    return true;
+}
+
+bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TFieldText>(&window);
+    if (!text->EditText()) return false;
+    ApplyTextStyle(*text, style);
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    window.BuildFieldPanel();
+    return true;
+}
+
+// Centred both ways unless an alignment button is down.
+bool CreateCounter(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto counter = std::make_unique<TZaehlerfeld>(&window);
+    if (!counter->EditCounter()) return false;
+    counter->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
+    counter->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(counter), true);
+    return true;
+}
+
+// The listing gets its place before its wizard, then the tool bar's font,
+// pen and fill.
+bool CreateDirOutline(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto listing = std::make_unique<TDirOutline2>(&window);
+    listing->SetFromPixelRect(p1, p2);
+    if (!listing->EditTree()) return false;
+    ApplyToolbarFont(listing->Font, style);
+    if (style.FontName.empty()) listing->Font.SetName("Arial");
+    ApplyPenAndFill(*listing, style);
+    AddCreatedFigure(window, std::move(listing), true);
     return true;
 }
 
@@ -139,6 +206,7 @@ std::unique_ptr<TFigure> MakeBox(TChild& window, const TToolbarDefaults& style) 
 }  // namespace
 
 void SetFieldTextMaker(TFieldTextMaker maker) { FieldTextMakerSlot() = std::move(maker); }
+void InstallFieldTextMaker() { SetFieldTextMaker(MakeFieldText); }
 const TFieldTextMaker& FieldTextMaker() { return FieldTextMakerSlot(); }
 void SetIndexPrintWindow(TIndexPrintWindow window) { IndexPrintWindowSlot() = std::move(window); }
 const TIndexPrintWindow& IndexPrintWindow() { return IndexPrintWindowSlot(); }
@@ -155,6 +223,10 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeWordart:
     case kModeClipart:
     case kModeTrackTable:
+    case kModeText:
+    case kModeFieldText:
+    case kModeCounter:
+    case kModeDirOutline:
         return true;
     case kModeIndexPrint:
         return static_cast<bool>(IndexPrintWindow());
@@ -196,6 +268,14 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         AddCreatedFigure(*this, std::move(wordart), true);
         return true;
     }
+    case kModeText:
+        return CreateText(*this, style, p1, p2);
+    case kModeFieldText:
+        return CreateFieldText(*this, style, p1, p2);
+    case kModeCounter:
+        return CreateCounter(*this, style, p1, p2);
+    case kModeDirOutline:
+        return CreateDirOutline(*this, style, p1, p2);
     case kModePicture:
     case kModeClipart:
         return CreatePicture(*this, mode == kModeClipart, p1, p2);

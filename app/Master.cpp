@@ -94,7 +94,7 @@ constexpr int kComboTop = 33;
 
 const std::initializer_list<const char*> kPaletteOrder = {
     "cmdPfeil",   "cmdZoomRect", "msVert1",       "cmdLinie",        "cmdRechteck", "cmdKreis",          "cmdAutoForm",   "msVert2",
-    "cmdRTF",     "cmdRTFTabelle", "cmdWordart",  "cmdRotateText",   "cmdSymbol",   "cmdZaehlerfeld",    "msVert3",       "cmdRaruvir",
+    "cmdRTF",     "cmdText",     "cmdRTFTabelle", "cmdWordart",  "cmdRotateText",   "cmdSymbol",   "cmdZaehlerfeld",    "msVert3",       "cmdRaruvir",
     "cmdBarcode", "cmdDirOutline", "cmdTrackTabelle", "cmdClipart",  "cmdClipartTavolux", "cmdIndexPrint",
 };
 
@@ -169,7 +169,7 @@ void TMaster::FormCreate() {
     DefaultExt = QStringLiteral("qem");
     mnuSprache_->menuAction()->setVisible(true);
     MenuItem("mnuAnleitung")->setVisible(true);
-    for (const char* name : {"cmdFieldText", "cmdDirOutline", "cmdRotateText", "cmdAutoForm", "cmdSymbol"})
+    for (const char* name : {"cmdFieldText", "cmdRotateText", "cmdAutoForm", "cmdSymbol"})
         Control(name)->hide();
     FitAndCentre();
     LoadFormPlacement(this, "MDIFrame");

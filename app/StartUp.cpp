@@ -2,10 +2,12 @@
 
 #include "app/Application.h"
 #include "app/ExceptionHandler.h"
+#include "app/FigureMakers.h"
 #include "app/Master.h"
 #include "app/Startbild.h"
 
 #include "app/Child.h"
+#include "app/PictureChoice.h"
 #include "design/DesignDialogs.h"
 #include "design/widgets/DesignDialogs.h"
 #include "document/widgets/DlgVideoFelder.h"
@@ -117,6 +119,8 @@ void InitializeServices() {
     InstallElementMessageBox();
     InstallFieldListEditor();
     InstallFigureDialogs();
+    InstallCollageWizard();
+    InstallFieldTextMaker();
     InstallDesignDialogs();
     InstallColorDialogs();
     InstallPrintHooks();

@@ -25,6 +25,16 @@ TWordartDialogFunc& WordartDialog() {
     return dialog;
 }
 
+TDirTreeDialogFunc& DirTreeDialog() {
+    static TDirTreeDialogFunc dialog;
+    return dialog;
+}
+
+TOutlineDialogFunc& OutlineDialog() {
+    static TOutlineDialogFunc dialog;
+    return dialog;
+}
+
 TFigureWarningFunc& FigureWarning() {
     static TFigureWarningFunc warning;
     return warning;
@@ -56,6 +66,24 @@ void SetTrackTableDialog(TTrackTableDialogFunc dialog) {
 bool RunTrackTableDialog(TZRTrackTabelleData& tracks) {
     const TTrackTableDialogFunc& dialog = TrackTableDialog();
     return dialog && dialog(tracks);
+}
+
+void SetDirTreeDialog(TDirTreeDialogFunc dialog) {
+    DirTreeDialog() = std::move(dialog);
+}
+
+bool RunDirTreeDialog(TZRTreeData& listing) {
+    const TDirTreeDialogFunc& dialog = DirTreeDialog();
+    return dialog && dialog(listing);
+}
+
+void SetOutlineDialog(TOutlineDialogFunc dialog) {
+    OutlineDialog() = std::move(dialog);
+}
+
+bool RunOutlineDialog(TOutlineValues& values) {
+    const TOutlineDialogFunc& dialog = OutlineDialog();
+    return dialog && dialog(values);
 }
 
 void SetFigureWarning(TFigureWarningFunc warning) {

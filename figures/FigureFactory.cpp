@@ -5,8 +5,11 @@
 #include "figures/Barcode.h"
 #include "figures/Bild.h"
 #include "figures/Bild32.h"
+#include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
+#include "figures/Text.h"
+#include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
 #include "figures/Wordart.h"
 #include "foundation/Debug.h"
@@ -45,8 +48,20 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TAutoForm>(owner);
     case ecWordart:
         return std::make_unique<TWordart>(owner);
+    case ecDirOutline:
+        return std::make_unique<TDirOutline>(owner);
+    case ecDirOutline2:
+        return std::make_unique<TDirOutline2>(owner);
     case ecTracktabelle:
         return std::make_unique<TTracktabelle>(owner);
+    case ecText:
+        return std::make_unique<TText>(owner);
+    case ecRotateText:
+        return std::make_unique<TRotateText>(owner);
+    case ecFieldText:
+        return std::make_unique<TFieldText>(owner);
+    case ecZaehlerfeld:
+        return std::make_unique<TZaehlerfeld>(owner);
     default:
         return nullptr;
     }
