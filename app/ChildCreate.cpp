@@ -14,6 +14,7 @@
 
 #include "design/EinzelEtikett.h"
 #include "figures/Barcode.h"
+#include "figures/Wordart.h"
 #include "figures/Bild32.h"
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
@@ -219,6 +220,7 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeEllipse:
     case kModePicture:
     case kModeBarcode:
+    case kModeWordart:
     case kModeClipart:
     case kModeTrackTable:
     case kModeText:
@@ -258,6 +260,14 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         return true;
     case kModeTrackTable:
         return CreateTrackTable(*this, style, p1, p2);
+    case kModeWordart: {
+        // Created only when its dialog ends with OK.
+        auto wordart = MakeBox<TWordart>(*this, style);
+        wordart->SetFromPixelRect(p1, p2);
+        if (!static_cast<TWordart&>(*wordart).EditWordart()) return false;
+        AddCreatedFigure(*this, std::move(wordart), true);
+        return true;
+    }
     case kModeText:
         return CreateText(*this, style, p1, p2);
     case kModeFieldText:

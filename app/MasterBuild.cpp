@@ -480,7 +480,7 @@ void TMaster::BuildToolPalette() {
         {"cmdAutoForm", 0, "autoform.svg", "Autoform|Autoformen einfügen", true},
         {"cmdRTF", 14, "rtf.svg", "Text|Statisches Textfeld einfügen", true},
         {"cmdRTFTabelle", 22, "rtftabelle.svg", "Tabelle einfügen", false},
-        {"cmdWordart", 16, "wordart.svg", "Text mit Effekt", false},
+        {"cmdWordart", 16, "wordart.svg", "Text mit Effekt", true},
         {"cmdRotateText", 9, "rotatetext.svg", "Rundtext|Rundes Textfeld einfügen", false},
         {"cmdSymbol", 19, "symbol.svg", "Symbol", false},
         {"cmdZaehlerfeld", 23, "zaehlerfeld.svg", "Zählerfeld", true},

@@ -20,6 +20,11 @@ TTrackTableDialogFunc& TrackTableDialog() {
     return dialog;
 }
 
+TWordartDialogFunc& WordartDialog() {
+    static TWordartDialogFunc dialog;
+    return dialog;
+}
+
 TDirTreeDialogFunc& DirTreeDialog() {
     static TDirTreeDialogFunc dialog;
     return dialog;
@@ -90,4 +95,13 @@ void ShowFigureWarning(const QString& text) {
         warning(text);
     else
         Debug().Log(text);
+}
+
+void SetWordartDialog(TWordartDialogFunc dialog) {
+    WordartDialog() = std::move(dialog);
+}
+
+bool RunWordartDialog(TPixelWordart& wordart) {
+    const TWordartDialogFunc& dialog = WordartDialog();
+    return dialog && dialog(wordart);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TDataSet;
+class TPixelWordart;
 class TZRBarcode;
 class TZRTrackTabelleData;
 class TZRTreeData;
@@ -45,6 +46,11 @@ bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet);
 using TTrackTableDialogFunc = std::function<bool(TZRTrackTabelleData& tracks)>;
 void SetTrackTableDialog(TTrackTableDialogFunc dialog);
 bool RunTrackTableDialog(TZRTrackTabelleData& tracks);
+// Edits the WordArt's text, font, alignment, spacing, layout and effect
+// (not its handles); on OK the values are taken over and the answer is true.
+using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;
+void SetWordartDialog(TWordartDialogFunc dialog);
+bool RunWordartDialog(TPixelWordart& wordart);
 // The directory-listing wizard on a listing; on OK the listing takes the
 // wizard's content and the answer is true.
 using TDirTreeDialogFunc = std::function<bool(TZRTreeData& listing)>;

@@ -11,6 +11,7 @@
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
+#include "figures/Wordart.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 
@@ -45,6 +46,8 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TBild32>(owner);
     case ecAutoForm:
         return std::make_unique<TAutoForm>(owner);
+    case ecWordart:
+        return std::make_unique<TWordart>(owner);
     case ecDirOutline:
         return std::make_unique<TDirOutline>(owner);
     case ecDirOutline2:

@@ -11,6 +11,7 @@
 #include "figures/widgets/TextDialogs.h"
 #include "foundation/ZROutlData.h"
 #include "foundation/GeneralHelpers.h"
+#include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -40,6 +41,10 @@ bool RunBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet) {
 
 bool RunTrackTableDlg(TZRTrackTabelleData& tracks) {
     return EditTrackTable(tracks, QApplication::activeWindow());
+}
+
+bool RunWordartDlg(TPixelWordart& wordart) {
+    return EditWordartDialog(wordart, QApplication::activeWindow());
 }
 
 bool RunDirTreeDlg(TZRTreeData& listing) {
@@ -74,6 +79,7 @@ void InstallFigureDialogs() {
     SetOutlineDialog(RunDlgOutline);
     SetBarcodeDialog(RunBarcodeDlg);
     SetTrackTableDialog(RunTrackTableDlg);
+    SetWordartDialog(RunWordartDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
     InstallTextDialogs();

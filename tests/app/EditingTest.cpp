@@ -609,9 +609,9 @@ TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
     for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode", "cmdDirOutline",
-                             "cmdText", "cmdFieldText", "cmdZaehlerfeld"})
+                             "cmdText", "cmdFieldText", "cmdZaehlerfeld", "cmdWordart"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
-    for (const char* name : {"cmdRTF", "cmdWordart"})
+    for (const char* name : {"cmdRTF"})
         EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
 }
 
