@@ -7,6 +7,7 @@
 #include "app/Startbild.h"
 
 #include "app/Child.h"
+#include "app/PictureChoice.h"
 #include "design/DesignDialogs.h"
 #include "design/widgets/DesignDialogs.h"
 #include "document/widgets/DlgVideoFelder.h"
@@ -118,6 +119,7 @@ void InitializeServices() {
     InstallElementMessageBox();
     InstallFieldListEditor();
     InstallFigureDialogs();
+    InstallCollageWizard();
     InstallFieldTextMaker();
     InstallDesignDialogs();
     InstallColorDialogs();
