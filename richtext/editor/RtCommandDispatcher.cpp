@@ -30,7 +30,7 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupFile: return 1;
     case kRtGroupView: return 6;
     case kRtGroupData: return 9;
-    case kRtGroupTable: return 1;
+    case kRtGroupTable: return 17;
     default: return 0;
     }
 }
@@ -64,6 +64,7 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
     if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
+    if (group == kRtGroupTable && index >= 8 && index <= 11) return false;  // rows and columns: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
@@ -71,7 +72,7 @@ bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     switch (group) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
     case kRtGroupView: return index == 5 || index == 6;
-    case kRtGroupTable: return index == 1;
+    case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
     default: return false;
     }
 }
@@ -120,6 +121,8 @@ bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t 
 void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index) {
     if (code != kRtCmdExecute && code != kRtCmdChecked) return;
     const bool on = code == kRtCmdExecute;
+    // Table commands take "checked" as taking the border away and run as execute.
+    if (group == kRtGroupTable) code = kRtCmdExecute;
     switch (group) {
     case kRtGroupCharacter: CharacterCommand(on, index); break;
     case kRtGroupAlignment:
@@ -127,12 +130,10 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
         break;
     case kRtGroupEdit: EditCommand(on, index); break;
     case kRtGroupView: ViewCommand(on, index); break;
-    case kRtGroupTable:
-        if (on && OnCreateTable && core_.CanEdit() && !core_.ReadOnly()) OnCreateTable();
-        break;
+    case kRtGroupTable: TableCommand(on, index); break;
     default: break;  // exit and the data-navigation commands only toggle their state
     }
-    if (IsOneShot(group, index)) code = 0;
+    if (IsOneShot(group, index) || group == kRtGroupTable) code = 0;
 }
 
 void TRtCommandDispatcher::CharacterCommand(bool on, int32_t index) {
@@ -212,6 +213,47 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
     case 6: core_.SetZooming(RtZoomStepOut(core_.Zooming())); break;
     default: break;
     }
+}
+
+void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
+    TRtEditText& t = core_.Text();
+    if (index == 7 || index == 12) {
+        if (!t.Cursor.par || !t.Cursor.par->IsCell()) return;
+        if (index == 7) {
+            t.SelectTableRows(t.Cursor.par, 1);
+        } else {
+            t.SelectTableColumn(t.Cursor.par);
+        }
+        return;
+    }
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    if (index == 1) {
+        if (on && OnCreateTable) OnCreateTable();
+        return;
+    }
+    const uint8_t v = on ? 1 : 2;  // set or clear
+    TRtUndoStep step(t);
+    switch (index) {
+    case 2: t.SetParBorders(2, 2, 2, 2, 2); break;
+    case 3: t.SetParBorders(v, 0, 0, 0, 0); break;
+    case 4: t.SetParBorders(0, v, 0, 0, 0); break;
+    case 5: t.SetParBorders(0, 0, 0, v, 0); break;
+    case 6: t.SetParBorders(0, 0, v, 0, 0); break;
+    case 13:
+        if (!t.Cursor.par || !t.Cursor.par->IsCell()) return;
+        t.SplitMarkedCells();
+        break;
+    case 14:
+        if (!t.Cursor.par || !t.Cursor.par->IsCell()) return;
+        t.MergeMarkedCells();
+        break;
+    case 15: t.SetParBorders(1, 1, 1, 1, 1); break;
+    case 16: t.SetParBorders(0, 0, 0, 0, v); break;
+    case 17: t.SetParBorders(v, v, v, v, 0); break;
+    default: return;
+    }
+    core_.ReformatAll(true);
+    core_.Changed();
 }
 
 void TRtCommandDispatcher::ExecuteValueCommand(uint8_t& code, int32_t number, const std::string& text) {

@@ -82,4 +82,5 @@ private:
     void CharacterCommand(bool on, int32_t index);
     void EditCommand(bool on, int32_t index);
     void ViewCommand(bool on, int32_t index);
+    void TableCommand(bool on, int32_t index);
 };

@@ -41,7 +41,8 @@ TEST(CommandDispatcher, StateTable) {
         {kRtGroupView, 5, kRtCmdExecute, true, false},       // zoom in
         {kRtGroupData, 3, kRtCmdExecute, true, true},        // only its state toggles
         {kRtGroupTable, 1, kRtCmdExecute, true, false},      // create table
-        {kRtGroupTable, 2, kRtCmdExecute, false, false},     // borders: not offered yet
+        {kRtGroupTable, 3, kRtCmdExecute, true, true},       // left border stays pressed
+        {kRtGroupTable, 8, kRtCmdExecute, false, false},     // rows: not offered yet
         {kRtGroupCharacter, 2, 0, false, false},             // no code: nothing
         {kRtGroupCharacter, 32, kRtCmdExecute, false, false},  // beyond the mask bits
         {kRtGroupValues, 83, kRtCmdExecute, false, false},   // the style list sends its value instead
@@ -157,4 +158,31 @@ TEST(CommandDispatcher, InsertTableWidthsBordersAndRefusals) {
         if (p->IsCell()) widths.push_back(t.GetParExtra(*p).width);
     }
     EXPECT_EQ(widths, (std::vector<int32_t>{37, 37, 37, 36, 36, 36, 36}));
+}
+
+TEST(CommandDispatcher, TableBordersSelectionAndCombining) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.SetCursorToIndex(0);
+    ASSERT_TRUE(e.edit.Core().InsertTable(2, 2, false));
+    TParagraph* cell = t.Cursor.par;
+    ASSERT_TRUE(cell->IsCell());
+    const auto sides = [&] { return cell->border.flags & (bfTop | bfLeft | bfBottom | bfRight); };
+    e.Run(kRtCmdExecute, kRtGroupTable, 3);
+    EXPECT_EQ(sides(), bfLeft);
+    e.Run(kRtCmdChecked, kRtGroupTable, 3);  // pressed again: the border goes
+    EXPECT_EQ(sides(), 0);
+    e.Run(kRtCmdExecute, kRtGroupTable, 15);
+    EXPECT_EQ(sides(), bfTop | bfLeft | bfBottom | bfRight);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupTable, 15));  // one-shot
+    e.Run(kRtCmdExecute, kRtGroupTable, 2);
+    EXPECT_EQ(sides(), 0);
+    e.edit.Core().Undo();
+    EXPECT_EQ(sides(), bfTop | bfLeft | bfBottom | bfRight);
+
+    // Selecting the row and combining its cells leaves one cell in it.
+    e.Run(kRtCmdExecute, kRtGroupTable, 7);
+    EXPECT_EQ(t.MarkedCount, 2);
+    e.Run(kRtCmdExecute, kRtGroupTable, 14);
+    EXPECT_FALSE(t.FirstPar()->next->Has(pfNextCell));
 }
