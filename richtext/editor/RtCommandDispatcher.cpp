@@ -30,6 +30,7 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupFile: return 1;
     case kRtGroupView: return 6;
     case kRtGroupData: return 9;
+    case kRtGroupParagraph: return 2;
     case kRtGroupTable: return 17;
     default: return 0;
     }
@@ -131,6 +132,13 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
     case kRtGroupEdit: EditCommand(on, index); break;
     case kRtGroupView: ViewCommand(on, index); break;
     case kRtGroupTable: TableCommand(on, index); break;
+    case kRtGroupParagraph:
+        if (index == 1) {
+            attrs_.SetParProtect(on);
+        } else {
+            attrs_.SetParKeep(on);
+        }
+        break;
     default: break;  // exit and the data-navigation commands only toggle their state
     }
     if (IsOneShot(group, index) || group == kRtGroupTable) code = 0;

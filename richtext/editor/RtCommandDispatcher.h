@@ -25,6 +25,7 @@ constexpr int32_t kRtGroupEdit = 768;
 constexpr int32_t kRtGroupFile = 1024;
 constexpr int32_t kRtGroupView = 1280;
 constexpr int32_t kRtGroupData = 1536;
+constexpr int32_t kRtGroupParagraph = 1792;
 constexpr int32_t kRtGroupTable = 2048;
 constexpr int32_t kRtGroupValues = 2816;
 

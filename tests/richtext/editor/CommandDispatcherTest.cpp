@@ -114,6 +114,22 @@ TEST(CommandDispatcher, EditAlignmentAndValueCommands) {
     EXPECT_EQ(e.edit.Text().FirstPar()->align, paralRight);
 }
 
+TEST(CommandDispatcher, ParagraphProtectionAndKeeping) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.SetSelection(0, 15);  // into the second paragraph
+    e.Run(kRtCmdExecute, kRtGroupParagraph, 2);
+    EXPECT_TRUE(t.FirstPar()->Has(pfKeepTogether) && t.FirstPar()->next->Has(pfKeepTogether));
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupParagraph, 2));
+    e.Run(kRtCmdChecked, kRtGroupParagraph, 2);
+    EXPECT_FALSE(t.FirstPar()->Has(pfKeepTogether));
+    e.Run(kRtCmdExecute, kRtGroupParagraph, 1);
+    EXPECT_TRUE(e.attrs.GetParProtect());
+    e.edit.Core().Undo();
+    EXPECT_FALSE(e.attrs.GetParProtect());
+    EXPECT_FALSE(t.FirstPar()->Has(pfKeepTogether));
+}
+
 TEST(CommandDispatcher, ZoomSteps) {
     const std::pair<int32_t, int32_t> in[] = {{95, 100}, {100, 120}, {190, 200}, {200, 220}, {999, 1000}};
     for (const auto& [from, to] : in) EXPECT_EQ(RtZoomStepIn(from), to) << from;
