@@ -28,48 +28,9 @@
 
 namespace {
 
-constexpr const char* kSection = "Raruvir";
 constexpr const char* kPlacementSection = "DlgSelGrafik";
 
 }  // namespace
-
-void TCatalogueSettings::Read() {
-    try {
-        const TZRRegIniFile& s = Settings();
-        RandLinks = s.ReadFloat(kSection, "RandLinks", 20.0);
-        RandOben = s.ReadFloat(kSection, "RandOben", 10.0);
-        RandRechts = s.ReadFloat(kSection, "RandRechts", 10.0);
-        RandUnten = s.ReadFloat(kSection, "RandUnten", 10.0);
-        Aufloesung = s.ReadInteger(kSection, "Aufloesung", 0);
-        NumCellsX = s.ReadInteger(kSection, "NumCellsX", 3);
-        DrawStyle = s.ReadInteger(kSection, "DrawStyle", 0);
-        FileNames = s.ReadBool(kSection, "FileNames", true);
-        SubDirs = s.ReadBool(kSection, "SubDirs", true);
-        SinglePage = s.ReadBool(kSection, "SinglePage", false);
-        AskForPage = s.ReadBool(kSection, "AskForPage", false);
-    } catch (const std::exception& e) {
-        Debug().Log(QStringLiteral("Picture browser: settings not read: ") + QString::fromUtf8(e.what()));
-    }
-}
-
-void TCatalogueSettings::Write() const {
-    try {
-        TZRRegIniFile& s = Settings();
-        s.WriteFloat(kSection, "RandLinks", RandLinks);
-        s.WriteFloat(kSection, "RandOben", RandOben);
-        s.WriteFloat(kSection, "RandRechts", RandRechts);
-        s.WriteFloat(kSection, "RandUnten", RandUnten);
-        s.WriteInteger(kSection, "Aufloesung", Aufloesung);
-        s.WriteInteger(kSection, "NumCellsX", NumCellsX);
-        s.WriteInteger(kSection, "DrawStyle", DrawStyle);
-        s.WriteBool(kSection, "FileNames", FileNames);
-        s.WriteBool(kSection, "SubDirs", SubDirs);
-        s.WriteBool(kSection, "SinglePage", SinglePage);
-        s.WriteBool(kSection, "AskForPage", AskForPage);
-    } catch (const std::exception& e) {
-        Debug().Log(QStringLiteral("Picture browser: settings not written: ") + QString::fromUtf8(e.what()));
-    }
-}
 
 TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
     : TLocalizerDialog(parent), pictures_(std::make_unique<TPicFileList>(cache)) {
@@ -108,14 +69,18 @@ TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
     pStatus->setFrameShape(QFrame::Panel);
     pStatus->setFrameShadow(QFrame::Sunken);
     pStatus->setTextFormat(Qt::PlainText);
+    BtnDrucken = Named(new QPushButton(QStringLiteral("Galerie &drucken..."), panBottom), "BtnDrucken");
+    BtnDrucken->setFixedWidth(131);
     BtnOK = Named(new QPushButton(QStringLiteral("Übernehmen"), panBottom), "BtnOK");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), panBottom), "BtnAbbrechen");
     BtnOK->setDefault(true);
+    bar->addWidget(BtnDrucken);
     bar->addWidget(pStatus, 1);
     bar->addWidget(BtnOK);
     bar->addWidget(BtnAbbrechen);
     outer->addWidget(panBottom);
 
+    connect(BtnDrucken, &QPushButton::clicked, this, [this] { BtnDruckenClick(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] { AcceptIfChosen(); });
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { done(2); });
     tv->OnItemFocused = [this](TCustomMcTree&) { TreeFolderChange(); };

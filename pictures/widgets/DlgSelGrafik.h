@@ -7,7 +7,9 @@
 // dialog modally and, on the result 1, take the chosen file.
 
 #include "foundation/widgets/LocalizerForm.h"
+#include "pictures/CataloguePrint.h"
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -18,19 +20,6 @@ class TThumbManager;
 class TZRDrawGrid;
 class TZRFolderTree;
 class QPainter;
-
-// The catalogue's print settings, kept in the browser's settings section
-// "Raruvir" (read when the browser is made, written when it goes).
-struct TCatalogueSettings {
-    double RandLinks = 20.0, RandOben = 10.0, RandRechts = 10.0, RandUnten = 10.0;  // mm
-    int32_t Aufloesung = 0;  // 0 low, 1 medium, 2 high
-    int32_t NumCellsX = 3;
-    int32_t DrawStyle = 0;  // 0 plain, 1 frame, 2 frame and shadow
-    bool FileNames = true, SubDirs = true, SinglePage = false, AskForPage = false;
-
-    void Read();
-    void Write() const;
-};
 
 class TDlgSelGrafik : public TLocalizerDialog {
     Q_OBJECT
@@ -56,9 +45,23 @@ public:
     TZRFolderTree& Tree() const { return *tv; }
     TCatalogueSettings& PrintSettings() { return printSettings_; }
 
+    // Catalogue printing ("Galerie drucken...").
+    void BtnDruckenClick();
+    int32_t AskPrintOptions();
+    QStringList CollectPrintFiles(bool subFolders) const;
+    // Where the PDF printer writes a catalogue, asked by the program's own
+    // file dialog; false when the user declined. Without it the printer's
+    // output file stays.
+    static std::function<bool(QWidget* owner, QString& path)>& ChoosePdfOutput();
+    // Called with the options dialog before it is shown (tests answer it).
+    std::function<void(class TDlgGrafikenDrucken&)> OnPrintOptions;
+    // Called with the progress dialog once it is shown.
+    std::function<void(class TDlgGrafikDruckAbbrechen&)> OnPrintProgress;
+
     TZRFolderTree* tv;
     QLabel* panGrid;
     QLabel* pStatus;
+    QPushButton* BtnDrucken;
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
 
