@@ -13,6 +13,7 @@
 #include "app/ToolbarDefaults.h"
 
 #include "design/EinzelEtikett.h"
+#include "figures/AutoForm.h"
 #include "figures/Barcode.h"
 #include "figures/Bild32.h"
 #include "figures/Ellipse.h"
@@ -128,6 +129,20 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
     return true;
 }
 
+// The shape class falls back to the arrow when it cannot be made; the new
+// figure paints itself once before it is invalidated.
+bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::string& shapeClass, TPoint p1, TPoint p2) {
+    auto shape = std::make_unique<TAutoForm>(&window);
+    ApplyPenAndFill(*shape, style);
+    shape->SetShapeClass(shapeClass);
+    shape->SetFromPixelRect(p1, p2);
+    TFigure* added = window.CurrentDesign()->AddFigure(std::move(shape), true);
+    if (!added) return false;
+    added->Paint();
+    added->Invalidate();
+    return true;
+}
+
 template <class Box>
 std::unique_ptr<TFigure> MakeBox(TChild& window, const TToolbarDefaults& style) {
     auto figure = std::make_unique<Box>(&window);
@@ -153,6 +168,7 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeBarcode:
     case kModeClipart:
     case kModeTrackTable:
+    case kModeAutoShape:
         return true;
     case kModeIndexPrint:
         return static_cast<bool>(IndexPrintWindow());
@@ -178,6 +194,8 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
     case kModeEllipse:
         figure = MakeBox<TEllipse>(*this, style);
         break;
+    case kModeAutoShape:
+        return CreateAutoForm(*this, style, autoShapeClass_, p1, p2);
     case kModeBarcode:
         // The barcode dialog sees the figure's place.
         figure = CreateBarcodeFigure(this, p1, p2);
