@@ -138,9 +138,18 @@ void TRTFTabelleData::UpdateCellDrawers() {
     const size_t count = static_cast<size_t>(ColCount()) * static_cast<size_t>(RowCount());
     while (cellDrawers_.size() < count) cellDrawers_.push_back(std::make_unique<TRTFDrawer>());
     cellDrawers_.resize(count);
-    for (int32_t row = 0; row < RowCount(); ++row)
-        for (int32_t col = 0; col < ColCount(); ++col)
-            cellDrawers_[static_cast<size_t>(col + row * ColCount())]->SetRTF(Cells.GetCell(col, row));
+    for (int32_t row = 0; row < RowCount(); ++row) {
+        for (int32_t col = 0; col < ColCount(); ++col) {
+            TRTFDrawer& drawer = *cellDrawers_[static_cast<size_t>(col + row * ColCount())];
+            // A text that cannot be read shows an empty cell; the text itself
+            // stays, so that saving loses nothing.
+            try {
+                drawer.SetRTF(Cells.GetCell(col, row));
+            } catch (const Exception&) {
+                drawer.Clear();
+            }
+        }
+    }
 }
 
 const TRTFDrawer& TRTFTabelleData::CellDrawer(int32_t col, int32_t row) const {

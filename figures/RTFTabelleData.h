@@ -82,7 +82,8 @@ public:
     // Everything through the stream, the drawers rebuilt.
     void Assign(const TRTFTabelleData& source);
 
-    // One drawer per cell, each given its cell's text anew.
+    // One drawer per cell, each given its cell's text anew; a text that is
+    // no readable RTF gives an empty cell and is kept as it is.
     void UpdateCellDrawers();
     const TRTFDrawer& CellDrawer(int32_t col, int32_t row) const;
 

@@ -265,4 +265,10 @@ TEST(RTFTabelleData, ACellShowsOnlyTheLinesThatFitIt) {
     EXPECT_EQ(TableDrawing(table, 50, 50, 60, 50, 0).texts, (std::vector<std::string>{"Eins", "Zwei", "Drei", "Vier"}));
     table.SetRowHeight(0, 5);
     EXPECT_EQ(TableDrawing(table, 50, 50, 60, 15, 0).texts, (std::vector<std::string>{"Eins"}));
+
+    // A cell text that is no readable RTF draws nothing and is kept.
+    table.SetCellText(0, 0, "{\\b Kaputt}}");
+    table.UpdateCellDrawers();
+    EXPECT_TRUE(TableDrawing(table, 50, 50, 60, 15, 0).texts.empty());
+    EXPECT_EQ(table.GetCellText(0, 0), "{\\b Kaputt}}");
 }

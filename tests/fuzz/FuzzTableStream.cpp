@@ -3,6 +3,8 @@
 // - what was read writes back into bytes that read and write the same again;
 // - the table draws, upright and turned, without fault.
 // fuzz-max-len: 8192
+#include "tests/fuzz/SystemLeaks.h"
+
 #include "figures/RTFTabelleData.h"
 
 #include "foundation/Exceptions.h"
@@ -10,8 +12,16 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 
+#include <QtGui/QGuiApplication>
+
 #include <cstdlib>
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 namespace {
 
