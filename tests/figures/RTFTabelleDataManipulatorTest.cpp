@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ScaleCanvas.h"
+
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -162,6 +165,41 @@ TEST(TableManipulator, HandlesAreYellowDiamondsAndTheBoundsAreNotRoundedToMillim
     EXPECT_EQ(bounds.top, 170 - 10);
     EXPECT_EQ(bounds.right, 321 + 10);
     EXPECT_EQ(bounds.bottom, 230 + 10);
+}
+
+// A price list turned by 20 degrees with bold heads, its rules and its
+// handles, in the middle of a drag; with ZORBIT_SCREENSHOTS set the picture
+// is written there to be looked at.
+TEST(TableManipulator, APriceListShowsItsTextsRulesHandlesAndGuideLines) {
+    TableOnView t(20, 480, 400);
+    const char* const texts[3][3] = {{"Artikel", "Menge", "Preis"}, {"K\\'e4se", "200 g", "3,20"}, {"Brot", "1", "2,10"}};
+    t.table.SetRowCount(3);
+    for (int32_t row = 0; row < 3; ++row) {
+        t.table.SetRowHeight(row, 6);
+        for (int32_t col = 0; col < 3; ++col)
+            t.table.SetCellText(col, row, std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20") +
+                                              (row == 0 ? "\\b " : " ") + texts[row][col] + "\\par}");
+    }
+    t.table.UpdateCellDrawers();
+    t.m.Height = t.table.TotalHeight();
+    TScaleCanvas& canvas = t.view.GetScaleCanvas();
+    canvas.Pen().color = 0;
+    t.table.Draw(canvas, t.m.CenterX, t.m.CenterY, t.m.Width, t.m.Height, t.m.Angle);
+    const int drawn = t.NonWhitePixels();
+    t.m.DrawHandles();
+    EXPECT_GT(t.NonWhitePixels(), drawn);
+    t.m.UpdateMatrices();
+    float x = 0, y = 0;
+    MatrixTransformPoint(t.m.Matrix, 40, t.m.CenterY - t.m.Height / 2, x, y);
+    const TPoint handle = canvas.MMPointToPixel(x, y);
+    const char* folder = std::getenv("ZORBIT_SCREENSHOTS");
+    if (folder) t.view.image.bitmap().image().save(QStringLiteral("%1/table-handles.png").arg(QString::fromLocal8Bit(folder)));
+    ASSERT_TRUE(t.m.MouseDown(Qt::LeftButton, 0, handle.x, handle.y));
+    t.m.MouseMove(0, handle.x + 30, handle.y + 11);
+    if (folder)
+        t.view.image.bitmap().image().save(QStringLiteral("%1/table-manipulator.png").arg(QString::fromLocal8Bit(folder)));
+    t.m.MouseUp(Qt::LeftButton, 0, handle.x + 30, handle.y + 11);
+    EXPECT_FLOAT_EQ(t.table.ColWidth(0), 28);
 }
 
 }  // namespace
