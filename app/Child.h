@@ -262,6 +262,7 @@ public:
     const std::vector<TClipZone>& ClipRingRegions() const override { return clipRegions_; }
     void SetPrintingRecord(bool printing) override { printingRecord_ = printing; }
     bool IsPrintingRecord() const override { return printingRecord_; }
+    bool ShowFieldNames() const override;
     TEtikett& GetEtikett() override { return *etikett_; }
     void RequestToolStateRefresh() override;
     void SwitchToSelectTool() override;

@@ -19,6 +19,8 @@
 #include "figures/Ellipse.h"
 #include "figures/Linie.h"
 #include "figures/Rechteck.h"
+#include "figures/Text.h"
+#include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -32,6 +34,23 @@ namespace {
 
 // The part of the view's client area that an inserted picture fills.
 constexpr double kInsertMarginShare = 0.1;
+
+// The tool bar's font, and its alignment where a button is down.
+void ApplyTextStyle(TText& text, const TToolbarDefaults& style) {
+    text.Font.SetName(style.FontName);
+    text.Font.SetSize(style.FontSize);
+    text.Font.SetColor(style.FontColor);
+    text.Font.SetStyle(style.FontStyle);
+    if (style.HorizontalAlignment) text.HAlign = *style.HorizontalAlignment;
+    if (style.VerticalAlignment) text.VAlign = *style.VerticalAlignment;
+}
+
+std::unique_ptr<TFigure> MakeFieldText(TChildBase& owner, const std::string& fieldId, const TToolbarDefaults& style) {
+    auto text = std::make_unique<TFieldText>(&owner);
+    text->FieldId = fieldId;
+    ApplyTextStyle(*text, style);
+    return text;
+}
 
 TFieldTextMaker& FieldTextMakerSlot() {
     static TFieldTextMaker maker;
@@ -143,6 +162,36 @@ bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::st
     return true;
 }
 
+// The text is typed before the box is known.
+bool CreateText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TText>(&window);
+    if (!text->EditText()) return false;
+    ApplyTextStyle(*text, style);
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    return true;
+}
+
+bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TFieldText>(&window);
+    if (!text->EditText()) return false;
+    ApplyTextStyle(*text, style);
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    window.BuildFieldPanel();
+    return true;
+}
+
+// Centred both ways unless an alignment button is down.
+bool CreateCounter(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto counter = std::make_unique<TZaehlerfeld>(&window);
+    if (!counter->EditCounter()) return false;
+    counter->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
+    counter->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(counter), true);
+    return true;
+}
+
 template <class Box>
 std::unique_ptr<TFigure> MakeBox(TChild& window, const TToolbarDefaults& style) {
     auto figure = std::make_unique<Box>(&window);
@@ -153,6 +202,7 @@ std::unique_ptr<TFigure> MakeBox(TChild& window, const TToolbarDefaults& style) 
 }  // namespace
 
 void SetFieldTextMaker(TFieldTextMaker maker) { FieldTextMakerSlot() = std::move(maker); }
+void InstallFieldTextMaker() { SetFieldTextMaker(MakeFieldText); }
 const TFieldTextMaker& FieldTextMaker() { return FieldTextMakerSlot(); }
 void SetIndexPrintWindow(TIndexPrintWindow window) { IndexPrintWindowSlot() = std::move(window); }
 const TIndexPrintWindow& IndexPrintWindow() { return IndexPrintWindowSlot(); }
@@ -169,6 +219,9 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeClipart:
     case kModeTrackTable:
     case kModeAutoShape:
+    case kModeText:
+    case kModeFieldText:
+    case kModeCounter:
         return true;
     case kModeIndexPrint:
         return static_cast<bool>(IndexPrintWindow());
@@ -204,6 +257,12 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         return true;
     case kModeTrackTable:
         return CreateTrackTable(*this, style, p1, p2);
+    case kModeText:
+        return CreateText(*this, style, p1, p2);
+    case kModeFieldText:
+        return CreateFieldText(*this, style, p1, p2);
+    case kModeCounter:
+        return CreateCounter(*this, style, p1, p2);
     case kModePicture:
     case kModeClipart:
         return CreatePicture(*this, mode == kModeClipart, p1, p2);

@@ -374,6 +374,8 @@ void TChild::mnuFelderBearbeitenClick() {
     BuildFieldPanel();
 }
 
+bool TChild::ShowFieldNames() const { return Settings().ReadBool("Felder", "NamenZeigen", false); }
+
 void TChild::mnuFeldnamenAnzeigenClick() {
     // The stored switch decides, so that an item that checks itself on a click changes nothing.
     const bool showNames = !Settings().ReadBool("Felder", "NamenZeigen", false);

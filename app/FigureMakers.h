@@ -21,6 +21,8 @@ class TFigure;
 using TFieldTextMaker =
     std::function<std::unique_ptr<TFigure>(TChildBase& owner, const std::string& fieldId, const TToolbarDefaults& style)>;
 void SetFieldTextMaker(TFieldTextMaker maker);
+// The program's own: a TFieldText.
+void InstallFieldTextMaker();
 const TFieldTextMaker& FieldTextMaker();
 
 // What the index-print window gives after OK: the composed picture and the

@@ -485,7 +485,7 @@ void TMaster::BuildToolPalette() {
         {"cmdWordart", 16, "wordart.svg", "Text mit Effekt", false},
         {"cmdRotateText", 9, "rotatetext.svg", "Rundtext|Rundes Textfeld einfügen", false},
         {"cmdSymbol", 19, "symbol.svg", "Symbol", false},
-        {"cmdZaehlerfeld", 23, "zaehlerfeld.svg", "Zählerfeld", false},
+        {"cmdZaehlerfeld", 23, "zaehlerfeld.svg", "Zählerfeld", true},
         {"cmdRaruvir", 18, "raruvir.svg", "Bild einfügen", true},
         {"cmdBarcode", 17, "barcode.svg", "Barcode", true},
         {"cmdDirOutline", 10, "diroutline.svg", "Verzeichnisstruktur|Verzeichnisstruktur einfügen", false},
@@ -494,7 +494,7 @@ void TMaster::BuildToolPalette() {
         {"cmdClipartTavolux", 21, "cliparttavolux.svg", "Vudoredudad einfügen", false},
         {"cmdIndexPrint", 24, "indexprint.svg", "Indexprint", false},
         {"cmdPicture", 8, "raruvir.svg", "Grafik|Bild (*.BMP oder *.WMF) einfügen", false},
-        {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", false},
+        {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", true},
         {"cmdFieldText", 12, "fieldtext.svg", "Feld|Variables Textfeld einfügen", false},
     };
     for (const Tool& t : tools) {

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ExceptionHandler.h"
+#include "app/FigureMakers.h"
 #include "app/Master.h"
 #include "app/Startbild.h"
 
@@ -117,6 +118,7 @@ void InitializeServices() {
     InstallElementMessageBox();
     InstallFieldListEditor();
     InstallFigureDialogs();
+    InstallFieldTextMaker();
     InstallDesignDialogs();
     InstallColorDialogs();
     InstallPrintHooks();

@@ -5,8 +5,12 @@
 // a line of text. Through the print engine: a document of one design on a
 // 3 x 7 address sheet, the labels made of figures (a filled rectangle, an
 // ellipse and two lines), 20 sheets in one job; and the same page printed as
-// one clip region through the page bitmap.
+// one clip region through the page bitmap. And the address sheet of daily
+// work: a filled box, a bold three-line address and an EAN-13 on each label.
+#include "content/barcode/ZRBarcode.h"
 #include "document/Stationery.h"
+#include "figures/Barcode.h"
+#include "figures/Text.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/printer/Printer.h"
@@ -167,3 +171,51 @@ static void BM_EnginePrintsPageAsBitmap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EnginePrintsPageAsBitmap)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Each of the 21 labels of the sheet: a filled box, a three-line address in
+// bold and an EAN-13 barcode.
+void AddAddressLabel(printtest::TestDocument& doc, double w, double h) {
+    auto box = printtest::Box<TRechteck>(w / 2, h / 2, w - 4, h - 4);
+    box->SetFillColor(gdi::Rgb(255, 240, 220));
+    doc.design(0).Add(std::move(box));
+    auto text = printtest::Box<TText>(w * 0.4, h * 0.35, w * 0.7, h * 0.5);
+    text->Text = "Erika Mustermann\r\nHauptstra\xDF" "e 1\r\n12345 Musterstadt";
+    text->Font.SetStyle(fsBold);
+    text->Font.SetSize(10);
+    text->HAlign = 0;
+    doc.design(0).Add(std::move(text));
+    auto barcode = printtest::Box<TBarcode>(w * 0.7, h * 0.78, 30, 9);
+    barcode->Barcode->SetBarcodeType(btEAN13);
+    barcode->Barcode->SetText("400638133393");
+    doc.design(0).Add(std::move(barcode));
+}
+
+}  // namespace
+
+// The address sheet of a label program's daily work, 20 sheets in one job
+// per iteration; the counter is the time per sheet.
+static void BM_EnginePrintsTextAndBarcodeAddressSheetsToPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    UseSettingsFile(dir.filePath(QStringLiteral("registry.dat")));
+    SelectPdfPrinter(true);
+    printtest::TestDocument doc(1);
+    AssignStationeryProduct(doc.sheet, *FindStationeryProduct("Avery", "L7160"));
+    AddAddressLabel(doc, doc.sheet.LabelWidth, doc.sheet.LabelHeight);
+    printtest::ScriptedUi ui;
+    ui.pdfFile = dir.filePath(QStringLiteral("addresses.pdf"));
+    ui.sheet = [](TSheetPrintOptions& o) {
+        o.CountBySheets = true;
+        o.SheetCount = kSheetsPerJob;
+        return true;
+    };
+    for (auto _ : state) {
+        doc.log.labels.clear();
+        TEtikettPrinter(doc, ui).Print();
+        if (doc.log.labels.size() != 21u * kSheetsPerJob) state.SkipWithError("not every label was printed");
+    }
+    state.counters["per_sheet"] = benchmark::Counter(kSheetsPerJob, benchmark::Counter::kIsIterationInvariantRate |
+                                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EnginePrintsTextAndBarcodeAddressSheetsToPdf)->Unit(benchmark::kMillisecond);

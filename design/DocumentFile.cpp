@@ -81,6 +81,7 @@ void TDocumentFile::SaveToStream(TStream& stream) {
         TEtikettFiler& filer;
         ~TSaveEnd() {
             filer.CurrentDesign = nullptr;
+            filer.CurrentFields = nullptr;
             filer.Stream = nullptr;
         }
     } end{Filer};
@@ -96,6 +97,7 @@ void TDocumentFile::SaveToStream(TStream& stream) {
         Filer.WriteTaggedString(UnicodeToAnsi(document_.DesignCaption(i)));
         TEinzelEtikett& design = document_.Design(i);
         Filer.CurrentDesign = &design;
+        Filer.CurrentFields = &design.FieldList;
         design.SaveFigures(Filer);
         Filer.WriteRawByte(ecEnd);
     }
@@ -241,6 +243,12 @@ bool TDocumentFile::ReadBody() {
 
 bool TDocumentFile::ReadFigures(TEinzelEtikett& design) {
     const TUndoSuspension noUndo(design);
+    // Field texts bind to the fields of the design they are read into.
+    struct TReadFields {
+        TEtikettFiler& filer;
+        ~TReadFields() { filer.CurrentFields = nullptr; }
+    } readFields{Filer};
+    Filer.CurrentFields = &design.FieldList;
     for (;;) {
         std::unique_ptr<TFigure> figure;
         const uint8_t code = ReadElement(figure);

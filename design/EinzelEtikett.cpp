@@ -361,7 +361,25 @@ void TEinzelEtikett::ExportSelection(TExportCanvas& canvas) {
 
 // ---- printing, filling and saving
 
+namespace {
+// The print canvas answers field texts from the printed design's fields for
+// as long as the design prints.
+class TPrintedFieldsScope {
+public:
+    TPrintedFieldsScope(TScaleCanvas& canvas, const TFeldListe& fields) : canvas_(canvas) {
+        canvas_.PrintFieldValue = [&fields](const std::string& id) { return fields.GetValueById(id); };
+    }
+    ~TPrintedFieldsScope() { canvas_.PrintFieldValue = nullptr; }
+    TPrintedFieldsScope(const TPrintedFieldsScope&) = delete;
+    TPrintedFieldsScope& operator=(const TPrintedFieldsScope&) = delete;
+
+private:
+    TScaleCanvas& canvas_;
+};
+}  // namespace
+
 void TEinzelEtikett::PrintAllFigures(TRegionScaleCanvas& canvas) {
+    const TPrintedFieldsScope fields(canvas, FieldList);
     for (TFigure* figure : Figures) {
         figure->DrawToSheetCanvas(canvas);
         if (PrintJobAborted(canvas)) return;
@@ -369,6 +387,7 @@ void TEinzelEtikett::PrintAllFigures(TRegionScaleCanvas& canvas) {
 }
 
 void TEinzelEtikett::PrintSelectedFigures(TRegionScaleCanvas& canvas) {
+    const TPrintedFieldsScope fields(canvas, FieldList);
     for (TFigure* figure : Figures) {
         if (!figure->Selected) continue;
         figure->DrawToSheetCanvas(canvas);

@@ -326,7 +326,9 @@ public:
     void FieldTypeMenuClick(int32_t position);
     // Repaints the field texts bound to the id (every field text when the id
     // is empty).
-    void RefreshFieldTexts(const std::string& fieldId);
+    void RefreshFieldTexts(const std::string& fieldId) override;
+    TFeldListe* GetFieldList() override { return &FieldList; }
+    const TSuchTabelle* GetPlaceholders() const override { return Placeholders.get(); }
 
     TSelectionChangedEvent OnSelectionChanged;
     TFeldListe FieldList;

@@ -78,6 +78,7 @@ QByteArray SelectionElementBytes(TEinzelEtikett& design) {
     TEtikettFiler filer;
     filer.Stream = &stream;
     filer.CurrentDesign = &design;
+    filer.CurrentFields = &design.FieldList;
     design.SaveSelectedFigures(filer);
     filer.WriteRawByte(ecEnd);
     return QByteArray(reinterpret_cast<const char*>(stream.Memory()), static_cast<qsizetype>(stream.Size()));
@@ -160,6 +161,7 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     TEtikettFiler filer;
     filer.Stream = &stream;
+    filer.CurrentFields = &design.FieldList;
     design.DeselectAll();
     int32_t added = 0;
     try {

@@ -1,25 +1,12 @@
 #include "design/PvText.h"
 
 #include "figures/Figure.h"
+#include "figures/Text.h"
 #include "foundation/CircleText.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/WrappedText.h"
 
 #include <algorithm>
-
-namespace {
-
-// The flags of DrawWrappedTextRotated for the stored alignments.
-uint8_t AlignmentFlags(int32_t horizontal, int32_t vertical) {
-    static constexpr uint8_t kHorizontal[] = {wtLeft, wtCenter, wtRight, wtJustify};
-    static constexpr uint8_t kVertical[] = {wtTop, wtVCenter, wtBottom};
-    uint8_t flags = 0;
-    if (horizontal >= 0 && horizontal < 4) flags |= kHorizontal[horizontal];
-    if (vertical >= 0 && vertical < 3) flags |= kVertical[vertical];
-    return flags;
-}
-
-}  // namespace
 
 void TpvText::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
@@ -38,7 +25,7 @@ void TpvText::Draw(TScaleCanvas& canvas) {
     gdi::Rect box = DeviceBox(canvas);
     box.right = gdi::Saturated(int64_t{box.right} + 2);
     TWrappedTextResult result;
-    DrawWrappedTextRotated(canvas.Canvas(), DrawnText(), box, result, AlignmentFlags(Text.HAlign, Text.VAlign),
+    DrawWrappedTextRotated(canvas.Canvas(), DrawnText(), box, result, TextAlignmentFlags(Text.HAlign, Text.VAlign),
                            Base.Angle);
 }
 

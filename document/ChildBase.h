@@ -46,6 +46,8 @@ public:
     // Set by the print engine while one label of a serial print is drawn.
     virtual void SetPrintingRecord(bool printing) = 0;
     virtual bool IsPrintingRecord() const = 0;
+    // Whether field texts show their field's name beside the value ("Feldnamen anzeigen").
+    virtual bool ShowFieldNames() const { return false; }
     // The data set the document is linked to; none while it has no link.
     virtual TDataSet* GetLinkedDataSet() { return nullptr; }
     // Refreshes the main window's buttons and menus from the current design.

@@ -34,6 +34,7 @@
 
 class TChild;
 class TEinzelEtikett;
+class TFeldListe;
 
 // A value ran past the end of the stream; the message is the localized
 // "IDS_CANNOTREADFILE" text with the file name.
@@ -116,6 +117,9 @@ public:
     TStream* Stream = nullptr;  // not owned
     TChild* Owner = nullptr;
     TEinzelEtikett* CurrentDesign = nullptr;
+    // The field list of the design being written or read: field texts write
+    // their field's name and value from it and bind to its fields when read.
+    TFeldListe* CurrentFields = nullptr;
     // Named in the read-error message; the file stream's own name when empty.
     QString FileName;
     // The name messages give the stream: FileName, else the file stream's name.

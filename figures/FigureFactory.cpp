@@ -7,6 +7,8 @@
 #include "figures/Bild32.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
+#include "figures/Text.h"
+#include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
@@ -44,6 +46,14 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TAutoForm>(owner);
     case ecTracktabelle:
         return std::make_unique<TTracktabelle>(owner);
+    case ecText:
+        return std::make_unique<TText>(owner);
+    case ecRotateText:
+        return std::make_unique<TRotateText>(owner);
+    case ecFieldText:
+        return std::make_unique<TFieldText>(owner);
+    case ecZaehlerfeld:
+        return std::make_unique<TZaehlerfeld>(owner);
     default:
         return nullptr;
     }

@@ -128,6 +128,15 @@ void TFontRecord::Write(TEtikettFiler& filer) const {
         filer.WriteTaggedBoolean((Style & bit) != 0);
 }
 
+TFontRecord FontRecordOf(const TFont& font) {
+    TFontRecord r;
+    r.Name = font.Name();
+    r.Size = font.Size();
+    r.Color = static_cast<int32_t>(font.Color());
+    r.Style = font.Style();
+    return r;
+}
+
 void TFontRecord::ApplyTo(TFont& font) const {
     font.SetName(Name);
     font.SetSize(Size);

@@ -96,3 +96,5 @@ struct TFontRecord {
     void Write(TEtikettFiler& filer) const;
     void ApplyTo(TFont& font) const;
 };
+// The font's name, size, colour and style as its record carries them.
+TFontRecord FontRecordOf(const TFont& font);

@@ -14,15 +14,6 @@ namespace {
 
 constexpr gdi::Color kScreenFrameColor = 0xC0C0C0;
 
-TFontRecord FontRecordOf(const TFont& font) {
-    TFontRecord r;
-    r.Name = font.Name();
-    r.Size = font.Size();
-    r.Color = static_cast<int32_t>(font.Color());
-    r.Style = font.Style();
-    return r;
-}
-
 }  // namespace
 
 TTracktabelle::TTracktabelle(TChildBase* owner) : TRechteck(owner), TrackData(std::make_unique<TZRTrackTabelleData>()) {

@@ -23,11 +23,12 @@ void TFont::SetHeight(int32_t height) {
 }
 
 int32_t TFont::Size() const {
-    return -MulDiv(height_, 72, pixelsPerInch_);
+    return ClampToInt32(-MulDiv64(height_, 72, pixelsPerInch_));
 }
 
 void TFont::SetSize(int32_t points) {
-    SetHeight(-MulDiv(points, pixelsPerInch_, 72));
+    // A size from a damaged record can be any number: the height saturates.
+    SetHeight(ClampToInt32(-MulDiv64(points, pixelsPerInch_, 72)));
 }
 
 void TFont::SetStyle(TFontStyles style) {

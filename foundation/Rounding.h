@@ -51,6 +51,11 @@ inline int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(MulDiv64(a, b, c));
 }
 
+// A value kept in 32 bits: values beyond stop at its ends.
+inline int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+}
+
 // A count or size kept in 16 bits: values outside 0..65535 stop at its ends.
 inline uint16_t ClampToUint16(int64_t v) {
     return static_cast<uint16_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));

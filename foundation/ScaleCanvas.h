@@ -9,6 +9,7 @@
 #include "foundation/Scaler.h"
 #include "platform/gdi/Canvas.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     gdi::Canvas& Canvas() const { return *canvas_; }
 
     bool TextSuppressed = false;
+    // Set by the print engine on the canvas of its job, for the design it is
+    // printing: the value of a field by its id. Field texts print only on a
+    // canvas where it is set.
+    std::function<std::string(const std::string& fieldId)> PrintFieldValue;
     TRect VisibleRect{-32000, -32000, 32000, 32000};
     int32_t FontPixelsPerInch = 0;
 

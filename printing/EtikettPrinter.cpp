@@ -391,12 +391,12 @@ bool TEtikettPrinter::RunJob(const QString& firstText, bool readUserOffsets, con
         labels();
         SetJobText(LocalizedText("IDS_DLGDRUCKABBRECHENMSG3"));
         ended = true;
-        EndPrintJob(kRealPrintJob);
+        EndPrintJob(Aborted() ? kAbortedPrintJob : kRealPrintJob);
         if (!Aborted()) DrawCutMarks();
     } catch (...) {
         // No half sheet reaches the printer.
         if (printer.Printing()) printer.Abort();
-        if (!ended) EndPrintJob(kRealPrintJob);
+        if (!ended) EndPrintJob(kAbortedPrintJob);
         forgetCanvas();
         throw;
     }

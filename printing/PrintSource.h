@@ -21,6 +21,8 @@ class TSuchTabelle;
 
 inline constexpr int32_t kRealPrintJob = 0;
 inline constexpr int32_t kPreviewJob = 1;
+// The end of a job on the printer that was aborted or failed.
+inline constexpr int32_t kAbortedPrintJob = 2;
 
 // One design of the document: its figures, its notifications and its
 // placeholder table ("lfdNr", "GesNr", ...).

@@ -6,6 +6,7 @@
 #include "controls/ValidateEdit.h"
 #include "figures/FigureDialogs.h"
 #include "figures/widgets/DlgPosition.h"
+#include "figures/widgets/TextDialogs.h"
 #include "foundation/GeneralHelpers.h"
 
 #include <QtWidgets/QApplication>
@@ -50,4 +51,5 @@ void InstallFigureDialogs() {
     SetTrackTableDialog(RunTrackTableDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
+    InstallTextDialogs();
 }

@@ -2,6 +2,7 @@
 
 #include "controls/ColorList.h"
 #include "controls/TabFrameColor.h"
+#include "figures/widgets/TabFrameGradient.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
@@ -53,9 +54,17 @@ void TPropertyPageContainer::SetPages(uint8_t pages) {
     if ((pages & pgColor) && !colorPage_) {
         colorPage_ = new TTabFrameColor(panContainer);
         colorPage_->hide();
-        panContainer->setFixedSize(colorPage_->size());
-        tab->addTab(LocalizedText("IDS_PROPPAGEDLG2"));
+        colorTab_ = tab->addTab(LocalizedText("IDS_PROPPAGEDLG2"));
     }
+    if ((pages & pgGradient) && !gradientPage_) {
+        gradientPage_ = new TTabFrameGradient(panContainer);
+        gradientPage_->hide();
+        gradientTab_ = tab->addTab(LocalizedText("IDS_PROPPAGEDLG3"));
+    }
+    QSize size;
+    for (QWidget* page : {static_cast<QWidget*>(colorPage_), static_cast<QWidget*>(gradientPage_)})
+        if (page) size = size.expandedTo(page->size());
+    panContainer->setFixedSize(size);
     OpenPage(0);
 }
 
@@ -70,7 +79,8 @@ void TPropertyPageContainer::OpenPage(int index) {
 int TPropertyPageContainer::CurrentPage() const { return tab->currentIndex(); }
 
 void TPropertyPageContainer::TabChange() {
-    if (colorPage_) colorPage_->setVisible(CurrentPage() == kColorPage);
+    if (colorPage_) colorPage_->setVisible(CurrentPage() == colorTab_);
+    if (gradientPage_) gradientPage_->setVisible(CurrentPage() == gradientTab_);
 }
 
 int TPropertyPageContainer::exec() {
@@ -78,11 +88,16 @@ int TPropertyPageContainer::exec() {
         colorPage_->SetColor(static_cast<int32_t>(fill_->Color()));
         colorPage_->UserColors().AssignPacked(GetCustomColorList());
     }
+    if (gradientPage_) gradientPage_->SetFillData(*fill_);
     return TLocalizerDialog::exec();
 }
 
 void TPropertyPageContainer::BtnOKClick() {
-    if (colorPage_ && CurrentPage() == kColorPage) {
+    if (gradientPage_ && CurrentPage() == gradientTab_) {
+        fill_->Assign(gradientPage_->GetFillData());
+        fill_->SetKind(fkGradient);
+    }
+    if (colorPage_ && CurrentPage() == colorTab_) {
         fill_->SetKind(fkColor);
         fill_->SetColor(static_cast<gdi::Color>(colorPage_->GetColor()));
         GetCustomColorList().AssignPacked(colorPage_->UserColors());

@@ -1,10 +1,12 @@
 #pragma once
 // "Farbe und Füllung": the one dialog in which the user picks a colour or a
 // fill. Its pages sit on the tabs of a tab control: the colour page
-// (TTabFrameColor) under "Farbe". The button "ohne Füllfarbe" (shown when
+// (TTabFrameColor) under "Farbe", the gradient page (TTabFrameGradient)
+// under "Farbverlauf". The button "ohne Füllfarbe" (shown when
 // asked for) chooses no colour at all. The dialog edits its own copy of a
 // fill; OK on the colour page makes the fill that colour and takes the
-// page's user colours into the shared list.
+// page's user colours into the shared list, OK on the gradient page makes it
+// the page's gradient.
 
 #include "foundation/widgets/LocalizerForm.h"
 #include "platform/gdi/GdiTypes.h"
@@ -16,6 +18,7 @@ class QPushButton;
 class QTabBar;
 class TFillData;
 class TTabFrameColor;
+class TTabFrameGradient;
 
 // Bits of the page set.
 inline constexpr uint8_t pgNoColor = 1;
@@ -43,6 +46,7 @@ public:
     // The fill being edited (the dialog's own copy).
     TFillData& Fill() { return *fill_; }
     TTabFrameColor* ColorPage() const { return colorPage_; }
+    TTabFrameGradient* GradientPage() const { return gradientPage_; }
 
     // Hands the pages the fill and the shared user colours; then runs modally.
     int exec() override;
@@ -60,6 +64,9 @@ private:
 
     std::unique_ptr<TFillData> fill_;
     TTabFrameColor* colorPage_ = nullptr;
+    TTabFrameGradient* gradientPage_ = nullptr;
+    int gradientTab_ = -1;
+    int colorTab_ = -1;
 };
 
 // A colour; true and the colour on OK.

@@ -27,4 +27,6 @@ public:
     // Resizes an edit box (screen pixels); false when the window cannot be resized.
     virtual bool ResizeBox(int32_t width, int32_t height) { return false; }
     virtual bool IsDesigning() const { return false; }
+    // The width lines wrap at or the page size may have changed.
+    virtual void PageSizeChanged() {}
 };

@@ -6,10 +6,61 @@
 // break inside a table cell) and 12 a page break. Every change is recorded
 // for undo through the model, one undo group per typed string.
 
+#include "richtext/layout/RtFont.h"
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+class TRtRTFNumberingStyle;
+
+// Paragraph change mask of ApplyParAttr (bit: what the template gives).
+constexpr uint32_t pamLeftIndent = 1u << 0;
+constexpr uint32_t pamRightIndent = 1u << 1;
+constexpr uint32_t pamFirstIndent = 1u << 2;
+constexpr uint32_t pamSpaceBefore = 1u << 3;
+constexpr uint32_t pamMultSpacing = 1u << 4;
+constexpr uint32_t pamLineSpacing = 1u << 5;
+constexpr uint32_t pamSpaceAfter = 1u << 6;
+constexpr uint32_t pamBorderColors = 1u << 7;  // the sides whose colour the border template gives
+constexpr uint32_t pamBorderLines = 1u << 8;   // the sides whose line the border template gives
+constexpr uint32_t pamBorderWidth = 1u << 9;
+constexpr uint32_t pamBorderFlags = 1u << 10;
+constexpr uint32_t pamAlignment = 1u << 11;
+constexpr uint32_t pamVerticalAlign = 1u << 12;
+constexpr uint32_t pamShadingColor = 1u << 13;
+constexpr uint32_t pamShadingPercent = 1u << 14;
+constexpr uint32_t pamNumberStyle = 1u << 16;
+constexpr uint32_t pamNumberLevel = 1u << 17;
+constexpr uint32_t pamStepDeeper = 1u << 18;
+constexpr uint32_t pamStepBack = 1u << 19;
+constexpr uint32_t pamContentsEntryOn = 1u << 20;
+constexpr uint32_t pamContentsEntryOff = 1u << 21;
+constexpr uint32_t pamParId = 1u << 22;
+constexpr uint32_t pamHide = 1u << 23;
+constexpr uint32_t pamShow = 1u << 24;
+constexpr uint32_t pamNoWrap = 1u << 25;
+constexpr uint32_t pamKeepTogether = 1u << 26;
+constexpr uint32_t pamKeepWithNext = 1u << 27;
+constexpr uint32_t pamProtected = 1u << 28;
+constexpr uint32_t pamStyle = 1u << 29;
+
+// One side of a border template: a colour index and a line switch, each
+// applied only when its bit of `given` is set.
+constexpr uint8_t rtbsColorGiven = 0x01;
+constexpr uint8_t rtbsLineGiven = 0x02;
+struct TRtBorderSide {
+    uint8_t color = 0;
+    uint8_t reserved[3] = {};
+    uint8_t line = 0;
+    uint8_t given = 0;
+};
+// Sides in the order left, right, top, bottom.
+struct TRtBorderTemplate {
+    TRtBorderSide sides[4];
+};
 
 // Undo kinds of the typing records (the editor names them).
 constexpr uint8_t kUndoKindInput = 2;
@@ -23,6 +74,11 @@ constexpr uint8_t rlWindow = 3;
 
 class TRtRTFTextInput : public TRtRTFTextPaint {
 public:
+    // Empties the text: one empty paragraph, the cursor at its start, no
+    // selection, the current attribute from DefaultFont.
+    void Clear() override;
+    TRtFont DefaultFont;
+
     // ================= typing (RtRTFTextInputTyping.cpp)
     virtual void InputString(std::string_view text) { InsertChars(text, text.size() < 2); }
     // The editor's way to type; single characters are repainted at once.
@@ -32,7 +88,16 @@ public:
     // Deletes characters at the cursor, which stays; true when any went.
     bool DeleteChars(int32_t count);
     void NotifyChange();
+    // Inserts a marker character of an insert point (reused when name, value,
+    // caption and command match one) and, when given, its text as automatic
+    // text; returns its id, 0 when the cursor may not be edited. Throws
+    // ERtEngineModeError without a name.
+    int32_t InsertInsertpoint(char marker, const std::string& text, const std::string& name,
+                              const std::string& command, const std::string& caption, int32_t value);
     bool InputRunning() const { return inputRunning_; }
+    // Called before typing changes a paragraph other than the last one announced (and for every Enter).
+    std::function<void(TParagraph*)> OnSaveForUndo;
+    bool LeadBytePending() const { return leadBytePending_; }
     bool ReadOnly = false;
     std::function<void()> OnChange;
 
@@ -58,6 +123,23 @@ public:
     // Mode 0 drops the selection and sets the anchor at the place; mode 1 moves the end there.
     void UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     int32_t GoalColumn = 0;  // layout x that vertical moves keep to
+    // Whether the selection ends at the start of a later paragraph (that paragraph is left out of commands).
+    bool GetSelEndParAtStart() const;
+
+    // ================= formatting (RtRTFTextInputFormat.cpp)
+    // Paragraph commands reach the marked cells, else the selected paragraphs,
+    // else the cursor paragraph. The caller lays out and repaints afterwards
+    // (Refresh, RepaintAll). False on a read-only text.
+    bool ApplyParAttr(const TParagraph& templ, const TRtBorderTemplate& borders, uint32_t mask);
+    bool ApplyCharAttr(const TAttr& templ, uint16_t mask);
+    // Mask 1 the cell name, 2 the cell command, 4 the cell format.
+    void SetCellProperties(const std::string& name, const std::string& command, int32_t mask, int32_t format);
+    // Adds (or with clear removes) slots of the header's tab table.
+    void SetParTabs(uint64_t tabs, bool clear);
+    // Twips; -1000 leaves a value as it is.
+    void SetPageSizeAndMargins(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t width, int32_t height);
+    void SetDefaultAttrFromFont(const TRtFont& font);
+    std::function<void(TParagraph*)> OnUpdateParAttr;
 
 private:
     bool inputRunning_ = false;
@@ -65,6 +147,8 @@ private:
     bool numberingDirty_ = false;
     bool pagesDirty_ = false;
     bool deletingSelection_ = false;
+    bool leadBytePending_ = false;
+    TParagraph* announced_ = nullptr;
     uint8_t level_ = rlNothing;
 
     void TypeChar(char ch, bool lastOfRun);
@@ -72,16 +156,37 @@ private:
     void DeleteAtCursor();
     void NewParagraph(bool pageBreak);
     void PageBreak();
+    void AnnounceParagraph(bool always);
+    void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par);
     void RepaintAfterTyping(uint8_t level);
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);
+    void FinishDeletion();
+    TRtPosition CharBefore(const TRtPosition& at) const;
+    bool ClosedAt(const TRtPosition& at);
+    bool ProtectionRefuses(const TRtPosition& first, const TRtPosition& last);
+    static bool IsWholeOneCellRow(const TRtPosition& first, const TRtPosition& last);
+    void RemoveOneCellRow(TParagraph* par);
+    static void TakeOverFormatting(TParagraph* par, const TParagraph& from);
     template <typename Move>
     void CursorMove(bool extend, bool scroll, Move&& move);
     bool SkipsLanding() const;
     TParagraph* NextVisiblePar(TParagraph* par) const;
     TParagraph* PrevVisiblePar(TParagraph* par) const;
+    std::vector<TParagraph*> ReachedParagraphs(bool keepEndAtStart) const;
+    std::vector<int32_t> IndentStops();
+    bool IndentsOfLevelAbove(TParagraph* par);
+    static bool IndentsFromStyle(TParagraph* par, const TRtRTFNumberingStyle& style);
+    void ApplyNumberingIndents(TParagraph* par, bool forLevel);
+    void StepIndentAlongStops(TParagraph* par, bool deeper, const std::vector<int32_t>& stops);
+    void StepOutline(TParagraph* par, bool deeper, const std::vector<int32_t>& stops);
+    static void ApplyParStyleAndIndents(TParagraph* par, const TParagraph& t, uint32_t mask);
+    static void ApplyParShadingAndSpacing(TParagraph* par, const TParagraph& t, uint32_t mask);
+    void ApplyParNumbering(TParagraph* par, const TParagraph& t, uint32_t mask, const std::vector<int32_t>& stops);
+    void ApplyParBorders(TParagraph* par, const TParagraph& t, const TRtBorderTemplate& borders, uint32_t mask);
+    void SetBorderColor(TParagraph* par, int side, uint8_t color);
     bool LineUp();
     bool LineDown();
     int32_t OffsetAtGoal();

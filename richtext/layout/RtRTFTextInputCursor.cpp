@@ -58,13 +58,14 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
     } else {
         if (SelStart.IsSet() || SelEnd.IsSet() || CellsMarked) {
             SelStart = SelEnd = TRtPosition{};
+            if (CellsMarked) ClearMarkedParagraphs();
             CellsMarked = false;
         }
         if (par && line) SelStart = SelEnd = {par, line, std::clamp(offset, 0, int32_t(line->Length()))};
     }
     MarkSelectedLines();
     if (repaint && !loading_) RepaintAll();
-    HostOrNone().PostChangeNotification(4);
+    PostChangeNotification(4);
     CheckSelectionChange();
 }
 
@@ -174,7 +175,7 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
             if (!LineUp()) break;
         }
     });
-    HostOrNone().PostChangeNotification(2);
+    PostChangeNotification(2);
 }
 
 void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool scroll) {
@@ -187,7 +188,7 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
             if (!LineDown()) break;
         }
     });
-    HostOrNone().PostChangeNotification(2);
+    PostChangeNotification(2);
 }
 
 // ---- words

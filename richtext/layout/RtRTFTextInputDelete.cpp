@@ -25,7 +25,7 @@ bool EndsTable(const TRtPosition& at) {
 
 bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     if (deletingSelection_) return false;
-    if (CellsMarked) {
+    if (CellsMarked && MarkedCount > 0) {
         // Without the editor's cell clearing nothing was deleted, and the caller hears so.
         if (!OnClearSelectedCells) return false;
         OnClearSelectedCells();
@@ -42,7 +42,20 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
         ++last.offset;
     }
     TFlagScope running(deletingSelection_);
+    if (ProtectionRefuses(first, last)) {
+        PostChangeNotification(4);
+        return false;
+    }
+    TFlagScope acceptAll(ChecksSuspended);  // what is deleted now was checked above
+    NewUndoGroup();
     BeginUndoGroup();
+    if (first.offset == 0 && first.line == first.par->firstLine) first.par->markAttr.style = 0;
+    if (IsWholeOneCellRow(first, last)) {
+        RemoveOneCellRow(first.par);
+        EndUndoGroup();
+        FinishDeletion();
+        return true;
+    }
     bool cells = false;
     for (TParagraph* p = first.par; p; p = p->next) {
         cells = cells || (p->IsCell() && first.par != last.par);
@@ -55,20 +68,107 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     } else {
         for (TParagraph* p = last.par; p != first.par; p = p->prev) SaveUndo(p, uakDeleted, kUndoKindDeleteText);
         SaveUndo(first.par, uakParagraph, kUndoKindDeleteText);
+        const bool takeOver = first.par != last.par && first.offset == 0 && first.line == first.par->firstLine &&
+                              last.offset == 0 && last.line == last.par->firstLine;
+        if (takeOver) TakeOverFormatting(first.par, *last.par);
         DeleteRange(first.par, last.par, last.offset, first.offset, last.line, first.line);
         if (cells) first.par->border.flags = 0;  // the tables went
     }
     EndUndoGroup();
-    ClearSelection();
-    MarkSelectedLines();
     int32_t at = offset;
     TLine* line = LocateInParagraph(first.par, at);
     Cursor = {first.par, line, at};
-    first.par->MarkChanged();
-    HostOrNone().CaretPositionChanged();
-    HostOrNone().PostChangeNotification(4);
-    if (!NoCanvas()) ReformatAll(false);
+    FinishDeletion();
     return true;
+}
+
+void TRtRTFTextInput::FinishDeletion() {
+    ClearSelection();
+    MarkSelectedLines();
+    if (Cursor.par) Cursor.par->MarkChanged();
+    HostOrNone().CaretPositionChanged();
+    PostChangeNotification(4);
+    if (!NoCanvas()) ReformatAll(false);
+    CheckSelectionChange();
+}
+
+// ---- protection
+
+// The place of the character before a place; unset at the start of the text.
+TRtPosition TRtRTFTextInput::CharBefore(const TRtPosition& at) const {
+    if (at.offset > 0) return {at.par, at.line, at.offset - 1};
+    for (TParagraph* p = at.par; p; p = p->prev) {
+        TLine* l = p == at.par ? at.line->prev : GetLastLine(p);
+        for (; l; l = l->prev) {
+            if (l->Length() > 0) return {p, l, int32_t(l->Length()) - 1};
+        }
+    }
+    return {};
+}
+
+bool TRtRTFTextInput::ClosedAt(const TRtPosition& at) {
+    return at.IsSet() && at.line && at.offset < int32_t(at.line->Length()) &&
+           ValidatePosition(at.par, at.line, at.offset);
+}
+
+// A protected run that reaches beyond the selection (or any protected
+// character, when the selected text is protected too) refuses the deletion;
+// the cursor goes to the first character that may not be edited.
+bool TRtRTFTextInput::ProtectionRefuses(const TRtPosition& first, const TRtPosition& last) {
+    bool endsClosed = false;
+    {
+        TFlagScope quiet(NoReporting);
+        endsClosed = ClosedAt(first) || ClosedAt(CharBefore(last));
+        const bool reachesOut = ClosedAt(CharBefore(first)) || ClosedAt(last);
+        if (!(ProtectedProp & ppProtectSelectedTextToo) && !(endsClosed && reachesOut)) return false;
+    }
+    for (TParagraph* p = first.par; p; p = p->next) {
+        for (TLine* l = p == first.par ? first.line : p->firstLine; l; l = l->next) {
+            const int32_t from = l == first.line ? first.offset : 0;
+            const int32_t to = l == last.line ? last.offset : int32_t(l->Length());
+            for (int32_t i = from; i < to; ++i) {
+                if (!ClosedAt({p, l, i})) continue;
+                Cursor = {p, l, i};
+                return true;
+            }
+            if (l == last.line) return false;
+        }
+    }
+    return false;
+}
+
+// ---- special cases
+
+bool TRtRTFTextInput::IsWholeOneCellRow(const TRtPosition& first, const TRtPosition& last) {
+    TParagraph* par = first.par;
+    return par == last.par && first.line == last.line && !par->firstLine->next && first.offset == 0 &&
+           last.offset >= int32_t(last.line->Length()) && par->IsCell() && !par->Has(pfPrevCell) &&
+           !par->Has(pfNextCell) && par->next;
+}
+
+void TRtRTFTextInput::RemoveOneCellRow(TParagraph* par) {
+    TParagraph* next = par->next;
+    SaveUndo(par, uakDeleted, kUndoKindDeleteText);
+    ClearSelection();
+    Cursor = {next, next->firstLine, 0};
+    DeleteParagraph(par);
+}
+
+// A selection from the start of one paragraph to the start of another leaves the first with the other's formatting.
+void TRtRTFTextInput::TakeOverFormatting(TParagraph* par, const TParagraph& from) {
+    par->firstIndent = from.firstIndent;
+    par->leftIndent = from.leftIndent;
+    par->rightIndent = from.rightIndent;
+    par->spaceBefore = from.spaceBefore;
+    par->spaceAfter = from.spaceAfter;
+    par->lineSpacing = from.lineSpacing;
+    par->border = from.border;
+    par->align = from.align;
+    par->numberStyle = from.numberStyle;
+    par->style = from.style;
+    par->shadingColor = from.shadingColor;
+    par->shadingPercent = from.shadingPercent;
+    par->tabs = from.tabs;
 }
 
 // The table keeps its rows: the text from the start to the end goes, paragraph by paragraph.

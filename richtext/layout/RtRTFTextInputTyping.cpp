@@ -2,6 +2,10 @@
 #include "richtext/layout/RtRTFTextInput.h"
 
 #include "foundation/Debug.h"
+#include "richtext/layout/FlagScope.h"
+#include "richtext/model/EngineMessages.h"
+#include "richtext/model/RtEngineErrors.h"
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
@@ -31,7 +35,7 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     if (FirstPar()) {
         numberingDirty_ = false;
         const uint8_t level = TypeString(text);
-        if (singleChar && !loading_) RepaintAfterTyping(level);
+        if (singleChar && !loading_ && !leadBytePending_) RepaintAfterTyping(level);
     }
     if (!loading_) NotifyChange();
     if (caretShown) HostOrNone().ShowCaret();
@@ -61,10 +65,14 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     level_ = rlNothing;
     pagesDirty_ = false;
     BeginUndoGroup();
-    CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
+    if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
     try {
         for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
             const char ch = text[i];
+            if (DoubleByteOptions & rtdb_Enabled) {
+                // The second byte of a pair follows; the screen waits for it.
+                leadBytePending_ = !leadBytePending_ && IsLeadByte(ch, CurrentAttr, i + 1 < text.size() ? text[i + 1] : 0);
+            }
             const bool lastOfRun = i + 1 >= text.size() || text[i + 1] == 0 || text[i + 1] == '\r';
             switch (ch) {
                 case 8: Backspace(); break;
@@ -105,8 +113,16 @@ void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
     if (!NoCanvas()) ReformatAll(false);
 }
 
+void TRtRTFTextInput::AnnounceParagraph(bool always) {
+    if (!Cursor.par) return;
+    if (!always && !HasSelection() && Cursor.par == announced_) return;
+    announced_ = Cursor.par;
+    if (OnSaveForUndo) OnSaveForUndo(Cursor.par);
+}
+
 void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!Cursor.par || !Cursor.line) return;
+    AnnounceParagraph(false);
     SaveUndo(Cursor.par, uakText, kUndoKindInput);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
     TParagraph* par = Cursor.par;
@@ -132,6 +148,7 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
 
 void TRtRTFTextInput::Backspace() {
     if (!Cursor.par || !Cursor.line) return;
+    AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
         return;
@@ -185,6 +202,7 @@ void TRtRTFTextInput::Backspace() {
 
 void TRtRTFTextInput::DeleteAtCursor() {
     if (!Cursor.par || !Cursor.line) return;
+    AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
         return;
@@ -256,9 +274,16 @@ void TRtRTFTextInput::ResetEmptyLastParagraph(TParagraph* par) {
 void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     if (!Cursor.par || !Cursor.line) return;
     BeginUndoGroup();
+    AnnounceParagraph(true);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
     TParagraph* par = Cursor.par;
     if (par->numberStyle) numberingDirty_ = true;
+    if (par->IsCell() && !par->prev && Cursor.offset == 0 && Cursor.line == par->firstLine) {
+        // Enter before a table that opens the text makes room in front of it.
+        NewParagraphBeforeText();
+        EndUndoGroup();
+        return;
+    }
     if (par->IsCell()) {
         // Enter inside a cell makes a line break, never a new paragraph.
         TypeChar(kLineBreakChar, true);
@@ -279,6 +304,63 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     pagesDirty_ = true;
     level_ = rlWindow;
     EndUndoGroup();
+}
+
+void TRtRTFTextInput::NewParagraphBeforeText() {
+    TParagraph* old = FirstPar();
+    TParagraph* created = nullptr;
+    InsertParagraphAfter(created, 8);
+    created->next = old;
+    old->prev = created;
+    SetFirst(created);
+    RenumberFrom(created);
+    created->firstIndent = old->firstIndent;
+    created->leftIndent = old->leftIndent;
+    created->rightIndent = old->rightIndent;
+    created->spaceBefore = old->spaceBefore;
+    created->lineSpacing = old->lineSpacing;
+    created->tabs = old->tabs;
+    if (!old->IsCell()) created->spaceAfter = old->spaceAfter;
+    created->align = old->align;
+    created->parId = old->parId;
+    created->flags = pfChanged;
+    created->markAttr = CurrentAttr;
+    old->markAttr = CurrentAttr;
+    SaveUndo(created, uakCreated, kUndoKindInput);
+    NotifyReset();
+    RelayoutPar(created);
+    pagesDirty_ = true;
+    level_ = rlWindow;
+}
+
+int32_t TRtRTFTextInput::InsertInsertpoint(char marker, const std::string& text, const std::string& name,
+                                            const std::string& command, const std::string& caption, int32_t value) {
+    if (!Cursor.par || ValidatePosition(Cursor.par, Cursor.line, Cursor.offset)) return 0;
+    if (name.empty()) throw ERtEngineModeError(GetEngineMessage(meUndefinedInsertpoint));
+    TFlagScope inserting(InsertingObject);
+    TFlagScope unchecked(ChecksSuspended);
+    TRtInsertpointList& points = Insertpoints();
+    int32_t id = 0;
+    for (TRtListItem* item = points.FirstItem(); item && id == 0; item = item->next) {
+        const auto& point = static_cast<const TRtInsertpointItem&>(*item);
+        if (point.name == name && point.pointValue == value && point.caption == caption && point.command == command) {
+            id = point.id;
+        }
+    }
+    if (id == 0) id = points.AddInsertpoint(name, caption, value, command);
+    CurrentAttr.reference = id;
+    CurrentAttr.style = (CurrentAttr.style | afsIsInsertpoint) & ~afsAutomatic;
+    TypeString(std::string(1, marker));
+    if (Cursor.par) Cursor.par->MarkChanged();
+    CurrentAttr.style &= ~afsIsInsertpoint;
+    if (!text.empty()) {
+        CurrentAttr.style |= afsAutomatic;
+        TypeString(text);
+        CurrentAttr.style &= ~afsAutomatic;
+    }
+    RepaintAll();
+    CurrentAttr.reference = 0;
+    return id;
 }
 
 void TRtRTFTextInput::PageBreak() {

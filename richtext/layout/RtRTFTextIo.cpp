@@ -48,7 +48,12 @@ int32_t TRtRTFTextIo::TwipsY(int32_t pixels) const {
     const int32_t r = Header().LayoutResY;
     return MulDiv(pixels, 1440, r == 0 ? 96 : r);
 }
+int32_t TRtRTFTextIo::TextAreaWidth() const {
+    return WindowTextWidthPx > 0 ? WindowTextWidthPx : Header().TextAreaWidthPx;
+}
+
 int32_t TRtRTFTextIo::TextWidthTwips() const {
+    if (WindowTextWidthPx > 0) return WindowTextWidthTwips;
     const TTextHeader& h = Header();
     return h.StoredPageWidth() - h.LeftMargin() - h.RightMargin();
 }

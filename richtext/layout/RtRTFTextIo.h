@@ -28,6 +28,19 @@ constexpr uint8_t rtcoPreserveBorders = 0x01;
 constexpr uint8_t rtcoPreserveShading = 0x02;
 constexpr uint8_t rtcoPreserveIndents = 0x04;
 
+// Attribute-change mask bits of ModifyCharAttr.
+constexpr uint16_t camFont = 0x0001;
+constexpr uint16_t camSize = 0x0002;
+constexpr uint16_t camSizeUp = 0x0004;    // size + the source's
+constexpr uint16_t camSizeDown = 0x0008;  // size - the source's, at least 1
+constexpr uint16_t camTextColor = 0x0010;
+constexpr uint16_t camBackColor = 0x0020;
+constexpr uint16_t camAddStyles = 0x0040;
+constexpr uint16_t camMainStyles = 0x0080;       // bold, italic, link, super, sub, underline, strike-out, hidden, code, bookmark
+constexpr uint16_t camMainStylesPlus = 0x0100;   // the same without hidden and code, which are only added
+constexpr uint16_t camReplaceEmphasis = 0x0200;  // bold, italic, underline and strike-out replaced by the source's set
+constexpr uint16_t camClearStyles = 0x0400;
+
 // The layout flag word (the editor's LayoutMode) and its bits.
 constexpr uint16_t rtlayNormal = 0;
 constexpr uint16_t rtlayPageGap = 0x40;
@@ -109,6 +122,24 @@ public:
     void SelectObjectChars(const TRtObjectBase* object, bool setStart, bool setEnd);
     bool WholeCellDeletion = false;
 
+private:
+    void SetSelectedParBorders(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    void SetMarkedCellBorders(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t inner);
+    void TouchNeighbourCell(TParagraph* cell);
+    bool SelectionCoversWholeRows(TParagraph*& first, TParagraph*& last) const;
+    void DeleteWholeRows(TParagraph* first, TParagraph* last);
+
+public:
+
+    // ================= borders and marked cells (RtRTFTextIoCells.cpp)
+    // Sides: 0 unchanged, 1 set, 2 cleared; inner stands for the lines between marked cells.
+    void SetParBorders(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t inner);
+    // Empties the marked cells; the marks stay for the caller to clear.
+    bool ClearMarkedText();
+    bool DeleteMarkedSelection();
+    // A row below the cell's row with the same cells and formats, empty.
+    void InsertRowBelow(TParagraph* cell);
+
     // ================= line metrics (RtRTFTextIoMetrics.cpp)
     int32_t GetParLeft(const TParagraph* par, bool withoutBorder = false);
     int32_t GetParRight(const TParagraph* par, bool withoutBorder = false);
@@ -129,6 +160,11 @@ public:
     void ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch);
     void MeasureModifiedChar(TLine* line, TAttr& attr, char ch);
 
+    // The width lines wrap at: the window's text width when the view sets
+    // one (word wrap to the window), else the page's text area.
+    int32_t TextAreaWidth() const;
+    int32_t WindowTextWidthPx = 0;    // layout pixels; 0: the page's text area
+    int32_t WindowTextWidthTwips = 0;
     int32_t CellMargin = 25;          // twips, subtracted from a cell's right edge
     int32_t LastBorderSpacing = 0;    // pixels, as the last GetParLeft or GetParRight found
     bool RightOrDecimalTab = false;   // the last tab stop found was a right or decimal one

@@ -44,7 +44,7 @@ int32_t TRtRTFTextIo::GetParLeft(const TParagraph* par, bool withoutBorder) {
 }
 
 int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
-    int32_t x = LeftOffset + HorzScroll + Header().TextAreaWidthPx;
+    int32_t x = LeftOffset + HorzScroll + TextAreaWidth();
     if (par && par->IsCell() && par->extra) {
         int32_t a = 0;
         int32_t b = 0;

@@ -379,7 +379,8 @@ void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     RenumberFrom(at);
     TParagraph* end = last == chain ? at : last;
     if (withUndo) {
-        for (TParagraph* p = at->next; p; p = p->next) {
+        // A one-paragraph paste creates no paragraph: the ones after it stay.
+        for (TParagraph* p = at->next; p && end != at; p = p->next) {
             SaveUndo(p, uakCreated, undoKind);
             if (p == end) break;
         }

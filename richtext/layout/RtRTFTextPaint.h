@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace gdi {
 class Canvas;
@@ -71,6 +72,11 @@ constexpr uint8_t rtdb_NoWordWrapAtSpace = 0x02;
 constexpr uint8_t rtdb_CalcCharWidth = 0x04;
 constexpr uint8_t rtdb_OnlyNotANSIChar = 0x08;
 
+// Change kinds of the editor's notification (they collect until it handles them).
+constexpr int32_t rtncLayout = 1;
+constexpr int32_t rtncSelection = 4;
+constexpr int32_t rtncHorzView = 8;
+
 // Word-check result bits and the hyphenation-point record.
 constexpr uint8_t wcKeepMarks = 0x01;
 constexpr uint8_t wcMisspelled = 0x02;
@@ -107,13 +113,35 @@ public:
     void Refresh(bool all) override;
     void Reformat() override;
     void RepaintAll() override;
-    void Relayout() override {}
+    void Relayout() override { Relayout(false); }
     void PrepareCanvas() override { PrepareCanvasMapping(false); }
     int32_t InsertString(TParagraph* par, TLine* line, const char* text, int32_t count, int32_t index) override;
     void UpdateResolution() override;
     void SelectCharFont(const TAttr* attr) override;
     int32_t UpdatePageLayout(TParagraph* start) override;
     int32_t LaidOutHeight(TRtSpecialTextProperty& item) override;
+
+    // ================= view geometry (RtRTFTextPaintView.cpp)
+    // Recomputes the gaps and the wrap width (the window's, with word wrap on,
+    // once SetClientWidth or SetLayoutWidth gave it); reformats when the width
+    // changed, and with force always, then repaints.
+    void Relayout(bool force);
+    void ScaleViewInsets();
+    // The editor's window size (screen pixels) and view settings.
+    void SetClientHeight(int32_t pixels);
+    void SetLayoutHeight(int32_t units);
+    void SetClientWidth(int32_t pixels);
+    void SetLayoutWidth(int32_t units);
+    void SetResizing(int32_t percent);
+    void SetWordWrap(bool on);
+    // Zero or less, or the current zoom, changes nothing.
+    void SetZooming(int32_t percent);
+    void SetDrawModes(uint32_t flags);
+    int32_t LeftGap = 0;   // screen pixels beside the text
+    int32_t RightGap = 0;
+    gdi::Rect ViewInset;        // screen pixels
+    gdi::Rect ViewInsetLayout;  // layout pixels in the print layout mode, else the same
+    bool InsetSet = false;
 
     // ================= canvas and resolutions (RtRTFTextPaintCanvas.cpp)
     void SetCanvas(gdi::Canvas* canvas);
@@ -260,6 +288,38 @@ public:
     bool GetSelPosLen(int32_t& start, int32_t& length) const;
     bool HiddenParagraph(const TParagraph* par) const;
 
+    // ================= SelStart/SelLength, table columns and rows (RtRTFTextPaintSelect.cpp)
+    // Once both have been given, each call selects at once.
+    void SetSelStart(int32_t start);
+    void SetSelLength(int32_t length);
+    // Marks the cells of a column (as far as they share its start and width) or whole rows.
+    void SelectTableColumn(TParagraph* cell);
+    void SelectTableRows(TParagraph* cell, int32_t count);
+    // Moves the border between a cell and the next one so that the cell
+    // becomes newWidth layout pixels wide (in every row of the column with
+    // allRows); returns the change of the row's width in pixels, 0 when
+    // refused (a cell would become empty).
+    int32_t ResizeTableColumn(TParagraph* cell, int32_t newWidth, bool allRows);
+    // Adds kinds to the pending set; the first kind of a set (or one posted
+    // while no window was there) makes one call of the host's
+    // PostChangeNotification, whose queued handler takes the set with TakePendingChanges.
+    void PostChangeNotification(int32_t kinds);
+    void NotifySelectionChange() { PostChangeNotification(rtncSelection); }
+    int32_t TakePendingChanges();
+    int32_t PendingChanges() const { return pendingChanges_; }
+
+    // ================= character attributes of the selection (RtRTFTextPaintAttr.cpp)
+    // Changes the marked cells, else the selection, and always the current
+    // attribute, under a mask of cam... bits; one undo group.
+    using TRtRTFText::SetSelectionAttr;
+    virtual void SetSelectionAttr(const TAttr& change, uint16_t mask);
+    // One character under the mask; the current attribute for a line without attributes.
+    using TRtRTFText::SetCharAttr;
+    virtual void SetCharAttr(TLine* line, int32_t index, uint16_t mask, const TAttr& change);
+    // Sets or clears style bits (afs...) on the selection; styles 0 clears the main styles.
+    void SetStyleBits(uint32_t styles, bool set);
+    bool AttrChangesBlocked = false;
+
     // ================= scrolling and the caret (RtRTFTextPaintScroll.cpp)
     // Amounts in screen pixels: down and right bring later or further-right text into view.
     void ScrollDown(int32_t dy);
@@ -364,9 +424,32 @@ private:
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
     void PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline, const TRtLinePaint& rec);
+    void PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
+                         const TAttr& attr, const TRtLinePaint& rec);
     void PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     bool SharesTopWithCellAbove(TParagraph* par);
     void PaintObjectChar(const TAttr& attr, int32_t left, int32_t right, const TRtLinePaint& rec);
     std::unordered_set<const TRtObjectBase*> unpaintable_;
+
+    int32_t MarginOnScreen(int32_t twips) const;
+    int32_t wrappedWidth_ = 0;
+    bool windowWidthGiven_ = false;
+    void ComputeGaps();
+
+    // selection by index, marked cells, notification
+    int32_t pendingSelStart_ = 0;
+    int32_t pendingSelLength_ = 0;
+    bool selStartGiven_ = false;
+    bool selLengthGiven_ = false;
+    int32_t pendingChanges_ = 0;
+    bool postDeferred_ = false;
+    void FinishCellSelection();
+    int32_t RowPixelWidth(TParagraph* cell);
+    int32_t ColumnBorderMove(TParagraph* cell, int32_t newWidth);
+    void MoveColumnBorder(TParagraph* cell, int32_t units);
+    static bool HasColumnBorder(const TParagraph* cell);
+    void ChangeLineAttrs(TLine* line, int32_t from, int32_t to, uint16_t mask, const TAttr& change);
+    void ChangeMarkedCellAttrs(const TAttr& change, uint16_t mask);
+    void ChangeSelectedAttrs(const TAttr& change, uint16_t mask);
 };

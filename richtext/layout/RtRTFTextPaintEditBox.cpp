@@ -54,7 +54,7 @@ void TRtRTFTextPaint::RestoreFromOverflow() {
     for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
     ReformatAll(true);
     HostOrNone().CaretPositionChanged();
-    HostOrNone().PostChangeNotification(3);
+    PostChangeNotification(3);
 }
 
 int32_t TRtRTFTextPaint::ScreenTextHeight() { return ScaleByZoom(TotalHeight); }

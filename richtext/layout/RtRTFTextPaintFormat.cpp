@@ -75,7 +75,7 @@ void TRtRTFTextPaint::Reformat() {
     UpdatePageLayout(nullptr);
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();
-    HostOrNone().PostChangeNotification(1);
+    PostChangeNotification(1);
 }
 
 void TRtRTFTextPaint::ReformatPass(bool measure, bool restarted, bool progress) {
@@ -121,7 +121,7 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
     if (!wasLocked) {
         ScrollToCursor();
         HostOrNone().CaretPositionChanged();
-        HostOrNone().PostChangeNotification(3);
+        PostChangeNotification(3);
         RepaintAll();
     }
     if (EditBoxModes) {

@@ -181,7 +181,7 @@ void TRtRTFTextPaint::SetSelection(int32_t start, int32_t length) {
     SetCursorToIndex(start + length);
     SelEnd = Cursor;
     MarkSelectedLines();
-    HostOrNone().PostChangeNotification(4);
+    PostChangeNotification(4);
 }
 
 bool TRtRTFTextPaint::GetSelPosLen(int32_t& start, int32_t& length) const {

@@ -155,7 +155,7 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
     const int32_t p = OnePixel;
     const int32_t g = PageGapHalf;
     const int32_t pageLeft = LeftInset + EditorPageGap + HorzScroll;
-    const int32_t pageRight = pageLeft + (WordWrap && !pageArea ? Header().TextAreaWidthPx + h.LeftMarginPx : h.PageWidthPx);
+    const int32_t pageRight = pageLeft + (WordWrap && !pageArea ? TextAreaWidth() + h.LeftMarginPx : h.PageWidthPx);
     const int32_t rightText = pageRight - (WordWrap && !pageArea ? 0 : h.RightMarginPx);
     const int32_t windowRight =
         std::max(VisibleLayoutWidth, UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth));

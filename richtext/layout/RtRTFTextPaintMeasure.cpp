@@ -231,7 +231,7 @@ void TRtRTFTextPaint::MeasureObjectChar(TParagraph* par, TLine* line, uint32_t i
         auto* field = dynamic_cast<TRtObjectField*>(object);
         auto* rtObject = dynamic_cast<TRtObject*>(object);
         if (rtObject && rtObject->UsePageWidth()) {
-            attr.width = ClampToUint16(Header().TextAreaWidthPx);
+            attr.width = ClampToUint16(TextAreaWidth());
         } else {
             attr.width = ClampToUint16(MulDiv(ref->width, resX, 1440));
         }

@@ -234,6 +234,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     int32_t normalAscent = -1;  // of the last run neither raised nor lowered
     auto attrAt = [&](uint32_t i) { return advances.AttrAt(i); };
     std::string bytes;
+    std::string sources;  // the text's own characters of the drawn ones
     std::vector<int32_t> dx;
     uint32_t i = 0;
     while (i < n) {
@@ -241,6 +242,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         const bool selected = rec.InSelection(int32_t(i));
         const int32_t runX = x;
         bytes.clear();
+        sources.clear();
         dx.clear();
         uint32_t j = i;
         for (; j < n && bytes.size() < kMaxRunChars; ++j) {
@@ -259,6 +261,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             char shown = uint8_t(ch) < 32 ? ' ' : ch;
             if (SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0) shown = '*';
             bytes.push_back(shown);
+            sources.push_back(ch);
             dx.push_back(w);
         }
         i = std::max(j, i + 1);
@@ -287,8 +290,38 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         canvas_->ExtTextOut(runX, baseline, options, &box, text,
                             text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>());
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
+        if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     return x;
+}
+
+// Tabs as arrows, blanks and non-breaking spaces as dots, when the view shows them.
+void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x,
+                                      int32_t baseline, const TAttr& attr, const TRtLinePaint& rec) {
+    const uint32_t shown = ViewOptions & (rtShowTAB | rtShowSPC | rtShowHardSPC);
+    if (!shown || chars.size() != dx.size()) return;
+    const int32_t p = OnePixel;
+    const gdi::Color color = canvas_->TextColor();
+    const int32_t blank = std::max(p, TextWidthFromTable(attr, " "));
+    const int32_t dotY = baseline - attr.baseLine / 2;
+    for (size_t k = 0; k < chars.size(); x += dx[k], ++k) {
+        const char ch = chars[k];
+        const int32_t w = dx[k];
+        if (ch == kTabChar && (shown & rtShowTAB)) {
+            const int32_t mid = (rec.line.top + rec.line.bottom) / 2;
+            const int32_t from = x + w / 4;
+            const int32_t tip = x + w * 3 / 4;
+            canvas_->SetPen(LinePen(color, p));
+            canvas_->MoveTo(from, mid);
+            canvas_->LineTo(tip, mid);
+            canvas_->MoveTo(tip - 2 * p, mid - 2 * p);
+            canvas_->LineTo(tip, mid);
+            canvas_->LineTo(tip - 2 * p, mid + 2 * p);
+        } else if ((ch == ' ' && (shown & rtShowSPC)) || (ch == '\xA0' && (shown & rtShowHardSPC))) {
+            const int32_t middle = x + std::min(w, blank) / 2;
+            canvas_->FillRect({middle, dotY, middle + p, dotY + p}, gdi::SolidBrush(color));
+        }
+    }
 }
 
 // An embedded object in the text flow paints itself into its place on the
@@ -405,7 +438,8 @@ bool TRtRTFTextPaint::SharesTopWithCellAbove(TParagraph* par) {
     if (!par->IsCell() || !par->extra) return false;
     TParagraph* above = GetRowStartAbove(par);
     TParagraph* cell = above ? GetCellOfRow(above, GetCellIndex(par)) : nullptr;
-    if (!cell || !cell->extra || !(cell->border.flags & bfOn)) return false;
+    const uint16_t flags = cell ? cell->border.flags : 0;
+    if (!cell || !cell->extra || !(flags & bfOn) || !(flags & (bfBox | bfBottom))) return false;
     return std::abs(cell->extra->start - par->extra->start) <= 5 && std::abs(cell->extra->width - par->extra->width) <= 5;
 }
 
@@ -429,7 +463,8 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
     const int32_t width = PixelsX(border.width ? border.width : 15);
     // Sides shared with a neighbour cell are drawn by one of the two: the
     // left neighbour's right side and the upper cell's bottom side.
-    const bool sharedLeft = par->IsCell() && par->Has(pfPrevCell) && par->prev && (par->prev->border.flags & bfOn);
+    const uint16_t leftFlags = par->IsCell() && par->Has(pfPrevCell) && par->prev ? par->prev->border.flags : 0;
+    const bool sharedLeft = (leftFlags & bfOn) && (leftFlags & (bfBox | bfRight));
     const bool shows[4] = {!sharedLeft, !line->prev && !SharesTopWithCellAbove(par), true, !line->next};
     for (int32_t side = 0; side < 4; ++side) {
         if (!shows[side]) continue;

@@ -84,7 +84,7 @@ void TRtRTFTextPaint::FinishVerticalScroll(int32_t before) {
 }
 
 int32_t TRtRTFTextPaint::TextRightEnd() const {
-    return LeftOffset + HorzScroll + Header().TextAreaWidthPx + EditorPageGap;
+    return LeftOffset + HorzScroll + TextAreaWidth() + EditorPageGap;
 }
 
 void TRtRTFTextPaint::ScrollRight(int32_t dx) {
@@ -110,7 +110,7 @@ void TRtRTFTextPaint::FinishHorizontalScroll(int32_t offset) {
     ScrollView(-offset, 0);
     if (caretShown) HostOrNone().ShowCaret();
     HostOrNone().HorzExtentChanged();
-    HostOrNone().PostChangeNotification(8);
+    PostChangeNotification(8);
     ShowCursor();
 }
 
@@ -196,7 +196,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
     host.CaretPositionChanged();
     host.HorzExtentChanged();
     host.VertExtentChanged();
-    host.PostChangeNotification(3);
+    PostChangeNotification(3);
     if (loading_) return;
     if (CaretY != lastCaretY_) {
         lastCaretY_ = CaretY;

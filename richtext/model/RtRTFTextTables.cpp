@@ -7,6 +7,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
+#include "richtext/model/UndoGroupScope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,18 +19,6 @@ constexpr uint8_t kUndoTable = 16;
 constexpr uint8_t kUndoInput = 2;
 constexpr int32_t kNewCellCapacity = 40;
 constexpr uint16_t kBoxBorders = bfOn | bfBox;
-
-// Brackets a table command in one undo group.
-class TUndoGroup {
-public:
-    explicit TUndoGroup(TRtRTFText& text) : text_(text) { text_.BeginUndoGroup(); }
-    ~TUndoGroup() { text_.EndUndoGroup(); }
-    TUndoGroup(const TUndoGroup&) = delete;
-    TUndoGroup& operator=(const TUndoGroup&) = delete;
-
-private:
-    TRtRTFText& text_;
-};
 
 }  // namespace
 
@@ -151,7 +140,7 @@ void TRtRTFText::MergeCellWithNext(TParagraph* p) {
 
 void TRtRTFText::SplitMarkedCells() {
     {
-        TUndoGroup group(*this);
+        TUndoGroupScope group(*this);
         if (MarkedCount > 0 || AnyMarked()) {
             std::vector<TParagraph*> marked;
             for (TParagraph* p = first_; p; p = p->next) {
@@ -174,7 +163,7 @@ void TRtRTFText::SplitMarkedCells() {
 
 void TRtRTFText::MergeMarkedCells() {
     {
-        TUndoGroup group(*this);
+        TUndoGroupScope group(*this);
         if (AnyMarked()) {
             for (TParagraph* p = first_; p; p = p->next) {
                 while (p->Has(pfMarked) && p->Has(pfNextCell) && p->next && p->next->Has(pfMarked)) {
@@ -192,7 +181,7 @@ void TRtRTFText::MergeMarkedCells() {
 
 void TRtRTFText::DeleteMarkedCells() {
     {
-        TUndoGroup group(*this);
+        TUndoGroupScope group(*this);
         if (!AnyMarked() && Cursor.par && Cursor.par->IsCell()) Cursor.par->flags |= pfMarked;
         for (TParagraph* p = first_; p; p = p->next) {
             if (p->Has(pfMarked)) EmptyCell(p);

@@ -25,6 +25,12 @@
 #include "figures/Rasten.h"
 #include "figures/Rechteck.h"
 #include "figures/Tracktabelle.h"
+#include "figures/TextDialogs.h"
+#include "figures/Text.h"
+#include "figures/Zaehlerfeld.h"
+#include "printing/EtikettPrinter.h"
+#include "printing/PrintDocumentFakes.h"
+#include <QtCore/QProcess>
 #include "cd/lookup/CDDBConnect.h"
 #include "cd/lookup/CddbSettings.h"
 #include "cd/lookup/FreeDBCache.h"
@@ -225,6 +231,10 @@ protected:
         SetTrackTableDialog({});
         SetFieldTextMaker({});
         SetIndexPrintWindow({});
+        SetTextEntryDialog({});
+        SetFieldDialog({});
+        SetCircleTextDialog({});
+        SetCounterDialog({});
         MasterPrintTest::TearDown();
     }
 
@@ -406,7 +416,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     SetTrackTableDialog([](TZRTrackTabelleData&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
     for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeIndexPrint, kModeText, uint8_t{5},
-                               kModeRotatedText, kModeFieldText}) {
+                               kModeRotatedText, kModeFieldText, kModeCounter}) {
         c.SetModified(false);
         c.SetDrawMode(mode);
         Drag(c, At(c, 10, 10), At(c, 40, 30));
@@ -414,7 +424,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
         EXPECT_FALSE(c.IsModified()) << int(mode);
         EXPECT_EQ(c.DrawMode(), kModeSelect) << int(mode);
     }
-    EXPECT_FALSE(DrawModeAvailable(kModeText));
+    EXPECT_FALSE(DrawModeAvailable(kModeRichText));
     EXPECT_TRUE(DrawModeAvailable(kModeBarcode));
 }
 
@@ -617,9 +627,10 @@ TEST_F(EditingTest, ZoomKeysStopAtTheLimitsAndTheZoomToolZoomsByClicksAndRectang
 TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
-    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode"})
+    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode",
+                             "cmdText", "cmdFieldText", "cmdZaehlerfeld"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
-    for (const char* name : {"cmdRTF", "cmdText", "cmdFieldText", "cmdWordart", "cmdZaehlerfeld"})
+    for (const char* name : {"cmdRTF", "cmdWordart"})
         EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
 }
 
@@ -701,7 +712,7 @@ TEST_F(EditingTest, AFieldNameDroppedOnThePageBecomesAFieldTextOfAZoomSizedBox) 
     };
     const QByteArray field1 = c.FieldPanelRows().DragText(1).toUtf8();
 
-    // Until field texts exist, the drop is refused.
+    // Without a field-text maker the drop is refused.
     EXPECT_FALSE(drop({300, 200}, field1));
     EXPECT_EQ(d.FigureCount(), 0);
 
@@ -1033,4 +1044,91 @@ TEST_F(EditingTest, TrackTableScreenshots) {
     SetCddbMatchChooser(nullptr);
     Settings().EraseSection(kCddbSection);
     QFile::remove(FreeDBCache().FileName());
+}
+
+// An address sheet as a person makes it: the text tool with a typed
+// three-line address, its name made bold from the tool bar, the counter
+// tool with "Nr. " and three digits; two sheets printed through the print
+// command to the PDF printer give the address and the numbers 001 to 042 as
+// text. With ZORBIT_SCREENSHOTS set, the window and the first PDF page are
+// saved there.
+TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
+    TMaster& m = CreateMaster();
+    m.resize(1100, 800);
+    m.show();
+    TChild& c = *m.NewDocumentWindow();
+    TEtikett sheet;
+    sheet.SetDefaults();
+    sheet.SetName("Adressen");
+    SetGrid(sheet, 3, 7, 70, 42.3f, 0, 0.45f, 0, 0);
+    c.ApplyEtikett(sheet);
+    c.MMWin().ZoomAt(2, 35, 21);
+    ReturnToLoop();
+    SetGridX(1);
+    TEinzelEtikett& d = *c.CurrentDesign();
+
+    SetTextEntryDialog([](std::string& text) {
+        text = "Erika Mustermann\r\nHauptstra\xDF" "e 1\r\n12345 Musterstadt";
+        return true;
+    });
+    c.SetDrawMode(kModeText);
+    Drag(c, At(c, 4, 3), At(c, 66, 27));
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* address = dynamic_cast<TText*>(d.GetFigure(0));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->Text, "Erika Mustermann\r\nHauptstra\xDF" "e 1\r\n12345 Musterstadt");
+    ASSERT_TRUE(d.IsSelected(address));
+    master->Button("cmdFett")->click();
+    EXPECT_EQ(address->Font.Style(), fsBold);
+
+    SetCounterDialog([](TCounterValues& v) {
+        v.Prefix = "Nr. ";
+        v.Digits = 3;
+        return true;
+    });
+    c.SetDrawMode(kModeCounter);
+    Drag(c, At(c, 40, 30), At(c, 68, 40));
+    ASSERT_EQ(d.FigureCount(), 2);
+    auto* counter = dynamic_cast<TZaehlerfeld*>(d.GetFigure(1));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->PlainText(), "Nr. 001");
+    ReturnToLoop();
+    SaveScreenshot(*master, "text-address-label", true);
+
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    const QString pdf = TempPath(QStringLiteral("adressen.pdf"));
+    printtest::ScriptedUi ui;
+    ui.pdfFile = pdf;
+    ui.sheet = [](TSheetPrintOptions& options) {
+        options.Designs = {0};
+        options.CountBySheets = true;
+        options.SheetCount = 2;
+        return true;
+    };
+    const auto savedPrint = TChild::PrintCommand;
+    TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
+        TEtikettPrinter engine(source, ui);
+        engine.Print();
+    };
+    master->Button("cmdDrucken")->click();
+    TChild::PrintCommand = savedPrint;
+    SetTextEntryDialog({});
+    SetCounterDialog({});
+    EXPECT_EQ(counter->Counter, 43);  // the next job goes on from here
+    EXPECT_TRUE(c.IsModified());
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(printed.count(QStringLiteral("Erika Mustermann")), 42);
+    EXPECT_EQ(printed.count(QStringLiteral("Hauptstra\u00DFe 1")), 42);
+    for (int n = 1; n <= 42; ++n)
+        EXPECT_TRUE(printed.contains(QStringLiteral("Nr. %1").arg(n, 3, 10, QLatin1Char('0')))) << n;
+    EXPECT_FALSE(printed.contains(QStringLiteral("Nr. 043")));
+    if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS"); folder && test::HavePdfRenderer()) {
+        const QDir out(QString::fromLocal8Bit(folder));
+        QFile::copy(pdf, out.filePath(QStringLiteral("text-address-sheets.pdf")));
+        test::RenderPdfColour(pdf, 60).save(out.filePath(QStringLiteral("text-address-sheet-1.png")));
+    }
 }

@@ -3,14 +3,22 @@
 #include "controls/ControlsTesting.h"
 
 #include "../support/FormTexts.h"
+#include "../support/Screenshot.h"
 #include "controls/ColorList.h"
+#include "controls/DefGradientPanel.h"
+#include "controls/GradientPreview.h"
+#include "controls/SpinEdit.h"
 #include "controls/TabFrameColor.h"
+#include "figures/widgets/TabFrameGradient.h"
+#include "foundation/MyMemIniFile.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
 #include "support/Colors.h"
 
 #include <QtWidgets/QPushButton>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
@@ -78,6 +86,82 @@ TEST(PropertyPageContainer, TheEntryFunctionsGiveWhatTheUserChose) {
     WhenShown<TPropertyPageContainer>([](TPropertyPageContainer& d) { ClickButton(&d, "BtnOhneFarbe"); });
     EXPECT_TRUE(EditFillData(fill, kColorPage));
     EXPECT_EQ(fill.Kind(), fkNone);
+}
+
+
+// The gradient page keeps its named gradients in a file of the test's own.
+class GradientPage : public ::testing::Test {
+protected:
+    void SetUp() override { TTabFrameGradient::IniPath() = dir_.filePath(QStringLiteral("Gradient.ini")); }
+    void TearDown() override { TTabFrameGradient::IniPath().clear(); }
+    int32_t IniValue(const char* section, const char* name) const {
+        TMyMemIniFile ini;
+        ini.LoadFromFile(TTabFrameGradient::IniPath().toStdString());
+        return ini.ReadInteger(QString::fromLatin1(section), QString::fromLatin1(name), -999);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(GradientPage, TabOneOpensTheGradientPageAndOkThereMakesTheFillAGradient) {
+    TFillData fill;
+    fill.SetKind(fkColor);
+    fill.SetColor(kRed);
+    WhenShown<TPropertyPageContainer>([](TPropertyPageContainer& d) {
+        EXPECT_EQ(d.PageCount(), 2);
+        EXPECT_EQ(d.CurrentPage(), kGradientPage);
+        ASSERT_NE(d.GradientPage(), nullptr);
+        EXPECT_TRUE(d.GradientPage()->isVisible());
+        d.GradientPage()->cbGradienttyp->setCurrentIndex(1);  // radial: the angle is kept but not offered
+        EXPECT_FALSE(d.GradientPage()->edWinkel->isEnabled());
+        EXPECT_TRUE(d.GradientPage()->edAbstandX->isEnabled());
+        d.GradientPage()->edAbstandX->SetValue(25);
+        d.GradientPage()->BtnNeueFarbeClick();
+        SaveScreenshot(d, QStringLiteral("gradient-page"), true);
+        ClickButton(&d, "BtnOK");
+    });
+    EXPECT_TRUE(EditFillData(fill, kGradientPage));
+    EXPECT_EQ(fill.Kind(), fkGradient);
+    EXPECT_EQ(fill.GradientType(), 1);
+    EXPECT_FLOAT_EQ(fill.AbstandX(), 0.25f);
+    // The confirmed gradient is the last one, kept but not listed.
+    EXPECT_EQ(IniValue("LastGradient", "Typ"), 1);
+    EXPECT_EQ(IniValue("LastGradient", "AbstandX"), 25);
+    TTabFrameGradient page(nullptr);
+    EXPECT_EQ(page.cbVerlaeufe->count(), 0);
+    page.BtnLetzterVerlaufClick();
+    EXPECT_EQ(page.cbGradienttyp->currentIndex(), 1);
+    EXPECT_EQ(page.edAbstandX->GetValue(), 25);
+    EXPECT_DOUBLE_EQ(page.gp->AbstandX(), 0.25);
+}
+
+TEST_F(GradientPage, NamedGradientsRoundTripAndAnOverwriteReplacesTheWholeSection) {
+    {
+        TTabFrameGradient page(nullptr);
+        page.cbGradienttyp->setCurrentIndex(2);
+        page.edWinkel->SetValue(45);
+        page.edStreifen->SetValue(16);
+        page.BtnNeueFarbeClick();
+        page.BtnNeueFarbeClick();
+        ASSERT_EQ(page.dgp->Palette().Count(), 4);
+        page.SaveGradient(QStringLiteral("Sonne"));
+        page.SaveGradient(QStringLiteral("Abend"));
+        EXPECT_EQ(page.cbVerlaeufe->itemText(0), QStringLiteral("Abend"));
+        EXPECT_EQ(page.cbVerlaeufe->currentText(), QStringLiteral("Abend"));
+        page.BtnVerlaufZurueckClick();
+        ASSERT_EQ(page.dgp->Palette().Count(), 2);
+        page.SaveGradient(QStringLiteral("Sonne"));  // confirmed overwrite: two stops only
+    }
+    EXPECT_EQ(IniValue("Sonne", "PalNumColor"), 2);
+    TTabFrameGradient page(nullptr);
+    EXPECT_EQ(page.cbVerlaeufe->count(), 2);
+    page.LoadGradient(QStringLiteral("Abend"));
+    EXPECT_EQ(page.cbGradienttyp->currentIndex(), 2);
+    EXPECT_EQ(page.edWinkel->GetValue(), 45);
+    EXPECT_EQ(page.edStreifen->GetValue(), 16);
+    EXPECT_EQ(page.dgp->Palette().Count(), 4);
+    EXPECT_EQ(page.gp->Palette().RampSize(), 16);
+    page.LoadGradient(QStringLiteral("Fehlt"));  // no such section: nothing changes
+    EXPECT_EQ(page.cbGradienttyp->currentIndex(), 2);
 }
 
 }  // namespace

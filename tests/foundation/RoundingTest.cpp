@@ -1,3 +1,4 @@
+#include "foundation/Font.h"
 #include "foundation/Rounding.h"
 
 #include <gtest/gtest.h>
@@ -21,4 +22,16 @@ TEST(Rounding, RoundTiesToEvenTruncTowardsZeroMulDivHalfAwayFromZero) {
     EXPECT_EQ(Trunc(-1e30L), INT32_MIN);
     EXPECT_EQ(Trunc(NAN), 0);
     EXPECT_EQ(MulDiv(2000000000, 3, 4), 1500000000);  // no overflow in between
+}
+
+TEST(Rounding, FontSizeFromADamagedRecordSaturatesTheHeight) {
+    EXPECT_EQ(ClampToInt32(int64_t(INT32_MAX) + 5), INT32_MAX);
+    EXPECT_EQ(ClampToInt32(int64_t(INT32_MIN) - 5), INT32_MIN);
+    TFont font;
+    font.SetSize(12);
+    EXPECT_EQ(font.Size(), 12);
+    font.SetSize(INT32_MAX);  // used to wrap and negate the smallest int
+    EXPECT_EQ(font.Height(), INT32_MIN);
+    font.SetSize(INT32_MIN);
+    EXPECT_EQ(font.Height(), INT32_MAX);
 }

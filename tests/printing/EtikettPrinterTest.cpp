@@ -226,7 +226,7 @@ TEST_F(EnginePrinting, CancellingAfterALabelAbortsTheJobWithoutCutMarks) {
     EXPECT_EQ(doc.log.labels.size(), 3u);
     EXPECT_TRUE(fake().Aborted());
     EXPECT_TRUE(CutMarkCalls(fake().Recording()).empty());
-    EXPECT_EQ(doc.log.events.back(), "JobEnd 1 0");
+    EXPECT_EQ(doc.log.events.back(), "JobEnd 1 2");  // the figures hear that the job was aborted
     EXPECT_EQ(ui.jobsEnded, 1);
     EXPECT_GE(ui.eventRuns, 3);
     EXPECT_EQ(doc.design(0).Placeholder("lfdNr"), "1");
@@ -245,7 +245,7 @@ TEST_F(EnginePrinting, AFailureWhilePrintingAbortsTheJobAndPassesOn) {
     EXPECT_TRUE(fake().Aborted());  // no half sheet with cut marks is spooled
     EXPECT_FALSE(fake().Printing());
     EXPECT_TRUE(CutMarkCalls(fake().Recording()).empty());
-    EXPECT_EQ(doc.log.events.back(), "JobEnd 1 0");
+    EXPECT_EQ(doc.log.events.back(), "JobEnd 1 2");
     EXPECT_EQ(ui.jobsEnded, 1);
     EXPECT_EQ(doc.design(1).Placeholder("GesNr"), "##");
 

@@ -7,6 +7,8 @@
 #include "document/ChildBase.h"
 #include "document/DesignBase.h"
 #include "document/Etikett.h"
+#include "document/FeldListe.h"
+#include "document/SuchTabelle.h"
 #include "document/MMWindowBase.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
@@ -66,7 +68,13 @@ public:
 class FakeDesign : public TDesignBase {
 public:
     void BeginPropertyUndo(const char* captionKey) override { captions << LocalizedText(captionKey); }
+    TFeldListe* GetFieldList() override { return &fields; }
+    const TSuchTabelle* GetPlaceholders() const override { return &placeholders; }
+    void RefreshFieldTexts(const std::string& id) override { refreshedFields.push_back(id); }
     QStringList captions;
+    TFeldListe fields{TFeldListe::EmptyTag{}};
+    TSuchTabelle placeholders;
+    std::vector<std::string> refreshedFields;
 };
 
 // The current design is the fake design unless a test names another one.

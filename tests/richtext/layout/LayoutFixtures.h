@@ -7,8 +7,10 @@
 
 #include "platform/gdi/RecordingCanvas.h"
 #include "richtext/layout/RtCharMeasurer.h"
+#include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/layout/RtRTFTextPaint.h"
 #include "richtext/model/TextHeader.h"
+#include "richtext/model/TextOptions.h"
 #include "richtext/model/ModelFixtures.h"
 
 #include <string>
@@ -66,6 +68,35 @@ struct TLaidOutAs {
     TParagraph* Par(int32_t index) const { return text.ParagraphByIndex(index); }
 };
 using TLaidOutText = TLaidOutAs<TRtRTFTextPaint>;
+
+// A row of cells of the given widths (255ths of the row) after the last paragraph, with the texts c0, c1, ...
+inline void AddCellRow(TRtRTFText& text, const std::vector<uint8_t>& widths) {
+    std::vector<TRtRowCell> cells(widths.size());
+    for (size_t i = 0; i < widths.size(); ++i) {
+        cells[i].width = widths[i];
+        cells[i].text = "c" + std::to_string(i);
+    }
+    TParagraph* last = text.GetLastParagraph();
+    text.ApplyRowRecord(last, int32_t(cells.size()), cells.data());
+}
+
+// An editable text of 40-character lines that records undo.
+struct TEditedText : TLaidOutAs<TRtRTFTextInput> {
+    explicit TEditedText(const std::vector<std::string>& pars) {
+        text.EditOptions |= rtActivateUndo;
+        SetWidthInChars(40);
+        Fill(pars);
+        Layout();
+    }
+    void AddRow(const std::vector<uint8_t>& widths) {
+        AddCellRow(text, widths);
+        text.Reformat();
+    }
+    void UndoAll() {
+        while (text.Undo()) {
+        }
+    }
+};
 
 inline std::vector<std::string> LinesOf(const TParagraph* par) {
     std::vector<std::string> lines;

@@ -258,38 +258,53 @@ TEST(Paint, BordersDrawEachSideOnce) {
 }
 
 TEST(Paint, CellsShareTheLineBetweenThem) {
-    TPainted t({"above"});
-    for (int r = 0; r < 2; ++r) {
-        std::vector<TRtRowCell> cells(2);
-        for (TRtRowCell& c : cells) {
-            c.text = "cell";
-            c.border.flags = bfOn | bfBox;
+    // Boxed cells, and a block whose borders were set as one (each line kept by one of its two cells).
+    for (bool asBlock : {false, true}) {
+        SCOPED_TRACE(asBlock);
+        TPainted t({"above"});
+        for (int r = 0; r < 2; ++r) {
+            std::vector<TRtRowCell> cells(2);
+            for (TRtRowCell& c : cells) {
+                c.text = "cell";
+                c.border.flags = asBlock ? 0 : bfOn | bfBox;
+            }
+            TParagraph* last = t.text.GetLastParagraph();
+            t.text.ApplyRowRecord(last, 2, cells.data());
         }
-        TParagraph* last = t.text.GetLastParagraph();
-        t.text.ApplyRowRecord(last, 2, cells.data());
-    }
-    t.Layout();
-    t.Paint();
-    // Horizontal border pieces by their device top: the line between the rows is drawn once per column.
-    TParagraph* lower = nullptr;
-    for (TParagraph* p = t.text.FirstPar(); p; p = p->next) {
-        if (p->IsCell() && TRtRTFTextIo::GetRowStartAbove(p)) {
-            lower = p;
-            break;
+        if (asBlock) {
+            t.text.MarkCellBlock(t.text.FirstPar()->next, t.text.GetLastParagraph());
+            t.text.SetParBorders(1, 1, 1, 1, 1);
+            t.text.ClearMarkedParagraphs();
         }
+        t.Layout();
+        t.Paint();
+        // Border pieces by their device place: the line between the rows is drawn once per column,
+        // the line between the cells once per row.
+        TParagraph* lower = nullptr;
+        for (TParagraph* p = t.text.FirstPar(); p; p = p->next) {
+            if (p->IsCell() && TRtRTFTextIo::GetRowStartAbove(p)) {
+                lower = p;
+                break;
+            }
+        }
+        ASSERT_NE(lower, nullptr);
+        const int32_t w = MulDiv(15, t.text.Header().LayoutResX, 1440);
+        const int32_t between = lower->firstLine->yPos - lower->firstLine->spaceAbove;
+        const int32_t middle = lower->extra->layoutB;
+        int32_t pieces = 0;
+        int32_t columnPieces = 0;
+        for (const RecordedCall& c : t.canvas.Calls()) {
+            if (c.op != RecordedCall::Op::FillRegion || c.fillBrush.color != 0) continue;
+            const gdi::Rect box = c.region.Box();
+            const gdi::Rect thin = t.Device({0, between - w, 0, between + w});
+            const bool horizontal = box.right - box.left > 4 * (box.bottom - box.top);
+            if (horizontal && box.top >= thin.top && box.bottom <= thin.bottom) ++pieces;
+            const gdi::Rect column = t.Device({middle - 2 * w, 0, middle + 2 * w, 0});
+            if (!horizontal && box.left >= column.left && box.right <= column.right) ++columnPieces;
+        }
+        EXPECT_EQ(pieces, 2);
+        EXPECT_EQ(columnPieces, 2);
     }
-    ASSERT_NE(lower, nullptr);
-    const int32_t w = MulDiv(15, t.text.Header().LayoutResX, 1440);
-    const int32_t between = lower->firstLine->yPos - lower->firstLine->spaceAbove;
-    int32_t pieces = 0;
-    for (const RecordedCall& c : t.canvas.Calls()) {
-        if (c.op != RecordedCall::Op::FillRegion) continue;
-        const gdi::Rect box = c.region.Box();
-        const gdi::Rect thin = t.Device({0, between - w, 0, between + w});
-        const bool horizontal = box.right - box.left > 4 * (box.bottom - box.top) && c.fillBrush.color == 0;
-        if (horizontal && box.top >= thin.top && box.bottom <= thin.bottom) ++pieces;
-    }
-    EXPECT_EQ(pieces, 2);
 }
 
 namespace {
@@ -327,4 +342,25 @@ TEST(Paint, AnObjectThatFailsToPaintIsCrossedOutAndStays) {
     EXPECT_EQ(object->paints, 1);  // not tried again in this session
     EXPECT_EQ(t.text.ObjRefs().GetItem(id)->object, object);
     EXPECT_EQ(t.Par(0)->firstLine->Length(), 3u);
+}
+
+TEST(Paint, TabsAndBlanksAreMarkedWhenShown) {
+    for (uint32_t options : {0u, uint32_t(rtShowSPC), uint32_t(rtShowTAB), uint32_t(rtShowSPC | rtShowTAB)}) {
+        SCOPED_TRACE(options);
+        TPainted t({"a b\tc d"});
+        t.text.ViewOptions = options;
+        t.Paint();
+        int32_t dots = 0;
+        int32_t arrowLines = 0;
+        const int32_t onePixel = t.Device({0, 0, t.text.OnePixel, 0}).right;
+        for (const RecordedCall& c : t.canvas.Calls()) {
+            if (c.op == RecordedCall::Op::FillRegion) {
+                const gdi::Rect box = c.region.Box();
+                if (box.right - box.left <= onePixel && box.bottom - box.top <= onePixel) ++dots;
+            }
+            if (c.op == RecordedCall::Op::Line) ++arrowLines;
+        }
+        EXPECT_EQ(dots, (options & rtShowSPC) ? 2 : 0);
+        EXPECT_EQ(arrowLines > 0, (options & rtShowTAB) != 0);
+    }
 }

@@ -148,3 +148,57 @@ TEST(Scroll, TheCaretIsAsWideAsTheCharacterInOverwriteMode) {
     EXPECT_GE(t.text.CaretY, line->yPos);
     EXPECT_LE(t.text.CaretY + t.text.CaretHeight, line->yPos + line->height);
 }
+
+TEST(Scroll, WordWrapFollowsTheWindowWidth) {
+    TScrolledText t(100, 1);
+    t.text.SetParagraphText(0, "one two three four five six seven eight nine ten eleven twelve", nullptr, 62);
+    TParagraph* par = t.text.FirstPar();
+    t.text.WordWrap = false;
+    t.text.Relayout(true);
+    EXPECT_EQ(t.text.WindowTextWidthPx, 0);
+    const size_t pageLines = LinesOf(par).size();  // the page's text area: 30 characters
+    ASSERT_EQ(pageLines, 3u);
+
+    t.text.WordWrap = true;
+    t.SetView(t.text.ScaleByZoom(150), 300);  // 15 characters
+    t.text.Refresh(false);
+    EXPECT_EQ(t.text.WindowTextWidthPx, 0) << "a window width set directly is no request to wrap there";
+    t.text.SetClientWidth(t.text.ScaleByZoom(150));
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
+    EXPECT_GT(LinesOf(par).size(), pageLines);
+    for (const TLine* l = par->firstLine; l; l = l->next) EXPECT_LE(t.text.GetLineTextWidth(l), 150);
+
+    // The page gap is kept free twice on each side.
+    t.text.EditorPageGap = t.text.UnscaleByZoom(4);
+    t.text.Relayout(false);
+    EXPECT_EQ(t.text.LeftGap, 8);
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth - t.text.UnscaleByZoom(16));
+
+    t.text.SetClientWidth(1600);
+    EXPECT_EQ(LinesOf(par).size(), 1u);
+}
+
+TEST(Scroll, ViewSettersIgnoreWhatChangesNothing) {
+    TScrolledText t;
+    t.text.Host = nullptr;
+    const int32_t layoutHeight = t.text.VisibleLayoutHeight;
+    t.text.SetZooming(0);
+    t.text.SetZooming(100);
+    EXPECT_EQ(t.text.Zoom, 100);
+    EXPECT_EQ(t.text.VisibleLayoutHeight, layoutHeight);
+    // At zoom 200 the window keeps its screen size and shows half the layout.
+    t.text.SetZooming(200);
+    EXPECT_EQ(t.text.Zoom, 200);
+    EXPECT_EQ(t.text.VisibleHeight, 300);
+    EXPECT_NEAR(t.text.VisibleLayoutHeight, layoutHeight / 2, 1);
+    t.text.SetResizing(0);
+    EXPECT_EQ(t.text.FontSizePercent, 100);
+
+    t.text.SetClientHeight(150);
+    EXPECT_EQ(t.text.VisibleLayoutHeight, t.text.UnscaleByZoom(150));
+    t.text.SetWordWrap(false);
+    t.text.SetClientWidth(t.text.ScaleByZoom(100));
+    EXPECT_EQ(t.text.WindowTextWidthPx, 0) << "without word wrap the page's width holds";
+    t.text.SetWordWrap(true);
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
+}

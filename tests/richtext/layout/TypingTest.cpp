@@ -4,6 +4,7 @@
 
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/TextOptions.h"
 
 #include <gtest/gtest.h>
@@ -201,11 +202,132 @@ TEST(Typing, DeletingSelectionsAcrossLinesParagraphsAndTables) {
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
     TTyping t({"text"});
     t.AddRow();
-    t.text.CellsMarked = true;
+    t.text.SelectTableColumn(t.Par(1));
     EXPECT_FALSE(t.text.DeleteSelection());  // no one to clear them: nothing was deleted
     int32_t cleared = 0;
     t.text.OnClearSelectedCells = [&cleared] { ++cleared; };
     EXPECT_TRUE(t.text.DeleteSelection());
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(TextOf(t.text), t.original);
+}
+
+TEST(Typing, ProtectedRunsInsideOrAtTheEdgesOfASelection) {
+    struct Case {
+        const char* name;
+        int32_t protectFrom, protectTo;  // characters of "abc def ghi"
+        bool selectedToo;
+        int32_t start, length;
+        const char* expected;
+        int32_t cursor;  // where a refusal leaves the cursor
+    };
+    const Case cases[] = {
+        {"a run wholly inside goes with it", 4, 7, false, 3, 5, "abcghi", -1},
+        {"unless selected text is protected too", 4, 7, true, 3, 5, "abc def ghi", 4},
+        {"a run reaching out before the selection refuses", 2, 5, false, 4, 3, "abc def ghi", 4},
+        {"a run reaching out after the selection refuses", 5, 9, false, 4, 3, "abc def ghi", 5},
+        {"free text is deleted", 8, 11, false, 1, 3, "adef ghi", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t({"abc def ghi"});
+        t.text.ProtectedProp = ppProtected | (c.selectedToo ? ppProtectSelectedTextToo : 0);
+        SetStyle(t.text, t.Par(0), c.protectFrom, c.protectTo, afsProtected);
+        t.text.Reformat();
+        t.text.ClearUndo();
+        t.text.SetSelection(c.start, c.length);
+        const bool deleted = t.text.DeleteSelection();
+        EXPECT_EQ(TextOf(t.text), c.expected);
+        EXPECT_EQ(deleted, c.cursor < 0);
+        if (c.cursor >= 0) EXPECT_EQ(t.text.Cursor.offset, c.cursor);
+        t.UndoAll();
+    }
+}
+
+TEST(Typing, OneCellRowsAndFormattingTakeover) {
+    TTyping t({"before"});
+    std::vector<TRtRowCell> cells(1);
+    cells[0].text = "only";
+    TParagraph* last = t.text.GetLastParagraph();
+    t.text.ApplyRowRecord(last, 1, cells.data());
+    last = t.text.GetLastParagraph();
+    t.text.InsertParagraphAfter(last, 8);
+    t.text.InsertLineText(t.text.GetLastParagraph(), 0, nullptr, "after");
+    t.text.Reformat();
+    t.text.ClearUndo();
+    t.original = TextOf(t.text);
+    t.text.SetSelection(7, 4);  // the whole cell
+    EXPECT_TRUE(t.text.DeleteSelection());
+    EXPECT_EQ(TextOf(t.text), "before|after");
+    EXPECT_EQ(t.text.Cursor.par, t.Par(1));
+    t.UndoAll();
+
+    TTyping f({"first", "second", "third"});
+    f.Par(1)->align = paralRight;
+    f.Par(1)->leftIndent = 400;
+    f.text.SetSelection(0, 6);  // offset 0 of "first" to offset 0 of "second"
+    EXPECT_TRUE(f.text.DeleteSelection());
+    EXPECT_EQ(TextOf(f.text), "second|third");
+    EXPECT_EQ(f.Par(0)->align, paralRight);
+    EXPECT_EQ(f.Par(0)->leftIndent, 400);
+    f.UndoAll();
+    EXPECT_EQ(f.Par(0)->align, paralLeft);
+}
+
+TEST(Typing, EnterBeforeALeadingTableAndTheParagraphAnnouncements) {
+    TTyping t({""});
+    std::vector<TRtRowCell> cells(2);
+    cells[0].text = "c1";
+    cells[1].text = "c2";
+    TParagraph* first = t.text.FirstPar();
+    t.text.ApplyRowRecord(first, 2, cells.data());  // the row takes the place of the empty paragraph
+    t.text.Reformat();
+    t.text.ClearUndo();
+    t.original = TextOf(t.text);
+    ASSERT_TRUE(t.text.FirstPar()->IsCell());
+    std::vector<int32_t> announced;
+    t.text.OnSaveForUndo = [&announced](TParagraph* p) { announced.push_back(p->index); };
+    t.At(0, 0);
+    t.text.InputString("\r");
+    EXPECT_EQ(TextOf(t.text), "|" + t.original);
+    EXPECT_FALSE(t.text.FirstPar()->IsCell());
+    EXPECT_TRUE(t.text.FirstPar()->next->IsCell());
+    EXPECT_EQ(t.text.Cursor.par, t.Par(1));
+    EXPECT_EQ(t.text.CheckInvariants(), "");
+    t.text.InputString("ab");  // the cell was announced by Enter already
+    t.At(0, 0);
+    t.text.InputString("c");
+    t.text.InputString("d");
+    EXPECT_EQ(announced, (std::vector<int32_t>{0, 0}));  // the cell (then first), the new paragraph once
+    t.UndoAll();
+}
+
+TEST(Typing, InsertPointsAreReusedWhenEverythingMatches) {
+    TTyping t({"Name: "});
+    t.At(0, 6);
+    const int32_t id = t.text.InsertInsertpoint('@', "Muster", "name", "", "", 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(TextOf(t.text), "Name: @Muster");
+    const TLine* line = t.Par(0)->firstLine;
+    EXPECT_TRUE(t.text.GetAttr(line, 6).Has(afsIsInsertpoint));
+    EXPECT_EQ(t.text.GetAttr(line, 6).reference, id);
+    EXPECT_TRUE(t.text.GetAttr(line, 7).Has(afsAutomatic));
+    EXPECT_FALSE(t.text.CurrentAttr.Has(afsIsInsertpoint | afsAutomatic));
+    EXPECT_EQ(t.text.CurrentAttr.reference, 0);
+    EXPECT_EQ(t.text.InsertInsertpoint('@', "", "name", "", "", 0), id);
+    EXPECT_NE(t.text.InsertInsertpoint('@', "", "name", "", "Titel", 0), id);
+    EXPECT_THROW(t.text.InsertInsertpoint('@', "", "", "", "", 0), ERtEngineModeError);
+    t.UndoAll();
+}
+
+TEST(Typing, ALeadByteWaitsForItsSecondByte) {
+    TTyping t({"ab"});
+    t.text.Header().Fonts[0].charset = 128;
+    t.text.DoubleByteOptions = rtdb_Enabled;
+    t.At(0, 1);
+    t.text.InputString("\x88");
+    EXPECT_TRUE(t.text.LeadBytePending());
+    t.text.InputString("\x9f");
+    EXPECT_FALSE(t.text.LeadBytePending());
+    EXPECT_EQ(TextOf(t.text), "a\x88\x9f" "b");
+    t.UndoAll();
 }

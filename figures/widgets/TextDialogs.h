@@ -1,0 +1,4 @@
+#pragma once
+// Installs the dialogs of the plain text figures (see figures/TextDialogs.h).
+
+void InstallTextDialogs();

@@ -1,0 +1,43 @@
+#pragma once
+// "Zählerfeld": the start value of a counter field, its fixed number of
+// digits and whether printing moves the start value on, with a preview of
+// the first five numbers. Prefix, postfix and increment are kept in hidden
+// fields: what a document stores for them stays in effect.
+
+#include "foundation/widgets/LocalizerForm.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TQDXIntegerEdit;
+
+class TZaehlerfeldDlg : public TLocalizerDialog {
+    Q_OBJECT
+public:
+    explicit TZaehlerfeldDlg(QWidget* parent = nullptr);
+
+    // Five lines: the start value and the four that follow it.
+    void UpdatePreview();
+
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QLabel* Label7;
+    QLineEdit* edPrefix;
+    QLabel* Label8;
+    QLineEdit* edPostfix;
+    QLabel* Label9;
+    TQDXIntegerEdit* edStartwert;
+    QLabel* Label4;
+    TQDXIntegerEdit* edInkrement;
+    QLabel* Label5;
+    TQDXIntegerEdit* edStellenzahl;
+    QLabel* Label6;
+    QCheckBox* cbStartwertAktualisieren;
+    QGroupBox* Vorschau;
+    QPlainTextEdit* meVorschau;
+    QPushButton* BtnOK;
+    QPushButton* BtnAbbrechen;
+};

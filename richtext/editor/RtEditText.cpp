@@ -1,0 +1,136 @@
+#include "richtext/editor/RtEditText.h"
+
+#include "richtext/model/ScribenUndoObject.h"
+
+#include <algorithm>
+#include <string>
+
+bool IsWordDelimiter(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
+
+namespace {
+
+// The characters of a paragraph as one string, with the piece and offset of each.
+struct TParChars {
+    std::string text;
+    std::vector<std::pair<TLine*, int32_t>> places;
+
+    explicit TParChars(TParagraph* par) {
+        for (TLine* l = par->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                text += l->Text()[i];
+                places.emplace_back(l, int32_t(i));
+            }
+        }
+    }
+};
+
+bool IsBlankOrTab(char ch) { return ch == ' ' || ch == kTabChar; }
+
+// A full stop or comma belongs to a number only before a digit.
+bool EndsNumber(const std::string& s, size_t i) {
+    const char ch = s[i];
+    if (IsBlankOrTab(ch) || ch == '"' || ch == ';' || ch == '!' || ch == '?' || ch == ':') return true;
+    if (ch == '.' || ch == ',') return i + 1 >= s.size() || !(s[i + 1] >= '0' && s[i + 1] <= '9');
+    return false;
+}
+
+}  // namespace
+
+bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
+    if (ReadOnly) return false;
+    if (!HasSelection()) {
+        ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);
+        return false;
+    }
+    TRtPosition first, last;
+    SelectionBounds(first, last);
+    bool changed = false;
+    {
+        TRtUndoStep step(*this);
+        for (TParagraph* p = first.par; p; p = p->next) {
+            SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            changed |= ChangeCharsOf(p, p == first.par ? &first : nullptr, p == last.par ? &last : nullptr, source, mask);
+            p->MarkChanged();
+            if (p == last.par) break;
+        }
+    }
+    ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);
+    ReformatAll(true);
+    MarkSelectedLines();
+    RepaintAll();
+    NotifyChange();
+    return changed;
+}
+
+bool TRtEditText::ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
+                                uint16_t mask) {
+    bool changed = false;
+    bool started = !from;
+    for (TLine* l = par->firstLine; l; l = l->next) {
+        int32_t begin = 0;
+        if (!started) {
+            if (l != from->line) continue;
+            started = true;
+            begin = from->offset;
+        }
+        const bool lastLine = to && l == to->line;
+        const int32_t end = lastLine ? to->offset : int32_t(l->Length());
+        for (int32_t i = begin; i < end && l->HasAttrs(); ++i) {
+            TAttr a = GetAttr(l, i);
+            ModifyCharAttr(l, a, mask, source, &l->Text()[i]);
+            PutAttr(l, i, a);
+            changed = true;
+        }
+        if (lastLine) break;
+    }
+    return changed;
+}
+
+TAttr TRtEditText::SelectionAttr() const {
+    if (!HasSelection()) return CurrentAttr;
+    TRtPosition first, last;
+    SelectionBounds(first, last);
+    TLine* line = first.line;
+    int32_t offset = first.offset;
+    while (line && offset >= int32_t(line->Length())) {
+        line = line->next;
+        offset = 0;
+    }
+    return line ? GetAttr(line, offset) : CurrentAttr;
+}
+
+void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
+    if (!par || !line) return;
+    const TParChars chars(par);
+    const std::string& s = chars.text;
+    if (s.empty()) return;
+    size_t at = size_t(std::clamp(OffsetInParagraph(par, line, offset), 0, int32_t(s.size()) - 1));
+    const uint32_t style = StyleAt(chars.places[at].first, chars.places[at].second);
+    size_t begin = at;
+    size_t end = at + 1;
+    if (style & afsIsObject) {
+        // exactly the object character
+    } else if (style & afsProtected) {
+        auto inRun = [&](size_t i) { return (StyleAt(chars.places[i].first, chars.places[i].second) & afsProtected) && !IsBlankOrTab(s[i]); };
+        while (begin > 0 && inRun(begin - 1)) --begin;
+        while (end < s.size() && inRun(end)) ++end;
+    } else if (s[at] >= '0' && s[at] <= '9') {
+        while (begin > 0 && !IsBlankOrTab(s[begin - 1])) --begin;
+        while (end < s.size() && !EndsNumber(s, end)) ++end;
+    } else if (IsWordDelimiter(s[at])) {
+        // a delimiter selects itself
+    } else {
+        while (begin > 0 && !IsWordDelimiter(s[begin - 1])) --begin;
+        while (end < s.size() && !IsWordDelimiter(s[end])) ++end;
+    }
+    auto placeOf = [&](size_t i) -> std::pair<TLine*, int32_t> {
+        if (i < chars.places.size()) return chars.places[i];
+        TLine* lastLine = GetLastLine(par);
+        return {lastLine, int32_t(lastLine->Length())};
+    };
+    const auto [startLine, startOffset] = placeOf(begin);
+    const auto [endLine, endOffset] = placeOf(end);
+    UpdateSelection(par, startLine, false, 0, startOffset);
+    Cursor = {par, endLine, endOffset};
+    UpdateSelection(par, endLine, true, 1, endOffset);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// TRtEditText: the text object an editor holds, the editing layer with what
+// an editor needs beyond it: changing the character attributes of the
+// selection (or of the insertion point), and the word or number around a
+// place, as a double click selects it.
+
+#include "richtext/layout/RtRTFTextInput.h"
+
+#include <cstdint>
+
+// Undo kinds the editor gives its records (numbered like the undo names).
+constexpr uint8_t kUndoKindAttributes = 4;
+constexpr uint8_t kUndoKindDragAndDrop = 11;
+constexpr uint8_t kUndoKindPaste = 12;
+
+// Character change mask bits (as the attribute change interprets them).
+constexpr uint16_t kChangeFont = 0x01;
+constexpr uint16_t kChangeSize = 0x02;
+constexpr uint16_t kChangeColor = 0x10;
+constexpr uint16_t kChangeBackColor = 0x20;
+constexpr uint16_t kChangeAddStyle = 0x40;
+constexpr uint16_t kChangeStyle = 0x80;
+constexpr uint16_t kChangeRemoveStyle = 0x400;
+constexpr uint16_t kChangeAll = 0x1DF3;
+
+class TRtEditText : public TRtRTFTextInput {
+public:
+    // Changes the masked fields of every selected character (one undo record
+    // per paragraph), or of the insertion attribute without a selection;
+    // nothing on a read-only text. Answers whether characters changed.
+    bool ApplyAttrToSelection(const TAttr& source, uint16_t mask);
+    // The attribute the selection starts with, else the insertion attribute.
+    TAttr SelectionAttr() const;
+
+    // Selects the word (or a number with its separators) at a place, as a
+    // double click does: an object character alone, a run of protected
+    // characters up to blanks, else the word between delimiters.
+    void SelectWordAt(TParagraph* par, TLine* line, int32_t offset);
+
+private:
+    // The characters of a paragraph between two places (its start or end for none).
+    bool ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
+                       uint16_t mask);
+};
+
+// The undo records made while it lives form one undo step.
+class TRtUndoStep {
+public:
+    explicit TRtUndoStep(TRtRTFText& text) : text_(text) {
+        text_.NewUndoGroup();
+        text_.BeginUndoGroup();
+    }
+    ~TRtUndoStep() {
+        text_.EndUndoGroup();
+        text_.NewUndoGroup();
+    }
+    TRtUndoStep(const TRtUndoStep&) = delete;
+    TRtUndoStep& operator=(const TRtUndoStep&) = delete;
+
+private:
+    TRtRTFText& text_;
+};
+
+// A character code that ends words: codes below 65 except digits.
+bool IsWordDelimiter(char ch);

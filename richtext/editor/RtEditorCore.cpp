@@ -1,0 +1,924 @@
+#include "richtext/editor/RtEditorCore.h"
+
+#include "foundation/Codepage1252.h"
+#include "foundation/Stream.h"
+#include "platform/gdi/BitmapCanvas.h"
+#include "richtext/model/TextHeader.h"
+#include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextOptions.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QString>
+
+#include <algorithm>
+#include <cctype>
+
+const char* const kRtfMimeType = "text/rtf";
+const char* const kRtfMimeTypeAlt = "application/rtf";
+const char* const kPrivateMimeType = "application/x-zorbit-richtext";
+
+namespace {
+
+// Edit options of a new editor (undo with its hot keys among them).
+constexpr uint32_t kDefaultEditOptions =
+    rtTableResizing | rtTableColumnResizing | rtObjectMoving | rtObjectResizingWidth | rtObjectResizingHeight |
+    rtObjectResizingKeepRatio | rtObjectSelecting | rtObjectDeletion | rtSpreadsheetCursorMovement | rtActivateUndo |
+    rtActivateUndoHotkey | rtActivateRedo | rtActivateRedoHotkey | rtMoveCPOnPageUpDown;
+
+bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
+
+// Plain text from another program: line ends become paragraph ends (CR).
+std::string PlainBytesFrom(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return UnicodeToAnsi(t);
+}
+
+// The character at the cursor: CR at the end of the paragraph.
+char CharAtCursor(const TRtEditText& t) {
+    const TRtPosition& c = t.Cursor;
+    if (!c.line) return '\r';
+    if (c.offset < int32_t(c.line->Length())) return c.line->Text()[c.offset];
+    return c.line->next ? c.line->next->Text()[0] : '\r';
+}
+
+template <typename T>
+struct TRestoreValue {
+    T& ref;
+    T saved;
+    TRestoreValue(T& r, T value) : ref(r), saved(r) { ref = value; }
+    ~TRestoreValue() { ref = saved; }
+};
+
+}  // namespace
+
+// ================= lifecycle and layout
+
+TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_(std::make_unique<gdi::BitmapCanvas>(1, 1, 96)) {
+    TRtEditText& t = *text_;
+    t.Editor = this;
+    t.Host = this;
+    t.EditOptions = kDefaultEditOptions;
+    t.ExtendedColors = true;
+    t.TopInset = 2;
+    t.LeftInset = 2;
+    t.SetCanvas(buffer_.get());
+    t.Reformat();
+    t.OnChange = [this] {
+        if (OnSelectionChange) OnSelectionChange();
+    };
+}
+
+TRtEditorCore::~TRtEditorCore() {
+    text_->Host = nullptr;
+    text_->Editor = nullptr;
+    text_->SetCanvas(nullptr);
+}
+
+void TRtEditorCore::SetViewSize(int32_t width, int32_t height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == viewWidth_ && height == viewHeight_) return;
+    viewWidth_ = width;
+    viewHeight_ = height;
+    buffer_->SetSize(width, height);
+    UpdateClientSize();
+}
+
+void TRtEditorCore::UpdateClientSize() {
+    TRtEditText& t = *text_;
+    t.VisibleWidth = viewWidth_;
+    t.VisibleHeight = viewHeight_;
+    t.VisibleLayoutWidth = t.UnscaleByZoom(viewWidth_);
+    t.VisibleLayoutHeight = t.UnscaleByZoom(viewHeight_);
+    t.UpdatePageLayout(nullptr);
+    t.ScrollToCursor();
+    t.UpdateCaretPos();
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+int32_t TRtEditorCore::BeginUpdate() {
+    if (updateCount_++ == 0) savedLock_ = text_->PaintLocked;
+    text_->PaintLocked = true;
+    return updateCount_;
+}
+
+int32_t TRtEditorCore::EndUpdate() {
+    if (--updateCount_ <= 0) {
+        updateCount_ = 0;
+        text_->PaintLocked = savedLock_;
+        text_->FormatHeadersFooters();
+        ReformatAll(false);
+    }
+    return updateCount_;
+}
+
+void TRtEditorCore::ReformatAll(bool keepCursor) {
+    if (Updating()) return;
+    TRtEditText& t = *text_;
+    const int32_t index = t.GetCursorIndex();
+    t.ResolveObjectReferences();
+    t.UpdateNumbering();
+    t.Reformat();
+    if (!keepCursor) t.SetCursorToIndex(index);
+    t.ShowCursor();
+    t.UpdateCaretPos();
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+// ================= painting
+
+const gdi::BitmapCanvas& TRtEditorCore::PaintBuffer() {
+    if (fullPaint_) {
+        fullPaint_ = false;
+        text_->PaintWindow();
+    }
+    return *buffer_;
+}
+
+void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
+    const TRtEditText& t = *text_;
+    x = t.ScaleByZoom(t.LeftInset + t.CaretX);
+    y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
+    width = std::max(1, t.ScaleByZoom(t.CaretWidth));
+    height = std::max(4, t.ScaleByZoom(t.CaretHeight));
+}
+
+bool TRtEditorCore::CaretVisible() const {
+    return !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
+}
+
+void TRtEditorCore::Invalidate() {
+    fullPaint_ = true;
+    if (window_) window_->ViewChanged();
+}
+
+void TRtEditorCore::CaretPositionChanged() {
+    if (window_) window_->ViewChanged();
+}
+
+bool TRtEditorCore::VertExtentChanged() {
+    if (window_) window_->ScrollBarsChanged();
+    return false;
+}
+
+void TRtEditorCore::HorzExtentChanged() {
+    if (window_) window_->ScrollBarsChanged();
+}
+
+// ================= zoom and scrolling
+
+void TRtEditorCore::SetZooming(int32_t percent) {
+    percent = std::max(10, percent);
+    if (!applyingAutoZoom_) autoZoom_ = rtAutoZoomOff;
+    TRtEditText& t = *text_;
+    if (t.Zoom == percent) return;
+    if (percent < t.Zoom && t.HorzScroll < 0) t.HorzScroll = 0;
+    t.SetZoom(percent);
+    UpdateClientSize();
+    ReformatAll(true);
+    if (window_) window_->ZoomChanged();
+    if (OnChangeZooming) OnChangeZooming();
+}
+
+void TRtEditorCore::SetAutoZoom(TRtAutoZoom mode) {
+    if (mode == autoZoom_) return;
+    autoZoom_ = mode;
+    if (mode != rtAutoZoomOff) ApplyAutoZoom(true, mode == rtAutoZoomFullPage);
+}
+
+void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
+    if (!width || viewWidth_ <= 1) return;
+    TRtEditText& t = *text_;
+    const TTextHeader& h = t.Header();
+    // The page as laid out: landscape pages are wider than high.
+    const bool page = t.LayoutFlags == rtlayLayout || t.LayoutFlags == rtlayFullLayout;
+    const int32_t pageWidth = h.StoredPageWidth();
+    const int32_t pageHeight = h.StoredPageHeight();
+    const int32_t widthTwips = page ? pageWidth : pageWidth - h.LeftMargin() - h.RightMargin();
+    const int32_t heightTwips = page ? pageHeight : pageHeight - h.TopMargin() - h.BottomMargin();
+    const int32_t resolution = std::max(1, t.ScreenResolution);
+    const int32_t widthPx = std::max(1, widthTwips) * resolution / 1440;
+    const int32_t heightPx = std::max(1, heightTwips) * resolution / 1440;
+    const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * XOffset + 10);
+    const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * XOffset + 10);
+    TRestoreValue<bool> applying(applyingAutoZoom_, true);
+    if (fullPage) {
+        SetZooming(std::min(widthZoom, heightZoom));
+    } else {
+        t.HorzScroll = 0;
+        SetZooming(widthZoom);
+    }
+    t.ShowCursor();
+    t.ScrollToCursor();
+}
+
+int32_t TRtEditorCore::ContentHeight() const {
+    const TRtEditText& t = *text_;
+    return t.ScaleByZoom(std::max(t.TotalHeight, t.GetTextHeight()) + t.TopInset * 2);
+}
+
+int32_t TRtEditorCore::ContentWidth() const {
+    const TRtEditText& t = *text_;
+    const TTextHeader& h = t.Header();
+    return t.ScaleByZoom(t.LeftInset * 2 + h.LeftMarginPx + h.TextAreaWidthPx + h.RightMarginPx);
+}
+
+int32_t TRtEditorCore::VertPosition() const { return text_->ScaleByZoom(text_->VertScroll); }
+int32_t TRtEditorCore::HorzPosition() const { return text_->ScaleByZoom(-text_->HorzScroll); }
+
+void TRtEditorCore::ScrollVertTo(int32_t position) {
+    text_->VertScrollRequest(4, text_->UnscaleByZoom(std::max(0, position)));
+    Invalidate();
+}
+
+void TRtEditorCore::ScrollHorzTo(int32_t position) {
+    text_->HorzScrollRequest(4, text_->UnscaleByZoom(std::max(0, position)));
+    Invalidate();
+}
+
+void TRtEditorCore::VertScroll(int32_t code) {
+    text_->VertScrollRequest(code, 0);
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::WheelSteps(int32_t steps) {
+    for (int32_t i = 0; i < std::abs(steps); ++i) text_->VertScrollRequest(steps > 0 ? 1 : 0, 0);
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+// ================= keys and characters
+
+void TRtEditorCore::AfterMove() {
+    text_->NewUndoGroup();
+    UpdateInsertAttr();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar() || !t.Cursor.par) return false;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    switch (key) {
+        case Qt::Key_Backspace:
+            if (alt && !shift && t.HasEditOption(rtActivateUndoHotkey)) return Undo(), true;
+            if (alt && shift && t.HasEditOption(rtActivateRedoHotkey)) return Redo(), true;
+            if (ctrl && !shift) return DeleteWord(false), true;
+            TypeOne('\b', false);
+            return true;
+        case Qt::Key_Tab:
+            if (ctrl || shift || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return false;
+            TypeOne('\t', false);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return true;
+            TypeOne(ctrl ? '\f' : '\r', shift);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (ctrl) {
+                VertScroll(key == Qt::Key_PageUp ? 2 : 3);
+            } else {
+                t.MoveCursor(key == Qt::Key_PageUp ? 2 : 3, shift);
+            }
+            AfterMove();
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End: {
+            if (!shift) CancelSelection();
+            const bool end = key == Qt::Key_End;
+            t.MoveCursor(ctrl ? (end ? 5 : 4) : (end ? 1 : 0), shift);
+            AfterMove();
+            return true;
+        }
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            if (!shift) CancelSelection();
+            const bool right = key == Qt::Key_Right;
+            if (ctrl) {
+                right ? t.WordRight(1, shift, true) : t.WordLeft(1, shift, true);
+            } else {
+                right ? t.CursorRight(1, shift, true) : t.CursorLeft(1, shift, true);
+            }
+            AfterMove();
+            return true;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            if (!shift) CancelSelection();
+            const bool down = key == Qt::Key_Down;
+            const bool edge = down ? (!t.Cursor.line->next && !t.Cursor.par->next)
+                                   : (!t.Cursor.line->prev && !t.Cursor.par->prev);
+            if (shift && edge) {
+                t.MoveCursor(down ? 5 : 4, true);
+            } else {
+                down ? t.CursorDown(1, shift, false, true) : t.CursorUp(1, shift, false, true);
+            }
+            AfterMove();
+            return true;
+        }
+        case Qt::Key_Insert:
+            if (ctrl) return CopyToClipboard(), true;
+            if (shift) return PasteFromClipboard(), true;
+            t.InsertMode = t.HasEditOption(rtAlwaysInsert) ? true : !t.InsertMode;
+            t.ShowCursor();
+            return true;
+        case Qt::Key_Delete:
+            if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return true;
+            if (ctrl && !shift) return DeleteWord(true), true;
+            if (shift) return CutToClipboard(), true;
+            TypeOne('\x7f', false);
+            return true;
+        case Qt::Key_Escape:
+            CancelSelection();
+            return true;
+        default: break;
+    }
+    if (!ctrl || alt) return false;
+    switch (key) {
+        case Qt::Key_A: if (!shift) SelectAll(); return !shift;
+        case Qt::Key_C: if (!shift) CopyToClipboard(); return !shift;
+        case Qt::Key_V: if (!shift) PasteFromClipboard(); return !shift;
+        case Qt::Key_X: if (!shift) CutToClipboard(); return !shift;
+        case Qt::Key_Y:
+            if (t.HasEditOption(rtActivateRedoHotkey)) Redo();
+            return true;
+        case Qt::Key_Z:
+            if (t.HasEditOption(rtActivateUndoHotkey)) Undo();
+            return true;
+        default: return false;
+    }
+}
+
+void TRtEditorCore::DeleteWord(bool right) {
+    TRtEditText& t = *text_;
+    if (!CanEdit()) return;
+    t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
+    right ? t.WordRight(1, true, false) : t.WordLeft(1, true, false);
+    t.NewUndoGroup();
+    if (t.DeleteSelection()) Changed();
+    t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::TypeChars(const std::string& chars) {
+    for (const char ch : chars) TypeOne(ch, false);
+}
+
+void TRtEditorCore::TypeOne(char ch, bool shift) {
+    TRtEditText& t = *text_;
+    if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
+    if (ch == '\r' && shift) ch = '\n';
+    if (!t.CheckMaxLength(ch, 1) || !CanEdit()) return;
+    if (ch == '\r') t.NewUndoGroup();
+    t.CurrentAttr.style &= ~afsHidden;
+    t.InsertChars(std::string(1, ch), true);
+    Changed();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::Undo() {
+    text_->Undo();
+    text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
+    ReformatAll(true);
+    UpdateInsertAttr();
+    ScrollAndRepaint();
+    Changed();
+}
+
+void TRtEditorCore::Redo() {
+    text_->Redo();
+    text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
+    ReformatAll(true);
+    ScrollAndRepaint();
+    Changed();
+}
+
+void TRtEditorCore::SelectAll() {
+    text_->SetSelection(0, 16777215);
+    Invalidate();
+}
+
+void TRtEditorCore::CancelSelection() {
+    if (text_->SelStart.IsSet() || text_->SelEnd.IsSet()) text_->UpdateSelection(nullptr, nullptr, true, 0, 0);
+}
+
+void TRtEditorCore::ScrollAndRepaint() {
+    text_->ScrollToCursor();
+    text_->UpdateCaretPos();
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+// ================= mouse
+
+bool TRtEditorCore::PlacePoint(int32_t x, int32_t y, bool extend) {
+    TRtEditText& t = *text_;
+    if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false)) return false;
+    t.UpdateSelection(t.Cursor.par, t.Cursor.line, true, extend ? 1 : 0, t.Cursor.offset);
+    t.UpdateCaretPos();
+    return true;
+}
+
+bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!t.HasSelection()) return false;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const int32_t at = t.GetCursorIndex();
+    t.Cursor = saved;
+    int32_t start = 0, length = 0;
+    return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
+}
+
+int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const int32_t index = found ? t.GetCursorIndex() : -1;
+    t.Cursor = saved;
+    return index;
+}
+
+void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar()) return;
+    if (window_) window_->TakeFocus();
+    pressX_ = x;
+    pressY_ = y;
+    if (doubleClick && !shift) {
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        const int32_t lx = ToLayout(x) - t.LeftInset;
+        if (!t.FindLineAtPos(par, line, lx, ToLayout(y) - t.TopInset + t.VertScroll) || !par || !line) return;
+        const int32_t index = t.CharIndexAtX(par, line, lx);
+        if (index >= int32_t(line->Length()) && !line->next) return;
+        t.SelectWordAt(par, line, index);
+        UpdateInsertAttr();
+        pressX_ += 10;  // so that the release is not a click at the same place
+        selecting_ = false;
+        ScrollAndRepaint();
+        return;
+    }
+    if (shift) {
+        if (!t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
+        extendSelection_ = true;
+    } else {
+        extendSelection_ = false;
+    }
+    selecting_ = true;
+    PlacePoint(x, y, extendSelection_);
+    t.NewUndoGroup();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::MouseMove(int32_t x, int32_t y) {
+    if (!selecting_) return;
+    PlacePoint(x, y, true);
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
+    if (!selecting_) return;
+    selecting_ = false;
+    if (x == pressX_ && y == pressY_ && !shift) {
+        CancelSelection();
+        text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+        text_->UpdateCaretPos();
+    }
+    UpdateInsertAttr();
+    ScrollAndRepaint();
+}
+
+// ================= changes as one undo step
+
+template <typename F>
+bool TRtEditorCore::ChangeAsOneStep(F&& change) {
+    bool done = false;
+    try {
+        TRtUndoStep step(*text_);
+        done = change();
+    } catch (...) {
+        ReformatAll(true);
+        throw;
+    }
+    ReformatAll(true);
+    ScrollAndRepaint();
+    Changed();
+    return done;
+}
+
+// ================= drag and drop
+
+bool TRtEditorCore::DragOver(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const TRtPosition at = t.Cursor;
+    t.Cursor = saved;
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset)) {
+        DragLeave();
+        return false;
+    }
+    t.SetDropMark(at.par, at.line, gdi::Rgb(0, 0, 0), at.offset);
+    Invalidate();
+    return true;
+}
+
+void TRtEditorCore::DragLeave() {
+    text_->SetDropMark(nullptr, nullptr, 0, 0);
+    Invalidate();
+}
+
+bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool fromSelf, bool copy, bool plainOnly) {
+    TRtEditText& t = *text_;
+    DragLeave();
+    if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
+    int32_t index = IndexAtPoint(x, y);
+    if (index < 0) return false;
+    int32_t start = 0, length = 0;
+    std::unique_ptr<QMimeData> own;
+    TRtUndoStep step(t);
+    if (fromSelf) {
+        if (!t.GetSelPosLen(start, length)) return false;
+        // A drop inside the selection lands where it was.
+        if (index > start && index < start + length) return false;
+        own = CopyToMime();
+        if (!copy) {
+            t.DeleteSelection();
+            if (index >= start + length) index -= length;
+        }
+        CancelSelection();
+    }
+    t.SetCursorToIndex(index);
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    if (own) return PasteFromMime(*own);
+    if (!plainOnly) return PasteFromMime(data);
+    QMimeData plain;
+    plain.setText(data.text());
+    return PasteFromMime(plain);
+}
+
+bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    const size_t dot = fileName.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
+    if (t.ReadOnly || !CanEdit()) return false;
+    const int32_t index = IndexAtPoint(x, y);
+    if (index >= 0) t.SetCursorToIndex(index);
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
+    return ChangeAsOneStep([&] {
+        t.LoadFromFile(fileName);
+        return true;
+    });
+}
+
+// ================= text access
+
+std::string TRtEditorCore::GetText() {
+    TRtEditText& t = *text_;
+    if (t.IsEmpty() && !t.HasHeaderFooterText()) return {};
+    if (selectionOnly_ && !t.HasSelection()) return {};
+    TMemoryStream stream;
+    if (selectionOnly_) {
+        t.SaveSelectionToStream(stream);
+    } else {
+        t.SaveToStream(stream);
+    }
+    const std::vector<uint8_t>& bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void TRtEditorCore::SetText(const std::string& text) {
+    BeginUpdate();
+    try {
+        if (!selectionOnly_) Clear();
+        if (!text.empty()) {
+            if (selectionOnly_) text_->DeleteSelection();
+            TMemoryStream stream(std::vector<uint8_t>(text.begin(), text.end()));
+            text_->LoadFromStream(stream);
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+std::string TRtEditorCore::GetSelText() {
+    TRestoreValue<bool> only(selectionOnly_, true);
+    return GetText();
+}
+
+void TRtEditorCore::SetSelText(const std::string& text) {
+    if (text.empty()) {
+        ClearSelection();
+        return;
+    }
+    TRestoreValue<bool> only(selectionOnly_, true);
+    SetText(text);
+    Changed();
+}
+
+void TRtEditorCore::InsertText(const std::string& text) {
+    if (Updating()) {
+        text_->InputString(text);
+        return;
+    }
+    if (!CanEdit()) return;
+    try {
+        text_->InputString(text);
+    } catch (...) {
+        Changed();
+        ScrollAndRepaint();
+        throw;
+    }
+    Changed();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::ClearSelection() {
+    TRtEditText& t = *text_;
+    if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
+    if (!CanEdit()) return;
+    if (t.DeleteSelection()) Changed();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::Clear() {
+    TRtEditText& t = *text_;
+    const bool lock = t.PaintLocked;
+    t.PaintLocked = true;
+    try {
+        t.Clear();
+    } catch (...) {
+        t.FreeAllParagraphs(true);
+        t.Clear();
+    }
+    t.VertScroll = 0;
+    t.HorzScroll = 0;
+    t.PaintLocked = lock;
+    if (!lock) ReformatAll(false);
+}
+
+void TRtEditorCore::LoadFromStream(TStream& stream) {
+    text_->LoadFromStream(stream);
+    text_->NotifyChange();
+    ReformatAll(false);
+}
+
+void TRtEditorCore::SaveToStream(TStream& stream) { text_->SaveToStream(stream); }
+
+void TRtEditorCore::SaveToStreamAndClear(bool clear, TStream& stream) {
+    SaveToStream(stream);
+    if (clear) Clear();
+}
+
+int32_t TRtEditorCore::GetTextLen() {
+    int32_t length = 0;
+    for (const TParagraph* p = text_->FirstPar(); p; p = p->next) {
+        if (p != text_->FirstPar()) length += 2;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                if (!l->HasAttrs() || !(text_->GetAttr(l, int32_t(i)).style & afsHidden)) ++length;
+            }
+        }
+    }
+    return length;
+}
+
+bool TRtEditorCore::CanEdit() { return !text_->ReadOnly; }
+
+void TRtEditorCore::Changed() {
+    SetModified(true);
+    if (OnChange) OnChange();
+}
+
+void TRtEditorCore::SetModified(bool on) {
+    if (modified_ == on) return;
+    modified_ = on;
+    if (OnChangeModified && !inModifiedEvent_) {
+        TRestoreValue<bool> guard(inModifiedEvent_, true);
+        OnChangeModified();
+    }
+}
+
+void TRtEditorCore::SetInsertAttr(const TAttr& attr) {
+    if (Updating()) {
+        text_->CurrentAttr = attr;
+        return;
+    }
+    if (!CanEdit()) return;
+    text_->ApplyAttrToSelection(attr, kChangeAll);
+    text_->CurrentAttr = attr;
+    Changed();
+}
+
+void TRtEditorCore::ReplaceSelection(const std::string& text) {
+    TRtEditText& t = *text_;
+    if (!CanEdit()) return;
+    if (text.empty()) {
+        ClearSelection();
+        return;
+    }
+    int32_t start = 0, length = 0;
+    if (!t.GetSelPosLen(start, length)) return;
+    TRtPosition first, last;
+    t.SelectionBounds(first, last);
+    const TAttr look = first.line && first.offset < int32_t(first.line->Length()) ? t.GetAttr(first.line, first.offset)
+                                                                               : t.CurrentAttr;
+    bool deleted = false;
+    {
+        // One undo step: the snapshot of the paragraphs comes before the word goes.
+        TRtUndoStep step(t);
+        for (TParagraph* p = first.par; p; p = p->next) {
+            t.SaveUndo(p, uakParagraph, kUndoKindInput);
+            if (p == last.par) break;
+        }
+        deleted = t.DeleteSelection();
+        if (deleted) {
+            t.CurrentAttr = look;
+            t.InputString(text.substr(0, 255));
+            t.SetSelection(start, int32_t(std::min<size_t>(text.size(), 255)));
+        }
+    }
+    ScrollAndRepaint();
+    if (deleted) Changed();
+}
+
+void TRtEditorCore::SetStyleBits(uint32_t bits, bool on) {
+    if (!CanEdit()) return;
+    TAttr source;
+    source.style = bits;
+    text_->ApplyAttrToSelection(source, on ? kChangeAddStyle : kChangeRemoveStyle);
+    ScrollAndRepaint();
+    Changed();
+}
+
+void TRtEditorCore::UpdateInsertAttr() {
+    TRtEditText& t = *text_;
+    TLine* line = t.Cursor.line;
+    if (!line || !line->HasAttrs()) return;
+    int32_t offset = t.Cursor.offset;
+    const TLine* source = line;
+    int32_t at = -1;
+    if (offset > 0) {
+        at = offset - 1;
+        const char before = line->Text()[at];
+        if ((before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
+    } else if (line->Length() > 0) {
+        at = 0;
+    } else {
+        // An empty line: the end of the nearest earlier text.
+        for (const TParagraph* p = t.Cursor.par; p && at < 0; p = p->prev) {
+            const TLine* l = p == t.Cursor.par ? line->prev : TRtRTFText::GetLastLine(p);
+            for (; l; l = l->prev) {
+                if (l->Length() > 0 && l->HasAttrs()) {
+                    source = l;
+                    at = int32_t(l->Length()) - 1;
+                    break;
+                }
+            }
+        }
+    }
+    if (at < 0) return;
+    TAttr attr = t.GetAttr(source, at);
+    if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint)) attr.reference = 0;
+    attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWasChecked |
+                    afsMisSpelled);
+    if (t.HiddenTextAttr.Hidden()) attr.style &= ~afsHidden;
+    t.CurrentAttr = attr;
+}
+
+void TRtEditorCore::InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) {
+    if ((toEnd || index == 0) && window_) window_->TakeFocus();
+    text_->SetCursorToIndex(toEnd ? 16777215 : index);
+    if (ch == 0 || (ch == '\b' && text_->IsEmpty())) return;
+    InsertText(std::string(1, ch));
+}
+
+TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
+
+// ================= printing
+
+int32_t TRtEditorCore::PrintPages(gdi::Printer& printer, int32_t first, int32_t last) {
+    const int32_t pages = printEngine_.PrintPages(*text_, printer, first, last);
+    ReformatAll(true);
+    return pages;
+}
+
+// ================= clipboard
+
+std::string TRtEditorCore::SelectionIn(const std::string& format) {
+    TRestoreValue<std::string> saveFormat(text_->TextSaveFormat, format);
+    TMemoryStream stream;
+    text_->SaveSelectionToStream(stream);
+    std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    return bytes;
+}
+
+std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
+    if (!text_->HasSelection()) return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    const TRtPosition start = text_->SelStart;
+    const TRtPosition end = text_->SelEnd;
+    if (!(ClipboardOptions & rtcoDontCopyRTF)) {
+        const std::string rtf = SelectionIn("RTF");
+        if (!rtf.empty()) {
+            const QByteArray bytes(rtf.data(), qsizetype(rtf.size()));
+            data->setData(QString::fromLatin1(kRtfMimeType), bytes);
+            data->setData(QString::fromLatin1(kRtfMimeTypeAlt), bytes);
+            data->setData(QString::fromLatin1(kPrivateMimeType), bytes);
+        }
+    }
+    if (!(ClipboardOptions & rtcoDontCopyANSI)) {
+        std::string plain = SelectionIn("ANSI");
+        if (!plain.empty()) data->setText(AnsiToUnicode(plain));
+    }
+    text_->SelStart = start;
+    text_->SelEnd = end;
+    return data;
+}
+
+bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
+    if (!data) return false;
+    return data->hasFormat(QString::fromLatin1(kRtfMimeType)) || data->hasFormat(QString::fromLatin1(kRtfMimeTypeAlt)) ||
+           data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText();
+}
+
+bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format) {
+    TRtEditText& t = *text_;
+    const char following = CharAtCursor(t);
+    TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
+    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, kUndoKindPaste);
+    TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    t.LoadFromStream(stream);
+    if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !bytes.empty()) {
+        const std::string plain = format == "ANSI" ? bytes : std::string();
+        const char last = plain.empty() ? ' ' : plain.back();
+        if (!IsWhiteForPaste(last)) t.InputString(" ");
+    }
+    return true;
+}
+
+bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
+    TRtEditText& t = *text_;
+    if (t.ReadOnly || (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell())) return false;
+    CanEdit();
+    std::string bytes;
+    std::string format;
+    if (!(ClipboardOptions & rtcoDontPasteRTF)) {
+        for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
+            if (!data.hasFormat(QString::fromLatin1(type))) continue;
+            const QByteArray raw = data.data(QString::fromLatin1(type));
+            const qsizetype end = raw.indexOf('\0');
+            bytes.assign(raw.constData(), size_t(end < 0 ? raw.size() : end));
+            format = "RTF";
+            break;
+        }
+    }
+    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()) {
+        bytes = PlainBytesFrom(data.text());
+        format = "ANSI";
+    }
+    if (format.empty() || bytes.empty()) return false;
+    return ChangeAsOneStep([&] {
+        t.DeleteSelection();
+        return ReadAtCursor(bytes, format);
+    });
+}
+
+void TRtEditorCore::CopyToClipboard() {
+    if (std::unique_ptr<QMimeData> data = CopyToMime()) {
+        if (window_) window_->PutOnClipboard(data.release());
+    }
+}
+
+void TRtEditorCore::CutToClipboard() {
+    if (!text_->HasSelection()) return;
+    CopyToClipboard();
+    if (!CanEdit()) return;
+    text_->NewUndoGroup();
+    text_->DeleteSelection();
+    ScrollAndRepaint();
+    Changed();
+}
+
+void TRtEditorCore::PasteFromClipboard() {
+    if (window_) {
+        if (const QMimeData* data = window_->ClipboardData()) PasteFromMime(*data);
+    }
+}

@@ -1,0 +1,216 @@
+#include "richtext/editor/RtSetModeControl.h"
+
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/model/EngineMessages.h"
+#include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kUndoKindIndent = 5;
+
+const TParagraph& EmptyParagraph() {
+    static const TParagraph empty;
+    return empty;
+}
+
+int16_t Clamp16(int32_t value) { return int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+const TAttr& TRtSetModeControl::Live() const { return owner_.Text().CurrentAttr; }
+
+const TParagraph& TRtSetModeControl::CursorPar() const {
+    const TParagraph* par = owner_.Text().Cursor.par;
+    return par ? *par : EmptyParagraph();
+}
+
+// ================= character attributes
+
+uint32_t TRtSetModeControl::GetStyle() const { return Live().style; }
+
+void TRtSetModeControl::SetStyle(uint32_t style) {
+    pendingAttr_.style = style;
+    Pending(kChangeStyle);
+}
+
+void TRtSetModeControl::AddStyle(uint32_t bits) {
+    pendingAttr_.style = bits;
+    Pending(kChangeAddStyle);
+}
+
+int32_t TRtSetModeControl::GetColor() const {
+    return owner_.Text().ExtendedColors ? Live().textColor : Live().textColor & 0x0F;
+}
+
+void TRtSetModeControl::SetColor(int32_t index) {
+    if (owner_.Text().ExtendedColors) {
+        pendingAttr_.textColor = uint8_t(index);
+    } else {
+        pendingAttr_.textColor = uint8_t((pendingAttr_.textColor & 0xF0) | (index & 0x0F));
+    }
+    Pending(kChangeColor);
+}
+
+int32_t TRtSetModeControl::GetBKColor() const {
+    return owner_.Text().ExtendedColors ? Live().backColor : Live().textColor >> 4;
+}
+
+void TRtSetModeControl::SetBKColor(int32_t index) {
+    if (owner_.Text().ExtendedColors) {
+        pendingAttr_.backColor = uint8_t(index);
+    } else {
+        pendingAttr_.textColor = uint8_t((pendingAttr_.textColor & 0x0F) | ((index & 0x0F) << 4));
+    }
+    Pending(kChangeBackColor);
+}
+
+std::string TRtSetModeControl::GetFontName() const {
+    const uint8_t number = Live().font;
+    const TTextHeader& h = owner_.Text().Header();
+    if (number == 255 || number >= h.Fonts.size()) return {};
+    return h.Fonts[number].name;
+}
+
+void TRtSetModeControl::SetFontName(const std::string& name) {
+    const int32_t number = owner_.Text().Header().FindOrAddFont(name, -1);
+    if (number < 0) return;
+    SetFontNr(number);
+}
+
+int32_t TRtSetModeControl::GetFontNr() const { return Live().font; }
+
+void TRtSetModeControl::SetFontNr(int32_t number) {
+    pendingAttr_.font = uint8_t(number);
+    Pending(kChangeFont);
+}
+
+int32_t TRtSetModeControl::GetSize() const { return Live().size ? Live().size : 10; }
+
+void TRtSetModeControl::SetSize(int32_t points) {
+    pendingAttr_.size = uint8_t(std::clamp(points, 1, 255));
+    Pending(kChangeSize);
+}
+
+void TRtSetModeControl::Pending(uint16_t bit) {
+    charMask_ |= bit;
+    ApplyChanges();
+}
+
+// ================= the paragraph
+
+uint8_t TRtSetModeControl::GetAlignment() const { return CursorPar().align; }
+
+void TRtSetModeControl::SetAlignment(uint8_t align) {
+    pending_.align = std::min<uint8_t>(align, paralBlock);
+    PendingPar(kParAlignment);
+}
+
+void TRtSetModeControl::SetParValue(uint32_t bit, int16_t& field, int32_t value) {
+    field = Clamp16(value);
+    PendingPar(bit);
+}
+
+void TRtSetModeControl::SetParColor(int32_t index) {
+    pending_.shadingColor = uint8_t(index);
+    PendingPar(kParColor);
+}
+
+void TRtSetModeControl::SetParShading(int32_t percent) {
+    pending_.shadingPercent = uint8_t(std::clamp(percent, 0, 100));
+    PendingPar(kParShading);
+}
+
+void TRtSetModeControl::SetParId(int32_t id) {
+    pending_.parId = id;
+    PendingPar(kParId);
+}
+
+void TRtSetModeControl::PendingPar(uint32_t bit) {
+    parMask_ |= bit;
+    ApplyChanges();
+}
+
+void TRtSetModeControl::ApplyParagraphChanges() {
+    TRtEditText& t = owner_.Text();
+    if (t.ReadOnly || !t.Cursor.par) return;
+    TParagraph* first = t.Cursor.par;
+    TParagraph* last = t.Cursor.par;
+    if (t.HasSelection()) {
+        TRtPosition a, b;
+        t.SelectionBounds(a, b);
+        first = a.par;
+        last = b.par;
+    }
+    TRtUndoStep step(t);
+    for (TParagraph* p = first; p; p = p->next) {
+        t.SaveUndo(p, uakProperties, kUndoKindIndent);
+        if (parMask_ & kParIndentLeft) p->leftIndent = pending_.leftIndent;
+        if (parMask_ & kParIndentRight) p->rightIndent = pending_.rightIndent;
+        if (parMask_ & kParIndentFirst) p->firstIndent = pending_.firstIndent;
+        if (parMask_ & kParSpaceBefore) p->spaceBefore = pending_.spaceBefore;
+        if (parMask_ & kParSpaceAfter) p->spaceAfter = pending_.spaceAfter;
+        if (parMask_ & kParSpaceBetween) p->lineSpacing = pending_.lineSpacing;
+        if (parMask_ & kParAlignment) p->align = pending_.align;
+        if (parMask_ & kParColor) p->shadingColor = pending_.shadingColor;
+        if (parMask_ & kParShading) p->shadingPercent = pending_.shadingPercent;
+        if (parMask_ & kParId) p->parId = pending_.parId;
+        p->MarkChanged();
+        if (p == last) break;
+    }
+}
+
+// ================= applying
+
+void TRtSetModeControl::EndUpdate() {
+    lockCount_ = std::max(0, lockCount_ - 1);
+    if (lockCount_ == 0) ApplyChanges();
+}
+
+void TRtSetModeControl::ApplyChanges() {
+    if (lockCount_ > 0 || applying_) return;
+    applying_ = true;
+    const bool anything = charMask_ || parMask_;
+    if (parMask_) ApplyParagraphChanges();
+    if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
+    if (anything) {
+        owner_.ReformatAll(true);
+        owner_.Changed();
+        if (parMask_ && OnParagraphAttrChange) OnParagraphAttrChange();
+        if (charMask_ && OnCharacterAttrChange) OnCharacterAttrChange();
+    }
+    charMask_ = 0;
+    parMask_ = 0;
+    applying_ = false;
+}
+
+void TRtSetModeControl::Assign(const TRtSetModeControl& source) {
+    BeginUpdate();
+    SetAlignment(source.GetAlignment());
+    SetColor(source.GetColor());
+    SetBKColor(source.GetBKColor());
+    SetFontName(source.GetFontName());
+    SetSize(source.GetSize());
+    SetParColor(source.GetParColor());
+    SetIndentLeft(source.GetIndentLeft());
+    SetIndentRight(source.GetIndentRight());
+    SetIndentFirst(source.GetIndentFirst());
+    SetSpaceBefore(source.GetSpaceBefore());
+    SetSpaceAfter(source.GetSpaceAfter());
+    SetSpaceBetween(source.GetSpaceBetween());
+    SetParId(source.GetParId());
+    EndUpdate();
+}
+
+// ================= colours
+
+uint32_t TRtSetModeControl::ColorIndexToRGB(int32_t index) const { return owner_.Text().GetColor(index); }
+
+int32_t TRtSetModeControl::RGBToColorIndex(uint32_t rgb, bool add) {
+    int32_t index = -1;
+    const bool found = owner_.Text().Header().FindOrAddColor(rgb, owner_.Text().ExtendedColors, index);
+    if (!found && add) throw EInvalidRtColor(GetEngineMessage(mePaletteCompletelyUsed));
+    return index;
+}

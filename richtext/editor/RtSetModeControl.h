@@ -1,0 +1,109 @@
+#pragma once
+// TRtSetModeControl: the attribute object of an editor. It reads the
+// character attribute of the insertion point (font, size, style bits,
+// colours) and the cursor paragraph's alignment, indents and spacing, and
+// changes them for the selection, or without one for the insertion point.
+// Setters record a pending value and a change bit; the changes apply at once
+// unless BeginUpdate holds them, and then together at the last EndUpdate.
+
+#include "richtext/model/Attr.h"
+#include "richtext/model/Paragraph.h"
+
+#include "foundation/Exceptions.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TRtEditorCore;
+
+// A colour that the document's colour table cannot take any more.
+ZORBIT_DECLARE_EXCEPTION(EInvalidRtColor, Exception);
+
+// Paragraph change mask bits.
+constexpr uint32_t kParIndentLeft = 0x00000001;
+constexpr uint32_t kParIndentRight = 0x00000002;
+constexpr uint32_t kParIndentFirst = 0x00000004;
+constexpr uint32_t kParSpaceBefore = 0x00000008;
+constexpr uint32_t kParSpaceBetween = 0x00000020;
+constexpr uint32_t kParSpaceAfter = 0x00000040;
+constexpr uint32_t kParAlignment = 0x00000800;
+constexpr uint32_t kParColor = 0x00002000;
+constexpr uint32_t kParShading = 0x00004000;
+constexpr uint32_t kParId = 0x00400000;
+
+class TRtSetModeControl {
+public:
+    explicit TRtSetModeControl(TRtEditorCore& owner) : owner_(owner) {}
+
+    // ================= character attributes
+    uint32_t GetStyle() const;
+    void SetStyle(uint32_t style);
+    void AddStyle(uint32_t bits);
+    int32_t GetColor() const;
+    void SetColor(int32_t index);
+    int32_t GetBKColor() const;
+    void SetBKColor(int32_t index);
+    std::string GetFontName() const;
+    void SetFontName(const std::string& name);
+    int32_t GetFontNr() const;
+    void SetFontNr(int32_t number);
+    int32_t GetSize() const;
+    void SetSize(int32_t points);
+
+    // ================= the cursor paragraph (twips)
+    uint8_t GetAlignment() const;
+    void SetAlignment(uint8_t align);
+    int32_t GetIndentLeft() const { return CursorPar().leftIndent; }
+    void SetIndentLeft(int32_t twips) { SetParValue(kParIndentLeft, pending_.leftIndent, twips); }
+    int32_t GetIndentRight() const { return CursorPar().rightIndent; }
+    void SetIndentRight(int32_t twips) { SetParValue(kParIndentRight, pending_.rightIndent, twips); }
+    int32_t GetIndentFirst() const { return CursorPar().firstIndent; }
+    void SetIndentFirst(int32_t twips) { SetParValue(kParIndentFirst, pending_.firstIndent, twips); }
+    int32_t GetSpaceBefore() const { return CursorPar().spaceBefore; }
+    void SetSpaceBefore(int32_t twips) { SetParValue(kParSpaceBefore, pending_.spaceBefore, twips); }
+    int32_t GetSpaceAfter() const { return CursorPar().spaceAfter; }
+    void SetSpaceAfter(int32_t twips) { SetParValue(kParSpaceAfter, pending_.spaceAfter, twips); }
+    int32_t GetSpaceBetween() const { return CursorPar().lineSpacing; }
+    void SetSpaceBetween(int32_t twips) { SetParValue(kParSpaceBetween, pending_.lineSpacing, twips); }
+    int32_t GetParColor() const { return CursorPar().shadingColor; }
+    void SetParColor(int32_t index);
+    int32_t GetParShading() const { return CursorPar().shadingPercent; }
+    void SetParShading(int32_t percent);
+    int32_t GetParId() const { return CursorPar().parId; }
+    void SetParId(int32_t id);
+
+    // ================= applying
+    void BeginUpdate() { ++lockCount_; }
+    void EndUpdate();
+    int32_t LockCount() const { return lockCount_; }
+    void ApplyChanges();
+    uint16_t CharacterMask() const { return charMask_; }
+    uint32_t ParagraphMask() const { return parMask_; }
+    // Copies the character and paragraph values of another object (not the style bits).
+    void Assign(const TRtSetModeControl& source);
+
+    // ================= colours
+    uint32_t ColorIndexToRGB(int32_t index) const;
+    // Raises EInvalidRtColor when the table is full and add is set.
+    int32_t RGBToColorIndex(uint32_t rgb, bool add);
+
+    std::function<void()> OnCharacterAttrChange;
+    std::function<void()> OnParagraphAttrChange;
+
+private:
+    TRtEditorCore& owner_;
+    TAttr pendingAttr_;
+    TParagraph pending_;
+    uint16_t charMask_ = 0;
+    uint32_t parMask_ = 0;
+    int32_t lockCount_ = 0;
+    bool applying_ = false;
+
+    const TAttr& Live() const;
+    const TParagraph& CursorPar() const;
+    void SetParValue(uint32_t bit, int16_t& field, int32_t value);
+    void Pending(uint16_t bit);
+    void PendingPar(uint32_t bit);
+    void ApplyParagraphChanges();
+};

@@ -1,0 +1,303 @@
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+
+#include "platform/gdi/BitmapCanvas.h"
+#include "richtext/layout/RtKeyInput.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QDrag>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
+
+namespace {
+
+constexpr int kBlinkMs = 530;
+constexpr uint8_t kAnsiCharset = 0;
+
+}  // namespace
+
+TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
+    core_.SetWindow(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    blink_.setInterval(kBlinkMs);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        caretOn_ = !caretOn_;
+        viewport()->update();
+    });
+    core_.OnChange = [this] { emit Changed(); };
+    core_.SetViewSize(viewport()->width(), viewport()->height());
+}
+
+TRtCustomRtfEdit::~TRtCustomRtfEdit() { core_.SetWindow(nullptr); }
+
+// ================= painting
+
+void TRtCustomRtfEdit::PaintView(QPainter& painter) {
+    const gdi::BitmapCanvas& buffer = core_.PaintBuffer();
+    painter.drawImage(0, 0, buffer.bitmap().image());
+    if (hasFocus() && caretOn_ && core_.CaretVisible()) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        core_.CaretRect(x, y, w, h);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(QRect(x, y, w, h), Qt::white);
+    }
+}
+
+void TRtCustomRtfEdit::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    PaintView(painter);
+}
+
+QImage TRtCustomRtfEdit::Grab() {
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintView(painter);
+    return image;
+}
+
+void TRtCustomRtfEdit::ViewChanged() {
+    RestartBlink();
+    viewport()->update();
+}
+
+void TRtCustomRtfEdit::RestartBlink() {
+    caretOn_ = true;
+    if (hasFocus()) blink_.start();
+}
+
+void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    core_.SetViewSize(viewport()->width(), viewport()->height());
+    ScrollBarsChanged();
+    // A burst of size changes zooms once, after the last of them.
+    if (core_.AutoZoom() != rtAutoZoomOff && !zoomPosted_) {
+        zoomPosted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            zoomPosted_ = false;
+            if (core_.AutoZoom() != rtAutoZoomOff) core_.ApplyAutoZoom(true, core_.AutoZoom() == rtAutoZoomFullPage);
+        });
+    }
+}
+
+// ================= scroll bars
+
+void TRtCustomRtfEdit::ScrollBarsChanged() {
+    if (syncingBars_) return;
+    syncingBars_ = true;
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, std::max(0, core_.ContentHeight() - core_.ViewHeight()));
+    v->setPageStep(core_.ViewHeight());
+    v->setSingleStep(16);
+    v->setValue(core_.VertPosition());
+    QScrollBar* h = horizontalScrollBar();
+    h->setRange(0, std::max(0, core_.ContentWidth() - core_.ViewWidth()));
+    h->setPageStep(core_.ViewWidth());
+    h->setSingleStep(16);
+    h->setValue(core_.HorzPosition());
+    syncingBars_ = false;
+}
+
+void TRtCustomRtfEdit::scrollContentsBy(int, int) {
+    if (syncingBars_) return;
+    syncingBars_ = true;
+    core_.ScrollVertTo(verticalScrollBar()->value());
+    core_.ScrollHorzTo(horizontalScrollBar()->value());
+    syncingBars_ = false;
+    viewport()->update();
+}
+
+void TRtCustomRtfEdit::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0) return;
+    core_.WheelSteps(-3 * steps);
+    event->accept();
+}
+
+void TRtCustomRtfEdit::ZoomChanged() {
+    ScrollBarsChanged();
+    emit ZoomingChanged(core_.Zooming());
+}
+
+// ================= keys and input methods
+
+void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    if (core_.KeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        RestartBlink();
+        return;
+    }
+    const std::string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text(), kAnsiCharset);
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (chars.empty() || command) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    core_.TypeChars(chars);
+    event->accept();
+    RestartBlink();
+}
+
+void TRtCustomRtfEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const std::string chars = EngineCharsForText(event->commitString(), kAnsiCharset);
+    if (!chars.empty()) core_.TypeChars(chars);
+    event->accept();
+    RestartBlink();
+}
+
+QVariant TRtCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImCursorRectangle) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        core_.CaretRect(x, y, w, h);
+        return QRect(x, y, w, h);
+    }
+    if (query == Qt::ImEnabled) return !core_.ReadOnly();
+    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+bool TRtCustomRtfEdit::event(QEvent* event) {
+    // A plain Tab types a tab character; Shift+Tab and Ctrl+Tab move the focus on.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+// ================= mouse
+
+void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!shift && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
+        dragCandidate_ = true;
+        dragStart_ = p;
+        TakeFocus();
+        return;
+    }
+    core_.MouseDown(p.x(), p.y(), shift, false);
+}
+
+void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = event->position().toPoint();
+    core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, true);
+}
+
+void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (dragCandidate_) {
+        if ((p - dragStart_).manhattanLength() > 6) {
+            dragCandidate_ = false;
+            StartDrag();
+        }
+        return;
+    }
+    core_.MouseMove(p.x(), p.y());
+}
+
+void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = event->position().toPoint();
+    if (dragCandidate_) {
+        // No drag after all: the press counts where it happened, in window pixels.
+        dragCandidate_ = false;
+        core_.MouseDown(dragStart_.x(), dragStart_.y(), false, false);
+    }
+    core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+}
+
+// ================= drag and drop
+
+void TRtCustomRtfEdit::StartDrag() {
+    std::unique_ptr<QMimeData> data = core_.CopyToMime();
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // A move to another place takes the text away here; a move inside this editor did it all.
+    if (action == Qt::MoveAction && drag->target() && drag->target() != viewport() && drag->target() != this) {
+        core_.ClearSelection();
+    }
+    core_.DragLeave();
+}
+
+bool TRtCustomRtfEdit::Accepts(const QMimeData* data) const {
+    if (!data || core_.ReadOnly() || !core_.DragAndDropSupport) return false;
+    return core_.CanPasteFrom(data) || data->hasUrls();
+}
+
+void TRtCustomRtfEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (Accepts(event->mimeData())) event->acceptProposedAction();
+}
+
+void TRtCustomRtfEdit::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint p = event->position().toPoint();  // the viewport's
+    if (!Accepts(event->mimeData()) || !core_.DragOver(p.x(), p.y())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TRtCustomRtfEdit::dragLeaveEvent(QDragLeaveEvent*) { core_.DragLeave(); }
+
+void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
+    const QPoint p = event->position().toPoint();  // the viewport's
+    const QMimeData* data = event->mimeData();
+    if (!Accepts(data)) return;
+    // A file from the desktop: only the first one, and only a text file, is read in.
+    const QString file = data->hasUrls() ? data->urls().value(0).toLocalFile() : QString();
+    if (!file.isEmpty()) {
+        if (core_.DropFile(QFileInfo(file).absoluteFilePath().toStdString(), p.x(), p.y())) event->acceptProposedAction();
+        return;
+    }
+    auto* source = qobject_cast<QWidget*>(event->source());
+    const bool fromSelf = source == this || source == viewport();
+    // Text from other controls of the program comes as plain text.
+    const bool fromOtherControl = source && !fromSelf && !qobject_cast<TRtCustomRtfEdit*>(source) &&
+                                  !qobject_cast<TRtCustomRtfEdit*>(source->parentWidget());
+    const bool copy = event->modifiers() & Qt::ControlModifier;
+    if (core_.DropData(*data, p.x(), p.y(), fromSelf, copy, fromOtherControl)) {
+        event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+        setFocus();
+    }
+}
+
+// ================= focus and clipboard
+
+void TRtCustomRtfEdit::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    RestartBlink();
+    viewport()->update();
+}
+
+void TRtCustomRtfEdit::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+void TRtCustomRtfEdit::TakeFocus() {
+    if (isVisible() && isEnabled()) setFocus(Qt::MouseFocusReason);
+}
+
+void TRtCustomRtfEdit::PutOnClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+
+const QMimeData* TRtCustomRtfEdit::ClipboardData() const { return QGuiApplication::clipboard()->mimeData(); }

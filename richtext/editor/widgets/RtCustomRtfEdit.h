@@ -1,0 +1,88 @@
+#pragma once
+// TRtCustomRtfEdit: the rich-text editor control. The text is painted by
+// the engine into an off-screen picture (TRtEditorCore::PaintBuffer) that
+// the control shows in its viewport, with its own blinking caret on top;
+// the scroll bars follow the text. Keys, input-method commits (dead keys,
+// composed characters), mouse presses, the wheel and the clipboard ("text/rtf"
+// and "text/plain" besides the editor's own type) go to the core.
+
+#include "richtext/editor/RtEditorCore.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractScrollArea>
+
+class TRtCustomRtfEdit : public QAbstractScrollArea, private TRtEditorWindow {
+    Q_OBJECT
+public:
+    explicit TRtCustomRtfEdit(QWidget* parent = nullptr);
+    ~TRtCustomRtfEdit() override;
+
+    TRtEditorCore& Core() { return core_; }
+    TRtEditText& Text() { return core_.Text(); }
+
+    // Text access in the current load and save formats.
+    std::string GetText() { return core_.GetText(); }
+    void SetText(const std::string& text) { core_.SetText(text); }
+    std::string GetSelText() { return core_.GetSelText(); }
+    void SetSelText(const std::string& text) { core_.SetSelText(text); }
+    void SetZooming(int32_t percent) { core_.SetZooming(percent); }
+    int32_t Zooming() const { return core_.Zooming(); }
+    bool ReadOnly() const { return core_.ReadOnly(); }
+    void SetReadOnly(bool on) { core_.SetReadOnly(on); }
+
+    void CopyToClipboard() { core_.CopyToClipboard(); }
+    void CutToClipboard() { core_.CutToClipboard(); }
+    void PasteFromClipboard() { core_.PasteFromClipboard(); }
+
+    // The view as the user sees it, caret included.
+    QImage Grab();
+    QSize sizeHint() const override { return {400, 300}; }
+
+signals:
+    void Changed();
+    void ZoomingChanged(int percent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    TRtEditorCore core_;
+    QTimer blink_;
+    bool caretOn_ = true;
+    bool syncingBars_ = false;
+    bool zoomPosted_ = false;
+    // A press inside the selection may start a drag once the mouse moves.
+    bool dragCandidate_ = false;
+    QPoint dragStart_;
+
+    // TRtEditorWindow
+    bool EditorHasFocus() const override { return hasFocus(); }
+    void TakeFocus() override;
+    void ViewChanged() override;
+    void ScrollBarsChanged() override;
+    void ZoomChanged() override;
+    void PutOnClipboard(QMimeData* data) override;
+    const QMimeData* ClipboardData() const override;
+
+    void RestartBlink();
+    void StartDrag();
+    bool Accepts(const QMimeData* data) const;
+    void PaintView(QPainter& painter);
+};

@@ -1,0 +1,256 @@
+#include "richtext/print/RtPrinterEngine.h"
+
+#include "foundation/Rounding.h"
+#include "platform/printer/Printer.h"
+#include "richtext/layout/RtRTFTextPaint.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+int32_t TRtPrinterEngine::untitledCounter_ = 0;
+
+namespace {
+
+bool ParsePageNumber(std::string_view s, int32_t& value) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (s.empty()) return false;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return error == std::errc() && end == s.data() + s.size() && value > 0;
+}
+
+// What the text's layout and view are while it is not printed.
+struct TSavedTextState {
+    TRtRTFTextPaint& t;
+    gdi::Canvas* canvas;
+    TRtLayoutHost* host;
+    uint32_t paintModes;
+    uint16_t layoutFlags;
+    bool wordWrap, printing;
+    int32_t vertScroll, horzScroll, zoom, topInset, leftInset, leftOffset, pageGap;
+    int32_t visibleWidth, visibleHeight, visibleLayoutWidth, visibleLayoutHeight, printPage, printPageCount;
+
+    explicit TSavedTextState(TRtRTFTextPaint& text)
+        : t(text), canvas(text.Canvas()), host(text.Host), paintModes(text.PaintModes), layoutFlags(text.LayoutFlags),
+          wordWrap(text.WordWrap), printing(text.Printing), vertScroll(text.VertScroll), horzScroll(text.HorzScroll),
+          zoom(text.Zoom), topInset(text.TopInset), leftInset(text.LeftInset), leftOffset(text.LeftOffset),
+          pageGap(text.EditorPageGap), visibleWidth(text.VisibleWidth), visibleHeight(text.VisibleHeight),
+          visibleLayoutWidth(text.VisibleLayoutWidth), visibleLayoutHeight(text.VisibleLayoutHeight),
+          printPage(text.PrintPage), printPageCount(text.PrintPageCount) {}
+    ~TSavedTextState() {
+        t.PaintModes = paintModes;
+        t.LayoutFlags = layoutFlags;
+        t.WordWrap = wordWrap;
+        t.Printing = printing;
+        t.TopInset = topInset;
+        t.LeftInset = leftInset;
+        t.LeftOffset = leftOffset;
+        t.EditorPageGap = pageGap;
+        t.PrintPage = printPage;
+        t.PrintPageCount = printPageCount;
+        t.SetZoom(zoom);
+        t.SetCanvas(canvas);
+        t.Host = host;
+        t.VisibleWidth = visibleWidth;
+        t.VisibleHeight = visibleHeight;
+        t.VisibleLayoutWidth = visibleLayoutWidth;
+        t.VisibleLayoutHeight = visibleLayoutHeight;
+        try {
+            t.Reformat();
+        } catch (...) {
+            // the view is laid out again with its next change
+        }
+        t.VertScroll = std::clamp(vertScroll, 0, std::max(0, t.TotalHeight));
+        t.HorzScroll = horzScroll;
+        t.RepaintAll();
+    }
+};
+
+}  // namespace
+
+std::array<TRtPageSpan, kPageSpans> ParsePageList(const std::string& list) {
+    std::array<TRtPageSpan, kPageSpans> spans{};
+    size_t count = 0;
+    size_t from = 0;
+    while (from <= list.size() && count < kPageSpans) {
+        size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string_view item(list.data() + from, comma - from);
+        const size_t dash = item.find('-');
+        TRtPageSpan span;
+        if (dash == std::string_view::npos) {
+            if (ParsePageNumber(item, span.start)) spans[count++] = span;
+        } else if (ParsePageNumber(item.substr(0, dash), span.start) && ParsePageNumber(item.substr(dash + 1), span.end)) {
+            spans[count++] = span;
+        }
+        from = comma + 1;
+    }
+    return spans;
+}
+
+void TRtPrinterEngine::SetPageRanges(int32_t first, int32_t last) {
+    if (PageRange == rtrPageList) {
+        ranges_ = ParsePageList(PageList);
+    } else {
+        ranges_ = {};
+        ranges_[0] = {first, last};
+    }
+    for (TRtPageSpan& span : ranges_) {
+        if (span.start == 0) continue;
+        if (span.end == 0) {
+            if (span.start < first || span.start > last) span = {};
+            continue;
+        }
+        if (span.end < span.start) std::swap(span.start, span.end);
+        if (last >= span.start && last <= span.end) span.end = last;
+        if (first >= span.start && first <= span.end) span.start = first;
+        if (span.end < first || span.start > last) span = {};
+    }
+}
+
+std::vector<int32_t> TRtPrinterEngine::PagesToPrint(int32_t first, int32_t last, int32_t pageCount, int32_t copiesEach) {
+    SetPageRanges(std::max(1, first), last);
+    std::vector<int32_t> pages;
+    auto add = [&](int32_t page) {
+        if (page < 1 || page > pageCount) return;
+        if ((PageSides == rtsEven && page % 2 != 0) || (PageSides == rtsOdd && page % 2 == 0)) return;
+        for (int32_t c = 0; c < std::max(1, copiesEach); ++c) pages.push_back(page);
+    };
+    for (const TRtPageSpan& span : ranges_) {
+        if (span.start == 0) continue;
+        if (span.end == 0) {
+            add(span.start);
+            continue;
+        }
+        for (int32_t page = span.start; page <= std::min(span.end, pageCount); ++page) add(page);
+    }
+    return pages;
+}
+
+std::string TRtPrinterEngine::JobTitle(const std::string& fileName) {
+    if (!PrintTitle.empty()) return PrintTitle;
+    ++untitledCounter_;
+    if (!fileName.empty()) return fileName + " " + std::to_string(untitledCounter_);
+    return "Printing " + std::to_string(untitledCounter_);
+}
+
+void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape) {
+    if (printer.Printing()) return;
+    const int32_t portraitWidth = std::min(width, height);
+    const int32_t portraitHeight = std::max(width, height);
+    if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer);
+    const int32_t index = paperDefs_.IndexOfSize(portraitWidth, portraitHeight);
+    bool selected = false;
+    if (index >= 0) {
+        for (const gdi::PaperInfo& paper : printer.Papers()) {
+            if (paper.code == paperDefs_.GetItem(index).DEFCode && paper.code != 0) {
+                selected = printer.SelectPaper(paper);
+                break;
+            }
+        }
+    }
+    if (!selected) printer.SetPaperSizeMM(portraitWidth / 56.6929, portraitHeight / 56.6929);
+    printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
+}
+
+int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last) {
+    aborted_ = false;
+    const TTextHeader& h = text.Header();
+    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape());
+    const bool driverCopies = printer.MaxCopies() > 1 && NumberOfCopies > 1;
+    printer.SetCopies(driverCopies ? NumberOfCopies : 1);
+    if (!printer.BeginDoc(JobTitle(text.FileName))) return 0;
+    int32_t output = 0;
+    try {
+        TSavedTextState saved(text);
+        gdi::Canvas& canvas = printer.GetCanvas();
+        text.Host = nullptr;
+        text.Printing = true;
+        text.PaintModes |= pmPrinter;
+        text.LayoutFlags = rtlayFullLayout;
+        text.WordWrap = false;
+        text.EditorPageGap = 0;
+        text.TopInset = 0;
+        text.LeftInset = 0;
+        text.HorzScroll = 0;
+        text.SetZoom(100);
+        text.SetCanvas(&canvas);
+        text.Reformat();
+        text.LeftOffset = text.Header().LeftMarginPx;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        if (RespectPhysicalMargins) {
+            const gdi::DeviceCaps caps = canvas.Caps();
+            offsetX = MulDiv(caps.physicalOffsetX, text.Header().LayoutResX, std::max(1, caps.logPixelsX));
+            offsetY = MulDiv(caps.physicalOffsetY, text.Header().LayoutResY, std::max(1, caps.logPixelsY));
+        }
+        const int32_t pageCount = std::max(1, text.PageCount);
+        text.PrintPageCount = pageCount;
+        for (const int32_t page : PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies)) {
+            if (aborted_ || printer.Aborted()) break;
+            if (output > 0) printer.NewPage();
+            text.PrintPage = page;
+            if (!PaintPage(text, canvas, page - 1, offsetX, offsetY)) break;
+            ++output;
+        }
+    } catch (...) {
+        printer.EndDoc();
+        throw;
+    }
+    printer.EndDoc();
+    return output;
+}
+
+bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX,
+                                 int32_t offsetY) {
+    TParagraph* firstPar = nullptr;
+    TLine* firstLine = nullptr;
+    TParagraph* lastPar = nullptr;
+    TLine* lastLine = nullptr;
+    for (TParagraph* p = text.FirstPar(); p; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (l->pageNumber != pageIndex) continue;
+            if (!firstLine) {
+                firstPar = p;
+                firstLine = l;
+            }
+            lastPar = p;
+            lastLine = l;
+        }
+        if (firstLine && p->firstLine && p->firstLine->pageNumber > pageIndex) break;
+    }
+    if (!firstLine) return false;
+    const TTextHeader& h = text.Header();
+    const int32_t above = firstLine->spaceAbove ? firstLine->spaceAbove - text.PageGapHalf : h.TopMarginPx;
+    text.VertScroll = firstLine->yPos - above + offsetY;
+    text.LeftOffset = h.LeftMarginPx - offsetX;
+    text.PrepareCanvasMapping(true);
+    for (TParagraph* p = firstPar; p; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (l->pageNumber == pageIndex) text.PaintLine(p, l);
+        }
+        if (p == lastPar) break;
+    }
+    const bool lastPage = pageIndex + 1 >= text.PageCount;
+    TRtLinePaint none;
+    if (firstLine->spaceAbove && (!lastPage || (PrintHeaderFooterOnLastPage & rtrHeader))) {
+        text.PaintPageHeaderFooter(true, none, firstLine, firstPar);
+    }
+    if (lastLine->spaceBelow && (!lastPage || (PrintHeaderFooterOnLastPage & rtrFooter))) {
+        text.PaintPageHeaderFooter(false, none, lastLine, lastPar);
+    }
+    const gdi::DeviceCaps caps = canvas.Caps();
+    const auto device = [&](int32_t layout, bool x) {
+        return MulDiv(layout, x ? caps.logPixelsX : caps.logPixelsY, std::max(1, x ? h.LayoutResX : h.LayoutResY));
+    };
+    const int32_t left = device(h.LeftMarginPx - offsetX, true);
+    const int32_t top = device(h.TopMarginPx - offsetY, false);
+    const int32_t right = left + device(h.TextAreaWidthPx, true);
+    const int32_t bottom = device(h.PageHeightPx - h.BottomMarginPx - offsetY, false);
+    text.SetDefaultMapMode(canvas);
+    if (OnPrintHeader) OnPrintHeader(canvas, pageIndex + 1, left, top, right, bottom);
+    if (OnPrintFooter) OnPrintFooter(canvas, pageIndex + 1, left, top, right, bottom);
+    return true;
+}

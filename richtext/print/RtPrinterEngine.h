@@ -1,0 +1,80 @@
+#pragma once
+// TRtPrinterEngine: the print parameters of an editor (copies, title, page
+// ranges, odd or even pages, headers and footers on the last page) and the
+// job that prints a text page by page on a printer of the platform. While
+// it prints, the text is laid out as pages on the printer's canvas; its
+// layout and view settings are given back afterwards, also after a failure.
+
+#include "richtext/print/RtPaperDefinition.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TRtRTFTextPaint;
+namespace gdi {
+class Canvas;
+class Printer;
+}
+
+enum TRtPageRange : uint8_t { rtrAllPages, rtrPageList };
+enum TRtPageSides : uint8_t { rtsAll, rtsEven, rtsOdd };
+// PrintHeaderFooterOnLastPage, as bit masks.
+constexpr uint8_t rtrHeader = 0x01;
+constexpr uint8_t rtrFooter = 0x02;
+
+// A page or a range of pages: end 0 for a single page, start 0 for none.
+struct TRtPageSpan {
+    int32_t start = 0;
+    int32_t end = 0;
+    friend bool operator==(const TRtPageSpan&, const TRtPageSpan&) = default;
+};
+constexpr size_t kPageSpans = 20;
+
+// Comma-separated page numbers and ranges ("1,3-5"); items that are no
+// number or range are skipped; at most kPageSpans entries.
+std::array<TRtPageSpan, kPageSpans> ParsePageList(const std::string& list);
+
+class TRtPrinterEngine {
+public:
+    int32_t NumberOfCopies = 1;
+    std::string PrintTitle;
+    TRtPageRange PageRange = rtrAllPages;
+    std::string PageList;
+    TRtPageSides PageSides = rtsAll;
+    uint8_t PrintHeaderFooterOnLastPage = rtrHeader | rtrFooter;
+    bool RespectPhysicalMargins = true;
+    // Called for each printed page on the printer's canvas: page number (1-based),
+    // and the page's text area in printer pixels (left, top, right, bottom).
+    std::function<void(gdi::Canvas&, int32_t page, int32_t left, int32_t top, int32_t right, int32_t bottom)>
+        OnPrintHeader;
+    std::function<void(gdi::Canvas&, int32_t page, int32_t left, int32_t top, int32_t right, int32_t bottom)>
+        OnPrintFooter;
+
+    void SetPageRanges(int32_t first, int32_t last);
+    const std::array<TRtPageSpan, kPageSpans>& Ranges() const { return ranges_; }
+    // The page numbers (1-based) a job from first to last prints of a text of
+    // pageCount pages, in order; each copy of a page follows it when the
+    // printer does not make the copies itself.
+    std::vector<int32_t> PagesToPrint(int32_t first, int32_t last, int32_t pageCount, int32_t copiesEach);
+    // The spooler's title: PrintTitle, else the file name, else "Printing " and a counter.
+    std::string JobTitle(const std::string& fileName);
+
+    // Sets paper size and orientation of the printer for the text's pages.
+    void PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape);
+    // Prints pages first to last (1-based; 0 means from the start, a large
+    // last to the end); answers the number of pages output.
+    int32_t PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last);
+    bool Aborted() const { return aborted_; }
+    void Abort() { aborted_ = true; }
+    TRtPaperDefinitionCollection& PaperDefs() { return paperDefs_; }
+
+private:
+    std::array<TRtPageSpan, kPageSpans> ranges_{};
+    TRtPaperDefinitionCollection paperDefs_;
+    bool aborted_ = false;
+    static int32_t untitledCounter_;
+    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY);
+};

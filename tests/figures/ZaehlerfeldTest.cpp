@@ -1,0 +1,174 @@
+#include "FigureTestSupport.h"
+
+#include "figures/ContentFigureRecords.h"
+#include "figures/TextDialogs.h"
+#include "figures/Zaehlerfeld.h"
+#include "figures/widgets/ZaehlerfeldDlg.h"
+#include "controls/ValidateEdit.h"
+#include "../support/Screenshot.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include "support/FigureFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+TEST(FormatCounter, PadsToTheDigitsAndTakesPrefixAndPostfixLiterally) {
+    struct Case {
+        int32_t value;
+        const char* prefix;
+        const char* postfix;
+        int32_t digits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {7, "", "", 0, "7"},
+        {7, "", "", 3, "007"},
+        {123, "", "", 2, "123"},
+        {1, "Nr. ", "/A", 3, "Nr. 001/A"},
+        {-5, "", "", 3, "-005"},
+        {42, "100%s ", "%d", 2, "100%s 42%d"},
+        {INT_MIN, "", "", 0, "-2147483648"},
+        {9, "", "", -4, "9"},
+        {9, "", "", 1000000, "00000000000000000009"},  // at most 20 digits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatCounter(c.value, c.prefix, c.postfix, c.digits), c.expected) << c.expected;
+}
+
+TEST(Zaehlerfeld, APrintRunCountsAndKeepsOrRestoresItsStartValue) {
+    FakeMMWindow view;
+    FakeChild child(view);
+    struct Case {
+        bool updateAfterPrint;
+        bool aborted;
+        int32_t after;
+        bool modified;
+    };
+    const Case cases[] = {{true, false, 11, true}, {true, true, 5, false}, {false, false, 5, false}};
+    for (const Case& c : cases) {
+        TZaehlerfeld counter(&child);
+        counter.Counter = 5;
+        counter.Increment = 2;
+        counter.Digits = 0;
+        counter.UpdateAfterPrint = c.updateAfterPrint;
+        counter.FormatText();
+        child.modified = false;
+        std::vector<std::string> printed;
+        counter.BeginPrintJob();
+        for (int label = 0; label < 3; ++label) {
+            counter.BeforePrintLabel();
+            printed.push_back(counter.PlainText());
+            counter.AfterPrintLabel();
+        }
+        counter.EndPrintJob(c.aborted);
+        EXPECT_EQ(printed, (std::vector<std::string>{"5", "7", "9"}));
+        EXPECT_EQ(counter.Counter, c.after);
+        EXPECT_EQ(counter.PlainText(), std::to_string(c.after));
+        EXPECT_EQ(child.modified, c.modified);
+    }
+    TZaehlerfeld top(&child);
+    top.Counter = INT_MAX;
+    top.AfterPrintLabel();  // wraps instead of overflowing
+    EXPECT_EQ(top.Counter, INT_MIN);
+}
+
+TEST(Zaehlerfeld, NewCounterRecordAndCopyKeepSettingsAndAttributes) {
+    TZaehlerfeld counter(nullptr);
+    EXPECT_EQ(counter.PlainText(), "Z\xE4hlerfeld");
+    SetGeometry(counter, 30, 20, 40, 10);
+    EXPECT_EQ(counter.PlainText(), "01");
+    counter.Prefix = "Nr. {x}\\";
+    counter.Counter = 7;
+    counter.Digits = 3;
+    counter.SetFontName("Liberation Serif");
+    counter.SetFontSize(18);
+    counter.SetFontStyle(fsBold, 0);
+    counter.SetFontColor(0x0000FF);
+    counter.SetAlignment(0, 2);
+    EXPECT_EQ(counter.PlainText(), "Nr. {x}\\007");
+    const std::vector<uint8_t> bytes = ElementBytes(counter);
+    EXPECT_EQ(bytes[0], ecZaehlerfeld);
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    auto* again = dynamic_cast<TZaehlerfeld*>(read.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->PlainText(), "Nr. {x}\\007");
+    EXPECT_EQ(again->Properties.Name(), "Liberation Serif");
+    EXPECT_EQ(again->Properties.Size(), 18);
+    EXPECT_EQ(again->Properties.Style(), fsBold);
+    EXPECT_EQ(again->Properties.Color(), 0x0000FFu);
+    EXPECT_EQ(ElementBytes(*again), bytes);
+    const std::unique_ptr<TFigure> copy = counter.Clone();
+    EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(counter));
+    EXPECT_FALSE(counter.SetFontColor(kNoColorAlt));
+}
+
+TEST(Zaehlerfeld, StoredDigitsOutOfRangeAreClamped) {
+    TZaehlerfeld counter(nullptr);
+    counter.Digits = 3;
+    std::vector<uint8_t> bytes = ElementBytes(counter);
+    // The counter record ends: Integer Digits (tag 3 and 4 bytes... as written), Boolean.
+    TMemoryStream tail;
+    TEtikettFiler w;
+    w.Stream = &tail;
+    w.WriteTaggedInteger(3);
+    w.WriteTaggedBoolean(true);
+    const std::vector<uint8_t> end = tail.Bytes();
+    ASSERT_TRUE(std::equal(end.begin(), end.end(), bytes.end() - static_cast<ptrdiff_t>(end.size())));
+    TMemoryStream patched;
+    TEtikettFiler p;
+    p.Stream = &patched;
+    p.WriteTaggedInteger(1000000000);
+    const std::vector<uint8_t> huge = patched.Bytes();
+    ASSERT_EQ(huge.size(), end.size() - 2);
+    std::copy(huge.begin(), huge.end(), bytes.end() - static_cast<ptrdiff_t>(end.size()));
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    auto* counter2 = dynamic_cast<TZaehlerfeld*>(read.get());
+    ASSERT_NE(counter2, nullptr);
+    EXPECT_EQ(counter2->Digits, TZaehlerfeld::kMaxDigits);
+    EXPECT_EQ(counter2->PlainText().size(), 20u);
+}
+
+TEST(Zaehlerfeld, TheDialogEditsTheSettingsAndCancelKeepsThem) {
+    TZaehlerfeld counter(nullptr);
+    SetCounterDialog([](TCounterValues& v) {
+        EXPECT_EQ(v.Counter, 1);
+        v.Counter = 5;
+        v.Digits = 99;
+        v.UpdateAfterPrint = false;
+        return true;
+    });
+    EXPECT_TRUE(counter.EditCounter());
+    EXPECT_EQ(counter.Counter, 5);
+    EXPECT_EQ(counter.Digits, TZaehlerfeld::kMaxDigits);
+    EXPECT_FALSE(counter.UpdateAfterPrint);
+    SetCounterDialog([](TCounterValues& v) {
+        v.Counter = 77;
+        return false;
+    });
+    EXPECT_FALSE(counter.EditCounter());
+    EXPECT_EQ(counter.Counter, 5);
+    SetCounterDialog(nullptr);
+}
+
+TEST(Zaehlerfeld, TheDialogPreviewsFiveNumbersAndHidesPrefixPostfixAndIncrement) {
+    TZaehlerfeldDlg dialog;
+    dialog.edStartwert->SetValue(1);
+    dialog.edInkrement->SetValue(1);
+    dialog.edStellenzahl->SetValue(2);
+    EXPECT_EQ(dialog.meVorschau->toPlainText(), QStringLiteral("01\n02\n03\n04\n05"));
+    dialog.edPrefix->setText(QStringLiteral("Nr. "));
+    dialog.edStartwert->SetValue(2147483646);
+    dialog.edStellenzahl->SetValue(0);
+    EXPECT_EQ(dialog.meVorschau->toPlainText(),
+              QStringLiteral("Nr. 2147483646\nNr. 2147483647\nNr. -2147483648\nNr. -2147483647\nNr. -2147483646"));
+    EXPECT_TRUE(dialog.edPrefix->isHidden());
+    EXPECT_TRUE(dialog.edInkrement->isHidden());
+    EXPECT_FALSE(dialog.edStellenzahl->isHidden());
+    dialog.edPrefix->clear();
+    dialog.edStartwert->SetValue(1);
+    dialog.edStellenzahl->SetValue(3);
+    SaveScreenshot(dialog, QStringLiteral("counter-dialog"));
+}

@@ -1,0 +1,67 @@
+// Takes any bytes as clipboard data pasted into an editor that holds text
+// with a selection: the first byte chooses the offer (rich text, plain text
+// or both) and where the selection lies; the rest is the data. Checks:
+// - the paste throws nothing but the engine's own errors and keeps the
+//   model's invariants;
+// - undo brings back the text as it was before the paste;
+// - the text can be copied again and painted.
+// fuzz-max-len: 4096
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/formats/RtFormatClasses.h"
+#include "foundation/Exceptions.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string PlainOf(TRtEditText& text) {
+    std::string all;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) all += TRtRTFText::ParagraphString(p) + "|";
+    return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication app(*argc, *argv);
+    RegisterRtFormatClasses();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const uint8_t choice = data[0];
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    TRtEditorCore core;
+    core.SetViewSize(300, 200);
+    core.SetTextLoadFormat("RTF");
+    core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Erste {\\b Zeile} mit Text\\par Zweite Zeile\\par}");
+    core.Text().ClearUndo();
+    core.Text().SetSelection(choice % 7, (choice >> 3) % 9);
+    const std::string before = PlainOf(core.Text());
+    QMimeData mime;
+    if (choice & 0x40) mime.setData(QStringLiteral("text/rtf"), bytes);
+    if (!(choice & 0x40) || (choice & 0x80)) mime.setText(QString::fromUtf8(bytes));
+    try {
+        core.PasteFromMime(mime);
+    } catch (const Exception&) {
+        return 0;  // an engine error with its own message is allowed
+    }
+    if (!core.Text().CheckInvariants().empty()) std::abort();
+    core.SelectAll();
+    std::unique_ptr<QMimeData> copy = core.CopyToMime();
+    core.CancelSelection();
+    core.PaintBuffer();
+    while (core.Text().Undo()) {
+    }
+    if (!core.Text().CheckInvariants().empty()) std::abort();
+    if (PlainOf(core.Text()) != before) std::abort();
+    return 0;
+}

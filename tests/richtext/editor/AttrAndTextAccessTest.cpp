@@ -1,0 +1,164 @@
+// The attribute object over an editor (reading the insertion point,
+// changing the selection, held changes, colours) and the editor's text
+// access in the named formats.
+#include "EditorFixture.h"
+
+#include "platform/printer/Printer.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "support/PdfPage.h"
+#include "richtext/model/RtUndoStack.h"
+#include "richtext/model/TextHeader.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TAttrEditor : TShownEditor {
+    TRtSetModeControl attrs{edit.Core()};
+    int32_t charEvents = 0;
+    TAttrEditor() {
+        attrs.OnCharacterAttrChange = [this] { ++charEvents; };
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs24 Erste Zeile\\par zweite\\par}");
+    }
+    const TAttr AttrAt(int32_t par, int32_t index) {
+        TParagraph* p = edit.Text().ParagraphByIndex(par);
+        return edit.Text().GetAttr(p->firstLine, index);
+    }
+};
+
+}  // namespace
+
+TEST(AttrObject, ReadsTheInsertionPointAndChangesTheSelection) {
+    TAttrEditor e;
+    e.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    e.edit.Core().UpdateInsertAttr();
+    EXPECT_EQ(e.attrs.GetFontName(), "Arial");
+    EXPECT_EQ(e.attrs.GetSize(), 12);
+    e.attrs.SetFontName("Courier New");
+    e.attrs.SetSize(18);
+    e.attrs.SetStyle(afsBold | afsItalic);
+    EXPECT_EQ(e.charEvents, 3);
+    for (int32_t par : {0, 1}) {
+        const TAttr a = e.AttrAt(par, 2);
+        EXPECT_EQ(e.edit.Text().Header().Fonts[a.font].name, "Courier New");
+        EXPECT_EQ(a.size, 18);
+        EXPECT_EQ(a.style & (afsBold | afsItalic), afsBold | afsItalic);
+    }
+    // One undo per change: the style goes first, the font last.
+    e.edit.Core().Undo();
+    EXPECT_FALSE(e.AttrAt(0, 2).style & afsBold);
+    EXPECT_EQ(e.AttrAt(0, 2).size, 18);
+}
+
+TEST(AttrObject, HeldChangesApplyOnceAtTheLastEndUpdate) {
+    TAttrEditor e;
+    e.edit.Text().SetSelection(0, 5);
+    e.attrs.BeginUpdate();
+    e.attrs.BeginUpdate();
+    e.attrs.SetColor(2);
+    e.attrs.SetSize(30);
+    e.attrs.SetAlignment(paralCenter);
+    e.attrs.EndUpdate();
+    EXPECT_EQ(e.charEvents, 0);
+    EXPECT_EQ(e.attrs.CharacterMask(), kChangeColor | kChangeSize);
+    e.attrs.EndUpdate();
+    e.attrs.EndUpdate();  // never below 0
+    EXPECT_EQ(e.attrs.LockCount(), 0);
+    EXPECT_EQ(e.charEvents, 1);
+    EXPECT_EQ(e.AttrAt(0, 0).size, 30);
+    EXPECT_EQ(e.AttrAt(0, 0).textColor, 2);
+    EXPECT_NE(e.AttrAt(0, 6).size, 30);  // outside the selection
+    EXPECT_EQ(e.edit.Text().FirstPar()->align, paralCenter);
+    EXPECT_EQ(e.edit.Text().FirstPar()->next->align, paralLeft);
+}
+
+TEST(AttrObject, DefaultsColoursAndAssign) {
+    TAttrEditor e;
+    TAttr plain = e.edit.Text().CurrentAttr;
+    plain.size = 0;
+    plain.font = 255;
+    e.edit.Text().CurrentAttr = plain;
+    EXPECT_EQ(e.attrs.GetSize(), 10);
+    EXPECT_EQ(e.attrs.GetFontName(), "");
+    const int32_t red = e.attrs.RGBToColorIndex(0x0000FF, true);
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(e.attrs.ColorIndexToRGB(red) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x0000FF, true), red);
+
+    TAttrEditor other;
+    other.edit.Text().SetSelection(0, 5);
+    other.attrs.SetStyle(afsBold);
+    other.attrs.SetSize(20);
+    e.edit.Text().SetSelection(0, 5);
+    e.charEvents = 0;
+    e.attrs.Assign(other.attrs);
+    EXPECT_EQ(e.charEvents, 1);
+    EXPECT_EQ(e.AttrAt(0, 0).size, 20);
+    EXPECT_FALSE(e.AttrAt(0, 0).style & afsBold);  // the style bits are not copied
+}
+
+TEST(TextAccess, StringsInAndOutInTheNamedFormats) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    for (const char* format : {"RTF", "ANSI", "AUTO"}) {
+        core.SetTextSaveFormat(format);
+        EXPECT_EQ(core.GetText(), "") << format;  // an empty editor
+    }
+    core.SetTextLoadFormat("AUTO");
+    core.SetText("{\\rtf1\\ansi {\\b fett} normal}");
+    EXPECT_EQ(e.Plain(), "fett normal");
+    EXPECT_TRUE(e.edit.Text().GetAttr(e.edit.Text().FirstPar()->firstLine, 0).style & afsBold);
+    core.SetText("schlicht {\\b kein RTF}");  // AUTO: plain text
+    EXPECT_EQ(e.Plain(), "schlicht {\\b kein RTF}");
+    EXPECT_EQ(core.GetSelText(), "");
+    core.SetSelText("");  // nothing selected, nothing deleted
+    EXPECT_EQ(e.Plain(), "schlicht {\\b kein RTF}");
+    e.edit.Text().SetSelection(0, 9);
+    core.SetSelText("");
+    EXPECT_EQ(e.Plain(), "{\\b kein RTF}");
+    core.SetTextSaveFormat("RTF");
+    const std::string rtf = core.GetText();
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    core.SetText("");
+    EXPECT_EQ(e.Plain(), "");
+    // Round trip of the saved RTF.
+    core.SetTextLoadFormat("RTF");
+    core.SetText(rtf);
+    EXPECT_EQ(e.Plain(), "{\\b kein RTF}");
+}
+
+TEST(TextAccess, ReadOnlyRefusesEditsAndZoomKeepsItsLimits) {
+    TShownEditor e;
+    e.Type(QStringLiteral("fest"));
+    e.edit.SetReadOnly(true);
+    e.Type(QStringLiteral("x"));
+    e.edit.Core().InsertText("y");
+    e.Key(Qt::Key_Backspace);
+    EXPECT_EQ(e.Plain(), "fest");
+    e.edit.SetZooming(5);
+    EXPECT_EQ(e.edit.Zooming(), 10);
+    e.edit.SetZooming(200);
+    EXPECT_EQ(e.edit.Zooming(), 200);
+}
+
+TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Seite eins"));
+    e.Key(Qt::Key_Return, Qt::ControlModifier);
+    e.Type(QStringLiteral("Seite zwei"));
+    e.Key(Qt::Key_Return, Qt::ControlModifier);
+    e.Type(QStringLiteral("Seite drei"));
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("editor.pdf"));
+    gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+    e.edit.Core().PrintParameter().PageSides = rtsOdd;
+    EXPECT_EQ(e.edit.Core().Print(gdi::CurrentPrinter()), 2);
+    EXPECT_EQ(test::PdfPageCount(pdf), 2);
+    // Typing goes on where it was.
+    e.Type(QStringLiteral("!"));
+    EXPECT_EQ(e.Plain().substr(e.Plain().size() - 11), "Seite drei!");
+}

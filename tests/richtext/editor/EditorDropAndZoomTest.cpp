@@ -1,0 +1,106 @@
+// Drag and drop (the editor's own selection moved or copied, text and files
+// dropped from elsewhere), replacing the selection, and the automatic zoom.
+#include "EditorFixture.h"
+
+#include "richtext/model/TextHeader.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Drop(TShownEditor& e, QPoint at, QMimeData* data) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.edit.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.edit.viewport(), &drop);
+}
+
+}  // namespace
+
+TEST(EditorDrop, TheSelectionMovesOrIsCopiedToTheDropPoint) {
+    struct Case {
+        bool copy;
+        int32_t dropAt;
+        const char* result;
+    };
+    for (const Case& c : {Case{false, 0, "zwei eins drei"}, Case{true, 0, "zwei eins zwei drei"},
+                          Case{false, -1, "eins dreizwei "}, Case{false, 7, "eins zwei drei"}}) {
+        TShownEditor e;
+        e.Type(QStringLiteral("eins zwei drei"));
+        e.edit.Text().SetSelection(5, 5);  // "zwei "
+        QMimeData unused;
+        // -1: behind the end of the line.
+        const QPoint at = c.dropAt < 0 ? e.PointOfChar(13) + QPoint(40, 0) : e.PointOfChar(c.dropAt) - QPoint(2, 0);
+        e.edit.Core().DropData(unused, at.x(), at.y(), true, c.copy, false);
+        EXPECT_EQ(e.Plain(), c.result) << c.copy << " " << c.dropAt;
+        if (std::string(c.result) != "eins zwei drei") {
+            e.edit.Core().Undo();
+            EXPECT_EQ(e.Plain(), "eins zwei drei");
+        }
+    }
+}
+
+TEST(EditorDrop, TextAndFilesFromElsewhere) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Anfang Ende"));
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("Mitte "));
+    Drop(e, e.PointOfChar(7) - QPoint(2, 0), data);
+    EXPECT_EQ(e.Plain(), "Anfang Mitte Ende");
+    delete data;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dazu.TXT"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("aus der Datei ");
+    out.close();
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(file)});
+    Drop(e, e.PointOfChar(0), files);
+    EXPECT_EQ(e.Plain(), "aus der Datei Anfang Mitte Ende");
+    delete files;
+    // Other files are not taken.
+    EXPECT_FALSE(e.edit.Core().DropFile(dir.filePath(QStringLiteral("bild.png")).toStdString(), 1, 1));
+}
+
+TEST(EditorEdit, ReplaceSelectionKeepsTheLookAndUndoesInOneStep) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi Das {\\b alte} Wort}");
+    e.edit.Text().SetSelection(4, 4);
+    e.edit.Core().ReplaceSelection("neue");
+    EXPECT_EQ(e.Plain(), "Das neue Wort");
+    EXPECT_TRUE(e.edit.Text().GetAttr(e.edit.Text().FirstPar()->firstLine, 5).style & afsBold);
+    EXPECT_EQ(e.Selected(), "neue");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "Das alte Wort");
+}
+
+TEST(EditorZoom, AutoZoomFitsThePageAsLaidOutAndAHandZoomEndsIt) {
+    TShownEditor e;
+    TTextHeader& h = e.edit.Text().Header();
+    h.SetPageWidth(11906);
+    h.SetPageHeight(16838);
+    h.SetLeftMargin(0);
+    h.SetRightMargin(0);
+    h.SetTopMargin(0);
+    h.SetBottomMargin(0);
+    TRtEditorCore& core = e.edit.Core();
+    core.SetAutoZoom(rtAutoZoomWidth);
+    const int32_t portrait = core.Zooming();
+    // 11906 twips are 794 pixels; the view is some 500 pixels wide.
+    EXPECT_NEAR(portrait, core.ViewWidth() * 100 / (794 + 10), 1);
+    h.SetLandscape(true);
+    core.ApplyAutoZoom(true, false);
+    EXPECT_NEAR(core.Zooming(), core.ViewWidth() * 100 / (1123 + 10), 1);  // the wider page
+    EXPECT_EQ(core.AutoZoom(), rtAutoZoomWidth);
+    e.edit.SetZooming(150);
+    EXPECT_EQ(core.AutoZoom(), rtAutoZoomOff);
+}

@@ -1,0 +1,167 @@
+// The editor control with synthesized events: typing with dead keys and
+// input-method commits, selection by double click and Shift+arrows, undo
+// and redo, and the clipboard between two editors and from other programs.
+#include "EditorFixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(EditorInput, TypesUmlautsAndTheEuroThroughKeysDeadKeysAndCommits) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Gr"));
+    // A dead key brings no text; the composed character comes as a commit.
+    e.Key(Qt::Key_Dead_Diaeresis);
+    e.Commit(QStringLiteral("ü"));
+    e.Type(QStringLiteral("ße 5 "));
+    e.Commit(QStringLiteral("€"));
+    EXPECT_EQ(e.Plain(), "Grüße 5 €");
+    e.Key(Qt::Key_Return);
+    e.Type(QStringLiteral("x"));
+    e.Key(Qt::Key_Backspace);
+    e.Key(Qt::Key_Tab);
+    EXPECT_EQ(e.Plain(), "Grüße 5 €|\t");
+    EXPECT_TRUE(e.edit.Core().Modified());
+}
+
+TEST(EditorInput, ControlKeysEditWithoutTypingTheirLetters) {
+    TShownEditor e;
+    e.Type(QStringLiteral("eins zwei"));
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(e.Plain(), "eins ");
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(e.Plain(), "eins zwei");
+    e.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    EXPECT_EQ(e.Plain(), "eins ");
+    e.Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(e.edit.Text().CountParagraphs(), 2);  // a page break starts the second paragraph
+    e.Key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_NE(e.Plain().find('\n'), std::string::npos);
+}
+
+TEST(EditorInput, DoubleClickSelectsAWordOrAWholeNumber) {
+    struct Case {
+        const char* text;
+        int32_t at;
+        const char* selected;
+    };
+    for (const Case& c : {Case{"Preis 1.234,50 Euro", 8, "1.234,50"}, Case{"Hallo, Welt", 2, "Hallo"},
+                          Case{"Hallo, Welt", 9, "Welt"}}) {
+        TShownEditor e;
+        e.Type(QString::fromUtf8(c.text));
+        e.DoubleClick(e.PointOfChar(c.at));
+        EXPECT_EQ(e.Selected(), c.selected) << c.text;
+    }
+}
+
+TEST(EditorInput, ShiftArrowsAndShiftClickExtendTheSelection) {
+    TShownEditor e;
+    e.Type(QStringLiteral("abc def"));
+    e.Key(Qt::Key_Home);
+    e.Key(Qt::Key_Right, Qt::ShiftModifier);
+    e.Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(e.Selected(), "ab");
+    e.Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e.Selected().substr(0, 3), "abc");
+    // Shift+Up on the first line selects to the start of the text.
+    e.Key(Qt::Key_End);
+    e.Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(e.Selected(), "abc def");
+    // A click without movement drops the selection.
+    e.Click(e.PointOfChar(1));
+    EXPECT_FALSE(e.edit.Text().HasSelection());
+    e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(4), Qt::ShiftModifier);
+    e.Mouse(QEvent::MouseButtonRelease, e.PointOfChar(4), Qt::ShiftModifier);
+    EXPECT_EQ(e.Selected(), "bc ");
+    // Typing replaces the selection; undo brings it back.
+    e.Type(QStringLiteral("X"));
+    EXPECT_EQ(e.Plain(), "aXdef");
+}
+
+TEST(EditorInput, CopyAndPasteCarryFormattingToAnotherEditor) {
+    TShownEditor a;
+    a.Type(QStringLiteral("fett und mager"));
+    a.Key(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) a.Key(Qt::Key_Right, Qt::ShiftModifier);
+    a.edit.Core().SetStyleBits(afsBold, true);
+    a.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    a.Key(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("text/rtf")));
+    EXPECT_EQ(data->text().toStdString().substr(0, 14), "fett und mager");
+
+    TShownEditor b;
+    b.Key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_EQ(b.Plain(), "fett und mager");
+    TRtEditText& t = b.edit.Text();
+    const TLine* line = t.FirstPar()->firstLine;
+    EXPECT_TRUE(t.GetAttr(line, 0).style & afsBold);
+    EXPECT_FALSE(t.GetAttr(line, 6).style & afsBold);
+    // Undo takes the whole paste back.
+    b.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(b.Plain(), "");
+}
+
+TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
+    TShownEditor e;
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("C:\\temp\nzweite Zeile ä"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    e.Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(e.Plain(), "C:\\temp|zweite Zeile ä");
+    // An RTF offer is preferred to the plain text beside it.
+    auto* both = new QMimeData;
+    both->setText(QStringLiteral("plain"));
+    both->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1\\ansi {\\i rich}}"));
+    QGuiApplication::clipboard()->setMimeData(both);
+    TShownEditor f;
+    f.edit.PasteFromClipboard();
+    EXPECT_EQ(f.Plain(), "rich");
+    EXPECT_TRUE(f.edit.Text().GetAttr(f.edit.Text().FirstPar()->firstLine, 0).style & afsItalic);
+}
+
+TEST(EditorInput, ScreenshotOfBoldTextAndASelection) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Etikett mit fettem Text und einer Auswahl."));
+    e.DoubleClick(e.PointOfChar(13));
+    e.edit.Core().SetStyleBits(afsBold, true);
+    e.Key(Qt::Key_End);
+    e.Key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    e.Key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    const QImage shot = e.edit.Grab();
+    // The selection shows in the highlight colour.
+    int32_t highlighted = 0;
+    const QRgb highlight = QGuiApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) highlighted += (shot.pixel(x, y) & 0xFFFFFF) == highlight;
+    }
+    EXPECT_GT(highlighted, 100);
+    if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS")) {
+        const QDir dir(QString::fromLocal8Bit(folder));
+        dir.mkpath(QStringLiteral("."));
+        shot.save(dir.filePath(QStringLiteral("richtext-editor.png")));
+    }
+}
+
+TEST(EditorInput, UndoOfAOneParagraphPasteKeepsTheParagraphsAfterIt) {
+    TShownEditor e;
+    e.Type(QStringLiteral("eins"));
+    e.Key(Qt::Key_Return);
+    e.Type(QStringLiteral("zwei"));
+    e.Key(Qt::Key_Return);
+    e.Type(QStringLiteral("drei"));
+    e.edit.Text().SetSelection(1, 2);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("X"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    e.edit.PasteFromClipboard();
+    EXPECT_EQ(e.Plain(), "eX s|zwei|drei");  // with the blank after the pasted word
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(e.Plain(), "eins|zwei|drei");
+}

@@ -1,0 +1,250 @@
+// Selecting by the editor's SelStart and SelLength, table columns and rows,
+// moving a column border, attribute changes on the selection with undo,
+// and the change notification that reaches the window once per batch.
+#include "LayoutFixtures.h"
+
+#include "richtext/layout/RtRTFTextInput.h"
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/TextOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TCountingHost : public TRtLayoutHost {
+public:
+    void PostChangeNotification(int32_t kind) override {
+        ++posts;
+        lastKinds = kind;
+    }
+    int32_t posts = 0;
+    int32_t lastKinds = 0;
+};
+
+struct TSelText : TEditedText {
+    using TEditedText::TEditedText;
+    // One letter per character of a paragraph: 'b' bold, 'i' italic, 'x' both, '.' neither.
+    std::string Styles(int32_t par) const {
+        std::string s;
+        for (const TLine* l = Par(par)->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                const bool b = a.Has(afsBold);
+                const bool it = a.Has(afsItalic);
+                s += b && it ? 'x' : b ? 'b' : it ? 'i' : '.';
+            }
+        }
+        return s;
+    }
+    std::string MarkedCells() const {
+        std::string s;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            if (p->Has(pfMarked)) s += TRtRTFText::ParagraphString(p) + "@" + std::to_string(p->index) + " ";
+        }
+        return s;
+    }
+};
+
+TAttr Bold() {
+    TAttr a;
+    a.style = afsBold;
+    return a;
+}
+
+}  // namespace
+
+TEST(Selection, SelStartAndSelLengthSelectOnceBothAreGiven) {
+    for (bool startFirst : {true, false}) {
+        SCOPED_TRACE(startFirst);
+        TSelText t({"Labels", "second"});
+        if (startFirst) {
+            t.text.SetSelStart(2);
+            EXPECT_FALSE(t.text.HasSelection());
+            t.text.SetSelLength(6);
+        } else {
+            t.text.SetSelLength(6);
+            EXPECT_FALSE(t.text.HasSelection());
+            t.text.SetSelStart(2);
+        }
+        int32_t start = 0;
+        int32_t length = 0;
+        ASSERT_TRUE(t.text.GetSelPosLen(start, length));
+        EXPECT_EQ(start, 2);
+        EXPECT_EQ(length, 6);  // the paragraph end counts one
+        EXPECT_EQ(t.text.SelEnd.par, t.Par(1));
+        EXPECT_EQ(t.text.SelEnd.offset, 1);
+        // Later calls select at once.
+        t.text.SetSelStart(8);
+        ASSERT_TRUE(t.text.GetSelPosLen(start, length));
+        EXPECT_EQ(start, 8);
+    }
+}
+
+TEST(Selection, SelStartTakesTheAttributeThere) {
+    TSelText t({"Labels"});
+    SetStyle(t.text, t.Par(0), 2, 4, afsItalic);
+    t.text.SetSelLength(1);
+    t.text.SetSelStart(3);
+    EXPECT_TRUE(t.text.CurrentAttr.Has(afsItalic));
+}
+
+TEST(Selection, ColumnSelectionStopsAtARowWithOtherCells) {
+    TSelText t({"top"});
+    t.AddRow({85, 85, 85});
+    t.AddRow({85, 85, 85});
+    t.AddRow({85, 85, 85});
+    t.AddRow({128, 127});
+    // Paragraphs: 0 "top", 1-3 the first row, 4-6, 7-9, 10-11 the two-cell row.
+    t.text.SelectTableColumn(t.Par(5));
+    EXPECT_EQ(t.MarkedCells(), "c1@2 c1@5 c1@8 ");
+    EXPECT_TRUE(t.text.CellsMarked);
+    EXPECT_EQ(t.text.MarkedCount, 3);
+    EXPECT_EQ(t.text.SelStart.par, t.Par(2));
+    EXPECT_EQ(t.text.SelEnd.par, t.Par(8));
+    EXPECT_EQ(t.text.SelEnd.offset, 2);
+
+    t.text.SelectTableRows(t.Par(8), 5);  // more rows than the table has
+    EXPECT_EQ(t.MarkedCells(), "c0@7 c1@8 c2@9 c0@10 c1@11 ");
+    EXPECT_EQ(t.text.SelStart.par, t.Par(7));
+    EXPECT_EQ(t.text.SelEnd.par, t.Par(11));
+
+    t.text.SelectTableColumn(t.Par(0));  // no cell: the marks go
+    EXPECT_EQ(t.MarkedCells(), "");
+    EXPECT_FALSE(t.text.CellsMarked);
+}
+
+TEST(Selection, ColumnResizeMovesTheBorderInEveryRowOfTheColumn) {
+    TSelText t({"top"});
+    t.AddRow({85, 85, 85});
+    t.AddRow({85, 85, 85});
+    t.AddRow({128, 127});
+    t.text.ClearUndo();
+    TParagraph* cell = t.Par(4);
+    const int32_t pixels = cell->extra->layoutB - cell->extra->layoutA;
+    ASSERT_GT(pixels, 0);
+    const double perUnit = double(pixels) / 85;
+
+    // Narrower by about ten units: the neighbour takes them and starts earlier.
+    EXPECT_EQ(t.text.ResizeTableColumn(cell, pixels - int32_t(10 * perUnit), true), 0);  // the row keeps its width
+    for (int32_t first : {1, 4}) {
+        EXPECT_EQ(t.Par(first)->extra->width, 75);
+        EXPECT_EQ(t.Par(first + 1)->extra->width, 95);
+        EXPECT_EQ(t.Par(first + 1)->extra->start, 75);
+    }
+    EXPECT_EQ(t.Par(7)->extra->width, 128);  // another column layout
+    EXPECT_NEAR(cell->extra->layoutB - cell->extra->layoutA, 75 * perUnit, 2) << "laid out again";
+
+    // Wider by more than the neighbour has, or narrower to nothing: refused, nothing changes.
+    EXPECT_EQ(t.text.ResizeTableColumn(cell, pixels * 4, false), 0);
+    EXPECT_EQ(t.text.ResizeTableColumn(cell, 0, false), 0);
+    EXPECT_EQ(cell->extra->width, 75);
+    // The last cell has no border to move.
+    EXPECT_EQ(t.text.ResizeTableColumn(t.Par(6), 10, false), 0);
+
+    while (t.text.Undo()) {
+    }
+    for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(t.Par(i)->extra->width, 85) << i;
+}
+
+TEST(Selection, ColumnResizeOfACellWithoutWidthDividesNothingByZero) {
+    TSelText t({"top"});
+    t.AddRow({85, 85, 85});
+    TParagraph* cell = t.Par(1);
+    cell->extra->width = 0;
+    t.Par(2)->extra->start = 0;
+    t.Par(2)->extra->width = 170;
+    t.text.Reformat();
+    // One pixel per unit then: the cell takes twenty units from its neighbour.
+    const int32_t pixels = cell->extra->layoutB - cell->extra->layoutA;
+    t.text.ResizeTableColumn(cell, pixels + 20, false);
+    EXPECT_EQ(cell->extra->width, 20);
+    EXPECT_EQ(t.Par(2)->extra->width, 150);
+    EXPECT_EQ(t.Par(2)->extra->start, 20);
+}
+
+TEST(Selection, BoldOnASelectionAcrossParagraphsUndoesExactly) {
+    TSelText t({"Labels", "second", "third"});
+    t.text.ClearUndo();
+    t.text.SetSelection(2, 9);  // "bels", the end, "seco"
+    t.text.SetSelectionAttr(Bold(), camAddStyles);
+    EXPECT_EQ(t.Styles(0), "..bbbb");
+    EXPECT_EQ(t.Styles(1), "bbbb..");
+    EXPECT_EQ(t.Styles(2), ".....");
+    EXPECT_TRUE(t.Par(0)->markAttr.Has(afsBold));   // its end lies in the selection
+    EXPECT_FALSE(t.Par(1)->markAttr.Has(afsBold));
+    EXPECT_TRUE(t.text.CurrentAttr.Has(afsBold));
+
+    TAttr italic;
+    italic.style = afsItalic;
+    t.text.SetSelection(4, 5);
+    t.text.SetSelectionAttr(italic, camAddStyles);
+    EXPECT_EQ(t.Styles(0), "..bbxx");
+    EXPECT_EQ(t.Styles(1), "xxbb..");
+
+    ASSERT_TRUE(t.text.Undo());  // the italic change alone
+    EXPECT_EQ(t.Styles(0), "..bbbb");
+    EXPECT_EQ(t.Styles(1), "bbbb..");
+    t.text.Undo();
+    EXPECT_EQ(t.Styles(0), "......");
+    EXPECT_EQ(t.Styles(1), "......");
+    EXPECT_FALSE(t.Par(0)->markAttr.Has(afsBold));
+}
+
+TEST(Selection, FontSizeAndColourChangeMeasureAgain) {
+    TSelText t({"Labels"});
+    t.text.SetSelection(0, 3);
+    TAttr change;
+    change.size = 20;
+    change.font = 0;
+    t.text.SetSelectionAttr(change, camSize);
+    const TLine* line = t.Par(0)->firstLine;
+    EXPECT_EQ(t.text.GetAttr(line, 0).size, 20);
+    EXPECT_EQ(t.text.GetAttr(line, 0).width, 2 * t.text.GetAttr(line, 4).width);
+    EXPECT_EQ(t.text.GetAttr(line, 4).size, 10);
+    EXPECT_GE(line->height, t.text.GetAttr(line, 0).height);
+    change.size = 5;
+    t.text.SetSelectionAttr(change, camSizeDown);
+    EXPECT_EQ(t.text.GetAttr(t.Par(0)->firstLine, 0).size, 15);  // wrapped again: a new line
+}
+
+TEST(Selection, StyleBitsOnMarkedCellsAndWithoutSelection) {
+    TSelText t({"top"});
+    t.AddRow({128, 127});
+    t.AddRow({128, 127});
+    t.text.ClearUndo();
+    t.text.SelectTableColumn(t.Par(2));
+    t.text.SetStyleBits(afsBold, true);
+    EXPECT_EQ(t.Styles(2), "bb");
+    EXPECT_EQ(t.Styles(4), "bb");
+    EXPECT_EQ(t.Styles(1), "..");
+    t.text.SetStyleBits(0, true);  // styles 0 clears the main styles
+    EXPECT_EQ(t.Styles(2), "..");
+    t.text.Undo();
+    EXPECT_EQ(t.Styles(4), "bb");
+
+    // Without a selection only the attribute for new characters changes.
+    TSelText plain({"Labels"});
+    plain.text.SetStyleBits(afsItalic, true);
+    EXPECT_EQ(plain.Styles(0), "......");
+    EXPECT_TRUE(plain.text.CurrentAttr.Has(afsItalic));
+    plain.text.SetStyleBits(afsItalic, false);
+    EXPECT_FALSE(plain.text.CurrentAttr.Has(afsItalic));
+}
+
+TEST(Selection, ChangeNotificationReachesTheWindowOncePerBatch) {
+    TSelText t({"Labels", "second"});
+    t.text.TakePendingChanges();                   // what the layout posted
+    t.text.PostChangeNotification(rtncSelection);  // no window yet: deferred
+    TCountingHost host;
+    t.text.Host = &host;
+    t.text.PostChangeNotification(rtncLayout);
+    EXPECT_EQ(host.posts, 1);
+    t.text.SetSelection(1, 3);
+    t.text.PostChangeNotification(rtncHorzView);
+    EXPECT_EQ(host.posts, 1);
+    EXPECT_EQ(t.text.TakePendingChanges(), rtncSelection | rtncLayout | rtncHorzView);
+    t.text.NotifySelectionChange();
+    EXPECT_EQ(host.posts, 2);
+    EXPECT_EQ(host.lastKinds, rtncSelection);
+    t.text.Host = nullptr;
+}

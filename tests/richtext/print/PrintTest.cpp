@@ -1,0 +1,114 @@
+// The print layer: page lists and ranges, the paper definitions, and a
+// three-page text with header and footer printed to the PDF printer.
+#include "richtext/layout/LayoutFixtures.h"
+
+#include "foundation/Stream.h"
+#include "platform/gdi/BitmapCanvas.h"
+#include "platform/printer/Printer.h"
+#include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/print/RtPrinterEngine.h"
+#include "support/PdfPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdlib>
+
+TEST(PrintEngine, PageListsRangesAndSides) {
+    struct Case {
+        TRtPageRange range;
+        const char* list;
+        TRtPageSides sides;
+        int32_t first, last, copies;
+        std::vector<int32_t> pages;
+    };
+    const Case cases[] = {
+        {rtrAllPages, "", rtsAll, 0, 16777215, 1, {1, 2, 3, 4, 5, 6}},
+        {rtrAllPages, "", rtsAll, 2, 3, 2, {2, 2, 3, 3}},
+        {rtrAllPages, "", rtsOdd, 1, 4, 1, {1, 3}},
+        {rtrAllPages, "", rtsEven, 1, 6, 1, {2, 4, 6}},
+        {rtrPageList, "3-1", rtsAll, 1, 16777215, 1, {1, 2, 3}},
+        {rtrPageList, "2,9", rtsAll, 1, 5, 1, {2}},
+        {rtrPageList, "x, 5 ,2-3,-4", rtsAll, 1, 16777215, 1, {5, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        TRtPrinterEngine engine;
+        engine.PageRange = c.range;
+        engine.PageList = c.list;
+        engine.PageSides = c.sides;
+        EXPECT_EQ(engine.PagesToPrint(c.first, c.last, 6, c.copies), c.pages) << c.list << " " << c.first;
+    }
+    EXPECT_EQ(ParsePageList("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21")[19].start, 20);
+}
+
+TEST(PaperDefinitions, BuiltInListSizesAndLockedEntries) {
+    TRtPaperDefinitionCollection papers;
+    papers.ReadPaperDefinitions(nullptr);
+    ASSERT_EQ(papers.Count(), 7);
+    const int32_t a4 = papers.IndexOfCode(9);
+    ASSERT_GE(a4, 0);
+    EXPECT_EQ(papers.GetItem(a4).Width, 11906);
+    EXPECT_EQ(papers.GetItem(a4).Height, 16838);
+    EXPECT_EQ(papers.IndexOfSize(11900, 16840), a4);
+    EXPECT_EQ(papers.IndexOfSize(11899, 16838), -1);
+    EXPECT_EQ(TRtPaperDefinitionCollection::CompareSize(papers.GetItem(a4), 20000, 16838), -1);
+    EXPECT_EQ(papers.GetItem(papers.IndexOfCode(1)).DisplayText(), "=Letter 8 1/2 x 11 in: 12240 X 15840");
+    papers.GetItem(a4).Locked = true;
+    papers.ReadPaperDefinitions(nullptr);
+    EXPECT_EQ(papers.Count(), 1);  // only the locked one stays
+    EXPECT_TRUE(papers.AnyLocked());
+}
+
+TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
+    RegisterRtFormatClasses();
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    gdi::Printer& printer = gdi::CurrentPrinter();
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    text.SetCanvas(&screen);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1440\\margb1440\\f0\\fs24 ";
+    for (int i = 1; i <= 110; ++i) rtf += "Zeile " + std::to_string(i) + " des Textes\\par ";
+    rtf += "}";
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+    TAttr small;
+    small.font = 0;
+    small.size = 10;
+    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsHeader)->SetParagraphs(MakeChain(text, {"Kopfzeile"}, small));
+    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsFooter)->SetParagraphs(MakeChain(text, {"Fusszeile"}, small));
+    text.Reformat();
+    const int32_t screenZoom = text.Zoom;
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+    printer.SetOutputFile(pdf.toStdString());
+    TRtPrinterEngine engine;
+    int32_t headerEvents = 0;
+    engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t, int32_t, int32_t, int32_t) { ++headerEvents; };
+    EXPECT_EQ(engine.PrintPages(text, printer, 0, 16777215), 3);
+    EXPECT_EQ(headerEvents, 3);
+    EXPECT_EQ(test::PdfPageCount(pdf), 3);
+    // The text is the screen's again.
+    EXPECT_EQ(text.Canvas(), &screen);
+    EXPECT_EQ(text.Zoom, screenZoom);
+    EXPECT_FALSE(text.Printing);
+
+    if (!test::HavePdfRenderer()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    for (int page = 1; page <= 3; ++page) {
+        // The header just above the text area (25.4 mm from the top), the footer just below it.
+        const test::GrayPage top = test::RenderPdf(pdf, 100, 0, 60, 827, 40, page);
+        EXPECT_TRUE(top.DarkBounds()) << "header of page " << page;
+        const test::GrayPage bottom = test::RenderPdf(pdf, 100, 0, 1072, 827, 30, page);
+        EXPECT_TRUE(bottom.DarkBounds()) << "footer of page " << page;
+        const test::GrayPage body = test::RenderPdf(pdf, 100, 0, 105, 827, 100, page);
+        EXPECT_TRUE(body.DarkBounds()) << "text of page " << page;
+    }
+    if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS")) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        QFile::copy(pdf, QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("richtext-print.pdf")));
+    }
+}
