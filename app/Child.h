@@ -244,6 +244,10 @@ public:
     // A creation mode deselects everything; select and zoom show the
     // selection's handles (ChildMouse.cpp).
     void SetDrawMode(uint8_t mode) override;
+    // The shape class the auto-shape tool draws (the last one chosen in the
+    // main window's shape palette).
+    const std::string& AutoShapeClass() const { return autoShapeClass_; }
+    void SetAutoShapeClass(const std::string& className) { autoShapeClass_ = className; }
     void UpdateFrameControls() override;
     void InvalidateDrawing() override;
     // Refresh of the main window, new printer margins, rulers repainted.
@@ -501,6 +505,7 @@ private:
     bool printingRecord_ = false;
     gdi::Color gridColor_ = kDefaultGridColor;
     uint8_t drawMode_ = 0;
+    std::string autoShapeClass_ = "TPfeilShape";
     TEinzelEtikett* currentDesign_ = nullptr;
     bool named_ = false;
     gdi::Rect updateRect_;

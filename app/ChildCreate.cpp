@@ -13,6 +13,7 @@
 #include "app/ToolbarDefaults.h"
 
 #include "design/EinzelEtikett.h"
+#include "figures/AutoForm.h"
 #include "figures/Barcode.h"
 #include "figures/Wordart.h"
 #include "figures/Bild32.h"
@@ -153,6 +154,20 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
     return true;
 }
 
+// The shape class falls back to the arrow when it cannot be made; the new
+// figure paints itself once before it is invalidated.
+bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::string& shapeClass, TPoint p1, TPoint p2) {
+    auto shape = std::make_unique<TAutoForm>(&window);
+    ApplyPenAndFill(*shape, style);
+    shape->SetShapeClass(shapeClass);
+    shape->SetFromPixelRect(p1, p2);
+    TFigure* added = window.CurrentDesign()->AddFigure(std::move(shape), true);
+    if (!added) return false;
+    added->Paint();
+    added->Invalidate();
+    return true;
+}
+
 // The text is typed before the box is known.
 bool CreateText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TText>(&window);
@@ -223,6 +238,7 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeWordart:
     case kModeClipart:
     case kModeTrackTable:
+    case kModeAutoShape:
     case kModeText:
     case kModeFieldText:
     case kModeCounter:
@@ -252,6 +268,8 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
     case kModeEllipse:
         figure = MakeBox<TEllipse>(*this, style);
         break;
+    case kModeAutoShape:
+        return CreateAutoForm(*this, style, autoShapeClass_, p1, p2);
     case kModeBarcode:
         // The barcode dialog sees the figure's place.
         figure = CreateBarcodeFigure(this, p1, p2);

@@ -48,9 +48,6 @@ private:
     gdi::Canvas& canvas_;
 };
 
-// The auto-shape that drawing mode 14 draws.
-constexpr const char* kAutoShapeClass = "TPfeilShape";
-
 const char* OutlineShapeClass(uint8_t mode) {
     if (mode == kModeEllipse) return "TEllipseShape";
     return "TRechteckShape";
@@ -211,7 +208,7 @@ void TChild::CreationMouseUp() {
 }
 
 void TChild::PrepareOutlineShape() {
-    const std::string name = drawMode_ == kModeAutoShape ? kAutoShapeClass : OutlineShapeClass(drawMode_);
+    const std::string name = drawMode_ == kModeAutoShape ? autoShapeClass_ : OutlineShapeClass(drawMode_);
     gesture_.OutlineShape = AutoShapeFactory().CreateShape(name);
     gesture_.OutlineHotTrack = gesture_.OutlineShape->HotTrackData;
 }

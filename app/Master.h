@@ -257,6 +257,10 @@ public:
     void QDXColorToolbar1SelectColor(int kind, int32_t color);
     // The grid-step button: the step goes to the snapping (0 stands for 0.1).
     void RastenBtnGWChange(double step);
+    // The shape button's palette: a chosen shape becomes the active
+    // document's shape class and its tool; a cancel returns to selecting.
+    void cmdAutoFormAutoFormSelect(const std::string& className);
+    void cmdAutoFormCancelSelect();
     // A picture file chosen by the user, centred on the label at nine tenths
     // of its size and fitted to the picture's aspect.
     void InsertPictureCentred();
@@ -301,7 +305,9 @@ private:
     void BuildToolPalette();
     void BuildRightPanel();
     void BuildStatusBar();
-    TSpeedButton* AddSpeedButton(QWidget* parent, const char* name, const char* icon, const QString& hint, QSize size);
+    // A button of its own class may be handed in; otherwise a plain one is made.
+    TSpeedButton* AddSpeedButton(QWidget* parent, const char* name, const char* icon, const QString& hint, QSize size,
+                                 TSpeedButton* button = nullptr);
     TZRMenuSpacer* AddSpacer(QWidget* parent, const char* name, bool horizontal);
     QList<QWidget*> ControlList(std::initializer_list<const char*> names) const;
 

@@ -3,6 +3,7 @@
 
 #include "app/Master.h"
 
+#include "app/AutoFormPopupButton.h"
 #include "app/Child.h"
 #include "app/DrawModes.h"
 #include "app/SpeedButton.h"
@@ -83,8 +84,9 @@ constexpr MenuItemDef Sep(const char* name = nullptr, unsigned flags = 0) { retu
 
 }  // namespace
 
-TSpeedButton* TMaster::AddSpeedButton(QWidget* parent, const char* name, const char* icon, const QString& hint, QSize size) {
-    auto* button = new TSpeedButton(parent);
+TSpeedButton* TMaster::AddSpeedButton(QWidget* parent, const char* name, const char* icon, const QString& hint, QSize size,
+                                      TSpeedButton* button) {
+    if (!button) button = new TSpeedButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     if (icon) button->setIcon(Icon(icon));
     button->setIconSize(QSize(16, 16));
@@ -496,15 +498,14 @@ void TMaster::BuildToolPalette() {
         {"cmdFieldText", 12, "fieldtext.svg", "Feld|Variables Textfeld einfügen", false},
     };
     for (const Tool& t : tools) {
-        TSpeedButton* b = AddSpeedButton(panWerkzeug_, t.name, t.icon, QString::fromUtf8(t.hint), kPaletteButton);
+        TSpeedButton* own = qstrcmp(t.name, "cmdAutoForm") == 0 ? new TAutoFormPopupButton(panWerkzeug_) : nullptr;
+        TSpeedButton* b = AddSpeedButton(panWerkzeug_, t.name, t.icon, QString::fromUtf8(t.hint), kPaletteButton, own);
         b->SetTag(t.tag);
         b->SetGroupIndex(1);
         b->setVisible(t.shown);
         if (t.tag > 0) connect(b, &QToolButton::clicked, this, [this, b] { UpdateDrawState(b); });
         if (const std::optional<uint8_t> mode = DrawModeForTag(t.tag); mode && !DrawModeAvailable(*mode)) MarkPending(b);
     }
-    // The auto-shape button opens its shape palette, which follows with the shapes.
-    MarkPending(Button("cmdAutoForm"));
     Button("cmdPfeil")->SetDown(true);
     for (const char* name : {"msVert1", "msVert2", "msVert3"}) AddSpacer(panWerkzeug_, name, true);
     // Design places of the buttons that the palette does not stack.

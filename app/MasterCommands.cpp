@@ -5,7 +5,9 @@
 
 #include "app/Master.h"
 
+#include "app/AutoFormPopupButton.h"
 #include "app/Child.h"
+#include "app/DrawModes.h"
 #include "app/MMWindow.h"
 #include "app/PictureChoice.h"
 #include "app/SpeedButton.h"
@@ -150,6 +152,9 @@ void TMaster::DisconnectCommands() {
         ColorButton(name)->OnMenuButtonClick = nullptr;
     }
     findChild<TZRPenWidthButton*>(QStringLiteral("ZRPenWidthButton1"))->OnPenWidthChange = nullptr;
+    auto* shapes = findChild<TAutoFormPopupButton*>(QStringLiteral("cmdAutoForm"));
+    shapes->OnAutoFormSelect = nullptr;
+    shapes->OnCancelSelect = nullptr;
     findChild<TZRRastenButton2*>(QStringLiteral("RastenBtn"))->OnGWChange = nullptr;
     findChild<TQDXColorToolbar*>(QStringLiteral("QDXColorToolbar1"))->OnSelectColor = nullptr;
     for (TQDXTBComboBox* box : findChildren<TQDXTBComboBox*>()) box->OnCloseUp = nullptr;
@@ -249,6 +254,9 @@ void TMaster::ConnectPaletteCommands() {
         WithCurrentDesign([&](TEinzelEtikett& d) { d.SetPenWidth(static_cast<float>(width)); });
     };
     findChild<TZRRastenButton2*>(QStringLiteral("RastenBtn"))->OnGWChange = [this](double step) { RastenBtnGWChange(step); };
+    auto* shapes = findChild<TAutoFormPopupButton*>(QStringLiteral("cmdAutoForm"));
+    shapes->OnAutoFormSelect = [this](const std::string& className) { cmdAutoFormAutoFormSelect(className); };
+    shapes->OnCancelSelect = [this] { cmdAutoFormCancelSelect(); };
     findChild<TQDXColorToolbar*>(QStringLiteral("QDXColorToolbar1"))->OnSelectColor = [this](TSelectColorTyp kind, int32_t color) {
         QDXColorToolbar1SelectColor(kind, color);
     };
@@ -386,6 +394,20 @@ void TMaster::RastenBtnGWChange(double step) {
 }
 
 // ---- the picture
+
+void TMaster::cmdAutoFormAutoFormSelect(const std::string& className) {
+    TChild* child = ActiveChild();
+    if (!child) return;
+    child->SetAutoShapeClass(className);
+    child->SetDrawMode(kModeAutoShape);
+    RequestToolStateRefresh();
+}
+
+void TMaster::cmdAutoFormCancelSelect() {
+    if (TChild* child = ActiveChild()) child->SetDrawMode(kModeSelect);
+    Button("cmdPfeil")->SetDown(true);
+    RequestToolStateRefresh();
+}
 
 void TMaster::InsertPictureCentred() {
     if (!ActiveChild()) return;

@@ -20,6 +20,7 @@
 #include "../support/SheetGrid.h"
 #include "design/EinzelEtikett.h"
 #include "document/Etikett.h"
+#include "figures/AutoForm.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureDialogs.h"
 #include "figures/Linie.h"
@@ -428,6 +429,49 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     }
     EXPECT_FALSE(DrawModeAvailable(kModeRichText));
     EXPECT_TRUE(DrawModeAvailable(kModeBarcode));
+}
+
+// The shape palette's choice is the class the shape tool draws, in the tool
+// bar's pen and fill, until another is chosen; one undo takes the shape away.
+TEST_F(EditingTest, TheShapeChosenInThePaletteIsDrawnInTheToolBarsStyle) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    StyleButton<TZRColorPopupButton>("colpopBrush")->SetColor(gdi::Rgb(0xFF, 0xC0, 0));
+    EXPECT_EQ(c.AutoShapeClass(), "TPfeilShape");
+    EXPECT_TRUE(DrawModeAvailable(kModeAutoShape));
+    const char* const shapes[] = {"TSternShape8", "THerzShape"};
+    double x = 10;
+    for (const char* const& name : shapes) {
+        master->cmdAutoFormAutoFormSelect(name);
+        master->WMRefreshToolState();
+        EXPECT_EQ(c.DrawMode(), kModeAutoShape);
+        EXPECT_TRUE(master->Button("cmdAutoForm")->Down());
+        c.SetModified(false);
+        Drag(c, At(c, x, 10), At(c, x + 20, 30));
+        x += 30;
+        ASSERT_EQ(d.FigureCount(), static_cast<int32_t>(&name - shapes) + 1);
+        auto* shape = dynamic_cast<TAutoForm*>(d.GetFigure(d.FigureCount() - 1));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->ShapeClass(), name);
+        EXPECT_NEAR(shape->Width, 20, 0.01);
+        EXPECT_EQ(shape->Fill->Kind(), fkColor);
+        EXPECT_EQ(shape->Fill->Color(), gdi::Rgb(0xFF, 0xC0, 0));
+        EXPECT_TRUE(d.IsSelected(shape));
+        EXPECT_TRUE(c.IsModified());
+        EXPECT_EQ(c.DrawMode(), kModeSelect);
+        EXPECT_EQ(c.AutoShapeClass(), name);
+    }
+    c.mnuRueckgaengigClick();
+    ASSERT_EQ(d.FigureCount(), 1);
+    EXPECT_EQ(static_cast<TAutoForm*>(d.GetFigure(0))->ShapeClass(), "TSternShape8");
+
+    // Closing the palette without a choice returns to selecting.
+    master->cmdAutoFormAutoFormSelect("TMondShape");
+    master->cmdAutoFormCancelSelect();
+    master->WMRefreshToolState();
+    EXPECT_EQ(c.DrawMode(), kModeSelect);
+    EXPECT_TRUE(master->Button("cmdPfeil")->Down());
+    EXPECT_FALSE(master->Button("cmdAutoForm")->Down());
 }
 
 TEST_F(EditingTest, TheTrackTableToolPlacesItsTableVisibleInTheToolBarsFont) {

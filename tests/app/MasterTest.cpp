@@ -81,7 +81,7 @@ TEST_F(MasterTest, WithoutADocumentOnlyNewAndOpenAreEnabled) {
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Kroxa Zorbit-Software"));
     EXPECT_TRUE(messages.empty());
 
-    // A document enables the palette (but not the shape flyout, which is not there yet).
+    // A document enables the palette, the shape button too.
     AddDocument();
     m.ApplicationIdle();
     ReturnToLoop();
@@ -89,7 +89,7 @@ TEST_F(MasterTest, WithoutADocumentOnlyNewAndOpenAreEnabled) {
     EXPECT_TRUE(m.MenuItem("mnuSpeichern")->isVisible());
     EXPECT_FALSE(m.findChild<QMenu*>(QStringLiteral("mnuDatenbank"))->menuAction()->isVisible());
     EXPECT_TRUE(m.Control("cmdLinie")->isEnabled());
-    EXPECT_FALSE(m.Control("cmdAutoForm")->isEnabled());
+    EXPECT_TRUE(m.Control("cmdAutoForm")->isEnabled());
 }
 
 TEST_F(MasterTest, NoPrinterEndsTheProgramAfterStartUp) {
@@ -201,14 +201,14 @@ TEST_F(MasterTest, ToolbarRowsLeaveNoGapsForHiddenControls) {
 
     // The palette stacks its visible buttons from the top.
     int y = 4;
-    for (const char* name : {"cmdPfeil", "cmdZoomRect", "msVert1", "cmdLinie", "cmdRechteck", "cmdKreis", "msVert2", "cmdRTF",
+    for (const char* name : {"cmdPfeil", "cmdZoomRect", "msVert1", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdAutoForm", "msVert2", "cmdRTF",
                              "cmdText", "cmdWordart", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode", "cmdDirOutline"}) {
         QWidget* w = m.Control(name);
         EXPECT_FALSE(w->isHidden()) << name;
         EXPECT_EQ(w->pos(), QPoint(2, y)) << name;
         y += w->height();
     }
-    for (const char* name : {"cmdAutoForm", "cmdSymbol", "cmdFieldText", "cmdPicture", "cmdClipart"})
+    for (const char* name : {"cmdSymbol", "cmdFieldText", "cmdPicture", "cmdClipart"})
         EXPECT_TRUE(m.Control(name)->isHidden()) << name;
     m.Control("cmdWordart")->show();
     m.ArrangeToolPalette();
