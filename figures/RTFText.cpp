@@ -5,11 +5,11 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/FigureStream.h"
 #include "figures/RTFDrawer.h"
-#include "figures/TextFrame.h"
 #include "figures/Tracker.h"
 #include "foundation/FillData.h"
 #include "foundation/Font.h"
 #include "foundation/MyMemIniFile.h"
+#include "foundation/Rounding.h"
 #include "foundation/ScaleCanvas.h"
 #include "figures/FigureDialogs.h"
 #include "richtext/editor/RtEditorCore.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr gdi::Color kRTFTextFrameColor = 0xD0D0D0;
 constexpr gdi::Color kRTFCircleFrameColor = 0xC0C0C0;
 constexpr int32_t kRTFTextEdgeSlack = 5;
 constexpr int32_t kRTFRingSlack = 2;
@@ -59,6 +58,17 @@ void TakeFirstCharacterLook(TRtEditorCore& editor) {
     editor.CancelSelection();
     editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
     editor.UpdateInsertAttr();
+}
+
+// Within the slack of one of the box's edges (in 64 bits: far-off boxes lie
+// near the integer limits).
+bool NearBoxEdge(TPoint q, const TRect& box) {
+    const int64_t x = q.x, y = q.y;
+    const auto near = [](int64_t a, int64_t b) { return std::llabs(a - b) <= kRTFTextEdgeSlack; };
+    const bool betweenX = x >= int64_t{box.left} - kRTFTextEdgeSlack && x <= int64_t{box.right} + kRTFTextEdgeSlack;
+    const bool betweenY = y >= int64_t{box.top} - kRTFTextEdgeSlack && y <= int64_t{box.bottom} + kRTFTextEdgeSlack;
+    return ((near(x, box.left) || near(x, box.right)) && betweenY) ||
+           ((near(y, box.top) || near(y, box.bottom)) && betweenX);
 }
 
 TRTFTextRecord RecordOf(const TRTFText& text) {
@@ -197,23 +207,8 @@ bool TRTFText::GetFont(TFont& font) const {
 // ---- drawing
 
 TRect TRTFText::DrawFrameAndText(TScaleCanvas& canvas) {
-    if (Fill->Kind() != fkNone || PenStyle != kPenClear) {
-        const std::vector<TPoint> outline =
-            TextFrameOutline(canvas, CenterX, CenterY, Width, Height, Angle, FrameKind, CornerSize);
-        if (outline.size() >= 2) {
-            Fill->FillPolygon(canvas.Canvas(), outline);
-            ApplyPen(canvas);
-            canvas.Brush().style = gdi::BrushStyle::Null;
-            canvas.Canvas().Polyline(outline);
-            canvas.Pen().width = 1;
-        }
-    }
     TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? *DataSetDrawer : *Drawer;
-    const double cx = CenterX + (MarginLeft - MarginRight) / 2;
-    const double cy = CenterY + (MarginTop - MarginBottom) / 2;
-    return drawer.DrawInRect(canvas, std::min<uint8_t>(HAlign, 3), SingleOf(cx), SingleOf(cy),
-                             SingleOf(Width - MarginLeft - MarginRight), SingleOf(Height - MarginTop - MarginBottom),
-                             SingleOf(Angle), std::min<uint8_t>(VAlign, 2));
+    return DrawTextBox(canvas, drawer, {FrameKind, CornerSize, HAlign, VAlign});
 }
 
 void TRTFText::DrawOn(TScaleCanvas& canvas) { DrawFrameAndText(canvas); }
@@ -221,25 +216,8 @@ void TRTFText::DrawOn(TScaleCanvas& canvas) { DrawFrameAndText(canvas); }
 void TRTFText::Paint() {
     TScaleCanvas& canvas = WindowCanvas();
     if (!Meets(TRechteck::GetExtent(canvas), OwnerUpdateRect())) return;
-    const bool invisible = Fill->Kind() == fkNone && PenStyle == kPenClear;
-    const uint8_t style = PenStyle;
-    const gdi::Color color = PenColor;
-    const float width = PenWidth;
-    if (invisible) {
-        PenStyle = 2;
-        PenColor = kRTFTextFrameColor;
-        PenWidth = 0;
-    }
-    SelectClipRing();
-    TRect drawn;
-    try {
-        drawn = DrawFrameAndText(canvas);
-    } catch (...) {
-        PenStyle = style, PenColor = color, PenWidth = width;
-        throw;
-    }
-    PenStyle = style, PenColor = color, PenWidth = width;
-    canvas.Pen().style = gdi::PenStyle::Solid;
+    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? *DataSetDrawer : *Drawer;
+    const TRect drawn = PaintTextBox(drawer, {FrameKind, CornerSize, HAlign, VAlign});
     TextLeft = canvas.PixelToMMX(drawn.left);
     TextTop = canvas.PixelToMMY(drawn.top);
     TextRight = canvas.PixelToMMX(drawn.right);
@@ -252,11 +230,12 @@ TRect TRTFText::GetExtent(const TCustomScaler& scaler) const {
     const double cy = CenterY + (MarginTop - MarginBottom) / 2;
     TRect text = Drawer->GetExtent(scaler, SingleOf(cx), SingleOf(cy), SingleOf(Width - MarginLeft - MarginRight),
                                    SingleOf(Height - MarginTop - MarginBottom), SingleOf(Angle));
-    text.left -= kRTFTextEdgeSlack;
-    text.top -= kRTFTextEdgeSlack;
-    text.right += kRTFTextEdgeSlack;
-    text.bottom += kRTFTextEdgeSlack;
     if (text.right <= text.left || text.bottom <= text.top) return box;
+    // Far-off boxes lie near the integer limits: the slack saturates.
+    text.left = ClampToInt32(int64_t{text.left} - kRTFTextEdgeSlack);
+    text.top = ClampToInt32(int64_t{text.top} - kRTFTextEdgeSlack);
+    text.right = ClampToInt32(int64_t{text.right} + kRTFTextEdgeSlack);
+    text.bottom = ClampToInt32(int64_t{text.bottom} + kRTFTextEdgeSlack);
     return {std::min(box.left, text.left), std::min(box.top, text.top), std::max(box.right, text.right),
             std::max(box.bottom, text.bottom)};
 }
@@ -265,13 +244,7 @@ bool TRTFText::HitTest(TPoint p) {
     TPoint q;
     TRect box;
     UnturnedHitBox(p, q, box);
-    const bool nearLeft = std::abs(q.x - box.left) <= kRTFTextEdgeSlack;
-    const bool nearRight = std::abs(q.x - box.right) <= kRTFTextEdgeSlack;
-    const bool nearTop = std::abs(q.y - box.top) <= kRTFTextEdgeSlack;
-    const bool nearBottom = std::abs(q.y - box.bottom) <= kRTFTextEdgeSlack;
-    const bool betweenX = q.x >= box.left - kRTFTextEdgeSlack && q.x <= box.right + kRTFTextEdgeSlack;
-    const bool betweenY = q.y >= box.top - kRTFTextEdgeSlack && q.y <= box.bottom + kRTFTextEdgeSlack;
-    if (((nearLeft || nearRight) && betweenY) || ((nearTop || nearBottom) && betweenX)) return true;
+    if (NearBoxEdge(q, box)) return true;
     if (!RTF.empty() && Fill->Kind() == fkNone) {
         const TScaleCanvas& canvas = WindowCanvas();
         const bool inside = q.x >= canvas.MMToPixelX(SingleOf(TextLeft)) && q.x < canvas.MMToPixelX(SingleOf(TextRight)) &&
@@ -453,9 +426,7 @@ bool TRotateRTFText::HitTest(TPoint p) {
     TPoint q;
     TRect box;
     UnturnedHitBox(p, q, box);
-    const bool nearX = std::abs(q.x - box.left) <= kRTFTextEdgeSlack || std::abs(q.x - box.right) <= kRTFTextEdgeSlack;
-    const bool nearY = std::abs(q.y - box.top) <= kRTFTextEdgeSlack || std::abs(q.y - box.bottom) <= kRTFTextEdgeSlack;
-    if ((nearX && q.y >= box.top && q.y <= box.bottom) || (nearY && q.x >= box.left && q.x <= box.right)) return true;
+    if (NearBoxEdge(q, box)) return true;
     const TPoint c = DeviceCenter(WindowCanvas());
     const double dx = static_cast<double>(p.x) - c.x, dy = static_cast<double>(p.y) - c.y;
     const double d = std::hypot(dx, dy);

@@ -9,7 +9,16 @@
 #include <memory>
 
 class TFillData;
+class TRTFDrawer;
 class TRectTracker;
+
+// How a rich-text box frames and places its text.
+struct TTextBoxLook {
+    uint8_t FrameKind = 0;  // 0 rectangle, 1 cut corners, 2 rounded corners
+    float CornerSize = 2.0f;  // mm
+    uint8_t HAlign = 1;  // 0 left, 1 centred, 2 right, 3 justified
+    uint8_t VAlign = 1;  // 0 top, 1 centred, 2 bottom
+};
 
 class TRechteck : public TLinie {
 public:
@@ -69,4 +78,11 @@ protected:
     // The hit test of the box: inside it when filled, else near its edges.
     bool HitTestBox(TPoint p, bool filled) const;
     TRectTracker& RectTracker() const;
+    // A rich-text box: its frame (when it has a fill or a pen), then the
+    // text in the box less the inner margins. The device rectangle of the
+    // text, unturned.
+    TRect DrawTextBox(TScaleCanvas& canvas, TRTFDrawer& drawer, const TTextBoxLook& look);
+    // The same on the window canvas, with the clip ring selected; a box
+    // without fill and pen shows a light grey dotted frame.
+    TRect PaintTextBox(TRTFDrawer& drawer, const TTextBoxLook& look);
 };
