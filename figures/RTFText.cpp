@@ -3,7 +3,9 @@
 #include "document/ChildBase.h"
 #include "document/EtikettFiler.h"
 #include "figures/ContentFigureRecords.h"
+#include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
+#include "figures/RTFParser.h"
 #include "figures/RTFDrawer.h"
 #include "figures/Tracker.h"
 #include "foundation/FillData.h"
@@ -107,6 +109,11 @@ void TRTFText::SetRTF(const std::string& rtf) {
 // ---- the hidden editor
 
 void TRTFText::Restyle(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
+    SetRTF(RestyledRTF(change));
+    Invalidate();
+}
+
+std::string TRTFText::RestyledRTF(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
     TRtEditorCore editor;
@@ -122,8 +129,7 @@ void TRTFText::Restyle(const std::function<void(TRtEditorCore&, TRtSetModeContro
     Properties.Size = attributes.GetSize();
     Properties.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFTextStyleBits);
     Properties.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
-    SetRTF(editor.GetText());
-    Invalidate();
+    return editor.GetText();
 }
 
 void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
@@ -270,8 +276,16 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
     VAlign = static_cast<uint8_t>(record.VAlign);
     FrameKind = record.FrameKind;
     CornerSize = record.CornerSize;
-    SetRTF(record.RTF);
-    Restyle([](TRtEditorCore&, TRtSetModeControl&) {});
+    // The stored text goes through the editor first, which reads damaged
+    // RTF as far as it can; the drawers then get what the editor wrote.
+    RTF = record.RTF;
+    const std::string normalised = RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
+    RTF.clear();
+    try {
+        SetRTF(normalised);
+    } catch (const RTFParseException&) {
+        RaiseRecordError(filer);
+    }
 }
 
 void TRTFText::WriteData(TEtikettFiler& filer) {

@@ -73,6 +73,8 @@ public:
     // RTF with all selected, changed, then saved back into RTF and
     // Properties.
     void Restyle(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
+    // The same without taking the result: the RTF the editor writes.
+    std::string RestyledRTF(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
 
     std::string RTF;
     uint8_t FrameKind = 0;  // 0 rectangle, 1 cut corners, 2 rounded corners

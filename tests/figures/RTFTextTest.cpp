@@ -84,11 +84,13 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
         std::string stored;
         uint8_t frameKind;
         float cornerSize;
+        bool text = true;
     } cases[] = {
         {std::string("RAHMEN1\x01\x00\x00\x40\x40", 12) + kMixedRTF, 1, 3.0f},
         {kMixedRTF, 0, 2.0f},                                   // no prefix: the defaults
-        {std::string("RAHMEN1\x02\x00\x00\x80\x40", 12), 2, 4.0f},  // exactly the prefix: no text
-        {std::string("RAHMEN1\x02\x00", 9), 2, 2.0f},           // damaged: nothing read beyond the string
+        {std::string("RAHMEN1\x02\x00\x00\x80\x40", 12), 2, 4.0f, false},  // exactly the prefix: no text
+        {std::string("RAHMEN1\x02\x00", 9), 2, 2.0f, false},           // damaged: nothing read beyond the string
+        {"}}{\\b fett}}}", 0, 2.0f, false},  // damaged RTF: loads, as far as the editor reads it
     };
     for (const auto& c : cases) {
         TRTFText text(nullptr);
@@ -107,7 +109,7 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
         ASSERT_NE(again, nullptr) << c.stored.size();
         EXPECT_EQ(again->FrameKind, c.frameKind) << c.stored.size();
         EXPECT_EQ(again->CornerSize, c.cornerSize) << c.stored.size();
-        EXPECT_EQ(again->RTF.find("fett") != std::string::npos, c.stored.size() > 12) << c.stored.size();
+        EXPECT_EQ(again->RTF.find("fett") != std::string::npos, c.text) << c.stored;
     }
 }
 
