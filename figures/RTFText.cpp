@@ -276,16 +276,16 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
     VAlign = static_cast<uint8_t>(record.VAlign);
     FrameKind = record.FrameKind;
     CornerSize = record.CornerSize;
-    // The stored text goes through the editor first, which reads damaged
-    // RTF as far as it can; the drawers then get what the editor wrote.
-    RTF = record.RTF;
-    const std::string normalised = RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
+    // The stored text is kept as it is (the editor's rewriting would change
+    // it again on every load and drop what only the label drawer knows);
+    // the editor reads it once for the attributes of the whole text.
     RTF.clear();
     try {
-        SetRTF(normalised);
+        SetRTF(record.RTF);
     } catch (const RTFParseException&) {
         RaiseRecordError(filer);
     }
+    RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
 }
 
 void TRTFText::WriteData(TEtikettFiler& filer) {

@@ -58,7 +58,8 @@ void TakeFirstTextAttributes(const TRTFDrawer& drawer, TFont& font) {
 }  // namespace
 
 std::string FormatCounter(int32_t value, const std::string& prefix, const std::string& postfix, int32_t digits) {
-    const int width = std::clamp(digits, 0, TZaehlerfeld::kMaxDigits);
+    // At least one digit: "%.0d" prints nothing at all for 0.
+    const int width = std::max(1, std::clamp(digits, 0, TZaehlerfeld::kMaxDigits));
     char number[48];
     std::snprintf(number, sizeof number, "%.*d", width, value);
     return prefix + number + postfix;

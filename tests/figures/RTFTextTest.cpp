@@ -31,6 +31,21 @@ uint64_t ImageChecksum(const FakeMMWindow& view) {
     return sum;
 }
 
+// The element record of a new rich-text box with its last value, the
+// prefixed text, replaced by the string.
+std::vector<uint8_t> RichTextRecordWithString(const std::string& stored) {
+    TRTFText text(nullptr);
+    SetGeometry(text, 40, 30, 60, 20);
+    std::vector<uint8_t> bytes = ElementBytes(text);
+    bytes.resize(bytes.size() - TRTFTextRecord{}.PrefixedText().size() - 5);
+    TMemoryStream tail;
+    TEtikettFiler w;
+    w.Stream = &tail;
+    w.WriteTaggedString(stored);
+    bytes.insert(bytes.end(), tail.Bytes().begin(), tail.Bytes().end());
+    return bytes;
+}
+
 }  // namespace
 
 TEST(RTFText, RecordKeepsFrameAlignmentAndTextAndSavesTheSameBytesAgain) {
@@ -52,7 +67,8 @@ TEST(RTFText, RecordKeepsFrameAlignmentAndTextAndSavesTheSameBytesAgain) {
     EXPECT_NE(again->RTF.find("fett kursiv"), std::string::npos);
     EXPECT_EQ(again->Properties.FontName, "Arial");
     EXPECT_EQ(again->Properties.Size, 12);
-    // The first read normalises the text; from then on it stays as it is.
+    // The stored text is kept byte for byte.
+    EXPECT_EQ(ElementBytes(*again), bytes);
     const std::vector<uint8_t> first = ElementBytes(*again);
     const std::unique_ptr<TFigure> reread = ReadElementBytes(first);
     EXPECT_EQ(ElementBytes(*reread), first);
@@ -90,20 +106,9 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
         {kMixedRTF, 0, 2.0f},                                   // no prefix: the defaults
         {std::string("RAHMEN1\x02\x00\x00\x80\x40", 12), 2, 4.0f, false},  // exactly the prefix: no text
         {std::string("RAHMEN1\x02\x00", 9), 2, 2.0f, false},           // damaged: nothing read beyond the string
-        {"}}{\\b fett}}}", 0, 2.0f, false},  // damaged RTF: loads, as far as the editor reads it
     };
     for (const auto& c : cases) {
-        TRTFText text(nullptr);
-        SetGeometry(text, 40, 30, 60, 20);
-        std::vector<uint8_t> bytes = ElementBytes(text);
-        // The text's string is the record's last value: replace it.
-        const std::string written = TRTFTextRecord{}.PrefixedText();
-        bytes.resize(bytes.size() - written.size() - 5);
-        TMemoryStream tail;
-        TEtikettFiler w;
-        w.Stream = &tail;
-        w.WriteTaggedString(c.stored);
-        bytes.insert(bytes.end(), tail.Bytes().begin(), tail.Bytes().end());
+        const std::vector<uint8_t> bytes = RichTextRecordWithString(c.stored);
         const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
         auto* again = dynamic_cast<TRTFText*>(read.get());
         ASSERT_NE(again, nullptr) << c.stored.size();
@@ -111,6 +116,8 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
         EXPECT_EQ(again->CornerSize, c.cornerSize) << c.stored.size();
         EXPECT_EQ(again->RTF.find("fett") != std::string::npos, c.text) << c.stored;
     }
+    // A text that closes groups it never opened refuses the record.
+    EXPECT_THROW(ReadElementBytes(RichTextRecordWithString("}}{\\b fett}}}")), EFilerReadError);
 }
 
 TEST(RTFText, FontSettersRestyleTheWholeText) {
