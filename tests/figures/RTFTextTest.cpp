@@ -4,7 +4,6 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/RTFText.h"
 #include "foundation/MyMemIniFile.h"
-#include "richtext/model/Attr.h"
 #include "support/FigureFakes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,9 @@
 #include <map>
 
 namespace {
+
+// The editor's style bits.
+constexpr int32_t kRtBold = 1, kRtItalic = 2, kRtUnderline = 512;
 
 const std::string kMixedRTF =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 {\\b\\i fett kursiv} normal\\par}";
@@ -128,11 +130,11 @@ TEST(RTFText, FontSettersRestyleTheWholeText) {
     };
     // The mixed text reports the style of its first characters (bold, italic).
     const Case cases[] = {
-        {fsUnderline | fsStrikeOut, 0, static_cast<int32_t>(afsUnderline)},  // strike-out dropped
-        {0, 1, static_cast<int32_t>(afsItalic)},
-        {fsUnderline, 3, static_cast<int32_t>(afsBold | afsItalic | afsUnderline)},
-        {0, 2, static_cast<int32_t>(afsBold)},
-        {fsBold, 7, static_cast<int32_t>(afsBold | afsItalic)},  // no change
+        {fsUnderline | fsStrikeOut, 0, kRtUnderline},  // strike-out dropped
+        {0, 1, kRtItalic},
+        {fsUnderline, 3, kRtBold | kRtItalic | kRtUnderline},
+        {0, 2, kRtBold},
+        {fsBold, 7, kRtBold | kRtItalic},  // no change
     };
     for (const Case& c : cases) {
         TRTFText text(nullptr);
@@ -167,14 +169,14 @@ TEST(RTFText, PlainTextsTakeTheFontOrTheStoredAttributes) {
     text.SetPlainText("Erika Mustermann", font);
     EXPECT_EQ(text.Properties.FontName, "Liberation Serif");
     EXPECT_EQ(text.Properties.Size, 14);
-    EXPECT_EQ(text.Properties.Style, static_cast<int32_t>(afsBold));
+    EXPECT_EQ(text.Properties.Style, kRtBold);
     EXPECT_EQ(text.Properties.Color, 0x00FF00);
     EXPECT_NE(text.RTF.find("Erika Mustermann"), std::string::npos);
     text.SetTextWithProperties("Nr. 042");
     EXPECT_NE(text.RTF.find("Nr. 042"), std::string::npos);
     EXPECT_EQ(text.RTF.find("Erika"), std::string::npos);
     EXPECT_EQ(text.Properties.FontName, "Liberation Serif");
-    EXPECT_EQ(text.Properties.Style, static_cast<int32_t>(afsBold));
+    EXPECT_EQ(text.Properties.Style, kRtBold);
 }
 
 TEST(RTFText, SameTextDoesNotRepaintAndUnpaintedTextHitsOnlyOnItsFrame) {
