@@ -5,6 +5,12 @@
 #include "figures/RTFText.h"
 #include "foundation/MyMemIniFile.h"
 #include "support/FigureFakes.h"
+#include "foundation/ScaleCanvas.h"
+#include "platform/printer/Printer.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -269,4 +275,33 @@ TEST(RotateRTFText, StaysASquareAndHitsOnItsRing) {
     EXPECT_EQ(again->Kerning, 1.0);
     const std::unique_ptr<TFigure> copy = again->Clone();
     EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(*again));
+}
+
+TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    gdi::Printer& pdfPrinter = gdi::CurrentPrinter();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("rich-text.pdf");
+    pdfPrinter.SetOutputFile(pdf.toStdString());
+    ASSERT_TRUE(pdfPrinter.BeginDoc("Rich text"));
+    {
+        TRegionScaleCanvas canvas(&pdfPrinter.GetCanvas());
+        canvas.Reset(kResetPrinter);
+        TRTFText address(nullptr);
+        SetGeometry(address, 50, 30, 80, 25);
+        address.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b Erika Mustermann}\\par Hauptstra\\'dfe 1\\par}");
+        address.DrawToSheetCanvas(canvas);
+        TRotateRTFText title(nullptr);
+        SetGeometry(title, 60, 100, 80, 80);
+        title.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs36 Sommerfest\\par}");
+        title.DrawToSheetCanvas(canvas);
+    }
+    ASSERT_TRUE(pdfPrinter.EndDoc());
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Erika Mustermann"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Hauptstra\u00DFe 1"))) << printed.toStdString();
 }
