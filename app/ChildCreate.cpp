@@ -14,7 +14,9 @@
 
 #include "design/EinzelEtikett.h"
 #include "figures/Barcode.h"
+#include "figures/Wordart.h"
 #include "figures/Bild32.h"
+#include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/Linie.h"
 #include "figures/Rechteck.h"
@@ -125,6 +127,13 @@ bool CreateIndexPrint(TChild& window, TPoint p1, TPoint p2) {
     return true;
 }
 
+void ApplyToolbarFont(TFont& font, const TToolbarDefaults& style) {
+    font.SetName(style.FontName);
+    font.SetSize(style.FontSize);
+    font.SetColor(style.FontColor);
+    font.SetStyle(style.FontStyle);
+}
+
 // The track list gets its place before its dialog, then the tool bar's pen,
 // fill and font; a list that would show neither fill nor pen gets a black
 // pen, so that it can be seen.
@@ -139,10 +148,7 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
         table->PenStyle = kPenSolid;
         table->PenColor = 0;
     }
-    table->Font.SetName(style.FontName);
-    table->Font.SetSize(style.FontSize);
-    table->Font.SetColor(style.FontColor);
-    table->Font.SetStyle(style.FontStyle);
+    ApplyToolbarFont(table->Font, style);
     AddCreatedFigure(window, std::move(table), true);
     return true;
 }
@@ -177,6 +183,19 @@ bool CreateCounter(TChild& window, const TToolbarDefaults& style, TPoint p1, TPo
     return true;
 }
 
+// The listing gets its place before its wizard, then the tool bar's font,
+// pen and fill.
+bool CreateDirOutline(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto listing = std::make_unique<TDirOutline2>(&window);
+    listing->SetFromPixelRect(p1, p2);
+    if (!listing->EditTree()) return false;
+    ApplyToolbarFont(listing->Font, style);
+    if (style.FontName.empty()) listing->Font.SetName("Arial");
+    ApplyPenAndFill(*listing, style);
+    AddCreatedFigure(window, std::move(listing), true);
+    return true;
+}
+
 template <class Box>
 std::unique_ptr<TFigure> MakeBox(TChild& window, const TToolbarDefaults& style) {
     auto figure = std::make_unique<Box>(&window);
@@ -201,11 +220,13 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeEllipse:
     case kModePicture:
     case kModeBarcode:
+    case kModeWordart:
     case kModeClipart:
     case kModeTrackTable:
     case kModeText:
     case kModeFieldText:
     case kModeCounter:
+    case kModeDirOutline:
         return true;
     case kModeIndexPrint:
         return static_cast<bool>(IndexPrintWindow());
@@ -239,12 +260,22 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         return true;
     case kModeTrackTable:
         return CreateTrackTable(*this, style, p1, p2);
+    case kModeWordart: {
+        // Created only when its dialog ends with OK.
+        auto wordart = MakeBox<TWordart>(*this, style);
+        wordart->SetFromPixelRect(p1, p2);
+        if (!static_cast<TWordart&>(*wordart).EditWordart()) return false;
+        AddCreatedFigure(*this, std::move(wordart), true);
+        return true;
+    }
     case kModeText:
         return CreateText(*this, style, p1, p2);
     case kModeFieldText:
         return CreateFieldText(*this, style, p1, p2);
     case kModeCounter:
         return CreateCounter(*this, style, p1, p2);
+    case kModeDirOutline:
+        return CreateDirOutline(*this, style, p1, p2);
     case kModePicture:
     case kModeClipart:
         return CreatePicture(*this, mode == kModeClipart, p1, p2);

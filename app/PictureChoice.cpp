@@ -1,15 +1,14 @@
 #include "app/PictureChoice.h"
 
-#include "design/widgets/OpenDocumentDialog.h"
-#include "design/widgets/ZROpenPictureDialog.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
-#include "pictures/PictureHelpers.h"
+#include "app/FigureMakers.h"
+#include "pictures/widgets/DlgSelGrafik.h"
+#include "pictures/widgets/IndexPrint.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/imaging/Dib.h"
 
-#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 
 namespace {
 
@@ -29,51 +28,49 @@ QString ReadFolder(const char* section, const char* value, const QString& fallba
     }
 }
 
-// The highlighted picture, fitted into the pane and centred on white.
-bool PreviewPicture(gdi::Bitmap& target, const QString& fileName) {
-    return PreviewCentred(target, [&](int width, int height) -> std::optional<gdi::Bitmap> {
-        const imaging::DibHandle dib = MakeThumbnailDIB(fileName, width, height);
-        if (!dib) return std::nullopt;
-        return imaging::BitmapFromDIB(*dib, false);
-    });
-}
+// The browser of the picture tool lives as long as the main window.
+QPointer<TDlgSelGrafik> keptBrowser;
 
-bool ChoosePicture(const QString& title, const QString& folder, QString& fileName, QWidget* parent) {
-    if (chooserOverride) return chooserOverride(fileName, parent);
-    TZROpenPictureDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowTitle(title);
-    dialog.setNameFilters(PictureNameFilters());
-    dialog.SetPreviewEnabled(true);
-    dialog.SetOnPreview([](TZROpenPictureDialog&, gdi::Bitmap& bitmap, bool& success, const QString& file) {
-        success = PreviewPicture(bitmap, file);
-    });
-    if (!folder.isEmpty()) dialog.setDirectory(folder);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    fileName = chosen.first();
-    return true;
+bool RunBrowser(TDlgSelGrafik& browser, const QString& folder, QString& fileName) {
+    if (!folder.isEmpty()) browser.SetDirectory(folder);
+    if (browser.exec() != 1) return false;
+    fileName = browser.GetSelectedFile();
+    return !fileName.isEmpty();
 }
 
 }  // namespace
 
-QStringList PictureNameFilters() { return FileDialogNameFilters(LocalizedText("IDS_PICTUREFILTER")); }
-
 bool SelectPicture(QString& fileName, QWidget* parent) {
+    if (chooserOverride) return chooserOverride(fileName, parent);
     const QString folder = ReadFolder(kPictureSection, kPictureFolder, GetPersonalFolder());
-    if (!ChoosePicture(LocalizedText("IDS_SELECTPICTURE"), folder, fileName, parent)) return false;
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (!keptBrowser || keptBrowser->parentWidget() != owner) {
+        delete keptBrowser.data();
+        keptBrowser = new TDlgSelGrafik(owner);
+    }
+    if (!RunBrowser(*keptBrowser, folder, fileName)) return false;
     try {
-        Settings().WriteText(kPictureSection, kPictureFolder, QFileInfo(fileName).absolutePath());
+        Settings().WriteText(kPictureSection, kPictureFolder, keptBrowser->CurrentFolder());
     } catch (const std::exception& e) {
         Debug().Log(QStringLiteral("Picture choice: folder not remembered: ") + QString::fromUtf8(e.what()));
     }
+    if (!owner) delete keptBrowser.data();
     return true;
 }
 
 bool SelectClipart(QString& fileName, QWidget* parent) {
+    if (chooserOverride) return chooserOverride(fileName, parent);
     const QString folder = ReadFolder(kClipartSection, kClipartFolder, GetProgramFolder());
-    return ChoosePicture(LocalizedText("IDS_SELECTCLIPART"), folder, fileName, parent);
+    TDlgSelGrafik browser(parent ? parent->window() : nullptr);
+    return RunBrowser(browser, folder, fileName);
+}
+
+void InstallCollageWizard() {
+    SetIndexPrintWindow([](QWidget* owner) -> std::optional<TIndexPrintResult> {
+        std::optional<TCollageResult> collage = RunIndexPrint(owner);
+        if (!collage) return std::nullopt;
+        return TIndexPrintResult{gdi::Bitmap(std::move(collage->picture)), collage->widthMM, collage->heightMM};
+    });
 }
 
 void SetPictureChooser(TPictureChooser chooser) { chooserOverride = chooser; }

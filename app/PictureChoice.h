@@ -1,10 +1,8 @@
 #pragma once
-// The picture choosers of the picture tools: the program's own file dialog
-// with a preview of the highlighted picture, listing the picture files the
-// picture figure reads.
+// The picture choosers of the picture tools: the picture browser "Grafik
+// auswählen" with its folder tree and thumbnails.
 
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 
 class QWidget;
 
@@ -13,11 +11,12 @@ class QWidget;
 // stored there again. False when the user cancelled.
 bool SelectPicture(QString& fileName, QWidget* parent = nullptr);
 // The clipart tool: starts in "Clipart"/"Dir" (the program folder when none is
-// stored), which it does not change.
+// stored), which it does not change. The picture tool's browser is kept for
+// the main window's life, the clipart tool's made per call.
 bool SelectClipart(QString& fileName, QWidget* parent = nullptr);
 
-// The dialog's name filters: the pictures, then every file.
-QStringList PictureNameFilters();
+// Installs the collage wizard as the index-print tool's window.
+void InstallCollageWizard();
 
 // Test seam: replaces both choosers' dialog (null: the dialog again).
 using TPictureChooser = bool (*)(QString& fileName, QWidget* parent);

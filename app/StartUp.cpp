@@ -7,6 +7,7 @@
 #include "app/Startbild.h"
 
 #include "app/Child.h"
+#include "app/PictureChoice.h"
 #include "design/DesignDialogs.h"
 #include "design/widgets/DesignDialogs.h"
 #include "document/widgets/DlgVideoFelder.h"
@@ -23,6 +24,11 @@
 #include "printing/PrintSheetPicture.h"
 #include "printing/widgets/DlgDruckPosition2.h"
 #include "printing/widgets/PrintDialogsUi.h"
+#include "pictures/widgets/DlgGrafikenDrucken.h"
+#include "pictures/widgets/DlgSelGrafik.h"
+#include "printing/PrinterSupport.h"
+#include "foundation/GeneralHelpers.h"
+#include <QtWidgets/QMessageBox>
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
@@ -100,6 +106,21 @@ void InstallColorDialogs() {
     };
 }
 
+// The printer dialogs of the picture browser's catalogue printing.
+void InstallCataloguePrinterDialogs() {
+    TDlgGrafikenDrucken::ShowPrinterProperties() = [](QWidget* owner) {
+        try {
+            PrinterSupport().ShowPrinterProperties(owner);
+        } catch (const EPrinter& e) {
+            QMessageBox::information(owner, ApplicationTitle(), QString::fromUtf8(e.what()));
+        }
+    };
+    TDlgSelGrafik::ChoosePdfOutput() = [](QWidget* owner, QString& path) {
+        TPrintDialogsUi ui(owner);
+        return ChoosePdfFile(ui, path);
+    };
+}
+
 }  // namespace
 
 void InitializeServices() {
@@ -118,9 +139,11 @@ void InitializeServices() {
     InstallElementMessageBox();
     InstallFieldListEditor();
     InstallFigureDialogs();
+    InstallCollageWizard();
     InstallFieldTextMaker();
     InstallDesignDialogs();
     InstallColorDialogs();
+    InstallCataloguePrinterDialogs();
     InstallPrintHooks();
     DruckPositionHooks().ActiveSheet = []() -> std::optional<TPrintSheetPicture> {
         TChild* child = Master ? Master->ActiveChild() : nullptr;

@@ -1,6 +1,7 @@
 // Speed of the picture work: preview thumbnails of large JPEG files (against
 // the codec's own reduced decode of the same file), metafile playback on a
 // printer page, and resampling of large pictures.
+#include "BenchPhotos.h"
 #include "pictures/PictureHelpers.h"
 #include "pictures/Resample.h"
 #include "pictures/ZRMetaFile.h"
@@ -25,17 +26,7 @@ namespace {
 const QString& TwelveMegapixelJpeg() {
     static QTemporaryDir dir;
     static const QString path = [] {
-        imaging::DibHandle dib = imaging::CreateDIB(4000, 3000, 24);
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> grain(-12, 12);
-        for (int32_t y = 0; y < 3000; ++y) {
-            uint8_t* row = dib->TopRow(y);
-            for (int32_t x = 0; x < 4000; ++x) {
-                row[3 * x] = uint8_t(std::clamp(x / 16 + grain(random), 0, 255));
-                row[3 * x + 1] = uint8_t(std::clamp(y / 12 + grain(random), 0, 255));
-                row[3 * x + 2] = uint8_t(std::clamp((x + y) / 28 + grain(random), 0, 255));
-            }
-        }
+        const imaging::DibHandle dib = TwelveMegapixelPhoto();
         const QString name = dir.filePath(QStringLiteral("photo.jpg"));
         imaging::ExportPictureFile(*dib, name.toStdString());
         return name;

@@ -2,13 +2,17 @@
 // with a view of 1000 x 700 pixels:
 //  - opening it: reading the RTF, laying it out and painting the first
 //    screen into the off-screen picture (target: under 100 ms);
-//  - scrolling by a page and painting the view (target: under 4 ms a step).
+//  - scrolling by a page and painting the view (target: under 4 ms a step);
+//  - finding a word at the end of the text (target: under 10 ms);
+//  - replacing 10,000 hits as one undo step (target: under 100 ms).
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/RtUndoStack.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -62,5 +66,46 @@ void BM_ScrollAPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollAPage)->Unit(benchmark::kMicrosecond);
+
+void BM_FindAWordAtTheEnd(benchmark::State& state) {
+    RegisterRtFormatClasses();
+    TRtEditorCore core;
+    core.SetViewSize(1000, 700);
+    core.SetTextLoadFormat("RTF");
+    std::string rtf = SampleRtf();
+    rtf.insert(rtf.size() - 1, "Zielwort\\par");
+    core.SetText(rtf);
+    TRtTextFinder& finder = core.Finder();
+    for (auto _ : state) {
+        finder.SetPosition(0);
+        if (!finder.FindForward("zielwort")) state.SkipWithError("not found");
+    }
+}
+BENCHMARK(BM_FindAWordAtTheEnd)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceTenThousandHits(benchmark::State& state) {
+    RegisterRtFormatClasses();
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int par = 0; par < 1000; ++par) {
+        for (int hit = 0; hit < 10; ++hit) rtf += "Preis 5 Euro, ";
+        rtf += "\\par\n";
+    }
+    rtf += "}";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto core = std::make_unique<TRtEditorCore>();
+        core->SetViewSize(1000, 700);
+        core->SetTextLoadFormat("RTF");
+        core->SetText(rtf);
+        const int32_t steps = core->Text().GetUndoStack().UndoGroupCount();
+        state.ResumeTiming();
+        const int32_t count = core->ReplaceAllText("Euro", "EUR", false);
+        state.PauseTiming();
+        if (count != 10000 || core->Text().GetUndoStack().UndoGroupCount() != steps + 1) state.SkipWithError("wrong replacement");
+        core.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReplaceTenThousandHits)->Unit(benchmark::kMillisecond);
 
 }  // namespace

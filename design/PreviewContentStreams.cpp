@@ -2,7 +2,6 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/StreamHelp.h"
-#include "platform/imaging/Dib.h"
 
 #include <cstring>
 
@@ -26,60 +25,7 @@ void SkipStrings(TStream& stream, int64_t count) {
     for (int64_t i = 0; i < count; ++i) StreamReadString(stream);
 }
 
-// One bitmap file: the 14-byte file header ("BM", size, reserved, offset of
-// the bits), the info header, the colour table and the rows.
-void SkipBitmapFile(TStream& stream) {
-    const int64_t start = stream.Position();
-    uint8_t fileHeader[14];
-    stream.ReadBuffer(fileHeader, sizeof fileHeader);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw EReadError(kDamaged);
-    uint32_t bitsOffset = 0;
-    std::memcpy(&bitsOffset, fileHeader + 10, 4);
-    const uint32_t infoSize = StreamReadValue<uint32_t>(stream);
-    if (infoSize < 12 || bitsOffset < 14 + int64_t{infoSize}) throw EReadError(kDamaged);
-    int32_t width = 0, height = 0;
-    uint16_t bits = 0;
-    if (infoSize == 12) {
-        width = StreamReadValue<int16_t>(stream);
-        height = StreamReadValue<int16_t>(stream);
-        StreamReadValue<uint16_t>(stream);
-        bits = StreamReadValue<uint16_t>(stream);
-    } else {
-        width = StreamReadInt(stream);
-        height = StreamReadInt(stream);
-        StreamReadValue<uint16_t>(stream);
-        bits = StreamReadValue<uint16_t>(stream);
-    }
-    if (width < 0 || bits == 0 || bits > 32 || height == INT32_MIN) throw EReadError(kDamaged);
-    const int64_t rows = height < 0 ? -int64_t{height} : height;
-    const int64_t end = start + bitsOffset + int64_t{imaging::RowBytesFor(width, bits)} * rows;
-    const int64_t here = stream.Position();
-    if (end < here) throw EReadError(kDamaged);
-    Skip(stream, end - here);
-}
-
 }  // namespace
-
-void SkipImageList(TStream& stream) {
-    uint8_t header[28];
-    stream.ReadBuffer(header, sizeof header);
-    if (header[0] != 'I' || header[1] != 'L') throw EReadError(kDamaged);
-    uint16_t flags = 0;
-    std::memcpy(&flags, header + 18, 2);
-    SkipBitmapFile(stream);
-    if (flags & 1) SkipBitmapFile(stream);
-}
-
-void SkipTreeData(TStream& stream) {
-    // Five strings of four length bytes, three int32 and four bytes.
-    const int64_t count = CheckedCount(stream, StreamReadInt(stream), 5 * 4 + 3 * 4 + 4);
-    for (int64_t i = 0; i < count; ++i) {
-        SkipStrings(stream, 5);
-        Skip(stream, 3 * 4 + 4);
-    }
-    SkipImageList(stream);
-    Skip(stream, 4 + 7);
-}
 
 void SkipContourList(TStream& stream) {
     const int64_t contours = CheckedCount(stream, StreamReadInt(stream), 4);

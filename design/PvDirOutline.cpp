@@ -1,6 +1,6 @@
 #include "design/PvDirOutline.h"
 
-#include "design/PreviewContentStreams.h"
+#include "content/ZRTreeData.h"
 #include "document/EtikettFiler.h"
 #include "figures/Figure.h"
 #include "foundation/ScaleCanvas.h"
@@ -43,8 +43,22 @@ void TpvDirOutline::Draw(TScaleCanvas& canvas) {
                     gdi::SolidBrush(0));
 }
 
+TpvDirOutline2::TpvDirOutline2() : TreeData(std::make_unique<TZRTreeData>()) {}
+TpvDirOutline2::~TpvDirOutline2() = default;
+
 void TpvDirOutline2::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
     Font.Read(filer);
-    SkipTreeData(*filer.Stream);
+    TreeData->LoadFromStream(*filer.Stream);
+}
+
+void TpvDirOutline2::Draw(TScaleCanvas& canvas) {
+    if (!HasArea()) return;
+    TFont font;
+    Font.ApplyTo(font);
+    canvas.AssignFont(font);
+    canvas.Pen().style = gdi::PenStyle::Solid;
+    canvas.Pen().color = gdi::Rgb(0, 0, 0);
+    TreeData->Draw(canvas, static_cast<float>(Base.CenterX), static_cast<float>(Base.CenterY),
+                   static_cast<float>(Base.Width), static_cast<float>(Base.Height), static_cast<float>(Base.Angle));
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The directory listings in the preview. The older listing shows as its box
 // in silver with the column lines, and a black bar for the first row when a
-// folder is listed; the newer listing's tree data is read and not drawn yet.
+// folder is listed; the newer listing is drawn as the figure draws it.
 
 #include "design/PvFigure.h"
 #include "figures/ContentFigureRecords.h"
+
+#include <memory>
+
+class TZRTreeData;
 
 class TpvDirOutline : public TpvRechteck {
 public:
@@ -22,8 +26,11 @@ public:
 
 class TpvDirOutline2 : public TpvRechteck {
 public:
+    TpvDirOutline2();
+    ~TpvDirOutline2() override;
     void Read(TEtikettFiler& filer, int depth) override;
-    void Draw(TScaleCanvas& canvas) override {}
+    void Draw(TScaleCanvas& canvas) override;
 
     TFontRecord Font;
+    std::unique_ptr<TZRTreeData> TreeData;
 };

@@ -68,17 +68,13 @@ TRect TAutoForm::GetExtent(const TCustomScaler& scaler) const {
 
 void TAutoForm::CreateTracker() {
     TRechteck::CreateTracker();
-    TRectTracker& tracker = RectTracker();
-    tracker.OnAdjustMove = [this](TRectTracker&, int32_t index, const THotTrackEntry& e) { TrackHandleFeedback(index, e); };
-    tracker.OnAdjustEnd = [this](TRectTracker&, int32_t index, const THotTrackEntry& e) { ApplyHandle(index, e); };
-    // An abandoned handle drag leaves the shape with the last feedback entry;
-    // the tracker holds the entry from before the drag again.
-    tracker.OnEndTrack = [this](TCustomTracker& t) {
-        if (!t.Abandoned || t.Mode < kTrackAdjust) return;
-        Shape->SetHotTrackData(RectTracker().AdjustHandles);
-        Invalidate();
-    };
+    HookAdjustHandles();
     if (Shape) CopyHandlesToTracker();
+}
+
+// An abandoned handle drag leaves the shape with the last feedback entry.
+void TAutoForm::RestoreHandles(const THotTrackData& handles) {
+    Shape->SetHotTrackData(handles);
 }
 
 void TAutoForm::ApplyTrackResult(TRectTracker& tracker, const TTrackGeometry& g) {
@@ -87,21 +83,13 @@ void TAutoForm::ApplyTrackResult(TRectTracker& tracker, const TTrackGeometry& g)
     tracker.InvalidateHandles();
 }
 
-void TAutoForm::DrawHandleFeedback() {
-    TScaleCanvas& canvas = WindowCanvas();
-    canvas.Canvas().SetROP2(gdi::Rop2::NotXorPen);
-    canvas.Pen().color = 0xFF8080;
-    DrawMask(canvas);
-    canvas.Canvas().SetROP2(gdi::Rop2::CopyPen);
-}
-
 void TAutoForm::TrackHandleFeedback(int32_t index, const THotTrackEntry& entry) {
     Shape->SetAdjustHandle(index, entry);
-    DrawHandleFeedback();
+    DrawInvertedMask(0xFF8080);
 }
 
 void TAutoForm::ApplyHandle(int32_t index, const THotTrackEntry& entry) {
-    DrawHandleFeedback();  // erases the last outline of the drag
+    DrawInvertedMask(0xFF8080);  // erases the last outline of the drag
     Shape->SetAdjustHandle(index, entry);
     CopyHandlesToTracker();
     InvalidateDeviceRect(OldBounds);

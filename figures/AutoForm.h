@@ -45,10 +45,11 @@ public:
 
     // While an adjust handle is dragged: the entry goes into the shape and
     // its outline is drawn inverted (drawing it twice erases it).
-    virtual void TrackHandleFeedback(int32_t index, const THotTrackEntry& entry);
+    void TrackHandleFeedback(int32_t index, const THotTrackEntry& entry) override;
     // At the end of the drag: the last outline is erased and the entry goes
     // into the shape, which repaints.
-    virtual void ApplyHandle(int32_t index, const THotTrackEntry& entry);
+    void ApplyHandle(int32_t index, const THotTrackEntry& entry) override;
+    void RestoreHandles(const THotTrackData& handles) override;
 
 private:
     // Replaces the shape by one of the named class, or of kFallbackShape
@@ -57,7 +58,6 @@ private:
     void HookShape();
     // The shape's handle record into the tracker.
     void CopyHandlesToTracker();
-    void DrawHandleFeedback();
 
     std::string shapeClass_;
 };

@@ -20,6 +20,21 @@ TTrackTableDialogFunc& TrackTableDialog() {
     return dialog;
 }
 
+TWordartDialogFunc& WordartDialog() {
+    static TWordartDialogFunc dialog;
+    return dialog;
+}
+
+TDirTreeDialogFunc& DirTreeDialog() {
+    static TDirTreeDialogFunc dialog;
+    return dialog;
+}
+
+TOutlineDialogFunc& OutlineDialog() {
+    static TOutlineDialogFunc dialog;
+    return dialog;
+}
+
 TFigureWarningFunc& FigureWarning() {
     static TFigureWarningFunc warning;
     return warning;
@@ -53,6 +68,24 @@ bool RunTrackTableDialog(TZRTrackTabelleData& tracks) {
     return dialog && dialog(tracks);
 }
 
+void SetDirTreeDialog(TDirTreeDialogFunc dialog) {
+    DirTreeDialog() = std::move(dialog);
+}
+
+bool RunDirTreeDialog(TZRTreeData& listing) {
+    const TDirTreeDialogFunc& dialog = DirTreeDialog();
+    return dialog && dialog(listing);
+}
+
+void SetOutlineDialog(TOutlineDialogFunc dialog) {
+    OutlineDialog() = std::move(dialog);
+}
+
+bool RunOutlineDialog(TOutlineValues& values) {
+    const TOutlineDialogFunc& dialog = OutlineDialog();
+    return dialog && dialog(values);
+}
+
 void SetFigureWarning(TFigureWarningFunc warning) {
     FigureWarning() = std::move(warning);
 }
@@ -62,4 +95,13 @@ void ShowFigureWarning(const QString& text) {
         warning(text);
     else
         Debug().Log(text);
+}
+
+void SetWordartDialog(TWordartDialogFunc dialog) {
+    WordartDialog() = std::move(dialog);
+}
+
+bool RunWordartDialog(TPixelWordart& wordart) {
+    const TWordartDialogFunc& dialog = WordartDialog();
+    return dialog && dialog(wordart);
 }

@@ -10,8 +10,11 @@
 #include <functional>
 
 class TDataSet;
+class TPixelWordart;
 class TZRBarcode;
 class TZRTrackTabelleData;
+class TZRTreeData;
+class TZROutlDataList;
 
 // Bits of the position dialog's flags.
 inline constexpr uint8_t kPositionEditable = 1;
@@ -43,6 +46,27 @@ bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet);
 using TTrackTableDialogFunc = std::function<bool(TZRTrackTabelleData& tracks)>;
 void SetTrackTableDialog(TTrackTableDialogFunc dialog);
 bool RunTrackTableDialog(TZRTrackTabelleData& tracks);
+// Edits the WordArt's text, font, alignment, spacing, layout and effect
+// (not its handles); on OK the values are taken over and the answer is true.
+using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;
+void SetWordartDialog(TWordartDialogFunc dialog);
+bool RunWordartDialog(TPixelWordart& wordart);
+// The directory-listing wizard on a listing; on OK the listing takes the
+// wizard's content and the answer is true.
+using TDirTreeDialogFunc = std::function<bool(TZRTreeData& listing)>;
+void SetDirTreeDialog(TDirTreeDialogFunc dialog);
+bool RunDirTreeDialog(TZRTreeData& listing);
+// The older directory-tree wizard: the folders (empty for a new list), the
+// three print options and the column choice (0 to 2); on OK they hold what
+// was chosen and the answer is true.
+struct TOutlineValues {
+    TZROutlDataList* Entries = nullptr;
+    bool PrintPlusSigns = true, PrintFolderSymbols = true, PrintLines = true;
+    int32_t ColumnIndex = 0;
+};
+using TOutlineDialogFunc = std::function<bool(TOutlineValues& values)>;
+void SetOutlineDialog(TOutlineDialogFunc dialog);
+bool RunOutlineDialog(TOutlineValues& values);
 // A warning with an OK button (a picture that cannot be loaded); without an
 // installed one the text goes to the trace output.
 using TFigureWarningFunc = std::function<void(const QString& text)>;

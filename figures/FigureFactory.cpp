@@ -5,12 +5,14 @@
 #include "figures/Barcode.h"
 #include "figures/Bild.h"
 #include "figures/Bild32.h"
+#include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
 #include "figures/RTFText.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
+#include "figures/Wordart.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 
@@ -45,6 +47,12 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TBild32>(owner);
     case ecAutoForm:
         return std::make_unique<TAutoForm>(owner);
+    case ecWordart:
+        return std::make_unique<TWordart>(owner);
+    case ecDirOutline:
+        return std::make_unique<TDirOutline>(owner);
+    case ecDirOutline2:
+        return std::make_unique<TDirOutline2>(owner);
     case ecTracktabelle:
         return std::make_unique<TTracktabelle>(owner);
     case ecText:

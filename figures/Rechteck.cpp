@@ -188,6 +188,35 @@ void TRechteck::DrawTrackFeedback(TRectTracker&, TTrackGeometry&, bool& handled)
     handled = false;
 }
 
+void TRechteck::FollowTrackWithMask(const TTrackGeometry& g) {
+    SetCenterX(g.CenterX);
+    SetCenterY(g.CenterY);
+    SetWidth(g.Width);
+    SetHeight(g.Height);
+    SetAngle(g.Angle);
+    UpdateTransform();
+    DrawInvertedMask(0xFF0000);
+}
+
+void TRechteck::DrawInvertedMask(gdi::Color color) {
+    TScaleCanvas& canvas = WindowCanvas();
+    canvas.Canvas().SetROP2(gdi::Rop2::NotXorPen);
+    canvas.Pen().color = color;
+    DrawMask(canvas);
+    canvas.Canvas().SetROP2(gdi::Rop2::CopyPen);
+}
+
+void TRechteck::HookAdjustHandles() {
+    TRectTracker& tracker = RectTracker();
+    tracker.OnAdjustMove = [this](TRectTracker&, int32_t index, const THotTrackEntry& e) { TrackHandleFeedback(index, e); };
+    tracker.OnAdjustEnd = [this](TRectTracker&, int32_t index, const THotTrackEntry& e) { ApplyHandle(index, e); };
+    tracker.OnEndTrack = [this](TCustomTracker& t) {
+        if (!t.Abandoned || t.Mode < kTrackAdjust) return;
+        RestoreHandles(RectTracker().AdjustHandles);
+        Invalidate();
+    };
+}
+
 // ---- records, snapshots, copies
 
 TInnerMargins TRechteck::Margins() const {

@@ -11,6 +11,8 @@
 class TFillData;
 class TRTFDrawer;
 class TRectTracker;
+struct THotTrackData;
+struct THotTrackEntry;
 
 // How a rich-text box frames and places its text.
 struct TTextBoxLook {
@@ -77,6 +79,18 @@ protected:
     void UnturnedHitBox(TPoint p, TPoint& q, TRect& box) const;
     // The hit test of the box: inside it when filled, else near its edges.
     bool HitTestBox(TPoint p, bool filled) const;
+    // Drag feedback of figures that follow the drag themselves: the proposal
+    // is applied at once and the mask drawn inverted in red on the window.
+    void FollowTrackWithMask(const TTrackGeometry& g);
+    // The mask drawn on the window with NotXor (drawing it twice erases it).
+    void DrawInvertedMask(gdi::Color color);
+    // For figures with adjust handles (auto-shapes, WordArt): the tracker's
+    // handle drag goes to the two operations below, and an abandoned drag
+    // hands the record from before the drag to RestoreHandles.
+    void HookAdjustHandles();
+    virtual void TrackHandleFeedback(int32_t index, const THotTrackEntry& entry) {}
+    virtual void ApplyHandle(int32_t index, const THotTrackEntry& entry) {}
+    virtual void RestoreHandles(const THotTrackData& handles) {}
     TRectTracker& RectTracker() const;
     // A rich-text box: its frame (when it has a fill or a pen), then the
     // text in the box less the inner margins. The device rectangle of the

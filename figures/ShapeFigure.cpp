@@ -64,15 +64,5 @@ bool TShapeFigure::HitTest(TPoint p) {
 
 void TShapeFigure::DrawTrackFeedback(TRectTracker&, TTrackGeometry& g, bool& handled) {
     handled = true;
-    SetCenterX(g.CenterX);
-    SetCenterY(g.CenterY);
-    SetWidth(g.Width);
-    SetHeight(g.Height);
-    SetAngle(g.Angle);
-    UpdateTransform();
-    TScaleCanvas& canvas = WindowCanvas();
-    canvas.Canvas().SetROP2(gdi::Rop2::NotXorPen);
-    canvas.Pen().color = 0xFF0000;
-    DrawMask(canvas);
-    canvas.Canvas().SetROP2(gdi::Rop2::CopyPen);
+    FollowTrackWithMask(g);
 }

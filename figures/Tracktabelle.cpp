@@ -16,11 +16,9 @@ constexpr gdi::Color kScreenFrameColor = 0xC0C0C0;
 
 }  // namespace
 
-TTracktabelle::TTracktabelle(TChildBase* owner) : TRechteck(owner), TrackData(std::make_unique<TZRTrackTabelleData>()) {
+TTracktabelle::TTracktabelle(TChildBase* owner)
+    : TFontBoxFigure(owner, 10), TrackData(std::make_unique<TZRTrackTabelleData>()) {
     Kind = TFigureKind::Tracktabelle;
-    Font.SetName("Arial");
-    Font.SetSize(10);
-    Font.SetColor(0);
 }
 
 TTracktabelle::~TTracktabelle() = default;
@@ -66,39 +64,6 @@ void TTracktabelle::Invalidate() {
 
 bool TTracktabelle::HitTest(TPoint p) { return HitTestBox(p, true); }
 
-// ---- fonts
-
-bool TTracktabelle::FontChanged() {
-    UpdateTransform();
-    Invalidate();
-    return true;
-}
-
-bool TTracktabelle::SetFontName(const std::string& name) {
-    Font.SetName(name);
-    return FontChanged();
-}
-
-bool TTracktabelle::SetFontSize(int32_t points) {
-    Font.SetSize(points);
-    return FontChanged();
-}
-
-bool TTracktabelle::SetFontStyle(TFontStyles style, int32_t /*part*/) {
-    Font.SetStyle(style);
-    return FontChanged();
-}
-
-bool TTracktabelle::SetFontColor(gdi::Color color) {
-    if (color != kNoColorAlt) Font.SetColor(color);
-    return FontChanged();
-}
-
-bool TTracktabelle::GetFont(TFont& font) const {
-    font.Assign(Font);
-    return true;
-}
-
 // ---- the dialog
 
 bool TTracktabelle::EditTracks() {
@@ -114,15 +79,13 @@ bool TTracktabelle::EditTracks() {
 
 void TTracktabelle::WriteData(TEtikettFiler& filer) {
     TRechteck::WriteData(filer);
-    FontRecordOf(Font).Write(filer);
+    WriteFontRecord(filer);
     TrackData->SaveToStream(*filer.Stream);
 }
 
 void TTracktabelle::ReadData(TEtikettFiler& filer) {
     TRechteck::ReadData(filer);
-    TFontRecord font;
-    font.Read(filer);
-    font.ApplyTo(Font);
+    ReadFontRecord(filer);
     // A damaged track table refuses the record as any other damaged field does.
     try {
         TrackData->LoadFromStream(*filer.Stream);
@@ -134,23 +97,13 @@ void TTracktabelle::ReadData(TEtikettFiler& filer) {
 
 void TTracktabelle::SaveToStream(TStream& stream) const {
     TRechteck::SaveToStream(stream);
-    WriteStreamString(stream, Font.Name());
-    WriteStreamInt(stream, Font.Size());
-    WriteStreamInt(stream, static_cast<int32_t>(Font.Color()));
-    for (const TFontStyles bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        WriteStreamByte(stream, (Font.Style() & bit) != 0 ? 1 : 0);
+    SaveFontToStream(stream);
     TrackData->SaveToStream(stream);
 }
 
 void TTracktabelle::LoadFromStream(TStream& stream) {
     TRechteck::LoadFromStream(stream);
-    Font.SetName(ReadStreamString(stream));
-    Font.SetSize(ReadStreamInt(stream));
-    Font.SetColor(static_cast<gdi::Color>(ReadStreamInt(stream)));
-    TFontStyles style = 0;
-    for (const TFontStyles bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        if (ReadStreamByte(stream) != 0) style |= bit;
-    Font.SetStyle(style);
+    LoadFontFromStream(stream);
     TrackData->LoadFromStream(stream);
     UpdateTransform();
 }

@@ -4,14 +4,13 @@
 // its pen for the grid and its fill behind. Its track table is edited in the
 // track-table dialog.
 
-#include "figures/Rechteck.h"
-#include "foundation/Font.h"
+#include "figures/FontBoxFigure.h"
 
 #include <memory>
 
 class TZRTrackTabelleData;
 
-class TTracktabelle : public TRechteck {
+class TTracktabelle : public TFontBoxFigure {
 public:
     explicit TTracktabelle(TChildBase* owner);
     ~TTracktabelle() override;
@@ -24,12 +23,6 @@ public:
     bool HitTest(TPoint p) override;
     void WriteData(TEtikettFiler& filer) override;
     void ReadData(TEtikettFiler& filer) override;
-    bool SetFontName(const std::string& name) override;
-    bool SetFontSize(int32_t points) override;
-    bool SetFontStyle(TFontStyles style, int32_t part) override;
-    // -1 leaves the colour.
-    bool SetFontColor(gdi::Color color) override;
-    bool GetFont(TFont& font) const override;
     std::unique_ptr<TFigure> Clone() const override;
     void Assign(const TFigure& source) override;
     void SaveToStream(TStream& stream) const override;
@@ -41,11 +34,7 @@ public:
     bool EditProperties() override { return EditTracks(); }
 
     std::unique_ptr<TZRTrackTabelleData> TrackData;
-    TFont Font;
 
 protected:
     void DrawOn(TScaleCanvas& canvas) override;
-
-private:
-    bool FontChanged();
 };

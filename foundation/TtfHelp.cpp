@@ -42,6 +42,13 @@ void AddSpline(std::vector<gdi::Point>& out, FixedPoint a, FixedPoint b, FixedPo
     out.insert(out.end(), piece.begin(), piece.end());
 }
 
+void AddCubic(std::vector<gdi::Point>& out, FixedPoint a, FixedPoint b, FixedPoint c, FixedPoint d) {
+    const std::array<gdi::Point, 4> controls{ToInt(a), ToInt(b), ToInt(c), ToInt(d)};
+    std::array<gdi::Point, kSplineSteps> piece;
+    BezierPoints(3, static_cast<int32_t>(kSplineSteps) - 1, controls, piece);
+    out.insert(out.end(), piece.begin(), piece.end());
+}
+
 // The points of one record; `previous` is where the record starts and
 // becomes where it ends.
 void WalkRecord(std::vector<gdi::Point>& out, uint16_t type, std::span<const uint8_t> d, size_t at, size_t count,
@@ -65,8 +72,14 @@ void WalkRecord(std::vector<gdi::Point>& out, uint16_t type, std::span<const uin
             AddSpline(out, a, b, c);
             a = c;
         }
-    } else if (type == gdi::kLineRecord || type == gdi::kQSplineRecord) {
-        // A spline record of one point can only be a straight piece.
+    } else if (type == gdi::kCSplineRecord && count >= 3) {
+        FixedPoint a = previous;
+        for (size_t k = 0; k + 2 < count && !PastLimit(out); k += 3) {
+            AddCubic(out, a, p[k], p[k + 1], p[k + 2]);
+            a = p[k + 2];
+        }
+    } else if (type == gdi::kLineRecord || type == gdi::kQSplineRecord || type == gdi::kCSplineRecord) {
+        // A spline record too short for a piece can only be straight.
         for (const FixedPoint& q : p) out.push_back(ToInt(q));
     }
     previous = p.back();

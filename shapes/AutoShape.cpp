@@ -1,6 +1,7 @@
 #include "shapes/AutoShape.h"
 
 #include "foundation/Debug.h"
+#include "shapes/FactoryKey.h"
 #include "foundation/FillData.h"
 #include "foundation/FloatKontur.h"
 #include "foundation/GeneralHelpers.h"
@@ -30,12 +31,6 @@ void ShowNotice(const std::string& message) {
         Debug().Log(QString::fromStdString(message));
 }
 
-std::string UpperCase(const std::string& text) {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    return upper;
-}
 
 }  // namespace
 
@@ -58,24 +53,9 @@ void TAbstractAutoShape::SetWidth(int32_t v) { Change(Width, v); }
 void TAbstractAutoShape::SetHeight(int32_t v) { Change(Height, v); }
 void TAbstractAutoShape::SetAngle(float v) { Change(Angle, v); }
 
-namespace {
-
-// Handle values come from documents too: anything not finite counts as 0 and
-// the rest is kept within ten thousand box sizes, so outlines stay finite.
-float SaneHandleValue(float v) {
-    return std::isfinite(v) ? std::clamp(v, -10000.0f, 10000.0f) : 0.0f;
-}
-
-THotTrackEntry SaneEntry(THotTrackEntry e) {
-    for (float* v : {&e.Value1, &e.Min1, &e.Max1, &e.Value2, &e.Min2, &e.Max2}) *v = SaneHandleValue(*v);
-    return e;
-}
-
-}  // namespace
-
 void TAbstractAutoShape::SetHotTrackData(const THotTrackData& data) {
     HotTrackData = data;
-    for (THotTrackEntry& e : HotTrackData.Entries) e = SaneEntry(e);
+    for (THotTrackEntry& e : HotTrackData.Entries) e = SaneHotTrackEntry(e);
     Dirty = true;
 }
 
@@ -85,7 +65,7 @@ TRect TAbstractAutoShape::GetBounds() {
 
 void TAbstractAutoShape::SetAdjustHandle(int32_t index, const THotTrackEntry& entry) {
     Dirty = true;
-    if (index >= 0 && index < kHotTrackEntries) HotTrackData.Entries[static_cast<size_t>(index)] = SaneEntry(entry);
+    if (index >= 0 && index < kHotTrackEntries) HotTrackData.Entries[static_cast<size_t>(index)] = SaneHotTrackEntry(entry);
 }
 
 void TAbstractAutoShape::AddCartesianHandle(float x, float xMin, float xMax, float y, float yMin, float yMax) {
@@ -301,7 +281,7 @@ bool PixelInPolygon(std::span<const TPoint> points, int32_t x, int32_t y) {
 TAutoShapeFactory::TAutoShapeFactory() = default;
 
 void TAutoShapeFactory::RegisterShape(const std::string& name, TAutoShapeCreator creator) {
-    const std::string key = UpperCase(name);
+    const std::string key = FactoryKey(name);
     if (index_.contains(key)) {
         ShowNotice("Doppelter ShapeName registriert: <" + name + ">");
         return;
@@ -311,16 +291,16 @@ void TAutoShapeFactory::RegisterShape(const std::string& name, TAutoShapeCreator
 }
 
 bool TAutoShapeFactory::IsRegistered(const std::string& name) const {
-    return index_.contains(UpperCase(name));
+    return index_.contains(FactoryKey(name));
 }
 
 std::string TAutoShapeFactory::RegisteredName(const std::string& name) const {
-    const auto found = index_.find(UpperCase(name));
+    const auto found = index_.find(FactoryKey(name));
     return found == index_.end() ? name : mappings_[found->second].ShapeName;
 }
 
 std::unique_ptr<TAbstractAutoShape> TAutoShapeFactory::CreateShape(const std::string& name) const {
-    const auto found = index_.find(UpperCase(name));
+    const auto found = index_.find(FactoryKey(name));
     if (found == index_.end()) {
         ShowNotice("AutoShape ist nicht registriert: " + name);
         return std::make_unique<TDefaultShape>();

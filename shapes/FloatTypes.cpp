@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TFloatPoint LerpFloatPoint(TFloatPoint a, TFloatPoint b, float t) {
     return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
@@ -55,4 +56,44 @@ TFloatPoint BezierPointWeighted(int count, const TBezierBlock& weighted, float t
         v *= s;
     }
     return r;
+}
+
+TFloatPoint PolylinePoint(std::span<const TFloatPoint> points, float t) {
+    if (points.empty()) return {};
+    const size_t segments = points.size() - 1;
+    if (t == 0 || segments == 0) return points.front();
+    if (t == 1) return points.back();
+    const float scaled = t * static_cast<float>(segments);
+    const float whole = std::isfinite(scaled) ? std::clamp(std::floor(scaled), 0.0f, static_cast<float>(segments - 1)) : 0.0f;
+    const size_t i = static_cast<size_t>(whole);
+    return LerpFloatPoint(points[i], points[i + 1], scaled - whole);
+}
+
+void ResamplePolyline(std::span<const TFloatPoint> points, std::span<TFloatPoint> out) {
+    if (points.empty() || out.size() < 2) return;
+    const size_t count = out.size() - 1;
+    std::vector<float> lengths(points.size() - 1);
+    float total = 0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        lengths[i] = FloatHypot(points[i + 1].X - points[i].X, points[i + 1].Y - points[i].Y);
+        total += lengths[i];
+    }
+    const float step = total / static_cast<float>(count);
+    size_t k = 0;
+    // A polyline without length (or a broken one) has nothing to step along.
+    if (step > 0 && std::isfinite(step)) {
+        float r = 0.0001f;
+        for (size_t i = 0; i < lengths.size() && k <= count; ++i) {
+            r += lengths[i];
+            while (r > 0 && k <= count && lengths[i] > 0) {
+                const float f = r / lengths[i];
+                out[k++] = {points[i + 1].X - f * (points[i + 1].X - points[i].X),
+                            points[i + 1].Y - f * (points[i + 1].Y - points[i].Y)};
+                r -= step;
+            }
+        }
+    }
+    for (; k <= count; ++k) out[k] = points.back();
+    out[0] = points.front();
+    out[count] = points.back();
 }

@@ -20,3 +20,12 @@ void UnionFloatRect(const TFloatRect& a, const TFloatRect& b, TFloatRect& r);
 void BezierWeights(int count, std::span<const TFloatPoint> points, TBezierBlock& out);
 // The curve point at t of weighted control points.
 TFloatPoint BezierPointWeighted(int count, const TBezierBlock& weighted, float t);
+
+// The point at t along a polyline, t spread evenly over its segments (not
+// their lengths): the first point at 0, the last at 1. A t outside 0..1
+// extends the first or last segment.
+TFloatPoint PolylinePoint(std::span<const TFloatPoint> points, float t);
+// out.size() points at equal steps along the polyline's length: the inner
+// ones 0.0001 before each step, the ends the polyline's own. out needs at
+// least two points.
+void ResamplePolyline(std::span<const TFloatPoint> points, std::span<TFloatPoint> out);

@@ -35,6 +35,10 @@ struct THotTrackData {
     int UsedCount() const { return Count < 0 ? 0 : (Count > kHotTrackEntries ? kHotTrackEntries : Count); }
 };
 
+// Handle values come from documents too: anything not finite counts as 0 and
+// the rest is kept within ten thousand box sizes, so outlines stay finite.
+THotTrackEntry SaneHotTrackEntry(THotTrackEntry entry);
+
 class TZRRegIniFile;
 
 // The 228 bytes, value by value (padding written as zeros, skipped on reading).
@@ -45,3 +49,7 @@ void ReadHotTrackData(TStream& stream, THotTrackData& data);
 // decimals under "HotTrackData<i>XValue", "...XMin", "...XMax", "...YValue",
 // "...YMin", "...YMax". The mode byte and unused entries are not written.
 void WriteHotTrackDataToIni(TZRRegIniFile& ini, const std::string& section, const THotTrackData& data);
+// The same keys for a figure's section of an INI export.
+class TMyMemIniFile;
+class QString;
+void WriteHotTrackDataToIni(TMyMemIniFile& ini, const QString& section, const THotTrackData& data);

@@ -2,6 +2,7 @@
 
 #include "shapes/KonturList.h"
 #include "shapes/PolyPolygonData.h"
+#include "shapes/WordartTransform.h"
 
 namespace {
 
@@ -11,25 +12,51 @@ constexpr int32_t kMaxDepth = 16;
 }  // namespace
 
 TFloatPoint TRenderMan::MapPoint(TFloatPoint p) const {
+    if (Transform) Transform->TransformPoint(p.X, p.Y);
     TFloatPoint mapped;
     MatrixTransformPoint(Matrix, p.X, p.Y, mapped.X, mapped.Y);
     return mapped;
 }
 
-void TRenderMan::RenderPlain(const TKonturList& list, TPolyPolygonData& data, const TMatrix3& matrix) {
-    Matrix = matrix;
+void TRenderMan::Render(const TKonturList& list, TPolyPolygonData& data, TWordartTransform* transform) {
+    Transform = transform;
+    MatrixIdentity(Matrix);
+    MatrixTranslate(Matrix, -0.5f, -0.5f);
+    MatrixScale(Matrix, Width, Height);
+    MatrixRotate(Matrix, Angle);
+    MatrixTranslate(Matrix, CenterX, CenterY);
     data_ = &data;
     data.Clear();
+    Walk(list);
+    data_ = nullptr;
+}
+
+void TRenderMan::RenderPlain(const TKonturList& list, TPolyPolygonData& data, const TMatrix3& matrix) {
+    Matrix = matrix;
+    Transform = nullptr;
+    data_ = &data;
+    data.Clear();
+    Walk(list);
+    data_ = nullptr;
+}
+
+// A segment never emits its own start: the move or the segment before it did.
+void TRenderMan::Walk(const TKonturList& list) {
     for (int32_t k = 0; k < list.Count(); ++k) {
         const TKontur& kontur = list.Items(k);
         TFloatPoint last{};
         for (int32_t i = 0; i < kontur.Count(); ++i) {
             const TStroke& stroke = kontur.Strokes(i);
             switch (stroke.Kind) {
-            case kStrokeMove:
-            case kStrokeLine: {
+            case kStrokeLine:
+                if (Transform) {
+                    AddLine(last, stroke.Points[0]);
+                    break;
+                }
+                [[fallthrough]];
+            case kStrokeMove: {
                 const TFloatPoint p = MapPoint(stroke.Points[0]);
-                data.AddFloatPoint(p.X, p.Y);
+                data_->AddFloatPoint(p.X, p.Y);
                 break;
             }
             case kStrokeQuad: {
@@ -46,9 +73,16 @@ void TRenderMan::RenderPlain(const TKonturList& list, TPolyPolygonData& data, co
             }
             last = stroke.End();
         }
-        data.ClosePolygon();
+        data_->ClosePolygon();
     }
-    data_ = nullptr;
+}
+
+void TRenderMan::AddLine(TFloatPoint from, TFloatPoint to) {
+    lineFrom_ = from;
+    lineTo_ = to;
+    weightCount_ = 0;
+    depth_ = 0;
+    Subdivide({0, MapPoint(from)}, {1, MapPoint(to)});
 }
 
 void TRenderMan::FlattenBezier(int count, const TFloatPoint* controls) {
@@ -57,22 +91,27 @@ void TRenderMan::FlattenBezier(int count, const TFloatPoint* controls) {
     const TSample a{0, MapPoint(BezierPointWeighted(count, weights_, 0))};
     const TSample b{1, MapPoint(BezierPointWeighted(count, weights_, 1))};
     depth_ = 0;
-    SubdivideCurve(a, b);
+    Subdivide(a, b);
 }
 
-// Emits b once the mapped curve between a and b is flat enough; the first
-// split of every curve is at 0.4 rather than the middle.
-void TRenderMan::SubdivideCurve(const TSample& a, const TSample& b) {
+TFloatPoint TRenderMan::SampleAt(float t) const {
+    if (weightCount_ == 0) return MapPoint(LerpFloatPoint(lineFrom_, lineTo_, t));
+    return MapPoint(BezierPointWeighted(weightCount_, weights_, t));
+}
+
+// Emits b once the mapped line or curve between a and b is flat enough; the
+// first split of each is at 0.4 rather than the middle.
+void TRenderMan::Subdivide(const TSample& a, const TSample& b) {
     ++depth_;
     float tm = a.T + (b.T - a.T) * 0.5f;
     if (tm == 0.5f) tm = a.T + (b.T - a.T) * 0.4f;
-    const TSample m{tm, MapPoint(BezierPointWeighted(weightCount_, weights_, tm))};
+    const TSample m{tm, SampleAt(tm)};
     if (FloatPointNearLine(m.Point.X, m.Point.Y, a.Point.X, a.Point.Y, b.Point.X, b.Point.Y, kFlatness) ||
         depth_ > kMaxDepth) {
         data_->AddFloatPoint(b.Point.X, b.Point.Y);
     } else {
-        SubdivideCurve(a, m);
-        SubdivideCurve(m, b);
+        Subdivide(a, m);
+        Subdivide(m, b);
     }
     --depth_;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Renders contour lists into device polygons: every point through a 3 x 3
-// matrix, curves flattened by recursive subdivision until the mapped chord
-// is within 0.7 pixel. One closed polygon per contour.
+// Renders contour lists into device polygons: every point through a WordArt
+// warp (optional) and a 3 x 3 matrix, lines and curves subdivided until the
+// mapped chord is within 0.7 pixel. One closed polygon per contour.
 
 #include "foundation/Matrix.h"
 #include "shapes/FloatTypes.h"
@@ -10,13 +10,21 @@
 
 class TKonturList;
 class TPolyPolygonData;
+class TWordartTransform;
 
 class TRenderMan {
 public:
+    // Empties data and fills it with the list's contours, each point warped
+    // (transform may be null) and then placed: the unit square centred on
+    // (CenterX, CenterY), Width x Height, turned by Angle degrees.
+    void Render(const TKonturList& list, TPolyPolygonData& data, TWordartTransform* transform);
     // Empties data and fills it with the list's contours mapped by the matrix only.
     void RenderPlain(const TKonturList& list, TPolyPolygonData& data, const TMatrix3& matrix);
 
     TMatrix3 Matrix = kIdentityMatrix;
+    float CenterX = 0, CenterY = 0, Width = 0, Height = 0;
+    float Angle = 0;
+    TWordartTransform* Transform = nullptr;  // of the last Render
 
 private:
     struct TSample {
@@ -24,11 +32,16 @@ private:
         TFloatPoint Point;  // mapped
     };
     TFloatPoint MapPoint(TFloatPoint p) const;
+    void Walk(const TKonturList& list);
+    void AddLine(TFloatPoint from, TFloatPoint to);
     void FlattenBezier(int count, const TFloatPoint* controls);
-    void SubdivideCurve(const TSample& a, const TSample& b);
+    // The mapped point at t of the line (no weights) or curve being split.
+    TFloatPoint SampleAt(float t) const;
+    void Subdivide(const TSample& a, const TSample& b);
 
     TPolyPolygonData* data_ = nullptr;
     TBezierBlock weights_{};
-    int weightCount_ = 0;
+    int weightCount_ = 0;  // 0 while a line is split
+    TFloatPoint lineFrom_{}, lineTo_{};
     int32_t depth_ = 0;
 };

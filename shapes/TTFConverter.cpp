@@ -2,14 +2,18 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/LittleEndian.h"
+#include "foundation/Rounding.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "shapes/KonturList.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
 namespace {
 
 constexpr int32_t kDefaultHeight = 288;
+constexpr int32_t kTextPoints = 288;
 
 uint32_t ReadU32(std::span<const uint8_t> d, size_t at) { return static_cast<uint32_t>(GetLittleEndian(&d[at], 4)); }
 uint16_t ReadU16(std::span<const uint8_t> d, size_t at) { return static_cast<uint16_t>(GetLittleEndian(&d[at], 2)); }
@@ -80,6 +84,14 @@ private:
                     s = end;
                 }
                 current = s;
+            } else if (type == gdi::kCSplineRecord) {
+                // Kept cubic: many fonts here are CFF fonts.
+                for (size_t i = 0; i + 2 < count; i += 3) {
+                    const TPoint c1 = point(i), c2 = point(i + 1), end = point(i + 2);
+                    MoveIfEmpty(current);
+                    Current().CubicTo(X(c1), Y(c1), X(c2), Y(c2), X(end), Y(end));
+                    current = end;
+                }
             }
             at = first + count * gdi::kFixedPointSize;
         }
@@ -119,4 +131,80 @@ void TTTFConverter::AddGlyphOf(char32_t code, TKonturList& list) {
     Metrics = outline->metrics;
     const TPoint offset{static_cast<int32_t>(int64_t{Origin.x} + Pen.x), static_cast<int32_t>(int64_t{Origin.y} + Pen.y)};
     TGlyphWalker(list, offset).Walk(outline->data);
+}
+
+int32_t TTTFConverter::AlignedStart(int32_t room, int32_t width) const {
+    switch (Alignment) {
+    case 1: return room - width;
+    case 2: return (room - width) / 2;
+    default: return 0;
+    }
+}
+
+void TTTFConverter::TextToKonturList(TKonturList& list, const std::vector<std::string>& lines) {
+    Font.SetSize(kTextPoints);
+    std::vector<std::u16string> wide;
+    wide.reserve(lines.size());
+    for (const std::string& line : lines) wide.push_back(CharsetToWide(line, Font.Charset()));
+    if (Vertical) {
+        LayOutColumns(list, wide);
+    } else {
+        LayOutLines(list, wide);
+    }
+}
+
+// Each character starts at the extent of the line's text before it, so the
+// advances are those of the whole prefix.
+void TTTFConverter::LayOutLines(TKonturList& list, const std::vector<std::u16string>& lines) {
+    gdi::BitmapCanvas measure(1, 1);
+    measure.SetFont(Font.ToLogFont());
+    const int32_t lineHeight = measure.GetTextMetrics().height;
+    std::vector<std::vector<int32_t>> extents;
+    int32_t maxWidth = 0, maxHeight = 0;
+    for (const std::u16string& line : lines) {
+        extents.push_back(measure.PartialExtents(line));
+        maxWidth = std::max(maxWidth, extents.back().empty() ? 0 : extents.back().back());
+        maxHeight = std::max(maxHeight, lineHeight);
+    }
+    Pen = {0, 0};
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::vector<int32_t>& prefix = extents[l];
+        const int32_t xStart = AlignedStart(maxWidth, prefix.empty() ? 0 : prefix.back());
+        Pen.x = xStart;
+        for (size_t j = 0; j < lines[l].size(); ++j) {
+            AddGlyphOf(lines[l][j], list);
+            if (j + 1 < lines[l].size()) Pen.x = gdi::Saturated(int64_t{xStart} + prefix[j]);
+        }
+        // A line spacing from a damaged document may be anything: the pen stops at the integer range.
+        Pen.y = gdi::Saturated(Round64(Pen.y + static_cast<long double>(maxHeight) * LineFactor));
+    }
+    // The anchor spans the layout's width, so blank space at either end stays
+    // part of the square; it is removed again after normalising.
+    TKontur& anchor = list.AddKontur();
+    anchor.MoveTo(0, 0);
+    anchor.LineTo(static_cast<float>(maxWidth), 1);
+    list.Normalize();
+    list.DeleteLast();
+}
+
+void TTTFConverter::LayOutColumns(TKonturList& list, const std::vector<std::u16string>& lines) {
+    gdi::BitmapCanvas measure(1, 1);
+    measure.SetFont(Font.ToLogFont());
+    const int32_t step = measure.TextExtent(u"Xy").cy;
+    Pen = {0, 0};
+    for (size_t c = 0; c < lines.size(); ++c) {
+        Pen.y = 0;
+        int32_t widest = 0;
+        std::vector<int32_t> widths;
+        for (char16_t unit : lines[c]) {
+            widths.push_back(measure.TextExtent(std::u16string_view(&unit, 1)).cx);
+            widest = std::max(widest, widths.back());
+        }
+        for (size_t j = 0; j < lines[c].size(); ++j) {
+            Pen.x = gdi::Saturated(int64_t{step} * static_cast<int64_t>(c) + AlignedStart(widest, widths[j]));
+            AddGlyphOf(lines[c][j], list);
+            Pen.y = gdi::Saturated(int64_t{Pen.y} + step);
+        }
+    }
+    list.Normalize();
 }

@@ -1,14 +1,17 @@
 #pragma once
-// Turns characters of a TrueType font into contour lists: the glyph outline
-// of a character, in glyph units with y growing downwards and the origin on
-// the baseline at the character's start. Characters are bytes of the font's
-// character set.
+// Turns characters of a font into contour lists: the glyph outline of a
+// character, in glyph units with y growing downwards and the origin on the
+// baseline at the character's start; and whole texts laid out in lines or
+// columns and normalised into the unit square. Characters are bytes of the
+// font's character set.
 
 #include "foundation/Font.h"
 #include "foundation/PointHelpers.h"
 #include "platform/gdi/GlyphOutline.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TKonturList;
 
@@ -16,6 +19,18 @@ class TTTFConverter {
 public:
     // Font "Arial", height 288.
     TTTFConverter();
+
+    // Copies every attribute of the font.
+    void SetFont(const TFont& font) { Font.Assign(font); }
+    void SetAlignment(uint8_t alignment) { Alignment = alignment; }
+    void SetVertical(bool vertical) { Vertical = vertical; }
+
+    // Appends the outlines of all lines at a size of 288 points, laid out as
+    // lines (or columns when Vertical), then normalises the whole list into
+    // the unit square. Horizontally the square spans the full layout width,
+    // blank space included, and the glyphs' own height. Lines are bytes of
+    // the font's charset.
+    void TextToKonturList(TKonturList& list, const std::vector<std::string>& lines);
 
     // Appends the outline of one character (the low byte of code, in the
     // font's charset) at the origin; nothing for a character without one,
@@ -30,7 +45,13 @@ public:
     gdi::GlyphMetrics Metrics;  // of the last glyph asked for
     TPoint Origin{0, 0};
     TPoint Pen{0, 0};
+    uint8_t Alignment = 0;  // 0 left, 1 right, 2 centred
+    float LineFactor = 1.0f;  // line distance as a multiple of the tallest line
+    bool Vertical = false;
 
 private:
     void AddGlyphOf(char32_t code, TKonturList& list);
+    void LayOutLines(TKonturList& list, const std::vector<std::u16string>& lines);
+    void LayOutColumns(TKonturList& list, const std::vector<std::u16string>& lines);
+    int32_t AlignedStart(int32_t room, int32_t width) const;
 };

@@ -1,12 +1,13 @@
 // zorbit-rtf-edit [file.rtf] [--screenshot picture.png]: the rich-text
 // editor control in a window, with open, save, print to PDF, bold, italic,
-// underline and a zoom choice, so that the control can be tried before the text dialogs use
-// it. With --screenshot the window is saved as a picture once it is shown,
+// underline, a zoom choice, a table-size picker and the edit actions, so
+// that the control can be tried before the text dialogs use it. With --screenshot the window is saved as a picture once it is shown,
 // and the tool ends.
 #include "foundation/Stream.h"
 #include "platform/printer/Printer.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
 
 #include <QtCore/QTimer>
@@ -16,6 +17,8 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
 #include <fstream>
@@ -58,6 +61,24 @@ public:
             edit_->setFocus();
         });
         bar->addWidget(zoom);
+        bar->addAction(QStringLiteral("Table"), this, [this] {
+            uint8_t code = kRtCmdExecute;
+            edit_->Commands().ExecuteCommand(code, kRtGroupTable, 1);
+        });
+        const auto command = [this](int32_t group, int32_t index) {
+            uint8_t code = kRtCmdExecute;
+            edit_->Commands().ExecuteCommand(code, group, index);
+        };
+        bar->addAction(QStringLiteral("Find"), this, [command] { command(kRtGroupEdit, 6); })->setShortcut(QKeySequence::Find);
+        bar->addAction(QStringLiteral("Replace"), this, [command] { command(kRtGroupEdit, 7); })
+            ->setShortcut(QKeySequence::Replace);
+        QMenu* menu = menuBar()->addMenu(QStringLiteral("Edit"));
+        for (TScribenCustomAction* action : std::initializer_list<TScribenCustomAction*>{
+                 new TRtAUndo(this), new TRtACut(this), new TRtACopy(this), new TRtAPaste(this),
+                 new TRtADeleteText(this), new TRtASellAll(this)}) {
+            action->SetControl(edit_);
+            menu->addAction(action);
+        }
         resize(760, 520);
     }
 

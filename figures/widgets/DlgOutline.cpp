@@ -4,6 +4,7 @@
 #include "controls/ZRLayoutOutline.h"
 #include "controls/ZRPreviewOutline.h"
 #include "controls/ZRSelectOutline.h"
+#include "figures/widgets/WizardLabels.h"
 #include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
 
@@ -22,21 +23,6 @@ namespace {
 constexpr int kDlgOutlineLastPage = 3;
 // The reading count is shown at most this often.
 constexpr qint64 kDlgOutlineCountMilliseconds = 100;
-
-QLabel* PageQuestion(QWidget* page, const char* name, const QString& text) {
-    auto* label = Named(new QLabel(text, page), name);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* PageNote(QWidget* page, const char* name, const QString& text) {
-    auto* label = Named(new QLabel(text, page), name);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -73,9 +59,9 @@ TDlgOutline::TDlgOutline(QWidget* parent, TVolumeSource volumes) : TLocalizerDia
 QWidget* TDlgOutline::DrivePage(TVolumeSource volumes) {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(PageQuestion(page, "lblLaufwerk",
+    layout->addWidget(WizardHeading(page, "lblLaufwerk",
                                    QStringLiteral("Von welchem Laufwerk sollen die Verzeichnisse eingelesen werden? ")));
-    layout->addWidget(PageNote(page, "lblLaufwerkHinweis",
+    layout->addWidget(WizardNote(page, "lblLaufwerkHinweis",
                                QStringLiteral("Alle Verzeichnisse des Laufwerks werden auf einmal eingelesen; "
                                               "das kann einige Sekunden dauern.")));
     DriveList = Named(new TZRDriveListBox(page, std::move(volumes)), "DriveList");
@@ -94,8 +80,8 @@ QWidget* TDlgOutline::DrivePage(TVolumeSource volumes) {
 QWidget* TDlgOutline::TreePage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(PageQuestion(page, "lblBaum", QStringLiteral("Welche Verzeichnisäste sollen dargestellt werden?")));
-    layout->addWidget(PageNote(page, "lblBaumHinweis",
+    layout->addWidget(WizardHeading(page, "lblBaum", QStringLiteral("Welche Verzeichnisäste sollen dargestellt werden?")));
+    layout->addWidget(WizardNote(page, "lblBaumHinweis",
                                QStringLiteral("Mit den Plus- und Minuszeichen öffnen und schließen Sie die Äste; "
                                               "gedruckt werden die geöffneten Äste.")));
     LayoutOutline = Named(new TZRLayoutOutline(page), "LayoutOutline");
@@ -121,9 +107,9 @@ QWidget* TDlgOutline::TreePage() {
 QWidget* TDlgOutline::PrintPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(PageQuestion(
+    layout->addWidget(WizardHeading(
         page, "lblDrucken", QStringLiteral("Sollen aus der getroffenen Auswahl einige Einträge nicht gedruckt werden?")));
-    layout->addWidget(PageNote(page, "lblDruckenHinweis",
+    layout->addWidget(WizardNote(page, "lblDruckenHinweis",
                                QStringLiteral("Entfernen Sie das Kreuz vor einem Verzeichnis, wird es mit allen "
                                               "Unterverzeichnissen nicht gedruckt.")));
     SelectOutline = Named(new TZRSelectOutline(page), "SelectOutline");
@@ -134,7 +120,7 @@ QWidget* TDlgOutline::PrintPage() {
 QWidget* TDlgOutline::LookPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(PageQuestion(page, "lblDarstellung",
+    layout->addWidget(WizardHeading(page, "lblDarstellung",
                                    QStringLiteral("Wählen Sie die Darstellungsart des Verzeichnisbaums.")));
     PreviewOutline = Named(new TZRPreviewOutline(page), "PreviewOutline");
     layout->addWidget(PreviewOutline, 1);

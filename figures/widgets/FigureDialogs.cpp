@@ -5,9 +5,13 @@
 #include "content/widgets/BarcodeDlg.h"
 #include "controls/ValidateEdit.h"
 #include "figures/FigureDialogs.h"
+#include "figures/widgets/DlgDirTree.h"
+#include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
 #include "figures/widgets/TextDialogs.h"
+#include "foundation/ZROutlData.h"
 #include "foundation/GeneralHelpers.h"
+#include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -39,6 +43,30 @@ bool RunTrackTableDlg(TZRTrackTabelleData& tracks) {
     return EditTrackTable(tracks, QApplication::activeWindow());
 }
 
+bool RunWordartDlg(TPixelWordart& wordart) {
+    return EditWordartDialog(wordart, QApplication::activeWindow());
+}
+
+bool RunDirTreeDlg(TZRTreeData& listing) {
+    return EditDirectoryTree(listing, QApplication::activeWindow());
+}
+
+bool RunDlgOutline(TOutlineValues& v) {
+    TDlgOutline dialog(QApplication::activeWindow());
+    dialog.cbPlusMinus->setChecked(v.PrintPlusSigns);
+    dialog.cbFolder->setChecked(v.PrintFolderSymbols);
+    dialog.cbLines->setChecked(v.PrintLines);
+    dialog.SetColumnIndex(v.ColumnIndex);
+    if (v.Entries->Count() > 0) dialog.SetData(*v.Entries);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    v.Entries->Assign(dialog.Data());
+    v.PrintPlusSigns = dialog.cbPlusMinus->isChecked();
+    v.PrintFolderSymbols = dialog.cbFolder->isChecked();
+    v.PrintLines = dialog.cbLines->isChecked();
+    v.ColumnIndex = dialog.ColumnIndex();
+    return true;
+}
+
 void ShowWarningBox(const QString& text) {
     QMessageBox::warning(QApplication::activeWindow(), ApplicationTitle(), text, QMessageBox::Ok);
 }
@@ -47,8 +75,11 @@ void ShowWarningBox(const QString& text) {
 
 void InstallFigureDialogs() {
     SetPositionDialog(RunDlgPosition);
+    SetDirTreeDialog(RunDirTreeDlg);
+    SetOutlineDialog(RunDlgOutline);
     SetBarcodeDialog(RunBarcodeDlg);
     SetTrackTableDialog(RunTrackTableDlg);
+    SetWordartDialog(RunWordartDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
     InstallTextDialogs();

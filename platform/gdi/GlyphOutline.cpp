@@ -1,5 +1,6 @@
 #include "platform/gdi/GlyphOutline.h"
 
+#include "platform/gdi/FontFileOutline.h"
 #include "platform/gdi/TextEngine.h"
 
 #include <QtGui/QPainterPath>
@@ -14,17 +15,9 @@ namespace gdi {
 
 namespace {
 
-// Largest distance between a cubic piece and its quadratic stand-in.
-constexpr double kCubicTolerance = 1.0 / 32;
-constexpr int kMaxCubicSplits = 8;
-
 struct P {
     double x = 0, y = 0;
 };
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(P a, double f) { return {a.x * f, a.y * f}; }
-P Mid(P a, P b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 struct FixedPoint {
     Fixed x = 0, y = 0;
@@ -33,10 +26,11 @@ struct FixedPoint {
 FixedPoint ToFixedPoint(P p) { return {ToFixed(p.x), ToFixed(p.y)}; }
 
 // One contour in final coordinates: a start, then pieces that are straight
-// (no control point) or quadratic.
+// (order 1), quadratic (2, one control point) or cubic (3, two).
 struct Piece {
-    bool quadratic = false;
-    P control;
+    int order = 1;
+    P control1;
+    P control2;
     P end;
 };
 struct Contour {
@@ -44,48 +38,71 @@ struct Contour {
     std::vector<Piece> pieces;
 };
 
-void AddCubic(Contour& contour, P p0, P p1, P p2, P p3, int depth) {
-    const P d = p3 - p2 * 3 + p1 * 3 - p0;
-    const double error = std::sqrt(3.0) / 36 * std::hypot(d.x, d.y);
-    if (error <= kCubicTolerance || depth >= kMaxCubicSplits) {
-        contour.pieces.push_back({true, ((p1 + p2) * 3 - p0 - p3) * 0.25, p3});
-        return;
+// Glyph units (y up) to logical units, then the matrix.
+class OutlineMapping {
+public:
+    OutlineMapping(double scaleX, double scaleY, const Mat2& m)
+        : sx_(scaleX), sy_(scaleY), m11_(FromFixed(m.eM11)), m12_(FromFixed(m.eM12)), m21_(FromFixed(m.eM21)),
+          m22_(FromFixed(m.eM22)) {}
+    P operator()(double gx, double gy) const {
+        const double x = gx * sx_, y = gy * sy_;
+        return {m11_ * x + m21_ * y, m12_ * x + m22_ * y};
     }
-    // Split in half (de Casteljau) and try again on each half.
-    const P a = Mid(p0, p1), b = Mid(p1, p2), c = Mid(p2, p3);
-    const P ab = Mid(a, b), bc = Mid(b, c), m = Mid(ab, bc);
-    AddCubic(contour, p0, a, ab, m, depth + 1);
-    AddCubic(contour, m, bc, c, p3, depth + 1);
+
+private:
+    double sx_, sy_, m11_, m12_, m21_, m22_;
+};
+
+// A contour ends with a straight piece back to its start only where the
+// format does not imply it.
+void DropClosingLines(std::vector<Contour>& contours) {
+    for (Contour& c : contours) {
+        if (!c.pieces.empty() && c.pieces.back().order == 1 &&
+            ToFixedPoint(c.pieces.back().end) == ToFixedPoint(c.start)) {
+            c.pieces.pop_back();
+        }
+    }
+    std::erase_if(contours, [](const Contour& c) { return c.pieces.empty(); });
 }
 
+std::vector<Contour> ContoursOf(const FontFileOutline& outline, const TextEngine::OutlineInfo& info, const Mat2& m) {
+    const double unit = info.referenceEm / outline.unitsPerEm * info.scale;
+    const OutlineMapping map(unit * info.stretch, unit, m);
+    auto mapped = [&](OutlinePoint p) { return map(p.x, p.y); };
+    std::vector<Contour> contours;
+    for (const OutlineContour& source : outline.contours) {
+        Contour& c = contours.emplace_back(Contour{mapped(source.start), {}});
+        for (const OutlinePiece& piece : source.pieces)
+            c.pieces.push_back({piece.order, mapped(piece.control1), mapped(piece.control2), mapped(piece.end)});
+    }
+    DropClosingLines(contours);
+    return contours;
+}
+
+// The raw font's own path, for faces whose file FreeType cannot read.
 std::vector<Contour> ContoursOf(const QPainterPath& path, const TextEngine::OutlineInfo& info, const Mat2& m) {
-    const double m11 = FromFixed(m.eM11), m12 = FromFixed(m.eM12), m21 = FromFixed(m.eM21), m22 = FromFixed(m.eM22);
-    auto map = [&](const QPointF& q) {
-        // Reference units (y down) to logical units (y up), then the matrix.
-        const double x = q.x() * info.scale * info.stretch;
-        const double y = -q.y() * info.scale;
-        return P{m11 * x + m21 * y, m12 * x + m22 * y};
-    };
+    // Reference units have y downwards.
+    const OutlineMapping map(info.scale * info.stretch, -info.scale, m);
+    auto mapped = [&](const QPointF& q) { return map(q.x(), q.y()); };
     std::vector<Contour> contours;
     P last;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
             case QPainterPath::MoveToElement:
-                contours.push_back({map(e), {}});
+                contours.push_back({mapped(e), {}});
                 last = contours.back().start;
                 break;
             case QPainterPath::LineToElement:
                 if (contours.empty()) contours.push_back({last, {}});
-                last = map(e);
-                contours.back().pieces.push_back({false, {}, last});
+                last = mapped(e);
+                contours.back().pieces.push_back({1, {}, {}, last});
                 break;
             case QPainterPath::CurveToElement: {
                 if (contours.empty()) contours.push_back({last, {}});
                 if (i + 2 >= path.elementCount()) break;
-                const P c1 = map(e), c2 = map(path.elementAt(i + 1)), end = map(path.elementAt(i + 2));
-                AddCubic(contours.back(), last, c1, c2, end, 0);
-                last = end;
+                last = mapped(path.elementAt(i + 2));
+                contours.back().pieces.push_back({3, mapped(e), mapped(path.elementAt(i + 1)), last});
                 i += 2;
                 break;
             }
@@ -93,14 +110,7 @@ std::vector<Contour> ContoursOf(const QPainterPath& path, const TextEngine::Outl
                 break;
         }
     }
-    // A closing line back to the start is implied by the format.
-    for (Contour& c : contours) {
-        if (!c.pieces.empty() && !c.pieces.back().quadratic &&
-            ToFixedPoint(c.pieces.back().end) == ToFixedPoint(c.start)) {
-            c.pieces.pop_back();
-        }
-    }
-    std::erase_if(contours, [](const Contour& c) { return c.pieces.empty(); });
+    DropClosingLines(contours);
     return contours;
 }
 
@@ -143,14 +153,20 @@ void WriteContour(std::vector<uint8_t>& out, const Contour& contour) {
     };
     for (const Piece& piece : contour.pieces) {
         // A record holds at most 65535 points.
-        if (points.size() >= 65533) flush();
-        if (!piece.quadratic) {
+        if (points.size() >= 65532) flush();
+        if (piece.order == 1) {
             if (kind != kLineRecord) flush();
             kind = kLineRecord;
             points.push_back(ToFixedPoint(piece.end));
             continue;
         }
-        const FixedPoint control = ToFixedPoint(piece.control), end = ToFixedPoint(piece.end);
+        if (piece.order == 3) {
+            if (kind != kCSplineRecord) flush();
+            kind = kCSplineRecord;
+            points.insert(points.end(), {ToFixedPoint(piece.control1), ToFixedPoint(piece.control2), ToFixedPoint(piece.end)});
+            continue;
+        }
+        const FixedPoint control = ToFixedPoint(piece.control1), end = ToFixedPoint(piece.end);
         if (kind == kQSplineRecord && points.size() >= 2 &&
             IsImpliedMidpoint(points[points.size() - 2], control, points.back())) {
             points.back() = control;
@@ -185,7 +201,8 @@ GlyphMetrics MetricsOf(const std::vector<Contour>& contours, double advance, con
     for (const Contour& c : contours) {
         take(c.start);
         for (const Piece& piece : c.pieces) {
-            if (piece.quadratic) take(piece.control);
+            if (piece.order >= 2) take(piece.control1);
+            if (piece.order == 3) take(piece.control2);
             take(piece.end);
         }
     }
@@ -219,7 +236,10 @@ std::optional<GlyphOutlineData> BuildGlyphOutline(const LogFont& font, char32_t 
     const quint32 glyph = TextEngine::Glyphs(face, text)[0];
     if (glyph == 0) return std::nullopt;
     const double advance = TextEngine::Advances(face, text)[0];
-    const std::vector<Contour> contours = ContoursOf(TextEngine::GlyphPath(face, glyph), TextEngine::Outline(face), matrix);
+    const TextEngine::OutlineInfo info = TextEngine::Outline(face);
+    const std::optional<FontFileOutline> file = LoadFontFileOutline(TextEngine::ReferenceFont(face), glyph);
+    const std::vector<Contour> contours =
+        file ? ContoursOf(*file, info, matrix) : ContoursOf(TextEngine::GlyphPath(face, glyph), info, matrix);
     GlyphOutlineData outline;
     outline.metrics = MetricsOf(contours, advance, matrix);
     for (const Contour& c : contours) WriteContour(outline.data, c);

@@ -1,19 +1,21 @@
 #pragma once
 // Glyph outlines in the native outline format of the system: the contours of
-// a character as straight and quadratic pieces, at the size of a logical
-// font (logical units) and turned by a 2x2 matrix, in a byte buffer that
-// callers walk record by record. Built from the real font files; cubic
-// outlines (CFF fonts) are converted to quadratic pieces within 1/32 unit.
+// a character as straight, quadratic and cubic pieces, at the size of a
+// logical font (logical units) and turned by a 2x2 matrix, in a byte buffer
+// that callers walk record by record. Read from the font files as they store
+// them: TrueType fonts give quadratic pieces, CFF fonts cubic ones.
 //
 // Buffer layout (little-endian), contour after contour:
 //   contour header: uint32 cb (bytes of the contour including this header),
 //                   uint32 type (kPolygonContour), Fixed x, Fixed y (start)
 //   then, within cb, curve records:
-//                   uint16 type (kLineRecord or kQSplineRecord), uint16 count,
+//                   uint16 type (kLineRecord, kQSplineRecord or kCSplineRecord),
+//                   uint16 count,
 //                   count points of Fixed x, Fixed y
 // A line record's points are the ends of straight pieces. A spline record's
 // points are quadratic control points followed by one end point: between two
-// consecutive control points the curve passes through their midpoint. Each
+// consecutive control points the curve passes through their midpoint. A
+// cubic record's points come in threes: two control points and an end. Each
 // record starts where the previous one ended (the contour's start point for
 // the first); a contour closes back to its start point. Coordinates grow to
 // the right and upwards from the glyph origin on the baseline.
@@ -37,6 +39,7 @@ inline int32_t RoundFixed(Fixed f) { return (f >> 16) + ((f >> 15) & 1); }
 constexpr uint32_t kPolygonContour = 24;
 constexpr uint16_t kLineRecord = 1;
 constexpr uint16_t kQSplineRecord = 2;
+constexpr uint16_t kCSplineRecord = 3;
 constexpr size_t kContourHeaderSize = 16;
 constexpr size_t kRecordHeaderSize = 4;
 constexpr size_t kFixedPointSize = 8;

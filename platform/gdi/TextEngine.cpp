@@ -211,7 +211,9 @@ std::vector<quint32> TextEngine::Glyphs(Face& face, std::u16string_view text) {
     return glyphs;
 }
 
-TextEngine::OutlineInfo TextEngine::Outline(const Face& face) { return {face.scale, face.stretch}; }
+TextEngine::OutlineInfo TextEngine::Outline(const Face& face) { return {face.scale, face.stretch, kReferenceSize}; }
+
+QRawFont TextEngine::ReferenceFont(const Face& face) { return face.reference->raw; }
 
 QPainterPath TextEngine::GlyphPath(Face& face, quint32 glyph) {
     ReferenceFace& reference = *face.reference;

@@ -60,9 +60,12 @@ public:
     struct OutlineInfo {
         double scale = 1;    // logical units per reference unit
         double stretch = 1;  // horizontal factor of the logical font's width
+        double referenceEm = 1;  // the em in reference units
     };
     static OutlineInfo Outline(const Face& face);
     static QPainterPath GlyphPath(Face& face, quint32 glyph);
+    // The face at the reference size, for reading its font file.
+    static QRawFont ReferenceFont(const Face& face);
 
     TextEngine();
     ~TextEngine();

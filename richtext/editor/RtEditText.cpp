@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 bool IsWordDelimiter(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
 
@@ -133,4 +134,52 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     UpdateSelection(par, startLine, false, 0, startOffset);
     Cursor = {par, endLine, endOffset};
     UpdateSelection(par, endLine, true, 1, endOffset);
+}
+
+// ================= hyperlink detection
+
+bool IsLinkDelimiter(char ch) {
+    const uint8_t c = uint8_t(ch);
+    if (c <= 32) return true;
+    switch (c) {
+    case '(': case ')': case ',': case ';': case '?': case '[': case ']': case '{': case '}': return true;
+    default: return false;
+    }
+}
+
+bool TRtEditText::DetectHyperlink(TParagraph* par, TLine* line) {
+    if (!par) return false;
+    if (!line) {
+        bool any = false;
+        for (TLine* l = par->firstLine; l; l = l->next) any = DetectHyperlink(par, l) || any;
+        return any;
+    }
+    if (!line->HasAttrs()) return false;
+    const std::string_view text(line->Text(), line->Length());
+    bool any = false;
+    for (const std::string_view pattern : {std::string_view("http://"), std::string_view("www."),
+                                           std::string_view("mailto:"), std::string_view("@")}) {
+        for (size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) {
+            size_t start = at;
+            if (pattern == "@") {
+                while (start > 0 && !IsLinkDelimiter(text[start - 1])) --start;
+            }
+            size_t end = at + pattern.size();
+            bool dot = false;
+            for (; end < text.size() && !IsLinkDelimiter(text[end]); ++end) dot = dot || text[end] == '.';
+            if (!dot) continue;
+            for (size_t i = start; i < end; ++i) {
+                TAttr a = GetAttr(line, int32_t(i));
+                if (a.Has(afsHidden) || a.Has(afsHyperLink)) continue;
+                a.style |= afsHyperLink;
+                PutAttr(line, int32_t(i), a);
+                any = true;
+            }
+        }
+    }
+    if (any) {
+        line->flags |= lfChanged;
+        par->MarkChanged();
+    }
+    return any;
 }

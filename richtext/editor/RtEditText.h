@@ -36,6 +36,10 @@ public:
     // double click does: an object character alone, a run of protected
     // characters up to blanks, else the word between delimiters.
     void SelectWordAt(TParagraph* par, TLine* line, int32_t offset);
+    // Marks web and mail addresses ("http://", "www.", "mailto:" and words
+    // with "@", each with a dot after it) in a line, or in every line of the
+    // paragraph for none, as hyperlinks; true when a character became one.
+    bool DetectHyperlink(TParagraph* par, TLine* line);
 
 private:
     // The characters of a paragraph between two places (its start or end for none).
@@ -63,3 +67,5 @@ private:
 
 // A character code that ends words: codes below 65 except digits.
 bool IsWordDelimiter(char ch);
+// A character that ends a web or mail address: codes up to the blank and ( ) , ; ? [ ] { }.
+bool IsLinkDelimiter(char ch);

@@ -3,6 +3,8 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
@@ -65,6 +67,9 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.LeftInset = 2;
     t.SetCanvas(buffer_.get());
     t.Reformat();
+    finder_.SetText(&t);
+    finder_.Wildcard = '*';
+    finder_.WordStop = ' ';
     t.OnChange = [this] {
         if (OnSelectionChange) OnSelectionChange();
     };
@@ -381,6 +386,10 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(std::string(1, ch), true);
+    // A finished word may be an address.
+    if (t.HasEditOption(rtAutoDetectHyperlinks) && IsLinkDelimiter(ch) && t.DetectHyperlink(t.Cursor.par, nullptr)) {
+        t.RepaintAll();
+    }
     Changed();
     if (window_) window_->ScrollBarsChanged();
 }
@@ -514,6 +523,99 @@ bool TRtEditorCore::ChangeAsOneStep(F&& change) {
     ScrollAndRepaint();
     Changed();
     return done;
+}
+
+// ================= finding and replacing
+
+bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
+    TRtEditText& t = *text_;
+    int32_t start = 0, length = 0;
+    const bool selected = t.GetSelPosLen(start, length) && length > 0;
+    finder_.SetPosition(backward && selected ? start : t.GetCursorIndex());
+    const bool found = backward ? finder_.FindBackward(pattern) : finder_.FindForward(pattern);
+    if (found) {
+        t.SetSelection(finder_.FoundPosition(), finder_.FoundLength());
+        ScrollAndRepaint();
+    }
+    return found;
+}
+
+int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor) {
+    TRtEditText& t = *text_;
+    if (t.ReadOnly || !CanEdit()) return 0;
+    const int32_t from = fromCursor ? t.GetCursorIndex() : 0;
+    t.SetSelection(0, 0);
+    int32_t count = 0;
+    ChangeAsOneStep([&] {
+        finder_.SetPosition(from);
+        count = finder_.ReplaceAll(pattern, replacement);
+        return count > 0;
+    });
+    return count;
+}
+
+// ================= tables
+
+namespace {
+
+// The cells of one new row: widths in 255ths, border flags and texts.
+std::vector<TRtRowCell> NewTableRow(int32_t columns, bool borders, bool lastRow, const TAttr& attr,
+                                    const std::vector<std::string>* texts) {
+    std::vector<TRtRowCell> row(static_cast<size_t>(columns));
+    for (int32_t j = 0; j < columns; ++j) {
+        TRtRowCell& c = row[size_t(j)];
+        c.attr = attr;
+        c.width = uint8_t(kRowWidth / columns + (j < kRowWidth % columns ? 1 : 0));
+        if (borders) {
+            c.border.flags = bfOn | bfTop | bfLeft | (lastRow ? bfBottom : 0) | (j + 1 == columns ? bfRight : 0);
+        }
+        if (texts && size_t(j) < texts->size()) c.text = (*texts)[size_t(j)];
+    }
+    return row;
+}
+
+}  // namespace
+
+bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
+    TRtEditText& t = *text_;
+    if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
+    columns = std::min(columns, 100);
+    return ChangeAsOneStep([&] {
+        while (t.Cursor.par->IsCell() && t.Cursor.par->next) t.Cursor = {t.Cursor.par->next, t.Cursor.par->next->firstLine, 0};
+        if (t.Cursor.par->IsCell()) return false;  // the text ends in a table
+        t.SetSelection(0, 0);
+        TParagraph* par = t.Cursor.par;
+        t.SaveUndo(par, uakParagraph, kUndoKindInput);
+        if (!par->next && t.SplitParagraph(par, t.Cursor.line, t.Cursor.offset)) {
+            t.SaveUndo(par->next, uakCreated, kUndoKindInput);
+        }
+        const bool joins = par->firstLine->Length() == 0 && !par->firstLine->next && par->prev && par->prev->IsCell();
+        if (joins) {
+            t.Tables().SetCurrent(int32_t(t.GetParExtra(*par->prev).tableId));
+            for (TParagraph* c = TRtRTFText::RowStart(par->prev); c && borders; c = c == par->prev ? nullptr : c->next) {
+                t.SaveUndo(c, uakParagraph, kUndoKindInput);
+                c->border.flags &= uint16_t(~bfBottom);
+            }
+        } else {
+            t.Tables().SetCurrent(t.Tables().Add("", "", 0, 0, 0));
+        }
+        const bool rowUndo = t.RowUndo;
+        t.RowUndo = true;
+        TParagraph* at = par;
+        try {
+            for (int32_t r = 0; r < rows; ++r) {
+                std::vector<TRtRowCell> row = NewTableRow(columns, borders, r + 1 == rows, t.CurrentAttr, r == 0 ? &texts : nullptr);
+                t.ApplyRowRecord(at, columns, row.data());
+            }
+        } catch (...) {
+            t.RowUndo = rowUndo;
+            throw;
+        }
+        t.RowUndo = rowUndo;
+        TParagraph* firstCell = par->IsCell() ? par : par->next;
+        t.Cursor = {firstCell, firstCell->firstLine, 0};
+        return true;
+    });
 }
 
 // ================= drag and drop

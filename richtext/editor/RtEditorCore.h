@@ -8,6 +8,7 @@
 // of TRtEditorWindow; tests drive it without a window.
 
 #include "richtext/editor/RtEditText.h"
+#include "richtext/editor/RtTextFinder.h"
 #include "richtext/layout/RtLayoutHost.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/print/RtPrinterEngine.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMimeData;
 class QString;
@@ -175,6 +177,22 @@ public:
 
     // ================= clipboard data
     // The selection as RTF and plain text (UTF-8); null without a selection.
+    // ================= finding and replacing
+    // The finder of the find and replace commands, bound to the text.
+    TRtTextFinder& Finder() { return finder_; }
+    // Searches from the cursor (backward: from the selection's start) and
+    // selects the hit; false when there is none.
+    bool FindText(const std::string& pattern, bool backward);
+    // Replaces every hit from the cursor on (or from the text's start) as
+    // one undo step; the number of replacements.
+    int32_t ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor);
+
+    // ================= tables
+    // Inserts a table of columns (at most 100) x rows after the cursor
+    // paragraph as one undo step, with or without borders; the first row
+    // takes the texts. A table of no columns or rows is refused.
+    bool InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts = {});
+
     std::unique_ptr<QMimeData> CopyToMime();
     // Pastes RTF, else plain text; false when nothing was pasted.
     bool PasteFromMime(const QMimeData& data);
@@ -211,6 +229,7 @@ private:
     std::unique_ptr<TRtEditText> text_;
     std::unique_ptr<gdi::BitmapCanvas> buffer_;
     TRtPrinterEngine printEngine_;
+    TRtTextFinder finder_;
     bool fullPaint_ = true;
     TRtEditorWindow* window_ = nullptr;
     int32_t viewWidth_ = 0;

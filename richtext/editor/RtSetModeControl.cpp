@@ -133,17 +133,42 @@ void TRtSetModeControl::PendingPar(uint32_t bit) {
     ApplyChanges();
 }
 
-void TRtSetModeControl::ApplyParagraphChanges() {
+bool TRtSetModeControl::SelectedParagraphs(TParagraph*& first, TParagraph*& last) const {
     TRtEditText& t = owner_.Text();
-    if (t.ReadOnly || !t.Cursor.par) return;
-    TParagraph* first = t.Cursor.par;
-    TParagraph* last = t.Cursor.par;
+    if (t.ReadOnly || !t.Cursor.par) return false;
+    first = last = t.Cursor.par;
     if (t.HasSelection()) {
         TRtPosition a, b;
         t.SelectionBounds(a, b);
         first = a.par;
         last = b.par;
     }
+    return true;
+}
+
+void TRtSetModeControl::SetParFlag(uint32_t flag, bool on) {
+    TRtEditText& t = owner_.Text();
+    TParagraph* first = nullptr;
+    TParagraph* last = nullptr;
+    if (!owner_.CanEdit() || !SelectedParagraphs(first, last)) return;
+    {
+        TRtUndoStep step(t);
+        for (TParagraph* p = first; p; p = p->next) {
+            t.SaveUndo(p, uakProperties, kUndoKindIndent);
+            p->flags = on ? p->flags | flag : p->flags & ~flag;
+            p->MarkChanged();
+            if (p == last) break;
+        }
+    }
+    owner_.ReformatAll(true);
+    owner_.Changed();
+}
+
+void TRtSetModeControl::ApplyParagraphChanges() {
+    TRtEditText& t = owner_.Text();
+    TParagraph* first = nullptr;
+    TParagraph* last = nullptr;
+    if (!SelectedParagraphs(first, last)) return;
     TRtUndoStep step(t);
     for (TParagraph* p = first; p; p = p->next) {
         t.SaveUndo(p, uakProperties, kUndoKindIndent);

@@ -71,6 +71,11 @@ public:
     int32_t GetParShading() const { return CursorPar().shadingPercent; }
     void SetParShading(int32_t percent);
     int32_t GetParId() const { return CursorPar().parId; }
+    // Protection and keeping together of the selected paragraphs, as one undo step.
+    bool GetParProtect() const { return CursorPar().Has(pfProtected); }
+    void SetParProtect(bool on) { SetParFlag(pfProtected, on); }
+    bool GetParKeep() const { return CursorPar().Has(pfKeepTogether); }
+    void SetParKeep(bool on) { SetParFlag(pfKeepTogether, on); }
     void SetParId(int32_t id);
 
     // ================= applying
@@ -106,4 +111,7 @@ private:
     void Pending(uint16_t bit);
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
+    // The first and last paragraph of the selection, or the cursor's; false when there is none.
+    bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;
+    void SetParFlag(uint32_t flag, bool on);
 };

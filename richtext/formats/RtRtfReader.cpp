@@ -68,6 +68,23 @@ void TRtRtfReader::ResetRead() {
     red_ = green_ = blue_ = 0;
     tabKind_ = 0;
     tabSeenInPar_ = false;
+    ResetTables();
+    fieldInstruction_.clear();
+    hyperlinkTarget_.clear();
+    headerChain_ = nullptr;
+    specialHeaders_ = false;
+    numbering_ = {};
+    lists_.clear();
+    overrides_.clear();
+    listStyles_.clear();
+    styles_.clear();
+    styleSheetDepth_ = 0;
+    infoName_.clear();
+    infoValue_.clear();
+    bookmarkName_.clear();
+    openBookmarks_.clear();
+    propertyName_.clear();
+    propertyType_ = 0;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -114,6 +131,15 @@ void TRtRtfReader::PopGroup() {
         return;
     }
     if (State.destination == TDestination::FontTable && !fontName_.empty()) EndFontEntry();
+    const TDestination ending = State.destination;
+    const bool leaves = Groups.back().destination != ending;
+    if (leaves && ending == TDestination::TableName) EndTableName();
+    if (leaves && ending == TDestination::FieldResult) EndFieldResult();
+    if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
+    if (leaves && ending == TDestination::InfoValue) EndInfoValue();
+    if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
+    if (leaves && ending == TDestination::Picture) EndPicture();
+    if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -121,6 +147,10 @@ void TRtRtfReader::PopGroup() {
     }
     State = Groups.back();
     Groups.pop_back();
+    // The instruction and the numbering act on the group they belong to.
+    if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
+    if (leaves && ending == TDestination::Numbering) EndNumberingGroup();
+    if (leaves && ending == TDestination::ListLevel) EndListLevel();
 }
 
 void TRtRtfReader::ReadControlWord() {
@@ -184,9 +214,16 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         return;
     }
     if (State.destination == TDestination::FontTable && ReadFontFamily(word)) return;
+    // Word processors give a picture twice: as a picture in "\shppict" and
+    // as a metafile for older readers; the first is taken.
+    if (word == "shppict") return;
+    if (word == "nonshppict") {
+        State.destination = TDestination::Skip;
+        return;
+    }
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
-        if (ignorable) State.destination = TDestination::Skip;
+        if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
     const int32_t v = RtfKeywordValue(*keyword, value, hasValue);
@@ -208,6 +245,21 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         if (keyword->action == 3) IgnorableNext = true;
         break;
     }
+}
+
+void TRtRtfReader::PictureHexDigit(char ch) {
+    const int digit = RtfHexDigit(uint8_t(ch));
+    if (digit < 0) return;
+    if (picture_.pendingNibble < 0) {
+        picture_.pendingNibble = digit;
+        return;
+    }
+    if (picture_.bytes.size() >= kMaxPictureBytes) {
+        picture_.tooLarge = true;
+    } else {
+        picture_.bytes.push_back(uint8_t(picture_.pendingNibble * 16 + digit));
+    }
+    picture_.pendingNibble = -1;
 }
 
 void TRtRtfReader::ReadHexEscape() {
@@ -266,6 +318,10 @@ void TRtRtfReader::SkipBinary(int32_t count) {
         StopReading = true;
         return;
     }
+    if (State.destination == TDestination::Picture) {
+        AppendPictureBytes(count);
+        return;
+    }
     uint8_t ignored = 0;
     for (int32_t i = 0; i < count && NextByte(ignored); ++i) {
     }
@@ -277,6 +333,8 @@ void TRtRtfReader::OutputSymbol(char ch) {
     switch (State.destination) {
     case TDestination::Body:
     case TDestination::FieldResult:
+    case TDestination::HeaderFooter:
+    case TDestination::FieldInstruction:
         PutTextChar(ch);
         break;
     case TDestination::FontTable:
@@ -289,8 +347,27 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::ColorTable:
         if (ch == ';') EndColorEntry();
         break;
+    case TDestination::TableName:
+        if (tableName_.size() < kMaxFontName) tableName_ += ch;
+        break;
+    case TDestination::InfoValue:
+        if (infoValue_.size() < kMaxInfoText) infoValue_ += ch;
+        break;
+    case TDestination::PropertyName:
+        if (propertyName_.size() < kMaxFontName) propertyName_ += ch;
+        break;
+    case TDestination::BookmarkName:
+        if (bookmarkName_.size() < kMaxFontName) bookmarkName_ += ch;
+        break;
+    case TDestination::Picture:
+        PictureHexDigit(ch);
+        break;
+    case TDestination::Info:
+        break;
     case TDestination::Skip:
         break;
+    default:
+        NumberingChar(ch);
     }
 }
 
@@ -299,18 +376,33 @@ void TRtRtfReader::PutTextChar(char ch) {
         --FallbackToSkip;
         return;
     }
+    switch (State.destination) {
+    case TDestination::Body:
+    case TDestination::FieldResult:
+    case TDestination::HeaderFooter:
+        break;
+    case TDestination::FieldInstruction:
+        if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += ch;
+        return;
+    default:
+        return;  // a line break in a table or numbering text
+    }
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
     StoreSymbol(ch);
 }
 
-void TRtRtfReader::StoreSymbol(char ch) {
+void TRtRtfReader::StoreSymbol(char ch) { StoreWithAttr(ch, State.attr); }
+
+void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     const TAttr saved = CurrentAttr;
-    CurrentAttr = State.attr;
+    CurrentAttr = attr;
     if (Header->HasLoadOption(loIgnoreFonts)) CurrentAttr.font = uint8_t(CurrentFont);
     if (Header->HasLoadOption(loIgnoreFontSize)) CurrentAttr.size = uint8_t(CurrentSize);
     fontAddedUnused_[CurrentAttr.font] = false;
+    rowEndedLast_ = false;
+    rowDefOpen_ = false;
     AppendChar(ch);
     CurrentAttr = saved;
 }
@@ -369,7 +461,7 @@ int32_t TRtRtfReader::MapColor(int32_t value) const {
 
 // ---- destinations and actions
 
-void TRtRtfReader::BeginDestination(int32_t action, int32_t) {
+void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     switch (action) {
     case 1:  // fldedit
         State.destination = TDestination::Body;
@@ -386,6 +478,36 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t) {
     case 10:  // field: its result is read as text
         State.destination = TDestination::FieldResult;
         break;
+    case 24:  // wptable: the name and offsets of the table whose rows follow
+        State.destination = TDestination::TableName;
+        tableName_.clear();
+        tableLeft_ = tableRight_ = 0;
+        break;
+    case 15:  // header...
+    case 16:  // footer...
+        BeginHeaderFooter(action == 16, value);
+        break;
+    case 6:  // info, userprops
+    case 7:  // title ... staticval
+    case 8:  // propname
+        BeginInfoDestination(action, value);
+        break;
+    case 13:  // bkmkstart
+    case 14:  // bkmkend
+        State.destination = TDestination::BookmarkName;
+        bookmarkName_.clear();
+        bookmarkStart_ = action == 13;
+        break;
+    case 3:  // pict
+        BeginPicture();
+        break;
+    case 18:  // stylesheet
+        BeginStyleSheet();
+        break;
+    case 17:  // fldinst
+        State.destination = TDestination::FieldInstruction;
+        fieldInstruction_.clear();
+        break;
     case 43:  // shprslt: read as text
     case 44:  // do
         break;
@@ -393,7 +515,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t) {
         if (!Header->HasLoadOption(loOnlyListText)) State.destination = TDestination::Skip;
         break;
     default:
-        State.destination = TDestination::Skip;
+        if (!BeginNumberingDestination(action)) State.destination = TDestination::Skip;
     }
 }
 
@@ -478,6 +600,13 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 22:  // pard
         p = TParagraph{};
         tabSeenInPar_ = false;
+        shadingGiven_ = false;
+        borderBetween_ = false;
+        borderSide_ = 0;
+        rowDefOpen_ = false;
+        rowEndedLast_ = false;  // an empty paragraph after a table is meant
+        State.inTable = false;
+        State.listOverride = State.listLevel = 0;
         break;
     case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
     case 5: p.rightIndent = ClampToInt16(value); break;
@@ -509,7 +638,14 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         if (value >= 1 && value <= 4) p.flags |= kFlags[value];
         break;
     }
-    case 25: EndRtfParagraph(false); break;
+    case 25:
+        // Inside a table a paragraph end is a line break within the cell.
+        if (State.inTable) {
+            PutTextChar(kLineBreakChar);
+        } else {
+            EndRtfParagraph(false);
+        }
+        break;
     case 33: EndRtfParagraph(true); break;
     default: return false;
     }
@@ -540,15 +676,31 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (ParagraphAction(action, value)) return;
+    if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
+        ParagraphAction(action, value) || TableAction(action, value)) {
+        return;
+    }
+    if (action == 146) {  // chdate ... chpgn
+        InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
+        return;
+    }
+    if (action == 126) specialHeaders_ = true;
+    if (action == 142) propertyType_ = value;
     CharacterAction(action, value);
     PageAction(action, value);
 }
 
 // ---- paragraphs
 
-void TRtRtfReader::ApplyProps(TParagraph& par) const {
+void TRtRtfReader::ApplyProps(TParagraph& par) {
     const TParagraph& p = State.props;
+    par.numberStyle = p.numberStyle;
+    par.numberLevel = p.numberLevel;
+    par.numberStart = p.numberStart;
+    if (State.listOverride > 0 && p.numberStyle == 0 && !Header->HasLoadOption(loOnlyListText)) {
+        par.numberStyle = int16_t(ListStyle(State.listOverride, State.listLevel));
+        par.numberLevel = uint8_t(par.numberStyle ? State.listLevel + 1 : 0);
+    }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
     par.rightIndent = p.rightIndent;
@@ -571,6 +723,8 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
         Par->flags |= pfPageBreak;
         return;
     }
+    if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
+    rowEndedLast_ = false;
     ApplyProps(*Par);
     TakeMarkAttr();
     NewParagraph();
@@ -612,6 +766,11 @@ void TRtRtfReader::CopyPageBlock() {
 void TRtRtfReader::EndLastParagraph() {
     if (lastParagraphEnded_) return;
     lastParagraphEnded_ = true;
+    if (rowEndedLast_) {
+        DropParagraphAfterTable();
+        if (Par->IsCell()) return;
+    }
+    if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     ApplyProps(*Par);
     TakeMarkAttr();
 }
@@ -623,6 +782,8 @@ void TRtRtfReader::TakeMarkAttr() {
 }
 
 void TRtRtfReader::FinishRead() {
+    EndHeaderFooter();
+    CloseOpenBookmarks();
     EndLastParagraph();
     DropUnusedFonts();
     CopyPageBlock();
@@ -637,6 +798,7 @@ void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {
         FinishRead();
     } catch (...) {
         if (Result == 0 || Result == 3) Result = 5;
+        DropHeaderFooter();
         for (TParagraph* p = first; p; p = p->next) p->MarkChanged();
         AfterRead(first);
         throw;

@@ -2,15 +2,19 @@
 // TRtRtfReader: reads RTF into the text model: groups and destinations, the
 // font and colour tables, character and paragraph formatting, tab stops,
 // page settings, hex escapes and "\u" characters (converted to the byte of
-// the current font's charset, else the fallback text is kept), "\bin" data.
-// Destinations it does not take in (pictures, style sheet, lists, headers
-// and footers, field instructions, document information) are skipped; the
-// result text of a field is read as text.
+// the current font's charset, else the fallback text is kept), "\bin" data;
+// table rows with their cell definitions, borders and shading; headers and
+// footers (into an empty text); fields (field objects, hyperlinks, symbols;
+// other results read as text); bookmarks; paragraph styles of the style
+// sheet; numbering groups and the list table; document information and user
+// properties; pictures, as objects of the class the program registered for
+// their kind. Footnotes and the engine's own objects are skipped.
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a
 // "\bin" count must lie within the stream; either failure ends the read with
-// Result 5 and keeps what was read.
+// Result 5 and keeps what was read. Names, texts and tables read are capped
+// (cells per row, lists, styles, overrides, text lengths).
 
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/model/Paragraph.h"
@@ -36,6 +40,24 @@ public:
         FontTable,
         ColorTable,
         FieldResult,
+        TableName,  // the engine's own table group: name and offsets
+        FieldInstruction,
+        HeaderFooter,  // text of a header or footer, read into a chain of its own
+        Numbering,     // a paragraph's numbering group
+        NumberingTextBefore,
+        NumberingTextAfter,
+        ListTable,
+        List,
+        ListLevel,
+        LevelText,
+        LevelNumbers,
+        ListOverrideTable,
+        StyleSheet,
+        Info,          // the information group or the user properties
+        InfoValue,
+        PropertyName,
+        BookmarkName,
+        Picture,  // hex digits of picture data
     };
 
     TRtRtfReader();
@@ -52,7 +74,40 @@ protected:
         TParagraph props;  // the paragraph properties in force (no lines, no links)
         TDestination destination = TDestination::Body;
         int32_t unicodeSkip = 1;  // \uc: fallback characters after a \u
+        bool inTable = false;     // \intbl: paragraphs end as cells, \par is a line break
+        int32_t listOverride = 0;  // \ls: the list of that entry of the override table
+        int32_t listLevel = 0;     // \ilvl
     };
+    // A numbering level as read from a numbering group or the list table.
+    struct TNumberingLevel {
+        int32_t level = 0;
+        uint8_t kind = 6;  // decimal
+        int32_t start = 0;
+        int32_t indent = 0;
+        int32_t size = 0;
+        bool usePrev = false;
+        std::string font;
+        std::string textBefore;
+        std::string textAfter;
+        std::string levelText;  // the list table's level text, its length byte first
+    };
+    struct TListRead {
+        int32_t id = 0;
+        std::vector<TNumberingLevel> levels;
+    };
+    static constexpr size_t kMaxLists = 256;
+    static constexpr size_t kMaxOverrides = 2000;
+    static constexpr size_t kMaxNumberText = 99;
+    // A cell definition of the row being read (\cellx and the words before it).
+    struct TCellDef {
+        int32_t right = 0;
+        TBorderBlock border;
+        uint8_t shadingColor = 0;
+        uint8_t shadingPercent = 0;
+        bool shadingGiven = false;
+        uint32_t vAlign = 0;  // pfCellVCenter or pfCellVBottom
+    };
+    static constexpr size_t kMaxCells = 100;
     // The page settings read; copied to the text's header at the end when the
     // text was empty.
     struct TPageBlock {
@@ -119,7 +174,7 @@ private:
     bool ParagraphAction(int32_t action, int32_t value);
     void PageAction(int32_t action, int32_t value);
     void AddTabStop(int32_t position);
-    void ApplyProps(TParagraph& par) const;
+    void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
     bool lastParagraphEnded_ = false;
     void EndLastParagraph();
@@ -128,4 +183,135 @@ private:
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
+
+    // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
+    // definition while a row is being defined, else to the paragraph.
+    int32_t borderSide_ = 0;  // the side a \brdrcf colours: 0 all, 1 top, 2 left, 3 bottom, 4 right
+    bool borderBetween_ = false;
+    bool shadingGiven_ = false;
+    TBorderBlock& BorderTarget();
+    void BorderWord(int32_t kind);
+    void BorderAction(int32_t action, int32_t value);
+    void ShadingAction(int32_t action, int32_t value);
+    bool IsWhiteColor(int32_t index) const;
+
+    // Table rows.
+    std::vector<TCellDef> cellDefs_;
+    TCellDef nextCell_;
+    bool rowDefOpen_ = false;
+    int32_t rowLeft_ = 0;
+    int32_t rowLargest_ = 0;
+    int32_t rowGap_ = 0;
+    size_t cellIndex_ = 0;
+    int32_t widthGiven_ = 0;  // 255ths of the row given to its cells so far
+    uint32_t tableId_ = 0;
+    bool tableNamed_ = false;
+    uint32_t pendingTableId_ = 0;  // from the engine's table group, for the next row
+    std::string tableName_;
+    int32_t tableLeft_ = 0;
+    int32_t tableRight_ = 0;
+    TParagraph* lastCell_ = nullptr;
+    bool rowEndedLast_ = false;  // nothing was read since the last \row
+    void ResetTables();
+    bool TableAction(int32_t action, int32_t value);
+    void StartRowDefinition();
+    void AddCellEdge(int32_t edge);
+    uint8_t NextCellWidth();
+    void EndCell();
+    void EndRow();
+    void BreakOpenRow();
+    void EndTableName();
+    int64_t TextWidth() const;
+    void DropParagraphAfterTable();
+
+    // Fields, headers and footers (RtRtfReaderFields.cpp).
+    static constexpr size_t kMaxInstruction = 1024;
+    std::string fieldInstruction_;
+    std::string hyperlinkTarget_;
+    void ReadFieldInstruction();
+    void InsertFieldObject(const std::string& name, const std::string& mask);
+    void StoreSymbolCode(const std::string& arguments);
+    void EndFieldResult();
+    void StoreWithAttr(char ch, const TAttr& attr);
+    // The body's place while a header or footer is read.
+    struct TBodyPlace {
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        int32_t lineChars = 0;
+        int32_t parChars = 0;
+        int32_t parNumber = 0;
+    };
+    TBodyPlace body_;
+    TParagraph* headerChain_ = nullptr;  // while a header or footer is read
+    uint8_t headerRange_ = 0;
+    uint8_t headerKind_ = 0;
+    bool specialHeaders_ = false;  // \wpspecialhf
+    void BeginHeaderFooter(bool footer, int32_t value);
+    void EndHeaderFooter();
+    void DropHeaderFooter();
+
+    // Document information and user properties, kept in the text's extra data.
+    static constexpr size_t kMaxInfoText = 4096;
+    std::string infoName_;
+    std::string infoValue_;
+    std::string propertyName_;
+    int32_t propertyType_ = 0;
+    void BeginInfoDestination(int32_t action, int32_t value);
+    bool BeginInfoWord(const std::string& word);
+    void EndInfoValue();
+
+    // Bookmarks: a start and an end code of a named reference.
+    std::string bookmarkName_;
+    bool bookmarkStart_ = false;
+    std::vector<int32_t> openBookmarks_;
+    void EndBookmarkName();
+    // A bookmark still open at the end of the text ends there.
+    void CloseOpenBookmarks();
+
+    // Pictures (RtRtfReaderPictures.cpp): decoded and handed to the object
+    // class the program registered for the picture's file extension.
+    static constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+    struct TPictureRead {
+        std::vector<uint8_t> bytes;
+        int32_t pendingNibble = -1;
+        bool tooLarge = false;
+        int32_t kind = 0;  // 0 DIB, 1 PNG, 2 JPEG, 3 EMF, 4 WMF
+        int32_t width = 0, height = 0, goalWidth = 0, goalHeight = 0;
+        int32_t scaleX = 100, scaleY = 100;
+    };
+    TPictureRead picture_;
+    void BeginPicture();
+    void PictureHexDigit(char ch);
+    void AppendPictureBytes(int32_t count);
+    bool PictureAction(int32_t action, int32_t value);
+    void EndPicture();
+
+    // Numbering (RtRtfReaderNumbering.cpp).
+    TNumberingLevel numbering_;
+    std::vector<TListRead> lists_;
+    std::vector<int32_t> overrides_;
+    std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
+    bool BeginNumberingDestination(int32_t action);
+    bool NumberingAction(int32_t action, int32_t value);
+    bool NumberingChar(char ch);
+    void NumberingFont(int32_t value);
+    void EndNumberingGroup();
+    void EndListLevel();
+    int32_t NumberingStyleOf(const TNumberingLevel& level);
+    int32_t ListStyle(int32_t override, int32_t level);
+
+    // The style sheet: paragraph styles by number, applied by \s in the text.
+    struct TStyleDef {
+        TAttr attr;
+        TParagraph props;
+    };
+    static constexpr size_t kMaxStyles = 1000;
+    static constexpr size_t kMaxStyleName = 60;
+    std::unordered_map<int32_t, TStyleDef> styles_;
+    size_t styleSheetDepth_ = 0;
+    int32_t styleNumber_ = 0;
+    bool styleIsParagraph_ = true;
+    void BeginStyleSheet();
+    void EndStyleEntry();
+    bool StyleAction(int32_t action, int32_t value);
 };

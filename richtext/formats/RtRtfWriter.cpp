@@ -75,6 +75,10 @@ void TRtRTFWriter::ResetOutput() {
     fontNumbers_.fill(0);
     colorNumbers_.fill(-1);
     runWritten_ = false;
+    writtenTableId_ = 0;
+    whiteNumber_ = -1;
+    rowOpen_ = false;
+    openGroups_ = 0;
 }
 
 void TRtRTFWriter::AppendFontTable(std::string& out) {
@@ -135,12 +139,25 @@ int32_t TRtRTFWriter::BeginWrite() {
     AppendWord(out, "\\deftab", Text->Header().DefaultTabstop());
     AppendFontTable(out);
     AppendColorTable(out);
+    FindWhite();
     AppendPageFormat(out);
+    AppendInfo(out);
     out += "\r\n";
     return Put(out);
 }
 
-int32_t TRtRTFWriter::EndWrite() { return Put("\r\n}", 3); }
+int32_t TRtRTFWriter::EndWrite() {
+    // A walk that stopped inside a row closes its groups here.
+    const std::string close(size_t(std::max(0, openGroups_)), '}');
+    openGroups_ = 0;
+    rowOpen_ = false;
+    return Put(close + "\r\n}");
+}
+
+bool TRtRTFWriter::WritesAsCell() const {
+    // A selection within one cell is written as a plain paragraph.
+    return Par->IsCell() && (Range.IsWholeText() || Range.startPar != Range.endPar);
+}
 
 int32_t TRtRTFWriter::ColorNumber(uint8_t index) const { return std::max<int32_t>(0, colorNumbers_[index]); }
 
@@ -158,8 +175,27 @@ void TRtRTFWriter::AppendTabs(std::string& out) const {
 int32_t TRtRTFWriter::BeginParagraph() {
     PrevAttr = TAttr{};
     runWritten_ = false;
-    std::string out = "\\pard";
-    if (Par->Has(pfPageBreak)) out += "\\page";
+    std::string out;
+    if (WritesAsCell()) {
+        if (!rowOpen_) {
+            if (Par->Has(pfPageBreak)) out += "\\page";
+            AppendRowStart(out);
+            rowOpen_ = true;
+            ++openGroups_;
+        }
+        out += "{\\intbl";
+        ++openGroups_;
+    } else {
+        writtenTableId_ = 0;
+        out += "\\pard";
+        if (Par->Has(pfPageBreak)) out += "\\page";
+    }
+    AppendParagraphProps(out);
+    if (out.back() != '}') out += ' ';
+    return Put(out);
+}
+
+void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
     if (Par->leftIndent) AppendWord(out, "\\li", Par->leftIndent);
     if (Par->firstIndent) AppendWord(out, "\\fi", Par->firstIndent);
@@ -172,8 +208,10 @@ int32_t TRtRTFWriter::BeginParagraph() {
     if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
     AppendTabs(out);
-    out += ' ';
-    return Put(out);
+    AppendNumbering(out);
+    if (WritesAsCell()) return;
+    AppendBorder(out, Par->border, false);
+    AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
 }
 
 int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
@@ -231,8 +269,22 @@ int32_t TRtRTFWriter::WriteLineEnd() {
 }
 
 int32_t TRtRTFWriter::EndParagraph() {
+    if (WritesAsCell()) {
+        // The row ends with its last cell, and with the last cell written.
+        const bool rowEnds =
+            !Par->Has(pfNextCell) || !Par->next || !Par->next->IsCell() || !AnotherParFollows;
+        std::string out = "\\cell}";
+        --openGroups_;
+        if (rowEnds) {
+            out += "\\row}";
+            --openGroups_;
+        }
+        rowOpen_ = !rowEnds;
+        out += "\r\n";
+        return Put(out);
+    }
     if (!AnotherParFollows) return 0;
     return Put("\\par\r\n", 6);
 }
 
-int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj*) { return 0; }
+

@@ -45,6 +45,12 @@ constexpr uint16_t bfBottom = 0x0008;
 constexpr uint16_t bfLeft = 0x0010;
 constexpr uint16_t bfRight = 0x0020;
 constexpr uint16_t bfBox = 0x0040;
+constexpr uint16_t bfDouble = 0x0080;
+constexpr uint16_t bfDotted = 0x0100;
+constexpr uint16_t bfHairLine = 0x0200;
+constexpr uint16_t bfTableLine = 0x0400;
+constexpr uint16_t bfBetween = 0x0800;  // a box around a run of paragraphs, lines between them
+constexpr uint16_t bfSides = bfTop | bfBottom | bfLeft | bfRight;
 
 // Explicit-property mask: set on the paragraph itself rather than by its style.
 constexpr uint32_t epLeftIndent = 0x01;

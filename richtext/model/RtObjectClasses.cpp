@@ -2,6 +2,7 @@
 
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtOHorzLine.h"
+#include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjectField.h"
 
 #include <QtCore/QFileInfo>
@@ -32,6 +33,7 @@ TRtClassRegistry<TRtObject>& RtObjectClasses() {
         r.Register("TRtObjectField", [] { return std::make_unique<TRtObjectField>(); });
         r.Register("TRtTagField", [] { return std::make_unique<TRtTagField>(); });
         r.Register("TRtOHorzLine", [] { return std::make_unique<TRtOHorzLine>(); });
+        r.Register("TRtOPictureObject", [] { return std::make_unique<TRtOPictureObject>(); });
         return r;
     }();
     return registry;

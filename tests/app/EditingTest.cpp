@@ -1,6 +1,8 @@
 // Editing on the page: the geometry of the gestures, the select gestures on
 // the view, figure creation from the tools, the keys, the zoom steps and the
 // field panel, driven by synthesized mouse, key and drop events.
+#include "content/ZRTreeData.h"
+#include "figures/DirListing.h"
 #include "MasterFixture.h"
 
 #include "app/Child.h"
@@ -413,8 +415,9 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     SetPictureChooser([](QString&, QWidget*) { return false; });
     SetBarcodeDialog([](TZRBarcode&, TDataSet*) { return false; });
     SetTrackTableDialog([](TZRTrackTabelleData&) { return false; });
+    SetDirTreeDialog([](TZRTreeData&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
-    for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeIndexPrint, kModeText, uint8_t{5},
+    for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeDirOutline, kModeIndexPrint, kModeText, uint8_t{5},
                                kModeRotatedText, kModeFieldText, kModeCounter, kModeAutoShape}) {
         c.SetModified(false);
         c.SetDrawMode(mode);
@@ -446,6 +449,28 @@ TEST_F(EditingTest, TheTrackTableToolPlacesItsTableVisibleInTheToolBarsFont) {
     EXPECT_EQ(table->PenStyle, kPenSolid);
     EXPECT_EQ(table->PenColor, 0u);
     EXPECT_EQ(table->Font.Name(), ReadToolbarDefaults(master.get()).FontName);
+    EXPECT_TRUE(c.IsModified());
+}
+
+TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    SetDirTreeDialog([](TZRTreeData& listing) {
+        listing.AddItem().Name = "/media/disc";
+        listing.SetColumns(2);
+        return true;
+    });
+    EXPECT_TRUE(DrawModeAvailable(kModeDirOutline));
+    c.SetDrawMode(kModeDirOutline);
+    Drag(c, At(c, 10, 10), At(c, 60, 40));
+    SetDirTreeDialog(nullptr);
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* listing = dynamic_cast<TDirOutline2*>(d.GetFigure(0));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->TreeData->Count(), 1);
+    EXPECT_EQ(listing->TreeData->Columns(), 2);
+    EXPECT_EQ(listing->Font.Name(), ReadToolbarDefaults(master.get()).FontName);
+    EXPECT_EQ(c.DrawMode(), kModeSelect);
     EXPECT_TRUE(c.IsModified());
 }
 
@@ -583,10 +608,10 @@ TEST_F(EditingTest, ZoomKeysStopAtTheLimitsAndTheZoomToolZoomsByClicksAndRectang
 TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
-    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode",
-                             "cmdText", "cmdFieldText", "cmdZaehlerfeld"})
+    for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode", "cmdDirOutline",
+                             "cmdText", "cmdFieldText", "cmdZaehlerfeld", "cmdWordart"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
-    for (const char* name : {"cmdRTF", "cmdWordart"})
+    for (const char* name : {"cmdRTF"})
         EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
 }
 

@@ -8,6 +8,9 @@
 #include "figures/FigureFactory.h"
 #include "figures/FigureGroup.h"
 #include "figures/Tracktabelle.h"
+#include "content/ZRTreeData.h"
+#include "figures/DirListing.h"
+#include "foundation/ZROutlData.h"
 #include "cd/lookup/TrackTabelleData.h"
 #include "foundation/Localizer.h"
 #include "shapes/AutoShape.h"
@@ -364,6 +367,48 @@ TEST_F(DocumentFileTest, ATrackTableIsSavedAndReopenedAsItWas) {
     EXPECT_EQ(*read->TrackData, *table->TrackData);
     EXPECT_EQ(read->Font.Name(), "Liberation Sans");
     EXPECT_EQ(Saved(loaded), first);
+}
+
+TEST_F(DocumentFileTest, DirectoryListingsAreSavedAndReopenedAsTheyWere) {
+    FakeDocument original;
+    auto* listing = new TDirOutline2(&original.child);
+    listing->SetFontName("Liberation Sans");
+    for (int i = 0; i < 30; ++i) {
+        TZRTreeItem& item = listing->TreeData->AddItem();
+        item.Name = i == 0 ? "/media/disc" : "Ordner \xE4 " + std::to_string(i);
+        item.Level = i == 0 ? 0 : 2 - (i % 2);
+        item.Checked = i % 7 != 3;
+        item.SizeText = i % 2 ? "12 KB" : "";
+        item.ImageIndex = i % 2;
+    }
+    listing->TreeData->Images().AddPixels(std::vector<uint32_t>(256, 0xFF204080u));
+    listing->TreeData->Images().AddPixels(std::vector<uint32_t>(256, 0x00000000u));
+    listing->TreeData->SetColumns(2);
+    original.Design(0).AddFigure(Box(listing, 60, 60, 110, 100, 0), false);
+    auto* older = new TDirOutline(&original.child);
+    for (int i = 0; i < 5; ++i) {
+        auto e = std::make_unique<TZROutlData>();
+        e->Path = "/media/disc/F" + std::to_string(i);
+        e->Level = i % 2;
+        older->Entries->Add(std::move(e));
+    }
+    older->Columns = 2;
+    original.Design(0).AddFigure(Box(older, 60, 60, 50, 40, 15), false);
+    const Bytes first = Saved(original);
+
+    FakeDocument loaded;
+    ASSERT_EQ(Load(loaded, first), QString());
+    auto* read = dynamic_cast<TDirOutline2*>(loaded.Design(0).GetFigure(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->TreeData->SameContent(*listing->TreeData));
+    auto* readOlder = dynamic_cast<TDirOutline*>(loaded.Design(0).GetFigure(1));
+    ASSERT_NE(readOlder, nullptr);
+    EXPECT_EQ(readOlder->Entries->Count(), 5);
+    const Bytes second = Saved(loaded);
+    EXPECT_EQ(second, first);
+    FakeDocument again;
+    ASSERT_EQ(Load(again, second), QString());
+    EXPECT_EQ(Saved(again), second) << "the second save gives the same bytes";
 }
 
 TEST_F(DocumentFileTest, OneOfEachAutoShapeIsSavedAndReopenedAsItWas) {

@@ -3,6 +3,7 @@
 // (written here by hand, as their objects do not exist yet) and a document
 // with a figure of every kind.
 
+#include "content/ZRTreeData.h"
 #include "figures/Bild32.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
@@ -42,19 +43,16 @@ inline void WriteBitmapFile(TStream& s, int32_t width, int32_t height, uint16_t 
 
 // Tree data of one folder with an image list of four 2 x 2 icons and a mask.
 inline void WriteTreeData(TStream& s) {
-    StreamWriteInt(s, 1);
-    for (const char* text : {"Bilder", "Ordner", "", "01.01.2024", ""}) StreamWriteString(s, text);
-    for (const int32_t v : {0, 0, 0}) StreamWriteInt(s, v);
-    WriteBytes(s, {0, 0, 1, 1});
-    WriteBytes(s, {'I', 'L'});
-    for (const uint16_t v : {0x101, 0, 4, 4, 2, 2}) StreamWriteValue<uint16_t>(s, v);
-    StreamWriteValue<uint32_t>(s, 0xFFFFFFFF);
-    StreamWriteValue<uint16_t>(s, 1);  // with a mask
-    for (int i = 0; i < 4; ++i) StreamWriteValue<int16_t>(s, -1);
-    WriteBitmapFile(s, 8, 2, 24);
-    WriteBitmapFile(s, 8, 2, 1);
-    StreamWriteInt(s, 2);
-    WriteBytes(s, {1, 1, 1, 1, 0, 1, 0});
+    TZRTreeData listing;
+    TZRTreeItem& item = listing.AddItem();
+    item.Name = "Bilder";
+    item.TypeText = "Ordner";
+    item.DateText = "01.01.2024";
+    item.Checked = 1;
+    item.IsLastVisible = 1;
+    listing.Images().AddPixels(std::vector<uint32_t>(256, 0xFF336699u));
+    listing.SetColumns(2);
+    listing.SaveToStream(s);
 }
 
 // One square contour: a move and four lines.

@@ -8,6 +8,7 @@
 #include "document/FeldListe.h"
 #include "figures/FigureDialogs.h"
 #include "figures/Rechteck.h"
+#include "figures/widgets/DlgDirTree.h"
 #include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
 #include "figures/widgets/DlgRotText.h"
@@ -194,11 +195,13 @@ TEST(FigureDialogs, TextsInBothLanguages) {
     TDlgTextField field;
     TDlgTextNeu text;
     TDlgOutline outline(nullptr, {});
+    TDlgDirTree dirTree(nullptr, {});
     const std::pair<QWidget*, QString> dialogs[] = {{&position, "TDlgPosition"},
                                                     {&rotText, "TDlgRotText"},
                                                     {&field, "TDlgTextField"},
                                                     {&text, "TDlgTextNeu"},
-                                                    {&outline, "TDlgOutline"}};
+                                                    {&outline, "TDlgOutline"},
+                                                    {&dirTree, "TDlgDirTree"}};
     for (const auto& [dialog, section] : dialogs) LocalizeFormTexts(dialog, section, exporter);
     exporter.WriteExportFile();
     TMyMemIniFile exported;

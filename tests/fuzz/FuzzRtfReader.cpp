@@ -6,6 +6,7 @@
 // - what the writer wrote, read back and written again, gives the same bytes.
 // fuzz-max-len: 8192
 #include "foundation/Stream.h"
+#include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/formats/RtRtfWriter.h"
 #include "richtext/model/RtRTFText.h"
@@ -78,6 +79,8 @@ void ReadRtf(const uint8_t* data, size_t size, bool paste) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRtFormatClasses(), true);  // pictures are kept
+    (void)registered;
     ReadRtf(data, size, false);
     ReadRtf(data, size, true);
     return 0;

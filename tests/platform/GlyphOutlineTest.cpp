@@ -51,8 +51,9 @@ std::vector<Contour> Parse(const std::vector<uint8_t>& data) {
             uint16_t kind, count;
             std::memcpy(&kind, &data[at], 2);
             std::memcpy(&count, &data[at + 2], 2);
-            EXPECT_TRUE(kind == kLineRecord || kind == kQSplineRecord);
+            EXPECT_TRUE(kind == kLineRecord || kind == kQSplineRecord || kind == kCSplineRecord);
             EXPECT_GE(count, kind == kQSplineRecord ? 2 : 1);
+            if (kind == kCSplineRecord) EXPECT_EQ(count % 3, 0);
             Record r{kind, {}};
             for (size_t k = 0; k < count; ++k) {
                 const uint8_t* p = &data[at + kRecordHeaderSize + k * kFixedPointSize];
@@ -78,6 +79,18 @@ std::vector<Pt> Sample(const std::vector<Contour>& contours) {
                 for (const Pt& p : r.points) {
                     for (int s = 0; s <= 20; ++s) out.push_back({from.x + (p.x - from.x) * s / 20, from.y + (p.y - from.y) * s / 20});
                     from = p;
+                }
+                continue;
+            }
+            if (r.type == kCSplineRecord) {
+                for (size_t k = 0; k + 2 < r.points.size(); k += 3) {
+                    const Pt b = r.points[k], c = r.points[k + 1], e = r.points[k + 2];
+                    for (int s = 0; s <= 20; ++s) {
+                        const double t = s / 20.0, u = 1 - t;
+                        out.push_back({u * u * u * from.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * e.x,
+                                       u * u * u * from.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * e.y});
+                    }
+                    from = e;
                 }
                 continue;
             }
@@ -195,11 +208,13 @@ TEST(GlyphOutline, LetterOHasTwoContoursOfMergedSplines) {
 }
 
 TEST(GlyphOutline, FollowsTheFontsCurves) {
-    // A TrueType face (quadratic: taken over exactly) and, where installed,
-    // a CFF face (cubic: converted within 1/32 unit).
-    struct Case { std::string face; double tolerance; };
-    for (const Case& c : {Case{"Liberation Serif", 0.01}, Case{"Nimbus Sans", 1.0 / 32 + 0.01}}) {
-        const LogFont font = FontOf(c.face, -2048);
+    // A TrueType face (quadratic records) and a CFF face (cubic records),
+    // both read from the file as stored: at a height of one em in font
+    // units every point lies on the font's integer grid. Qt's own path of
+    // the face (the reference) may differ by grid fitting, below one unit.
+    struct Case { std::string face; uint16_t curves; int32_t unitsPerEm; };
+    for (const Case& c : {Case{"Liberation Serif", kQSplineRecord, 2048}, Case{"Nimbus Sans", kCSplineRecord, 1000}}) {
+        const LogFont font = FontOf(c.face, -c.unitsPerEm);
         if (!TextEngine::ResolvedFaceName(font).starts_with(c.face)) {
             ADD_FAILURE() << c.face << " is not installed (scripts/setup): " << TextEngine::ResolvedFaceName(font);
             continue;
@@ -209,9 +224,19 @@ TEST(GlyphOutline, FollowsTheFontsCurves) {
             ASSERT_TRUE(o);
             const NearestSegment reference(Reference(font, code));
             double worst = 0;
-            for (const Pt& p : Sample(Parse(o->data))) worst = std::max(worst, reference.Distance(p));
-            EXPECT_LT(worst, c.tolerance) << c.face << " " << char(code);
+            const std::vector<Contour> contours = Parse(o->data);
+            for (const Pt& p : Sample(contours)) worst = std::max(worst, reference.Distance(p));
+            EXPECT_LT(worst, 1.0) << c.face << " " << char(code);
             EXPECT_GT(worst, 0) << c.face << " " << char(code);
+            for (const Contour& k : contours) {
+                for (const Record& r : k.records) {
+                    EXPECT_TRUE(r.type == kLineRecord || r.type == c.curves) << c.face << " " << char(code);
+                    for (const Pt& p : r.points) {
+                        EXPECT_NEAR(p.x, std::round(p.x), 1e-3) << c.face << " " << char(code);
+                        EXPECT_NEAR(p.y, std::round(p.y), 1e-3) << c.face << " " << char(code);
+                    }
+                }
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 // golden outlines and the handle limits that shapes rewrite themselves.
 #include "shapes/AutoShape.h"
 
+#include "ShapeTestSupport.h"
+
 #include "foundation/FillData.h"
 #include "foundation/GradientPalette.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -24,14 +26,6 @@ void Place(TAbstractAutoShape& shape, int cx, int cy, int w, int h, float angle 
     shape.SetWidth(w);
     shape.SetHeight(h);
     shape.SetAngle(angle);
-}
-
-int DarkPixelsIn(const gdi::Bitmap& bitmap, const TRect& r) {
-    int count = 0;
-    for (int y = std::max(0, r.top); y < std::min(bitmap.Height(), r.bottom); ++y)
-        for (int x = std::max(0, r.left); x < std::min(bitmap.Width(), r.right); ++x)
-            if (bitmap.Pixel(x, y) != 0xFFFFFFu) ++count;
-    return count;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Value types that the tree's items, cell styles, header sections and the
 // tree itself share.
 
+#include "foundation/Font.h"
+
 #include <cstdint>
 
 // The type of a column's data (a header section's FieldType, a cell style's CellKind).
@@ -24,11 +26,7 @@ enum class TSortDirs : uint8_t { sdAscend, sdDescend };
 enum class TCheckBoxState : uint8_t { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 enum class TMcCheckBoxType : uint8_t { ectCheckBox = 0, ect3SCheckBox = 1, ectRadioButton = 2 };
 
-// The font style bits of a cell style.
-constexpr uint8_t fsBold = 0x01;
-constexpr uint8_t fsItalic = 0x02;
-constexpr uint8_t fsUnderline = 0x04;
-constexpr uint8_t fsStrikeOut = 0x08;
+// The font style bits of a cell style are those of fonts (fsBold and so on).
 
 // The sort type that sorts a column of the field type.
 TSortTypes SortTypeOfField(TFieldTypes field);

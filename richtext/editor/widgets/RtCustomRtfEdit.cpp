@@ -1,5 +1,8 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
+#include "richtext/editor/widgets/RtFindDialog.h"
+#include "richtext/editor/widgets/RtTableSelect.h"
+
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 
@@ -23,6 +26,9 @@ constexpr uint8_t kAnsiCharset = 0;
 
 TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     core_.SetWindow(this);
+    commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
+    commands_.OnFindDialog = [this] { TRtFindDialog::Show(this); };
+    commands_.OnReplaceDialog = [this] { TRtReplaceDialog::Show(this); };
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);

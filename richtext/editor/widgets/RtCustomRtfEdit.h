@@ -6,7 +6,9 @@
 // composed characters), mouse presses, the wheel and the clipboard ("text/rtf"
 // and "text/plain" besides the editor's own type) go to the core.
 
+#include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtEditorCore.h"
+#include "richtext/editor/RtSetModeControl.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractScrollArea>
@@ -19,6 +21,9 @@ public:
 
     TRtEditorCore& Core() { return core_; }
     TRtEditText& Text() { return core_.Text(); }
+    TRtSetModeControl& Attributes() { return attrs_; }
+    // The commands of tool bars and editor actions.
+    TRtCommandDispatcher& Commands() { return commands_; }
 
     // Text access in the current load and save formats.
     std::string GetText() { return core_.GetText(); }
@@ -64,6 +69,8 @@ protected:
 
 private:
     TRtEditorCore core_;
+    TRtSetModeControl attrs_{core_};
+    TRtCommandDispatcher commands_{core_, attrs_};
     QTimer blink_;
     bool caretOn_ = true;
     bool syncingBars_ = false;

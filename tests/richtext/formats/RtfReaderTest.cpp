@@ -4,11 +4,17 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "foundation/Codepage1252.h"
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
+#include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,4 +178,203 @@ TEST(RtfReader, ReadingWithoutATextIsRefused) {
     TMemoryStream in;
     TParagraph* first = nullptr;
     EXPECT_THROW(reader.Read(in, first), ERtEngineModeError);
+}
+
+namespace {
+
+struct TCellSeen {
+    std::string text;
+    int start;
+    int width;
+    uint32_t flags;
+    bool operator==(const TCellSeen&) const = default;
+    friend void PrintTo(const TCellSeen& c, std::ostream* os) {
+        *os << "{" << c.text << " " << c.start << "+" << c.width << " 0x" << std::hex << c.flags << std::dec << "}";
+    }
+};
+
+std::vector<TCellSeen> CellsOf(const TRtRTFText& text) {
+    std::vector<TCellSeen> cells;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        const uint32_t flags = p->flags & (pfTableCell | pfPrevCell | pfNextCell);
+        cells.push_back({TRtRTFText::ParagraphString(p), p->extra ? p->extra->start : -1,
+                         p->extra ? p->extra->width : -1, flags});
+    }
+    return cells;
+}
+
+constexpr uint32_t kFirst = pfTableCell | pfNextCell;
+constexpr uint32_t kMiddle = pfTableCell | pfNextCell | pfPrevCell;
+constexpr uint32_t kLast = pfTableCell | pfPrevCell;
+
+}  // namespace
+
+// A table as word processors write it: cell definitions with borders and
+// shading, a row repeated before \row, a paragraph inside a cell.
+TEST(RtfReader, TablesAsWordProcessorsWriteThem) {
+    const TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}{\\colortbl;\\red0\\green0\\blue0;\\red204\\green204\\blue204;}"
+        "\\paperw11906\\paperh16838\\margl1134\\margr1134"
+        "\\pard\\plain Kopf\\par"
+        "\\trowd\\trgaph108\\trleft-108\\trqc\\clbrdrt\\brdrs\\brdrw10\\brdrcf1\\clbrdrl\\brdrnone\\clbrdrb\\brdrs"
+        "\\clcbpat2\\clshdng0\\cellx3000\\clvertalc\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs"
+        "\\brdrw999\\cellx6108\\cellx9530"
+        "\\pard\\plain\\intbl eins\\par zwei\\cell \\pard\\intbl drei\\cell vier\\cell"
+        "{\\trowd\\trgaph108\\trleft-108\\cellx3000\\cellx6108\\cellx9530\\row}"
+        "\\trowd\\trgaph108\\trleft-108\\cellx3000\\cellx6108\\cellx9530"
+        "\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+        "\\pard\\plain Fuss\\par}");
+    const std::vector<TCellSeen> expected = {
+        {"Kopf", -1, -1, 0},      {"eins\nzwei", 0, 82, kFirst}, {"drei", 82, 82, kMiddle},
+        {"vier", 164, 91, kLast}, {"a", 0, 82, kFirst},           {"b", 82, 82, kMiddle},
+        {"c", 164, 91, kLast},    {"Fuss", -1, -1, 0},            {"", -1, -1, 0},
+    };
+    EXPECT_EQ(CellsOf(read.text), expected);
+    const TParagraph& first = read.Par(1);
+    EXPECT_EQ(first.border.flags, bfOn | bfTop | bfBottom) << "\\brdrnone takes back the side named last";
+    EXPECT_EQ(read.text.Header().Colors[first.border.colors[1]].Rgb(), 0u);
+    EXPECT_EQ(first.border.width, 10);
+    EXPECT_EQ(read.text.Header().Colors[first.shadingColor].Rgb(), 0xCCCCCCu);
+    EXPECT_EQ(first.shadingPercent, 100) << "\\clshdng0 with a colour is the full colour";
+    const TParagraph& second = read.Par(2);
+    EXPECT_EQ(second.border.flags, bfOn | bfBox);
+    EXPECT_EQ(second.border.width, 255) << "\\brdrw is clamped to its byte";
+    EXPECT_TRUE(second.Has(pfCellVCenter));
+    EXPECT_EQ(read.Par(1).extra->tableId, read.Par(4).extra->tableId) << "consecutive rows are one table";
+    const TRtTableItem* table = const_cast<TRtRTFText&>(read.text).Tables().GetTableData(int32_t(read.Par(1).extra->tableId));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->a, 0);
+    EXPECT_EQ(table->b, 11906 - 2 * 1134 - 9530);
+    EXPECT_EQ(table->c, 108);
+}
+
+TEST(RtfReader, DegenerateRowsStayWellFormed) {
+    struct TCase {
+        const char* rtf;
+        std::vector<TCellSeen> cells;
+    };
+    const TCase cases[] = {
+        // Every cell edge equals the left edge: read as a row without cell definitions.
+        {"{\\rtf1\\trowd\\trleft500\\cellx500\\cellx500\\intbl a\\cell b\\cell\\row}",
+         {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}}},
+        {"{\\rtf1\\trowd\\trleft900\\cellx100\\cellx200\\intbl a\\cell b\\cell\\row}",
+         {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}}},
+        // Cells without any row definition, and a row left open by the end of the text.
+        {"{\\rtf1\\intbl a\\cell b\\cell}", {{"a", 0, 10, kFirst}, {"b", 10, 10, kLast}, {"", -1, -1, 0}}},
+        // A paragraph end between cells breaks the row.
+        {"{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell\\pard x\\par\\intbl b\\cell\\row}",
+         {{"a", 0, 128, pfTableCell}, {"x", -1, -1, 0}, {"b", 0, 128, pfTableCell}}},
+        // More cells than definitions: the extra cells share what is left.
+        {"{\\rtf1\\trowd\\cellx255\\intbl a\\cell b\\cell c\\cell\\row}",
+         {{"a", 0, 255, kFirst}, {"b", 255, 0, kMiddle}, {"c", 255, 0, kLast}}},
+    };
+    for (const TCase& c : cases) {
+        const TRtfRead read(c.rtf);
+        EXPECT_EQ(CellsOf(read.text), c.cells) << c.rtf;
+    }
+    std::string many = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 300; ++i) many += "\\cellx" + std::to_string(i * 10);
+    for (int i = 0; i < 300; ++i) many += "\\intbl x\\cell";
+    many += "\\row}";
+    const TRtfRead read(many);
+    int32_t total = 0;
+    for (const TParagraph* p = read.text.FirstPar(); p; p = p->next) total += p->extra ? p->extra->width : 0;
+    EXPECT_EQ(total, kRowWidth) << "a row never passes 255";
+}
+
+// Paragraph styles of the style sheet give their formatting to the
+// paragraphs that name them; what the paragraph says itself comes after.
+TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
+    const TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+        "{\\stylesheet{\\ql\\widctlpar\\f0\\fs24\\lang1031 \\snext0 Normal;}"
+        "{\\s1\\qc\\sb240\\sa60\\keepn\\b\\f1\\fs32 \\sbasedon0 \\snext0 heading 1;}"
+        "{\\*\\cs10 \\additive\\i Default Paragraph Font;}}"
+        "\\pard\\plain\\s1 Titel\\par\\pard\\plain\\s1\\ql\\i Links\\par"
+        "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd}");
+    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd"}));
+    const TAttr title = read.AttrAt(0, 0);
+    EXPECT_EQ(title.style, afsBold);
+    EXPECT_EQ(title.size, 16);
+    EXPECT_EQ(read.FontAt(0, 0).name, "Arial");
+    EXPECT_EQ(read.Par(0).align, paralCenter);
+    EXPECT_EQ(read.Par(0).spaceBefore, 240);
+    EXPECT_EQ(read.Par(0).spaceAfter, 60);
+    EXPECT_EQ(read.AttrAt(1, 0).style, afsBold | afsItalic);
+    EXPECT_EQ(read.Par(1).align, paralLeft);
+    EXPECT_EQ(read.AttrAt(2, 0).size, 12);
+    EXPECT_EQ(read.FontAt(2, 0).name, "Times New Roman");
+    EXPECT_EQ(read.AttrAt(3, 0).size, 9) << "an unknown style changes nothing";
+    EXPECT_EQ(read.AttrAt(3, 0).style, 0u) << "a character style is no paragraph style";
+}
+
+namespace {
+
+std::string FixtureBytes(const std::string& name) {
+    const std::string folder = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+    std::ifstream in(folder + "/fixtures/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A text written by a word processor (AbiWord, from a small HTML page):
+// it reads without an error, its text is the text the same program exports
+// as plain text, and fonts, sizes, colours, lists and the table survive.
+TEST(RtfReader, ReadsWhatAWordProcessorWrote) {
+    const TRtfRead read(FixtureBytes("abiword-sample.rtf"));
+    EXPECT_EQ(read.reader.Result, 0);
+    // Compared line by line without blank lines and the tab the exported
+    // text puts before list items; the model keeps Windows-1252, so the
+    // characters it cannot hold (the Greek line) are left out of both.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> result;
+        std::string line;
+        for (const char c : text + "\n") {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            line.erase(0, line.find_first_not_of("\t "));
+            std::erase(line, kObjectChar);  // the picture, which the export leaves out
+            if (!line.empty()) result.push_back(line);
+            line.clear();
+        }
+        return result;
+    };
+    std::string exported;
+    for (const char32_t c : QString::fromUtf8(FixtureBytes("abiword-sample.txt")).toStdU32String()) {
+        bool ok = false;
+        const char byte = UnicodeToCp1252(c, &ok);
+        if (ok) exported += byte;
+    }
+    std::string ours;
+    for (const std::string& p : read.Paragraphs()) ours += p + "\n";
+    EXPECT_EQ(lines(ours), lines(exported));
+
+    const TTextHeader& h = read.text.Header();
+    EXPECT_EQ(read.FontAt(0, 0).name, "Liberation Sans");
+    EXPECT_EQ(read.AttrAt(0, 0).size, 17);
+    EXPECT_TRUE(read.AttrAt(0, 0).Has(afsBold));
+    EXPECT_EQ(read.FontAt(1, 0).name, "Liberation Serif");
+    EXPECT_EQ(h.Colors[read.AttrAt(1, 33).textColor].Rgb(), 0x0000C0u) << "rot is red";
+    EXPECT_EQ(read.FontAt(2, 12).name, "Courier New");
+    const TRtRTFNumberingStyle* bullet = const_cast<TRtRTFText&>(read.text).NumberStyles().FindParStyle(read.Par(3));
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->Style, rt_bullet);
+    const TRtRTFNumberingStyle* number = const_cast<TRtRTFText&>(read.text).NumberStyles().FindParStyle(read.Par(5));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Style, rt_1);
+    EXPECT_EQ(number->TextA, ".");
+    for (int32_t row = 0; row < 3; ++row) {
+        int32_t width = 0;
+        for (int32_t cell = 0; cell < 3; ++cell) {
+            const TParagraph& p = read.Par(7 + row * 3 + cell);
+            ASSERT_TRUE(p.IsCell());
+            width += p.extra->width;
+            EXPECT_EQ(p.border.flags, bfOn | bfBox);
+            EXPECT_EQ(p.extra->tableId, read.Par(7).extra->tableId);
+        }
+        EXPECT_EQ(width, kRowWidth);
+    }
 }

@@ -3,10 +3,22 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/RtOImageObject.h"
+#include "richtext/model/RtOPictureObject.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectClasses.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFExtraData.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -57,6 +69,14 @@ struct TKept {
     std::vector<std::set<std::pair<int32_t, uint8_t>>> tabs;
     std::vector<std::tuple<uint32_t, std::string, int, uint32_t, uint32_t>> chars;
     std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool> page;
+    // Borders and shading with colours as RGB; cells with their geometry and
+    // table (tables numbered by first appearance, with name and offsets).
+    std::vector<std::tuple<uint16_t, int, int, std::vector<uint32_t>, uint32_t, int>> frames;
+    std::vector<std::tuple<uint32_t, int, int, int, std::string, int32_t, int32_t>> cells;
+    std::vector<std::string> fields;  // name and mask of each field character
+    std::vector<std::tuple<int, int, std::string>> headers;
+    std::vector<std::string> numbering;  // per paragraph: its numbering style and level
+    std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
 
@@ -64,6 +84,7 @@ TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
     constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing;
+    std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
         k.parProps.emplace_back(p->align, p->leftIndent, p->rightIndent, p->firstIndent, p->spaceBefore,
@@ -73,14 +94,49 @@ TKept Kept(TRtRTFText& text) {
             if (p->tabs & (uint64_t(1) << slot)) tabs.emplace(h.Tabs[size_t(slot)].position, h.Tabs[size_t(slot)].kind);
         }
         k.tabs.push_back(tabs);
+        const TRtRTFNumberingStyle* number = p->numberStyle ? text.NumberStyles().FindParStyle(*p) : nullptr;
+        k.numbering.push_back(number ? std::to_string(number->Style) + "[" + number->TextB + "|" + number->TextA + "]" +
+                                           number->Font + "/" + std::to_string(number->Size) + "/" +
+                                           std::to_string(number->Indent) + "/" + std::to_string(p->numberLevel) +
+                                           "/" + std::to_string(p->numberStart)
+                                     : "");
+        std::vector<uint32_t> sideColors;
+        for (const uint8_t c : p->border.colors) sideColors.push_back(h.Colors[c].Rgb());
+        k.frames.emplace_back(p->border.flags, p->border.width, p->border.spacing, sideColors,
+                              h.Colors[p->shadingColor].Rgb(), p->shadingPercent);
+        constexpr uint32_t kCellFlags = pfTableCell | pfPrevCell | pfNextCell | pfCellVCenter | pfCellVBottom;
+        if (p->IsCell() && p->extra) {
+            const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
+            tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
+            k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
+                                 tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
+                                 table ? table->b : -1);
+        } else {
+            k.cells.emplace_back(p->flags & kCellFlags, 0, 0, -1, "", 0, 0);
+        }
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
+                if (a.Has(afsIsObject)) {
+                    const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
+                    const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                    k.fields.push_back(field ? field->FieldName + "|" + field->FieldMask : "?");
+                }
                 k.chars.emplace_back(a.style, h.Fonts[a.font].name, a.size, h.Colors[a.textColor].Rgb(),
                                      h.Colors[a.backColor].Rgb());
             }
         }
     }
+    for (const auto& item : text.HeaderFooters().Items()) {
+        std::string paragraphs;
+        for (const TParagraph* p = item->Paragraphs(); p; p = p->next) paragraphs += TRtRTFText::ParagraphString(p) + "|";
+        k.headers.emplace_back(item->Range, item->Kind, paragraphs);
+    }
+    for (int32_t i = 0; i < text.ExtraData().Count(); ++i) {
+        const TRtRTFExtraDataItem& item = *text.ExtraData().GetItem(i);
+        k.info.emplace_back(item.Name, item.Text(), item.SubType);
+    }
+    std::sort(k.info.begin(), k.info.end());  // the order of the items has no meaning
     k.page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
               h.Landscape()};
     return k;
@@ -168,4 +224,226 @@ TEST(RtfWriter, ShortWriteReportsFive) {
     TShortStream out;
     EXPECT_FALSE(source.text.SaveToStream(out));
     EXPECT_EQ(source.text.LastIOResult, 5);
+}
+
+namespace {
+
+// Writes the text, reads it into a new one and checks that the model and
+// the bytes written again are the same; gives the RTF written.
+std::string ExpectStableRoundTrip(TRtfText& source) {
+    const std::string rtf = source.Save();
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(Kept(copy.text), Kept(source.text)) << rtf;
+    EXPECT_EQ(copy.Save(), rtf);
+    return rtf;
+}
+
+// A row of cells after `after`, in the current table, with box borders.
+void AddRow(TRtRTFText& text, TParagraph* after, const std::vector<std::string>& texts,
+            const std::vector<uint8_t>& widths) {
+    std::vector<TRtRowCell> cells(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        cells[i].text = texts[i];
+        cells[i].width = widths[i];
+        cells[i].attr = RunAttr(0, 10);
+        cells[i].border = {bfOn | bfBox, 10, {0, 2, 0, 2}, 1};
+    }
+    text.ApplyRowRecord(after, int32_t(cells.size()), cells.data());
+}
+
+}  // namespace
+
+TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    t.Header().Fonts[0] = {"Arial", 0x20, 0};
+    Fill(t, {"before", "between", "after"});
+    t.AddTable("Preise; {2026}", {}, 144, 288, 0);
+    AddRow(t, t.ParagraphByIndex(0), {"a", "b", "c\nd"}, {60, 100, 95});
+    AddRow(t, t.ParagraphByIndex(3), {"e", "", "g"}, {60, 100, 95});
+    TParagraph* shaded = t.ParagraphByIndex(5);
+    shaded->shadingColor = 4;
+    shaded->shadingPercent = 30;
+    shaded->flags |= pfCellVCenter;
+    t.ParagraphByIndex(6)->flags |= pfCellVBottom;
+    t.ParagraphByIndex(6)->border = {bfOn | bfTop | bfDouble, 30, {0, 5, 0, 0}, 0};
+    TParagraph* between = t.ParagraphByIndex(7);
+    between->border = {bfOn | bfTop | bfBottom | bfDouble | bfDotted, 15, {0, 2, 0, 3}, 4};
+    between->shadingColor = 5;
+    between->shadingPercent = 0;
+    t.ParagraphByIndex(0)->border = {bfOn | bfBox | bfHairLine | bfTableLine, 0, {6, 6, 6, 6}, 0};
+    t.ParagraphByIndex(0)->shadingPercent = 25;
+    // A second table ends the text.
+    t.AddTable({}, {}, 0, 0, 0);
+    AddRow(t, t.ParagraphByIndex(8), {"x", "y"}, {128, 127});
+
+    const std::string rtf = ExpectStableRoundTrip(source);
+    for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
+                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}"}) {
+        EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
+    }
+    EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
+}
+
+// Fields, headers and footers as word processors write them; what is read
+// writes and reads back to the same model and the same bytes.
+TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
+    const std::string fixture =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+        "{\\colortbl;\\red0\\green0\\blue255;}\\paperw11906\\paperh16838\\titlepg"
+        "{\\headerf \\pard\\plain\\qc\\f1\\fs28 Erste Seite\\par}"
+        "{\\header \\pard\\plain\\qr\\f0\\fs16 Kopf\\par}"
+        "{\\footer \\pard\\plain\\qc\\f0\\fs16 Seite {\\field{\\*\\fldinst { PAGE \\\\* MERGEFORMAT }}{\\fldrslt {3}}}\\par}"
+        "\\pard\\plain\\f0\\fs20 Stand: {\\field{\\*\\fldinst DATE \\\\@ \"dd.MM.yyyy\"}{\\fldrslt 11.12.2026}} "
+        "{\\field{\\*\\fldinst {HYPERLINK \"https://zorbit.example/\"}}{\\fldrslt {\\ul\\cf1 Zorbit}}}"
+        " {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt x}}"
+        "{\\field{\\*\\fldinst SYMBOL 8226 \\\\f \"Symbol\"}{\\fldrslt }}"
+        "\\par um \\chtime\\par}";
+    TRtfText first;
+    first.Load(fixture);
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Stand: \x01 Zorbithttps://zorbit.example/ \xb7|um \x01|");
+    const TKept kept = Kept(t);
+    EXPECT_EQ(kept.fields, (std::vector<std::string>{"DATE|\\@ \"dd.MM.yyyy\"", "TIME|"}));
+    const std::vector<std::tuple<int, int, std::string>> headers = {
+        {rtraOnFirstPage, rtIsHeader, "Erste Seite|"},
+        {rtraOnAllPages, rtIsHeader, "Kopf|"},
+        {rtraOnAllPages, rtIsFooter, "Seite \x01|"},
+    };
+    EXPECT_EQ(kept.headers, headers);
+    const TAttr link = t.GetAttr(t.FirstPar()->firstLine, 10);
+    EXPECT_TRUE(link.Has(afsHyperLink | afsUnderline));
+    EXPECT_TRUE(t.GetAttr(t.FirstPar()->firstLine, 20).Has(afsHidden)) << "the target follows as hidden text";
+    const TAttr symbol = t.GetAttr(t.FirstPar()->firstLine, 39);
+    EXPECT_EQ(t.Header().Fonts[symbol.font].name, "Symbol");
+    EXPECT_EQ(symbol.size, 12);
+    const TParagraph* footer = t.FindHeaderFooter(rtraOnAllPages, rtIsFooter)->Paragraphs();
+    EXPECT_EQ(footer->align, paralCenter);
+    ExpectStableRoundTrip(first);
+}
+
+// Bulleted and numbered lists as word processors write them: a list table
+// with \ls and \ilvl in the paragraphs, and the older numbering groups.
+TEST(RtfWriter, ListNumberingRoundTrip) {
+    const std::string fixture =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"
+        "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid11}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelindent360{\\leveltext\\'03(\\'00.;}{\\levelnumbers\\'02;}}"
+        "\\listid22}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid22\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid11\\listoverridecount0\\ls2}}"
+        "\\pard\\plain\\fs20{\\listtext\\f1 \\'b7\\tab}\\ls2\\ilvl0 Punkt\\par"
+        "{\\listtext b)\\tab}\\ls2\\ilvl1 Unterpunkt\\par"
+        "\\pard{\\listtext (1.\\tab}\\ls1 Erstens\\par"
+        "\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent360{\\pntxta .}}Alt\\par"
+        "\\pard Ohne}";
+    TRtfText first;
+    first.Load(fixture);
+    EXPECT_EQ(TextOf(first.text), "Punkt|Unterpunkt|Erstens|Alt|Ohne");
+    const TKept kept = Kept(first.text);
+    const std::vector<std::string> numbering = {
+        "1[\xb7|]Symbol/0/0/1/0", "3[|)]/0/0/2/0", "6[(|.]/0/360/1/0", "6[|.]/0/360/0/3", "",
+    };
+    EXPECT_EQ(kept.numbering, numbering);
+    ExpectStableRoundTrip(first);
+}
+
+TEST(RtfWriter, DocumentInformationRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\info{\\title Preisliste}{\\author Anna M\\'fcller}{\\*\\company Zorbit GmbH}"
+               "{\\creatim\\yr2026\\mo12\\dy11}{\\*\\xyz nichts}{\\doccomm a; b \\{c\\}}}"
+               "{\\*\\userprops{\\propname Kunde}\\proptype30{\\staticval 4711; Nord}\r\n"
+               "{\\propname Menge}\\proptype3{\\staticval 12}}\\pard Text}");
+    const std::vector<std::tuple<std::string, std::string, int>> info = {
+        {"Author", "Anna M\xfcller", rtxDefault}, {"Company", "Zorbit GmbH", rtxDefault},
+        {"DocComm", "a; b {c}", rtxDefault},       {"Kunde", "4711; Nord", rtxString},
+        {"Menge", "12", rtxNumber},                {"Title", "Preisliste", rtxDefault},
+        {"xyz", "nichts", rtxDefault},
+    };
+    EXPECT_EQ(Kept(first.text).info, info);
+    EXPECT_EQ(TextOf(first.text), "Text");
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\info{\\title Preisliste}\r\n{\\author Anna M\\'fcller}\r\n{\\*\\company Zorbit GmbH}"),
+              std::string::npos)
+        << rtf;
+}
+
+TEST(RtfWriter, BookmarksRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 vor {\\*\\bkmkstart Preis}3,50{\\*\\bkmkend Preis} nach"
+               "{\\*\\bkmkend Fremd}{\\*\\bkmkstart Preis}{\\*\\bkmkstart Ende}x{\\*\\bkmkend Ende}}");
+    // An end without its start is dropped; a bookmark open at the end of the text ends there.
+    EXPECT_EQ(TextOf(first.text), "vor \x02" "3,50\x03 nach\x02\x02x\x03\x03");
+    const TTextObj* mark = first.text.ObjRefs().GetItem(first.text.GetAttr(first.text.FirstPar()->firstLine, 4).reference);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->name, "Preis");
+    EXPECT_EQ(mark->subKind, tosBookmark);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\*\\bkmkstart Preis}3,50{\\*\\bkmkend Preis}"), std::string::npos) << rtf;
+}
+
+namespace {
+
+// A picture class as the program registers one: it keeps the bytes it loads.
+class TBytesPicture : public TRtOImageObject {
+public:
+    TBytesPicture() { FileExt = ".PNG"; }
+    std::string ClassName() const override { return "TBytesPicture"; }
+    void LoadData(TStream& stream) override {
+        bytes.resize(size_t(stream.Size()));
+        stream.Read(bytes.data(), int64_t(bytes.size()));
+    }
+    void SaveData(TStream& stream) override { stream.Write(bytes.data(), int64_t(bytes.size())); }
+    std::vector<uint8_t> bytes;
+};
+
+void RegisterBytesPicture() {
+    RegisterRtFormatClasses();  // its own picture class comes first, this one after it
+    if (RtObjectClasses().Register("TBytesPicture", [] { return std::make_unique<TBytesPicture>(); })) {
+        AddObjectFileType(".PNG", "TBytesPicture");
+    }
+}
+
+}  // namespace
+
+TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
+    RegisterBytesPicture();
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 a{\\*\\shppict{\\pict\\pngblip\\picw10\\pich5\\picwgoal1500\\pichgoal750"
+               "\\picscalex50\\picscaley200\r\n89504e470d0a1a0a\r\n0102030\r\n4fe}}"
+               "{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich5 0102}}"
+               "b{\\pict\\emfblip 01020304}c{\\pict\\pngblip\\bin3 xyz}d}");
+    EXPECT_EQ(TextOf(first.text), "a\x01" "b\x01" "c\x01" "d");
+    const TParagraph* p = first.text.FirstPar();
+    const TTextObj* ref = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 1).reference);
+    ASSERT_NE(ref, nullptr);
+    auto* picture = dynamic_cast<TBytesPicture*>(ref->object);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<uint8_t> expected = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3, 4, 0xfe};
+    EXPECT_EQ(picture->bytes, expected) << "the last bytes of the data stay";
+    EXPECT_EQ(ref->width, 750);
+    EXPECT_EQ(ref->height, 1500);
+    const TTextObj* emf = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 3).reference);
+    ASSERT_NE(emf, nullptr);
+    auto* kept = dynamic_cast<TRtOPictureObject*>(emf->object);
+    ASSERT_NE(kept, nullptr) << "a kind without a class of the program's own is kept as its bytes";
+    EXPECT_EQ(kept->Bytes(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(kept->GetFileExt(), ".EMF");
+    TRtfText sized;
+    sized.Load("{\\rtf1{\\pict\\jpegblip ffd8ffc0000b08001400280300}}");
+    const TTextObj* jpeg =
+        sized.text.ObjRefs().GetItem(sized.text.GetAttr(sized.text.FirstPar()->firstLine, 0).reference);
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->width, 600) << "without a size in the text the picture's own";
+    EXPECT_EQ(jpeg->height, 300);
+    const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(dynamic_cast<TBytesPicture*>(binary->object)->bytes, (std::vector<uint8_t>{'x', 'y', 'z'}));
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw50\\pich100\\picwgoal750\\pichgoal1500\r\n89504e470d0a1a0a01020304fe}"),
+              std::string::npos)
+        << rtf;
 }

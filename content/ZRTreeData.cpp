@@ -1,0 +1,327 @@
+#include "content/ZRTreeData.h"
+
+#include "foundation/Exceptions.h"
+#include "foundation/Font.h"
+#include "foundation/MMFontHelper.h"
+#include "foundation/Matrix.h"
+#include "foundation/ScaleCanvas.h"
+#include "foundation/StreamHelp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// An entry takes at least its five string lengths, three integers and four bytes.
+constexpr int64_t kSmallestEntryBytes = 5 * 4 + 3 * 4 + 4;
+
+// The plus and minus boxes in a box of 16000 units: a grey square, white
+// inside, a dark bar across and, for the plus, one down.
+constexpr gdi::Color kBoxFrame = gdi::Rgb(132, 130, 130);
+constexpr gdi::Color kBoxInside = gdi::Rgb(255, 255, 255);
+constexpr gdi::Color kBoxBar = gdi::Rgb(31, 26, 23);
+
+TRectPicture PlusMinusBox(bool plus) {
+    TRectPicture box(16000);
+    box.Add(0, 0, 16000, 16000, kBoxFrame);
+    box.Add(1778, 1778, 14222, 14222, kBoxInside);
+    box.Add(3556, 7111, 12444, 8889, kBoxBar);
+    if (plus) box.Add(7111, 3556, 8889, 12444, kBoxBar);
+    return box;
+}
+
+bool LineMaskHas(int32_t mask, int32_t level) {
+    return level >= 0 && level < 32 && (static_cast<uint32_t>(mask) >> level & 1u) != 0;
+}
+
+std::string TrimmedBlanks(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+// ---- entries
+
+void TZRTreeItem::WriteToStream(TStream& s) const {
+    for (const std::string* text : {&Name, &TypeText, &SizeText, &DateText, &TimeText}) StreamWriteString(s, *text);
+    StreamWriteInt(s, Level);
+    StreamWriteInt(s, LineMask);
+    StreamWriteInt(s, ImageIndex);
+    for (const uint8_t flag : {HasChildren, Expanded, Checked, IsLastVisible}) StreamWriteByte(s, flag);
+}
+
+void TZRTreeItem::ReadFromStream(TStream& s) {
+    for (std::string* text : {&Name, &TypeText, &SizeText, &DateText, &TimeText}) *text = StreamReadString(s);
+    Level = StreamReadInt(s);
+    LineMask = StreamReadInt(s);
+    ImageIndex = StreamReadInt(s);
+    for (uint8_t* flag : {&HasChildren, &Expanded, &Checked, &IsLastVisible}) *flag = StreamReadByte(s);
+}
+
+// ---- the data
+
+TZRTreeData::TZRTreeData() = default;
+TZRTreeData::~TZRTreeData() = default;
+
+const TRectPicture& TZRTreeData::PlusPicture() {
+    static const TRectPicture plus = PlusMinusBox(true);
+    return plus;
+}
+
+const TRectPicture& TZRTreeData::MinusPicture() {
+    static const TRectPicture minus = PlusMinusBox(false);
+    return minus;
+}
+
+TZRTreeItem& TZRTreeData::AddItem() {
+    items_.push_back(std::make_unique<TZRTreeItem>());
+    return *items_.back();
+}
+
+void TZRTreeData::Clear() {
+    items_.clear();
+    images_.Clear();
+    iconPictures_.clear();
+    iconBlits_.clear();
+}
+
+void TZRTreeData::SetColumns(int32_t value) { columns_ = std::max(1, std::min(value, 3)); }
+
+void TZRTreeData::SetShowDate(bool value) {
+    showDate_ = value;
+    if (!value) showTime_ = false;
+}
+
+void TZRTreeData::RebuildIconPictures() const {
+    iconPictures_.clear();
+    iconBlits_.clear();
+    iconPictures_.reserve(static_cast<size_t>(images_.Count()));
+    const int32_t w = images_.Width(), h = images_.Height();
+    for (int32_t i = 0; i < images_.Count(); ++i) {
+        iconPictures_.push_back(RectPictureOfPixels(w, h, images_.Pixels(i)));
+        // The squares of the picture, as pixels.
+        IconBlit blit{gdi::Bitmap(w, h), gdi::Bitmap(w, h)};
+        blit.Image.Fill(gdi::Rgb(0, 0, 0));
+        for (const TRectPicture::Part& part : iconPictures_.back().Parts())
+            for (int32_t x = part.Left; x < part.Right; ++x) {
+                blit.Mask.SetPixel(x, part.Top, gdi::Rgb(0, 0, 0));
+                blit.Image.SetPixel(x, part.Top, part.Color);
+            }
+        iconBlits_.push_back(std::move(blit));
+    }
+}
+
+bool TZRTreeData::BlitIcon(gdi::Canvas& canvas, int32_t index, int32_t cx, int32_t cy, int32_t side,
+                           float angle) const {
+    if (canvas.Kind() != gdi::DeviceKind::Bitmap || std::fmod(angle, 360.0f) != 0.0f || side <= 0 ||
+        static_cast<size_t>(index) >= iconBlits_.size())
+        return false;
+    const IconBlit& blit = iconBlits_[static_cast<size_t>(index)];
+    const gdi::Rect dest{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
+    const gdi::Rect source{0, 0, blit.Mask.Width(), blit.Mask.Height()};
+    const gdi::StretchMode mode = canvas.SetStretchBltMode(gdi::StretchMode::ColorOnColor);
+    canvas.StretchBlt(dest, blit.Mask, source, gdi::SRCAND);
+    canvas.StretchBlt(dest, blit.Image, source, gdi::SRCPAINT);
+    canvas.SetStretchBltMode(mode);
+    return true;
+}
+
+// ---- stream
+
+void TZRTreeData::SaveToStream(TStream& s) const {
+    StreamWriteInt(s, Count());
+    for (const auto& item : items_) item->WriteToStream(s);
+    images_.WriteToStream(s);
+    StreamWriteInt(s, columns_);
+    for (const bool flag : {showLines_, showIcons_, showPlusMinus_, showSize_, showType_, showDate_, showTime_})
+        StreamWriteByte(s, flag ? 1 : 0);
+}
+
+void TZRTreeData::LoadFromStream(TStream& s) {
+    Clear();
+    try {
+        LoadFrom(s);
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    RebuildIconPictures();
+}
+
+void TZRTreeData::LoadFrom(TStream& s) {
+    const int32_t count = StreamReadInt(s);
+    if (count < 0 || count > kMaxItems) throw EReadError("Stream read error");
+    s.RequireAvailable(int64_t{count} * kSmallestEntryBytes);
+    items_.reserve(static_cast<size_t>(count));
+    int32_t previousLevel = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        TZRTreeItem& item = AddItem();
+        item.ReadFromStream(s);
+        if (item.Level < 0 || item.Level > kMaxLevel || item.Level > previousLevel + 1)
+            throw EReadError("Stream read error");
+        previousLevel = item.Level;
+    }
+    images_.ReadFromStream(s);
+    SetColumns(StreamReadInt(s));
+    using Setter = void (TZRTreeData::*)(bool);
+    for (const Setter set : {&TZRTreeData::SetShowLines, &TZRTreeData::SetShowIcons, &TZRTreeData::SetShowPlusMinus,
+                             &TZRTreeData::SetShowSize, &TZRTreeData::SetShowType, &TZRTreeData::SetShowDate,
+                             &TZRTreeData::SetShowTime})
+        (this->*set)(StreamReadByte(s) != 0);
+}
+
+void TZRTreeData::CopyFrom(const TZRTreeData& source) {
+    if (&source == this) return;
+    TMemoryStream copy;
+    source.SaveToStream(copy);
+    copy.SetPosition(0);
+    LoadFromStream(copy);
+}
+
+bool TZRTreeData::SameContent(const TZRTreeData& other) const {
+    TMemoryStream a, b;
+    SaveToStream(a);
+    other.SaveToStream(b);
+    return a.Bytes() == b.Bytes();
+}
+
+// ---- drawing
+
+struct TZRTreeData::Layout {
+    float RowH = 0, ColW = 0, NameW = 0, SizeW = 0, TypeW = 0, DateW = 0;
+    float Angle = 0;
+    TMatrix3 M;
+    const TFont* Font = nullptr;
+
+    void Map(float x, float y, float& X, float& Y) const { MatrixTransformPoint(M, x, y, X, Y); }
+};
+
+void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) const {
+    if (iconPictures_.empty() && images_.Count() > 0) RebuildIconPictures();
+    const TMMFontHelper& helper = MMFontHelper();
+    Layout layout;
+    layout.Font = &canvas.Font();
+    const TFont& font = *layout.Font;
+    layout.ColW = w / static_cast<float>(columns_);
+    layout.RowH = helper.TextHeightMM(font, "Xy") * 1.05f;
+    layout.NameW = helper.TextWidthMM(font, "XXaaXXaabbnnrrttttaassdd.txt") + 2 * layout.RowH;
+    layout.SizeW = showSize_ ? helper.TextWidthMM(font, " 197.000 KB") : 0;
+    layout.TypeW = showType_ ? helper.TextWidthMM(font, "  AnwendungAnwd") : 0;
+    layout.DateW = !showDate_ ? 0
+                   : showTime_ ? helper.TextWidthMM(font, "    00.00.0000 00.00.00")
+                               : helper.TextWidthMM(font, "    00.00.0000");
+    const float total = layout.NameW + layout.SizeW + layout.TypeW + layout.DateW;
+    const float excess = total - layout.ColW;
+    if (excess >= 0) {
+        const float f = total > 0 ? layout.ColW / total : 0;
+        layout.NameW *= f;
+        layout.SizeW *= f;
+        layout.TypeW *= f;
+        layout.DateW *= f;
+    } else if (showType_) {
+        layout.NameW -= excess / 2;
+        layout.TypeW -= excess / 2;
+    } else {
+        layout.NameW -= excess;
+    }
+    if (!(layout.RowH > 0)) return;
+
+    canvas.Brush().style = gdi::BrushStyle::Null;
+    canvas.SetFontAngle(angle);
+    layout.Angle = angle;
+    MatrixIdentity(layout.M);
+    MatrixTranslate(layout.M, -cx, -cy);
+    MatrixRotate(layout.M, angle);
+    MatrixTranslate(layout.M, cx, cy);
+
+    const float bottom = cy + h / 2;
+    int32_t column = 0, row = 0;
+    for (const auto& item : items_) {
+        if (!item->Checked) continue;
+        float left = cx - w / 2 + static_cast<float>(column) * layout.ColW;
+        float top = cy - h / 2 + static_cast<float>(row) * layout.RowH;
+        if (top + layout.RowH > bottom) {
+            ++column;
+            row = 0;
+            if (column > columns_ - 1) break;
+            top = cy - h / 2;
+            left = cx - w / 2 + static_cast<float>(column) * layout.ColW;
+        }
+        DrawItem(canvas, layout, *item, left, top);
+        ++row;
+    }
+    canvas.SetFontAngle(0);
+}
+
+void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZRTreeItem& item, float left,
+                           float top) const {
+    const float rowH = layout.RowH, colW = layout.ColW;
+    const int32_t level = item.Level;
+    const auto lineX = [&](int32_t L) { return left + (static_cast<float>(L) - 0.5f) * rowH; };
+    const auto line = [&](float x1, float y1, float x2, float y2) {
+        float X, Y;
+        layout.Map(x1, y1, X, Y);
+        canvas.MoveTo(X, Y);
+        layout.Map(x2, y2, X, Y);
+        canvas.LineTo(X, Y);
+    };
+    const auto vertical = [&](int32_t L, float toY) {
+        if (L >= 1 && lineX(L) <= left + colW) line(lineX(L), top, lineX(L), toY);
+    };
+    const auto picture = [&](const TRectPicture& pic, float x, float size) {
+        float X, Y;
+        layout.Map(x, top + rowH / 2, X, Y);
+        const TPoint at = canvas.MMPointToPixel(X, Y);
+        const int32_t side = canvas.MMToPixel(size);
+        pic.Draw(canvas.Canvas(), at.x, at.y, side, side, layout.Angle);
+    };
+    const auto text = [&](const std::string& s, float x) {
+        if (s.empty()) return;
+        float X, Y;
+        layout.Map(x, top, X, Y);
+        canvas.TextOut(s, X, Y);
+    };
+
+    if (showLines_) {
+        for (int32_t i = 1; i < level; ++i)
+            if (!LineMaskHas(item.LineMask, i)) vertical(i, top + rowH);
+        vertical(level, item.IsLastVisible ? top + rowH / 2 : top + rowH);
+        if (level >= 1 && static_cast<float>(level) * rowH <= colW)
+            line(lineX(level), top + rowH / 2, left + static_cast<float>(level) * rowH, top + rowH / 2);
+    }
+    if (showPlusMinus_ && level >= 1 && static_cast<float>(level) * rowH <= colW && item.HasChildren)
+        picture(item.Expanded ? MinusPicture() : PlusPicture(), lineX(level), rowH * 0.5f);
+
+    int32_t iconColumns = 0;
+    if (showIcons_) {
+        iconColumns = 1;
+        if (static_cast<float>(level + 2) * rowH <= colW && item.ImageIndex >= 0 &&
+            item.ImageIndex < IconPictureCount()) {
+            const float x = left + (static_cast<float>(level) + 0.5f) * rowH;
+            float X, Y;
+            layout.Map(x, top + rowH / 2, X, Y);
+            const TPoint at = canvas.MMPointToPixel(X, Y);
+            if (!BlitIcon(canvas.Canvas(), item.ImageIndex, at.x, at.y, canvas.MMToPixel(rowH * 0.9f), layout.Angle))
+                picture(iconPictures_[static_cast<size_t>(item.ImageIndex)], x, rowH * 0.9f);
+        }
+    }
+
+    const TMMFontHelper& helper = MMFontHelper();
+    const TFont& font = *layout.Font;
+    const float indent = (static_cast<float>(iconColumns + level) + 0.2f) * rowH;
+    text(helper.ShortenText(font, item.Name, layout.NameW - indent), left + indent);
+    if (showSize_) {
+        const std::string size = helper.ShortenText(font, item.SizeText, layout.SizeW);
+        if (!size.empty()) text(size, left + layout.NameW + layout.SizeW - canvas.TextWidthMM(size));
+    }
+    if (showType_ && !item.TypeText.empty())
+        text(helper.ShortenText(font, "   " + item.TypeText, layout.TypeW), left + layout.NameW + layout.SizeW);
+    if (showDate_) {
+        const std::string stamp = showTime_ ? item.DateText + " " + item.TimeText : item.DateText;
+        if (!TrimmedBlanks(stamp).empty())
+            text(helper.ShortenText(font, "   " + stamp, layout.DateW),
+                 left + layout.NameW + layout.SizeW + layout.TypeW);
+    }
+}

@@ -1,0 +1,561 @@
+#include "figures/widgets/DlgDirTree.h"
+
+#include "content/ZRTreeData.h"
+#include "controls/ZRDrivesList.h"
+#include "foundation/Codepage1252.h"
+#include "figures/widgets/WizardLabels.h"
+#include "foundation/Localizer.h"
+#include "foundation/ScaleCanvas.h"
+#include "foundation/widgets/DialogStyle.h"
+#include "platform/gdi/PainterCanvas.h"
+#include "treectl/header/McHeaderSection.h"
+#include "treectl/header/McHeaderSections.h"
+#include "treectl/items/McTreeItem.h"
+#include "treectl/items/McTreeItems.h"
+#include "treectl/tree/McTree.h"
+
+#include <QtCore/QCollator>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QMimeDatabase>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileIconProvider>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr int kDirTreeLastPage = 2;
+// Size, type, date, time.
+constexpr int kDirTreeColumnTexts = 4;
+
+// The wizard's preview: the listing as the figure would draw it.
+class TDirTreePreview : public QWidget {
+public:
+    TDirTreePreview(QWidget* parent, const TZRTreeData& data) : QWidget(parent), data_(data) {
+        setFixedSize(397, 277);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        gdi::PainterCanvas device(painter, gdi::DeviceKind::Screen, gdi::ScreenCaps());
+        TScaleCanvas canvas(&device);
+        const float dotsPerMM = static_cast<float>(logicalDpiX()) / 25.4f;
+        canvas.SetResolutionX(dotsPerMM);
+        canvas.SetResolutionY(dotsPerMM);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetSize(8);
+        canvas.Pen().width = 1;
+        canvas.Pen().color = gdi::Rgb(128, 128, 128);
+        const float w = static_cast<float>(width()) / dotsPerMM, h = static_cast<float>(height()) / dotsPerMM;
+        data_.Draw(canvas, w / 2, h / 2, w * 0.95f, h * 0.95f, 0);
+    }
+
+private:
+    const TZRTreeData& data_;
+};
+
+bool FolderHasEntries(const QString& path) {
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
+}
+
+bool FolderCanBeSearched(const QString& path) {
+    return !QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+std::string Ansi(const QString& text) { return UnicodeToAnsi(text); }
+
+bool IsLastChild(const TMcTreeItem* item) { return item->GetNextSibling() == nullptr; }
+
+void SetMaskBit(int32_t& mask, int32_t level) {
+    if (level >= 0 && level < 32) mask |= static_cast<int32_t>(1u << level);
+}
+
+}  // namespace
+
+TDlgDirTree::TDlgDirTree(QWidget* parent, TVolumeSource volumes)
+    : TLocalizerDialog(parent), treeData_(std::make_unique<TZRTreeData>()) {
+    setObjectName(QStringLiteral("DlgDirTree"));
+    setWindowTitle(QStringLiteral("Verzeichnis- und Dateistruktur"));
+    AssignStatusFont(this);
+    Pages = Named(new QStackedWidget(this), "Pages");
+    Pages->addWidget(DrivePage(std::move(volumes)));
+    Pages->addWidget(TreePage());
+    Pages->addWidget(LayoutPage());
+
+    lblHaeckchen = Named(new QLabel(QStringLiteral("Häkchen:"), this), "lblHaeckchen");
+    BtnAlle = Named(new QPushButton(QStringLiteral("Alle"), this), "BtnAlle");
+    BtnKeiner = Named(new QPushButton(QStringLiteral("Keiner"), this), "BtnKeiner");
+    BtnZurueck = Named(new QPushButton(QStringLiteral("<< Zurück"), this), "BtnZurueck");
+    BtnWeiter = Named(new QPushButton(this), "BtnWeiter");
+    BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    BtnWeiter->setDefault(true);
+    connect(BtnAlle, &QPushButton::clicked, this, &TDlgDirTree::CheckAll);
+    connect(BtnKeiner, &QPushButton::clicked, this, &TDlgDirTree::UncheckAll);
+    connect(BtnZurueck, &QPushButton::clicked, this, &TDlgDirTree::Back);
+    connect(BtnWeiter, &QPushButton::clicked, this, &TDlgDirTree::Next);
+    connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(lblHaeckchen);
+    bar->addWidget(BtnAlle);
+    bar->addWidget(BtnKeiner);
+    bar->addStretch(1);
+    bar->addWidget(BtnZurueck);
+    bar->addWidget(BtnWeiter);
+    bar->addWidget(BtnAbbrechen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pages, 1);
+    layout->addLayout(bar);
+    resize(640, 480);
+
+    const QString initial = lbDrives->Drive();
+    if (!initial.isEmpty()) BuildDriveTree(initial);
+    SetPage(0);
+}
+
+TDlgDirTree::~TDlgDirTree() {
+    // The tree outlives this part of the wizard: it must not call back.
+    Tree->OnItemExpanding = nullptr;
+    Tree->OnItemExpand = Tree->OnItemCollapse = Tree->OnItemDeletion = Tree->OnItemChecked = nullptr;
+    Tree->OnCompareItems = nullptr;
+    Tree->OnKeyDown = nullptr;
+    Tree->SetImages(nullptr);
+}
+
+// ---- pages
+
+QWidget* TDlgDirTree::DrivePage(TVolumeSource volumes) {
+    auto* page = Named(new QWidget(this), "panLaufwerk");
+    const std::vector<shell::Volume> all = volumes ? volumes() : std::vector<shell::Volume>{};
+    lbDrives = Named(new TZRDrivesList(page, std::move(volumes)), "lbDrives");
+    if (lbDrives->Drive().isEmpty()) {
+        const auto root = std::find_if(all.begin(), all.end(), [](const shell::Volume& v) { return v.rootPath == QLatin1String("/"); });
+        if (root != all.end()) lbDrives->SetDrive(root->rootPath);
+        else if (!all.empty()) lbDrives->SetDrive(all.front().rootPath);
+    }
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(WizardHeading(page, "lblLaufwerk",
+                                     QStringLiteral("Von welchem Laufwerk soll eine Verzeichnisstruktur erstellt werden?")));
+    layout->addWidget(WizardNote(page, "lblLaufwerkHinweis",
+                                  QStringLiteral("Wählen Sie das Laufwerk aus, von dem Sie eine Strukturdarstellung "
+                                                 "erzeugen wollen und klicken Sie dann auf Weiter.")));
+    layout->addWidget(lbDrives, 1);
+    return page;
+}
+
+QWidget* TDlgDirTree::TreePage() {
+    auto* page = Named(new QWidget(this), "panTree");
+    Tree = Named(new TMcTree(page), "Tree");
+    const struct {
+        int width, minWidth, maxWidth;
+    } sections[] = {{220, 100, 300}, {80, 0, 0}, {130, 0, 0}, {60, 50, 120}, {60, 50, 120}};
+    for (const auto& s : sections) {
+        TMcHeaderSection* section = Tree->HeaderSections().AddSection();
+        section->SetWidth(s.width);
+    }
+    Tree->HeaderSections().Item(1)->SetAlignment(TMcSAlignment::hsaRight);
+    Tree->SetShowColumns(true);
+    Tree->SetShowCheckboxes(true);
+    Tree->SetShowRoot(true);
+    Tree->SetShowRootButtons(true);
+    Tree->SetSortType(TSortTypes::stCustom);
+    Tree->SetSortSection(-1);
+    Tree->SetDoInplaceEdit(false);
+    Tree->SetLineHeight(17);
+    Tree->SetHeaderHeight(16);
+    Tree->SetImages(&images_);
+    BindTreeEvents();
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(WizardHeading(page, "lblBaum", QStringLiteral("Welche Verzeichnisäste sollen dargestellt werden?")));
+    layout->addWidget(WizardNote(page, "lblBaumHinweis",
+                                  QStringLiteral("Klappen Sie die Äste auf, die dargestellt werden sollen. Es werden nur "
+                                                 "Einträge dargestellt, die angekreuzt sind. Einträge ohne Häckchen "
+                                                 "werden ausgeblendet. Die Spaltenbreiten werden später für die "
+                                                 "Darstellung optimiert.")));
+    layout->addWidget(Tree, 1);
+    return page;
+}
+
+QWidget* TDlgDirTree::LayoutPage() {
+    auto* page = Named(new QWidget(this), "panLayout");
+    cbAstlinien = Named(new QCheckBox(QStringLiteral("Astlinien"), page), "cbAstlinien");
+    cbIcons = Named(new QCheckBox(QStringLiteral("Icons"), page), "cbIcons");
+    cbPlusMinus = Named(new QCheckBox(QStringLiteral("Plus- und Minuszeichen"), page), "cbPlusMinus");
+    cbDateigroesse = Named(new QCheckBox(QStringLiteral("Dateigröße"), page), "cbDateigroesse");
+    cbDateityp = Named(new QCheckBox(QStringLiteral("Dateityp"), page), "cbDateityp");
+    cbDateidatum = Named(new QCheckBox(QStringLiteral("Dateidatum"), page), "cbDateidatum");
+    cbDateiUhrzeit = Named(new QCheckBox(QStringLiteral("Dateiuhrzeit"), page), "cbDateiUhrzeit");
+    rbSpalten[0] = Named(new QRadioButton(QStringLiteral("1 Spalte"), page), "rbSpalten1");
+    rbSpalten[1] = Named(new QRadioButton(QStringLiteral("2 Spalten"), page), "rbSpalten2");
+    rbSpalten[2] = Named(new QRadioButton(QStringLiteral("3 Spalten"), page), "rbSpalten3");
+    Preview = Named(new TDirTreePreview(page, *treeData_), "pb");
+    auto* options = new QVBoxLayout;
+    for (QCheckBox* box : {cbAstlinien, cbIcons, cbPlusMinus, cbDateigroesse, cbDateityp, cbDateidatum, cbDateiUhrzeit}) {
+        options->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, &TDlgDirTree::LayoutClicked);
+    }
+    options->addSpacing(8);
+    for (QRadioButton* radio : rbSpalten) {
+        options->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, &TDlgDirTree::LayoutClicked);
+    }
+    options->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(options);
+    row->addWidget(Preview, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(WizardHeading(page, "lblLayout",
+                                     QStringLiteral("Wie soll die Verzeichnis- und Dateistruktur dargestellt werden?")));
+    layout->addWidget(WizardNote(page, "lblLayoutHinweis", QStringLiteral("Markieren Sie die gewünschten Optionen.")));
+    layout->addLayout(row, 1);
+    return page;
+}
+
+void TDlgDirTree::AfterLocalize() {
+    for (int i = 0; i < 5; ++i)
+        Tree->HeaderSections().Item(i)->SetText(Ansi(LocalizedText("IDS_DIRTREEDLG" + std::to_string(i + 3))));
+    SetPage(currentPage_);
+}
+
+void TDlgDirTree::SetPage(int page) {
+    page = std::clamp(page, 0, kDirTreeLastPage);
+    if (currentPage_ == 0 && page != 0 && !lbDrives->Drive().isEmpty()) BuildDriveTree(lbDrives->Drive());
+    currentPage_ = page;
+    if (page == kDirTreeLastPage) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        StoreTreeToData();
+        SyncLayoutControls();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    Pages->setCurrentIndex(page);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblHaeckchen, BtnAlle, BtnKeiner}) w->setVisible(page == 1);
+    BtnZurueck->setEnabled(page > 0);
+    BtnWeiter->setText(page == kDirTreeLastPage ? LocalizedText("IDS_DIRTREEDLG2")
+                                                : LocalizedText("IDS_DIRTREEDLG1") + QStringLiteral(" >>"));
+}
+
+void TDlgDirTree::Next() {
+    if (currentPage_ == kDirTreeLastPage)
+        accept();
+    else
+        SetPage(currentPage_ + 1);
+}
+
+void TDlgDirTree::Back() { SetPage(currentPage_ - 1); }
+
+void TDlgDirTree::LoadFromData(const TZRTreeData& data) {
+    treeData_->CopyFrom(data);
+    FillTreeFromData();
+    if (treeData_->Count() == 0) return;
+    currentPage_ = kDirTreeLastPage;
+    SyncLayoutControls();
+    Pages->setCurrentIndex(kDirTreeLastPage);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblHaeckchen, BtnAlle, BtnKeiner}) w->hide();
+    BtnZurueck->setEnabled(false);
+    BtnWeiter->setText(LocalizedText("IDS_DIRTREEDLG2"));
+}
+
+// ---- the tree
+
+void TDlgDirTree::BindTreeEvents() {
+    Tree->OnItemExpanding = [this](TCustomMcTree&, TMcTreeItem* item, bool& canProcess) {
+        canProcess = restoring_ || item->HasChildren() || FolderCanBeSearched(PathOf(item));
+    };
+    Tree->OnItemExpand = [this](TCustomMcTree&, TMcTreeItem* item) {
+        if (restoring_ || item->HasChildren()) return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        Tree->SetUpdating(true);
+        LoadFolder(item);
+        Tree->SetUpdating(false);
+        QGuiApplication::restoreOverrideCursor();
+    };
+    Tree->OnItemCollapse = [this](TCustomMcTree&, TMcTreeItem* item) {
+        if (restoring_) return;
+        Tree->SetUpdating(true);
+        item->Clear();
+        Tree->SetUpdating(false);
+    };
+    Tree->OnItemDeletion = [this](TCustomMcTree&, TMcTreeItem* item) { paths_.erase(item); };
+    Tree->OnItemChecked = [this](TCustomMcTree&, TMcTreeItem* item) { ItemChecked(item); };
+    Tree->OnCompareItems = [](TCustomMcTree&, TMcTreeItem* a, TMcTreeItem* b, int32_t& result) {
+        static const QCollator collator = [] {
+            QCollator c;
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        const auto key = [](const TMcTreeItem* item) {
+            const bool folder = !item->ColumnText().empty() && item->ColumnText().front().empty();
+            return (folder ? QStringLiteral("   ") : QString()) + AnsiToUnicode(item->Text());
+        };
+        result = collator.compare(key(a), key(b));
+    };
+    Tree->OnKeyDown = [this](TCustomMcTree&, int& key, Qt::KeyboardModifiers) {
+        TMcTreeItem* item = Tree->FocusedItem();
+        if (key != Qt::Key_Space || !item || !item->ShowCheckBox()) return;
+        item->SetChecked(!item->GetChecked());
+        ItemChecked(item);
+        key = 0;
+    };
+}
+
+QString TDlgDirTree::PathOf(const TMcTreeItem* item) const {
+    const auto found = paths_.find(item);
+    return found == paths_.end() ? QString() : found->second;
+}
+
+int32_t TDlgDirTree::IconIndex(const QString& path, const QString& typeName, bool ownIcon) {
+    const std::string key = Ansi(typeName);
+    if (!ownIcon) {
+        const int32_t cached = iconCache_.IndexOf(key);
+        if (cached >= 0) return static_cast<int32_t>(iconCache_.GetData(cached));
+    }
+    static const QFileIconProvider provider;
+    const QImage icon = provider.icon(QFileInfo(path)).pixmap(16, 16).toImage();
+    if (icon.isNull()) return -1;
+    const int32_t index = icons_.Add(icon);
+    if (index < 0) return -1;
+    images_.Add(gdi::Bitmap(icon.convertToFormat(QImage::Format_ARGB32).scaled(16, 16)));
+    iconCache_.AddItem(key, index);
+    return index;
+}
+
+TMcTreeItem* TDlgDirTree::AddEntry(TMcTreeItem* parent, const QString& path, const std::string& name) {
+    TMcTreeItem* item = Tree->Items().AddItem(parent);
+    item->SetText(name);
+    paths_[item] = path;
+    return item;
+}
+
+void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
+    Tree->SetUpdating(true);
+    Tree->Items().Clear();
+    paths_.clear();
+    TMcTreeItem* top = AddEntry(nullptr, rootPath, Ansi(rootPath));
+    top->SetParentStyle(false);
+    top->SetForceButtons(true);
+    for (int i = 0; i < kDirTreeColumnTexts; ++i) top->AddColumnText({});
+    const int32_t icon = IconIndex(rootPath, QStringLiteral("inode/directory"), false);
+    if (icon >= 0) {
+        top->SetImageIndex(icon);
+        top->SetStateImageIndex(icon);
+    }
+    Tree->SetUpdating(false);
+    top->Expand(false);
+}
+
+QString TDlgDirTree::SizeText(qint64 bytes) {
+    const qint64 kilobytes = std::max<qint64>(bytes, 1024) / 1024;
+    return QLocale().toString(kilobytes) + QStringLiteral(" KB");
+}
+
+void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
+    const QString folder = PathOf(item);
+    item->SetChecked(true);
+    static const QMimeDatabase mimeTypes;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().compare(QLatin1String("Recycled"), Qt::CaseInsensitive) == 0) continue;
+        TMcTreeItem* child = AddEntry(item, entry.absoluteFilePath(), Ansi(entry.fileName()));
+        child->SetShowCheckBox(true);
+        child->SetChecked(true);
+        ItemChecked(child);
+        const QString typeName = mimeTypes.mimeTypeForFile(entry).comment();
+        if (entry.isDir()) {
+            child->SetParentStyle(false);
+            for (int i = 0; i < kDirTreeColumnTexts; ++i) child->AddColumnText({});
+            child->SetForceButtons(FolderHasEntries(entry.absoluteFilePath()));
+        } else {
+            const QDateTime stamp = entry.lastModified();
+            const QLocale locale;
+            child->SetColumnText({Ansi(SizeText(entry.size())), Ansi(typeName),
+                                  Ansi(locale.toString(stamp.date(), QLocale::ShortFormat)),
+                                  Ansi(stamp.time().toString(QStringLiteral("HH:mm:ss")))});
+        }
+        const QString suffix = QLatin1Char('.') + entry.suffix().toLower();
+        const bool ownIcon = suffix == QLatin1String(".exe") || suffix == QLatin1String(".ico") ||
+                             suffix == QLatin1String(".lnk");
+        const int32_t icon = IconIndex(entry.absoluteFilePath(), typeName, ownIcon);
+        if (icon >= 0) {
+            child->SetImageIndex(icon);
+            child->SetStateImageIndex(icon);
+        }
+    }
+    item->Sort(false);
+}
+
+// ---- check marks
+
+void TDlgDirTree::UncheckSubtree(TMcTreeItem* item) {
+    item->SetChecked(false);
+    for (int32_t i = 0; i < item->GetChildCount(); ++i) UncheckSubtree(item->GetChild(i));
+}
+
+void TDlgDirTree::ItemChecked(TMcTreeItem* item) {
+    if (propagating_) return;
+    propagating_ = true;
+    if (item->GetChecked()) {
+        for (TMcTreeItem* up = item->GetParent(); up; up = up->GetParent()) up->SetChecked(true);
+    } else {
+        UncheckSubtree(item);
+    }
+    propagating_ = false;
+}
+
+void TDlgDirTree::CheckAll() {
+    Tree->Items().BeginUpdate();
+    propagating_ = true;
+    for (int32_t i = 0; i < Tree->Items().GetCount(); ++i) Tree->Items().GetItem(i)->SetChecked(true);
+    propagating_ = false;
+    Tree->Items().EndUpdate();
+}
+
+void TDlgDirTree::UncheckAll() {
+    Tree->Items().BeginUpdate();
+    propagating_ = true;
+    for (int32_t i = 1; i < Tree->Items().GetCount(); ++i) Tree->Items().GetItem(i)->SetChecked(false);
+    propagating_ = false;
+    Tree->Items().EndUpdate();
+}
+
+// ---- the listing and the tree
+
+void TDlgDirTree::StoreTreeToData() {
+    TZRTreeData& data = *treeData_;
+    data.Clear();
+    for (int32_t i = 0; i < Tree->Items().GetCount(); ++i) {
+        const TMcTreeItem* item = Tree->Items().GetItem(i);
+        TZRTreeItem& entry = data.AddItem();
+        entry.Name = item->Text();
+        std::string* columns[] = {&entry.SizeText, &entry.TypeText, &entry.DateText, &entry.TimeText};
+        for (size_t c = 0; c < 4 && c < item->ColumnText().size(); ++c) *columns[c] = item->ColumnText()[c];
+        entry.Level = item->GetLevel();
+        entry.HasChildren = item->HasChildren() || item->ForceButtons();
+        entry.Expanded = item->Expanded();
+        entry.Checked = item->GetChecked() || entry.Level == 0;
+        entry.ImageIndex = item->ImageIndex();
+        for (const TMcTreeItem* up = item; up; up = up->GetParent())
+            if (IsLastChild(up)) SetMaskBit(entry.LineMask, up->GetLevel());
+    }
+    if (data.Count() > 0) MarkLastVisible(0);
+    data.Images() = icons_;
+    data.RebuildIconPictures();
+}
+
+// Among the children of the entry, the last checked one is the last visible:
+// its line stops in its row and no line of its level runs beside its subtree.
+void TDlgDirTree::MarkLastVisible(int32_t entry) {
+    TZRTreeData& data = *treeData_;
+    const int32_t level = data.GetItem(entry).Level;
+    std::vector<int32_t> children;
+    int32_t end = entry + 1;
+    for (; end < data.Count() && data.GetItem(end).Level > level; ++end)
+        if (data.GetItem(end).Level == level + 1) children.push_back(end);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        TZRTreeItem& child = data.GetItem(*it);
+        if (!child.Checked) continue;
+        child.IsLastVisible = 1;
+        for (int32_t k = *it + 1; k < end && data.GetItem(k).Level > child.Level; ++k)
+            SetMaskBit(data.GetItem(k).LineMask, child.Level);
+        break;
+    }
+    for (const int32_t child : children)
+        if (data.GetItem(child).Checked) MarkLastVisible(child);
+}
+
+void TDlgDirTree::FillTreeFromData() {
+    const TZRTreeData& data = *treeData_;
+    Tree->SetUpdating(true);
+    Tree->Items().Clear();
+    paths_.clear();
+    iconCache_.Clear();
+    std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
+    std::vector<TMcTreeItem*> made;
+    for (int32_t i = 0; i < data.Count(); ++i) {
+        const TZRTreeItem& entry = data.GetItem(i);
+        // The listing's levels are checked when it is read.
+        TMcTreeItem* parent = entry.Level > 0 ? parents[static_cast<size_t>(entry.Level)] : nullptr;
+        if (entry.Level > 0 && !parent) break;
+        TMcTreeItem* item = Tree->Items().AddItem(parent);
+        item->SetText(entry.Name);
+        item->SetColumnText({entry.SizeText, entry.TypeText, entry.DateText, entry.TimeText});
+        item->SetForceButtons(entry.HasChildren || entry.Level == 0);
+        item->SetShowCheckBox(entry.Level > 0);
+        item->SetChecked(entry.Checked);
+        item->SetImageIndex(entry.ImageIndex);
+        item->SetStateImageIndex(entry.ImageIndex);
+        if (entry.ImageIndex != 0 && iconCache_.IndexOf(entry.TypeText) < 0)
+            iconCache_.AddItem(entry.TypeText, entry.ImageIndex);
+        parents[static_cast<size_t>(entry.Level) + 1] = item;
+        made.push_back(item);
+    }
+    restoring_ = true;
+    for (size_t i = 0; i < made.size(); ++i) made[i]->SetExpanded(data.GetItem(static_cast<int32_t>(i)).Expanded != 0);
+    restoring_ = false;
+    icons_ = data.Images();
+    images_.Clear();
+    for (int32_t i = 0; i < icons_.Count(); ++i) {
+        QImage picture(reinterpret_cast<const uchar*>(icons_.Pixels(i).data()), icons_.Width(), icons_.Height(),
+                       QImage::Format_ARGB32);
+        images_.Add(gdi::Bitmap(picture.copy()));
+    }
+    Tree->SetUpdating(false);
+}
+
+// ---- the look
+
+void TDlgDirTree::SyncLayoutControls() {
+    const TZRTreeData& data = *treeData_;
+    syncingLayout_ = true;
+    cbAstlinien->setChecked(data.ShowLines());
+    cbIcons->setChecked(data.ShowIcons());
+    cbPlusMinus->setChecked(data.ShowPlusMinus());
+    cbDateigroesse->setChecked(data.ShowSize());
+    cbDateityp->setChecked(data.ShowType());
+    cbDateidatum->setChecked(data.ShowDate());
+    cbDateiUhrzeit->setEnabled(cbDateidatum->isChecked());
+    cbDateiUhrzeit->setChecked(data.ShowTime());
+    rbSpalten[std::clamp(data.Columns(), 1, 3) - 1]->setChecked(true);
+    syncingLayout_ = false;
+    Preview->update();
+}
+
+void TDlgDirTree::LayoutClicked() {
+    if (syncingLayout_) return;
+    TZRTreeData& data = *treeData_;
+    data.SetShowLines(cbAstlinien->isChecked());
+    data.SetShowIcons(cbIcons->isChecked());
+    data.SetShowPlusMinus(cbPlusMinus->isChecked());
+    data.SetShowSize(cbDateigroesse->isChecked());
+    data.SetShowType(cbDateityp->isChecked());
+    if (!cbDateidatum->isChecked()) cbDateiUhrzeit->setChecked(false);
+    cbDateiUhrzeit->setEnabled(cbDateidatum->isChecked());
+    data.SetShowDate(cbDateidatum->isChecked());
+    data.SetShowTime(cbDateiUhrzeit->isChecked());
+    data.SetColumns(rbSpalten[2]->isChecked() ? 3 : rbSpalten[1]->isChecked() ? 2 : 1);
+    Preview->update();
+}
+
+bool EditDirectoryTree(TZRTreeData& data, QWidget* parent) {
+    TDlgDirTree wizard(parent);
+    wizard.LoadFromData(data);
+    if (wizard.exec() != QDialog::Accepted) return false;
+    data.CopyFrom(wizard.TreeData());
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The directory-listing wizard, three pages: the volume to list, its folder
+// tree with check boxes and the size, type, date and time of every file
+// (folders are read when they are opened and forgotten when closed), and the
+// look of the listing over a live preview. The result is a directory
+// listing (TZRTreeData) as the listing figure keeps it.
+
+#include "content/TreeImageList.h"
+#include "controls/DriveLines.h"
+#include "foundation/widgets/LocalizerForm.h"
+#include "platform/gdi/ImageList.h"
+#include "treectl/support/McHashList.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <unordered_map>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QWidget;
+class TMcTree;
+class TMcTreeItem;
+class TZRDrivesList;
+class TZRTreeData;
+
+class TDlgDirTree : public TLocalizerDialog {
+    Q_OBJECT
+public:
+    explicit TDlgDirTree(QWidget* parent = nullptr, TVolumeSource volumes = SystemVolumeSource());
+    ~TDlgDirTree() override;
+
+    // A new listing starts on the volume page; an existing one on the look
+    // page, where it can be restyled but not chosen again.
+    void LoadFromData(const TZRTreeData& data);
+    TZRTreeData& TreeData() { return *treeData_; }
+
+    int CurrentPage() const { return currentPage_; }
+    void SetPage(int page);
+    void Next();
+    void Back();
+
+    // The tree of the volume (or folder) at the root path, its first level read.
+    void BuildDriveTree(const QString& rootPath);
+    // Reads the folder's entries as checked children, folders first.
+    void LoadFolder(TMcTreeItem* item);
+    // The listing from the tree: every item in tree order, the tree lines
+    // and the last visible entries worked out, the icons copied.
+    void StoreTreeToData();
+    // The tree from the listing.
+    void FillTreeFromData();
+    // A checked item checks its ancestors; an unchecked one its whole subtree.
+    void ItemChecked(TMcTreeItem* item);
+    void CheckAll();
+    // Every item but the volume unchecked.
+    void UncheckAll();
+    QString PathOf(const TMcTreeItem* item) const;
+
+    // The size column of a file: whole kilobytes, at least 1, with
+    // thousands separators, then " KB".
+    static QString SizeText(qint64 bytes);
+
+    QStackedWidget* Pages;
+    TZRDrivesList* lbDrives;
+    TMcTree* Tree;
+    QCheckBox* cbAstlinien;
+    QCheckBox* cbIcons;
+    QCheckBox* cbPlusMinus;
+    QCheckBox* cbDateigroesse;
+    QCheckBox* cbDateityp;
+    QCheckBox* cbDateidatum;
+    QCheckBox* cbDateiUhrzeit;
+    QRadioButton* rbSpalten[3];
+    QWidget* Preview;
+    QLabel* lblHaeckchen;
+    QPushButton* BtnAlle;
+    QPushButton* BtnKeiner;
+    QPushButton* BtnZurueck;
+    QPushButton* BtnWeiter;
+    QPushButton* BtnAbbrechen;
+
+protected:
+    void AfterLocalize() override;
+
+private:
+    QWidget* DrivePage(TVolumeSource volumes);
+    QWidget* TreePage();
+    QWidget* LayoutPage();
+    void BindTreeEvents();
+    TMcTreeItem* AddEntry(TMcTreeItem* parent, const QString& path, const std::string& name);
+    int32_t IconIndex(const QString& path, const QString& typeName, bool ownIcon);
+    void SyncLayoutControls();
+    void LayoutClicked();
+    void MarkLastVisible(int32_t entry);
+    void UncheckSubtree(TMcTreeItem* item);
+
+    std::unique_ptr<TZRTreeData> treeData_;
+    gdi::ImageList images_{16, 16};
+    TTreeImageList icons_;
+    TMcHashList iconCache_;
+    std::unordered_map<const TMcTreeItem*, QString> paths_;
+    int currentPage_ = 0;
+    bool restoring_ = false;
+    bool syncingLayout_ = false;
+    bool propagating_ = false;
+};
+
+// The wizard on the listing; on OK the listing takes the wizard's and the
+// answer is true.
+bool EditDirectoryTree(TZRTreeData& data, QWidget* parent);

@@ -1,0 +1,24 @@
+#include "pictures/PicLoadThread.h"
+
+#include "pictures/PicFileList.h"
+
+TPicLoadThread::TPicLoadThread(TPicFileList& list) : list_(list), thread_([this] { Execute(); }) {}
+
+TPicLoadThread::~TPicLoadThread() {
+    Terminate();
+    WaitFor();
+}
+
+void TPicLoadThread::WaitFor() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void TPicLoadThread::Execute() {
+    while (!Terminated()) {
+        TPicEntry* entry = list_.PopRequest();
+        if (!entry) return;
+        if (entry->Loaded()) continue;
+        list_.LoadEntry(*entry);
+        list_.PostLoaded(entry);
+    }
+}

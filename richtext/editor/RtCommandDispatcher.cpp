@@ -1,0 +1,293 @@
+#include "richtext/editor/RtCommandDispatcher.h"
+
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/Attr.h"
+#include "richtext/model/Paragraph.h"
+
+#include <array>
+
+namespace {
+
+// The character-style bit of each index of the character group (0: none).
+constexpr std::array<uint32_t, 12> kCharacterBits = {
+    0,       0,           afsBold,  afsItalic,  afsUnderline, afsHyperLink,
+    afsStrikeOut, afsSuper, afsSub, afsHidden, afsIsRTFCode, afsProtected};
+
+// The bits that "Normal" takes away.
+constexpr uint32_t kStylingBits =
+    afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub | afsHyperLink;
+
+constexpr std::array<uint8_t, 5> kAlignmentOfIndex = {0, paralLeft, paralRight, paralBlock, paralCenter};
+constexpr std::array<uint8_t, 4> kAlignmentOfValue = {paralLeft, paralCenter, paralRight, paralBlock};
+
+// The highest index each group knows (0: a group without commands here).
+int32_t LastIndexOf(int32_t group) {
+    switch (group) {
+    case kRtGroupCharacter: return 11;
+    case kRtGroupAlignment: return 4;
+    case kRtGroupEdit: return 14;
+    case kRtGroupFile: return 1;
+    case kRtGroupView: return 6;
+    case kRtGroupData: return 9;
+    case kRtGroupParagraph: return 2;
+    case kRtGroupTable: return 17;
+    default: return 0;
+    }
+}
+
+int32_t GroupNumber(int32_t group) { return group / 256; }
+uint32_t IndexBit(int32_t index) { return 1u << index; }
+
+// Whether group and index lie inside the masks.
+bool InMasks(int32_t group, int32_t index) {
+    return group > 0 && group % 256 == 0 && GroupNumber(group) < kRtCommandGroups && index >= 0 && index < 32;
+}
+
+int32_t ZoomStep(int32_t zoom) { return zoom < 100 ? 10 : zoom <= 200 ? 20 : 50; }
+
+}  // namespace
+
+int32_t RtZoomStepIn(int32_t zoom) {
+    if (zoom > 998) return 1000;
+    const int32_t step = ZoomStep(zoom);
+    return step * ((step + zoom + 1) / step);
+}
+
+int32_t RtZoomStepOut(int32_t zoom) {
+    if (zoom < 11) return 10;
+    const int32_t step = ZoomStep(zoom);
+    return step * ((zoom - step) / step);
+}
+
+TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeControl& attrs)
+    : core_(core), attrs_(attrs) {}
+
+bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
+    if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
+    if (group == kRtGroupTable && index >= 8 && index <= 11) return false;  // rows and columns: not offered yet
+    return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
+}
+
+bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
+    switch (group) {
+    case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
+    case kRtGroupView: return index == 5 || index == 6;
+    case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
+    default: return false;
+    }
+}
+
+void TRtCommandDispatcher::SetCommandEnabled(int32_t group, int32_t index, bool enabled) {
+    if (!InMasks(group, std::max(index, 0))) return;
+    uint32_t& mask = disabled_[GroupNumber(group)];
+    if (index <= 0) {
+        mask = enabled ? 0 : 0xFFFF;
+    } else {
+        mask = enabled ? mask & ~IndexBit(index) : mask | IndexBit(index);
+    }
+    if (OnEnabledChange) OnEnabledChange(group, index, enabled);
+}
+
+bool TRtCommandDispatcher::SetCommandChecked(int32_t group, int32_t index, bool checked) {
+    if (!InMasks(group, index)) return false;
+    uint32_t& mask = checked_[GroupNumber(group)];
+    mask = checked ? mask | IndexBit(index) : mask & ~IndexBit(index);
+    if (OnCheckedChange) OnCheckedChange(group, index, checked);
+    return checked;
+}
+
+bool TRtCommandDispatcher::IsCommandEnabled(int32_t group, int32_t index) const {
+    return InMasks(group, index) && !(disabled_[GroupNumber(group)] & IndexBit(index));
+}
+
+bool TRtCommandDispatcher::IsCommandChecked(int32_t group, int32_t index) const {
+    return InMasks(group, index) && (checked_[GroupNumber(group)] & IndexBit(index));
+}
+
+bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
+    (void)text;
+    if (core_.Updating() || code == 0 || !IsKnownCommand(group, index)) return false;
+    SetCommandChecked(group, index, !IsCommandChecked(group, index));
+    try {
+        Dispatch(code, group, index);
+    } catch (...) {
+        if (IsOneShot(group, index)) SetCommandChecked(group, index, false);
+        throw;
+    }
+    if (IsOneShot(group, index)) SetCommandChecked(group, index, false);
+    return true;
+}
+
+void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index) {
+    if (code != kRtCmdExecute && code != kRtCmdChecked) return;
+    const bool on = code == kRtCmdExecute;
+    // Table commands take "checked" as taking the border away and run as execute.
+    if (group == kRtGroupTable) code = kRtCmdExecute;
+    switch (group) {
+    case kRtGroupCharacter: CharacterCommand(on, index); break;
+    case kRtGroupAlignment:
+        if (on && core_.CanEdit()) attrs_.SetAlignment(kAlignmentOfIndex[size_t(index)]);
+        break;
+    case kRtGroupEdit: EditCommand(on, index); break;
+    case kRtGroupView: ViewCommand(on, index); break;
+    case kRtGroupTable: TableCommand(on, index); break;
+    case kRtGroupParagraph:
+        if (index == 1) {
+            attrs_.SetParProtect(on);
+        } else {
+            attrs_.SetParKeep(on);
+        }
+        break;
+    default: break;  // exit and the data-navigation commands only toggle their state
+    }
+    if (IsOneShot(group, index) || group == kRtGroupTable) code = 0;
+}
+
+void TRtCommandDispatcher::CharacterCommand(bool on, int32_t index) {
+    // The opposite script is unpressed even where the text may not change.
+    if (on && index == 7) SetCommandChecked(kRtGroupCharacter, 8, false);
+    if (on && index == 8) SetCommandChecked(kRtGroupCharacter, 7, false);
+    if (!core_.CanEdit()) return;
+    if (index == 1) {
+        if (on) core_.SetStyleBits(kStylingBits, false);
+        return;
+    }
+    const uint32_t bit = kCharacterBits[size_t(index)];
+    if (on && index == 7) core_.SetStyleBits(afsSub, false);
+    if (on && index == 8) core_.SetStyleBits(afsSuper, false);
+    if (on && index == 9) {
+        core_.SetStyleBits(afsHidden, !(core_.Text().CurrentAttr.style & afsHidden));
+        return;
+    }
+    if (!on && index == 11) {
+        // Taking protection away must pass the protection check itself.
+        const bool suspended = core_.Text().ChecksSuspended;
+        core_.Text().ChecksSuspended = true;
+        core_.SetStyleBits(bit, false);
+        core_.Text().ChecksSuspended = suspended;
+        return;
+    }
+    core_.SetStyleBits(bit, on);
+}
+
+void TRtCommandDispatcher::EditCommand(bool on, int32_t index) {
+    switch (index) {
+    case 1: core_.CopyToClipboard(); break;
+    case 2: core_.CutToClipboard(); break;
+    case 3: core_.PasteFromClipboard(); break;
+    case 4:
+        if (on) {
+            core_.SelectAll();
+        } else {
+            core_.CancelSelection();
+        }
+        break;
+    case 5: core_.CancelSelection(); break;
+    case 6:
+        if (OnFindDialog) OnFindDialog();
+        break;
+    case 7:
+        if (!core_.ReadOnly() && OnReplaceDialog) OnReplaceDialog();
+        break;
+    case 8:
+    case 13:
+    case 14: {
+        const int32_t kind = index == 8 ? 0 : index == 14 ? 1 : on ? 2 : 3;
+        if (OnStartSpellCheck) OnStartSpellCheck(kind);
+        break;
+    }
+    case 9: core_.Undo(); break;
+    case 11: core_.ClearSelection(); break;
+    case 12: core_.Redo(); break;
+    default: break;  // find next: the find dialog steps itself
+    }
+}
+
+void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
+    switch (index) {
+    case 3:
+    case 4: {
+        const TRtAutoZoom mode = index == 3 ? rtAutoZoomWidth : rtAutoZoomFullPage;
+        if (!on) {
+            core_.SetAutoZoom(rtAutoZoomOff);
+            core_.SetZooming(100);
+        } else {
+            core_.SetAutoZoom(core_.AutoZoom() == mode ? rtAutoZoomOff : mode);
+        }
+        break;
+    }
+    case 5: core_.SetZooming(RtZoomStepIn(core_.Zooming())); break;
+    case 6: core_.SetZooming(RtZoomStepOut(core_.Zooming())); break;
+    default: break;
+    }
+}
+
+void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
+    TRtEditText& t = core_.Text();
+    if (index == 7 || index == 12) {
+        if (!t.Cursor.par || !t.Cursor.par->IsCell()) return;
+        if (index == 7) {
+            t.SelectTableRows(t.Cursor.par, 1);
+        } else {
+            t.SelectTableColumn(t.Cursor.par);
+        }
+        return;
+    }
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    if (index == 1) {
+        if (on && OnCreateTable) OnCreateTable();
+        return;
+    }
+    const uint8_t v = on ? 1 : 2;  // set or clear
+    TRtUndoStep step(t);
+    switch (index) {
+    case 2: t.SetParBorders(2, 2, 2, 2, 2); break;
+    case 3: t.SetParBorders(v, 0, 0, 0, 0); break;
+    case 4: t.SetParBorders(0, v, 0, 0, 0); break;
+    case 5: t.SetParBorders(0, 0, 0, v, 0); break;
+    case 6: t.SetParBorders(0, 0, v, 0, 0); break;
+    case 13:
+        if (!t.Cursor.par || !t.Cursor.par->IsCell()) return;
+        t.SplitMarkedCells();
+        break;
+    case 14:
+        if (!t.Cursor.par || !t.Cursor.par->IsCell()) return;
+        t.MergeMarkedCells();
+        break;
+    case 15: t.SetParBorders(1, 1, 1, 1, 1); break;
+    case 16: t.SetParBorders(0, 0, 0, 0, v); break;
+    case 17: t.SetParBorders(v, v, v, v, 0); break;
+    default: return;
+    }
+    core_.ReformatAll(true);
+    core_.Changed();
+}
+
+void TRtCommandDispatcher::ExecuteValueCommand(uint8_t& code, int32_t number, const std::string& text) {
+    if (core_.Updating() || code == 0) return;
+    if (!core_.CanEdit() || core_.ReadOnly()) {
+        IOResult = 4;
+        return;
+    }
+    switch (code) {
+    case kRtValueFontName: attrs_.SetFontName(text); break;
+    case kRtValueSize: attrs_.SetSize(number); break;
+    case kRtValueColor: attrs_.SetColor(number); break;
+    case kRtValueBKColor: attrs_.SetBKColor(number); break;
+    case kRtValueParColor:
+        if (number != attrs_.GetParColor()) {
+            attrs_.BeginUpdate();
+            attrs_.SetParColor(number);
+            attrs_.SetParShading(attrs_.GetParShading() == 0 ? 100 : attrs_.GetParShading());
+            attrs_.EndUpdate();
+        }
+        break;
+    case kRtValueAlignment:
+        if (number >= 0 && number < int32_t(kAlignmentOfValue.size())) attrs_.SetAlignment(kAlignmentOfValue[size_t(number)]);
+        break;
+    default: break;
+    }
+    code = 0;
+    core_.Changed();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// TRtCommandDispatcher: runs the commands that tool bars and editor actions
+// send to a rich-text editor as a group (a multiple of 256) and an index
+// (1-31) inside it, and keeps the enabled and checked state of each command
+// in one disabled mask and one checked mask per group. A command code of 6
+// switches a command on, 7 (the control is checked) switches it off; after
+// a finished command the code becomes 0. Value commands carry a number or a
+// text (font, size, colours, alignment).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TRtEditorCore;
+class TRtSetModeControl;
+
+// Command codes.
+constexpr uint8_t kRtCmdExecute = 6;
+constexpr uint8_t kRtCmdChecked = 7;
+
+// Command groups.
+constexpr int32_t kRtGroupCharacter = 256;
+constexpr int32_t kRtGroupAlignment = 512;
+constexpr int32_t kRtGroupEdit = 768;
+constexpr int32_t kRtGroupFile = 1024;
+constexpr int32_t kRtGroupView = 1280;
+constexpr int32_t kRtGroupData = 1536;
+constexpr int32_t kRtGroupParagraph = 1792;
+constexpr int32_t kRtGroupTable = 2048;
+constexpr int32_t kRtGroupValues = 2816;
+
+// Value command codes.
+constexpr uint8_t kRtValueFontName = 1;
+constexpr uint8_t kRtValueSize = 2;
+constexpr uint8_t kRtValueColor = 3;
+constexpr uint8_t kRtValueBKColor = 4;
+constexpr uint8_t kRtValueParColor = 10;
+constexpr uint8_t kRtValueAlignment = 11;
+
+constexpr int32_t kRtCommandGroups = 16;
+
+// The next zoom step up or down from a zoom in percent.
+int32_t RtZoomStepIn(int32_t zoom);
+int32_t RtZoomStepOut(int32_t zoom);
+
+class TRtCommandDispatcher {
+public:
+    TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeControl& attrs);
+
+    // Runs a command; false when it is refused: an unknown group or index,
+    // one outside the masks, or the painting lock is on.
+    bool ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text = {});
+    // Runs a value command; sets the I/O result 4 when the text may not be edited.
+    void ExecuteValueCommand(uint8_t& code, int32_t number, const std::string& text = {});
+
+    // Index 0 or below: the whole group.
+    void SetCommandEnabled(int32_t group, int32_t index, bool enabled);
+    bool SetCommandChecked(int32_t group, int32_t index, bool checked);
+    bool IsCommandEnabled(int32_t group, int32_t index) const;
+    bool IsCommandChecked(int32_t group, int32_t index) const;
+    // Whether this dispatcher knows the command.
+    static bool IsKnownCommand(int32_t group, int32_t index);
+    static bool IsOneShot(int32_t group, int32_t index);
+
+    int32_t IOResult = 0;
+    // Raised while the tool bar shows a state change (group, index, checked).
+    std::function<void(int32_t, int32_t, bool)> OnCheckedChange;
+    std::function<void(int32_t, int32_t, bool)> OnEnabledChange;
+    // The find and replace dialogs, and the spell checker (kind 0-3).
+    std::function<void()> OnFindDialog;
+    std::function<void()> OnReplaceDialog;
+    std::function<void(int32_t kind)> OnStartSpellCheck;
+    // The table-size picker: asks for columns, rows and borders and inserts the table.
+    std::function<void()> OnCreateTable;
+
+private:
+    TRtEditorCore& core_;
+    TRtSetModeControl& attrs_;
+    uint32_t disabled_[kRtCommandGroups] = {};
+    uint32_t checked_[kRtCommandGroups] = {};
+
+    void Dispatch(uint8_t& code, int32_t group, int32_t index);
+    void CharacterCommand(bool on, int32_t index);
+    void EditCommand(bool on, int32_t index);
+    void ViewCommand(bool on, int32_t index);
+    void TableCommand(bool on, int32_t index);
+};

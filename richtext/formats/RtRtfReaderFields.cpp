@@ -1,0 +1,294 @@
+// TRtRtfReader: fields, headers and footers, document information.
+#include "richtext/formats/RtRtfReader.h"
+
+#include "foundation/Codepage1252.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/PropertyCopy.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFExtraData.h"
+#include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace {
+
+bool StartsWithWord(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::toupper(uint8_t(text[i])) != uint8_t(prefix[i])) return false;
+    }
+    return true;
+}
+
+std::string TrimmedField(std::string text) {
+    while (!text.empty() && uint8_t(text.front()) <= ' ') text.erase(0, 1);
+    while (!text.empty() && uint8_t(text.back()) <= ' ') text.pop_back();
+    return text;
+}
+
+// The first word of `text` from `at` on, or the text between quotes; `at`
+// moves behind it.
+std::string NextFieldWord(const std::string& text, size_t& at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at < text.size() && text[at] == '"') {
+        const size_t end = text.find('"', at + 1);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        std::string word = text.substr(at + 1, stop - at - 1);
+        at = std::min(text.size(), stop + 1);
+        return word;
+    }
+    const size_t start = at;
+    while (at < text.size() && text[at] != ' ') ++at;
+    return text.substr(start, at - start);
+}
+
+// Instructions whose result is read as text.
+constexpr std::string_view kResultAsText[] = {"TOC ", "PAGEREF ", "REF ", "PRIVATE", "MERGEFIELD ",
+                                              "INCLUDEPICTURE ", "IMPORT "};
+
+// Header and footer ranges of the page-property list by kind word.
+constexpr int32_t kFirstPageWord = 102;
+constexpr int32_t kLeftPagesWord = 108;
+constexpr int32_t kRightPagesWord = 114;
+
+}  // namespace
+
+// ---- fields
+
+void TRtRtfReader::ReadFieldInstruction() {
+    const std::string instruction = TrimmedField(fieldInstruction_);
+    fieldInstruction_.clear();
+    for (const std::string_view prefix : kResultAsText) {
+        if (StartsWithWord(instruction, prefix)) return;
+    }
+    if (StartsWithWord(instruction, "HYPERLINK ")) {
+        size_t at = 10;
+        hyperlinkTarget_ = NextFieldWord(instruction, at);
+        State.attr.style |= afsHyperLink;
+        return;
+    }
+    // A field that becomes a character or an object drops its result, which
+    // would otherwise show the same thing twice.
+    if (StartsWithWord(instruction, "SYMBOL ")) {
+        StoreSymbolCode(instruction.substr(7));
+        State.destination = TDestination::Skip;
+        return;
+    }
+    size_t at = 0;
+    const std::string name = NextFieldWord(instruction, at);
+    while (at < instruction.size() && instruction[at] == ' ') ++at;
+    std::string mask;
+    if (at < instruction.size() && instruction[at] == '"') {
+        mask = NextFieldWord(instruction, at);
+    } else {
+        mask = TrimmedField(instruction.substr(at));
+    }
+    if (name.empty() || !Text->IsAttrMode()) return;
+    InsertFieldObject(name, mask);
+    State.destination = TDestination::Skip;
+}
+
+void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
+    size_t at = 0;
+    const std::string code = NextFieldWord(arguments, at);
+    int32_t value = 0;
+    for (const char c : code) {
+        if (c < '0' || c > '9' || value > 255) return;
+        value = value * 10 + (c - '0');
+    }
+    // Codes beyond a byte have no character here.
+    if (code.empty() || value < 32 || value > 255) return;
+    TAttr attr = State.attr;
+    while (at < arguments.size()) {
+        const std::string word = NextFieldWord(arguments, at);
+        if (word == "\\f" && !Header->HasLoadOption(loIgnoreFonts)) {
+            const std::string font = NextFieldWord(arguments, at);
+            if (!font.empty() && font.size() <= kMaxFontName) {
+                const int32_t index = Header->FindOrAddFont(font, -1);
+                if (index >= 0 && index < kFontCount) attr.font = uint8_t(index);
+            }
+        } else if (word == "\\s") {
+            const std::string size = NextFieldWord(arguments, at);
+            if (!size.empty() && size.size() <= 3 && std::all_of(size.begin(), size.end(), ::isdigit)) {
+                attr.size = uint8_t(std::min(255, std::stoi(size)));
+            }
+        }
+    }
+    StoreWithAttr(char(value), attr);
+}
+
+void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
+    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+    auto field = std::make_unique<TRtObjectField>();
+    field->FieldName = name;
+    field->FieldMask = mask;
+    TTextObj* reference = Text->ObjRefs().AddObject(field.release());
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    StoreWithAttr(kObjectChar, attr);
+}
+
+void TRtRtfReader::EndFieldResult() {
+    if (hyperlinkTarget_.empty()) return;
+    // The target follows the visible text as hidden text.
+    TAttr attr = State.attr;
+    attr.style = (attr.style & ~afsHyperLink) | afsHidden;
+    const std::string target = std::exchange(hyperlinkTarget_, {});
+    for (const char c : target) {
+        if (uint8_t(c) >= ' ') StoreWithAttr(c, attr);
+    }
+}
+
+void TRtRtfReader::EndBookmarkName() {
+    const std::string name = TrimmedField(std::exchange(bookmarkName_, {}));
+    if (name.empty() || !Text->IsAttrMode()) return;
+    const int32_t id = Text->ObjRefs().FindOrAddNamed(name, tosBookmark);
+    // An end needs its start before it; a start is not repeated while open.
+    const auto open = std::find(openBookmarks_.begin(), openBookmarks_.end(), id);
+    if (bookmarkStart_ == (open != openBookmarks_.end())) return;
+    if (bookmarkStart_) {
+        openBookmarks_.push_back(id);
+    } else {
+        openBookmarks_.erase(open);
+    }
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = id;
+    StoreWithAttr(bookmarkStart_ ? kCodeOpenChar : kCodeCloseChar, attr);
+}
+
+void TRtRtfReader::CloseOpenBookmarks() {
+    while (!openBookmarks_.empty()) {
+        TAttr attr = State.attr;
+        attr.style |= afsIsObject;
+        attr.reference = openBookmarks_.back();
+        openBookmarks_.pop_back();
+        StoreWithAttr(kCodeCloseChar, attr);
+    }
+}
+
+// ---- headers and footers
+
+void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
+    uint8_t range = rtraOnAllPages;
+    if (value == kFirstPageWord && Page.titlePage) range = rtraOnFirstPage;
+    if (value == kLeftPagesWord) range = specialHeaders_ ? rtraNotOnFirstAndLastPages : Page.facingPages ? rtraOnEvenPages : rtraOnAllPages;
+    if (value == kRightPagesWord) range = specialHeaders_ ? rtraOnLastPage : Page.facingPages ? rtraOnOddPages : rtraOnAllPages;
+    const uint8_t kind = footer ? rtIsFooter : rtIsHeader;
+    const TRtSpecialTextProperty* existing = Text->FindHeaderFooter(range, kind);
+    // Read only into an empty text, one at a time, and without overwriting one that has text.
+    if (!IntoEmptyText || Header->HasLoadOption(loIgnoreHeaderFooter) || headerChain_ ||
+        (existing && !existing->IsEmpty())) {
+        State.destination = TDestination::Skip;
+        return;
+    }
+    body_ = {Par, Line, LineChars, ParChars, ParNumber};
+    TParagraph* first = nullptr;
+    Text->InsertParagraphAfter(first, LineCapacity);
+    ApplyProps(*first);
+    headerChain_ = Par = first;
+    Line = Par->firstLine;
+    LineChars = ParChars = 0;
+    ParNumber = 0;
+    headerRange_ = range;
+    headerKind_ = kind;
+    State.destination = TDestination::HeaderFooter;
+    BreakOpenRow();
+    lastCell_ = nullptr;
+}
+
+void TRtRtfReader::EndHeaderFooter() {
+    if (!headerChain_) return;
+    ApplyProps(*Par);
+    TakeMarkAttr();
+    ShrinkLines(Par);
+    // The paragraph end that closes the text leaves an empty last paragraph.
+    if (Par != headerChain_ && ParChars == 0 && !Par->IsCell()) {
+        TParagraph* empty = Par;
+        Par = empty->prev;
+        Par->next = nullptr;
+        Text->FreeParagraph(empty);
+    }
+    BreakOpenRow();
+    lastCell_ = nullptr;
+    Text->GetOrAddHeaderFooter(headerRange_, headerKind_)->SetParagraphs(std::exchange(headerChain_, nullptr));
+    Par = body_.par;
+    Line = body_.line;
+    LineChars = body_.lineChars;
+    ParChars = body_.parChars;
+    ParNumber = body_.parNumber;
+}
+
+void TRtRtfReader::DropHeaderFooter() {
+    if (!headerChain_) return;
+    Text->FreeParagraphChain(std::exchange(headerChain_, nullptr));
+    Par = body_.par;
+    Line = body_.line;
+    LineChars = body_.lineChars;
+    ParChars = body_.parChars;
+    ParNumber = body_.parNumber;
+}
+
+// ---- document information
+
+void TRtRtfReader::BeginInfoDestination(int32_t action, int32_t value) {
+    switch (action) {
+    case 6:  // info, userprops
+        State.destination = TDestination::Info;
+        break;
+    case 7:  // title ... doccomm, staticval
+        if (value >= 0 && value < 6) {
+            infoName_ = kDocInfoKeys[size_t(value)];
+            propertyType_ = 0;
+        } else {
+            infoName_ = propertyName_;
+        }
+        infoValue_.clear();
+        State.destination = TDestination::InfoValue;
+        break;
+    case 8:  // propname
+        propertyName_.clear();
+        propertyType_ = 0;
+        State.destination = TDestination::PropertyName;
+        break;
+    default: break;
+    }
+}
+
+bool TRtRtfReader::BeginInfoWord(const std::string& word) {
+    // An ignorable word of its own in the information group names a value.
+    if (State.destination != TDestination::Info) return false;
+    infoName_ = word;
+    for (const std::string_view key : kDocInfoKeys) {
+        if (SameTextAscii(key, word)) infoName_ = key;
+    }
+    infoValue_.clear();
+    propertyType_ = 0;
+    State.destination = TDestination::InfoValue;
+    return true;
+}
+
+void TRtRtfReader::EndInfoValue() {
+    if (infoName_.empty()) return;
+    TRtRTFExtraDataCollection& data = Text->ExtraData();
+    TRtRTFExtraDataItem* item = data.FindItem(infoName_, 0);
+    if (item ? !(item->Options & rtxLoadFromRTF) : Header->HasLoadOption(loDontAddRTFVariables)) return;
+    if (!item) {
+        item = &data.Add();
+        item->Name = infoName_;
+    }
+    item->SetText(infoValue_);
+    switch (propertyType_) {
+    case 3: item->SubType = rtxNumber; break;
+    case 11: item->SubType = rtxBoolean; break;
+    case 30: item->SubType = rtxString; break;
+    case 64: item->SubType = rtxDate; break;
+    default: item->SubType = rtxDefault; break;
+    }
+    infoValue_.clear();
+}

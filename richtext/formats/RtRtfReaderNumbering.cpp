@@ -1,0 +1,264 @@
+// TRtRtfReader: numbering groups of paragraphs, the list table and the style sheet.
+#include "richtext/formats/RtRtfReader.h"
+
+#include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/RtRTFText.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+
+namespace {
+
+// Numbering kinds of the numbering-group words (1 bullet, 2 decimal, 3 upper
+// letter, 4 lower letter, 5 upper roman, 6 lower roman).
+constexpr TRtNumberStyle kRtfNumberingKinds[] = {rt_1, rt_bullet, rt_1, rt_lg_a, rt_a, rt_lg_i, rt_i};
+
+TRtNumberStyle KindOfLevelFormat(int32_t format) {
+    switch (format) {
+    case 1: return rt_lg_i;
+    case 2: return rt_i;
+    case 3: return rt_lg_a;
+    case 4: return rt_a;
+    case 23: return rt_bullet;
+    default: return rt_1;
+    }
+}
+
+constexpr int32_t kMaxLevels = 9;
+constexpr int32_t kMaxNumberingTwips = 31680;
+
+void AppendNumberText(std::string& text, char ch, size_t limit) {
+    if (text.size() < limit) text += ch;
+}
+
+}  // namespace
+
+bool TRtRtfReader::BeginNumberingDestination(int32_t action) {
+    TDestination next = TDestination::Skip;
+    const TDestination now = State.destination;
+    switch (action) {
+    case 19:  // pn
+        next = TDestination::Numbering;
+        numbering_ = {};
+        break;
+    case 21:  // pntxta
+        if (now == TDestination::Numbering) next = TDestination::NumberingTextAfter;
+        break;
+    case 22:  // pntxtb
+        if (now == TDestination::Numbering) next = TDestination::NumberingTextBefore;
+        break;
+    case 36: next = TDestination::ListTable; break;
+    case 37:  // list
+        if (now == TDestination::ListTable && lists_.size() < kMaxLists) {
+            lists_.emplace_back();
+            next = TDestination::List;
+        }
+        break;
+    case 38:  // listlevel
+        if (now == TDestination::List) {
+            numbering_ = {};
+            numbering_.level = int32_t(lists_.back().levels.size()) + 1;
+            next = TDestination::ListLevel;
+        }
+        break;
+    case 39: next = TDestination::ListOverrideTable; break;
+    case 40:  // leveltext
+        if (now == TDestination::ListLevel) {
+            numbering_.levelText.clear();
+            next = TDestination::LevelText;
+        }
+        break;
+    case 41:  // levelnumbers
+        if (now == TDestination::ListLevel) next = TDestination::LevelNumbers;
+        break;
+    default: return false;
+    }
+    State.destination = next;
+    return true;
+}
+
+bool TRtRtfReader::NumberingChar(char ch) {
+    switch (State.destination) {
+    case TDestination::NumberingTextBefore: AppendNumberText(numbering_.textBefore, ch, kMaxNumberText); return true;
+    case TDestination::NumberingTextAfter: AppendNumberText(numbering_.textAfter, ch, kMaxNumberText); return true;
+    case TDestination::LevelText:
+        if (ch != ';' || numbering_.levelText.empty()) AppendNumberText(numbering_.levelText, ch, kMaxNumberText + 1);
+        return true;
+    case TDestination::Numbering:
+    case TDestination::ListTable:
+    case TDestination::List:
+    case TDestination::ListLevel:
+    case TDestination::LevelNumbers:
+    case TDestination::ListOverrideTable: return true;
+    default: return false;
+    }
+}
+
+bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
+    TNumberingLevel& n = numbering_;
+    switch (State.destination) {
+    case TDestination::Numbering:
+        switch (action) {
+        case 103: n.level = std::clamp(value, 0, kMaxLevels); return true;
+        case 104: n.kind = kRtfNumberingKinds[std::clamp(value, 0, 6)]; return true;
+        case 107: n.indent = std::clamp(value, 0, kMaxNumberingTwips); return true;
+        case 108:
+            NumberingFont(value);
+            return true;
+        case 148: n.size = std::clamp(value / 2, 0, 255); return true;
+        case 149: n.usePrev = value != 0; return true;
+        case 150: n.start = std::clamp(value, 0, 32767); return true;
+        default: return false;
+        }
+    case TDestination::ListLevel:
+        switch (action) {
+        case 151: n.kind = KindOfLevelFormat(value); return true;
+        case 156: n.indent = std::clamp(value, 0, kMaxNumberingTwips); return true;
+        case 150: n.start = std::clamp(value, 0, 32767); return true;
+        case 26:
+            NumberingFont(value);
+            return true;
+        case 27: n.size = std::clamp(value / 2, 0, 255); return true;
+        default: return false;
+        }
+    case TDestination::List:
+        if (action == 153 && !lists_.empty()) lists_.back().id = value;
+        return action == 153;
+    case TDestination::ListOverrideTable:
+        if (action == 153 && overrides_.size() < kMaxOverrides) overrides_.push_back(value);
+        return action == 153 || action == 154;
+    default:
+        if (action == 154) {
+            State.listOverride = std::clamp(value, 0, int32_t(kMaxOverrides));
+        } else if (action == 158) {
+            State.listLevel = std::clamp(value, 0, kMaxLevels - 1);
+        } else {
+            return false;
+        }
+        return true;
+    }
+}
+
+void TRtRtfReader::NumberingFont(int32_t value) {
+    if (value < 0 || value >= 255) return;
+    const auto index = size_t(fontMap_[size_t(value)]);
+    numbering_.font = Header->Fonts[index].name;
+    fontAddedUnused_[index] = false;
+}
+
+int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level) {
+    return Text->NumberStyles().FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, 0,
+                                               level.usePrev, level.size, level.indent, level.font,
+                                               level.textAfter);
+}
+
+void TRtRtfReader::EndNumberingGroup() {
+    if (Header->HasLoadOption(loOnlyListText)) return;
+    TParagraph& p = State.props;
+    p.numberStyle = int16_t(NumberingStyleOf(numbering_));
+    p.numberLevel = uint8_t(numbering_.level);
+    p.numberStart = int16_t(numbering_.start > 1 ? numbering_.start : 0);
+}
+
+void TRtRtfReader::EndListLevel() {
+    if (lists_.empty() || lists_.back().levels.size() >= size_t(kMaxLevels)) return;
+    TNumberingLevel level = numbering_;
+    // The level text: its length, then the text with a byte below 32 for each
+    // level's number; the text around this level's number is kept.
+    const std::string& raw = level.levelText;
+    if (!raw.empty()) {
+        const std::string text = raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1));
+        const auto placeholder = std::find_if(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32; });
+        level.textBefore.assign(text.begin(), placeholder);
+        if (placeholder != text.end()) {
+            const auto after = placeholder + 1;
+            level.textAfter.assign(after, std::find_if(after, text.end(), [](char c) { return uint8_t(c) < 32; }));
+        }
+    }
+    level.levelText.clear();
+    lists_.back().levels.push_back(std::move(level));
+}
+
+int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
+    const int64_t key = int64_t(override) * 16 + level;
+    if (const auto found = listStyles_.find(key); found != listStyles_.end()) return found->second;
+    int32_t style = 0;
+    if (override >= 1 && size_t(override) <= overrides_.size()) {
+        const int32_t id = overrides_[size_t(override - 1)];
+        const auto list = std::find_if(lists_.begin(), lists_.end(), [id](const TListRead& l) { return l.id == id; });
+        if (list != lists_.end() && !list->levels.empty()) {
+            TNumberingLevel chosen = list->levels[std::min(size_t(level), list->levels.size() - 1)];
+            chosen.level = level + 1;
+            style = NumberingStyleOf(chosen);
+        }
+    }
+    listStyles_.emplace(key, style);
+    return style;
+}
+
+// ---- the style sheet
+
+void TRtRtfReader::BeginStyleSheet() {
+    State.destination = TDestination::StyleSheet;
+    styleSheetDepth_ = Groups.size();
+    // Each entry starts from plain text and a plain paragraph.
+    State.props = TParagraph{};
+    const uint32_t keep = State.attr.style & afsBookmark;
+    State.attr = TAttr{};
+    State.attr.style = keep;
+    State.attr.font = uint8_t(fontMap_[0]);
+    styleNumber_ = 0;
+    styleIsParagraph_ = true;
+}
+
+void TRtRtfReader::EndStyleEntry() {
+    // Character and section styles are not taken; a paragraph style without
+    // \s is style 0, the normal style.
+    if (styleIsParagraph_ && (styles_.size() < kMaxStyles || styles_.count(styleNumber_))) {
+        TStyleDef& def = styles_[styleNumber_];
+        def.attr = State.attr;
+        def.props = State.props;
+    }
+    styleNumber_ = 0;
+    styleIsParagraph_ = true;
+}
+
+bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
+    const bool inSheet = State.destination == TDestination::StyleSheet;
+    switch (action) {
+    case 90:  // s
+        if (inSheet) {
+            styleNumber_ = value;
+            return true;
+        }
+        if (const auto found = styles_.find(value); found != styles_.end()) {
+            State.attr = found->second.attr;
+            const TParagraph& style = found->second.props;
+            TParagraph& p = State.props;
+            p.firstIndent = style.firstIndent;
+            p.leftIndent = style.leftIndent;
+            p.rightIndent = style.rightIndent;
+            p.spaceBefore = style.spaceBefore;
+            p.spaceAfter = style.spaceAfter;
+            p.lineSpacing = style.lineSpacing;
+            p.align = style.align;
+            p.border = style.border;
+            p.shadingColor = style.shadingColor;
+            p.shadingPercent = style.shadingPercent;
+            if (style.tabs) p.tabs = style.tabs;
+            p.flags |= style.flags & (pfKeepTogether | pfMultSpacing);
+        }
+        return true;
+    case 98:  // cs
+    case 99:  // ds
+        if (inSheet) {
+            styleNumber_ = value;
+            styleIsParagraph_ = false;
+        }
+        return true;
+    case 93:  // additive, sbasedon, snext
+    case 94:
+    case 95: return true;
+    default: return false;
+    }
+}

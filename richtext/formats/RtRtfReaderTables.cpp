@@ -1,0 +1,281 @@
+// TRtRtfReader: table rows and cells, borders and shading.
+#include "richtext/formats/RtRtfReader.h"
+
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/RtRTFText.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cell edges and row offsets are taken up to 100 inches either way.
+constexpr int32_t kMaxRowTwips = 144000;
+
+// Border words by value: the side bits of top, left, bottom, right (1 to 4),
+// and the colour slot of each side (left, top, right, bottom).
+constexpr uint16_t kRtfBorderSides[] = {0, bfTop, bfLeft, bfBottom, bfRight};
+constexpr int kRtfBorderColorSlot[] = {0, 1, 0, 3, 2};
+
+// A row's cell count without cell definitions gets this width per cell.
+constexpr int32_t kUndefinedCellWidth = 10;
+
+int32_t RoundedMulDiv(int64_t value, int64_t numerator, int64_t denominator) {
+    const int64_t product = value * numerator;
+    const int64_t half = denominator / 2;
+    return int32_t(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+void UpdateBorderOn(TBorderBlock& b) {
+    if (b.flags & (bfSides | bfBox | bfBetween)) {
+        b.flags |= bfOn;
+    } else {
+        b.flags &= ~bfOn;
+    }
+}
+
+}  // namespace
+
+void TRtRtfReader::ResetTables() {
+    borderSide_ = 0;
+    borderBetween_ = false;
+    shadingGiven_ = false;
+    cellDefs_.clear();
+    nextCell_ = {};
+    rowDefOpen_ = false;
+    rowLeft_ = rowLargest_ = rowGap_ = 0;
+    cellIndex_ = 0;
+    widthGiven_ = 0;
+    tableId_ = 0;
+    tableNamed_ = false;
+    pendingTableId_ = 0;
+    tableName_.clear();
+    tableLeft_ = tableRight_ = 0;
+    lastCell_ = nullptr;
+    rowEndedLast_ = false;
+}
+
+// ---- borders and shading
+
+TBorderBlock& TRtRtfReader::BorderTarget() { return rowDefOpen_ ? nextCell_.border : State.props.border; }
+
+void TRtRtfReader::BorderWord(int32_t kind) {
+    TBorderBlock& b = BorderTarget();
+    switch (kind) {
+    case 0:  // box, or after \brdrbtw the box around a run of paragraphs
+        b.flags |= borderBetween_ ? bfBetween : bfBox;
+        borderBetween_ = false;
+        borderSide_ = 0;
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        b.flags |= kRtfBorderSides[kind];
+        borderSide_ = kind;
+        break;
+    case 5: b.flags |= bfDouble; break;
+    case 6: b.flags |= bfDotted; break;
+    case 9: b.flags |= bfTableLine; break;
+    case 10: b.flags |= bfHairLine | bfTableLine; break;
+    case 11:  // brdrnone: the side named last has no border; alone, none has
+        if (borderSide_ > 0) {
+            b.flags &= ~kRtfBorderSides[borderSide_];
+        } else {
+            b.flags = 0;
+        }
+        break;
+    default: break;
+    }
+    UpdateBorderOn(b);
+}
+
+void TRtRtfReader::BorderAction(int32_t action, int32_t value) {
+    TBorderBlock& b = BorderTarget();
+    switch (action) {
+    case 34: BorderWord(value); break;
+    case 35: b.width = uint8_t(std::clamp(value, 0, 255)); break;       // brdrw, clamped to its byte
+    case 36: b.spacing = uint8_t(std::clamp(value / 20, 0, 255)); break;  // brsp, in points
+    case 37: {                                                            // brdrcf
+        const int32_t index = MapColor(value);
+        if (index < 0) break;
+        if (borderSide_ > 0) {
+            b.colors[kRtfBorderColorSlot[borderSide_]] = uint8_t(index);
+        } else {
+            std::fill(std::begin(b.colors), std::end(b.colors), uint8_t(index));
+        }
+        break;
+    }
+    case 102: borderBetween_ = true; break;
+    default: break;
+    }
+}
+
+bool TRtRtfReader::IsWhiteColor(int32_t index) const {
+    return index == 0 || Header->Colors[size_t(index)].Rgb() == 0xFFFFFF;
+}
+
+void TRtRtfReader::ShadingAction(int32_t action, int32_t value) {
+    uint8_t& color = rowDefOpen_ ? nextCell_.shadingColor : State.props.shadingColor;
+    uint8_t& percent = rowDefOpen_ ? nextCell_.shadingPercent : State.props.shadingPercent;
+    bool& given = rowDefOpen_ ? nextCell_.shadingGiven : shadingGiven_;
+    if (action == 79) {  // shading, clshdng
+        percent = uint8_t(std::clamp(100 - value / 100, 0, 100));
+        given = true;
+        if (!rowDefOpen_) color = 0;
+        return;
+    }
+    // cbpat, cfpat: the first colour that is not white wins.
+    const int32_t index = MapColor(value);
+    if (index < 0 || !IsWhiteColor(color)) return;
+    color = uint8_t(index);
+    if (!given && percent == 0) percent = 100;
+}
+
+// ---- rows
+
+int64_t TRtRtfReader::TextWidth() const {
+    return int64_t(Page.landscape ? Page.height : Page.width) - Page.left - Page.right;
+}
+
+void TRtRtfReader::StartRowDefinition() {
+    rowDefOpen_ = true;
+    cellDefs_.clear();
+    nextCell_ = {};
+    borderSide_ = 0;
+    rowLeft_ = rowLargest_ = rowGap_ = 0;
+    // A row repeated after its cells (as some writers do before \row) keeps its table.
+    if (cellIndex_ > 0) return;
+    // A row right after the last one (nothing read between) continues its table.
+    const bool continues = lastCell_ && lastCell_ == Par->prev && ParChars == 0;
+    if (pendingTableId_) {
+        tableId_ = pendingTableId_;
+        tableNamed_ = true;
+        pendingTableId_ = 0;
+    } else if (!continues || !tableId_) {
+        tableId_ = uint32_t(Text->AddTable({}, {}, 0, 0, 0));
+        tableNamed_ = false;
+    }
+}
+
+void TRtRtfReader::AddCellEdge(int32_t edge) {
+    if (cellDefs_.size() < kMaxCells) {
+        nextCell_.right = std::clamp(edge, 0, kMaxRowTwips);
+        rowLargest_ = std::max(rowLargest_, nextCell_.right);
+        cellDefs_.push_back(nextCell_);
+    }
+    nextCell_ = {};
+    borderSide_ = 0;
+}
+
+uint8_t TRtRtfReader::NextCellWidth() {
+    int32_t width = kUndefinedCellWidth;
+    // A row whose cell edges all equal its left edge counts as a row without cell definitions.
+    if (!cellDefs_.empty() && rowLargest_ > rowLeft_) {
+        const int32_t edge = cellIndex_ < cellDefs_.size() ? cellDefs_[cellIndex_].right : rowLargest_;
+        width = std::max(1, RoundedMulDiv(kRowWidth, int64_t(edge) - rowLeft_, int64_t(rowLargest_) - rowLeft_) -
+                                widthGiven_);
+    }
+    const int32_t start = std::min(widthGiven_, kRowWidth);
+    width = std::min(width, kRowWidth - start);
+    widthGiven_ = start + width;
+    return uint8_t(width);
+}
+
+void TRtRtfReader::EndCell() {
+    if (!tableId_) tableId_ = uint32_t(Text->AddTable({}, {}, 0, 0, 0));
+    const bool followsCell = cellIndex_ > 0 && lastCell_ && lastCell_ == Par->prev && lastCell_->Has(pfNextCell);
+    if (cellIndex_ > 0 && !followsCell) BreakOpenRow();
+    const uint8_t start = uint8_t(std::min(widthGiven_, kRowWidth));
+    const uint8_t width = NextCellWidth();
+    ApplyProps(*Par);
+    TakeMarkAttr();
+    Par->flags |= pfTableCell | pfNextCell | (cellIndex_ > 0 ? pfPrevCell : 0);
+    if (cellIndex_ < cellDefs_.size()) {
+        const TCellDef& def = cellDefs_[cellIndex_];
+        Par->border = def.border;
+        // Four sides are the cell's box.
+        if ((Par->border.flags & bfSides) == bfSides) Par->border.flags = uint16_t((Par->border.flags & ~bfSides) | bfBox);
+        Par->shadingColor = def.shadingColor;
+        Par->shadingPercent = def.shadingPercent;
+        Par->flags |= def.vAlign;
+    }
+    TParExtra& extra = Text->GetParExtra(*Par);
+    extra.width = width;
+    extra.start = start;
+    extra.tableId = tableId_;
+    lastCell_ = Par;
+    ++cellIndex_;
+    NewParagraph();
+    ApplyProps(*Par);
+    rowEndedLast_ = false;
+}
+
+void TRtRtfReader::BreakOpenRow() {
+    if (lastCell_) lastCell_->flags &= ~pfNextCell;
+    cellIndex_ = 0;
+    widthGiven_ = 0;
+}
+
+void TRtRtfReader::EndRow() {
+    BreakOpenRow();
+    if (tableId_ && !tableNamed_) {
+        const int32_t a = std::max(0, rowLeft_);
+        const int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - rowLargest_, 0, kMaxRowTwips));
+        Text->SetTableInfo(int32_t(tableId_), {}, {}, a, b, rowGap_);
+    }
+    rowDefOpen_ = false;
+    rowEndedLast_ = lastCell_ && lastCell_ == Par->prev && ParChars == 0;
+}
+
+void TRtRtfReader::EndTableName() {
+    std::string name = tableName_;
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    pendingTableId_ = uint32_t(Text->AddTable(name, {}, tableLeft_, tableRight_, 0));
+    tableName_.clear();
+    tableLeft_ = tableRight_ = 0;
+}
+
+bool TRtRtfReader::TableAction(int32_t action, int32_t value) {
+    switch (action) {
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 102: BorderAction(action, value); break;
+    case 79:
+    case 80:
+    case 81: ShadingAction(action, value); break;
+    case 45: StartRowDefinition(); break;
+    case 46: AddCellEdge(value); break;
+    case 47: EndRow(); break;
+    case 48: EndCell(); break;
+    case 49:
+        State.inTable = true;
+        rowDefOpen_ = false;
+        break;
+    case 72: rowGap_ = std::clamp(value, 0, kMaxRowTwips); break;
+    case 73: rowLeft_ = std::clamp(value, -kMaxRowTwips, kMaxRowTwips); break;
+    case 109: tableLeft_ = std::clamp(value, 0, kMaxRowTwips); break;
+    case 110: tableRight_ = std::clamp(value, 0, kMaxRowTwips); break;
+    case 130:
+        nextCell_.vAlign = value == 1 ? pfCellVCenter : value == 2 ? pfCellVBottom : 0;
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+void TRtRtfReader::DropParagraphAfterTable() {
+    // A text that ends with a table ends with its last cell, not with the
+    // empty paragraph the last \cell opened.
+    if (!rowEndedLast_ || ParChars != 0 || !Par->prev || Par->prev != lastCell_ || Par->next) return;
+    TParagraph* empty = Par;
+    Par = empty->prev;
+    Par->next = nullptr;
+    Text->FreeParagraph(empty);
+    Line = TRtRTFText::GetLastLine(Par);
+    LineChars = int32_t(Line->Length());
+    --ParCount;
+    --ParNumber;
+}

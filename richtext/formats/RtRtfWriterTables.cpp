@@ -1,0 +1,113 @@
+// TRtRTFWriter: table rows, borders and shading.
+#include "richtext/formats/RtRtfWriter.h"
+
+#include "richtext/model/ParExtra.h"
+#include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtTableList.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+
+namespace {
+
+// The sides in the order they are written, with their letter and colour slot.
+struct TRtfBorderSide {
+    uint16_t bit;
+    char letter;
+    int slot;  // colours: left, top, right, bottom
+};
+constexpr TRtfBorderSide kRtfWrittenSides[] = {
+    {bfTop, 't', 1}, {bfLeft, 'l', 0}, {bfBottom, 'b', 3}, {bfRight, 'r', 2}};
+
+// Cell edges are spread over at least this many twips, so that a cell's
+// width in 255ths of its row reads back exactly.
+constexpr int64_t kMinRowSpan = 2550;
+
+constexpr int32_t kMaxShading = 100;
+
+}  // namespace
+
+void TRtRTFWriter::FindWhite() {
+    const TTextHeader& h = Text->Header();
+    for (int i = 0; i < kColorCount; ++i) {
+        if (colorNumbers_[size_t(i)] >= 0 && h.Colors[size_t(i)].Rgb() == 0xFFFFFF) {
+            whiteNumber_ = colorNumbers_[size_t(i)];
+            return;
+        }
+    }
+}
+
+void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bool cell) const {
+    const uint16_t flags = border.flags;
+    if (!(flags & bfOn)) return;
+    const char* style = (flags & bfDouble) ? "\\brdrdb" : "\\brdrs";
+    if (!cell && (flags & (bfBox | bfBetween))) {
+        if (flags & bfBetween) out += "\\brdrbtw\\box";
+        if (flags & bfBox) out += "\\box";
+        out += style;
+        if (border.colors[1]) AppendWord(out, "\\brdrcf", ColorNumber(border.colors[1]));
+    }
+    for (const TRtfBorderSide& side : kRtfWrittenSides) {
+        if (!(flags & side.bit) && !(cell && (flags & bfBox))) continue;
+        out += cell ? "\\clbrdr" : "\\brdr";
+        out += side.letter;
+        out += style;
+        if (border.colors[side.slot]) AppendWord(out, "\\brdrcf", ColorNumber(border.colors[side.slot]));
+    }
+    if (flags & bfHairLine) {
+        out += "\\brdrhair";
+    } else if (flags & bfTableLine) {
+        out += "\\brdrtablin";
+    }
+    if (flags & bfDotted) out += "\\brdrdot";
+    if (border.width) AppendWord(out, "\\brdrw", border.width);
+    if (border.spacing) AppendWord(out, "\\brsp", border.spacing * 20);
+}
+
+void TRtRTFWriter::AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const {
+    if (!color && !percent) return;
+    // Written so that reading gives the same value back: 100 less a hundredth of it.
+    AppendWord(out, cell ? "\\clshdng" : "\\shading", (kMaxShading - std::min<int32_t>(percent, kMaxShading)) * 100);
+    if (!color) return;
+    AppendWord(out, cell ? "\\clcfpat" : "\\cfpat", ColorNumber(color));
+    AppendWord(out, cell ? "\\clcbpat" : "\\cbpat", whiteNumber_ >= 0 ? whiteNumber_ : ColorNumber(color));
+}
+
+void TRtRTFWriter::AppendCellDefinition(std::string& out, const TParagraph& cell, int32_t left, int64_t span) const {
+    AppendBorder(out, cell.border, true);
+    if (cell.Has(pfCellVCenter)) {
+        out += "\\clvertalc";
+    } else if (cell.Has(pfCellVBottom)) {
+        out += "\\clvertalb";
+    }
+    AppendShading(out, cell.shadingColor, cell.shadingPercent, true);
+    const int32_t end = cell.extra ? std::max(1, cell.extra->start + cell.extra->width) : kRowWidth;
+    AppendWord(out, "\\cellx", int32_t(left + end * span / kRowWidth));
+}
+
+void TRtRTFWriter::AppendRowStart(std::string& out) {
+    const TTextHeader& h = Text->Header();
+    const uint32_t id = Par->extra ? Par->extra->tableId : 0;
+    const TRtTableItem* table = Text->Tables().GetTableData(int32_t(id));
+    const int32_t left = table ? std::max(0, table->a) : 0;
+    const int32_t right = table ? std::max(0, table->b) : 0;
+    if (id != writtenTableId_) {
+        out += "{\\*\\wptable";
+        if (left) AppendWord(out, "\\tblleft", left);
+        if (right) AppendWord(out, "\\tblright", right);
+        out += ' ';
+        if (table) AppendEscapedName(out, table->name);
+        out += '}';
+        writtenTableId_ = id;
+    }
+    out += "{\\pard\\trowd";
+    if (table && table->c > 0) AppendWord(out, "\\trgaph", table->c);
+    AppendWord(out, "\\trleft", left);
+    const int64_t textWidth = int64_t(h.PageWidth()) - h.LeftMargin() - h.RightMargin();
+    const int64_t span = std::max(textWidth - left - right, kMinRowSpan);
+    size_t count = 0;
+    for (const TParagraph* cell = Par; cell && cell->IsCell() && count < 100; cell = cell->next, ++count) {
+        AppendCellDefinition(out, *cell, left, span);
+        if (!cell->Has(pfNextCell)) break;
+    }
+}

@@ -1,0 +1,280 @@
+#include "content/ZRTreeData.h"
+
+#include "foundation/Exceptions.h"
+#include "foundation/MMFontHelper.h"
+#include "foundation/ScaleCanvas.h"
+#include "foundation/Stream.h"
+#include "platform/gdi/BitmapCanvas.h"
+#include "platform/gdi/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QString>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const TZRTreeData& data) {
+    TMemoryStream stream;
+    data.SaveToStream(stream);
+    return stream.Bytes();
+}
+
+void AddEntry(TZRTreeData& data, const char* name, int32_t level, uint8_t checked = 1, uint8_t lastVisible = 0) {
+    TZRTreeItem& item = data.AddItem();
+    item.Name = name;
+    item.Level = level;
+    item.Checked = checked;
+    item.IsLastVisible = lastVisible;
+    item.ImageIndex = -1;
+}
+
+float MMFontHelperRowHeight(const TFont& font) { return MMFontHelper().TextHeightMM(font, "Xy") * 1.05f; }
+
+// A recording at ten device units per millimetre.
+struct Drawing {
+    Drawing() : canvas(&recording) {
+        canvas.SetResolutionX(10);
+        canvas.SetResolutionY(10);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetSize(10);
+    }
+    std::vector<gdi::RecordedCall> Of(gdi::RecordedCall::Op op) const {
+        std::vector<gdi::RecordedCall> calls;
+        for (const gdi::RecordedCall& call : recording.Calls())
+            if (call.op == op) calls.push_back(call);
+        return calls;
+    }
+    std::vector<gdi::RecordedCall> Texts() const { return Of(gdi::RecordedCall::Op::Text); }
+    std::vector<std::string> TextStrings() const {
+        std::vector<std::string> texts;
+        for (const gdi::RecordedCall& call : Texts()) texts.push_back(QString::fromStdU16String(call.text).toStdString());
+        return texts;
+    }
+    gdi::RecordingCanvas recording;
+    TScaleCanvas canvas;
+};
+
+}  // namespace
+
+TEST(ZRTreeData, ANewListingStoresItsDefaultsAndEntriesAndIconsRoundTrip) {
+    TZRTreeData fresh;
+    const std::vector<uint8_t> expected = {0, 0, 0, 0,  'Z', 'T', 'I', 'L', 16, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
+                                           1, 0, 0, 0,  1,   1,   1,   1,   0,  1, 0};
+    EXPECT_EQ(Bytes(fresh), expected);
+
+    TZRTreeData data;
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, "Bilder", 1, 1, 1);
+    data.GetItem(1).SizeText = "12 KB";
+    data.GetItem(1).LineMask = 3;
+    data.GetItem(1).ImageIndex = 0;
+    data.Images().AddPixels(std::vector<uint32_t>(256, 0xFF102030u));
+    data.SetColumns(2);
+    data.SetShowType(true);
+    TZRTreeData copy;
+    copy.CopyFrom(data);
+    EXPECT_EQ(Bytes(copy), Bytes(data));
+    EXPECT_EQ(copy.GetItem(1), data.GetItem(1));
+    EXPECT_EQ(copy.IconPictureCount(), 1);
+}
+
+TEST(ZRTreeData, StoredColumnsAreKeptWithinOneToThreeAndTheTimeSurvivesAnOffDate) {
+    struct Case {
+        int32_t stored;
+        int32_t loaded;
+    };
+    for (const Case c : {Case{0, 1}, Case{-5, 1}, Case{2, 2}, Case{7, 3}}) {
+        std::vector<uint8_t> bytes = Bytes(TZRTreeData());
+        const size_t columnsAt = bytes.size() - 7 - 4;
+        std::memcpy(bytes.data() + columnsAt, &c.stored, 4);
+        bytes[bytes.size() - 2] = 0;  // ShowDate
+        bytes[bytes.size() - 1] = 1;  // ShowTime
+        TMemoryStream stream(bytes);
+        TZRTreeData data;
+        data.LoadFromStream(stream);
+        EXPECT_EQ(data.Columns(), c.loaded) << c.stored;
+        EXPECT_FALSE(data.ShowDate());
+        EXPECT_TRUE(data.ShowTime());
+    }
+    TZRTreeData data;
+    data.SetShowTime(true);
+    data.SetShowDate(false);
+    EXPECT_FALSE(data.ShowTime());
+}
+
+TEST(ZRTreeData, DamagedStreamsAreRefusedAndLeaveTheListingEmpty) {
+    TZRTreeData good;
+    AddEntry(good, "/media/disc", 0);
+    AddEntry(good, "a", 1);
+    AddEntry(good, "b", 2);
+    good.Images().AddPixels(std::vector<uint32_t>(256, 0xFFFFFFFFu));
+    const std::vector<uint8_t> bytes = Bytes(good);
+
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) damaged.emplace_back(bytes.begin(), bytes.begin() + cut);
+    const auto withInt = [&](size_t at, int32_t value) {
+        std::vector<uint8_t> b = bytes;
+        std::memcpy(b.data() + at, &value, 4);
+        return b;
+    };
+    const size_t entry = 4 + 5 * 4 + 11;  // the first entry's Level follows its five strings
+    const size_t secondLevel = entry + 16 + 5 * 4 + 1;
+    const size_t thirdLevel = secondLevel + 16 + 5 * 4 + 1;
+    damaged.push_back(withInt(0, -1));                    // count below 0
+    damaged.push_back(withInt(0, 1 << 30));               // count beyond the bytes and the cap
+    damaged.push_back(withInt(entry, 1));                 // the first entry not the volume
+    damaged.push_back(withInt(thirdLevel, 3));            // two levels deeper at once
+    damaged.push_back(withInt(thirdLevel, 65));           // deeper than any listing
+    damaged.push_back(withInt(thirdLevel, -1));           // a negative level
+    const size_t images = thirdLevel + 16;
+    damaged.push_back(withInt(images, 0x4C495459));       // not an icon block
+    damaged.push_back(withInt(images + 4, 0));            // icons of width 0
+    damaged.push_back(withInt(images + 12, 4097));        // more icons than a list holds
+    damaged.push_back(withInt(images + 12, 2));           // more icons than bytes
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        TZRTreeData data;
+        data.CopyFrom(good);
+        TMemoryStream stream(damaged[i]);
+        EXPECT_THROW(data.LoadFromStream(stream), EReadError) << i;
+        EXPECT_EQ(data.Count(), 0) << i;
+        EXPECT_EQ(data.Images().Count(), 0) << i;
+    }
+}
+
+TEST(ZRTreeData, EntriesFillTheColumnsInOrderAndDrawingStopsWhenTheLastIsFull) {
+    TZRTreeData data;
+    data.SetShowSize(false);
+    data.SetShowDate(false);
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, "hidden", 1, 0);
+    for (int i = 0; i < 20; ++i) AddEntry(data, ("f" + std::to_string(i)).c_str(), 1);
+    data.SetColumns(3);
+    Drawing d;
+    const float rowH = MMFontHelperRowHeight(d.canvas.Font());
+    // Three rows fit in a column: nine entries show, the unchecked one takes no row.
+    data.Draw(d.canvas, 50, 50, 90, rowH * 3.5f, 0);
+    const std::vector<std::string> texts = d.TextStrings();
+    ASSERT_EQ(texts.size(), 9u);
+    EXPECT_EQ(texts[0], "/media/disc");
+    EXPECT_EQ(texts[1], "f0");
+    EXPECT_EQ(texts[8], "f7");
+    const std::vector<gdi::RecordedCall> calls = d.Texts();
+    EXPECT_EQ(calls[3].points[0].y, calls[0].points[0].y);  // the second column starts at the top
+    EXPECT_GT(calls[3].points[0].x, calls[0].points[0].x);
+
+    // Lower than a row: the first column stays empty, each further one shows one entry.
+    Drawing low;
+    data.Draw(low.canvas, 50, 50, 90, rowH * 0.5f, 0);
+    EXPECT_EQ(low.TextStrings(), (std::vector<std::string>{"/media/disc", "f0"}));
+    data.SetColumns(1);
+    Drawing none;
+    data.Draw(none.canvas, 50, 50, 90, rowH * 0.5f, 0);
+    EXPECT_TRUE(none.Texts().empty());
+}
+
+TEST(ZRTreeData, TheLastVisibleChildsLineEndsInTheMiddleOfItsRowAndMaskedLevelsDrawNone) {
+    TZRTreeData data;
+    data.SetShowIcons(false);
+    data.SetShowPlusMinus(false);
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, "a", 1, 1, 1);
+    AddEntry(data, "b", 2, 1, 1);
+    data.GetItem(2).LineMask = 1 << 1;  // "a" has no later sibling: no level-1 line beside "b"
+    AddEntry(data, "c", 1, 0);          // an unchecked sibling after the last visible one
+    Drawing d;
+    data.Draw(d.canvas, 50, 50, 100, 100, 0);
+    const int32_t rowH = d.canvas.MMToPixel(MMFontHelperRowHeight(d.canvas.Font()));
+    std::vector<std::pair<int32_t, int32_t>> verticals;  // length and x
+    for (const gdi::RecordedCall& line : d.Of(gdi::RecordedCall::Op::Line))
+        if (line.points[0].x == line.points[1].x)
+            verticals.emplace_back(line.points[1].y - line.points[0].y, line.points[0].x);
+    ASSERT_EQ(verticals.size(), 2u);  // "a" and "b" at their own levels only
+    EXPECT_NEAR(verticals[0].first, rowH / 2, 1);
+    EXPECT_NEAR(verticals[1].first, rowH / 2, 1);
+    EXPECT_GT(verticals[1].second, verticals[0].second);
+}
+
+TEST(ZRTreeData, IconsAndBoxesShowOnlyWhereTheColumnHasRoomAndTheIndexIsAnIcon) {
+    TZRTreeData data;
+    data.SetShowLines(false);
+    data.SetShowSize(false);
+    data.SetShowDate(false);
+    data.Images().AddPixels(std::vector<uint32_t>(256, 0xFFFF0000u));
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, "a", 1);
+    data.GetItem(1).ImageIndex = 0;
+    data.GetItem(1).HasChildren = 1;
+    AddEntry(data, "b", 1);
+    data.GetItem(2).ImageIndex = 5;  // no such icon
+    const auto drawnFills = [&](float width) {
+        Drawing d;
+        data.Draw(d.canvas, 50, 50, width, 50, 0);
+        size_t fills = 0;
+        for (const gdi::RecordedCall& call : d.recording.Calls())
+            if (call.op == gdi::RecordedCall::Op::Shape || call.op == gdi::RecordedCall::Op::Polygon ||
+                call.op == gdi::RecordedCall::Op::FillRegion)
+                ++fills;
+        return fills;
+    };
+    // Wide: one icon rectangle (a single-coloured icon is one run per row: 16)
+    // and the plus box (four rectangles).
+    EXPECT_EQ(drawnFills(90), 16u + 4u);
+    // Narrower than three rows: no icon, still the box of level 1.
+    const float rowH = MMFontHelperRowHeight(Drawing().canvas.Font());
+    EXPECT_EQ(drawnFills(rowH * 2.5f), 4u);
+}
+
+TEST(RectPicture, OpaquePixelsOfOneColourInARowBecomeOneRectangle) {
+    std::vector<uint32_t> pixels(4 * 2, 0);
+    pixels[0] = pixels[1] = 0xFF112233u;  // one run
+    pixels[2] = 0xFF445566u;              // another colour
+    pixels[3] = 0x80112233u;              // half transparent: left out
+    pixels[5] = 0xC5000000u;              // alpha 197: drawn
+    const TRectPicture picture = RectPictureOfPixels(4, 2, pixels);
+    ASSERT_EQ(picture.Parts().size(), 3u);
+    EXPECT_EQ(picture.Parts()[0].Right, 2);
+    EXPECT_EQ(picture.Parts()[0].Color, gdi::Rgb(0x11, 0x22, 0x33));
+    EXPECT_EQ(picture.Parts()[2].Top, 1);
+}
+
+TEST(ZRTreeData, AnUprightIconOnABitmapPaintsTheSamePixelsAsItsSquares) {
+    std::vector<uint32_t> pixels(256, 0);
+    for (int i = 0; i < 256; ++i)
+        if ((i / 16 + i % 16) % 3 != 0) pixels[size_t(i)] = 0xFF000000u | uint32_t(i * 0x010203);
+    TZRTreeData data;
+    data.SetShowLines(false);
+    data.SetShowSize(false);
+    data.SetShowDate(false);
+    data.Images().AddPixels(pixels);
+    AddEntry(data, "", 0);
+    data.GetItem(0).ImageIndex = 0;
+    // Upright the icon is blitted; turned by a hair it is drawn square by square.
+    const auto iconPixels = [&](float angle) {
+        gdi::BitmapCanvas bitmap(200, 200, 600, 600);
+        bitmap.FillRect({0, 0, 200, 200}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        TScaleCanvas canvas(&bitmap);
+        canvas.SetResolutionX(24);
+        canvas.SetResolutionY(24);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetSize(20);
+        data.Draw(canvas, 40, 40, 80, 80, angle);
+        std::map<uint32_t, int> counts;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) ++counts[bitmap.bitmap().Pixel(x, y)];
+        return counts;
+    };
+    const std::map<uint32_t, int> blitted = iconPixels(0), squared = iconPixels(0.001f);
+    // The same colours over the same area; square edges may fall a pixel apart.
+    ASSERT_GT(blitted.size(), 50u);
+    const uint32_t white = gdi::Rgb(255, 255, 255);
+    for (const auto& [color, count] : blitted) {
+        if (color == white) continue;
+        const auto other = squared.find(color);
+        ASSERT_NE(other, squared.end()) << std::hex << color;
+        EXPECT_NEAR(count, other->second, count / 3 + 2) << std::hex << color;
+    }
+    EXPECT_NEAR(blitted.at(white), squared.at(white), 200);
+}

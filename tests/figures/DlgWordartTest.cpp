@@ -1,0 +1,47 @@
+// The WordArt dialog: OK follows the text, the alignment buttons map onto
+// line alignments, and effects not offered select the first cell.
+#include "shapes/PixelWordart.h"
+#include "shapes/widgets/DlgWordart.h"
+
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+TEST(DlgWordart, OkNeedsTextAndSpacesCount) {
+    TDlgWordart dialog;
+    struct Case { const char* text; bool enabled; };
+    for (const Case c : {Case{"", false}, Case{"\n", false}, Case{"\n\n", false}, Case{" ", true}, Case{"Zorbit", true}}) {
+        dialog.meText->setPlainText(QString::fromUtf8(c.text));
+        EXPECT_EQ(dialog.BtnOK->isEnabled(), c.enabled) << '"' << c.text << '"';
+    }
+}
+
+TEST(DlgWordart, AlignmentButtonsAndEffectCellsMapBothWays) {
+    TDlgWordart dialog;
+    struct Case { QToolButton* TDlgWordart::*button; uint8_t alignment; };
+    for (const Case c : {Case{&TDlgWordart::cmdHLeft, 0}, Case{&TDlgWordart::cmdHCenter, 2}, Case{&TDlgWordart::cmdHRight, 1}}) {
+        (dialog.*c.button)->setChecked(true);
+        EXPECT_EQ(dialog.Wordart().Alignment(), c.alignment);
+        dialog.cmdHLeft->setChecked(true);
+        dialog.Wordart().SetAlignment(c.alignment);
+        dialog.LoadFromWordart();
+        EXPECT_TRUE((dialog.*c.button)->isChecked()) << int(c.alignment);
+    }
+    ASSERT_EQ(dialog.EffectNames().size(), 32u);
+    EXPECT_EQ(dialog.GetEffectName(7, 2), "TWASinusDoppeltUnten");
+    for (const char* name : {"", "TWordartTransform", "TWAGibtEsNicht"}) {
+        dialog.Wordart().SetTransformName(name);
+        dialog.LoadFromWordart();
+        EXPECT_EQ(dialog.Wordart().TransformName(), name) << "loading changes nothing";
+        dialog.UpdatePreview();
+        EXPECT_EQ(dialog.Wordart().TransformName(), "TWAScherung") << "a change takes the first cell";
+    }
+    dialog.Wordart().SetTransformName("TWAKreisRingUnten");
+    dialog.LoadFromWordart();
+    dialog.UpdatePreview();
+    EXPECT_EQ(dialog.Wordart().TransformName(), "TWAKreisRingUnten");
+    EXPECT_EQ(TDlgWordart::EffectIcons().size(), 32u);
+    EXPECT_EQ(TDlgWordart::EffectIcons()[0].size(), QSize(26, 26));
+}

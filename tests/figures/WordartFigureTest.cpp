@@ -1,0 +1,198 @@
+// The WordArt figure: its record and snapshot, the bounded line count, the
+// INI export, the text setters and the hit test.
+#include "FigureTestSupport.h"
+#include "support/FigureFakes.h"
+
+#include "figures/ContentFigureRecords.h"
+#include "figures/FigureDialogs.h"
+#include "figures/Tracker.h"
+#include "figures/Wordart.h"
+#include "foundation/FillData.h"
+#include "foundation/MyMemIniFile.h"
+#include "shapes/PixelWordart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A two-line WordArt on a ring with its handle moved.
+void MakeRing(TWordart& figure) {
+    SetGeometry(figure, 40, 30, 60, 30, 15);
+    figure.SetFillColor(0x2060C0);
+    figure.Wordart->SetLines({"Zorbit", "Etiketten"});
+    figure.Wordart->SetAlignment(2);
+    figure.Wordart->SetLineSpacing(1.25f);
+    figure.Wordart->Font.SetName("Liberation Serif");
+    figure.Wordart->Font.SetStyle(fsItalic);
+    figure.Wordart->SetTransformName("TWARingLinks");
+    THotTrackEntry e = figure.Wordart->GetHotTrackData().Entries[0];
+    e.Value2 = 0.4f;
+    figure.Wordart->SetAdjustHandle(0, e);
+    figure.SyncTracker();
+}
+
+}  // namespace
+
+
+TEST(WordartFigure, StartsAsShearedBoldText) {
+    TWordart figure(nullptr);
+    EXPECT_EQ(figure.Kind, TFigureKind::Wordart);
+    EXPECT_EQ(figure.Wordart->Lines(), std::vector<std::string>{"Text"});
+    EXPECT_EQ(figure.Wordart->TransformName(), "TWAScherung");
+    EXPECT_EQ(figure.Wordart->Font.Style(), fsBold);
+    const auto& tracker = static_cast<const TRectTracker&>(*figure.Tracker);
+    EXPECT_EQ(tracker.AdjustHandles.Count, 1) << "the shear's handle on the tracker";
+}
+
+TEST(WordartFigure, RecordSnapshotAndCopyKeepEverything) {
+    TWordart figure(nullptr);
+    MakeRing(figure);
+    const std::vector<uint8_t> bytes = ElementBytes(figure);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], ecWordart);
+
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    auto* wordart = dynamic_cast<TWordart*>(read.get());
+    ASSERT_NE(wordart, nullptr);
+    EXPECT_EQ(wordart->Wordart->Lines(), (std::vector<std::string>{"Zorbit", "Etiketten"}));
+    EXPECT_EQ(wordart->Wordart->TransformName(), "TWARingLinks");
+    EXPECT_EQ(wordart->Wordart->GetHotTrackData().Entries[0].Value2, 0.4f);
+    EXPECT_EQ(wordart->Wordart->Font.Style(), fsItalic);
+    EXPECT_EQ(ElementBytes(*wordart), bytes) << "written, read and written again";
+    const auto& tracker = static_cast<const TRectTracker&>(*wordart->Tracker);
+    EXPECT_EQ(tracker.AdjustHandles.Entries[0].Value2, 0.4f) << "the tracker shows the handles";
+
+    TWordart fromSnapshot(nullptr);
+    LoadSnapshot(fromSnapshot, SnapshotBytes(figure));
+    EXPECT_EQ(ElementBytes(fromSnapshot), bytes);
+    EXPECT_EQ(ElementBytes(*figure.Clone()), bytes);
+}
+
+TEST(WordartFigure, DamagedLineCountsAreRefused) {
+    TWordart figure(nullptr);
+    MakeRing(figure);
+    std::vector<uint8_t> record;
+    {
+        TMemoryStream stream;
+        TEtikettFiler filer;
+        filer.Stream = &stream;
+        TWordartRecord r;
+        r.Lines = {"Zorbit", "Etiketten"};
+        r.Alignment = 2;
+        r.LineSpacing = 1.25f;
+        r.Font.Name = "Liberation Serif";
+        r.Font.Size = figure.Wordart->Font.Size();
+        r.Font.Style = fsItalic;
+        r.Transform = "TWARingLinks";
+        r.HotTrack = figure.Wordart->GetHotTrackData();
+        r.Write(filer);
+        record = stream.Bytes();
+    }
+    const std::vector<uint8_t> good = ElementBytes(figure);
+    ASSERT_GT(good.size(), record.size());
+    const size_t recordAt = good.size() - record.size();
+    ASSERT_TRUE(std::equal(record.begin(), record.end(), good.begin() + static_cast<ptrdiff_t>(recordAt)));
+    // The line count is the second tagged Integer: tag byte, then 4 bytes.
+    const size_t countAt = recordAt + 5 + 1;
+    for (const int32_t count : {0x7FFFFFFF, 100000}) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + countAt, &count, 4);
+        EXPECT_THROW(ReadElementBytes(bytes), EFilerReadError) << count;
+    }
+    std::vector<uint8_t> cut = good;
+    cut.resize(cut.size() - 100);
+    EXPECT_THROW(ReadElementBytes(cut), EFilerReadError);
+
+    // A snapshot with a huge line count is refused too.
+    std::vector<uint8_t> snapshot = SnapshotBytes(figure);
+    TWordart plain(nullptr);
+    TMemoryStream tail;
+    figure.TRechteck::SaveToStream(tail);  // the box part before the text
+    const int32_t huge = 0x40000000;
+    std::memcpy(snapshot.data() + tail.Bytes().size(), &huge, 4);
+    EXPECT_THROW(LoadSnapshot(plain, snapshot), EReadError);
+}
+
+TEST(WordartFigure, ExportsItsSettingsToIni) {
+    TWordart figure(nullptr);
+    MakeRing(figure);
+    TMyMemIniFile ini;
+    ini.SetDecimalSeparator('.');
+    figure.WriteToIni(ini, "Figur3");
+    EXPECT_EQ(ini.ReadString("Figur3", "ClassName", ""), "TWordart");
+    EXPECT_EQ(ini.ReadInteger("Figur3", "TextCount", 0), 2);
+    EXPECT_EQ(ini.ReadString("Figur3", "Text1", ""), "Etiketten");
+    EXPECT_EQ(ini.ReadInteger("Figur3", "Alignment", -1), 2);
+    EXPECT_EQ(ini.ReadString("Figur3", "Zeilenabstand", ""), "1.25");
+    EXPECT_EQ(ini.ReadString("Figur3", "Fontname", ""), "Liberation Serif");
+    EXPECT_FALSE(ini.ValueExists("Figur3", "FontBold")) << "written only when set";
+    EXPECT_TRUE(ini.ReadBool("Figur3", "FontItalic", false));
+    EXPECT_EQ(ini.ReadString("Figur3", "Effekt", ""), "TWARingLinks");
+    EXPECT_FALSE(ini.ReadBool("Figur3", "TextVertikal", true));
+    EXPECT_EQ(ini.ReadInteger("Figur3", "HotTrackDataAnzahl", 0), 1);
+    EXPECT_EQ(ini.ReadString("Figur3", "HotTrackData0YValue", ""), "0.4");
+}
+
+TEST(WordartFigure, TextSettersMapOntoTheWordart) {
+    TWordart figure(nullptr);
+    struct Case { uint8_t horizontal; uint8_t stored; };
+    for (const Case c : {Case{0, 0}, Case{1, 2}, Case{2, 1}, Case{3, 1}}) {
+        EXPECT_TRUE(figure.SetAlignment(c.horizontal, 0));
+        EXPECT_EQ(figure.Wordart->Alignment(), c.stored) << int(c.horizontal) << ": justified changes nothing";
+    }
+    figure.SetFontColor(0x00FF00);
+    EXPECT_EQ(figure.Fill->Kind(), fkColor);
+    EXPECT_EQ(figure.Fill->Color(), 0x00FF00u);
+    figure.SetFontColor(kNoColorAlt);
+    EXPECT_EQ(figure.Fill->Kind(), fkNone);
+    figure.SetFontName("Liberation Mono");
+    figure.SetFontStyle(fsItalic | fsUnderline, 0);
+    EXPECT_EQ(figure.Wordart->Font.Name(), "Liberation Mono");
+    EXPECT_EQ(figure.Wordart->Font.Style(), fsItalic | fsUnderline);
+    EXPECT_FALSE(figure.SetFontSize(30)) << "the text always fills the figure";
+}
+
+namespace {
+
+class WordartOnView : public ::testing::Test {
+protected:
+    WordartOnView() : child(view) {}
+    FakeMMWindow view;
+    FakeChild child;
+};
+
+}  // namespace
+
+TEST_F(WordartOnView, HitsTheLettersAndTheDialogEditsThem) {
+    TWordart figure(&child);
+    SetGeometry(figure, 50, 30, 80, 30);
+    figure.Wordart->SetTransformName("TWordartTransform");
+    figure.Wordart->SetLines({"HH"});
+    figure.UpdateTransform();
+    const TRect r = figure.Wordart->GetBounds();
+    ASSERT_FALSE(r.IsEmpty());
+    // A point on the first H's bar.
+    const TPoint bar{r.left + (r.right - r.left) / 8, r.top + (r.bottom - r.top) / 2};
+    figure.SetFillColor(0x000000);
+    EXPECT_TRUE(figure.HitTest(bar));
+    EXPECT_FALSE(figure.HitTest({r.right + 40, r.bottom + 40}));
+
+    bool called = false;
+    SetWordartDialog([&](TPixelWordart& w) {
+        called = true;
+        w.SetLines({"Neu"});
+        w.SetTransformName("TWADachOben");
+        return true;
+    });
+    EXPECT_TRUE(figure.EditProperties());
+    SetWordartDialog(nullptr);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(figure.Wordart->Lines(), std::vector<std::string>{"Neu"});
+    const auto& tracker = static_cast<const TRectTracker&>(*figure.Tracker);
+    EXPECT_EQ(tracker.AdjustHandles.Entries[0].Value2, 0.0f) << "the roof's handle on the tracker";
+    EXPECT_FALSE(figure.EditWordart()) << "no dialog: cancelled";
+}
+
+

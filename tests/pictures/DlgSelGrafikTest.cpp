@@ -1,0 +1,141 @@
+// The picture browser: its grid layout, the cells past the last picture,
+// the thumbnails' place, the loading order after scrolling, and the result.
+#include "pictures/widgets/DlgSelGrafik.h"
+
+#include "pictures/GatedLoader.h"
+
+#include "pictures/PicFileList.h"
+#include "pictures/ThumbManager.h"
+#include "pictures/widgets/ZRGrid.h"
+#include "platform/imaging/PictureFile.h"
+#include "support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+
+
+namespace {
+
+void WriteSolidPicture(const QString& path, int32_t width, int32_t height) {
+    imaging::DibHandle dib = imaging::CreateDIB(width, height, 24);
+    std::fill(dib->Bits(), dib->Bits() + size_t{dib->RowBytes()} * height, uint8_t{90});
+    ASSERT_TRUE(imaging::ExportPictureFile(*dib, path.toStdString()));
+}
+
+struct Browser {
+    QTemporaryDir pictures, cacheDir;
+    TThumbManager cache{cacheDir.filePath(QStringLiteral("QNTHUMB.DAT"))};
+    TDlgSelGrafik dialog{nullptr, &cache};
+
+    explicit Browser(int count) {
+        for (int i = 0; i < count; ++i)
+            WriteSolidPicture(pictures.filePath(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0'))), 160, 120);
+    }
+    // Room for the columns given, plus the scroll bar's.
+    void ShowWithRoomFor(int columns) {
+        dialog.show();
+        QApplication::processEvents();
+        const int extent = dialog.Grid().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &dialog.Grid());
+        const int wanted = columns * TDlgSelGrafik::kCellWidth + extent + 50;
+        dialog.resize(dialog.width() + wanted - dialog.panGrid->contentsRect().width(), 488);
+        QApplication::processEvents();
+        dialog.SetDirectory(pictures.path());
+    }
+    void AwaitLoaded() {
+        QElapsedTimer timer;
+        timer.start();
+        auto all = [&] {
+            for (int32_t i = 0; i < dialog.Pictures().Count(); ++i)
+                if (!dialog.Pictures().Items(i).Loaded()) return false;
+            return true;
+        };
+        while (!all() && timer.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST(DlgSelGrafik, LayoutTable) {
+    struct Case {
+        int pictures, room, cols, rows;
+    } cases[] = {{7, 3, 3, 3}, {2, 5, 2, 1}, {12, 4, 4, 3}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        Browser b(c.pictures);
+        b.ShowWithRoomFor(c.room);
+        EXPECT_EQ(b.dialog.Grid().ColCount(), c.cols) << c.pictures << " in " << c.room;
+        EXPECT_EQ(b.dialog.Grid().RowCount(), c.rows) << c.pictures << " in " << c.room;
+        EXPECT_TRUE(b.dialog.Grid().isVisible());
+    }
+}
+
+TEST(DlgSelGrafik, CellsPastTheLastPictureCannotBeChosen) {
+    Browser b(7);
+    b.ShowWithRoomFor(3);
+    TZRDrawGrid& grid = b.dialog.Grid();
+    grid.FocusCell(0, 2);
+    EXPECT_TRUE(b.dialog.pStatus->text().endsWith(QStringLiteral("p06.png")));
+    grid.FocusCell(1, 2);
+    EXPECT_EQ(std::pair(grid.Col(), grid.Row()), std::pair(0, 2));
+    EXPECT_TRUE(b.dialog.GetSelectedFile().endsWith(QStringLiteral("p06.png")));
+    b.dialog.BtnOK->click();
+    EXPECT_EQ(b.dialog.result(), 1);
+}
+
+TEST(DlgSelGrafik, AFolderWithoutPicturesHidesTheGrid) {
+    Browser b(0);
+    b.ShowWithRoomFor(3);
+    EXPECT_FALSE(b.dialog.Grid().isVisible());
+    EXPECT_FALSE(b.dialog.Grid().isEnabled());
+    EXPECT_TRUE(b.dialog.panGrid->text().startsWith(QStringLiteral("Keine Grafik")));
+    EXPECT_TRUE(b.dialog.GetSelectedFile().isEmpty());
+    b.dialog.BtnOK->click();
+    EXPECT_EQ(b.dialog.result(), 2);
+}
+
+TEST(DlgSelGrafik, ThumbnailsSitCentredInTheCellSquare) {
+    Browser b(3);
+    b.ShowWithRoomFor(3);
+    b.AwaitLoaded();
+    // 160 x 120 gives an 80 x 60 thumbnail, 10 pixels from the left and 20 from the top.
+    const QRect cell = b.dialog.Grid().CellRect(1, 0);
+    const QImage shot = b.dialog.Grid().viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(cell.left() + 10, cell.top() + 20), QColor(90, 90, 90));
+    EXPECT_EQ(shot.pixelColor(cell.left() + 89, cell.top() + 79), QColor(90, 90, 90));
+    EXPECT_NE(shot.pixelColor(cell.left() + 9, cell.top() + 20), QColor(90, 90, 90));
+    EXPECT_NE(shot.pixelColor(cell.left() + 10, cell.top() + 80), QColor(90, 90, 90));
+    SaveScreenshot(b.dialog, QStringLiteral("DlgSelGrafik"), true);
+}
+
+TEST(DlgSelGrafik, ScrollingLoadsTheFirstVisibleCellNext) {
+    Browser b(60);
+    GatedLoader loader;
+    b.dialog.Pictures().SetEntryLoader(std::ref(loader));
+    b.ShowWithRoomFor(3);
+    loader.AwaitHolding();
+    b.dialog.Grid().SetTopRow(10);
+    loader.Release();
+    b.AwaitLoaded();
+    b.dialog.Pictures().StopLoading();
+    ASSERT_GE(loader.order.size(), 3u);
+    EXPECT_EQ(loader.order[0], 0);
+    EXPECT_EQ(loader.order[1], 30);
+    EXPECT_EQ(loader.order[2], 31);
+}
+
+TEST(DlgSelGrafik, RepaintKeysAreSwallowed) {
+    Browser b(2);
+    b.ShowWithRoomFor(3);
+    for (auto [key, modifiers] : {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_R, Qt::ControlModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&b.dialog, &press);
+        EXPECT_TRUE(press.isAccepted());
+    }
+}

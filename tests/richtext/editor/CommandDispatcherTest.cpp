@@ -1,0 +1,204 @@
+// The command dispatcher over an editor: the state of commands, what the
+// commands do to the text, zoom steps and commands outside the masks.
+#include "EditorFixture.h"
+
+#include "richtext/editor/RtCommandDispatcher.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/ParExtra.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TDispatchEditor : TShownEditor {
+    TRtSetModeControl attrs{edit.Core()};
+    TRtCommandDispatcher commands{edit.Core(), attrs};
+    TDispatchEditor() {
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Erste Zeile\\par zweite\\par}");
+        edit.Text().SetSelection(0, 5);
+    }
+    bool Run(uint8_t code, int32_t group, int32_t index) { return commands.ExecuteCommand(code, group, index); }
+    TAttr AttrAt(int32_t index) { return edit.Text().GetAttr(edit.Text().FirstPar()->firstLine, index); }
+};
+
+struct TStateCase {
+    int32_t group;
+    int32_t index;
+    uint8_t code;
+    bool accepted;
+    bool checkedAfter;
+};
+
+}  // namespace
+
+TEST(CommandDispatcher, StateTable) {
+    const TStateCase cases[] = {
+        {kRtGroupCharacter, 2, kRtCmdExecute, true, true},   // bold stays pressed
+        {kRtGroupCharacter, 2, kRtCmdChecked, true, false},  // and is released again
+        {kRtGroupEdit, 1, kRtCmdExecute, true, false},       // copy is shown unpressed after it ran
+        {kRtGroupEdit, 4, kRtCmdExecute, true, true},        // select all
+        {kRtGroupView, 5, kRtCmdExecute, true, false},       // zoom in
+        {kRtGroupData, 3, kRtCmdExecute, true, true},        // only its state toggles
+        {kRtGroupTable, 1, kRtCmdExecute, true, false},      // create table
+        {kRtGroupTable, 3, kRtCmdExecute, true, true},       // left border stays pressed
+        {kRtGroupTable, 8, kRtCmdExecute, false, false},     // rows: not offered yet
+        {kRtGroupCharacter, 2, 0, false, false},             // no code: nothing
+        {kRtGroupCharacter, 32, kRtCmdExecute, false, false},  // beyond the mask bits
+        {kRtGroupValues, 83, kRtCmdExecute, false, false},   // the style list sends its value instead
+        {4096, 1, kRtCmdExecute, false, false},              // beyond the sixteen groups
+        {300, 1, kRtCmdExecute, false, false},               // not a group
+        {kRtGroupCharacter, 12, kRtCmdExecute, false, false},  // no such command
+    };
+    TDispatchEditor e;
+    for (const TStateCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.group) + "/" + std::to_string(c.index));
+        EXPECT_EQ(e.Run(c.code, c.group, c.index), c.accepted);
+        EXPECT_EQ(e.commands.IsCommandChecked(c.group, c.index), c.checkedAfter);
+    }
+    // Enabling by index and by whole group.
+    e.commands.SetCommandEnabled(kRtGroupEdit, 3, false);
+    EXPECT_FALSE(e.commands.IsCommandEnabled(kRtGroupEdit, 3));
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupEdit, 2));
+    e.commands.SetCommandEnabled(kRtGroupEdit, 0, false);
+    EXPECT_FALSE(e.commands.IsCommandEnabled(kRtGroupEdit, 2));
+    e.commands.SetCommandEnabled(kRtGroupEdit, 0, true);
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupEdit, 3));
+    e.commands.SetCommandEnabled(kRtGroupEdit, 40, false);  // ignored
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupEdit, 8));
+}
+
+TEST(CommandDispatcher, CharacterCommandsChangeTheSelection) {
+    TDispatchEditor e;
+    e.Run(kRtCmdExecute, kRtGroupCharacter, 2);
+    e.Run(kRtCmdExecute, kRtGroupCharacter, 8);
+    EXPECT_TRUE(e.AttrAt(1).Has(afsBold | afsSub));
+    // Superscript unpresses subscript and takes its bit away.
+    e.Run(kRtCmdExecute, kRtGroupCharacter, 7);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 8));
+    EXPECT_TRUE(e.AttrAt(1).Has(afsSuper));
+    EXPECT_FALSE(e.AttrAt(1).Has(afsSub));
+    e.Run(kRtCmdExecute, kRtGroupCharacter, 1);
+    EXPECT_EQ(e.AttrAt(1).style & (afsBold | afsSuper), 0u);
+    EXPECT_FALSE(e.AttrAt(7).Has(afsBold));  // outside the selection
+
+    // Read-only: the text stays, the opposite script is still unpressed.
+    e.commands.SetCommandChecked(kRtGroupCharacter, 8, true);
+    e.edit.Core().SetReadOnly(true);
+    e.Run(kRtCmdExecute, kRtGroupCharacter, 7);
+    EXPECT_FALSE(e.AttrAt(1).Has(afsSuper));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 8));
+    uint8_t code = kRtValueSize;
+    e.commands.ExecuteValueCommand(code, 20);
+    EXPECT_EQ(e.commands.IOResult, 4);
+}
+
+TEST(CommandDispatcher, EditAlignmentAndValueCommands) {
+    TDispatchEditor e;
+    e.Run(kRtCmdExecute, kRtGroupAlignment, 4);
+    EXPECT_EQ(e.edit.Text().FirstPar()->align, paralCenter);
+    e.Run(kRtCmdExecute, kRtGroupEdit, 11);  // delete the selected text
+    EXPECT_EQ(e.Plain(), " Zeile|zweite|");
+    e.Run(kRtCmdExecute, kRtGroupEdit, 9);  // undo
+    EXPECT_EQ(e.Plain(), "Erste Zeile|zweite|");
+
+    int32_t changes = 0;
+    e.edit.Core().OnChange = [&] { ++changes; };
+    uint8_t code = kRtValueAlignment;
+    e.commands.ExecuteValueCommand(code, 7);  // no such alignment, still reported as a change
+    EXPECT_EQ(e.edit.Text().FirstPar()->align, paralCenter);
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(changes, 0);
+    code = kRtValueAlignment;
+    e.commands.ExecuteValueCommand(code, 2);
+    EXPECT_EQ(e.edit.Text().FirstPar()->align, paralRight);
+}
+
+TEST(CommandDispatcher, ParagraphProtectionAndKeeping) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.SetSelection(0, 15);  // into the second paragraph
+    e.Run(kRtCmdExecute, kRtGroupParagraph, 2);
+    EXPECT_TRUE(t.FirstPar()->Has(pfKeepTogether) && t.FirstPar()->next->Has(pfKeepTogether));
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupParagraph, 2));
+    e.Run(kRtCmdChecked, kRtGroupParagraph, 2);
+    EXPECT_FALSE(t.FirstPar()->Has(pfKeepTogether));
+    e.Run(kRtCmdExecute, kRtGroupParagraph, 1);
+    EXPECT_TRUE(e.attrs.GetParProtect());
+    e.edit.Core().Undo();
+    EXPECT_FALSE(e.attrs.GetParProtect());
+    EXPECT_FALSE(t.FirstPar()->Has(pfKeepTogether));
+}
+
+TEST(CommandDispatcher, ZoomSteps) {
+    const std::pair<int32_t, int32_t> in[] = {{95, 100}, {100, 120}, {190, 200}, {200, 220}, {999, 1000}};
+    for (const auto& [from, to] : in) EXPECT_EQ(RtZoomStepIn(from), to) << from;
+    const std::pair<int32_t, int32_t> out[] = {{100, 80}, {10, 10}, {250, 200}, {95, 80}};
+    for (const auto& [from, to] : out) EXPECT_EQ(RtZoomStepOut(from), to) << from;
+}
+
+TEST(CommandDispatcher, AOneShotCommandIsUnpressedAlsoWhenItFails) {
+    TDispatchEditor e;
+    e.commands.OnFindDialog = [] { throw std::runtime_error("no dialog"); };
+    uint8_t code = kRtCmdExecute;
+    EXPECT_THROW(e.commands.ExecuteCommand(code, kRtGroupEdit, 6), std::runtime_error);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupEdit, 6));
+}
+
+TEST(CommandDispatcher, InsertTableWidthsBordersAndRefusals) {
+    TDispatchEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    EXPECT_FALSE(core.InsertTable(0, 2, true));
+    EXPECT_FALSE(core.InsertTable(3, 0, true));
+    EXPECT_EQ(e.Plain(), "Erste Zeile|zweite|");
+
+    t.SetCursorToIndex(0);
+    ASSERT_TRUE(core.InsertTable(3, 2, true, {"A", "B"}));
+    std::vector<int32_t> widths;
+    std::vector<uint16_t> flags;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (!p->IsCell()) continue;
+        widths.push_back(t.GetParExtra(*p).width);
+        flags.push_back(p->border.flags & (bfOn | bfTop | bfLeft | bfBottom | bfRight));
+    }
+    EXPECT_EQ(widths, (std::vector<int32_t>{85, 85, 85, 85, 85, 85}));
+    EXPECT_EQ(flags, (std::vector<uint16_t>{0x15, 0x15, 0x35, 0x1D, 0x1D, 0x3D}));
+    EXPECT_EQ(e.Plain(), "Erste Zeile|A|B|||||zweite|");
+    core.Undo();  // one step
+    EXPECT_EQ(e.Plain(), "Erste Zeile|zweite|");
+
+    ASSERT_TRUE(core.InsertTable(7, 1, false));
+    widths.clear();
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) widths.push_back(t.GetParExtra(*p).width);
+    }
+    EXPECT_EQ(widths, (std::vector<int32_t>{37, 37, 37, 36, 36, 36, 36}));
+}
+
+TEST(CommandDispatcher, TableBordersSelectionAndCombining) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.SetCursorToIndex(0);
+    ASSERT_TRUE(e.edit.Core().InsertTable(2, 2, false));
+    TParagraph* cell = t.Cursor.par;
+    ASSERT_TRUE(cell->IsCell());
+    const auto sides = [&] { return cell->border.flags & (bfTop | bfLeft | bfBottom | bfRight); };
+    e.Run(kRtCmdExecute, kRtGroupTable, 3);
+    EXPECT_EQ(sides(), bfLeft);
+    e.Run(kRtCmdChecked, kRtGroupTable, 3);  // pressed again: the border goes
+    EXPECT_EQ(sides(), 0);
+    e.Run(kRtCmdExecute, kRtGroupTable, 15);
+    EXPECT_EQ(sides(), bfTop | bfLeft | bfBottom | bfRight);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupTable, 15));  // one-shot
+    e.Run(kRtCmdExecute, kRtGroupTable, 2);
+    EXPECT_EQ(sides(), 0);
+    e.edit.Core().Undo();
+    EXPECT_EQ(sides(), bfTop | bfLeft | bfBottom | bfRight);
+
+    // Selecting the row and combining its cells leaves one cell in it.
+    e.Run(kRtCmdExecute, kRtGroupTable, 7);
+    EXPECT_EQ(t.MarkedCount, 2);
+    e.Run(kRtCmdExecute, kRtGroupTable, 14);
+    EXPECT_FALSE(t.FirstPar()->next->Has(pfNextCell));
+}
