@@ -82,25 +82,32 @@ void TFieldTextRecord::Write(TEtikettFiler& filer) const {
 void TRTFTextRecord::Read(TEtikettFiler& filer) {
     HAlign = filer.ReadTaggedInteger();
     VAlign = filer.ReadTaggedInteger();
-    const std::string text = filer.ReadTaggedString();
+    TakePrefixedText(filer.ReadTaggedString());
+}
+
+void TRTFTextRecord::TakePrefixedText(const std::string& text) {
     const size_t prefixLength = std::strlen(kFramePrefix);
     if (text.compare(0, prefixLength, kFramePrefix) != 0) {
-        RTF = text.substr(0, kMaxRTFSize);
+        RTF = text;
         return;
     }
     if (text.size() > prefixLength) FrameKind = static_cast<uint8_t>(text[prefixLength]);
     if (text.size() >= kFramePrefixSize) std::memcpy(&CornerSize, text.data() + prefixLength + 1, sizeof CornerSize);
-    RTF = text.size() > kFramePrefixSize ? text.substr(kFramePrefixSize, kMaxRTFSize) : std::string();
+    RTF = text.size() > kFramePrefixSize ? text.substr(kFramePrefixSize) : std::string();
 }
 
-void TRTFTextRecord::Write(TEtikettFiler& filer) const {
+std::string TRTFTextRecord::PrefixedText() const {
     std::string text(kFramePrefix);
     text += static_cast<char>(FrameKind);
     text.append(reinterpret_cast<const char*>(&CornerSize), sizeof CornerSize);
     text += RTF;
+    return text;
+}
+
+void TRTFTextRecord::Write(TEtikettFiler& filer) const {
     filer.WriteTaggedInteger(HAlign);
     filer.WriteTaggedInteger(VAlign);
-    filer.WriteTaggedString(text);
+    filer.WriteTaggedString(PrefixedText());
 }
 
 void TZaehlerfeldRecord::Read(TEtikettFiler& filer) {

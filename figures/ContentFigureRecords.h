@@ -58,11 +58,11 @@ struct TFieldTextRecord {
 // The rich text: the alignments, then one string of the frame prefix
 // ("RAHMEN1", the frame kind as one byte, the corner size as a single) and
 // the RTF. A string without the prefix is all RTF and leaves frame kind and
-// corner size as they were; a prefix cut short takes what it holds.
+// corner size as they were; a prefix cut short takes what it holds. The RTF
+// is taken whole, however long (pictures make it long).
 struct TRTFTextRecord {
     static constexpr const char* kFramePrefix = "RAHMEN1";
     static constexpr size_t kFramePrefixSize = 12;
-    static constexpr size_t kMaxRTFSize = 2000000;
 
     int32_t HAlign = 1;
     int32_t VAlign = 1;
@@ -72,6 +72,9 @@ struct TRTFTextRecord {
 
     void Read(TEtikettFiler& filer);
     void Write(TEtikettFiler& filer) const;
+    // The stored string: prefix and RTF, and back.
+    std::string PrefixedText() const;
+    void TakePrefixedText(const std::string& text);
 };
 
 // The counter field behind its rich-text record.

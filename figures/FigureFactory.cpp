@@ -8,6 +8,7 @@
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
+#include "figures/RTFText.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
 #include "figures/Tracktabelle.h"
@@ -60,6 +61,10 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TRotateText>(owner);
     case ecFieldText:
         return std::make_unique<TFieldText>(owner);
+    case ecRTFText:
+        return std::make_unique<TRTFText>(owner);
+    case ecRotateRTFText:
+        return std::make_unique<TRotateRTFText>(owner);
     case ecZaehlerfeld:
         return std::make_unique<TZaehlerfeld>(owner);
     default:

@@ -4,6 +4,8 @@
 #include "document/MMWindowBase.h"
 #include "figures/FigureDialogs.h"
 #include "figures/FigureStream.h"
+#include "figures/RTFDrawer.h"
+#include "figures/TextFrame.h"
 #include "figures/Tracker.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -290,4 +292,50 @@ std::unique_ptr<TFigure> TRechteck::Clone() const {
     auto copy = std::make_unique<TRechteck>(Owner);
     copy->Assign(*this);
     return copy;
+}
+
+// ---- rich-text boxes
+
+TRect TRechteck::DrawTextBox(TScaleCanvas& canvas, TRTFDrawer& drawer, const TTextBoxLook& look) {
+    if (Fill->Kind() != fkNone || PenStyle != kPenClear) {
+        const std::vector<TPoint> outline =
+            TextFrameOutline(canvas, CenterX, CenterY, Width, Height, Angle, look.FrameKind, look.CornerSize);
+        if (outline.size() >= 2) {
+            Fill->FillPolygon(canvas.Canvas(), outline);
+            ApplyPen(canvas);
+            canvas.Brush().style = gdi::BrushStyle::Null;
+            canvas.Canvas().Polyline(outline);
+            canvas.Pen().width = 1;
+        }
+    }
+    const double cx = CenterX + (MarginLeft - MarginRight) / 2;
+    const double cy = CenterY + (MarginTop - MarginBottom) / 2;
+    return drawer.DrawInRect(canvas, std::min<uint8_t>(look.HAlign, 3), SingleOf(cx), SingleOf(cy),
+                             SingleOf(Width - MarginLeft - MarginRight), SingleOf(Height - MarginTop - MarginBottom),
+                             SingleOf(Angle), std::min<uint8_t>(look.VAlign, 2));
+}
+
+TRect TRechteck::PaintTextBox(TRTFDrawer& drawer, const TTextBoxLook& look) {
+    static constexpr gdi::Color kInvisibleTextBoxColor = 0xD0D0D0;
+    TScaleCanvas& canvas = WindowCanvas();
+    const bool invisible = Fill->Kind() == fkNone && PenStyle == kPenClear;
+    const uint8_t style = PenStyle;
+    const gdi::Color color = PenColor;
+    const float width = PenWidth;
+    if (invisible) {
+        PenStyle = 2;
+        PenColor = kInvisibleTextBoxColor;
+        PenWidth = 0;
+    }
+    SelectClipRing();
+    TRect drawn;
+    try {
+        drawn = DrawTextBox(canvas, drawer, look);
+    } catch (...) {
+        PenStyle = style, PenColor = color, PenWidth = width;
+        throw;
+    }
+    PenStyle = style, PenColor = color, PenWidth = width;
+    canvas.Pen().style = gdi::PenStyle::Solid;
+    return drawn;
 }

@@ -9,9 +9,18 @@
 #include <memory>
 
 class TFillData;
+class TRTFDrawer;
 class TRectTracker;
 struct THotTrackData;
 struct THotTrackEntry;
+
+// How a rich-text box frames and places its text.
+struct TTextBoxLook {
+    uint8_t FrameKind = 0;  // 0 rectangle, 1 cut corners, 2 rounded corners
+    float CornerSize = 2.0f;  // mm
+    uint8_t HAlign = 1;  // 0 left, 1 centred, 2 right, 3 justified
+    uint8_t VAlign = 1;  // 0 top, 1 centred, 2 bottom
+};
 
 class TRechteck : public TLinie {
 public:
@@ -83,4 +92,11 @@ protected:
     virtual void ApplyHandle(int32_t index, const THotTrackEntry& entry) {}
     virtual void RestoreHandles(const THotTrackData& handles) {}
     TRectTracker& RectTracker() const;
+    // A rich-text box: its frame (when it has a fill or a pen), then the
+    // text in the box less the inner margins. The device rectangle of the
+    // text, unturned.
+    TRect DrawTextBox(TScaleCanvas& canvas, TRTFDrawer& drawer, const TTextBoxLook& look);
+    // The same on the window canvas, with the clip ring selected; a box
+    // without fill and pen shows a light grey dotted frame.
+    TRect PaintTextBox(TRTFDrawer& drawer, const TTextBoxLook& look);
 };

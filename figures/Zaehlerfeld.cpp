@@ -6,7 +6,6 @@
 #include "figures/FigureStream.h"
 #include "figures/RTFDrawer.h"
 #include "figures/TextDialogs.h"
-#include "figures/TextFrame.h"
 #include "foundation/FillData.h"
 #include "foundation/ScaleCanvas.h"
 
@@ -14,8 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr gdi::Color kCounterFrameColor = 0xD0D0D0;
 
 // Adds with wrap-around in 32 bits (a counter that passes the largest
 // number goes on from the smallest).
@@ -61,7 +58,8 @@ void TakeFirstTextAttributes(const TRTFDrawer& drawer, TFont& font) {
 }  // namespace
 
 std::string FormatCounter(int32_t value, const std::string& prefix, const std::string& postfix, int32_t digits) {
-    const int width = std::clamp(digits, 0, TZaehlerfeld::kMaxDigits);
+    // At least one digit: "%.0d" prints nothing at all for 0.
+    const int width = std::max(1, std::clamp(digits, 0, TZaehlerfeld::kMaxDigits));
     char number[48];
     std::snprintf(number, sizeof number, "%.*d", width, value);
     return prefix + number + postfix;
@@ -115,43 +113,14 @@ void TZaehlerfeld::UpdateTransform() {
 // ---- drawing
 
 TRect TZaehlerfeld::DrawFrameAndText(TScaleCanvas& canvas) {
-    if (Fill->Kind() != fkNone || PenStyle != kPenClear) {
-        const std::vector<TPoint> outline =
-            TextFrameOutline(canvas, CenterX, CenterY, Width, Height, Angle, FrameKind, CornerSize);
-        if (outline.size() >= 2) {
-            Fill->FillPolygon(canvas.Canvas(), outline);
-            ApplyPen(canvas);
-            canvas.Brush().style = gdi::BrushStyle::Null;
-            canvas.Canvas().Polyline(outline);
-            canvas.Pen().width = 1;
-        }
-    }
-    const double cx = CenterX + (MarginLeft - MarginRight) / 2;
-    const double cy = CenterY + (MarginTop - MarginBottom) / 2;
-    return drawer_->DrawInRect(canvas, std::min<uint8_t>(HAlign, 3), SingleOf(cx), SingleOf(cy),
-                               SingleOf(Width - MarginLeft - MarginRight), SingleOf(Height - MarginTop - MarginBottom),
-                               SingleOf(Angle), std::min<uint8_t>(VAlign, 2));
+    return DrawTextBox(canvas, *drawer_, {FrameKind, CornerSize, HAlign, VAlign});
 }
 
 void TZaehlerfeld::DrawOn(TScaleCanvas& canvas) { DrawFrameAndText(canvas); }
 
 void TZaehlerfeld::Paint() {
-    TScaleCanvas& canvas = WindowCanvas();
-    if (!Meets(TRechteck::GetExtent(canvas), OwnerUpdateRect())) return;
-    const bool invisible = Fill->Kind() == fkNone && PenStyle == kPenClear;
-    SelectClipRing();
-    if (invisible) {
-        PenStyle = 2;
-        PenColor = kCounterFrameColor;
-        PenWidth = 0;
-    }
-    textRect_ = DrawFrameAndText(canvas);
-    if (invisible) {
-        PenStyle = kPenClear;
-        PenColor = 0;
-        PenWidth = 0.1f;
-    }
-    canvas.Pen().style = gdi::PenStyle::Solid;
+    if (!Meets(TRechteck::GetExtent(WindowCanvas()), OwnerUpdateRect())) return;
+    textRect_ = PaintTextBox(*drawer_, {FrameKind, CornerSize, HAlign, VAlign});
 }
 
 bool TZaehlerfeld::HitTest(TPoint p) {

@@ -25,6 +25,7 @@ TEST(FormatCounter, PadsToTheDigitsAndTakesPrefixAndPostfixLiterally) {
     };
     const Case cases[] = {
         {7, "", "", 0, "7"},
+        {0, "", "", 0, "0"},
         {7, "", "", 3, "007"},
         {123, "", "", 2, "123"},
         {1, "Nr. ", "/A", 3, "Nr. 001/A"},

@@ -1,0 +1,507 @@
+#include "figures/RTFText.h"
+
+#include "document/ChildBase.h"
+#include "document/EtikettFiler.h"
+#include "figures/ContentFigureRecords.h"
+#include "figures/FigureRecords.h"
+#include "figures/FigureStream.h"
+#include "figures/RTFParser.h"
+#include "figures/RTFDrawer.h"
+#include "figures/Tracker.h"
+#include "foundation/FillData.h"
+#include "foundation/Font.h"
+#include "foundation/MyMemIniFile.h"
+#include "foundation/Rounding.h"
+#include "foundation/ScaleCanvas.h"
+#include "figures/FigureDialogs.h"
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/formats/RtFormatClasses.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr gdi::Color kRTFCircleFrameColor = 0xC0C0C0;
+constexpr int32_t kRTFTextEdgeSlack = 5;
+constexpr int32_t kRTFRingSlack = 2;
+// The style bits a text reports (without the editor's bookkeeping bits).
+constexpr uint32_t kRTFTextStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
+
+uint32_t EngineStyleOf(TFontStyles style) {
+    uint32_t bits = 0;
+    if (style & fsBold) bits |= afsBold;
+    if (style & fsItalic) bits |= afsItalic;
+    if (style & fsUnderline) bits |= afsUnderline;
+    return bits;
+}
+
+TFontStyles FontStyleOfEngine(int32_t bits) {
+    TFontStyles style = 0;
+    if (bits & afsBold) style |= fsBold;
+    if (bits & afsItalic) style |= fsItalic;
+    if (bits & afsUnderline) style |= fsUnderline;
+    return style;
+}
+
+// The bit of one style member (selector 1 bold, 2 italic, 3 underline).
+uint32_t EngineBitOfPart(int32_t part) {
+    static constexpr uint32_t kBits[] = {afsBold, afsItalic, afsUnderline};
+    return kBits[part - 1];
+}
+
+// The attribute object then reports the look of the text's first character.
+void TakeFirstCharacterLook(TRtEditorCore& editor) {
+    editor.CancelSelection();
+    editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    editor.UpdateInsertAttr();
+}
+
+// Within the slack of one of the box's edges (in 64 bits: far-off boxes lie
+// near the integer limits).
+bool NearBoxEdge(TPoint q, const TRect& box) {
+    const int64_t x = q.x, y = q.y;
+    const auto near = [](int64_t a, int64_t b) { return std::llabs(a - b) <= kRTFTextEdgeSlack; };
+    const bool betweenX = x >= int64_t{box.left} - kRTFTextEdgeSlack && x <= int64_t{box.right} + kRTFTextEdgeSlack;
+    const bool betweenY = y >= int64_t{box.top} - kRTFTextEdgeSlack && y <= int64_t{box.bottom} + kRTFTextEdgeSlack;
+    return ((near(x, box.left) || near(x, box.right)) && betweenY) ||
+           ((near(y, box.top) || near(y, box.bottom)) && betweenX);
+}
+
+TRTFTextRecord RecordOf(const TRTFText& text) {
+    TRTFTextRecord record;
+    record.HAlign = text.HAlign;
+    record.VAlign = text.VAlign;
+    record.FrameKind = text.FrameKind;
+    record.CornerSize = text.CornerSize;
+    record.RTF = text.RTF;
+    return record;
+}
+
+}  // namespace
+
+// ---- construction
+
+TRTFText::TRTFText(TChildBase* owner)
+    : TRechteck(owner), Drawer(std::make_unique<TRTFDrawer>()), DataSetDrawer(std::make_unique<TRTFDrawer>()) {
+    Kind = TFigureKind::RTFText;
+    Fill->SetKind(fkNone);
+    PenStyle = kPenClear;
+    PenWidth = 0.1f;
+    PenColor = 0;
+}
+
+TRTFText::~TRTFText() = default;
+
+void TRTFText::SetRTF(const std::string& rtf) {
+    if (rtf == RTF) return;
+    RTF = rtf;
+    Drawer->SetRTF(RTF);
+    DataSetDrawer->SetRTF(RTF);
+    Invalidate();
+}
+
+// ---- the hidden editor
+
+void TRTFText::Restyle(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
+    SetRTF(RestyledRTF(change));
+    Invalidate();
+}
+
+std::string TRTFText::RestyledRTF(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
+    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
+    (void)formatsRegistered;
+    TRtEditorCore editor;
+    TRtSetModeControl attributes(editor);
+    editor.SetTextLoadFormat("RTF");
+    editor.SetTextSaveFormat("RTF");
+    editor.SetText(RTF);
+    TakeFirstCharacterLook(editor);
+    editor.SelectAll();
+    change(editor, attributes);
+    TakeFirstCharacterLook(editor);
+    Properties.FontName = attributes.GetFontName();
+    Properties.Size = attributes.GetSize();
+    Properties.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFTextStyleBits);
+    Properties.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
+    return editor.GetText();
+}
+
+void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
+    Restyle([&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
+        editor.Clear();
+        editor.InsertText(text);
+        editor.SelectAll();
+        attributes.SetFontName(font.Name());
+        attributes.SetSize(font.Size());
+        attributes.SetColor(attributes.RGBToColorIndex(font.Color(), true));
+        attributes.SetStyle(EngineStyleOf(font.Style()));
+    });
+}
+
+void TRTFText::SetTextWithProperties(const std::string& text) {
+    const TRTFProperty wanted = Properties;
+    Restyle([&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
+        editor.Clear();
+        if (!wanted.FontName.empty()) attributes.SetFontName(wanted.FontName);
+        if (wanted.Size != 0) attributes.SetSize(wanted.Size);
+        if (wanted.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(wanted.Color), true));
+        attributes.SetStyle(static_cast<uint32_t>(wanted.Style));
+        editor.InsertText(text);
+    });
+}
+
+// ---- attributes
+
+bool TRTFText::SetFontName(const std::string& name) {
+    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetFontName(name); });
+    return true;
+}
+
+bool TRTFText::SetFontSize(int32_t points) {
+    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetSize(points); });
+    return true;
+}
+
+bool TRTFText::SetFontStyle(TFontStyles style, int32_t part) {
+    const uint32_t bits = EngineStyleOf(style);
+    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) {
+        if (part == 0) {
+            attributes.SetStyle(bits);
+        } else if (part >= 1 && part <= 3) {
+            const uint32_t bit = EngineBitOfPart(part);
+            attributes.SetStyle((attributes.GetStyle() & ~bit) | (bits & bit));
+        }
+    });
+    return true;
+}
+
+bool TRTFText::SetFontColor(gdi::Color color) {
+    if (color == kNoColorAlt) return false;
+    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) {
+        attributes.SetColor(attributes.RGBToColorIndex(color, true));
+    });
+    return true;
+}
+
+bool TRTFText::SetAlignment(uint8_t horizontal, uint8_t vertical) {
+    HAlign = horizontal;
+    VAlign = vertical;
+    Invalidate();
+    return true;
+}
+
+bool TRTFText::GetAlignment(uint8_t& horizontal, uint8_t& vertical) const {
+    horizontal = HAlign;
+    vertical = VAlign;
+    return true;
+}
+
+bool TRTFText::GetFont(TFont& font) const {
+    if (!Properties.FontName.empty()) font.SetName(Properties.FontName);
+    if (Properties.Size > 0) font.SetSize(Properties.Size);
+    font.SetStyle(FontStyleOfEngine(Properties.Style));
+    if (Properties.Color != -1) font.SetColor(static_cast<gdi::Color>(Properties.Color));
+    return true;
+}
+
+// ---- drawing
+
+TRect TRTFText::DrawFrameAndText(TScaleCanvas& canvas) {
+    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? *DataSetDrawer : *Drawer;
+    return DrawTextBox(canvas, drawer, {FrameKind, CornerSize, HAlign, VAlign});
+}
+
+void TRTFText::DrawOn(TScaleCanvas& canvas) { DrawFrameAndText(canvas); }
+
+void TRTFText::Paint() {
+    TScaleCanvas& canvas = WindowCanvas();
+    if (!Meets(TRechteck::GetExtent(canvas), OwnerUpdateRect())) return;
+    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? *DataSetDrawer : *Drawer;
+    const TRect drawn = PaintTextBox(drawer, {FrameKind, CornerSize, HAlign, VAlign});
+    TextLeft = canvas.PixelToMMX(drawn.left);
+    TextTop = canvas.PixelToMMY(drawn.top);
+    TextRight = canvas.PixelToMMX(drawn.right);
+    TextBottom = canvas.PixelToMMY(drawn.bottom);
+}
+
+TRect TRTFText::GetExtent(const TCustomScaler& scaler) const {
+    const TRect box = TRechteck::GetExtent(scaler);
+    const double cx = CenterX + (MarginLeft - MarginRight) / 2;
+    const double cy = CenterY + (MarginTop - MarginBottom) / 2;
+    TRect text = Drawer->GetExtent(scaler, SingleOf(cx), SingleOf(cy), SingleOf(Width - MarginLeft - MarginRight),
+                                   SingleOf(Height - MarginTop - MarginBottom), SingleOf(Angle));
+    if (text.right <= text.left || text.bottom <= text.top) return box;
+    // Far-off boxes lie near the integer limits: the slack saturates.
+    text.left = ClampToInt32(int64_t{text.left} - kRTFTextEdgeSlack);
+    text.top = ClampToInt32(int64_t{text.top} - kRTFTextEdgeSlack);
+    text.right = ClampToInt32(int64_t{text.right} + kRTFTextEdgeSlack);
+    text.bottom = ClampToInt32(int64_t{text.bottom} + kRTFTextEdgeSlack);
+    return {std::min(box.left, text.left), std::min(box.top, text.top), std::max(box.right, text.right),
+            std::max(box.bottom, text.bottom)};
+}
+
+bool TRTFText::HitTest(TPoint p) {
+    TPoint q;
+    TRect box;
+    UnturnedHitBox(p, q, box);
+    if (NearBoxEdge(q, box)) return true;
+    if (!RTF.empty() && Fill->Kind() == fkNone) {
+        const TScaleCanvas& canvas = WindowCanvas();
+        const bool inside = q.x >= canvas.MMToPixelX(SingleOf(TextLeft)) && q.x < canvas.MMToPixelX(SingleOf(TextRight)) &&
+                            q.y >= canvas.MMToPixelY(SingleOf(TextTop)) && q.y < canvas.MMToPixelY(SingleOf(TextBottom));
+        if (inside || PenStyle == kPenClear) return inside;
+    }
+    return TRechteck::HitTest(p);
+}
+
+void TRTFText::FillFromDataSet(TDataSet* dataSet) {
+    DataSetDrawer->SetRTF(RTF);
+    DataSetDrawer->FillFromDataSet(dataSet);
+}
+
+// ---- records, snapshots, copies
+
+void TRTFText::WriteTextPart(TEtikettFiler& filer) const { RecordOf(*this).Write(filer); }
+
+void TRTFText::ReadTextPart(TEtikettFiler& filer) {
+    TRTFTextRecord record = RecordOf(*this);
+    record.Read(filer);
+    HAlign = static_cast<uint8_t>(record.HAlign);
+    VAlign = static_cast<uint8_t>(record.VAlign);
+    FrameKind = record.FrameKind;
+    CornerSize = record.CornerSize;
+    // The stored text is kept as it is (the editor's rewriting would change
+    // it again on every load and drop what only the label drawer knows);
+    // the editor reads it once for the attributes of the whole text.
+    RTF.clear();
+    try {
+        SetRTF(record.RTF);
+    } catch (const RTFParseException&) {
+        RaiseRecordError(filer);
+    }
+    RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
+}
+
+void TRTFText::WriteData(TEtikettFiler& filer) {
+    TRechteck::WriteData(filer);
+    WriteTextPart(filer);
+}
+
+void TRTFText::ReadData(TEtikettFiler& filer) {
+    TRechteck::ReadData(filer);
+    ReadTextPart(filer);
+}
+
+void TRTFText::SaveTextSnapshot(TStream& stream) const {
+    WriteStreamInt(stream, HAlign);
+    WriteStreamInt(stream, VAlign);
+    WriteStreamString(stream, RecordOf(*this).PrefixedText());
+}
+
+void TRTFText::LoadTextSnapshot(TStream& stream) {
+    HAlign = static_cast<uint8_t>(ReadStreamInt(stream));
+    VAlign = static_cast<uint8_t>(ReadStreamInt(stream));
+    TRTFTextRecord record = RecordOf(*this);
+    record.TakePrefixedText(ReadStreamString(stream));
+    FrameKind = record.FrameKind;
+    CornerSize = record.CornerSize;
+    SetRTF(record.RTF);
+}
+
+void TRTFText::SaveToStream(TStream& stream) const {
+    TRechteck::SaveToStream(stream);
+    SaveTextSnapshot(stream);
+}
+
+void TRTFText::LoadFromStream(TStream& stream) {
+    TRechteck::LoadFromStream(stream);
+    LoadTextSnapshot(stream);
+}
+
+void TRTFText::AssignText(const TRTFText& source) {
+    TRechteck::Assign(source);
+    HAlign = source.HAlign;
+    VAlign = source.VAlign;
+    SetRTF(source.RTF);
+    Properties = source.Properties;
+    FrameKind = source.FrameKind;
+    CornerSize = source.CornerSize;
+}
+
+void TRTFText::Assign(const TFigure& source) {
+    const auto* text = dynamic_cast<const TRTFText*>(&source);
+    if (!text) throw EInvalidCast("Invalid class typecast");
+    AssignText(*text);
+}
+
+std::unique_ptr<TFigure> TRTFText::Clone() const {
+    auto copy = std::make_unique<TRTFText>(Owner);
+    copy->Assign(*this);
+    return copy;
+}
+
+void TRTFText::WriteTextIni(TMyMemIniFile& ini, const QString& section) {
+    std::string rtf;
+    Restyle([&](TRtEditorCore& editor, TRtSetModeControl&) { rtf = editor.GetText(); });
+    const QStringList lines = QString::fromLatin1(rtf.data(), static_cast<qsizetype>(rtf.size()))
+                                  .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    ini.WriteInteger(section, QStringLiteral("TextCount"), static_cast<int32_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) ini.WriteString(section, QStringLiteral("Text%1").arg(i), lines[i]);
+    ini.WriteString(section, QStringLiteral("Fontname"), QString::fromLatin1(Properties.FontName));
+    ini.WriteInteger(section, QStringLiteral("Fontsize"), Properties.Size);
+    if (Properties.Style & afsBold) ini.WriteBool(section, QStringLiteral("FontBold"), true);
+    if (Properties.Style & afsItalic) ini.WriteBool(section, QStringLiteral("FontItalic"), true);
+    ini.WriteInteger(section, QStringLiteral("HAlign"), HAlign);
+    ini.WriteInteger(section, QStringLiteral("VAlign"), VAlign);
+    ini.WriteBool(section, QStringLiteral("IsRTF"), true);
+}
+
+void TRTFText::WriteToIni(TMyMemIniFile& ini, const QString& section) {
+    TFigure::WriteToIni(ini, section);
+    WriteTextIni(ini, section);
+}
+
+// ---- the text circle
+
+TRotateRTFText::TRotateRTFText(TChildBase* owner)
+    : TRTFText(owner), EllipseDrawer(std::make_unique<TRTFEllipseDrawer>()) {
+    Kind = TFigureKind::RotateRTFText;
+}
+
+TRotateRTFText::~TRotateRTFText() = default;
+
+void TRotateRTFText::SetRTF(const std::string& rtf) {
+    if (rtf == RTF) return;
+    RTF = rtf;
+    EllipseDrawer->SetRTF(RTF);
+    Invalidate();
+}
+
+void TRotateRTFText::CreateTracker() {
+    TRechteck::CreateTracker();
+    RectTracker().HandleFlags = kHandleCorners | kHandleRotation;
+}
+
+void TRotateRTFText::SetWidth(double v) {
+    TRTFText::SetWidth(v);
+    TRTFText::SetHeight(v);
+}
+
+void TRotateRTFText::SetHeight(double v) {
+    TRTFText::SetHeight(v);
+    TRTFText::SetWidth(v);
+}
+
+void TRotateRTFText::SetFromPixelRect(TPoint p1, TPoint p2) {
+    TRechteck::SetFromPixelRect(p1, p2);
+    if (Width >= Height)
+        SetWidth(Height);
+    else
+        SetHeight(Width);
+}
+
+bool TRotateRTFText::EditPosition() {
+    return EditPositionWith(kPositionEditable | kSizeProportional | kAngleEditable, 5000);
+}
+
+void TRotateRTFText::DrawText(TScaleCanvas& canvas, TTextRing& ring) {
+    EllipseDrawer->DrawOnCircle(canvas, RotTextStyle, SingleOf(CenterX), SingleOf(CenterY), SingleOf(Width / 2),
+                                SingleOf(Angle), SingleOf(Kerning), std::min<uint8_t>(HAlign, 3), ring);
+}
+
+void TRotateRTFText::DrawOn(TScaleCanvas& canvas) {
+    TTextRing scratch;
+    DrawText(canvas, scratch);
+}
+
+void TRotateRTFText::Paint() {
+    TScaleCanvas& canvas = WindowCanvas();
+    if (!Meets(TRechteck::GetExtent(canvas), OwnerUpdateRect())) return;
+    SelectClipRing();
+    canvas.Pen().style = gdi::PenStyle::Dot;
+    canvas.Pen().color = kRTFCircleFrameColor;
+    canvas.Pen().width = 1;
+    canvas.Brush().style = gdi::BrushStyle::Null;
+    std::array<TPoint, 5> corners;
+    TRect bounds;
+    GetCornerPoints(canvas, corners, bounds);
+    canvas.Canvas().Polyline(std::vector<TPoint>(corners.begin(), corners.end()));
+    canvas.Pen().style = gdi::PenStyle::Solid;
+    DrawText(canvas, DrawnRing);
+}
+
+bool TRotateRTFText::HitTest(TPoint p) {
+    TPoint q;
+    TRect box;
+    UnturnedHitBox(p, q, box);
+    if (NearBoxEdge(q, box)) return true;
+    const TPoint c = DeviceCenter(WindowCanvas());
+    const double dx = static_cast<double>(p.x) - c.x, dy = static_cast<double>(p.y) - c.y;
+    const double d = std::hypot(dx, dy);
+    if (d > DrawnRing.OuterRadius + kRTFRingSlack || d < DrawnRing.InnerRadius - kRTFRingSlack) return false;
+    double a = dx == 0 ? (dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2) : std::atan2(dy, dx);
+    if (!(DrawnRing.EndAngle >= DrawnRing.StartAngle)) return false;
+    while (a < DrawnRing.StartAngle) a += 2 * std::numbers::pi;
+    return a <= DrawnRing.EndAngle;
+}
+
+void TRotateRTFText::DrawMask(TScaleCanvas& canvas) {
+    const double half = Width / 2;
+    canvas.Canvas().Ellipse(DevX(canvas, CenterX - half), DevY(canvas, CenterY - half), DevX(canvas, CenterX + half),
+                            DevY(canvas, CenterY + half));
+}
+
+void TRotateRTFText::WriteData(TEtikettFiler& filer) {
+    TRTFText::WriteData(filer);
+    TCircleTextRecord record;
+    record.RotTextStyle = RotTextStyle;
+    record.Kerning = Kerning;
+    record.Write(filer);
+}
+
+void TRotateRTFText::ReadData(TEtikettFiler& filer) {
+    TRTFText::ReadData(filer);
+    TCircleTextRecord record;
+    record.Read(filer);
+    RotTextStyle = static_cast<uint8_t>(record.RotTextStyle != 0);
+    Kerning = record.Kerning;
+}
+
+void TRotateRTFText::WriteToIni(TMyMemIniFile& ini, const QString& section) {
+    TRTFText::WriteToIni(ini, section);
+    ini.WriteInteger(section, QStringLiteral("RotTextStyle"), RotTextStyle);
+    ini.WriteFloat(section, QStringLiteral("Kerning"), std::round(Kerning * 100) / 100);
+}
+
+void TRotateRTFText::SaveToStream(TStream& stream) const {
+    TRTFText::SaveToStream(stream);
+    WriteStreamInt(stream, RotTextStyle);
+    WriteStreamDouble(stream, Kerning);
+}
+
+void TRotateRTFText::LoadFromStream(TStream& stream) {
+    TRTFText::LoadFromStream(stream);
+    RotTextStyle = static_cast<uint8_t>(ReadStreamInt(stream) != 0);
+    const double kerning = ReadStreamDouble(stream);
+    Kerning = std::isfinite(kerning) ? kerning : 1.0;
+}
+
+void TRotateRTFText::Assign(const TFigure& source) {
+    const auto* circle = dynamic_cast<const TRotateRTFText*>(&source);
+    if (!circle) throw EInvalidCast("Invalid class typecast");
+    AssignText(*circle);
+    RotTextStyle = circle->RotTextStyle;
+    Kerning = circle->Kerning;
+}
+
+std::unique_ptr<TFigure> TRotateRTFText::Clone() const {
+    auto copy = std::make_unique<TRotateRTFText>(Owner);
+    copy->Assign(*this);
+    return copy;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The label text: a box whose content is rich text held as an RTF string,
+// drawn by the label text drawer, in an optional frame (rectangle, cut or
+// rounded corners). TRotateRTFText sets the text along a circle (CD and DVD
+// labels). Whole-text restyling (font name, size, style, colour from the tool
+// bar) and the normalising of loaded text go through a hidden rich-text
+// editor that exists only for the one change (Restyle).
+
+#include "figures/RTFEllipseDrawer.h"
+#include "figures/Rechteck.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TDataSet;
+class TFont;
+class TRTFDrawer;
+class TRtEditorCore;
+class TRtSetModeControl;
+
+// The character attributes of a whole text as the editor reports them.
+struct TRTFProperty {
+    std::string FontName;
+    int32_t Size = 0;     // points
+    int32_t Style = 0;    // editor style bits: 1 bold, 2 italic, 512 underline
+    int32_t Color = -1;   // RGB; -1 none
+};
+
+class TRTFText : public TRechteck {
+public:
+    // No fill, no pen (pen width 0.1 mm, black), centred both ways,
+    // a plain rectangular frame with 2 mm corners.
+    explicit TRTFText(TChildBase* owner);
+    ~TRTFText() override;
+
+    // A different RTF goes to the drawers and the figure repaints; the same
+    // one changes nothing.
+    virtual void SetRTF(const std::string& rtf);
+    // The text as a plain text in the font.
+    void SetPlainText(const std::string& text, const TFont& font);
+    // The text as a plain text in the attributes of Properties.
+    void SetTextWithProperties(const std::string& text);
+
+    // An invisible box shows as a light grey dotted frame.
+    void Paint() override;
+    TRect GetExtent(const TCustomScaler& scaler) const override;
+    bool HitTest(TPoint p) override;
+    void WriteData(TEtikettFiler& filer) override;
+    // The whole stored text, however long; then normalised once by the editor.
+    void ReadData(TEtikettFiler& filer) override;
+    void WriteToIni(TMyMemIniFile& ini, const QString& section) override;
+    void SaveToStream(TStream& stream) const override;
+    void LoadFromStream(TStream& stream) override;
+    std::unique_ptr<TFigure> Clone() const override;
+    void Assign(const TFigure& source) override;
+    const char* ClassName() const override { return "TRTFText"; }
+    // The record's field tokens filled in for the next label of a serial print.
+    void FillFromDataSet(TDataSet* dataSet) override;
+
+    bool SetFontName(const std::string& name) override;
+    bool SetFontSize(int32_t points) override;
+    // part 0: bold, italic and underline as given (strike-out dropped);
+    // 1, 2, 3: only bold, italic or underline; others change nothing.
+    bool SetFontStyle(TFontStyles style, int32_t part) override;
+    // -1 is refused (false).
+    bool SetFontColor(gdi::Color color) override;
+    bool SetAlignment(uint8_t horizontal, uint8_t vertical) override;
+    bool GetAlignment(uint8_t& horizontal, uint8_t& vertical) const override;
+    bool GetFont(TFont& font) const override;
+
+    // One change of the whole text through the hidden editor: loaded from
+    // RTF with all selected, changed, then saved back into RTF and
+    // Properties.
+    void Restyle(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
+    // The same without taking the result: the RTF the editor writes.
+    std::string RestyledRTF(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
+
+    std::string RTF;
+    uint8_t FrameKind = 0;  // 0 rectangle, 1 cut corners, 2 rounded corners
+    float CornerSize = 2.0f;
+    uint8_t HAlign = 1;  // 0 left, 1 centred, 2 right, 3 justified
+    uint8_t VAlign = 1;  // 0 top, 1 centred, 2 bottom
+    TRTFProperty Properties;
+    // The text's rectangle (mm, unturned) at the last paint; the hit test's.
+    double TextLeft = 0, TextTop = 0, TextRight = 0, TextBottom = 0;
+
+protected:
+    void DrawOn(TScaleCanvas& canvas) override;
+    TRect DrawFrameAndText(TScaleCanvas& canvas);
+    void WriteTextPart(TEtikettFiler& filer) const;
+    void ReadTextPart(TEtikettFiler& filer);
+    void SaveTextSnapshot(TStream& stream) const;
+    void LoadTextSnapshot(TStream& stream);
+    void AssignText(const TRTFText& source);
+    void WriteTextIni(TMyMemIniFile& ini, const QString& section);
+
+    std::unique_ptr<TRTFDrawer> Drawer;
+    std::unique_ptr<TRTFDrawer> DataSetDrawer;
+};
+
+class TRotateRTFText : public TRTFText {
+public:
+    explicit TRotateRTFText(TChildBase* owner);
+    ~TRotateRTFText() override;
+
+    void SetRTF(const std::string& rtf) override;
+    // Corner handles and the rotation handle, no edge handles.
+    void CreateTracker() override;
+    // Width and height stay equal.
+    void SetWidth(double v) override;
+    void SetHeight(double v) override;
+    void SetFromPixelRect(TPoint p1, TPoint p2) override;
+    bool EditPosition() override;
+    void Paint() override;
+    // On the edges of the square, or on the ring the text covered at the last paint.
+    bool HitTest(TPoint p) override;
+    void DrawMask(TScaleCanvas& canvas) override;
+    void WriteData(TEtikettFiler& filer) override;
+    void ReadData(TEtikettFiler& filer) override;
+    void WriteToIni(TMyMemIniFile& ini, const QString& section) override;
+    void SaveToStream(TStream& stream) const override;
+    void LoadFromStream(TStream& stream) override;
+    std::unique_ptr<TFigure> Clone() const override;
+    void Assign(const TFigure& source) override;
+    const char* ClassName() const override { return "TRotateRTFText"; }
+
+    TTextRing DrawnRing;
+    uint8_t RotTextStyle = 0;  // 0 over the top of the circle, else along the bottom
+    double Kerning = 1.0;
+
+protected:
+    void DrawOn(TScaleCanvas& canvas) override;
+    void DrawText(TScaleCanvas& canvas, TTextRing& ring);
+
+    std::unique_ptr<TRTFEllipseDrawer> EllipseDrawer;
+};

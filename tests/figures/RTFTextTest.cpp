@@ -1,0 +1,307 @@
+#include "FigureTestSupport.h"
+
+#include "content/DataSet.h"
+#include "figures/ContentFigureRecords.h"
+#include "figures/RTFText.h"
+#include "foundation/MyMemIniFile.h"
+#include "support/FigureFakes.h"
+#include "foundation/ScaleCanvas.h"
+#include "platform/printer/Printer.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The editor's style bits.
+constexpr int32_t kRtBold = 1, kRtItalic = 2, kRtUnderline = 512;
+
+const std::string kMixedRTF =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 {\\b\\i fett kursiv} normal\\par}";
+
+class RTFTextRecordSet : public TDataSet {
+public:
+    std::vector<TDataSetField> Fields() const override { return {{"Name", TFieldType::String, 0}}; }
+    void First() override {}
+    std::string FieldValue(const std::string&) const override { return "Anna-Lena Berg"; }
+    bool Active() const override { return true; }
+};
+
+uint64_t ImageChecksum(const FakeMMWindow& view) {
+    uint64_t sum = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) sum = sum * 31 + view.Pixel(x, y);
+    return sum;
+}
+
+// The element record of a new rich-text box with its last value, the
+// prefixed text, replaced by the string.
+std::vector<uint8_t> RichTextRecordWithString(const std::string& stored) {
+    TRTFText text(nullptr);
+    SetGeometry(text, 40, 30, 60, 20);
+    std::vector<uint8_t> bytes = ElementBytes(text);
+    bytes.resize(bytes.size() - TRTFTextRecord{}.PrefixedText().size() - 5);
+    TMemoryStream tail;
+    TEtikettFiler w;
+    w.Stream = &tail;
+    w.WriteTaggedString(stored);
+    bytes.insert(bytes.end(), tail.Bytes().begin(), tail.Bytes().end());
+    return bytes;
+}
+
+}  // namespace
+
+TEST(RTFText, RecordKeepsFrameAlignmentAndTextAndSavesTheSameBytesAgain) {
+    TRTFText text(nullptr);
+    SetGeometry(text, 40, 30, 60, 20, 15);
+    text.SetRTF(kMixedRTF);
+    text.FrameKind = 2;
+    text.CornerSize = 3.5f;
+    text.SetAlignment(2, 0);
+    const std::vector<uint8_t> bytes = ElementBytes(text);
+    EXPECT_EQ(bytes[0], ecRTFText);
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    auto* again = dynamic_cast<TRTFText*>(read.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FrameKind, 2);
+    EXPECT_EQ(again->CornerSize, 3.5f);
+    EXPECT_EQ(again->HAlign, 2);
+    EXPECT_EQ(again->VAlign, 0);
+    EXPECT_NE(again->RTF.find("fett kursiv"), std::string::npos);
+    EXPECT_EQ(again->Properties.FontName, "Arial");
+    EXPECT_EQ(again->Properties.Size, 12);
+    // The stored text is kept byte for byte.
+    EXPECT_EQ(ElementBytes(*again), bytes);
+    const std::vector<uint8_t> first = ElementBytes(*again);
+    const std::unique_ptr<TFigure> reread = ReadElementBytes(first);
+    EXPECT_EQ(ElementBytes(*reread), first);
+    const std::unique_ptr<TFigure> copy = again->Clone();
+    EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(*again));
+    TRTFText loaded(nullptr);
+    LoadSnapshot(loaded, SnapshotBytes(*again));
+    EXPECT_EQ(ElementBytes(loaded), first);
+}
+
+TEST(RTFText, AStoredTextLongerThanTwoMillionCharactersIsReadWhole) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 ";
+    for (int i = 0; rtf.size() < 3'000'000; ++i) rtf += "Zeile " + std::to_string(i) + " mit etwas Text\\par ";
+    rtf += "Ende}";
+    TRTFText text(nullptr);
+    SetGeometry(text, 40, 30, 60, 20);
+    text.SetRTF(rtf);
+    const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(text));
+    auto* again = dynamic_cast<TRTFText*>(read.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(again->RTF.size(), 2'900'000u);
+    EXPECT_NE(again->RTF.find("Ende"), std::string::npos);
+    const std::vector<uint8_t> first = ElementBytes(*again);
+    EXPECT_EQ(ElementBytes(*ReadElementBytes(first)), first);
+}
+
+TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
+    const struct {
+        std::string stored;
+        uint8_t frameKind;
+        float cornerSize;
+        bool text = true;
+    } cases[] = {
+        {std::string("RAHMEN1\x01\x00\x00\x40\x40", 12) + kMixedRTF, 1, 3.0f},
+        {kMixedRTF, 0, 2.0f},                                   // no prefix: the defaults
+        {std::string("RAHMEN1\x02\x00\x00\x80\x40", 12), 2, 4.0f, false},  // exactly the prefix: no text
+        {std::string("RAHMEN1\x02\x00", 9), 2, 2.0f, false},           // damaged: nothing read beyond the string
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = RichTextRecordWithString(c.stored);
+        const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+        auto* again = dynamic_cast<TRTFText*>(read.get());
+        ASSERT_NE(again, nullptr) << c.stored.size();
+        EXPECT_EQ(again->FrameKind, c.frameKind) << c.stored.size();
+        EXPECT_EQ(again->CornerSize, c.cornerSize) << c.stored.size();
+        EXPECT_EQ(again->RTF.find("fett") != std::string::npos, c.text) << c.stored;
+    }
+    // A text that closes groups it never opened refuses the record.
+    EXPECT_THROW(ReadElementBytes(RichTextRecordWithString("}}{\\b fett}}}")), EFilerReadError);
+}
+
+TEST(RTFText, FontSettersRestyleTheWholeText) {
+    struct Case {
+        TFontStyles style;
+        int32_t part;
+        int32_t expected;
+    };
+    // The mixed text reports the style of its first characters (bold, italic).
+    const Case cases[] = {
+        {fsUnderline | fsStrikeOut, 0, kRtUnderline},  // strike-out dropped
+        {0, 1, kRtItalic},
+        {fsUnderline, 3, kRtBold | kRtItalic | kRtUnderline},
+        {0, 2, kRtBold},
+        {fsBold, 7, kRtBold | kRtItalic},  // no change
+    };
+    for (const Case& c : cases) {
+        TRTFText text(nullptr);
+        text.SetRTF(kMixedRTF);
+        EXPECT_TRUE(text.SetFontStyle(c.style, c.part));
+        EXPECT_EQ(text.Properties.Style, c.expected) << c.part << text.RTF;
+    }
+    TRTFText text(nullptr);
+    text.SetRTF(kMixedRTF);
+    EXPECT_TRUE(text.SetFontName("Courier New"));
+    EXPECT_TRUE(text.SetFontSize(18));
+    EXPECT_TRUE(text.SetFontColor(0x0000FF));
+    EXPECT_FALSE(text.SetFontColor(kNoColorAlt));
+    EXPECT_EQ(text.Properties.FontName, "Courier New");
+    EXPECT_EQ(text.Properties.Size, 18);
+    EXPECT_EQ(text.Properties.Color, 0x0000FF);
+    EXPECT_NE(text.RTF.find("Courier New"), std::string::npos);
+    EXPECT_NE(text.RTF.find("fs36"), std::string::npos);
+    TFont font;
+    ASSERT_TRUE(text.GetFont(font));
+    EXPECT_EQ(font.Name(), "Courier New");
+    EXPECT_EQ(font.Style(), fsBold | fsItalic);
+}
+
+TEST(RTFText, PlainTextsTakeTheFontOrTheStoredAttributes) {
+    TRTFText text(nullptr);
+    TFont font;
+    font.SetName("Liberation Serif");
+    font.SetSize(14);
+    font.SetStyle(fsBold);
+    font.SetColor(0x00FF00);
+    text.SetPlainText("Erika Mustermann", font);
+    EXPECT_EQ(text.Properties.FontName, "Liberation Serif");
+    EXPECT_EQ(text.Properties.Size, 14);
+    EXPECT_EQ(text.Properties.Style, kRtBold);
+    EXPECT_EQ(text.Properties.Color, 0x00FF00);
+    EXPECT_NE(text.RTF.find("Erika Mustermann"), std::string::npos);
+    text.SetTextWithProperties("Nr. 042");
+    EXPECT_NE(text.RTF.find("Nr. 042"), std::string::npos);
+    EXPECT_EQ(text.RTF.find("Erika"), std::string::npos);
+    EXPECT_EQ(text.Properties.FontName, "Liberation Serif");
+    EXPECT_EQ(text.Properties.Style, kRtBold);
+}
+
+TEST(RTFText, SameTextDoesNotRepaintAndUnpaintedTextHitsOnlyOnItsFrame) {
+    FakeMMWindow view;
+    FakeChild child(view);
+    TRTFText text(&child);
+    SetGeometry(text, 40, 30, 40, 20);
+    text.SetRTF(kMixedRTF);
+    const size_t repaints = view.invalidated.size();
+    text.SetRTF(kMixedRTF);
+    EXPECT_EQ(view.invalidated.size(), repaints);
+    // 4 pixels per mm: the box spans x 80..240, y 80..160.
+    EXPECT_FALSE(text.HitTest({160, 120}));
+    EXPECT_TRUE(text.HitTest({81, 120}));
+    text.Paint();
+    EXPECT_TRUE(text.HitTest({160, 120}));  // on the text drawn
+    EXPECT_FALSE(text.HitTest({160, 150}));
+}
+
+TEST(RTFText, ASerialPrintShowsTheRecordsValuesInPlaceOfTheFields) {
+    FakeMMWindow view;
+    FakeChild child(view);
+    TRTFText text(&child);
+    SetGeometry(text, 50, 35, 90, 20);
+    text.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 {\\field{\\*\\fldinst{Name}}{\\fldrslt{x}}}\\par}");
+    text.Paint();
+    const uint64_t stored = ImageChecksum(view);
+    RTFTextRecordSet records;
+    text.FillFromDataSet(&records);
+    child.printingRecord = true;
+    view.image.FillRect({0, 0, 400, 300}, gdi::SolidBrush(0xFFFFFF));
+    text.Paint();
+    EXPECT_NE(ImageChecksum(view), stored);
+    child.printingRecord = false;
+    view.image.FillRect({0, 0, 400, 300}, gdi::SolidBrush(0xFFFFFF));
+    text.Paint();
+    EXPECT_EQ(ImageChecksum(view), stored);
+}
+
+TEST(RTFText, IniExportWritesTheTextLinesAndAttributes) {
+    TRotateRTFText circle(nullptr);
+    SetGeometry(circle, 60, 60, 100, 100);
+    circle.SetRTF(kMixedRTF);
+    circle.Kerning = 1.256;
+    circle.RotTextStyle = 1;
+    TMyMemIniFile ini;
+    circle.WriteToIni(ini, QStringLiteral("Figur1"));
+    const QString section = QStringLiteral("Figur1");
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("ClassName"), {}), QStringLiteral("TRotateRTFText"));
+    const int lines = ini.ReadInteger(section, QStringLiteral("TextCount"), 0);
+    ASSERT_GE(lines, 1);
+    QString joined;
+    for (int i = 0; i < lines; ++i) joined += ini.ReadString(section, QStringLiteral("Text%1").arg(i), {});
+    EXPECT_TRUE(joined.contains(QStringLiteral("fett kursiv")));
+    EXPECT_TRUE(ini.ReadString(section, QStringLiteral("Text%1").arg(lines), QStringLiteral("-")) == QStringLiteral("-"));
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("Fontname"), {}), QStringLiteral("Arial"));
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("Fontsize"), 0), 12);
+    EXPECT_TRUE(ini.ReadBool(section, QStringLiteral("FontBold"), false));
+    EXPECT_TRUE(ini.ReadBool(section, QStringLiteral("IsRTF"), false));
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("RotTextStyle"), 0), 1);
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("Kerning"), {}).replace(',', '.'), QStringLiteral("1.26"));
+}
+
+TEST(RotateRTFText, StaysASquareAndHitsOnItsRing) {
+    FakeMMWindow view;
+    FakeChild child(view);
+    TRotateRTFText circle(&child);
+    SetGeometry(circle, 50, 37, 60, 60);
+    circle.SetWidth(50);
+    EXPECT_EQ(circle.Height, 50);
+    circle.SetHeight(40);
+    EXPECT_EQ(circle.Width, 40);
+    circle.SetFromPixelRect({20, 20}, {220, 120});
+    EXPECT_EQ(circle.Width, circle.Height);
+    SetGeometry(circle, 50, 37, 70, 70);
+    circle.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Sommerfest 2026 auf dem Ring\\par}");
+    circle.Paint();
+    ASSERT_GT(circle.DrawnRing.InnerRadius, 2);
+    const TPoint c{view.scale.MMToPixelX(50), view.scale.MMToPixelY(37)};
+    EXPECT_FALSE(circle.HitTest(c));
+    // Straight above the centre, on the ring of the text (placed over the top).
+    const int32_t middle = (circle.DrawnRing.InnerRadius + circle.DrawnRing.OuterRadius) / 2;
+    EXPECT_TRUE(circle.HitTest({c.x, c.y - middle}));
+    EXPECT_FALSE(circle.HitTest({c.x, c.y + middle}));
+
+    const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(circle));
+    auto* again = dynamic_cast<TRotateRTFText*>(read.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ElementBytes(*again)[0], ecRotateRTFText);
+    EXPECT_EQ(again->Kerning, 1.0);
+    const std::unique_ptr<TFigure> copy = again->Clone();
+    EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(*again));
+}
+
+TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    gdi::Printer& pdfPrinter = gdi::CurrentPrinter();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("rich-text.pdf");
+    pdfPrinter.SetOutputFile(pdf.toStdString());
+    ASSERT_TRUE(pdfPrinter.BeginDoc("Rich text"));
+    {
+        TRegionScaleCanvas canvas(&pdfPrinter.GetCanvas());
+        canvas.Reset(kResetPrinter);
+        TRTFText address(nullptr);
+        SetGeometry(address, 50, 30, 80, 25);
+        address.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b Erika Mustermann}\\par Hauptstra\\'dfe 1\\par}");
+        address.DrawToSheetCanvas(canvas);
+        TRotateRTFText title(nullptr);
+        SetGeometry(title, 60, 100, 80, 80);
+        title.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs36 Sommerfest\\par}");
+        title.DrawToSheetCanvas(canvas);
+    }
+    ASSERT_TRUE(pdfPrinter.EndDoc());
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Erika Mustermann"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Hauptstra\u00DFe 1"))) << printed.toStdString();
+}
