@@ -1,6 +1,7 @@
 #include "app/SpeedButton.h"
 #include "app/ZRFlatButton.h"
 #include "app/ZRStatusBar.h"
+#include "controls/ControlsTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,6 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint pos) {
     QCoreApplication::sendEvent(w, &event);
 }
 
-void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QCoreApplication::sendEvent(w, &release);
-}
 
 // Counts the times the menu opens, closing it again at once.
 int* CountOpenings(QMenu* menu) {

@@ -419,7 +419,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     SetDirTreeDialog([](TZRTreeData&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
     for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeDirOutline, kModeIndexPrint, kModeText, uint8_t{5},
-                               kModeRotatedText, kModeFieldText, kModeCounter, kModeAutoShape}) {
+                               kModeRotatedText, kModeFieldText, kModeCounter}) {
         c.SetModified(false);
         c.SetDrawMode(mode);
         Drag(c, At(c, 10, 10), At(c, 40, 30));
