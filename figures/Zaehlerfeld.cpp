@@ -3,7 +3,9 @@
 #include "document/ChildBase.h"
 #include "document/EtikettFiler.h"
 #include "figures/ContentFigureRecords.h"
+#include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
+#include "figures/RTFParser.h"
 #include "figures/RTFDrawer.h"
 #include "figures/TextDialogs.h"
 #include "foundation/FillData.h"
@@ -249,7 +251,11 @@ void TZaehlerfeld::ReadData(TEtikettFiler& filer) {
     VAlign = static_cast<uint8_t>(text.VAlign);
     FrameKind = text.FrameKind;
     CornerSize = text.CornerSize;
-    drawer_->SetRTF(text.RTF);
+    try {
+        drawer_->SetRTF(text.RTF);
+    } catch (const RTFParseException&) {
+        RaiseRecordError(filer);  // a text the drawer cannot read is a damaged record
+    }
     TakeFirstTextAttributes(*drawer_, Properties);
     TZaehlerfeldRecord counter;
     counter.Read(filer);

@@ -2,6 +2,9 @@
 
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Rounding.h"
+#include "shapes/AutoShape.h"
+
+#include <algorithm>
 
 #include <span>
 
@@ -84,8 +87,18 @@ bool TPolyPolygonData::HitOutline(TPoint p, int32_t tolerance) const {
 bool TPolyPolygonData::HitTest(int32_t x, int32_t y, int32_t tolerance, bool outlineOnly) const {
     if (counts_.empty()) return false;
     if (outlineOnly) return HitOutline({x, y}, tolerance);
-    const gdi::Region region = *CreateRegion();
-    if (region.Contains(x, y)) return true;
-    const TRect box = TRect(region.Box()).Inflated(tolerance, tolerance);
+    // The alternate rule straight from the polygons: a region of a huge
+    // polygon from a damaged record would cost its whole area.
+    const std::span<const TPoint> finished = Finished();
+    bool inside = false;
+    size_t start = 0;
+    for (const int32_t count : counts_) {
+        const size_t n = static_cast<size_t>(std::max(count, 0));
+        if (start + n > finished.size()) break;
+        if (PixelInPolygon(finished.subspan(start, n), x, y)) inside = !inside;
+        start += n;
+    }
+    if (inside) return true;
+    const TRect box = BoundsOfPoints(finished).Inflated(tolerance, tolerance);
     return box.Contains({x, y}) && HitOutline({x, y}, tolerance);
 }
