@@ -111,35 +111,9 @@ bool TDirOutline2::EditTree() {
     return true;
 }
 
-void TDirOutline2::WriteData(TEtikettFiler& filer) {
-    TRechteck::WriteData(filer);
-    WriteFontRecord(filer);
-    TreeData->SaveToStream(*filer.Stream);
-}
+void TDirOutline2::SaveListData(TStream& stream) const { TreeData->SaveToStream(stream); }
 
-void TDirOutline2::ReadData(TEtikettFiler& filer) {
-    TRechteck::ReadData(filer);
-    ReadFontRecord(filer);
-    try {
-        TreeData->LoadFromStream(*filer.Stream);
-    } catch (const EReadError&) {
-        RaiseRecordError(filer);
-    }
-    UpdateTransform();
-}
-
-void TDirOutline2::SaveToStream(TStream& stream) const {
-    TRechteck::SaveToStream(stream);
-    SaveFontToStream(stream);
-    TreeData->SaveToStream(stream);
-}
-
-void TDirOutline2::LoadFromStream(TStream& stream) {
-    TRechteck::LoadFromStream(stream);
-    LoadFontFromStream(stream);
-    TreeData->LoadFromStream(stream);
-    UpdateTransform();
-}
+void TDirOutline2::LoadListData(TStream& stream) { TreeData->LoadFromStream(stream); }
 
 void TDirOutline2::Assign(const TFigure& source) {
     const auto* listing = dynamic_cast<const TDirOutline2*>(&source);

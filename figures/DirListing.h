@@ -36,12 +36,8 @@ public:
     explicit TDirOutline2(TChildBase* owner);
     ~TDirOutline2() override;
 
-    void WriteData(TEtikettFiler& filer) override;
-    void ReadData(TEtikettFiler& filer) override;
     std::unique_ptr<TFigure> Clone() const override;
     void Assign(const TFigure& source) override;
-    void SaveToStream(TStream& stream) const override;
-    void LoadFromStream(TStream& stream) override;
     const char* ClassName() const override { return "TDirOutline2"; }
 
     // The listing wizard on the figure's listing; true on OK.
@@ -51,6 +47,8 @@ public:
     std::unique_ptr<TZRTreeData> TreeData;
 
 protected:
+    void SaveListData(TStream& stream) const override;
+    void LoadListData(TStream& stream) override;
     void DrawListing(TScaleCanvas& canvas) override;
 };
 

@@ -3,6 +3,7 @@
 #include "document/EtikettFiler.h"
 #include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
+#include "foundation/Exceptions.h"
 
 TFontBoxFigure::TFontBoxFigure(TChildBase* owner, int32_t fontPoints) : TRechteck(owner) {
     Font.SetName("Arial");
@@ -65,4 +66,34 @@ void TFontBoxFigure::LoadFontFromStream(TStream& stream) {
     for (const TFontStyles bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
         if (ReadStreamByte(stream) != 0) style |= bit;
     Font.SetStyle(style);
+}
+
+void TFontBoxFigure::WriteData(TEtikettFiler& filer) {
+    TRechteck::WriteData(filer);
+    WriteFontRecord(filer);
+    SaveListData(*filer.Stream);
+}
+
+void TFontBoxFigure::ReadData(TEtikettFiler& filer) {
+    TRechteck::ReadData(filer);
+    ReadFontRecord(filer);
+    try {
+        LoadListData(*filer.Stream);
+    } catch (const EReadError&) {
+        RaiseRecordError(filer);
+    }
+    UpdateTransform();
+}
+
+void TFontBoxFigure::SaveToStream(TStream& stream) const {
+    TRechteck::SaveToStream(stream);
+    SaveFontToStream(stream);
+    SaveListData(stream);
+}
+
+void TFontBoxFigure::LoadFromStream(TStream& stream) {
+    TRechteck::LoadFromStream(stream);
+    LoadFontFromStream(stream);
+    LoadListData(stream);
+    UpdateTransform();
 }

@@ -17,9 +17,19 @@ public:
     bool SetFontColor(gdi::Color color) override;  // -1 leaves the colour
     bool GetFont(TFont& font) const override;
 
+    // Box, font, then the figure's own data (ListData hooks); a damaged
+    // data block refuses the record.
+    void WriteData(TEtikettFiler& filer) override;
+    void ReadData(TEtikettFiler& filer) override;
+    void SaveToStream(TStream& stream) const override;
+    void LoadFromStream(TStream& stream) override;
+
     TFont Font;
 
 protected:
+    virtual void SaveListData(TStream&) const {}
+    virtual void LoadListData(TStream&) {}  // throws EReadError when damaged
+
     // Name, size, colour and the four style flags.
     void WriteFontRecord(TEtikettFiler& filer) const;
     void ReadFontRecord(TEtikettFiler& filer);

@@ -77,36 +77,9 @@ bool TTracktabelle::EditTracks() {
 
 // ---- records, snapshots, copies
 
-void TTracktabelle::WriteData(TEtikettFiler& filer) {
-    TRechteck::WriteData(filer);
-    WriteFontRecord(filer);
-    TrackData->SaveToStream(*filer.Stream);
-}
+void TTracktabelle::SaveListData(TStream& stream) const { TrackData->SaveToStream(stream); }
 
-void TTracktabelle::ReadData(TEtikettFiler& filer) {
-    TRechteck::ReadData(filer);
-    ReadFontRecord(filer);
-    // A damaged track table refuses the record as any other damaged field does.
-    try {
-        TrackData->LoadFromStream(*filer.Stream);
-    } catch (const EReadError&) {
-        RaiseRecordError(filer);
-    }
-    UpdateTransform();
-}
-
-void TTracktabelle::SaveToStream(TStream& stream) const {
-    TRechteck::SaveToStream(stream);
-    SaveFontToStream(stream);
-    TrackData->SaveToStream(stream);
-}
-
-void TTracktabelle::LoadFromStream(TStream& stream) {
-    TRechteck::LoadFromStream(stream);
-    LoadFontFromStream(stream);
-    TrackData->LoadFromStream(stream);
-    UpdateTransform();
-}
+void TTracktabelle::LoadListData(TStream& stream) { TrackData->LoadFromStream(stream); }
 
 void TTracktabelle::Assign(const TFigure& source) {
     const auto* table = dynamic_cast<const TTracktabelle*>(&source);

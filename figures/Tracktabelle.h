@@ -21,12 +21,8 @@ public:
     void Paint() override;
     // Anywhere in the turned box.
     bool HitTest(TPoint p) override;
-    void WriteData(TEtikettFiler& filer) override;
-    void ReadData(TEtikettFiler& filer) override;
     std::unique_ptr<TFigure> Clone() const override;
     void Assign(const TFigure& source) override;
-    void SaveToStream(TStream& stream) const override;
-    void LoadFromStream(TStream& stream) override;
     const char* ClassName() const override { return "TTracktabelle"; }
 
     // The track-table dialog on the track table; true on OK.
@@ -36,5 +32,7 @@ public:
     std::unique_ptr<TZRTrackTabelleData> TrackData;
 
 protected:
+    void SaveListData(TStream& stream) const override;
+    void LoadListData(TStream& stream) override;
     void DrawOn(TScaleCanvas& canvas) override;
 };
