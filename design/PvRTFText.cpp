@@ -3,6 +3,7 @@
 #include "figures/Linie.h"
 #include "figures/RTFDrawer.h"
 #include "figures/RTFEllipseDrawer.h"
+#include "figures/RTFParser.h"
 #include "figures/TextFrame.h"
 #include "foundation/ScaleCanvas.h"
 
@@ -38,7 +39,9 @@ void TpvRTFText::DrawFrame(TScaleCanvas& canvas) {
 void TpvRTFText::DrawText(TScaleCanvas& canvas) {
     if (Text.RTF.empty()) return;
     TRTFDrawer drawer;
-    drawer.SetRTF(Text.RTF);
+    bool readable = true;  // a damaged text shows nothing in the preview
+    ReadRTFOrRefuse([&] { drawer.SetRTF(Text.RTF); }, [&] { readable = false; });
+    if (!readable) return;
     const double cx = Base.CenterX + (Margins.Left - Margins.Right) / 2;
     const double cy = Base.CenterY + (Margins.Top - Margins.Bottom) / 2;
     const double width = Base.Width - Margins.Left - Margins.Right;
@@ -56,7 +59,9 @@ void TpvRotateRTFText::Read(TEtikettFiler& filer, int depth) {
 void TpvRotateRTFText::Draw(TScaleCanvas& canvas) {
     if (!HasArea() || Text.RTF.empty()) return;
     TRTFEllipseDrawer drawer;
-    drawer.SetRTF(Text.RTF);
+    bool readable = true;  // a damaged text shows nothing in the preview
+    ReadRTFOrRefuse([&] { drawer.SetRTF(Text.RTF); }, [&] { readable = false; });
+    if (!readable) return;
     TTextRing ring;
     drawer.DrawOnCircle(canvas, Circle.RotTextStyle == 0 ? kCircleTop : kCircleBottom,
                         static_cast<float>(Base.CenterX), static_cast<float>(Base.CenterY),

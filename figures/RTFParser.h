@@ -27,6 +27,19 @@ class TStream;
 // A "}" without its "{" ("StackUnderflow").
 ZORBIT_DECLARE_EXCEPTION(RTFParseException, Exception);
 
+// Runs read(); when the parser refuses the text it reads (either of its two
+// errors), runs refuse() instead, which raises the caller's own error.
+template <class Read, class Refuse>
+void ReadRTFOrRefuse(Read&& read, Refuse&& refuse) {
+    try {
+        read();
+    } catch (const RTFParseException&) {
+        refuse();
+    } catch (const EConvertError&) {
+        refuse();
+    }
+}
+
 class TRTFParser {
 public:
     using TTextEvent = std::function<void(TRTFParser& sender, const std::string& text)>;

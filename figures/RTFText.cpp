@@ -12,6 +12,7 @@
 #include "foundation/Font.h"
 #include "foundation/MyMemIniFile.h"
 #include "foundation/Rounding.h"
+#include "foundation/Stream.h"
 #include "foundation/ScaleCanvas.h"
 #include "figures/FigureDialogs.h"
 #include "richtext/editor/RtEditorCore.h"
@@ -280,11 +281,7 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
     // it again on every load and drop what only the label drawer knows);
     // the editor reads it once for the attributes of the whole text.
     RTF.clear();
-    try {
-        SetRTF(record.RTF);
-    } catch (const RTFParseException&) {
-        RaiseRecordError(filer);
-    }
+    ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [&] { RaiseRecordError(filer); });
     RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
 }
 
@@ -311,7 +308,7 @@ void TRTFText::LoadTextSnapshot(TStream& stream) {
     record.TakePrefixedText(ReadStreamString(stream));
     FrameKind = record.FrameKind;
     CornerSize = record.CornerSize;
-    SetRTF(record.RTF);
+    ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [] { ThrowStreamReadError(); });
 }
 
 void TRTFText::SaveToStream(TStream& stream) const {

@@ -251,11 +251,8 @@ void TZaehlerfeld::ReadData(TEtikettFiler& filer) {
     VAlign = static_cast<uint8_t>(text.VAlign);
     FrameKind = text.FrameKind;
     CornerSize = text.CornerSize;
-    try {
-        drawer_->SetRTF(text.RTF);
-    } catch (const RTFParseException&) {
-        RaiseRecordError(filer);  // a text the drawer cannot read is a damaged record
-    }
+    // A text the drawer cannot read is a damaged record.
+    ReadRTFOrRefuse([&] { drawer_->SetRTF(text.RTF); }, [&] { RaiseRecordError(filer); });
     TakeFirstTextAttributes(*drawer_, Properties);
     TZaehlerfeldRecord counter;
     counter.Read(filer);

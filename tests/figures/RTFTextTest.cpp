@@ -124,8 +124,10 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
         EXPECT_EQ(again->CornerSize, c.cornerSize) << c.stored.size();
         EXPECT_EQ(again->RTF.find("fett") != std::string::npos, c.text) << c.stored;
     }
-    // A text that closes groups it never opened refuses the record.
-    EXPECT_THROW(ReadElementBytes(RichTextRecordWithString("}}{\\b fett}}}")), EFilerReadError);
+    // A text the label drawer cannot read refuses the record: groups closed
+    // that were never opened, a number beyond 32 bits, a broken hex escape.
+    for (const std::string damaged : {"}}{\\b fett}}}", "{\\rtf1\\fs99999999999999 x}", "{\\rtf1 \\'4}"})
+        EXPECT_THROW(ReadElementBytes(RichTextRecordWithString(damaged)), EFilerReadError) << damaged;
 }
 
 TEST(RTFText, FontSettersRestyleTheWholeText) {
