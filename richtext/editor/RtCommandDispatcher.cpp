@@ -3,7 +3,9 @@
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
+#include "richtext/model/EngineMessages.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/ScribenUndoObject.h"
 
 #include <array>
 
@@ -65,7 +67,6 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
     if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
-    if (group == kRtGroupTable && index >= 8 && index <= 11) return false;  // rows and columns: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
@@ -235,6 +236,10 @@ void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
         return;
     }
     if (!core_.CanEdit() || core_.ReadOnly()) return;
+    if (index >= 8 && index <= 11) {
+        RowColumnCommand(index);
+        return;
+    }
     if (index == 1) {
         if (on && OnCreateTable) OnCreateTable();
         return;
@@ -259,6 +264,64 @@ void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
     case 16: t.SetParBorders(0, 0, 0, 0, v); break;
     case 17: t.SetParBorders(v, v, v, v, 0); break;
     default: return;
+    }
+    core_.ReformatAll(true);
+    core_.Changed();
+}
+
+namespace {
+
+// The border-flag bits that make a cell's bottom line.
+constexpr uint16_t kBottomLine = bfOn | bfBottom;
+
+bool HasBottomLine(const TParagraph* cell) { return (cell->border.flags & kBottomLine) == kBottomLine; }
+
+// Sets or clears the bottom flag of every cell of the row, each with an undo record.
+void SetRowBottom(TRtEditText& t, TParagraph* rowStart, bool on) {
+    for (TParagraph* c = rowStart; c; c = c->next) {
+        t.SaveUndo(c, uakProperties, meutChangeAttributes);
+        c->border.flags = on ? uint16_t(c->border.flags | bfBottom) : uint16_t(c->border.flags & ~bfBottom);
+        c->MarkChanged();
+        if (!c->Has(pfNextCell)) break;
+    }
+}
+
+}  // namespace
+
+// Rows and columns of the cursor's table: 8 insert row, 9 delete row,
+// 10 delete column, 11 insert column; each one undo step.
+void TRtCommandDispatcher::RowColumnCommand(int32_t index) {
+    TRtEditText& t = core_.Text();
+    TParagraph* cell = t.Cursor.par;
+    if (!cell || !cell->IsCell()) return;
+    {
+        TRtUndoStep step(t);
+        switch (index) {
+        case 8:
+            // The new row takes over the table's bottom line from the cursor's row.
+            t.InsertRowBelow(cell);
+            if (HasBottomLine(cell)) SetRowBottom(t, TRtEditText::RowStart(cell), false);
+            break;
+        case 9: {
+            core_.CancelSelection();
+            TParagraph* above = TRtEditText::GetRowStartAbove(cell);
+            if (HasBottomLine(cell) && above && !TRtEditText::GetRowStartBelow(cell)) SetRowBottom(t, above, true);
+            t.SelectTableRows(cell, 1);
+            t.DeleteMarkedSelection();
+            break;
+        }
+        case 10:
+            core_.CancelSelection();
+            t.SelectTableColumn(cell);
+            t.DeleteMarkedCells();
+            core_.CancelSelection();
+            break;
+        default:
+            t.SelectTableColumn(cell);
+            t.SplitMarkedCells();
+            core_.CancelSelection();
+            break;
+        }
     }
     core_.ReformatAll(true);
     core_.Changed();

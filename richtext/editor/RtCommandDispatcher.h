@@ -84,4 +84,5 @@ private:
     void EditCommand(bool on, int32_t index);
     void ViewCommand(bool on, int32_t index);
     void TableCommand(bool on, int32_t index);
+    void RowColumnCommand(int32_t index);
 };

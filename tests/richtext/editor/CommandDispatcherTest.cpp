@@ -42,7 +42,7 @@ TEST(CommandDispatcher, StateTable) {
         {kRtGroupData, 3, kRtCmdExecute, true, true},        // only its state toggles
         {kRtGroupTable, 1, kRtCmdExecute, true, false},      // create table
         {kRtGroupTable, 3, kRtCmdExecute, true, true},       // left border stays pressed
-        {kRtGroupTable, 8, kRtCmdExecute, false, false},     // rows: not offered yet
+        {kRtGroupTable, 8, kRtCmdExecute, true, false},      // insert row, one-shot
         {kRtGroupCharacter, 2, 0, false, false},             // no code: nothing
         {kRtGroupCharacter, 32, kRtCmdExecute, false, false},  // beyond the mask bits
         {kRtGroupValues, 83, kRtCmdExecute, false, false},   // the style list sends its value instead
@@ -201,4 +201,71 @@ TEST(CommandDispatcher, TableBordersSelectionAndCombining) {
     EXPECT_EQ(t.MarkedCount, 2);
     e.Run(kRtCmdExecute, kRtGroupTable, 14);
     EXPECT_FALSE(t.FirstPar()->next->Has(pfNextCell));
+}
+
+namespace {
+
+// The cell texts of the table, row by row ("A B|C D"), and the bottom-line cells ("b").
+std::string TableShape(TRtEditText& t) {
+    std::string shape;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (!p->IsCell()) continue;
+        shape += TRtRTFText::ParagraphString(p);
+        if ((p->border.flags & (bfOn | bfBottom)) == (bfOn | bfBottom)) shape += "b";
+        shape += p->Has(pfNextCell) ? " " : "|";
+    }
+    return shape;
+}
+
+// The absolute index of the start of the n-th table cell.
+int32_t CellStart(TRtEditText& t, int32_t n) {
+    int32_t index = 0;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell() && n-- == 0) break;
+        index += int32_t(TRtRTFText::ParagraphString(p).size()) + 1;
+    }
+    return index;
+}
+
+struct TRowColumnCase {
+    int32_t index;
+    int32_t cursorCell;  // cell number counted through the table
+    const char* shape;
+};
+
+}  // namespace
+
+TEST(CommandDispatcher, RowAndColumnCommands) {
+    const TRowColumnCase cases[] = {
+        {8, 0, "A B| |Cb Db|"},  // insert a row below the first
+        {8, 2, "A B|C D|b b|"},   // below the last: the new row takes over the bottom line
+        {9, 0, "Cb Db|"},         // delete the first row
+        {9, 2, "Ab Bb|"},         // delete the last row: the row above takes the bottom line
+        {10, 0, "B|Db|"},         // delete the first column
+        {11, 1, "A B |Cb Db b|"},  // insert a column by splitting the second
+    };
+    for (const TRowColumnCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " at cell " + std::to_string(c.cursorCell));
+        TDispatchEditor e;
+        TRtEditText& t = e.edit.Text();
+        t.SetCursorToIndex(0);
+        ASSERT_TRUE(e.edit.Core().InsertTable(2, 2, true, {"A", "B"}));
+        t.SetCursorToIndex(CellStart(t, 2));
+        t.TypeString("C");
+        t.SetCursorToIndex(CellStart(t, 3));
+        t.TypeString("D");
+        const std::string before = TableShape(t);
+        ASSERT_EQ(before, "A B|Cb Db|");
+        t.SetCursorToIndex(CellStart(t, c.cursorCell));
+        EXPECT_TRUE(e.Run(kRtCmdExecute, kRtGroupTable, c.index));
+        EXPECT_EQ(TableShape(t), c.shape);
+        EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupTable, c.index));  // one-shot
+        e.edit.Core().Undo();  // one step
+        EXPECT_EQ(TableShape(t), before);
+    }
+    // Outside a table the commands change nothing.
+    TDispatchEditor e;
+    const std::string plain = e.Plain();
+    for (int32_t index = 8; index <= 11; ++index) e.Run(kRtCmdExecute, kRtGroupTable, index);
+    EXPECT_EQ(e.Plain(), plain);
 }
