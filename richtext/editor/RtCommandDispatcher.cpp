@@ -34,6 +34,8 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupData: return 9;
     case kRtGroupParagraph: return 2;
     case kRtGroupTable: return 17;
+    case kRtGroupNumbering: return 7;
+    case kRtGroupFields: return 2;
     default: return 0;
     }
 }
@@ -67,6 +69,7 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
     if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
+    if (group == kRtGroupFields && index == 1) return false;  // number fields: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
@@ -75,6 +78,8 @@ bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
     case kRtGroupView: return index == 5 || index == 6;
     case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
+    case kRtGroupNumbering: return index == 3 || index == 4 || index == 6 || index == 7;
+    case kRtGroupFields: return true;
     default: return false;
     }
 }
@@ -107,11 +112,10 @@ bool TRtCommandDispatcher::IsCommandChecked(int32_t group, int32_t index) const 
 }
 
 bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
-    (void)text;
     if (core_.Updating() || code == 0 || !IsKnownCommand(group, index)) return false;
     SetCommandChecked(group, index, !IsCommandChecked(group, index));
     try {
-        Dispatch(code, group, index);
+        Dispatch(code, group, index, text);
     } catch (...) {
         if (IsOneShot(group, index)) SetCommandChecked(group, index, false);
         throw;
@@ -120,7 +124,7 @@ bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t 
     return true;
 }
 
-void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index) {
+void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
     if (code != kRtCmdExecute && code != kRtCmdChecked) return;
     const bool on = code == kRtCmdExecute;
     // Table commands take "checked" as taking the border away and run as execute.
@@ -133,6 +137,10 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
     case kRtGroupEdit: EditCommand(on, index); break;
     case kRtGroupView: ViewCommand(on, index); break;
     case kRtGroupTable: TableCommand(on, index); break;
+    case kRtGroupNumbering: NumberingCommand(on, index); break;
+    case kRtGroupFields:
+        if (on) FieldCommand(index, text);
+        break;
     case kRtGroupParagraph:
         if (index == 1) {
             attrs_.SetParProtect(on);
@@ -142,7 +150,7 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
         break;
     default: break;  // exit and the data-navigation commands only toggle their state
     }
-    if (IsOneShot(group, index) || group == kRtGroupTable) code = 0;
+    if (IsOneShot(group, index) || group == kRtGroupTable || group == kRtGroupNumbering) code = 0;
 }
 
 void TRtCommandDispatcher::CharacterCommand(bool on, int32_t index) {
@@ -349,8 +357,100 @@ void TRtCommandDispatcher::ExecuteValueCommand(uint8_t& code, int32_t number, co
     case kRtValueAlignment:
         if (number >= 0 && number < int32_t(kAlignmentOfValue.size())) attrs_.SetAlignment(kAlignmentOfValue[size_t(number)]);
         break;
+    case kRtValueStyleName: attrs_.SetStyleName(text); break;
     default: break;
     }
     code = 0;
     core_.Changed();
+}
+
+// ================= numbering and fields
+
+void TRtCommandDispatcher::NumberingCommand(bool on, int32_t index) {
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    TRtEditText& t = core_.Text();
+    if (index == 6 || index == 7) {
+        if (!on) return;
+        if (index == 6) {
+            t.OutlineDemote();
+        } else {
+            t.OutlinePromote();
+        }
+        core_.ReformatAll(true);
+        core_.Changed();
+        return;
+    }
+    if (index == 5) {
+        attrs_.SetOutlineMode(on);
+    } else if (!on) {
+        attrs_.SetOutlineStyle(rt_none);
+    } else if (index == 1) {
+        attrs_.SetOutlineStyle(rt_bullet);
+    } else if (index == 2) {
+        ToggleNumbers();
+    } else if (index == 3) {
+        attrs_.NextLevel();
+    } else {
+        attrs_.PriorLevel();
+    }
+    core_.Changed();
+}
+
+namespace {
+
+// A paragraph whose numbering the numbers command continues: one with a
+// numbering style other than bullets, or one in the outline.
+bool ContinuesNumbers(const TParagraph* p, TRtRTFNumberingStyleCollection& styles) {
+    if (p->numberLevel != 0) return true;
+    if (p->numberStyle == 0) return false;
+    const TRtRTFNumberingStyle* s = styles.FindParStyle(*p);
+    return s && s->Style > rt_bullet;
+}
+
+}  // namespace
+
+// Numbers switch numbering off where it is on, else continue the nearest
+// numbered list above (or below) the cursor, else start plain numbers.
+void TRtCommandDispatcher::ToggleNumbers() {
+    if (attrs_.GetOutlineStyle() > rt_bullet) {
+        attrs_.SetOutlineStyle(rt_none);
+        return;
+    }
+    TRtEditText& t = core_.Text();
+    TRtRTFNumberingStyleCollection& styles = t.NumberStyles();
+    const TParagraph* found = nullptr;
+    for (const TParagraph* p = t.Cursor.par ? t.Cursor.par->prev : nullptr; p && !found; p = p->prev) {
+        if (ContinuesNumbers(p, styles)) found = p;
+    }
+    for (const TParagraph* p = t.Cursor.par ? t.Cursor.par->next : nullptr; p && !found; p = p->next) {
+        if (ContinuesNumbers(p, styles)) found = p;
+    }
+    TRtRTFNumberingStyle* style = found ? styles.FindStyle(found->numberStyle, found->numberLevel) : nullptr;
+    if (style) {
+        attrs_.SetExNumberStyle(style);
+    } else {
+        attrs_.SetOutlineStyle(rt_1);
+    }
+}
+
+void TRtCommandDispatcher::SetNumbering(int32_t kindCode, int32_t level) {
+    static constexpr std::array<TRtNumberStyle, 8> kKindOfCode = {rt_none, rt_none, rt_bullet, rt_1,
+                                                                  rt_lg_a, rt_a,    rt_lg_i,   rt_i};
+    if (!core_.CanEdit() || core_.ReadOnly() || kindCode < 0 || kindCode >= int32_t(kKindOfCode.size())) return;
+    attrs_.BeginUpdate();
+    attrs_.SetOutlineStyle(kKindOfCode[size_t(kindCode)]);
+    attrs_.SetOutlineLevel(((level % 9) + 9) % 9);
+    attrs_.EndUpdate();
+    attrs_.SetNumberStart(0);
+    core_.Changed();
+}
+
+// 1 a number field, 2 a merge field named by the text, 3 a hyperlink.
+void TRtCommandDispatcher::FieldCommand(int32_t index, const std::string& text) {
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    if (index == 2) {
+        core_.Text().InsertInsertpoint('<', text + ">", text, {}, {}, 0);
+        core_.ReformatAll(true);
+        core_.Changed();
+    }
 }

@@ -5,6 +5,8 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtEngineErrors.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -268,4 +270,121 @@ TEST(CommandDispatcher, RowAndColumnCommands) {
     const std::string plain = e.Plain();
     for (int32_t index = 8; index <= 11; ++index) e.Run(kRtCmdExecute, kRtGroupTable, index);
     EXPECT_EQ(e.Plain(), plain);
+}
+
+namespace {
+
+struct TNumberingStep {
+    int32_t par;  // 0 or 1: the paragraph the cursor is in
+    uint8_t code;
+    int32_t index;
+};
+
+struct TNumberingCase {
+    const char* name;
+    std::vector<TNumberingStep> steps;
+    TRtNumberStyle first;   // kind of the first paragraph afterwards
+    TRtNumberStyle second;  // and of the second
+    bool sameStyle;         // both paragraphs share one numbering style
+};
+
+TRtNumberStyle KindOf(TRtEditText& t, const TParagraph* p) {
+    const TRtRTFNumberingStyle* s = p->numberStyle ? t.NumberStyles().FindParStyle(*p) : nullptr;
+    return s ? s->Style : rt_none;
+}
+
+}  // namespace
+
+TEST(CommandDispatcher, BulletsAndNumbers) {
+    const uint8_t on = kRtCmdExecute;
+    const uint8_t off = kRtCmdChecked;
+    const TNumberingCase cases[] = {
+        {"bullets", {{0, on, 1}}, rt_bullet, rt_none, false},
+        {"bullets off again", {{0, on, 1}, {0, off, 1}}, rt_none, rt_none, true},
+        {"bullets twice share one style", {{0, on, 1}, {1, on, 1}}, rt_bullet, rt_bullet, true},
+        {"numbers", {{1, on, 2}}, rt_none, rt_1, false},
+        {"numbers continue the list above", {{0, on, 2}, {1, on, 2}}, rt_1, rt_1, true},
+        {"numbers continue the list below", {{1, on, 2}, {0, on, 2}}, rt_1, rt_1, true},
+        {"numbers on numbers end them", {{0, on, 2}, {0, on, 2}}, rt_none, rt_none, true},
+        {"numbers under bullets start numbers", {{0, on, 1}, {1, on, 2}}, rt_bullet, rt_1, false},
+        {"a level step checked ends numbering", {{0, on, 2}, {0, off, 3}}, rt_none, rt_none, true},
+    };
+    for (const TNumberingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDispatchEditor e;
+        TRtEditText& t = e.edit.Text();
+        e.edit.Core().CancelSelection();
+        for (const TNumberingStep& s : c.steps) {
+            t.SetCursorToIndex(s.par == 0 ? 0 : 12);
+            EXPECT_TRUE(e.Run(s.code, kRtGroupNumbering, s.index));
+        }
+        TParagraph* first = t.FirstPar();
+        TParagraph* second = first->next;
+        EXPECT_EQ(KindOf(t, first), c.first);
+        EXPECT_EQ(KindOf(t, second), c.second);
+        EXPECT_EQ(first->numberStyle == second->numberStyle, c.sameStyle);
+    }
+}
+
+TEST(CommandDispatcher, NumberingLevelsOutlineUndoAndReadOnly) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    TParagraph* par = t.FirstPar();
+    t.SetCursorToIndex(0);
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 1);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));  // bullets stay pressed
+    e.edit.Core().Undo();                                             // one step
+    EXPECT_EQ(par->numberStyle, 0);
+
+    e.commands.SetNumbering(4, 0);
+    EXPECT_EQ(KindOf(t, par), rt_lg_a);
+    EXPECT_EQ(e.attrs.GetNumberStart(), 0);
+    const int32_t level = par->numberLevel;
+    const int32_t indent = par->leftIndent;
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 3);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 3));  // one-shot
+    EXPECT_TRUE(par->numberLevel > level || par->leftIndent > indent);
+    const int32_t deeper = par->numberLevel;
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 4);
+    EXPECT_EQ(par->numberLevel, std::max(deeper - 1, 0));
+    e.commands.SetNumbering(0, 0);
+    EXPECT_EQ(par->numberStyle, 0);
+
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 5);
+    EXPECT_TRUE(par->Has(pfContentsEntry));
+    EXPECT_TRUE(e.attrs.GetOutlineMode());
+    e.Run(kRtCmdChecked, kRtGroupNumbering, 5);
+    EXPECT_FALSE(par->Has(pfContentsEntry));
+
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 6);  // one outline level deeper
+    EXPECT_EQ(par->outlineLevel, -1);
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 7);
+    EXPECT_EQ(par->outlineLevel, 0);
+
+    t.ReadOnly = true;
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 1);
+    e.commands.SetNumbering(3, 0);
+    EXPECT_EQ(par->numberStyle, 0);
+}
+
+TEST(CommandDispatcher, StyleNameValueAndMergeField) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.SetCursorToIndex(0);
+    uint8_t code = kRtValueStyleName;
+    e.commands.ExecuteValueCommand(code, 0, "heading");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(e.attrs.GetStyleName(), "heading");
+    EXPECT_EQ(t.FirstPar()->next->style, 0);  // only the cursor paragraph
+    code = kRtValueStyleName;
+    e.commands.ExecuteValueCommand(code, 0, "");
+    EXPECT_EQ(e.attrs.GetStyleName(), "");
+
+    uint8_t run = kRtCmdExecute;
+    EXPECT_TRUE(e.commands.ExecuteCommand(run, kRtGroupFields, 2, "Name"));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupFields, 2));
+    EXPECT_NE(e.Plain().find("Name>"), std::string::npos);
+    run = kRtCmdExecute;
+    EXPECT_THROW(e.commands.ExecuteCommand(run, kRtGroupFields, 2, ""), ERtEngineModeError);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupFields, 2));
 }
