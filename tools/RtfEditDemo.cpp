@@ -72,6 +72,9 @@ public:
         bar->addAction(QStringLiteral("Find"), this, [command] { command(kRtGroupEdit, 6); })->setShortcut(QKeySequence::Find);
         bar->addAction(QStringLiteral("Replace"), this, [command] { command(kRtGroupEdit, 7); })
             ->setShortcut(QKeySequence::Replace);
+        bar->addAction(QStringLiteral("Bullets"), this, [command] { command(kRtGroupNumbering, 1); });
+        bar->addAction(QStringLiteral("Numbers"), this, [command] { command(kRtGroupNumbering, 2); });
+        bar->addAction(QStringLiteral("Link"), this, [command] { command(kRtGroupFields, 3); });
         QMenu* menu = menuBar()->addMenu(QStringLiteral("Edit"));
         for (TScribenCustomAction* action : std::initializer_list<TScribenCustomAction*>{
                  new TRtAUndo(this), new TRtACut(this), new TRtACopy(this), new TRtAPaste(this),

@@ -35,7 +35,7 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupParagraph: return 2;
     case kRtGroupTable: return 17;
     case kRtGroupNumbering: return 7;
-    case kRtGroupFields: return 2;
+    case kRtGroupFields: return 3;
     default: return 0;
     }
 }
@@ -448,9 +448,33 @@ void TRtCommandDispatcher::SetNumbering(int32_t kindCode, int32_t level) {
 // 1 a number field, 2 a merge field named by the text, 3 a hyperlink.
 void TRtCommandDispatcher::FieldCommand(int32_t index, const std::string& text) {
     if (!core_.CanEdit() || core_.ReadOnly()) return;
-    if (index == 2) {
+    if (index == 3) {
+        EditHyperlink();
+    } else if (index == 2) {
         core_.Text().InsertInsertpoint('<', text + ">", text, {}, {}, 0);
         core_.ReformatAll(true);
         core_.Changed();
     }
+}
+
+// The selection (or the link at the cursor) becomes a hyperlink to the
+// target the user gives; the target follows the link as hidden text.
+void TRtCommandDispatcher::EditHyperlink() {
+    TRtEditText& t = core_.Text();
+    if (!t.Cursor.par || !OnAskHyperlinkTarget) return;
+    std::string text;
+    std::string target;
+    t.CollectHyperlink(t.Cursor, text, target);
+    if (!OnAskHyperlinkTarget(target)) return;
+    {
+        TRtUndoStep step(t);
+        const TLine* line = t.Cursor.line;
+        const bool isLink = line && t.Cursor.offset < int32_t(line->Length())
+                                ? (t.StyleAt(line, t.Cursor.offset) & afsHyperLink) != 0
+                                : (t.CurrentAttr.style & afsHyperLink) != 0;
+        if (!isLink) attrs_.AddStyle(afsHyperLink);
+        t.WriteHyperlinkTarget(t.Cursor, target);
+    }
+    core_.ReformatAll(true);
+    core_.Changed();
 }

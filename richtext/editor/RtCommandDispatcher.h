@@ -80,6 +80,8 @@ public:
     std::function<void(int32_t kind)> OnStartSpellCheck;
     // The table-size picker: asks for columns, rows and borders and inserts the table.
     std::function<void()> OnCreateTable;
+    // The hyperlink box: edits the target in place; false on Cancel.
+    std::function<bool(std::string& target)> OnAskHyperlinkTarget;
 
 private:
     TRtEditorCore& core_;
@@ -96,4 +98,5 @@ private:
     void NumberingCommand(bool on, int32_t index);
     void ToggleNumbers();
     void FieldCommand(int32_t index, const std::string& text);
+    void EditHyperlink();
 };
