@@ -6,11 +6,14 @@
 #include <QtWidgets/QInputDialog>
 
 bool AskHyperlinkTarget(QWidget* parent, std::string& target) {
-    bool ok = false;
-    const QString edited = QInputDialog::getText(parent, LocalizedText("IDS_RTHYPERLINKCAPTION"),
-                                                 LocalizedText("IDS_RTHYPERLINKURL"), QLineEdit::Normal,
-                                                 AnsiToUnicode(target), &ok);
-    if (!ok) return false;
-    target = UnicodeToAnsi(edited);
+    QInputDialog box(parent);
+    box.setWindowTitle(LocalizedText("IDS_RTHYPERLINKCAPTION"));
+    box.setLabelText(LocalizedText("IDS_RTHYPERLINKURL"));
+    box.setOkButtonText(LocalizedText("IDS_RTHYPERLINKOK"));
+    box.setCancelButtonText(LocalizedText("IDS_RTHYPERLINKCANCEL"));
+    box.setTextValue(AnsiToUnicode(target));
+    box.resize(360, box.sizeHint().height());
+    if (box.exec() != QDialog::Accepted) return false;
+    target = UnicodeToAnsi(box.textValue());
     return true;
 }
