@@ -30,7 +30,7 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupAlignment: return 4;
     case kRtGroupEdit: return 14;
     case kRtGroupFile: return 1;
-    case kRtGroupView: return 6;
+    case kRtGroupView: return 8;
     case kRtGroupData: return 9;
     case kRtGroupParagraph: return 2;
     case kRtGroupTable: return 17;
@@ -76,7 +76,7 @@ bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
 bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     switch (group) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
-    case kRtGroupView: return index == 5 || index == 6;
+    case kRtGroupView: return index >= 5 && index <= 8;
     case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
     case kRtGroupNumbering: return index == 3 || index == 4 || index == 6 || index == 7;
     case kRtGroupFields: return true;
@@ -228,8 +228,29 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
     }
     case 5: core_.SetZooming(RtZoomStepIn(core_.Zooming())); break;
     case 6: core_.SetZooming(RtZoomStepOut(core_.Zooming())); break;
+    case 7:
+    case 8: MoveToPage(index == 7 ? 1 : -1); break;
     default: break;
     }
+}
+
+// The cursor to the first line of the next (+1) or previous (-1) page.
+void TRtCommandDispatcher::MoveToPage(int32_t step) {
+    TRtEditText& t = core_.Text();
+    const int32_t page = t.GetCursorPage() + step;
+    if (page < 0) return;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    t.LocatePage(page, par, index, line);
+    if (page == 0 && !par) {
+        par = t.FirstPar();
+        line = par ? par->firstLine : nullptr;
+    }
+    if (!par || !line) return;
+    core_.CancelSelection();
+    t.Cursor = {par, line, 0};
+    core_.ScrollAndRepaint();
 }
 
 void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {

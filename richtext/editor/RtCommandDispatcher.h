@@ -93,6 +93,7 @@ private:
     void CharacterCommand(bool on, int32_t index);
     void EditCommand(bool on, int32_t index);
     void ViewCommand(bool on, int32_t index);
+    void MoveToPage(int32_t step);
     void TableCommand(bool on, int32_t index);
     void RowColumnCommand(int32_t index);
     void NumberingCommand(bool on, int32_t index);

@@ -197,6 +197,8 @@ public:
     // Selects the word found last, the cursor at its end; false when there is none.
     bool SelectFoundText();
     void SetFoundFlag() { foundFlag_ = true; }
+    // Scrolls the cursor into view and repaints.
+    void ScrollAndRepaint();
     bool FoundFlag() const { return foundFlag_; }
     // The window y of the bottom of the line where the selection ends.
     int32_t GetFoundTextScreenPos() const;
@@ -271,7 +273,6 @@ private:
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
     void AfterMove();
-    void ScrollAndRepaint();
     void DeleteWord(bool right);
     void TypeOne(char ch, bool shift);
     bool PlacePoint(int32_t x, int32_t y, bool extend);

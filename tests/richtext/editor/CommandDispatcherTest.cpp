@@ -388,3 +388,21 @@ TEST(CommandDispatcher, StyleNameValueAndMergeField) {
     EXPECT_THROW(e.commands.ExecuteCommand(run, kRtGroupFields, 2, ""), ERtEngineModeError);
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupFields, 2));
 }
+
+TEST(CommandDispatcher, NextAndPriorPage) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().CancelSelection();
+    e.edit.Core().TypeChars("\rdrei\rvier");
+    // Pages start at the third and fourth paragraph.
+    t.ParagraphByIndex(2)->flags |= pfPageBreak;
+    t.ParagraphByIndex(3)->flags |= pfPageBreak;
+    t.SetCursorToIndex(3);
+    const int32_t steps[][2] = {{7, 2}, {7, 3}, {7, 3}, {8, 2}, {8, 0}, {8, 0}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(e.Run(kRtCmdExecute, kRtGroupView, s[0]));
+        EXPECT_EQ(t.Cursor.par, t.ParagraphByIndex(s[1]));
+        EXPECT_EQ(t.Cursor.offset, 0);
+        EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupView, s[0]));
+    }
+}
