@@ -79,6 +79,8 @@ void TRtRtfReader::ResetRead() {
     listStyles_.clear();
     styles_.clear();
     styleSheetDepth_ = 0;
+    styleText_.clear();
+    styleBasedOn_ = -1;
     infoName_.clear();
     infoValue_.clear();
     bookmarkName_.clear();
@@ -140,6 +142,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
+    if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -358,6 +361,9 @@ void TRtRtfReader::OutputSymbol(char ch) {
         break;
     case TDestination::BookmarkName:
         if (bookmarkName_.size() < kMaxFontName) bookmarkName_ += ch;
+        break;
+    case TDestination::StyleSheet:
+        if (styleText_.size() < kMaxStyleName * 2) styleText_ += ch;
         break;
     case TDestination::Picture:
         PictureHexDigit(ch);
@@ -709,6 +715,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.lineSpacing = p.lineSpacing;
     par.align = p.align;
     par.tabs = p.tabs;
+    par.style = p.style;
     par.parId = p.parId;
     par.outlineLevel = p.outlineLevel;
     par.shadingColor = p.shadingColor;

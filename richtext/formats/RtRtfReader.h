@@ -94,6 +94,7 @@ protected:
     struct TListRead {
         int32_t id = 0;
         std::vector<TNumberingLevel> levels;
+        int32_t group = 0;  // the numbering group it became, 0 before its first use
     };
     static constexpr size_t kMaxLists = 256;
     static constexpr size_t kMaxOverrides = 2000;
@@ -297,13 +298,18 @@ private:
     void NumberingFont(int32_t value);
     void EndNumberingGroup();
     void EndListLevel();
-    int32_t NumberingStyleOf(const TNumberingLevel& level);
+    int32_t NumberingStyleOf(const TNumberingLevel& level, int32_t group = 0);
+    // A list of the list table numbers its paragraphs as a numbering group of its own.
+    int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);
 
     // The style sheet: paragraph styles by number, applied by \s in the text.
     struct TStyleDef {
         TAttr attr;
         TParagraph props;
+        std::string name;
+        int32_t basedOn = -1;   // the number of the style it is based on
+        int32_t nameIndex = 0;  // the name's index in the text's style names
     };
     static constexpr size_t kMaxStyles = 1000;
     static constexpr size_t kMaxStyleName = 60;
@@ -311,7 +317,12 @@ private:
     size_t styleSheetDepth_ = 0;
     int32_t styleNumber_ = 0;
     bool styleIsParagraph_ = true;
+    std::string styleText_;  // the text of the entry being read
+    int32_t styleBasedOn_ = -1;
     void BeginStyleSheet();
     void EndStyleEntry();
+    // Resolves the based-on chains and adds the names to the text's style names.
+    void EndStyleSheet();
+    void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
 };

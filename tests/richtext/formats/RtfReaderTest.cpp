@@ -289,10 +289,22 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
         "{\\stylesheet{\\ql\\widctlpar\\f0\\fs24\\lang1031 \\snext0 Normal;}"
         "{\\s1\\qc\\sb240\\sa60\\keepn\\b\\f1\\fs32 \\sbasedon0 \\snext0 heading 1;}"
-        "{\\*\\cs10 \\additive\\i Default Paragraph Font;}}"
+        "{\\*\\cs10 \\additive\\i Default Paragraph Font;}"
+        "{\\s3\\sa120\\i \\sbasedon2 Note;}{\\s2\\ri567\\sbasedon1 Sub Heading ;}{\\s4\\sbasedon5 A;}{\\s5\\sbasedon4 B;}}"
         "\\pard\\plain\\s1 Titel\\par\\pard\\plain\\s1\\ql\\i Links\\par"
-        "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd}");
-    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd"}));
+        "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd\\par\\pard\\plain\\s3 Notiz\\par"
+        "\\pard\\plain\\s5 Kreis}");
+    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd", "Notiz", "Kreis"}));
+    // Paragraphs refer to their style by its name in the text's style names.
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) names.push_back(read.text.GetNameByIndex(read.Par(i).style));
+    EXPECT_EQ(names, (std::vector<std::string>{"heading 1", "heading 1", "", "", "note", "b"}));
+    // A style based on another takes what it leaves unset from it, through the chain.
+    EXPECT_EQ(read.AttrAt(4, 0).style, afsBold | afsItalic);
+    EXPECT_EQ(read.AttrAt(4, 0).size, 16);
+    EXPECT_EQ(read.Par(4).align, paralCenter);
+    EXPECT_EQ(read.Par(4).spaceAfter, 120);
+    EXPECT_EQ(read.Par(4).rightIndent, 567);
     const TAttr title = read.AttrAt(0, 0);
     EXPECT_EQ(title.style, afsBold);
     EXPECT_EQ(title.size, 16);
