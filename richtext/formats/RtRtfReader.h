@@ -107,6 +107,8 @@ protected:
         uint8_t shadingPercent = 0;
         bool shadingGiven = false;
         uint32_t vAlign = 0;  // pfCellVCenter or pfCellVBottom
+        bool mergesWithPrevious = false;  // \clmrg
+        size_t mergedCells = 0;           // cells merged into this one
     };
     static constexpr size_t kMaxCells = 100;
     // The page settings read; copied to the text's header at the end when the
@@ -204,6 +206,8 @@ private:
     int32_t rowLargest_ = 0;
     int32_t rowGap_ = 0;
     size_t cellIndex_ = 0;
+    int32_t rowAlign_ = 0;         // 0 left, 1 centred, 2 right
+    size_t cellsToSwallow_ = 0;    // body cells of merged definitions still to come
     int32_t widthGiven_ = 0;  // 255ths of the row given to its cells so far
     uint32_t tableId_ = 0;
     bool tableNamed_ = false;

@@ -79,7 +79,7 @@ private:
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
     bool styleSheetWritten_ = false;
     void AppendListTable(std::string& out);
-    void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level) const;
+    void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;
     // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.

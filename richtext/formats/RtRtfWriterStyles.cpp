@@ -43,7 +43,7 @@ int32_t TRtRTFWriter::FontNumberOf(const std::string& name) const {
     return -1;
 }
 
-void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level) const {
+void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const {
     AppendWord(out, "{\\listlevel\\leveljc0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent", level.Indent);
     AppendWord(out, "\\levelnfc", LevelFormat(level.Style));
     if (level.IndentFirst || level.IndentLeft) {
@@ -53,7 +53,7 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     out += "{\\leveltext";
     AppendHexByte(out, int32_t(level.TextB.size() + level.TextA.size() + 1));
     AppendEscapedName(out, level.TextB);
-    AppendHexByte(out, level.LevelInGroup - 1);
+    AppendHexByte(out, number - 1);
     AppendEscapedName(out, level.TextA);
     out += ";}{\\levelnumbers";
     AppendHexByte(out, int32_t(level.TextB.size() + 1));
@@ -84,8 +84,14 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     for (const int32_t group : groups) {
         if (styles.CollectGroupLevels(group) == 0) continue;
         out += "{\\list\\listtemplateid19690212";
-        for (const TRtRTFNumberingStyle* level : styles.Levels()) {
-            if (level) AppendListLevel(out, *level);
+        // Levels count by their place in the list: a level missing below the
+        // deepest one is written like the nearest level above it (or below, at the top).
+        const auto& levels = styles.Levels();
+        const auto deepest = std::find_if(levels.rbegin(), levels.rend(), [](const auto* l) { return l != nullptr; });
+        const TRtRTFNumberingStyle* like = *std::find_if(levels.begin(), levels.end(), [](const auto* l) { return l; });
+        for (auto level = levels.begin(); level != deepest.base(); ++level) {
+            if (*level) like = *level;
+            AppendListLevel(out, *like, int32_t(level - levels.begin()) + 1);
         }
         const int32_t number = int32_t(groupOverrides_.size()) + 1;
         groupOverrides_[group] = number;

@@ -248,6 +248,32 @@ TEST(RtfReader, TablesAsWordProcessorsWriteThem) {
     EXPECT_EQ(table->c, 108);
 }
 
+// Merged cells widen the cell before them and their empty body cells vanish;
+// a centred or right-aligned row sets the table's offsets on both sides.
+TEST(RtfReader, MergedCellsAndRowAlignment) {
+    const TRtfRead read(
+        "{\\rtf1\\ansi\\paperw12000\\margl1000\\margr1000"
+        "\\trowd\\trqc\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000\\intbl A\\cell \\cell C\\cell\\row"
+        "\\pard Zwischen\\par"
+        "\\trowd\\trqr\\cellx1500\\clmrg\\cellx3000\\clmrg\\cellx4500\\intbl X\\cell\\cell\\cell\\row"
+        "\\pard Mitte\\par\\trowd\\cellx1000\\cellx2000\\intbl l\\cell r\\cell\\row}");
+    const std::vector<TCellSeen> expected = {
+        {"A", 0, 170, kFirst}, {"C", 170, 85, kLast}, {"Zwischen", -1, -1, 0},
+        {"X", 0, 255, pfTableCell}, {"Mitte", -1, -1, 0},
+        {"l", 0, 128, kFirst}, {"r", 128, 127, kLast},
+    };
+    EXPECT_EQ(CellsOf(read.text), expected);
+    const auto offsets = [&read](int32_t par) {
+        TRtRTFText& text = const_cast<TRtRTFText&>(read.text);
+        const TRtTableItem* table = text.Tables().GetTableData(int32_t(read.Par(par).extra->tableId));
+        return table ? std::pair(table->a, table->b) : std::pair(-1, -1);
+    };
+    EXPECT_EQ(offsets(0), std::pair(2000, 2000)) << "centred";
+    EXPECT_EQ(offsets(3), std::pair(5500, 0)) << "right-aligned";
+    EXPECT_EQ(offsets(5), std::pair(0, 8000)) << "left, as before";
+    EXPECT_EQ(offsets(6), std::pair(0, 8000));
+}
+
 TEST(RtfReader, DegenerateRowsStayWellFormed) {
     struct TCase {
         const char* rtf;

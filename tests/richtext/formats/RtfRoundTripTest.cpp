@@ -370,7 +370,6 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         p->numberStyle = int16_t(styles.GetGroupStyle(1, levels[size_t(i)])->Number);
         p->numberLevel = uint8_t(levels[size_t(i)]);
     }
-    styles.GetGroupStyle(1, 2)->UsePrev = false;
     const std::string rtf = ExpectStableRoundTrip(source);
     EXPECT_NE(rtf.find("{\\stylesheet{\\s1 kapitel;}{\\s2 abschnitt;}{\\s3 ungenutzt;}}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\s2\\ql\\ls1\\ilvl1"), std::string::npos) << rtf;
