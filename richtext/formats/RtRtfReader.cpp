@@ -365,6 +365,12 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::StyleSheet:
         if (styleText_.size() < kMaxStyleName * 2) styleText_ += ch;
         break;
+    case TDestination::CellName:
+        if (cellName_.size() < kMaxFontName) cellName_ += ch;
+        break;
+    case TDestination::CellComment:
+        if (cellComment_.size() < kMaxFontName) cellComment_ += ch;
+        break;
     case TDestination::Picture:
         PictureHexDigit(ch);
         break;
@@ -509,6 +515,14 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
+        break;
+    case 33:  // wpcellname
+        State.destination = TDestination::CellName;
+        cellName_.clear();
+        break;
+    case 34:  // wpcellcom
+        State.destination = TDestination::CellComment;
+        cellComment_.clear();
         break;
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;

@@ -58,6 +58,8 @@ public:
         PropertyName,
         BookmarkName,
         Picture,  // hex digits of picture data
+        CellName,
+        CellComment,
     };
 
     TRtRtfReader();
@@ -213,6 +215,8 @@ private:
     bool tableNamed_ = false;
     uint32_t pendingTableId_ = 0;  // from the engine's table group, for the next row
     std::string tableName_;
+    std::string cellName_;     // the name and comment of the cell being read
+    std::string cellComment_;
     int32_t tableLeft_ = 0;
     int32_t tableRight_ = 0;
     TParagraph* lastCell_ = nullptr;

@@ -52,6 +52,8 @@ void TRtRtfReader::ResetTables() {
     tableNamed_ = false;
     pendingTableId_ = 0;
     tableName_.clear();
+    cellName_.clear();
+    cellComment_.clear();
     tableLeft_ = tableRight_ = 0;
     lastCell_ = nullptr;
     rowEndedLast_ = false;
@@ -220,6 +222,10 @@ void TRtRtfReader::EndCell() {
     extra.width = width;
     extra.start = start;
     extra.tableId = tableId_;
+    extra.cellName = std::move(cellName_);
+    extra.cellComment = std::move(cellComment_);
+    cellName_.clear();
+    cellComment_.clear();
     lastCell_ = Par;
     ++cellIndex_;
     NewParagraph();

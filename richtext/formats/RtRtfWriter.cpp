@@ -278,7 +278,9 @@ int32_t TRtRTFWriter::EndParagraph() {
         // The row ends with its last cell, and with the last cell written.
         const bool rowEnds =
             !Par->Has(pfNextCell) || !Par->next || !Par->next->IsCell() || !AnotherParFollows;
-        std::string out = "\\cell}";
+        std::string out;
+        AppendCellNames(out);
+        out += "\\cell}";
         --openGroups_;
         if (rowEnds) {
             out += "\\row}";

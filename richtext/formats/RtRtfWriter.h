@@ -65,6 +65,8 @@ private:
     bool rowOpen_ = false;         // a row group is open
     int32_t openGroups_ = 0;       // row and cell groups open
     bool WritesAsCell() const;
+    // The name and comment groups of the cell being ended.
+    void AppendCellNames(std::string& out) const;
 
     // Fields, headers and footers, numbering (RtRtfWriterFields.cpp).
     int32_t WriteHeadersAndFooters();

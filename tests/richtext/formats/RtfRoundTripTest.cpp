@@ -77,6 +77,7 @@ struct TKept {
     std::vector<std::tuple<int, int, std::string>> headers;
     std::vector<std::string> numbering;  // per paragraph: its numbering style and level
     std::vector<std::string> styleNames;  // per paragraph: the name of its style
+    std::vector<std::string> cellNames;   // per cell: its name and comment
     std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
@@ -110,6 +111,7 @@ TKept Kept(TRtRTFText& text) {
         if (p->IsCell() && p->extra) {
             const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
             tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
+            k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment);
             k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
                                  tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
                                  table ? table->b : -1);
@@ -279,10 +281,14 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     // A second table ends the text.
     t.AddTable({}, {}, 0, 0, 0);
     AddRow(t, t.ParagraphByIndex(8), {"x", "y"}, {128, 127});
+    t.GetParExtra(*t.ParagraphByIndex(1)).cellName = "A1; {x}";
+    t.GetParExtra(*t.ParagraphByIndex(1)).cellComment = "Summe \\ Netto";
+    t.GetParExtra(*t.ParagraphByIndex(6)).cellComment = "nur Kommentar";
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
-                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}"}) {
+                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}",
+                             "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
     EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
