@@ -332,7 +332,26 @@ void TRtRtfReader::SkipBinary(int32_t count) {
 
 // ---- characters by destination
 
+std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit) {
+    limit = kMaxFontName;
+    switch (destination) {
+    case TDestination::TableName: return &tableName_;
+    case TDestination::PropertyName: return &propertyName_;
+    case TDestination::BookmarkName: return &bookmarkName_;
+    case TDestination::CellName: return &cellName_;
+    case TDestination::CellComment: return &cellComment_;
+    case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
+    case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
+    default: return nullptr;
+    }
+}
+
 void TRtRtfReader::OutputSymbol(char ch) {
+    size_t limit = 0;
+    if (std::string* text = CollectedText(State.destination, limit)) {
+        if (text->size() < limit) *text += ch;
+        return;
+    }
     switch (State.destination) {
     case TDestination::Body:
     case TDestination::FieldResult:
@@ -350,32 +369,10 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::ColorTable:
         if (ch == ';') EndColorEntry();
         break;
-    case TDestination::TableName:
-        if (tableName_.size() < kMaxFontName) tableName_ += ch;
-        break;
-    case TDestination::InfoValue:
-        if (infoValue_.size() < kMaxInfoText) infoValue_ += ch;
-        break;
-    case TDestination::PropertyName:
-        if (propertyName_.size() < kMaxFontName) propertyName_ += ch;
-        break;
-    case TDestination::BookmarkName:
-        if (bookmarkName_.size() < kMaxFontName) bookmarkName_ += ch;
-        break;
-    case TDestination::StyleSheet:
-        if (styleText_.size() < kMaxStyleName * 2) styleText_ += ch;
-        break;
-    case TDestination::CellName:
-        if (cellName_.size() < kMaxFontName) cellName_ += ch;
-        break;
-    case TDestination::CellComment:
-        if (cellComment_.size() < kMaxFontName) cellComment_ += ch;
-        break;
     case TDestination::Picture:
         PictureHexDigit(ch);
         break;
     case TDestination::Info:
-        break;
     case TDestination::Skip:
         break;
     default:

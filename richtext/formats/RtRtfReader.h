@@ -215,6 +215,8 @@ private:
     bool tableNamed_ = false;
     uint32_t pendingTableId_ = 0;  // from the engine's table group, for the next row
     std::string tableName_;
+    // The text that a naming destination collects, and its longest length.
+    std::string* CollectedText(TDestination destination, size_t& limit);
     std::string cellName_;     // the name and comment of the cell being read
     std::string cellComment_;
     int32_t tableLeft_ = 0;
