@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -353,6 +354,9 @@ public:
     uint32_t SetRunBrush(const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
     void PaintPageHeaderFooter(bool header, const TRtLinePaint& body, TLine* line, TParagraph* par);
     void FillRunRect(const gdi::Rect& rect, const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
+    // One run's text output with the hot text effect of the attribute applied last.
+    void TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
+                       std::u16string_view text, const gdi::Rect& rect, uint32_t options);
     // One border side (0 left, 1 top, 2 right, 3 bottom) of a rectangle.
     void DrawBorderSide(int32_t side, bool dotted, gdi::Color color, int32_t width, const gdi::Rect& rect);
 
@@ -429,8 +433,23 @@ private:
     void PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     bool SharesTopWithCellAbove(TParagraph* par);
-    void PaintObjectChar(const TAttr& attr, int32_t left, int32_t right, const TRtLinePaint& rec);
+    void PaintTabRules(TParagraph* par, const TRtLinePaint& rec);
+    void PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
+                         const TRtLinePaint& rec);
+    void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
+    void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
+                       const TRtLinePaint& rec);
     std::unordered_set<const TRtObjectBase*> unpaintable_;
+    // The look of the run whose attribute was applied last.
+    struct TRunLook {
+        bool underline = false;
+        bool doubleUnderline = false;
+        TRtTextEffect effect = rteffNone;
+        gdi::Color effectColor = 0;
+        gdi::Color pen = 0;  // of the underline
+        bool ownPen = false;
+    } runLook_;
+    void ApplyRunLook(const TAttr& a);
 
     int32_t MarginOnScreen(int32_t twips) const;
     int32_t wrappedWidth_ = 0;

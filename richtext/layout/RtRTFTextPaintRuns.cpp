@@ -2,11 +2,16 @@
 // the text, the bands and page frame of the page views, the numbering text,
 // the characters in runs of one attribute (split where the selection starts
 // or ends, so the selected part gets its colours while every glyph keeps its
-// layout place), underlines, spelling marks, end marks and borders.
+// layout place) with their hot text effect, the signs of anchors and codes,
+// single and double underlines, spelling marks, end marks, solid, dotted and
+// double borders and the lines of a ruled paragraph.
 #include "richtext/layout/RtRTFTextPaint.h"
+
+#include "richtext/layout/RtMarkerPicture.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Debug.h"
+#include "foundation/Rounding.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
@@ -43,6 +48,15 @@ gdi::Pen LinePen(gdi::Color color, int32_t width, gdi::PenStyle style = gdi::Pen
     pen.style = style;
     pen.width = width;
     pen.color = color;
+    return pen;
+}
+
+// Dots as long as the line is wide, at every width (a plain pen wider than
+// one pixel would draw the dots as one solid line).
+gdi::Pen DottedPen(gdi::Color color, int32_t width) {
+    gdi::Pen pen = LinePen(color, width, gdi::PenStyle::Dot);
+    pen.geometric = true;
+    pen.cap = gdi::PenEndCap::Flat;
     return pen;
 }
 
@@ -112,6 +126,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
     }
     PaintEndMark(par, line, rec, x);
     PaintBorders(par, line, rec);
+    if (!(OnPrinter() && (PrintOptions & rtIgnoreBorders))) PaintTabRules(par, rec);
 }
 
 // The page's header into the space above its first line, or its footer into
@@ -239,6 +254,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     uint32_t i = 0;
     while (i < n) {
         const TAttr attr = attrAt(i);
+        const uint32_t runStart = i;
         const bool selected = rec.InSelection(int32_t(i));
         const int32_t runX = x;
         bytes.clear();
@@ -281,18 +297,63 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         const gdi::Rect box{runX, rec.line.top, x, rec.line.bottom};
         if (attr.style & afsIsObject) {
             if (options == kRunOpaque) canvas_->FillRect(box);
-            if (!(printer && (PrintOptions & rtIgnoreGraphics))) PaintObjectChar(attr, runX, x, rec);
+            if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
+                PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+            }
             continue;
         }
         if (printer && (PrintOptions & rtIgnoreText)) continue;
         const std::u16string text = CharsetToWide(bytes, Header().Fonts[attr.font].charset < 2 ? 1 : uint8_t(Header().Fonts[attr.font].charset));
         canvas_->SetTextAlign(gdi::TA_BASELINE);
-        canvas_->ExtTextOut(runX, baseline, options, &box, text,
-                            text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>());
+        TextOutEffect(*canvas_, runX, baseline,
+                      text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
+                      box, options);
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     return x;
+}
+
+// The popup effect lays a shadow in the effect colour below and right of
+// the text, the outline effect a rim in it on all four sides. The offsets are
+// screen pixels, so that the effect shows at every zoom and layout resolution.
+void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
+                                    std::u16string_view text, const gdi::Rect& rect, uint32_t options) {
+    const uint32_t clear = options & ~uint32_t(gdi::ETO_OPAQUE);
+    const int32_t p = OnePixel;
+    struct TStep {
+        int32_t dx, dy;
+        bool effect, first;
+    };
+    static constexpr TStep kPopup[] = {{1, 0, true, true}, {0, 1, true, false}, {-1, -1, false, false},
+                                       {0, -1, false, false}};
+    static constexpr TStep kOutline[] = {{1, 0, true, true},   {0, 1, true, false}, {0, -1, true, false},
+                                         {-1, 0, true, false}, {0, 0, false, false}};
+    std::span<const TStep> steps;
+    if (runLook_.effect == rteffPopup) steps = kPopup;
+    if (runLook_.effect == rteffOutline) steps = kOutline;
+    if (steps.empty()) {
+        if (OnPrinter() && (options & gdi::ETO_OPAQUE)) {
+            canvas.FillRect(rect);
+            const gdi::BkMode mode = canvas.GetBkMode();
+            canvas.SetBkMode(gdi::BkMode::Transparent);
+            canvas.ExtTextOut(x, y, clear, &rect, text, dx);
+            canvas.SetBkMode(mode);
+            return;
+        }
+        canvas.ExtTextOut(x, y, options, &rect, text, dx);
+        return;
+    }
+    // Only the first output may fill the background, or it would wipe out the ones before.
+    const gdi::Color own = canvas.TextColor();
+    const gdi::BkMode mode = canvas.GetBkMode();
+    for (const TStep& step : steps) {
+        canvas.SetTextColor(step.effect ? runLook_.effectColor : own);
+        canvas.SetBkMode(step.first ? mode : gdi::BkMode::Transparent);
+        canvas.ExtTextOut(x + step.dx * p, y + step.dy * p, step.first ? options : clear, &rect, text, dx);
+    }
+    canvas.SetTextColor(own);
+    canvas.SetBkMode(mode);
 }
 
 // Tabs as arrows, blanks and non-breaking spaces as dots, when the view shows them.
@@ -327,9 +388,19 @@ void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vecto
 // An embedded object in the text flow paints itself into its place on the
 // line. One that fails is shown as a crossed box for the rest of the session
 // and stays in the text, so that saving keeps it.
-void TRtRTFTextPaint::PaintObjectChar(const TAttr& attr, int32_t left, int32_t right, const TRtLinePaint& rec) {
+void TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
+                                      const TRtLinePaint& rec) {
     TTextObj* ref = ObjRefs().GetItem(attr.reference);
-    if (!ref || ref->kind != tokInFlow || right <= left) return;
+    if (!ref || right <= left) return;
+    if (ref->kind == tokParRelative || ref->kind == tokPageRelative) {
+        if (ViewOptions & rtShowObjectAnchors) PaintMarker(rtmcAnchor, left, rec);
+        return;
+    }
+    if (ref->kind == tokTextCode) {
+        PaintCodeMark(at, *ref, attr, left, right, rec);
+        return;
+    }
+    if (ref->kind != tokInFlow) return;
     const int32_t height = ref->height > 0 ? PixelsY(ref->height) : rec.line.bottom - rec.line.top;
     const gdi::Rect box{left, rec.baseline - height, right, rec.baseline};
     auto* object = dynamic_cast<TRtObject*>(ref->object);
@@ -355,6 +426,48 @@ void TRtRTFTextPaint::PaintObjectChar(const TAttr& attr, int32_t left, int32_t r
     canvas_->LineTo(box.right, box.top);
 }
 
+// One sign of the marker picture at x, standing on the line's base line
+// (inside the line when the line is lower than the sign).
+void TRtRTFTextPaint::PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec) {
+    const int32_t w = MulDiv(kMarkerWidth, Header().LayoutResX, 96);
+    const int32_t h = MulDiv(kMarkerHeight, Header().LayoutResY, 96);
+    const int32_t top = std::max(rec.line.top, std::min(rec.baseline, rec.line.bottom) - h);
+    canvas_->StretchBlt({x, top, x + w, top + h}, RtMarkerPicture(), {0, cell, kMarkerWidth, cell + kMarkerHeight},
+                        gdi::SRCAND);
+}
+
+// A page reference shows its text; a bookmark or other code, when the view
+// shows it, its sign and name in a frame.
+void TRtRTFTextPaint::PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left,
+                                    int32_t right, const TRtLinePaint& rec) {
+    const char code = at.line->CharAt(uint32_t(at.offset));
+    if (ref.subKind == tosPageRef) {
+        std::string text;
+        GetReferenceText(&ref, at.par, text, code, at.offset, at.line);
+        canvas_->SetTextAlign(gdi::TA_BASELINE);
+        canvas_->SetBkMode(gdi::BkMode::Transparent);
+        canvas_->TextOut(left, rec.baseline, CharsetToWide(text, 1));
+        return;
+    }
+    const bool bookmark = ref.subKind == tosBookmark;
+    if (!(ViewOptions & (bookmark ? rtShowBookmarkCodes : rtShowEmbeddedCodes))) return;
+    const int32_t cell = bookmark                ? rtmcBookmark
+                         : code == kCodeOpenChar  ? rtmcCodeStart
+                         : code == kCodeCloseChar ? rtmcCodeEnd
+                                                  : rtmcCode;
+    PaintMarker(cell, left, rec);
+    const gdi::Color ink = canvas_->TextColor();
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->TextOut(left + MulDiv(kMarkerWidth + 2, Header().LayoutResX, 96), rec.baseline,
+                     CharsetToWide(ref.name, 1));
+    const int32_t top = std::max(rec.line.top, rec.baseline - attr.baseLine);
+    const int32_t bottom = std::min(rec.line.bottom, top + std::max<int32_t>(attr.height, OnePixel));
+    canvas_->SetPen(LinePen(ink, OnePixel));
+    canvas_->SetBrush(gdi::NullBrush());
+    canvas_->Rectangle(left, top, right, bottom);
+}
+
 void TRtRTFTextPaint::PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline,
                                     const TRtLinePaint& rec) {
     const int32_t p = OnePixel;
@@ -366,21 +479,28 @@ void TRtRTFTextPaint::PaintRunMarks(const TAttr& attr, int32_t x, int32_t width,
             canvas_->LineTo(at - p, baseline + 2 * p);
         }
     }
-    if (!(attr.style & (afsUnderline | afsHyperLink))) return;
+    if (!runLook_.underline) return;
+    const bool twice = runLook_.doubleUnderline;
     const int32_t fontHeight = std::abs(canvas_->font().height);
     const int32_t thickness =
-        (ViewOptions & rtDrawFineUnderlines) ? p : std::max(p, fontHeight / 10);
+        (ViewOptions & rtDrawFineUnderlines) ? p : std::max(p, fontHeight / (twice ? 20 : 10));
     int32_t y = baseline + (printer ? 2 * PixelsX(15) : 2 * p);
+    // The second line goes below the first; the lower one stays inside the line.
+    if (twice) y += 2 * p + thickness;
     y = std::min(y, rec.line.bottom - thickness);
-    const gdi::Color color = rec.band && !printer ? kBandGrey : canvas_->TextColor();
+    const gdi::Color color = rec.band && !printer ? kBandGrey : runLook_.pen;
     const gdi::PenStyle style = (attr.style & afsHyperLink) ? gdi::PenStyle::Dot : gdi::PenStyle::Solid;
-    if (style == gdi::PenStyle::Solid) {
-        canvas_->FillRect({x, y, x + width, y + thickness}, gdi::SolidBrush(color));
-        return;
-    }
-    canvas_->SetPen(LinePen(color, thickness, style));
-    canvas_->MoveTo(x, y + thickness / 2);
-    canvas_->LineTo(x + width, y + thickness / 2);
+    auto stroke = [&](int32_t at) {
+        if (style == gdi::PenStyle::Solid) {
+            canvas_->FillRect({x, at, x + width, at + thickness}, gdi::SolidBrush(color));
+            return;
+        }
+        canvas_->SetPen(DottedPen(color, thickness));
+        canvas_->MoveTo(x, at + thickness / 2);
+        canvas_->LineTo(x + width, at + thickness / 2);
+    };
+    stroke(y);
+    if (twice) stroke(y - 2 * thickness);
 }
 
 void TRtRTFTextPaint::PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x) {
@@ -425,7 +545,7 @@ void TRtRTFTextPaint::DrawBorderSide(int32_t side, bool dotted, gdi::Color color
         canvas_->FillRect(r, gdi::SolidBrush(color));
         return;
     }
-    canvas_->SetPen(LinePen(color, w, dotted ? gdi::PenStyle::Dot : gdi::PenStyle::Solid));
+    canvas_->SetPen(dotted ? DottedPen(color, w) : LinePen(color, w));
     const bool vertical = side == 0 || side == 2;
     const int32_t cx = (r.left + r.right) / 2;
     const int32_t cy = (r.top + r.bottom) / 2;
@@ -466,6 +586,12 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
     const uint16_t leftFlags = par->IsCell() && par->Has(pfPrevCell) && par->prev ? par->prev->border.flags : 0;
     const bool sharedLeft = (leftFlags & bfOn) && (leftFlags & (bfBox | bfRight));
     const bool shows[4] = {!sharedLeft, !line->prev && !SharesTopWithCellAbove(par), true, !line->next};
+    const bool dotted = (border.flags & bfDotted) != 0;
+    // A double border repeats each side two line widths further inside; the
+    // inner lines meet the inner sides, and run on through the middle lines.
+    const int32_t inset = 2 * std::max(width, OnePixel + (PrintMode ? 1 : 0));
+    const gdi::Rect inner{rect.left + (sides[0] ? inset : 0), rect.top + (sides[1] && !line->prev ? inset : 0),
+                          rect.right - (sides[2] ? inset : 0), rect.bottom - (sides[3] && !line->next ? inset : 0)};
     for (int32_t side = 0; side < 4; ++side) {
         if (!shows[side]) continue;
         if (sides[side]) {
@@ -474,9 +600,29 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
             const gdi::Color color = CustomMapping ? gdi::Rgb(0, 0, 0)
                                      : slot        ? Header().Colors[slot].Rgb()
                                                    : RtEngine().DefaultTextColor;
-            DrawBorderSide(side, false, color, width, rect);
+            DrawBorderSide(side, dotted, color, width, rect);
+            if (border.flags & bfDouble) DrawBorderSide(side, dotted, color, width, inner);
         } else if (grid) {
             DrawBorderSide(side, false, gdi::SysColor(gdi::COLOR_BTNFACE), OnePixel, rect);
         }
+    }
+}
+
+// A ruled paragraph: a line under each of its lines and one just left of
+// each tab stop between its edges.
+void TRtRTFTextPaint::PaintTabRules(TParagraph* par, const TRtLinePaint& rec) {
+    if (!par->Has(pfTabRules) || rec.band) return;
+    const gdi::Brush black = gdi::SolidBrush(gdi::Rgb(0, 0, 0));
+    const int32_t p = OnePixel;
+    const bool bottomBorder = (par->border.flags & bfOn) && (par->border.flags & (bfBox | bfBottom));
+    if (!bottomBorder) canvas_->FillRect({rec.parLeft, rec.line.bottom - p, rec.parRight, rec.line.bottom}, black);
+    const TTextHeader& h = Header();
+    const int32_t before = MulDiv(1, h.LayoutResX, 25);
+    for (int32_t slot = 0; slot < kTabSlots; ++slot) {
+        const TRtTabSlot& tab = h.Tabs[size_t(slot)];
+        if (!((par->tabs >> slot) & 1) || tab.position == 0) continue;
+        const int32_t x = rec.parLeft + tab.positionPx - before;
+        if (x <= rec.parLeft || x >= rec.parRight) continue;
+        canvas_->FillRect({x, rec.line.top, x + p, rec.line.bottom}, black);
     }
 }
