@@ -264,6 +264,9 @@ public:
     gdi::Color PageGapColor = gdi::SysColor(gdi::COLOR_BTNSHADOW);
     gdi::Color SelectionColor = gdi::SysColor(gdi::COLOR_HIGHLIGHT);
     gdi::Color SelectionTextColor = gdi::SysColor(gdi::COLOR_HIGHLIGHTTEXT);
+    // The text written in the gap after a page (given the page number from 1)
+    // when the view shows page numbers there; " " and the number without it.
+    std::function<std::string(int32_t page)> OnGetPageGapText;
     int32_t TopInset = 0;   // layout pixels
     int32_t LeftInset = 0;
     int32_t EditorPageGap = 0;  // layout pixels left of the page in the page view
@@ -423,7 +426,7 @@ private:
     void ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line);
     void PaintDropMark();
     void FillBands(const TRtLinePaint& rec, TParagraph* par);
-    void PaintGapMark(const TRtLinePaint& rec, TParagraph* par);
+    void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);
     void PaintPageFrame(const TRtLinePaint& rec, TParagraph* par);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
@@ -434,8 +437,12 @@ private:
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     bool SharesTopWithCellAbove(TParagraph* par);
     void PaintTabRules(TParagraph* par, const TRtLinePaint& rec);
-    void PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
-                         const TRtLinePaint& rec);
+    int32_t PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
+                            const TRtLinePaint& rec);
+    int32_t PaintFieldObject(const TRtPosition& at, class TRtObjectField& field, const TAttr& attr, int32_t left,
+                             int32_t right, const TRtLinePaint& rec);
+    int32_t PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page);
+    bool paintingField_ = false;  // the field look applies
     void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
     void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
                        const TRtLinePaint& rec);

@@ -164,6 +164,8 @@ TCharacterAttr* TRtRTFTextPaint::GetSpecialAttr(const TAttr& attr) {
         special = &ProtectedTextAttr;
     } else if (attr.style & afsBookmark) {
         special = &BookmarkTextAttr;
+    } else if (paintingField_) {
+        special = &FieldObjectTextAttr;
     }
     return special;
 }

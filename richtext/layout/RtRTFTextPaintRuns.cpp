@@ -16,6 +16,7 @@
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
@@ -111,7 +112,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
     }
     if (!OnPrinter() && !rec.band) FillBands(rec, par);
     PaintPageFrame(rec, par);
-    if (rec.gapMark != gmNone && !PrevCellInRow(par)) PaintGapMark(rec, par);
+    if (rec.gapMark != gmNone && !PrevCellInRow(par)) PaintGapMark(rec, par, line->pageNumber);
     if (!OnPrinter() && !WordWrap && !rec.band && EditedKind == 0 && !PrevCellInRow(par)) {
         if (line->spaceAbove && (LayoutFlags & kLayoutHeaders)) PaintPageHeaderFooter(true, rec, line, par);
         if (line->spaceBelow && (LayoutFlags & kLayoutFooters)) PaintPageHeaderFooter(false, rec, line, par);
@@ -205,7 +206,7 @@ void TRtRTFTextPaint::PaintPageFrame(const TRtLinePaint& rec, TParagraph* par) {
     }
 }
 
-void TRtRTFTextPaint::PaintGapMark(const TRtLinePaint& rec, TParagraph* par) {
+void TRtRTFTextPaint::PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page) {
     if (rec.gapMark == gmEndWithoutLine || !rec.bottomPageEdge.present) return;
     const gdi::Rect& gap = rec.bottomPageEdge.rect;
     const int32_t y = (gap.top + gap.bottom) / 2;
@@ -215,9 +216,28 @@ void TRtRTFTextPaint::PaintGapMark(const TRtLinePaint& rec, TParagraph* par) {
     const int32_t from = rec.leftMargin.present ? rec.leftMargin.rect.left : 0;
     int32_t to = rec.rightBand.present ? rec.rightBand.rect.right : rec.parRight;
     if (par->IsCell()) to -= Header().LeftMarginPx + Header().RightMarginPx;
+    if (ViewOptions & rtShowPageNRinGap) to = PaintGapPageNumber(gap, to, page);
     canvas_->SetPen(LinePen(RtEngine().DefaultTextColor, OnePixel, style));
     canvas_->MoveTo(from, y);
     canvas_->LineTo(to, y);
+}
+
+// The number of the page that ends here, written in the gap so that it ends
+// at `right`; returns where it begins.
+int32_t TRtRTFTextPaint::PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page) {
+    const std::string label = OnGetPageGapText ? OnGetPageGapText(page + 1) : " " + std::to_string(page + 1);
+    if (label.empty()) return right;
+    gdi::LogFont font;
+    font.faceName = "Arial";
+    font.height = -std::max(1, std::min((gap.bottom - gap.top) * 2 / 3, 20 * OnePixel));
+    canvas_->SetFont(font);
+    canvas_->SetTextColor(RtEngine().DefaultTextColor);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
+    const std::u16string text = CharsetToWide(label, 1);
+    const gdi::Size extent = canvas_->TextExtent(text);
+    canvas_->TextOut(right - extent.cx, (gap.top + gap.bottom - extent.cy) / 2, text);
+    return right - extent.cx;
 }
 
 int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x) {
@@ -298,7 +318,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         if (attr.style & afsIsObject) {
             if (options == kRunOpaque) canvas_->FillRect(box);
             if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
-                PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+                x += PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
             }
             continue;
         }
@@ -388,26 +408,27 @@ void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vecto
 // An embedded object in the text flow paints itself into its place on the
 // line. One that fails is shown as a crossed box for the rest of the session
 // and stays in the text, so that saving keeps it.
-void TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
-                                      const TRtLinePaint& rec) {
+int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
+                                         const TRtLinePaint& rec) {
     TTextObj* ref = ObjRefs().GetItem(attr.reference);
-    if (!ref || right <= left) return;
+    if (!ref || right <= left) return 0;
     if (ref->kind == tokParRelative || ref->kind == tokPageRelative) {
         if (ViewOptions & rtShowObjectAnchors) PaintMarker(rtmcAnchor, left, rec);
-        return;
+        return 0;
     }
     if (ref->kind == tokTextCode) {
         PaintCodeMark(at, *ref, attr, left, right, rec);
-        return;
+        return 0;
     }
-    if (ref->kind != tokInFlow) return;
+    if (ref->kind != tokInFlow) return 0;
+    if (auto* field = dynamic_cast<TRtObjectField*>(ref->object)) return PaintFieldObject(at, *field, attr, left, right, rec);
     const int32_t height = ref->height > 0 ? PixelsY(ref->height) : rec.line.bottom - rec.line.top;
     const gdi::Rect box{left, rec.baseline - height, right, rec.baseline};
     auto* object = dynamic_cast<TRtObject*>(ref->object);
     if (object && !unpaintable_.contains(object)) {
         try {
             object->PaintTo(*canvas_, box);
-            return;
+            return 0;
         } catch (const std::exception& e) {
             unpaintable_.insert(object);
             Debug().Log((std::string("rich text: an embedded object could not be painted: ") + e.what()).c_str());
@@ -424,6 +445,60 @@ void TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, 
     canvas_->LineTo(box.right, box.bottom);
     canvas_->MoveTo(box.left, box.bottom);
     canvas_->LineTo(box.right, box.top);
+    return 0;
+}
+
+// A field shows its text in the field look, in its frame; a text wider than
+// the room measured for it widens its character. Returns the widening.
+int32_t TRtRTFTextPaint::PaintFieldObject(const TRtPosition& at, TRtObjectField& field, const TAttr& attr,
+                                          int32_t left, int32_t right, const TRtLinePaint& rec) {
+    std::string label;
+    field.GetFieldText(false, label);
+    const std::u16string text = CharsetToWide(label, 1);
+    TAttr shown = attr;
+    paintingField_ = true;
+    ApplyAttrToCanvas(&shown);
+    paintingField_ = false;
+    if (rec.band && !OnPrinter()) canvas_->SetTextColor(kBandGrey);
+    const int32_t width = canvas_->TextExtent(text).cx;
+    int32_t grown = 0;
+    if (width > right - left) {
+        grown = width - (right - left);
+        shown.width = ClampToUint16(width);
+        PutAttr(at.line, at.offset, shown);
+        right = left + width;
+    }
+    const int32_t top = std::max(rec.line.top, rec.baseline - attr.baseLine);
+    const int32_t bottom = std::min(rec.line.bottom, top + std::max<int32_t>(attr.height, OnePixel));
+    const uint8_t frame = field.FrameOptions;
+    const gdi::Color ink = canvas_->TextColor();
+    const gdi::Color frameInk = (frame & rtfoFrameColor) ? field.FrameColor : ink;
+    if (frame & rtfoBackColor) canvas_->FillRect({left, top, right, bottom}, gdi::SolidBrush(field.FieldBackColor));
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->TextOut(left, rec.baseline, text);
+    if (frame & rtfoBox) {
+        canvas_->SetPen(LinePen(frameInk, OnePixel));
+        canvas_->SetBrush(gdi::NullBrush());
+        canvas_->Rectangle(left, top, right, bottom);
+    }
+    const int32_t c = 4 * OnePixel;
+    canvas_->SetPen(LinePen(frameInk, OnePixel, gdi::PenStyle::Null));
+    canvas_->SetBrush(gdi::SolidBrush(frameInk));
+    auto corner = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        const gdi::Point points[] = {{x, y}, {x + dx, y}, {x, y + dy}};
+        canvas_->Polygon(points);
+    };
+    if (frame & rtfoCornersLeft) {
+        corner(left, top, c, c);
+        corner(left, bottom, c, -c);
+    }
+    if (frame & rtfoCornersRight) {
+        corner(right, top, -c, c);
+        corner(right, bottom, -c, -c);
+    }
+    canvas_->SetBrush(gdi::NullBrush());
+    return grown;
 }
 
 // One sign of the marker picture at x, standing on the line's base line

@@ -1,11 +1,12 @@
 // Painting on a bitmap, checked by its pixels: the hot text effects, double
-// underlines, dotted and double borders, ruled paragraphs and the signs of
-// anchors and codes.
+// underlines, dotted and double borders, ruled paragraphs, the signs of
+// anchors and codes, and fields in their frames.
 #include "LayoutFixtures.h"
 
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtMarkerPicture.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
 
 #include <gtest/gtest.h>
 
@@ -263,5 +264,51 @@ TEST(PaintEffects, AnchorsAndCodesShowTheirSignsWhenTheViewAsks) {
         EXPECT_EQ(Count(image, box, Near(anchorInk)) > 20, c.anchors == 1);
         EXPECT_EQ(Count(image, box, Near(bookmarkInk)) > 20, c.bookmarks == 1);
         EXPECT_EQ(Count(image, box, Near(codeInk)) > 20, c.codes == 1);
+    }
+}
+
+TEST(PaintEffects, FieldsShowTheirTextInTheirFrameAndWidenToIt) {
+    const gdi::Color back = gdi::Rgb(255, 255, 0);
+    const gdi::Color frame = gdi::Rgb(0, 0, 255);
+    for (const uint8_t options : {uint8_t(0), uint8_t(rtfoBox | rtfoBackColor | rtfoFrameColor),
+                                  uint8_t(rtfoCornersLeft | rtfoCornersRight | rtfoFrameColor)}) {
+        TBitmapText t({"a\x01" "b"});
+        auto* field = new TRtObjectField();
+        field->FieldName = "Seite";
+        field->FrameOptions = options;
+        field->FieldBackColor = back;
+        field->FrameColor = frame;
+        field->BoundsWidth = 20;  // far narrower than its text "<Seite>"
+        TTextObj* ref = t.text.ObjRefs().AddObject(field);
+        const int32_t id = t.text.ObjRefs().FindObjectId(ref);
+        ChangeAttrs(t.text, t.Par(0), 1, 2, [id](TAttr& a) {
+            a.style |= afsIsObject;
+            a.reference = id;
+        });
+        t.text.Reformat();
+        TLine* line = t.Par(0)->firstLine;
+        const int32_t narrow = t.text.GetAttr(line, 1).width;
+        const QImage image = t.Paint();
+        const QRect box = t.LineBox(0);
+        SCOPED_TRACE(int(options));
+        // The character took the width of the text, so "b" follows it.
+        EXPECT_GT(t.text.GetAttr(line, 1).width, 5 * narrow);
+        const int32_t fieldEnd = t.Device({t.text.CharIndexToX(t.Par(0), line, 2), 0, 1, 1}).left();
+        EXPECT_GT(Count(image, QRect(fieldEnd, box.top(), 40, box.height()), Dark), 0);
+        const int32_t backs = Count(image, box, Near(back));
+        const int32_t frames = Count(image, box, Near(frame));
+        if (options & rtfoBackColor) {
+            EXPECT_GT(backs, 500);
+        } else {
+            EXPECT_EQ(backs, 0);
+        }
+        if (options & rtfoBox) {
+            EXPECT_GT(frames, 2 * box.height());  // both sides and more
+        } else if (options & rtfoCornersLeft) {
+            EXPECT_GT(frames, 4 * 4);  // four small triangles
+            EXPECT_LT(frames, 4 * 40);
+        } else {
+            EXPECT_EQ(frames, 0);
+        }
     }
 }
