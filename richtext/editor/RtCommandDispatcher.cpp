@@ -5,9 +5,11 @@
 #include "richtext/model/Attr.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -69,7 +71,6 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
     if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
-    if (group == kRtGroupFields && index == 1) return false;  // number fields: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
@@ -471,6 +472,14 @@ void TRtCommandDispatcher::FieldCommand(int32_t index, const std::string& text) 
     if (!core_.CanEdit() || core_.ReadOnly()) return;
     if (index == 3) {
         EditHyperlink();
+    } else if (index == 1) {
+        // A field (page number, date ...) named by the text; it measures itself.
+        int32_t id = 0;
+        auto field = std::make_unique<TRtObjectField>();
+        field->FieldName = text;
+        core_.Text().InsertObjectAtCursor(field.release(), id, 0, 0);
+        core_.ReformatAll(true);
+        core_.Changed();
     } else if (index == 2) {
         core_.Text().InsertInsertpoint('<', text + ">", text, {}, {}, 0);
         core_.ReformatAll(true);

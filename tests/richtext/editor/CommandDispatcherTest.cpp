@@ -6,6 +6,8 @@
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtEngineErrors.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 
 #include <gtest/gtest.h>
@@ -380,7 +382,23 @@ TEST(CommandDispatcher, StyleNameValueAndMergeField) {
     e.commands.ExecuteValueCommand(code, 0, "");
     EXPECT_EQ(e.attrs.GetStyleName(), "");
 
+    // A page-number field at the cursor, its object character one undo step.
+    e.edit.Core().CancelSelection();
+    t.SetCursorToIndex(0);
     uint8_t run = kRtCmdExecute;
+    const std::string before = e.Plain();
+    EXPECT_TRUE(e.commands.ExecuteCommand(run, kRtGroupFields, 1, "PAGE"));
+    const TAttr fieldAttr = t.GetAttr(t.FirstPar()->firstLine, 0);
+    ASSERT_TRUE(fieldAttr.Has(afsIsObject));
+    const TTextObj* ref = t.ObjRefs().GetItem(int32_t(fieldAttr.reference));
+    ASSERT_NE(ref, nullptr);
+    const auto* field = dynamic_cast<const TRtObjectField*>(ref->object);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->FieldName, "PAGE");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), before);
+
+    run = kRtCmdExecute;
     EXPECT_TRUE(e.commands.ExecuteCommand(run, kRtGroupFields, 2, "Name"));
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupFields, 2));
     EXPECT_NE(e.Plain().find("Name>"), std::string::npos);
