@@ -1,5 +1,6 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 
+#include "platform/printer/Printer.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
@@ -70,14 +71,14 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
     : core_(core), attrs_(attrs) {}
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
-    if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
+    if (group == kRtGroupView && index == 2) return false;  // the printer set-up dialog: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
 bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     switch (group) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
-    case kRtGroupView: return index >= 5 && index <= 8;
+    case kRtGroupView: return index == 1 || (index >= 5 && index <= 8);
     case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
     case kRtGroupNumbering: return index == 3 || index == 4 || index == 6 || index == 7;
     case kRtGroupFields: return true;
@@ -227,6 +228,7 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
         }
         break;
     }
+    case 1: core_.Print(gdi::CurrentPrinter()); break;
     case 5: core_.SetZooming(RtZoomStepIn(core_.Zooming())); break;
     case 6: core_.SetZooming(RtZoomStepOut(core_.Zooming())); break;
     case 7:

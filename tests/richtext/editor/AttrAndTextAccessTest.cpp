@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "platform/printer/Printer.h"
+#include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "support/PdfPage.h"
 #include "richtext/model/RtUndoStack.h"
@@ -161,4 +162,19 @@ TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
     // Typing goes on where it was.
     e.Type(QStringLiteral("!"));
     EXPECT_EQ(e.Plain().substr(e.Plain().size() - 11), "Seite drei!");
+}
+
+TEST(EditorPrint, ThePrintCommandPrintsAllPagesOnTheCurrentPrinter) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Seite eins"));
+    e.Key(Qt::Key_Return, Qt::ControlModifier);
+    e.Type(QStringLiteral("Seite zwei"));
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("command.pdf"));
+    gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+    uint8_t code = kRtCmdExecute;
+    EXPECT_TRUE(e.edit.Commands().ExecuteCommand(code, kRtGroupView, 1));
+    EXPECT_EQ(test::PdfPageCount(pdf), 2);
+    EXPECT_FALSE(e.edit.Commands().IsCommandChecked(kRtGroupView, 1));  // one-shot
 }
