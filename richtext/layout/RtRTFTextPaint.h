@@ -282,6 +282,10 @@ public:
     int32_t CharIndexAtX(TParagraph* par, TLine* line, int32_t x);
     int32_t GetLineFreeSpace(TParagraph* par, TLine* line);
     virtual int32_t GetNumberingIndent(TParagraph* par, TLine* line);
+    // The room before the first line's text that the number takes: the
+    // hanging indent (the style's or the paragraph's), at least the number
+    // text as the first character's font measures it.
+    int32_t GetNumberLabelWidth(const TParagraph* par, const TLine* line) override;
     // The x where a line's text starts (alignment included).
     int32_t LineStartX(TParagraph* par, TLine* line);
     // False when the point lies below the text (the last line is given then).

@@ -254,7 +254,7 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
     const std::u16string text = CharsetToWide(rec.numberText, 1);
     canvas_->TextOut(x, rec.baseline, text);
     const int32_t label = GetNumberLabelWidth(par, line);
-    return x + (label > 0 ? label : canvas_->TextExtent(text).cx);
+    return x + std::max(label, int32_t(canvas_->TextExtent(text).cx));
 }
 
 // ---- runs
