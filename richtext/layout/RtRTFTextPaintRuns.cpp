@@ -248,13 +248,16 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
     TRtLinePaint& record = const_cast<TRtLinePaint&>(rec);
     record.SetNumbering(number, Header().Fonts[a.font].name);
     ApplyAttrToCanvas(&a);
+    const std::u16string text = CharsetToWide(rec.numberText, 1);
+    const int32_t end = x + std::max(GetNumberLabelWidth(par, line), int32_t(canvas_->TextExtent(text).cx));
+    // The number is never selected: its room gets the plain background, so no
+    // earlier selection stays painted under it.
+    if (!rec.band) FillRunRect({x, rec.line.top, end, rec.line.bottom}, a, false, rec, false);
     SetRunBrush(a, false, rec, false);
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     canvas_->SetBkMode(gdi::BkMode::Transparent);
-    const std::u16string text = CharsetToWide(rec.numberText, 1);
     canvas_->TextOut(x, rec.baseline, text);
-    const int32_t label = GetNumberLabelWidth(par, line);
-    return x + std::max(label, int32_t(canvas_->TextExtent(text).cx));
+    return end;
 }
 
 // ---- runs
