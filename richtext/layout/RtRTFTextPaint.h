@@ -433,6 +433,7 @@ private:
     void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);
     void PaintPageFrame(const TRtLinePaint& rec, TParagraph* par);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
+    std::u16string NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
     void PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline, const TRtLinePaint& rec);
     void PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,

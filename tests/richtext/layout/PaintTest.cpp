@@ -436,3 +436,23 @@ TEST(Paint, NumbersHangInTheIndentBeforeTheirText) {
         EXPECT_EQ(body.points[0].x - number.points[0].x, hanging);
     }
 }
+
+TEST(Paint, BulletsOfAMissingSymbolFontAreTextBullets) {
+    TPainted t({"eins"});
+    TRtRTFNumberingStyle& list = t.text.NumberStyles().Add();
+    list.Indent = 360;
+    list.Style = rt_bullet;
+    list.TextB = "l";
+    list.Font = "Zorbit Missing Symbols";
+    t.Par(0)->numberStyle = int16_t(list.Number);
+    t.Par(0)->leftIndent = 360;
+    t.Par(0)->firstIndent = -360;
+    t.Par(0)->MarkChanged();
+    t.text.UpdateNumbering();
+    t.Layout();
+    t.Paint();
+    const std::vector<RecordedCall> texts = t.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, u"\u2022");
+    EXPECT_EQ(list.Font, "Zorbit Missing Symbols");
+}
