@@ -11,7 +11,12 @@
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Transform.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "platform/printer/Printer.h"
 #include "support/FigureFakes.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -200,4 +205,46 @@ TEST(RTFTabelleFigure, ATableWithoutPenShowsADottedGridOnScreenOnly) {
     printWithPen.SetResolutionY(10);
     figure.DrawTo(printWithPen);
     EXPECT_GT(CountLines(withPen), 0u);
+}
+
+TEST(RTFTabelleFigure, PrintedIntoAPdfTheCellsAreTextInTheirRows) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    gdi::Printer& pdfPrinter = gdi::CurrentPrinter();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("table.pdf");
+    pdfPrinter.SetOutputFile(pdf.toStdString());
+    ASSERT_TRUE(pdfPrinter.BeginDoc("Table"));
+    {
+        TRegionScaleCanvas canvas(&pdfPrinter.GetCanvas());
+        canvas.Reset(kResetPrinter);
+        TRTFTabelle table(nullptr);
+        TRTFTabelleData& data = *table.TableData;
+        data.SetColCount(5);
+        data.SetRowCount(4);
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 5; ++col)
+                data.SetCellText(col, row, CellRtf((row == 0 ? "\\b " : "") + std::string(1, static_cast<char>('A' + col)) +
+                                                   std::to_string(row) + "x"));
+        data.UpdateCellDrawers();
+        SetGeometry(table, 70, 40, 120, 32);
+        table.SetPenColor(0);
+        table.DrawToSheetCanvas(canvas);
+    }
+    ASSERT_TRUE(pdfPrinter.EndDoc());
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList lines = printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int row = 0; row < 4; ++row) {
+        const QString first = QStringLiteral("A%1x").arg(row);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(first); });
+        ASSERT_NE(line, lines.end()) << printed.toStdString();
+        // The row's cells on one line, left to right.
+        const QStringList words = line->simplified().split(QLatin1Char(' '));
+        EXPECT_EQ(words, (QStringList{first, QStringLiteral("B%1x").arg(row), QStringLiteral("C%1x").arg(row),
+                                      QStringLiteral("D%1x").arg(row), QStringLiteral("E%1x").arg(row)}))
+            << printed.toStdString();
+    }
 }
