@@ -185,7 +185,9 @@ void TRTFTabelle::ReadData(TEtikettFiler& filer) {
     } catch (const EReadError&) {
         RaiseRecordError(filer);
     }
-    UpdateTransform();
+    // The sizes stay as stored: scaled to the box again, their last bits
+    // would change on every load, and a document would not save as it was read.
+    TRechteck::UpdateTransform();
 }
 
 void TRTFTabelle::SaveToStream(TStream& stream) const {
@@ -196,7 +198,7 @@ void TRTFTabelle::SaveToStream(TStream& stream) const {
 void TRTFTabelle::LoadFromStream(TStream& stream) {
     TRechteck::LoadFromStream(stream);
     TableData->LoadFromStream(stream);
-    UpdateTransform();
+    TRechteck::UpdateTransform();
 }
 
 void TRTFTabelle::Assign(const TFigure& source) {
@@ -204,7 +206,7 @@ void TRTFTabelle::Assign(const TFigure& source) {
     if (!table) throw EInvalidCast("Invalid class typecast");
     TRechteck::Assign(source);
     TableData->Assign(*table->TableData);
-    UpdateTransform();
+    TRechteck::UpdateTransform();
 }
 
 std::unique_ptr<TFigure> TRTFTabelle::Clone() const {

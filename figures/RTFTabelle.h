@@ -28,6 +28,7 @@ public:
     void Paint() override;
     // Anywhere in the turned box.
     bool HitTest(TPoint p) override;
+    // Read, loaded and copied tables keep their sizes as they were written.
     void WriteData(TEtikettFiler& filer) override;
     // A damaged table stream refuses the record.
     void ReadData(TEtikettFiler& filer) override;

@@ -73,6 +73,13 @@ TEST(RTFTabelleFigure, RecordSnapshotAndCopyCarryTheTable) {
     EXPECT_EQ(figure.TableData->ColCount(), 3);
     EXPECT_EQ(figure.TableData->RowCount(), 3);
     FillPriceList(figure);
+    // Sizes that a float sum does not give back exactly: read, loaded and
+    // copied, the table still writes the same bytes.
+    figure.TableData->SetColCount(9);
+    figure.TableData->ColWidths = {3.1f, 7.7f, 1.3f, 9.9f, 2.2f, 4.7f, 6.1f, 8.3f, 0.7f};
+    figure.SetWidth(61.7);
+    figure.SetHeight(16.9);
+    figure.SetAngle(33);
     const std::vector<uint8_t> bytes = ElementBytes(figure);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes[0], ecRTFTabelle);
