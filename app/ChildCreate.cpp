@@ -23,6 +23,8 @@
 #include "figures/Rechteck.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
+#include "figures/FigureDialogs.h"
+#include "figures/RTFTabelle.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -154,6 +156,19 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
     return true;
 }
 
+// The table gets its place before its dialog, then the tool bar's pen width
+// and no pen: its grid shows dotted on the screen until it is given a pen.
+// Until the table dialog is installed the drawn box takes the new table.
+bool CreateRTFTable(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto table = std::make_unique<TRTFTabelle>(&window);
+    table->SetFromPixelRect(p1, p2);
+    if (RTFTableDialogInstalled() && !table->EditTable()) return false;
+    table->PenWidth = style.PenWidth;
+    table->SetPenColor(kNoColorAlt);
+    AddCreatedFigure(window, std::move(table), true);
+    return true;
+}
+
 // The shape class falls back to the arrow when it cannot be made; the new
 // figure paints itself once before it is invalidated.
 bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::string& shapeClass, TPoint p1, TPoint p2) {
@@ -238,6 +253,7 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeWordart:
     case kModeClipart:
     case kModeTrackTable:
+    case kModeTable:
     case kModeAutoShape:
     case kModeText:
     case kModeFieldText:
@@ -278,6 +294,8 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         return true;
     case kModeTrackTable:
         return CreateTrackTable(*this, style, p1, p2);
+    case kModeTable:
+        return CreateRTFTable(*this, style, p1, p2);
     case kModeWordart: {
         // Created only when its dialog ends with OK.
         auto wordart = MakeBox<TWordart>(*this, style);

@@ -15,6 +15,11 @@ TBarcodeDialogFunc& BarcodeDialog() {
     return dialog;
 }
 
+TRTFTableDialogFunc& RTFTableDialog() {
+    static TRTFTableDialogFunc dialog;
+    return dialog;
+}
+
 TTrackTableDialogFunc& TrackTableDialog() {
     static TTrackTableDialogFunc dialog;
     return dialog;
@@ -67,6 +72,15 @@ bool RunTrackTableDialog(TZRTrackTabelleData& tracks) {
     const TTrackTableDialogFunc& dialog = TrackTableDialog();
     return dialog && dialog(tracks);
 }
+
+void SetRTFTableDialog(TRTFTableDialogFunc dialog) { RTFTableDialog() = std::move(dialog); }
+
+bool RunRTFTableDialog(TRTFTabelleData& table) {
+    const TRTFTableDialogFunc& dialog = RTFTableDialog();
+    return dialog && dialog(table);
+}
+
+bool RTFTableDialogInstalled() { return static_cast<bool>(RTFTableDialog()); }
 
 void SetDirTreeDialog(TDirTreeDialogFunc dialog) {
     DirTreeDialog() = std::move(dialog);

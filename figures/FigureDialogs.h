@@ -11,6 +11,7 @@
 
 class TDataSet;
 class TPixelWordart;
+class TRTFTabelleData;
 class TZRBarcode;
 class TZRTrackTabelleData;
 class TZRTreeData;
@@ -46,6 +47,12 @@ bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet);
 using TTrackTableDialogFunc = std::function<bool(TZRTrackTabelleData& tracks)>;
 void SetTrackTableDialog(TTrackTableDialogFunc dialog);
 bool RunTrackTableDialog(TZRTrackTabelleData& tracks);
+// Edits a rich-text table (cells, sizes, columns and rows); on OK the
+// table holds the result and the answer is true.
+using TRTFTableDialogFunc = std::function<bool(TRTFTabelleData& table)>;
+void SetRTFTableDialog(TRTFTableDialogFunc dialog);
+bool RunRTFTableDialog(TRTFTabelleData& table);
+bool RTFTableDialogInstalled();
 // Edits the WordArt's text, font, alignment, spacing, layout and effect
 // (not its handles); on OK the values are taken over and the answer is true.
 using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;

@@ -8,6 +8,7 @@
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
+#include "figures/RTFTabelle.h"
 #include "figures/RTFText.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
@@ -61,6 +62,8 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TRotateText>(owner);
     case ecFieldText:
         return std::make_unique<TFieldText>(owner);
+    case ecRTFTabelle:
+        return std::make_unique<TRTFTabelle>(owner);
     case ecRTFText:
         return std::make_unique<TRTFText>(owner);
     case ecRotateRTFText:

@@ -26,6 +26,9 @@
 #include "figures/Linie.h"
 #include "figures/Rasten.h"
 #include "figures/Rechteck.h"
+#include "figures/RTFTabelle.h"
+#include "figures/RTFTabelleData.h"
+#include "figures/RTFTabelleDataManipulator.h"
 #include "figures/Tracktabelle.h"
 #include "figures/TextDialogs.h"
 #include "figures/Text.h"
@@ -494,6 +497,60 @@ TEST_F(EditingTest, TheTrackTableToolPlacesItsTableVisibleInTheToolBarsFont) {
     EXPECT_EQ(table->PenColor, 0u);
     EXPECT_EQ(table->Font.Name(), ReadToolbarDefaults(master.get()).FontName);
     EXPECT_TRUE(c.IsModified());
+}
+
+// The table tool: the dialog's table (the drawn box stretched it before)
+// at its natural size from the drawn corner, without pen; its column boundary dragged on the page widens the
+// column and the figure, and one undo takes the drag back.
+TEST_F(EditingTest, TheTableToolPlacesTheDialogsTableAndItsColumnsDragOnThePage) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    EXPECT_TRUE(DrawModeAvailable(kModeTable));
+    SetRTFTableDialog([](TRTFTabelleData&) { return false; });
+    c.SetDrawMode(kModeTable);
+    Drag(c, At(c, 10, 10), At(c, 60, 40));
+    EXPECT_EQ(d.FigureCount(), 0) << "a cancelled dialog creates nothing";
+    EXPECT_EQ(c.DrawMode(), kModeSelect);
+
+    SetRTFTableDialog([](TRTFTabelleData& table) {
+        table.SetRowCount(4);
+        table.ColWidths = {20, 20, 20};
+        table.RowHeights = {5, 5, 5, 5};
+        table.SetCellText(0, 0, "{\\rtf1\\ansi\\b Artikel\\par}");
+        return true;
+    });
+    c.SetDrawMode(kModeTable);
+    Drag(c, At(c, 10, 10), At(c, 60, 40));
+    SetRTFTableDialog(nullptr);
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* table = dynamic_cast<TRTFTabelle*>(d.GetFigure(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->PenStyle, kPenClear);
+    EXPECT_NEAR(table->GetLeft(), 10, 1e-4);
+    EXPECT_NEAR(table->GetTop(), 10, 1e-4);
+    EXPECT_NEAR(table->Width, 60, 1e-4);  // 3 columns of 20 mm
+    EXPECT_NEAR(table->Height, 20, 1e-4);  // 4 rows of 5 mm
+    ASSERT_NE(c.TableEditor(), nullptr) << "the one selected table gets its editor";
+
+    // The boundary after the first column sits on the top border at 30 mm.
+    const int32_t undoSteps = d.UndoCount();
+    c.MMWin().SetCursor(0);
+    Mouse(c, QEvent::MouseMove, At(c, 30, 10), Qt::NoModifier, Qt::NoButton);
+    EXPECT_EQ(c.MMWin().GetCursor(), TRTFTabelleDataManipulator::kHandleCursor);
+    Drag(c, At(c, 30, 10), At(c, 40, 10));
+    EXPECT_NEAR(table->TableData->ColWidth(0), 30, 1e-3);
+    EXPECT_NEAR(table->TableData->ColWidth(1), 20, 1e-3);
+    EXPECT_NEAR(table->Width, 70, 1e-3);
+    EXPECT_NEAR(table->GetLeft(), 10, 1e-3) << "the left edge stays";
+    EXPECT_EQ(d.UndoCount(), undoSteps + 1);
+    EXPECT_TRUE(c.IsModified());
+    d.Undo();
+    EXPECT_NEAR(table->TableData->ColWidth(0), 20, 1e-3);
+    EXPECT_NEAR(table->Width, 60, 1e-3);
+
+    // A press beside the table drops the selection and the editor with it.
+    Drag(c, At(c, 90, 55), At(c, 90, 55));
+    EXPECT_EQ(c.TableEditor(), nullptr);
 }
 
 TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
