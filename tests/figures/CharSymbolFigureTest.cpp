@@ -8,6 +8,7 @@
 #include "figures/FigureDialogs.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
+#include "shapes/widgets/DlgCharSymbol.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,40 @@ TEST_F(CharSymbolOnView, ReadSymbolDrawsFilledWithItsHoleOpen) {
     EXPECT_EQ(view.Pixel((r.left + r.right) / 2, midY), 0xFFFFFFu);
     EXPECT_EQ(view.Pixel(r.left, midY), 0x000000u) << "the pen on the outline";
     EXPECT_EQ(view.Pixel(r.right + 10, midY), 0xFFFFFFu);
+}
+
+TEST_F(CharSymbolOnView, PlacedGlyphInksItsWholeFittedBox) {
+    // The path of the symbol tool: a dragged box, the dialog's glyph (a wide
+    // telephone from a dingbat face when one is installed), the box fitted to
+    // it, then drawn. Ink must reach every side of the fitted box.
+    const char32_t telephone = TDlgCharSymbol::CharacterInFont(QStringLiteral("D050000L"), 37);
+    const std::string face = telephone != 0 ? "D050000L" : "DejaVu Sans";
+    const char32_t character = telephone != 0 ? telephone : U'W';
+    struct Drag { TPoint from, to; };
+    for (const Drag drag : {Drag{{60, 40}, {340, 140}}, Drag{{340, 280}, {200, 20}}}) {
+        TCharSymbol symbol(&child);
+        symbol.SetFromPixelRect(drag.from, drag.to);
+        DialogGuard guard([&](TKonturList& outline, float& ratio) {
+            ratio = CharSymbolOutline(face, character, outline);
+            return true;
+        });
+        ASSERT_TRUE(symbol.EditSymbol());
+        symbol.SetFillColor(0x0000FF);
+        view.image.FillRect({0, 0, 400, 300}, gdi::SolidBrush(0xFFFFFF));
+        symbol.DrawTo(view.scale);
+        const TRect box = symbol.Polygons.GetBounds();
+        const TRect want{DevX(view.scale, symbol.GetLeft()), DevY(view.scale, symbol.GetTop()),
+                         DevX(view.scale, symbol.GetRight()), DevY(view.scale, symbol.GetBottom())};
+        EXPECT_NEAR(box.left, want.left, 2);
+        EXPECT_NEAR(box.right, want.right, 2);
+        EXPECT_NEAR(box.top, want.top, 2);
+        EXPECT_NEAR(box.bottom, want.bottom, 2);
+        int inkedColumns = 0;
+        for (int x = want.left; x < want.right; ++x) {
+            bool inked = false;
+            for (int y = want.top; y <= want.bottom && !inked; ++y) inked = view.Pixel(x, y) != 0xFFFFFFu;
+            inkedColumns += inked;
+        }
+        EXPECT_GE(inkedColumns, (want.right - want.left) * 95 / 100) << "ink across the whole width";
+    }
 }
