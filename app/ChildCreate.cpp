@@ -16,6 +16,7 @@
 #include "figures/AutoForm.h"
 #include "figures/Barcode.h"
 #include "figures/Wordart.h"
+#include "figures/CharSymbol.h"
 #include "figures/Bild32.h"
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
@@ -183,6 +184,21 @@ bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::st
     return true;
 }
 
+// The symbol is chosen in its dialog first; the tool bar's pen and fill
+// follow, and a symbol left with neither gets a thin black pen.
+bool CreateCharSymbol(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto symbol = std::make_unique<TCharSymbol>(&window);
+    symbol->SetFromPixelRect(p1, p2);
+    if (!symbol->EditSymbol()) return false;
+    ApplyPenAndFill(*symbol, style);
+    if (symbol->Fill->Kind() == fkNone && symbol->PenStyle == kPenClear) {
+        symbol->PenStyle = kPenSolid;
+        symbol->SetPenColor(0x000000);
+    }
+    AddCreatedFigure(window, std::move(symbol), true);
+    return true;
+}
+
 // The text is typed before the box is known.
 bool CreateText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TText>(&window);
@@ -251,6 +267,7 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModePicture:
     case kModeBarcode:
     case kModeWordart:
+    case kModeCharSymbol:
     case kModeClipart:
     case kModeTrackTable:
     case kModeTable:
@@ -304,6 +321,8 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         AddCreatedFigure(*this, std::move(wordart), true);
         return true;
     }
+    case kModeCharSymbol:
+        return CreateCharSymbol(*this, style, p1, p2);
     case kModeText:
         return CreateText(*this, style, p1, p2);
     case kModeFieldText:

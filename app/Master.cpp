@@ -169,7 +169,7 @@ void TMaster::FormCreate() {
     DefaultExt = QStringLiteral("qem");
     mnuSprache_->menuAction()->setVisible(true);
     MenuItem("mnuAnleitung")->setVisible(true);
-    for (const char* name : {"cmdFieldText", "cmdRotateText", "cmdSymbol"})
+    for (const char* name : {"cmdFieldText", "cmdRotateText"})
         Control(name)->hide();
     FitAndCentre();
     LoadFormPlacement(this, "MDIFrame");

@@ -484,7 +484,7 @@ void TMaster::BuildToolPalette() {
         {"cmdRTFTabelle", 22, "rtftabelle.svg", "Tabelle einfügen", false},  // shown once cells can be typed in
         {"cmdWordart", 16, "wordart.svg", "Text mit Effekt", true},
         {"cmdRotateText", 9, "rotatetext.svg", "Rundtext|Rundes Textfeld einfügen", false},
-        {"cmdSymbol", 19, "symbol.svg", "Symbol", false},
+        {"cmdSymbol", 19, "symbol.svg", "Symbol", true},
         {"cmdZaehlerfeld", 23, "zaehlerfeld.svg", "Zählerfeld", true},
         {"cmdRaruvir", 18, "raruvir.svg", "Bild einfügen", true},
         {"cmdBarcode", 17, "barcode.svg", "Barcode", true},

@@ -30,6 +30,11 @@ TWordartDialogFunc& WordartDialog() {
     return dialog;
 }
 
+TCharSymbolDialogFunc& CharSymbolDialog() {
+    static TCharSymbolDialogFunc dialog;
+    return dialog;
+}
+
 TDirTreeDialogFunc& DirTreeDialog() {
     static TDirTreeDialogFunc dialog;
     return dialog;
@@ -118,4 +123,13 @@ void SetWordartDialog(TWordartDialogFunc dialog) {
 bool RunWordartDialog(TPixelWordart& wordart) {
     const TWordartDialogFunc& dialog = WordartDialog();
     return dialog && dialog(wordart);
+}
+
+void SetCharSymbolDialog(TCharSymbolDialogFunc dialog) {
+    CharSymbolDialog() = std::move(dialog);
+}
+
+bool PickCharSymbol(TKonturList& outline, float& ratio) {
+    const TCharSymbolDialogFunc& dialog = CharSymbolDialog();
+    return dialog && dialog(outline, ratio);
 }

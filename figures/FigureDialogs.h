@@ -10,6 +10,7 @@
 #include <functional>
 
 class TDataSet;
+class TKonturList;
 class TPixelWordart;
 class TRTFTabelleData;
 class TZRBarcode;
@@ -58,6 +59,11 @@ bool RTFTableDialogInstalled();
 using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;
 void SetWordartDialog(TWordartDialogFunc dialog);
 bool RunWordartDialog(TPixelWordart& wordart);
+// The symbol dialog: on OK the list holds the chosen character's outline in
+// the unit square, ratio its width-to-height ratio, and the answer is true.
+using TCharSymbolDialogFunc = std::function<bool(TKonturList& outline, float& ratio)>;
+void SetCharSymbolDialog(TCharSymbolDialogFunc dialog);
+bool PickCharSymbol(TKonturList& outline, float& ratio);
 // The directory-listing wizard on a listing; on OK the listing takes the
 // wizard's content and the answer is true.
 using TDirTreeDialogFunc = std::function<bool(TZRTreeData& listing)>;

@@ -5,6 +5,7 @@
 #include "figures/Barcode.h"
 #include "figures/Bild.h"
 #include "figures/Bild32.h"
+#include "figures/CharSymbol.h"
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
@@ -50,6 +51,8 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TAutoForm>(owner);
     case ecWordart:
         return std::make_unique<TWordart>(owner);
+    case ecCharSymbol:
+        return std::make_unique<TCharSymbol>(owner);
     case ecDirOutline:
         return std::make_unique<TDirOutline>(owner);
     case ecDirOutline2:

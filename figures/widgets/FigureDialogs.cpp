@@ -11,6 +11,7 @@
 #include "figures/widgets/TextDialogs.h"
 #include "foundation/ZROutlData.h"
 #include "foundation/GeneralHelpers.h"
+#include "shapes/widgets/DlgCharSymbol.h"
 #include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QApplication>
@@ -47,6 +48,10 @@ bool RunWordartDlg(TPixelWordart& wordart) {
     return EditWordartDialog(wordart, QApplication::activeWindow());
 }
 
+bool RunCharSymbolDlg(TKonturList& outline, float& ratio) {
+    return RunCharSymbolDialog(outline, ratio, QApplication::activeWindow());
+}
+
 bool RunDirTreeDlg(TZRTreeData& listing) {
     return EditDirectoryTree(listing, QApplication::activeWindow());
 }
@@ -80,6 +85,7 @@ void InstallFigureDialogs() {
     SetBarcodeDialog(RunBarcodeDlg);
     SetTrackTableDialog(RunTrackTableDlg);
     SetWordartDialog(RunWordartDlg);
+    SetCharSymbolDialog(RunCharSymbolDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
     InstallTextDialogs();

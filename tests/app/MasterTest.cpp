@@ -202,13 +202,13 @@ TEST_F(MasterTest, ToolbarRowsLeaveNoGapsForHiddenControls) {
     // The palette stacks its visible buttons from the top.
     int y = 4;
     for (const char* name : {"cmdPfeil", "cmdZoomRect", "msVert1", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdAutoForm", "msVert2", "cmdRTF",
-                             "cmdText", "cmdWordart", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode", "cmdDirOutline"}) {
+                             "cmdText", "cmdWordart", "cmdSymbol", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode", "cmdDirOutline"}) {
         QWidget* w = m.Control(name);
         EXPECT_FALSE(w->isHidden()) << name;
         EXPECT_EQ(w->pos(), QPoint(2, y)) << name;
         y += w->height();
     }
-    for (const char* name : {"cmdRTFTabelle", "cmdSymbol", "cmdFieldText", "cmdPicture", "cmdClipart"})
+    for (const char* name : {"cmdRTFTabelle", "cmdFieldText", "cmdPicture", "cmdClipart"})
         EXPECT_TRUE(m.Control(name)->isHidden()) << name;
     m.Control("cmdWordart")->show();
     m.ArrangeToolPalette();
