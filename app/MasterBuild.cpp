@@ -494,7 +494,7 @@ void TMaster::BuildToolPalette() {
         {"cmdClipartTavolux", 21, "cliparttavolux.svg", "Vudoredudad einfügen", false},
         {"cmdIndexPrint", 24, "indexprint.svg", "Indexprint", true},
         {"cmdPicture", 8, "raruvir.svg", "Grafik|Bild (*.BMP oder *.WMF) einfügen", false},
-        {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", true},
+        {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", false},
         {"cmdFieldText", 12, "fieldtext.svg", "Feld|Variables Textfeld einfügen", false},
     };
     for (const Tool& t : tools) {

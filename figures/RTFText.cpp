@@ -6,8 +6,10 @@
 #include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
 #include "figures/RTFParser.h"
+#include "figures/RTFTextDialogs.h"
 #include "figures/RTFDrawer.h"
 #include "figures/Tracker.h"
+#include "content/DataSet.h"
 #include "foundation/FillData.h"
 #include "foundation/Font.h"
 #include "foundation/MyMemIniFile.h"
@@ -105,6 +107,59 @@ void TRTFText::SetRTF(const std::string& rtf) {
     Drawer->SetRTF(RTF);
     DataSetDrawer->SetRTF(RTF);
     Invalidate();
+}
+
+// ---- the dialogs
+
+bool TRTFText::EditText() {
+    TRTFTextDlgProperties values;
+    values.RTF = RTF;
+    values.Properties = Properties;
+    values.Left = MarginLeft;
+    values.Top = MarginTop;
+    values.Right = MarginRight;
+    values.Bottom = MarginBottom;
+    values.FrameKind = FrameKind;
+    values.PenColor = static_cast<int32_t>(PenColor);
+    values.PenWidth = PenWidth;
+    values.CornerSize = CornerSize;
+    values.FrameShown = PenStyle != kPenClear;
+    if (TDataSet* dataSet = Owner ? Owner->GetLinkedDataSet() : nullptr) {
+        values.HasDataSet = true;
+        for (const TDataSetField& field : dataSet->Fields()) values.DataSetFields.push_back(field.name);
+    }
+    if (!RunRTFTextDialog(values)) return false;
+    Invalidate();
+    SetRTF(values.RTF);
+    Properties = values.Properties;
+    MarginLeft = values.Left;
+    MarginTop = values.Top;
+    MarginRight = values.Right;
+    MarginBottom = values.Bottom;
+    FrameKind = values.FrameKind;
+    CornerSize = values.CornerSize;
+    PenColor = static_cast<gdi::Color>(values.PenColor);
+    PenWidth = values.PenWidth;
+    PenStyle = values.FrameShown ? kPenSolid : kPenClear;
+    Invalidate();
+    return true;
+}
+
+bool TRotateRTFText::EditText() {
+    TRTFRotTextValues values;
+    values.RTF = RTF;
+    values.Properties = Properties;
+    values.Kerning = Kerning;
+    values.Placement = RotTextStyle;
+    values.Alignment = HAlign;
+    if (!RunRTFRotTextDialog(values)) return false;
+    SetRTF(values.RTF);
+    Properties = values.Properties;
+    Kerning = values.Kerning;
+    RotTextStyle = values.Placement == 0 ? 0 : 1;
+    HAlign = values.Alignment;
+    Invalidate();
+    return true;
 }
 
 // ---- the hidden editor

@@ -41,6 +41,8 @@ public:
     void SetPlainText(const std::string& text, const TFont& font);
     // The text as a plain text in the attributes of Properties.
     void SetTextWithProperties(const std::string& text);
+    // The text dialog on the text, its margins and frame; true on OK.
+    bool EditText() override;
 
     // An invisible box shows as a light grey dotted frame.
     void Paint() override;
@@ -105,6 +107,8 @@ public:
     ~TRotateRTFText() override;
 
     void SetRTF(const std::string& rtf) override;
+    // The round-text dialog on the text, spacing, placement and alignment.
+    bool EditText() override;
     // Corner handles and the rotation handle, no edge handles.
     void CreateTracker() override;
     // Width and height stay equal.
