@@ -79,6 +79,8 @@ void TRtRtfReader::ResetRead() {
     listStyles_.clear();
     styles_.clear();
     styleSheetDepth_ = 0;
+    styleText_.clear();
+    styleBasedOn_ = -1;
     infoName_.clear();
     infoValue_.clear();
     bookmarkName_.clear();
@@ -140,6 +142,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
+    if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -329,7 +332,26 @@ void TRtRtfReader::SkipBinary(int32_t count) {
 
 // ---- characters by destination
 
+std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit) {
+    limit = kMaxFontName;
+    switch (destination) {
+    case TDestination::TableName: return &tableName_;
+    case TDestination::PropertyName: return &propertyName_;
+    case TDestination::BookmarkName: return &bookmarkName_;
+    case TDestination::CellName: return &cellName_;
+    case TDestination::CellComment: return &cellComment_;
+    case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
+    case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
+    default: return nullptr;
+    }
+}
+
 void TRtRtfReader::OutputSymbol(char ch) {
+    size_t limit = 0;
+    if (std::string* text = CollectedText(State.destination, limit)) {
+        if (text->size() < limit) *text += ch;
+        return;
+    }
     switch (State.destination) {
     case TDestination::Body:
     case TDestination::FieldResult:
@@ -347,23 +369,10 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::ColorTable:
         if (ch == ';') EndColorEntry();
         break;
-    case TDestination::TableName:
-        if (tableName_.size() < kMaxFontName) tableName_ += ch;
-        break;
-    case TDestination::InfoValue:
-        if (infoValue_.size() < kMaxInfoText) infoValue_ += ch;
-        break;
-    case TDestination::PropertyName:
-        if (propertyName_.size() < kMaxFontName) propertyName_ += ch;
-        break;
-    case TDestination::BookmarkName:
-        if (bookmarkName_.size() < kMaxFontName) bookmarkName_ += ch;
-        break;
     case TDestination::Picture:
         PictureHexDigit(ch);
         break;
     case TDestination::Info:
-        break;
     case TDestination::Skip:
         break;
     default:
@@ -503,6 +512,14 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
+        break;
+    case 33:  // wpcellname
+        State.destination = TDestination::CellName;
+        cellName_.clear();
+        break;
+    case 34:  // wpcellcom
+        State.destination = TDestination::CellComment;
+        cellComment_.clear();
         break;
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
@@ -709,6 +726,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.lineSpacing = p.lineSpacing;
     par.align = p.align;
     par.tabs = p.tabs;
+    par.style = p.style;
     par.parId = p.parId;
     par.outlineLevel = p.outlineLevel;
     par.shadingColor = p.shadingColor;

@@ -58,6 +58,8 @@ public:
         PropertyName,
         BookmarkName,
         Picture,  // hex digits of picture data
+        CellName,
+        CellComment,
     };
 
     TRtRtfReader();
@@ -94,6 +96,7 @@ protected:
     struct TListRead {
         int32_t id = 0;
         std::vector<TNumberingLevel> levels;
+        int32_t group = 0;  // the numbering group it became, 0 before its first use
     };
     static constexpr size_t kMaxLists = 256;
     static constexpr size_t kMaxOverrides = 2000;
@@ -106,6 +109,8 @@ protected:
         uint8_t shadingPercent = 0;
         bool shadingGiven = false;
         uint32_t vAlign = 0;  // pfCellVCenter or pfCellVBottom
+        bool mergesWithPrevious = false;  // \clmrg
+        size_t mergedCells = 0;           // cells merged into this one
     };
     static constexpr size_t kMaxCells = 100;
     // The page settings read; copied to the text's header at the end when the
@@ -203,11 +208,17 @@ private:
     int32_t rowLargest_ = 0;
     int32_t rowGap_ = 0;
     size_t cellIndex_ = 0;
+    int32_t rowAlign_ = 0;         // 0 left, 1 centred, 2 right
+    size_t cellsToSwallow_ = 0;    // body cells of merged definitions still to come
     int32_t widthGiven_ = 0;  // 255ths of the row given to its cells so far
     uint32_t tableId_ = 0;
     bool tableNamed_ = false;
     uint32_t pendingTableId_ = 0;  // from the engine's table group, for the next row
     std::string tableName_;
+    // The text that a naming destination collects, and its longest length.
+    std::string* CollectedText(TDestination destination, size_t& limit);
+    std::string cellName_;     // the name and comment of the cell being read
+    std::string cellComment_;
     int32_t tableLeft_ = 0;
     int32_t tableRight_ = 0;
     TParagraph* lastCell_ = nullptr;
@@ -297,13 +308,18 @@ private:
     void NumberingFont(int32_t value);
     void EndNumberingGroup();
     void EndListLevel();
-    int32_t NumberingStyleOf(const TNumberingLevel& level);
+    int32_t NumberingStyleOf(const TNumberingLevel& level, int32_t group = 0);
+    // A list of the list table numbers its paragraphs as a numbering group of its own.
+    int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);
 
     // The style sheet: paragraph styles by number, applied by \s in the text.
     struct TStyleDef {
         TAttr attr;
         TParagraph props;
+        std::string name;
+        int32_t basedOn = -1;   // the number of the style it is based on
+        int32_t nameIndex = 0;  // the name's index in the text's style names
     };
     static constexpr size_t kMaxStyles = 1000;
     static constexpr size_t kMaxStyleName = 60;
@@ -311,7 +327,12 @@ private:
     size_t styleSheetDepth_ = 0;
     int32_t styleNumber_ = 0;
     bool styleIsParagraph_ = true;
+    std::string styleText_;  // the text of the entry being read
+    int32_t styleBasedOn_ = -1;
     void BeginStyleSheet();
     void EndStyleEntry();
+    // Resolves the based-on chains and adds the names to the text's style names.
+    void EndStyleSheet();
+    void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
 };

@@ -212,6 +212,7 @@ void TRtRtfReader::EndHeaderFooter() {
         TParagraph* empty = Par;
         Par = empty->prev;
         Par->next = nullptr;
+        if (lastCell_ == empty) lastCell_ = nullptr;
         Text->FreeParagraph(empty);
     }
     BreakOpenRow();

@@ -146,8 +146,8 @@ void TRtRtfReader::NumberingFont(int32_t value) {
     fontAddedUnused_[index] = false;
 }
 
-int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level) {
-    return Text->NumberStyles().FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, 0,
+int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
+    return Text->NumberStyles().FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
                                                level.usePrev, level.size, level.indent, level.font,
                                                level.textAfter);
 }
@@ -189,11 +189,26 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
         if (list != lists_.end() && !list->levels.empty()) {
             TNumberingLevel chosen = list->levels[std::min(size_t(level), list->levels.size() - 1)];
             chosen.level = level + 1;
-            style = NumberingStyleOf(chosen);
+            style = NumberingStyleOf(chosen, GroupOfList(*list));
         }
     }
     listStyles_.emplace(key, style);
     return style;
+}
+
+int32_t TRtRtfReader::GroupOfList(TListRead& list) {
+    if (list.group > 0) return list.group;
+    const TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    int32_t largest = 0;
+    for (int32_t i = 0; i < styles.Count(); ++i) largest = std::max(largest, styles.GetItem(i)->Group);
+    list.group = largest + 1;
+    // The group keeps every level of the list, used or not.
+    for (size_t i = 0; i < list.levels.size(); ++i) {
+        TNumberingLevel level = list.levels[i];
+        level.level = int32_t(i) + 1;
+        NumberingStyleOf(level, list.group);
+    }
+    return list.group;
 }
 
 // ---- the style sheet
@@ -209,7 +224,22 @@ void TRtRtfReader::BeginStyleSheet() {
     State.attr.font = uint8_t(fontMap_[0]);
     styleNumber_ = 0;
     styleIsParagraph_ = true;
+    styleText_.clear();
+    styleBasedOn_ = -1;
 }
+
+namespace {
+
+// The name of a style entry: its text up to the first ";", trimmed.
+std::string StyleEntryName(const std::string& text, size_t limit) {
+    std::string name = text.substr(0, text.find(';'));
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return name.substr(0, limit);
+}
+
+}  // namespace
 
 void TRtRtfReader::EndStyleEntry() {
     // Character and section styles are not taken; a paragraph style without
@@ -218,9 +248,67 @@ void TRtRtfReader::EndStyleEntry() {
         TStyleDef& def = styles_[styleNumber_];
         def.attr = State.attr;
         def.props = State.props;
+        def.name = StyleEntryName(styleText_, kMaxStyleName);
+        def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
     }
     styleNumber_ = 0;
     styleIsParagraph_ = true;
+    styleText_.clear();
+    styleBasedOn_ = -1;
+}
+
+void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
+    const auto base = styles_.find(def.basedOn);
+    def.basedOn = -1;
+    if (base == styles_.end() || depth >= styles_.size()) return;
+    TStyleDef& from = base->second;
+    if (from.basedOn >= 0) InheritStyle(from, depth + 1);
+    // What the style leaves at its plain value comes from the style it is based on.
+    const TAttr plain = [this] {
+        TAttr a;
+        a.font = uint8_t(fontMap_[0]);
+        return a;
+    }();
+    TAttr& a = def.attr;
+    a.style |= from.attr.style;
+    if (a.font == plain.font) a.font = from.attr.font;
+    if (a.size == plain.size) a.size = from.attr.size;
+    if (a.textColor == plain.textColor) a.textColor = from.attr.textColor;
+    if (a.backColor == plain.backColor) a.backColor = from.attr.backColor;
+    const TParagraph none;
+    TParagraph& p = def.props;
+    const TParagraph& q = from.props;
+    const auto inherit = [](auto& mine, const auto& theirs, const auto& unset) {
+        if (mine == unset) mine = theirs;
+    };
+    inherit(p.firstIndent, q.firstIndent, none.firstIndent);
+    inherit(p.leftIndent, q.leftIndent, none.leftIndent);
+    inherit(p.rightIndent, q.rightIndent, none.rightIndent);
+    inherit(p.spaceBefore, q.spaceBefore, none.spaceBefore);
+    inherit(p.spaceAfter, q.spaceAfter, none.spaceAfter);
+    inherit(p.lineSpacing, q.lineSpacing, none.lineSpacing);
+    inherit(p.align, q.align, none.align);
+    inherit(p.border, q.border, none.border);
+    inherit(p.shadingColor, q.shadingColor, none.shadingColor);
+    inherit(p.shadingPercent, q.shadingPercent, none.shadingPercent);
+    inherit(p.tabs, q.tabs, none.tabs);
+    p.flags |= q.flags & (pfKeepTogether | pfMultSpacing);
+}
+
+void TRtRtfReader::EndStyleSheet() {
+    for (auto& [number, def] : styles_) {
+        if (def.basedOn >= 0) InheritStyle(def, 0);
+    }
+    // The names join the text's style names in the order of their numbers,
+    // so that a text written with its names reads back with the same ones.
+    std::vector<std::pair<int32_t, TStyleDef*>> ordered;
+    for (auto& [number, def] : styles_) ordered.emplace_back(number, &def);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const bool addNames = !Header->HasLoadOption(loDontAddReadParagraphStyleNames);
+    for (auto& [number, def] : ordered) {
+        if (def->name.empty()) continue;
+        def->nameIndex = addNames ? Text->FindOrAddName(def->name.c_str()) : Text->FindName(def->name);
+    }
 }
 
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
@@ -235,6 +323,7 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             State.attr = found->second.attr;
             const TParagraph& style = found->second.props;
             TParagraph& p = State.props;
+            p.style = value == 0 ? 0 : found->second.nameIndex;
             p.firstIndent = style.firstIndent;
             p.leftIndent = style.leftIndent;
             p.rightIndent = style.rightIndent;
@@ -256,8 +345,10 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             styleIsParagraph_ = false;
         }
         return true;
-    case 93:  // additive, sbasedon, snext
-    case 94:
+    case 94:  // sbasedon
+        if (inSheet) styleBasedOn_ = value;
+        return true;
+    case 93:  // additive, snext
     case 95: return true;
     default: return false;
     }

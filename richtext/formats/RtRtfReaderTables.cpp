@@ -45,11 +45,15 @@ void TRtRtfReader::ResetTables() {
     rowDefOpen_ = false;
     rowLeft_ = rowLargest_ = rowGap_ = 0;
     cellIndex_ = 0;
+    rowAlign_ = 0;
+    cellsToSwallow_ = 0;
     widthGiven_ = 0;
     tableId_ = 0;
     tableNamed_ = false;
     pendingTableId_ = 0;
     tableName_.clear();
+    cellName_.clear();
+    cellComment_.clear();
     tableLeft_ = tableRight_ = 0;
     lastCell_ = nullptr;
     rowEndedLast_ = false;
@@ -144,6 +148,7 @@ void TRtRtfReader::StartRowDefinition() {
     nextCell_ = {};
     borderSide_ = 0;
     rowLeft_ = rowLargest_ = rowGap_ = 0;
+    rowAlign_ = 0;
     // A row repeated after its cells (as some writers do before \row) keeps its table.
     if (cellIndex_ > 0) return;
     // A row right after the last one (nothing read between) continues its table.
@@ -159,9 +164,16 @@ void TRtRtfReader::StartRowDefinition() {
 }
 
 void TRtRtfReader::AddCellEdge(int32_t edge) {
-    if (cellDefs_.size() < kMaxCells) {
-        nextCell_.right = std::clamp(edge, 0, kMaxRowTwips);
-        rowLargest_ = std::max(rowLargest_, nextCell_.right);
+    const int32_t right = std::clamp(edge, 0, kMaxRowTwips);
+    rowLargest_ = std::max(rowLargest_, right);
+    if (nextCell_.mergesWithPrevious && !cellDefs_.empty()) {
+        // A merged cell widens the one before it.
+        TCellDef& previous = cellDefs_.back();
+        previous.right = std::max(previous.right, right);
+        ++previous.mergedCells;
+    } else if (cellDefs_.size() < kMaxCells) {
+        nextCell_.right = right;
+        nextCell_.mergesWithPrevious = false;
         cellDefs_.push_back(nextCell_);
     }
     nextCell_ = {};
@@ -183,6 +195,11 @@ uint8_t TRtRtfReader::NextCellWidth() {
 }
 
 void TRtRtfReader::EndCell() {
+    // The empty body cell of a merged definition belongs to the cell before it.
+    if (cellsToSwallow_ > 0) {
+        --cellsToSwallow_;
+        if (ParChars == 0) return;
+    }
     if (!tableId_) tableId_ = uint32_t(Text->AddTable({}, {}, 0, 0, 0));
     const bool followsCell = cellIndex_ > 0 && lastCell_ && lastCell_ == Par->prev && lastCell_->Has(pfNextCell);
     if (cellIndex_ > 0 && !followsCell) BreakOpenRow();
@@ -199,11 +216,16 @@ void TRtRtfReader::EndCell() {
         Par->shadingColor = def.shadingColor;
         Par->shadingPercent = def.shadingPercent;
         Par->flags |= def.vAlign;
+        cellsToSwallow_ = def.mergedCells;
     }
     TParExtra& extra = Text->GetParExtra(*Par);
     extra.width = width;
     extra.start = start;
     extra.tableId = tableId_;
+    extra.cellName = std::move(cellName_);
+    extra.cellComment = std::move(cellComment_);
+    cellName_.clear();
+    cellComment_.clear();
     lastCell_ = Par;
     ++cellIndex_;
     NewParagraph();
@@ -214,14 +236,21 @@ void TRtRtfReader::EndCell() {
 void TRtRtfReader::BreakOpenRow() {
     if (lastCell_) lastCell_->flags &= ~pfNextCell;
     cellIndex_ = 0;
+    cellsToSwallow_ = 0;
     widthGiven_ = 0;
 }
 
 void TRtRtfReader::EndRow() {
     BreakOpenRow();
     if (tableId_ && !tableNamed_) {
-        const int32_t a = std::max(0, rowLeft_);
-        const int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - rowLargest_, 0, kMaxRowTwips));
+        int32_t a = std::max(0, rowLeft_);
+        int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - rowLargest_, 0, kMaxRowTwips));
+        if (rowAlign_ > 0) {
+            // A centred or right-aligned row puts the free width on both sides or on the left.
+            const int32_t free = int32_t(std::clamp<int64_t>(TextWidth() - (rowLargest_ - rowLeft_), 0, kMaxRowTwips));
+            a = rowAlign_ == 1 ? free / 2 : free;
+            b = free - a;
+        }
         Text->SetTableInfo(int32_t(tableId_), {}, {}, a, b, rowGap_);
     }
     rowDefOpen_ = false;
@@ -255,6 +284,8 @@ bool TRtRtfReader::TableAction(int32_t action, int32_t value) {
         rowDefOpen_ = false;
         break;
     case 72: rowGap_ = std::clamp(value, 0, kMaxRowTwips); break;
+    case 76: nextCell_.mergesWithPrevious = true; break;
+    case 147: rowAlign_ = std::clamp(value, 0, 2); break;
     case 73: rowLeft_ = std::clamp(value, -kMaxRowTwips, kMaxRowTwips); break;
     case 109: tableLeft_ = std::clamp(value, 0, kMaxRowTwips); break;
     case 110: tableRight_ = std::clamp(value, 0, kMaxRowTwips); break;

@@ -79,6 +79,8 @@ void TRtRTFWriter::ResetOutput() {
     whiteNumber_ = -1;
     rowOpen_ = false;
     openGroups_ = 0;
+    groupOverrides_.clear();
+    styleSheetWritten_ = false;
 }
 
 void TRtRTFWriter::AppendFontTable(std::string& out) {
@@ -142,6 +144,8 @@ int32_t TRtRTFWriter::BeginWrite() {
     FindWhite();
     AppendPageFormat(out);
     AppendInfo(out);
+    AppendListTable(out);
+    AppendStyleSheet(out);
     out += "\r\n";
     return Put(out);
 }
@@ -196,6 +200,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
 }
 
 void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
+    AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
     if (Par->leftIndent) AppendWord(out, "\\li", Par->leftIndent);
     if (Par->firstIndent) AppendWord(out, "\\fi", Par->firstIndent);
@@ -273,7 +278,9 @@ int32_t TRtRTFWriter::EndParagraph() {
         // The row ends with its last cell, and with the last cell written.
         const bool rowEnds =
             !Par->Has(pfNextCell) || !Par->next || !Par->next->IsCell() || !AnotherParFollows;
-        std::string out = "\\cell}";
+        std::string out;
+        AppendCellNames(out);
+        out += "\\cell}";
         --openGroups_;
         if (rowEnds) {
             out += "\\row}";

@@ -19,10 +19,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 class TRtSpecialTextProperty;
 class TRtOImageObject;
+class TRtRTFNumberingStyle;
 
 class TRtRTFWriter : public TRtTextWriter {
 public:
@@ -63,6 +65,8 @@ private:
     bool rowOpen_ = false;         // a row group is open
     int32_t openGroups_ = 0;       // row and cell groups open
     bool WritesAsCell() const;
+    // The name and comment groups of the cell being ended.
+    void AppendCellNames(std::string& out) const;
 
     // Fields, headers and footers, numbering (RtRtfWriterFields.cpp).
     int32_t WriteHeadersAndFooters();
@@ -73,6 +77,17 @@ private:
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
     // The numbering group of a numbered paragraph.
     void AppendNumbering(std::string& out) const;
+    // The list table and the style sheet (RtRtfWriterStyles.cpp).
+    std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
+    bool styleSheetWritten_ = false;
+    void AppendListTable(std::string& out);
+    void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
+    void AppendStyleSheet(std::string& out);
+    void AppendStyleWord(std::string& out) const;
+    // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.
+    bool AppendListReference(std::string& out) const;
+    // The font's number in the font table, -1 for a font not in it.
+    int32_t FontNumberOf(const std::string& name) const;
     uint32_t writtenTableId_ = 0;  // the table whose group was written last
     int32_t whiteNumber_ = -1;     // the RTF number of white, -1 when the table has none
     void FindWhite();

@@ -180,20 +180,15 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
 }
 
 void TRtRTFWriter::AppendNumbering(std::string& out) const {
-    if (Par->numberStyle == 0) return;
+    if (Par->numberStyle == 0 || AppendListReference(out)) return;
     const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
-    // Outline groups are not written; a plain list style is.
+    // A group not in the list table is not written; a plain list style is.
     if (!style || style->Group != 0) return;
     out += "{\\*\\pn";
     if (Par->numberLevel > 0) AppendWord(out, "\\pnlvl", Par->numberLevel);
     out += NumberingWord(style->Style);
     if (Par->numberStart > 1) AppendWord(out, "\\pnstart", Par->numberStart);
-    const TTextHeader& h = Text->Header();
-    for (int i = 0; i < kFontCount && !style->Font.empty(); ++i) {
-        if (h.Fonts[size_t(i)].name != style->Font) continue;
-        AppendWord(out, "\\pnf", fontNumbers_[size_t(i)]);
-        break;
-    }
+    if (const int32_t font = FontNumberOf(style->Font); font >= 0) AppendWord(out, "\\pnf", font);
     if (style->Size > 0) AppendWord(out, "\\pnfs", style->Size * 2);
     if (style->UsePrev) out += "\\pnprev";
     AppendWord(out, "\\pnhang\\pnindent", style->Indent);

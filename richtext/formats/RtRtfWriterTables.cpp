@@ -111,3 +111,15 @@ void TRtRTFWriter::AppendRowStart(std::string& out) {
         if (!cell->Has(pfNextCell)) break;
     }
 }
+
+void TRtRTFWriter::AppendCellNames(std::string& out) const {
+    if (!Par->extra) return;
+    const auto appendGroup = [&out](const char* word, const std::string& text) {
+        if (text.empty()) return;
+        out += word;
+        AppendEscapedName(out, text);
+        out += "}}";
+    };
+    appendGroup("{\\*\\wpcellname{", Par->extra->cellName);
+    appendGroup("{\\*\\wpcellcom{", Par->extra->cellComment);
+}

@@ -333,12 +333,18 @@ uint32_t TRtRTFText::GetColor(int32_t index) const {
     return index >= 0 && index <= 254 ? header_->Colors[static_cast<size_t>(index)].Rgb() : 0;
 }
 
-int32_t TRtRTFText::FindOrAddName(const char* name) {
-    if (!name) return 0;
+int32_t TRtRTFText::FindName(const std::string& name) const {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const auto it = std::find(names_.begin(), names_.end(), lower);
-    if (it != names_.end()) return static_cast<int32_t>(it - names_.begin()) + 1;
+    return it != names_.end() ? static_cast<int32_t>(it - names_.begin()) + 1 : 0;
+}
+
+int32_t TRtRTFText::FindOrAddName(const char* name) {
+    if (!name) return 0;
+    if (const int32_t found = FindName(name)) return found;
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     names_.push_back(lower);
     return static_cast<int32_t>(names_.size());
 }

@@ -322,6 +322,9 @@ public:
     void ClearSelection();
     uint32_t GetColor(int32_t index) const;
     int32_t FindOrAddName(const char* name);
+    // The 1-based index of a style name (compared in lower case), 0 when missing.
+    int32_t FindName(const std::string& name) const;
+    int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
     std::string GetNameByIndex(int32_t index) const;
     bool CountDecimalTabs(const char* text, const TParagraph* par, const TLine* line) const;
     void DropUnreferencedTabs();

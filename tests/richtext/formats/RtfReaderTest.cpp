@@ -248,6 +248,32 @@ TEST(RtfReader, TablesAsWordProcessorsWriteThem) {
     EXPECT_EQ(table->c, 108);
 }
 
+// Merged cells widen the cell before them and their empty body cells vanish;
+// a centred or right-aligned row sets the table's offsets on both sides.
+TEST(RtfReader, MergedCellsAndRowAlignment) {
+    const TRtfRead read(
+        "{\\rtf1\\ansi\\paperw12000\\margl1000\\margr1000"
+        "\\trowd\\trqc\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000\\intbl A\\cell \\cell C\\cell\\row"
+        "\\pard Zwischen\\par"
+        "\\trowd\\trqr\\cellx1500\\clmrg\\cellx3000\\clmrg\\cellx4500\\intbl X\\cell\\cell\\cell\\row"
+        "\\pard Mitte\\par\\trowd\\cellx1000\\cellx2000\\intbl l\\cell r\\cell\\row}");
+    const std::vector<TCellSeen> expected = {
+        {"A", 0, 170, kFirst}, {"C", 170, 85, kLast}, {"Zwischen", -1, -1, 0},
+        {"X", 0, 255, pfTableCell}, {"Mitte", -1, -1, 0},
+        {"l", 0, 128, kFirst}, {"r", 128, 127, kLast},
+    };
+    EXPECT_EQ(CellsOf(read.text), expected);
+    const auto offsets = [&read](int32_t par) {
+        TRtRTFText& text = const_cast<TRtRTFText&>(read.text);
+        const TRtTableItem* table = text.Tables().GetTableData(int32_t(read.Par(par).extra->tableId));
+        return table ? std::pair(table->a, table->b) : std::pair(-1, -1);
+    };
+    EXPECT_EQ(offsets(0), std::pair(2000, 2000)) << "centred";
+    EXPECT_EQ(offsets(3), std::pair(5500, 0)) << "right-aligned";
+    EXPECT_EQ(offsets(5), std::pair(0, 8000)) << "left, as before";
+    EXPECT_EQ(offsets(6), std::pair(0, 8000));
+}
+
 TEST(RtfReader, DegenerateRowsStayWellFormed) {
     struct TCase {
         const char* rtf;
@@ -289,10 +315,22 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
         "{\\stylesheet{\\ql\\widctlpar\\f0\\fs24\\lang1031 \\snext0 Normal;}"
         "{\\s1\\qc\\sb240\\sa60\\keepn\\b\\f1\\fs32 \\sbasedon0 \\snext0 heading 1;}"
-        "{\\*\\cs10 \\additive\\i Default Paragraph Font;}}"
+        "{\\*\\cs10 \\additive\\i Default Paragraph Font;}"
+        "{\\s3\\sa120\\i \\sbasedon2 Note;}{\\s2\\ri567\\sbasedon1 Sub Heading ;}{\\s4\\sbasedon5 A;}{\\s5\\sbasedon4 B;}}"
         "\\pard\\plain\\s1 Titel\\par\\pard\\plain\\s1\\ql\\i Links\\par"
-        "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd}");
-    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd"}));
+        "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd\\par\\pard\\plain\\s3 Notiz\\par"
+        "\\pard\\plain\\s5 Kreis}");
+    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd", "Notiz", "Kreis"}));
+    // Paragraphs refer to their style by its name in the text's style names.
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) names.push_back(read.text.GetNameByIndex(read.Par(i).style));
+    EXPECT_EQ(names, (std::vector<std::string>{"heading 1", "heading 1", "", "", "note", "b"}));
+    // A style based on another takes what it leaves unset from it, through the chain.
+    EXPECT_EQ(read.AttrAt(4, 0).style, afsBold | afsItalic);
+    EXPECT_EQ(read.AttrAt(4, 0).size, 16);
+    EXPECT_EQ(read.Par(4).align, paralCenter);
+    EXPECT_EQ(read.Par(4).spaceAfter, 120);
+    EXPECT_EQ(read.Par(4).rightIndent, 567);
     const TAttr title = read.AttrAt(0, 0);
     EXPECT_EQ(title.style, afsBold);
     EXPECT_EQ(title.size, 16);

@@ -76,6 +76,8 @@ struct TKept {
     std::vector<std::string> fields;  // name and mask of each field character
     std::vector<std::tuple<int, int, std::string>> headers;
     std::vector<std::string> numbering;  // per paragraph: its numbering style and level
+    std::vector<std::string> styleNames;  // per paragraph: the name of its style
+    std::vector<std::string> cellNames;   // per cell: its name and comment
     std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
@@ -87,6 +89,7 @@ TKept Kept(TRtRTFText& text) {
     std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
+        k.styleNames.push_back(text.GetNameByIndex(p->style));
         k.parProps.emplace_back(p->align, p->leftIndent, p->rightIndent, p->firstIndent, p->spaceBefore,
                                 p->spaceAfter, p->lineSpacing, p->flags & kKeptFlags);
         std::set<std::pair<int32_t, uint8_t>> tabs;
@@ -108,6 +111,7 @@ TKept Kept(TRtRTFText& text) {
         if (p->IsCell() && p->extra) {
             const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
             tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
+            k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment);
             k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
                                  tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
                                  table ? table->b : -1);
@@ -277,10 +281,14 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     // A second table ends the text.
     t.AddTable({}, {}, 0, 0, 0);
     AddRow(t, t.ParagraphByIndex(8), {"x", "y"}, {128, 127});
+    t.GetParExtra(*t.ParagraphByIndex(1)).cellName = "A1; {x}";
+    t.GetParExtra(*t.ParagraphByIndex(1)).cellComment = "Summe \\ Netto";
+    t.GetParExtra(*t.ParagraphByIndex(6)).cellComment = "nur Kommentar";
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
-                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}"}) {
+                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}",
+                             "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
     EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
@@ -349,6 +357,43 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     };
     EXPECT_EQ(kept.numbering, numbering);
     ExpectStableRoundTrip(first);
+}
+
+// Style names go out as a style sheet and paragraphs of an outline group as
+// a list of the list table; both come back with the same names and levels.
+TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
+    TRtfText source;
+    Fill(source.text, {"Kapitel", "Abschnitt", "Abschnitt", "Kapitel", "Abschnitt", "Text"});
+    TRtRTFNumberingStyleCollection& styles = source.text.NumberStyles();
+    const std::vector<int> levels = {1, 2, 2, 1, 2, 0};
+    const int32_t chapter = source.text.FindOrAddName("Kapitel");
+    const int32_t section = source.text.FindOrAddName("Abschnitt");
+    source.text.FindOrAddName("Ungenutzt");
+    for (int i = 0; i < 6; ++i) {
+        TParagraph* p = source.text.ParagraphByIndex(i);
+        p->style = levels[size_t(i)] == 1 ? chapter : levels[size_t(i)] == 2 ? section : 0;
+        if (!levels[size_t(i)]) continue;
+        p->numberStyle = int16_t(styles.GetGroupStyle(1, levels[size_t(i)])->Number);
+        p->numberLevel = uint8_t(levels[size_t(i)]);
+    }
+    const std::string rtf = ExpectStableRoundTrip(source);
+    EXPECT_NE(rtf.find("{\\stylesheet{\\s1 kapitel;}{\\s2 abschnitt;}{\\s3 ungenutzt;}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\s2\\ql\\ls1\\ilvl1"), std::string::npos) << rtf;
+
+    TRtfText copy;
+    copy.Load(rtf);
+    copy.text.UpdateNumbering();
+    std::vector<std::string> numbers;
+    int32_t group = -1;
+    for (const TParagraph* p = copy.text.FirstPar(); p; p = p->next) {
+        TRtRTFNumberingStyle* style = nullptr;
+        numbers.push_back(p->numberStyle ? copy.text.GetNumberText(p, style) : "");
+        if (!style) continue;
+        EXPECT_GT(style->Group, 0);
+        if (group < 0) group = style->Group;
+        EXPECT_EQ(style->Group, group) << "one list is one group";
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"I.", "A.", "B.", "II.", "A.", ""}));
 }
 
 TEST(RtfWriter, DocumentInformationRoundTrip) {
