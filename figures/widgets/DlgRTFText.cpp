@@ -8,6 +8,9 @@
 #include "figures/widgets/TextbausteinDlg.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/model/Line.h"
+#include "richtext/model/Paragraph.h"
+#include "richtext/model/TextHeader.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -149,6 +152,9 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     connect(BtnDBFeldEinfuegen, &QPushButton::clicked, this,
             [this] { pmDBFelder->popup(BtnDBFeldEinfuegen->mapToGlobal(QPoint(0, 0))); });
     connect(BtnTextbaustein, &QPushButton::clicked, this, [this] { BtnTextbausteinClick(); });
+    rtf->Text().OnBeforePasteEvent = [this](TRtCustomRtfEditClass*, bool&, TParagraph*& chain) {
+        rtfBeforePasteEvent(chain);
+    };
     SetFrameKind(0);
     cbRahmenAnzeigenClick();
     cbZoomChange();
@@ -231,4 +237,35 @@ void TDlgRTFText::BtnTextbausteinClick() {
     rtf->SetSelText(snippet);
     rtf->Core().SetTextLoadFormat(format);
     rtf->setFocus();
+}
+
+void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
+    style &= ~afsHyperLink;
+    if (style & afsHidden) style |= afsDelete;
+    if (blueIndex >= 0 && colorIndex == blueIndex && (style & afsUnderline)) {
+        colorIndex = 0;
+        style &= ~afsUnderline;
+    }
+}
+
+void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) {
+    TRtEditText& text = rtf->Text();
+    const TTextHeader& header = text.Header();
+    const uint32_t blue = gdi::Rgb(0, 0, 255);
+    int32_t blueIndex = -1;
+    for (int i = 0; i < kColorCount && blueIndex < 0; ++i) {
+        if (header.Colors[size_t(i)].inUse && header.Colors[size_t(i)].Rgb() == blue) blueIndex = i;
+    }
+    TAttrTable& table = text.Attrs();
+    for (TParagraph* p = chain; p; p = p->next) {
+        for (TLine* line = p->firstLine; line; line = line->next) {
+            if (!line->HasAttrs()) continue;
+            for (uint32_t i = 0; i < line->Length(); ++i) {
+                TAttr attr = table.Format(line->FormatAt(i));
+                const TAttr before = attr;
+                FilterPastedAttr(attr.style, attr.textColor, blueIndex);
+                if (!(attr == before)) line->SetFormatAt(i, table.Intern(attr));
+            }
+        }
+    }
 }

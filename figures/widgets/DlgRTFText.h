@@ -7,6 +7,7 @@
 #include "figures/RTFTextDialogs.h"
 #include "figures/widgets/RTFEditDialog.h"
 
+struct TParagraph;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -33,6 +34,13 @@ public:
     // A field of the data set at the cursor.
     void InsertDataSetField(const std::string& name);
     void BtnTextbausteinClick();
+    // Pasted text arrives without link marks: the character attributes of
+    // every pasted paragraph pass through FilterPastedAttr.
+    void rtfBeforePasteEvent(TParagraph* chain);
+    // Clears the hyperlink bit; hidden text is marked deleted as well; blue
+    // underlined text (blueIndex: the colour index of pure blue, -1 when the
+    // text has none) becomes plain text in the default colour.
+    static void FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex);
 
     uint8_t FrameKind = 0;
 

@@ -421,7 +421,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     SetDirTreeDialog([](TZRTreeData&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
     for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeDirOutline, kModeIndexPrint, kModeText, uint8_t{5},
-                               kModeRotatedText, kModeFieldText, kModeCounter}) {
+                               kModeRotatedText, kModeFieldText, kModeCounter, kModeRichText, kModeRoundText}) {
         c.SetModified(false);
         c.SetDrawMode(mode);
         Drag(c, At(c, 10, 10), At(c, 40, 30));
@@ -429,7 +429,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
         EXPECT_FALSE(c.IsModified()) << int(mode);
         EXPECT_EQ(c.DrawMode(), kModeSelect) << int(mode);
     }
-    EXPECT_FALSE(DrawModeAvailable(kModeRichText));
+    EXPECT_FALSE(DrawModeAvailable(kModeTable));
     EXPECT_TRUE(DrawModeAvailable(kModeBarcode));
 }
 

@@ -11,6 +11,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/FigureFakes.h"
 
+#include <QtCore/QMimeData>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -246,4 +247,40 @@ TEST_F(RTFTextDialogTest, EditTextTakesTheDialogsValuesOnOkAndNothingOnCancel) {
     EXPECT_EQ(circle.Kerning, 2.5);
     EXPECT_EQ(circle.RotTextStyle, 1);
     EXPECT_EQ(circle.HAlign, 2);
+}
+
+TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
+    constexpr uint32_t kLink = 4, kUnderline = 512, kHidden = 2048, kDeleted = 8192, kBold = 1;
+    const struct {
+        uint32_t style;
+        uint8_t color;
+        int32_t blue;
+        uint32_t wantStyle;
+        uint8_t wantColor;
+    } table[] = {
+        {kLink | kBold, 3, 3, kBold, 3},                  // a link mark goes, not underlined: stays blue
+        {kUnderline | kLink, 3, 3, 0, 0},                 // blue underlined: plain, default colour
+        {kUnderline, 2, 3, kUnderline, 2},                // other colours keep their underline
+        {kUnderline, 0, -1, kUnderline, 0},               // no blue in the text
+        {kHidden, 1, -1, kHidden | kDeleted, 1},          // hidden text is marked deleted
+    };
+    for (const auto& row : table) {
+        uint32_t style = row.style;
+        uint8_t color = row.color;
+        TDlgRTFText::FilterPastedAttr(style, color, row.blue);
+        EXPECT_EQ(style, row.wantStyle) << row.style;
+        EXPECT_EQ(color, row.wantColor) << row.style;
+    }
+
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    QMimeData link;
+    link.setData(QStringLiteral("text/rtf"),
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\cf1\\ul Webseite\\ulnone\\cf0 }");
+    ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(link));
+    const std::string rtf = dialog.GetRTF();
+    EXPECT_NE(rtf.find("Webseite"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\ul"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\cf1"), std::string::npos) << rtf;
 }
