@@ -7,6 +7,7 @@
 #include "figures/FigureStream.h"
 #include "figures/RTFParser.h"
 #include "figures/RTFTextDialogs.h"
+#include "figures/Text.h"
 #include "figures/RTFDrawer.h"
 #include "figures/Tracker.h"
 #include "content/DataSet.h"
@@ -556,4 +557,36 @@ std::unique_ptr<TFigure> TRotateRTFText::Clone() const {
     auto copy = std::make_unique<TRotateRTFText>(Owner);
     copy->Assign(*this);
     return copy;
+}
+
+// ---- the older text figures
+
+namespace {
+void TakeOldTextGeometry(TRTFText& target, const TText& source) {
+    target.SetCenterX(source.CenterX);
+    target.SetCenterY(source.CenterY);
+    target.SetWidth(source.Width);
+    target.SetHeight(source.Height);
+    target.SetAngle(source.Angle);
+    target.SetCenterX(source.CenterX);
+}
+}  // namespace
+
+std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text) {
+    auto box = std::make_unique<TRTFText>(text.Owner);
+    box->HAlign = text.HAlign;
+    box->VAlign = text.VAlign;
+    TakeOldTextGeometry(*box, text);
+    box->SetPlainText(text.Text, text.Font);
+    box->MarginLeft = box->MarginTop = box->MarginRight = box->MarginBottom = 0;
+    return box;
+}
+
+std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text) {
+    auto circle = std::make_unique<TRotateRTFText>(text.Owner);
+    circle->RotTextStyle = text.RotTextStyle;
+    circle->Kerning = text.Kerning - 0.2;
+    TakeOldTextGeometry(*circle, text);
+    circle->SetPlainText(text.Text, text.Font);
+    return circle;
 }

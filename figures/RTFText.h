@@ -18,6 +18,8 @@ class TFont;
 class TRTFDrawer;
 class TRtEditorCore;
 class TRtSetModeControl;
+class TRotateText;
+class TText;
 
 // The character attributes of a whole text as the editor reports them.
 struct TRTFProperty {
@@ -139,3 +141,10 @@ protected:
 
     std::unique_ptr<TRTFEllipseDrawer> EllipseDrawer;
 };
+
+// The older text figures as rich text, as documents and the clipboard read
+// them: the same place, size and angle, the text in the old font; the box
+// takes the alignments and has no inner margins, the circle takes the
+// placement and its spacing less 0.2. Pen and fill are not carried over.
+std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text);
+std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text);
