@@ -373,6 +373,10 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_RTREPLACEALL", "Alle ersetzen"},
     {"Default", "IDS_RTCLOSE", "Schließen"},
     {"Default", "IDS_RTTEXTNOTFOUND", "Text nicht gefunden."},
+    {"Default", "IDS_RTHYPERLINKCAPTION", "Hyperlink"},
+    {"Default", "IDS_RTHYPERLINKURL", "Adresse (URL):"},
+    {"Default", "IDS_RTHYPERLINKOK", "OK"},
+    {"Default", "IDS_RTHYPERLINKCANCEL", "Abbrechen"},
 };
 
 // Design-time texts that are not worth translating (separators, number

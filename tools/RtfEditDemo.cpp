@@ -68,10 +68,15 @@ public:
         const auto command = [this](int32_t group, int32_t index) {
             uint8_t code = kRtCmdExecute;
             edit_->Commands().ExecuteCommand(code, group, index);
+            edit_->setFocus();
         };
         bar->addAction(QStringLiteral("Find"), this, [command] { command(kRtGroupEdit, 6); })->setShortcut(QKeySequence::Find);
         bar->addAction(QStringLiteral("Replace"), this, [command] { command(kRtGroupEdit, 7); })
             ->setShortcut(QKeySequence::Replace);
+        bar->addAction(QStringLiteral("Bullets"), this, [command] { command(kRtGroupNumbering, 1); });
+        bar->addAction(QStringLiteral("Numbers"), this, [command] { command(kRtGroupNumbering, 2); });
+        bar->addAction(QStringLiteral("Link"), this, [command] { command(kRtGroupFields, 3); })
+            ->setShortcut(Qt::CTRL | Qt::Key_K);
         QMenu* menu = menuBar()->addMenu(QStringLiteral("Edit"));
         for (TScribenCustomAction* action : std::initializer_list<TScribenCustomAction*>{
                  new TRtAUndo(this), new TRtACut(this), new TRtACopy(this), new TRtAPaste(this),

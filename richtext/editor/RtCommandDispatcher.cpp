@@ -1,11 +1,16 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 
+#include "platform/printer/Printer.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
+#include "richtext/model/EngineMessages.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/ScribenUndoObject.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -28,10 +33,12 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupAlignment: return 4;
     case kRtGroupEdit: return 14;
     case kRtGroupFile: return 1;
-    case kRtGroupView: return 6;
+    case kRtGroupView: return 8;
     case kRtGroupData: return 9;
     case kRtGroupParagraph: return 2;
     case kRtGroupTable: return 17;
+    case kRtGroupNumbering: return 7;
+    case kRtGroupFields: return 3;
     default: return 0;
     }
 }
@@ -64,16 +71,17 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
     : core_(core), attrs_(attrs) {}
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
-    if (group == kRtGroupView && index < 3) return false;  // printing goes through the print dialogs
-    if (group == kRtGroupTable && index >= 8 && index <= 11) return false;  // rows and columns: not offered yet
+    if (group == kRtGroupView && index == 2) return false;  // the printer set-up dialog: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
 bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     switch (group) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
-    case kRtGroupView: return index == 5 || index == 6;
+    case kRtGroupView: return index == 1 || (index >= 5 && index <= 8);
     case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
+    case kRtGroupNumbering: return index == 3 || index == 4 || index == 6 || index == 7;
+    case kRtGroupFields: return true;
     default: return false;
     }
 }
@@ -106,11 +114,10 @@ bool TRtCommandDispatcher::IsCommandChecked(int32_t group, int32_t index) const 
 }
 
 bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
-    (void)text;
     if (core_.Updating() || code == 0 || !IsKnownCommand(group, index)) return false;
     SetCommandChecked(group, index, !IsCommandChecked(group, index));
     try {
-        Dispatch(code, group, index);
+        Dispatch(code, group, index, text);
     } catch (...) {
         if (IsOneShot(group, index)) SetCommandChecked(group, index, false);
         throw;
@@ -119,7 +126,7 @@ bool TRtCommandDispatcher::ExecuteCommand(uint8_t& code, int32_t group, int32_t 
     return true;
 }
 
-void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index) {
+void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index, const std::string& text) {
     if (code != kRtCmdExecute && code != kRtCmdChecked) return;
     const bool on = code == kRtCmdExecute;
     // Table commands take "checked" as taking the border away and run as execute.
@@ -132,6 +139,10 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
     case kRtGroupEdit: EditCommand(on, index); break;
     case kRtGroupView: ViewCommand(on, index); break;
     case kRtGroupTable: TableCommand(on, index); break;
+    case kRtGroupNumbering: NumberingCommand(on, index); break;
+    case kRtGroupFields:
+        if (on) FieldCommand(index, text);
+        break;
     case kRtGroupParagraph:
         if (index == 1) {
             attrs_.SetParProtect(on);
@@ -141,7 +152,7 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index)
         break;
     default: break;  // exit and the data-navigation commands only toggle their state
     }
-    if (IsOneShot(group, index) || group == kRtGroupTable) code = 0;
+    if (IsOneShot(group, index) || group == kRtGroupTable || group == kRtGroupNumbering) code = 0;
 }
 
 void TRtCommandDispatcher::CharacterCommand(bool on, int32_t index) {
@@ -217,10 +228,32 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
         }
         break;
     }
+    case 1: core_.Print(gdi::CurrentPrinter()); break;
     case 5: core_.SetZooming(RtZoomStepIn(core_.Zooming())); break;
     case 6: core_.SetZooming(RtZoomStepOut(core_.Zooming())); break;
+    case 7:
+    case 8: MoveToPage(index == 7 ? 1 : -1); break;
     default: break;
     }
+}
+
+// The cursor to the first line of the next (+1) or previous (-1) page.
+void TRtCommandDispatcher::MoveToPage(int32_t step) {
+    TRtEditText& t = core_.Text();
+    const int32_t page = t.GetCursorPage() + step;
+    if (page < 0) return;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    t.LocatePage(page, par, index, line);
+    if (page == 0 && !par) {
+        par = t.FirstPar();
+        line = par ? par->firstLine : nullptr;
+    }
+    if (!par || !line) return;
+    core_.CancelSelection();
+    t.Cursor = {par, line, 0};
+    core_.ScrollAndRepaint();
 }
 
 void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
@@ -235,6 +268,10 @@ void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
         return;
     }
     if (!core_.CanEdit() || core_.ReadOnly()) return;
+    if (index >= 8 && index <= 11) {
+        RowColumnCommand(index);
+        return;
+    }
     if (index == 1) {
         if (on && OnCreateTable) OnCreateTable();
         return;
@@ -264,6 +301,64 @@ void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
     core_.Changed();
 }
 
+namespace {
+
+// The border-flag bits that make a cell's bottom line.
+constexpr uint16_t kBottomLine = bfOn | bfBottom;
+
+bool HasBottomLine(const TParagraph* cell) { return (cell->border.flags & kBottomLine) == kBottomLine; }
+
+// Sets or clears the bottom flag of every cell of the row, each with an undo record.
+void SetRowBottom(TRtEditText& t, TParagraph* rowStart, bool on) {
+    for (TParagraph* c = rowStart; c; c = c->next) {
+        t.SaveUndo(c, uakProperties, meutChangeAttributes);
+        c->border.flags = on ? uint16_t(c->border.flags | bfBottom) : uint16_t(c->border.flags & ~bfBottom);
+        c->MarkChanged();
+        if (!c->Has(pfNextCell)) break;
+    }
+}
+
+}  // namespace
+
+// Rows and columns of the cursor's table: 8 insert row, 9 delete row,
+// 10 delete column, 11 insert column; each one undo step.
+void TRtCommandDispatcher::RowColumnCommand(int32_t index) {
+    TRtEditText& t = core_.Text();
+    TParagraph* cell = t.Cursor.par;
+    if (!cell || !cell->IsCell()) return;
+    {
+        TRtUndoStep step(t);
+        switch (index) {
+        case 8:
+            // The new row takes over the table's bottom line from the cursor's row.
+            t.InsertRowBelow(cell);
+            if (HasBottomLine(cell)) SetRowBottom(t, TRtEditText::RowStart(cell), false);
+            break;
+        case 9: {
+            core_.CancelSelection();
+            TParagraph* above = TRtEditText::GetRowStartAbove(cell);
+            if (HasBottomLine(cell) && above && !TRtEditText::GetRowStartBelow(cell)) SetRowBottom(t, above, true);
+            t.SelectTableRows(cell, 1);
+            t.DeleteMarkedSelection();
+            break;
+        }
+        case 10:
+            core_.CancelSelection();
+            t.SelectTableColumn(cell);
+            t.DeleteMarkedCells();
+            core_.CancelSelection();
+            break;
+        default:
+            t.SelectTableColumn(cell);
+            t.SplitMarkedCells();
+            core_.CancelSelection();
+            break;
+        }
+    }
+    core_.ReformatAll(true);
+    core_.Changed();
+}
+
 void TRtCommandDispatcher::ExecuteValueCommand(uint8_t& code, int32_t number, const std::string& text) {
     if (core_.Updating() || code == 0) return;
     if (!core_.CanEdit() || core_.ReadOnly()) {
@@ -286,8 +381,132 @@ void TRtCommandDispatcher::ExecuteValueCommand(uint8_t& code, int32_t number, co
     case kRtValueAlignment:
         if (number >= 0 && number < int32_t(kAlignmentOfValue.size())) attrs_.SetAlignment(kAlignmentOfValue[size_t(number)]);
         break;
+    case kRtValueStyleName: attrs_.SetStyleName(text); break;
     default: break;
     }
     code = 0;
+    core_.Changed();
+}
+
+// ================= numbering and fields
+
+void TRtCommandDispatcher::NumberingCommand(bool on, int32_t index) {
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    TRtEditText& t = core_.Text();
+    if (index == 6 || index == 7) {
+        if (!on) return;
+        if (index == 6) {
+            t.OutlineDemote();
+        } else {
+            t.OutlinePromote();
+        }
+        core_.ReformatAll(true);
+        core_.Changed();
+        return;
+    }
+    if (index == 5) {
+        attrs_.SetOutlineMode(on);
+    } else if (!on) {
+        attrs_.SetOutlineStyle(rt_none);
+    } else if (index == 1) {
+        attrs_.SetOutlineStyle(rt_bullet);
+    } else if (index == 2) {
+        ToggleNumbers();
+    } else if (index == 3) {
+        attrs_.NextLevel();
+    } else {
+        attrs_.PriorLevel();
+    }
+    core_.Changed();
+}
+
+namespace {
+
+// A paragraph whose numbering the numbers command continues: one with a
+// numbering style other than bullets, or one in the outline.
+bool ContinuesNumbers(const TParagraph* p, TRtRTFNumberingStyleCollection& styles) {
+    if (p->numberLevel != 0) return true;
+    if (p->numberStyle == 0) return false;
+    const TRtRTFNumberingStyle* s = styles.FindParStyle(*p);
+    return s && s->Style > rt_bullet;
+}
+
+}  // namespace
+
+// Numbers switch numbering off where it is on, else continue the nearest
+// numbered list above (or below) the cursor, else start plain numbers.
+void TRtCommandDispatcher::ToggleNumbers() {
+    if (attrs_.GetOutlineStyle() > rt_bullet) {
+        attrs_.SetOutlineStyle(rt_none);
+        return;
+    }
+    TRtEditText& t = core_.Text();
+    TRtRTFNumberingStyleCollection& styles = t.NumberStyles();
+    const TParagraph* found = nullptr;
+    for (const TParagraph* p = t.Cursor.par ? t.Cursor.par->prev : nullptr; p && !found; p = p->prev) {
+        if (ContinuesNumbers(p, styles)) found = p;
+    }
+    for (const TParagraph* p = t.Cursor.par ? t.Cursor.par->next : nullptr; p && !found; p = p->next) {
+        if (ContinuesNumbers(p, styles)) found = p;
+    }
+    TRtRTFNumberingStyle* style = found ? styles.FindStyle(found->numberStyle, found->numberLevel) : nullptr;
+    if (style) {
+        attrs_.SetExNumberStyle(style);
+    } else {
+        attrs_.SetOutlineStyle(rt_1);
+    }
+}
+
+void TRtCommandDispatcher::SetNumbering(int32_t kindCode, int32_t level) {
+    static constexpr std::array<TRtNumberStyle, 8> kKindOfCode = {rt_none, rt_none, rt_bullet, rt_1,
+                                                                  rt_lg_a, rt_a,    rt_lg_i,   rt_i};
+    if (!core_.CanEdit() || core_.ReadOnly() || kindCode < 0 || kindCode >= int32_t(kKindOfCode.size())) return;
+    attrs_.BeginUpdate();
+    attrs_.SetOutlineStyle(kKindOfCode[size_t(kindCode)]);
+    attrs_.SetOutlineLevel(((level % 9) + 9) % 9);
+    attrs_.EndUpdate();
+    attrs_.SetNumberStart(0);
+    core_.Changed();
+}
+
+// 1 a number field, 2 a merge field named by the text, 3 a hyperlink.
+void TRtCommandDispatcher::FieldCommand(int32_t index, const std::string& text) {
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    if (index == 3) {
+        EditHyperlink();
+    } else if (index == 1) {
+        // A field (page number, date ...) named by the text; it measures itself.
+        int32_t id = 0;
+        auto field = std::make_unique<TRtObjectField>();
+        field->FieldName = text;
+        core_.Text().InsertObjectAtCursor(field.release(), id, 0, 0);
+        core_.ReformatAll(true);
+        core_.Changed();
+    } else if (index == 2) {
+        core_.Text().InsertInsertpoint('<', text + ">", text, {}, {}, 0);
+        core_.ReformatAll(true);
+        core_.Changed();
+    }
+}
+
+// The selection (or the link at the cursor) becomes a hyperlink to the
+// target the user gives; the target follows the link as hidden text.
+void TRtCommandDispatcher::EditHyperlink() {
+    TRtEditText& t = core_.Text();
+    if (!t.Cursor.par || !OnAskHyperlinkTarget) return;
+    std::string text;
+    std::string target;
+    t.CollectHyperlink(t.Cursor, text, target);
+    if (!OnAskHyperlinkTarget(target)) return;
+    {
+        TRtUndoStep step(t);
+        const TLine* line = t.Cursor.line;
+        const bool isLink = line && t.Cursor.offset < int32_t(line->Length())
+                                ? (t.StyleAt(line, t.Cursor.offset) & afsHyperLink) != 0
+                                : (t.CurrentAttr.style & afsHyperLink) != 0;
+        if (!isLink) attrs_.AddStyle(afsHyperLink);
+        t.WriteHyperlinkTarget(t.Cursor, target);
+    }
+    core_.ReformatAll(true);
     core_.Changed();
 }

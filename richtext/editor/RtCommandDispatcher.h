@@ -27,6 +27,8 @@ constexpr int32_t kRtGroupView = 1280;
 constexpr int32_t kRtGroupData = 1536;
 constexpr int32_t kRtGroupParagraph = 1792;
 constexpr int32_t kRtGroupTable = 2048;
+constexpr int32_t kRtGroupNumbering = 2304;
+constexpr int32_t kRtGroupFields = 2560;
 constexpr int32_t kRtGroupValues = 2816;
 
 // Value command codes.
@@ -36,6 +38,7 @@ constexpr uint8_t kRtValueColor = 3;
 constexpr uint8_t kRtValueBKColor = 4;
 constexpr uint8_t kRtValueParColor = 10;
 constexpr uint8_t kRtValueAlignment = 11;
+constexpr uint8_t kRtValueStyleName = 12;
 
 constexpr int32_t kRtCommandGroups = 16;
 
@@ -52,6 +55,11 @@ public:
     bool ExecuteCommand(uint8_t& code, int32_t group, int32_t index, const std::string& text = {});
     // Runs a value command; sets the I/O result 4 when the text may not be edited.
     void ExecuteValueCommand(uint8_t& code, int32_t number, const std::string& text = {});
+
+    // Numbering of the selected paragraphs by a kind code (0 and 1 none,
+    // 2 bullets, 3 numbers, 4 capital letters, 5 letters, 6 capital roman,
+    // 7 roman) and a level (taken modulo 9); the numbers start over.
+    void SetNumbering(int32_t kindCode, int32_t level);
 
     // Index 0 or below: the whole group.
     void SetCommandEnabled(int32_t group, int32_t index, bool enabled);
@@ -72,6 +80,8 @@ public:
     std::function<void(int32_t kind)> OnStartSpellCheck;
     // The table-size picker: asks for columns, rows and borders and inserts the table.
     std::function<void()> OnCreateTable;
+    // The hyperlink box: edits the target in place; false on Cancel.
+    std::function<bool(std::string& target)> OnAskHyperlinkTarget;
 
 private:
     TRtEditorCore& core_;
@@ -79,9 +89,15 @@ private:
     uint32_t disabled_[kRtCommandGroups] = {};
     uint32_t checked_[kRtCommandGroups] = {};
 
-    void Dispatch(uint8_t& code, int32_t group, int32_t index);
+    void Dispatch(uint8_t& code, int32_t group, int32_t index, const std::string& text);
     void CharacterCommand(bool on, int32_t index);
     void EditCommand(bool on, int32_t index);
     void ViewCommand(bool on, int32_t index);
+    void MoveToPage(int32_t step);
     void TableCommand(bool on, int32_t index);
+    void RowColumnCommand(int32_t index);
+    void NumberingCommand(bool on, int32_t index);
+    void ToggleNumbers();
+    void FieldCommand(int32_t index, const std::string& text);
+    void EditHyperlink();
 };

@@ -183,3 +183,119 @@ bool TRtEditText::DetectHyperlink(TParagraph* par, TLine* line) {
     }
     return any;
 }
+
+// ================= hyperlink targets
+
+namespace {
+
+bool IsVisibleLinkChar(uint32_t style) { return (style & afsHyperLink) && !(style & afsHidden); }
+
+// The visible hyperlink run that holds or ends at a paragraph offset, and the hidden text behind it.
+struct TLinkSpan {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t targetEnd = 0;
+};
+
+template <typename StyleOf>
+TLinkSpan LinkSpanAt(size_t at, size_t count, StyleOf styleOf) {
+    TLinkSpan span;
+    span.begin = span.end = std::min(at, count);
+    while (span.begin > 0 && IsVisibleLinkChar(styleOf(span.begin - 1))) --span.begin;
+    while (span.end < count && IsVisibleLinkChar(styleOf(span.end))) ++span.end;
+    span.targetEnd = span.end;
+    while (span.targetEnd < count && (styleOf(span.targetEnd) & afsHidden)) ++span.targetEnd;
+    return span;
+}
+
+}  // namespace
+
+bool TRtEditText::CollectHyperlink(const TRtPosition& at, std::string& text, std::string& target) {
+    if (!at.par || !at.line) return false;
+    const TParChars chars(at.par);
+    const auto styleOf = [&](size_t i) { return StyleAt(chars.places[i].first, chars.places[i].second); };
+    const size_t pos = size_t(std::max(0, OffsetInParagraph(at.par, at.line, at.offset)));
+    if (pos >= chars.text.size() || !IsVisibleLinkChar(styleOf(pos))) return false;
+    const TLinkSpan span = LinkSpanAt(pos, chars.text.size(), styleOf);
+    text = chars.text.substr(span.begin, span.end - span.begin);
+    target = chars.text.substr(span.end, span.targetEnd - span.end);
+    return true;
+}
+
+void TRtEditText::WriteHyperlinkTarget(const TRtPosition& from, const std::string& target) {
+    if (!from.par || !from.line || ReadOnly) return;
+    TParagraph* par = from.par;
+    TLinkSpan span;
+    TAttr attr = CurrentAttr;
+    {
+        const TParChars chars(par);
+        const auto styleOf = [&](size_t i) { return StyleAt(chars.places[i].first, chars.places[i].second); };
+        const size_t pos = size_t(std::max(0, OffsetInParagraph(par, from.line, from.offset)));
+        span = LinkSpanAt(pos, chars.text.size(), styleOf);
+        if (span.begin < span.end) attr = GetAttr(chars.places[span.begin].first, chars.places[span.begin].second);
+    }
+    attr.style = (attr.style | afsHidden) & ~afsHyperLink;
+    TRtUndoStep step(*this);
+    SaveUndo(par, uakParagraph, kUndoKindAttributes);
+    ClearParText(par, int32_t(span.end), int32_t(span.targetEnd));
+    SetCursorInParagraph(par, int32_t(span.end));
+    InsertTextAtCursor(target, attr);
+}
+
+void TRtEditText::SetCursorInParagraph(TParagraph* par, int32_t offset) {
+    for (TLine* l = par->firstLine; l; l = l->next) {
+        if (offset <= int32_t(l->Length()) || !l->next) {
+            Cursor = {par, l, std::min(offset, int32_t(l->Length()))};
+            return;
+        }
+        offset -= int32_t(l->Length());
+    }
+}
+
+// ================= walking characters
+
+bool TRtEditText::NextCharPos(TRtPosition& at) {
+    if (!at.par || !at.line) return false;
+    const int32_t length = int32_t(at.line->Length());
+    if (at.offset + 1 < length) {
+        ++at.offset;
+    } else if (at.line->next) {
+        at = {at.par, at.line->next, 0};
+    } else if (at.offset < length) {
+        at.offset = length;  // the paragraph end
+    } else if (at.par->next && at.par->next->firstLine) {
+        at = {at.par->next, at.par->next->firstLine, 0};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TRtEditText::PriorCharPos(TRtPosition& at) {
+    if (!at.par || !at.line) return false;
+    if (at.offset > 0) {
+        at.offset = std::min(at.offset, int32_t(at.line->Length()) + 1) - 1;
+        return true;
+    }
+    TLine* before = nullptr;
+    for (TLine* l = at.par->firstLine; l && l != at.line; l = l->next) before = l;
+    if (before) {
+        at = {at.par, before, std::max(0, int32_t(before->Length()) - 1)};
+        return true;
+    }
+    TParagraph* prev = at.par->prev;
+    if (!prev || !prev->firstLine) return false;
+    TLine* last = prev->firstLine;
+    while (last->next) last = last->next;
+    at = {prev, last, int32_t(last->Length())};
+    return true;
+}
+
+char TRtEditText::CharAt(const TLine* line, int32_t index) {
+    return line && index >= 0 && index < int32_t(line->Length()) ? line->CharAt(uint32_t(index)) : char(13);
+}
+
+const TAttr& TRtEditText::AttrAt(const TLine* line, int32_t index) {
+    if (line && line->HasAttrs() && index >= 0 && index < int32_t(line->Length())) lastAttrAt_ = GetAttr(line, index);
+    return lastAttrAt_;
+}

@@ -40,8 +40,28 @@ public:
     // with "@", each with a dot after it) in a line, or in every line of the
     // paragraph for none, as hyperlinks; true when a character became one.
     bool DetectHyperlink(TParagraph* par, TLine* line);
+    // The visible hyperlink characters around a place and the hidden target
+    // that follows them; false when the character there is no hyperlink.
+    bool CollectHyperlink(const TRtPosition& at, std::string& text, std::string& target);
+    // From a place, passes over the hyperlink characters and puts the target
+    // behind them in place of the hidden text there, as hidden text with the
+    // attribute of the link's first character; one undo step.
+    void WriteHyperlinkTarget(const TRtPosition& from, const std::string& target);
+
+    // Walking the text character by character: past a line's last character
+    // comes the next line, past a paragraph's last character its end (offset
+    // = line length), then the next paragraph. False at the text's ends.
+    static bool NextCharPos(TRtPosition& at);
+    static bool PriorCharPos(TRtPosition& at);
+    // The character, a carriage return (13) outside the line.
+    static char CharAt(const TLine* line, int32_t index);
+    // The attribute; outside the line, or for a line without attributes, the last one read.
+    const TAttr& AttrAt(const TLine* line, int32_t index);
 
 private:
+    TAttr lastAttrAt_;
+    // Puts the cursor at a character offset of a paragraph.
+    void SetCursorInParagraph(TParagraph* par, int32_t offset);
     // The characters of a paragraph between two places (its start or end for none).
     bool ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
                        uint16_t mask);

@@ -187,6 +187,22 @@ public:
     // one undo step; the number of replacements.
     int32_t ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor);
 
+    // ================= stepping through words (RtEditorCoreWords.cpp)
+    // The finder callers step through the text with, bound to the text and
+    // reset; the found flag is cleared.
+    TRtTextFinder& GetFinder();
+    // The next non-empty word (empty at the text's end; the call after
+    // that starts over). After SelectFoundText the step starts at the cursor.
+    std::string PrepareFinder();
+    // Selects the word found last, the cursor at its end; false when there is none.
+    bool SelectFoundText();
+    void SetFoundFlag() { foundFlag_ = true; }
+    // Scrolls the cursor into view and repaints.
+    void ScrollAndRepaint();
+    bool FoundFlag() const { return foundFlag_; }
+    // The window y of the bottom of the line where the selection ends.
+    int32_t GetFoundTextScreenPos() const;
+
     // ================= tables
     // Inserts a table of columns (at most 100) x rows after the cursor
     // paragraph as one undo step, with or without borders; the first row
@@ -230,6 +246,8 @@ private:
     std::unique_ptr<gdi::BitmapCanvas> buffer_;
     TRtPrinterEngine printEngine_;
     TRtTextFinder finder_;
+    TRtTextFinder wordFinder_;
+    bool foundFlag_ = false;
     bool fullPaint_ = true;
     TRtEditorWindow* window_ = nullptr;
     int32_t viewWidth_ = 0;
@@ -255,7 +273,6 @@ private:
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
     void AfterMove();
-    void ScrollAndRepaint();
     void DeleteWord(bool right);
     void TypeOne(char ch, bool shift);
     bool PlacePoint(int32_t x, int32_t y, bool extend);

@@ -198,7 +198,8 @@ void TRtSetModeControl::ApplyChanges() {
     if (lockCount_ > 0 || applying_) return;
     applying_ = true;
     const bool anything = charMask_ || parMask_;
-    if (parMask_) ApplyParagraphChanges();
+    if (parMask_ & kParNumberingBits) ApplyNumberingChanges();
+    if (parMask_ & ~kParNumberingBits) ApplyParagraphChanges();
     if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
     if (anything) {
         owner_.ReformatAll(true);

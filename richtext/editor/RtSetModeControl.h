@@ -8,6 +8,7 @@
 
 #include "richtext/model/Attr.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 
 #include "foundation/Exceptions.h"
 
@@ -31,6 +32,16 @@ constexpr uint32_t kParAlignment = 0x00000800;
 constexpr uint32_t kParColor = 0x00002000;
 constexpr uint32_t kParShading = 0x00004000;
 constexpr uint32_t kParId = 0x00400000;
+constexpr uint32_t kParNumberStyle = 0x00010000;
+constexpr uint32_t kParOutlineLevel = 0x00020000;
+constexpr uint32_t kParNextLevel = 0x00040000;
+constexpr uint32_t kParPriorLevel = 0x00080000;
+constexpr uint32_t kParOutlineOn = 0x00100000;
+constexpr uint32_t kParOutlineOff = 0x00200000;
+constexpr uint32_t kParStyleName = 0x20000000;
+// The bits that go through the text's own paragraph-attribute change.
+constexpr uint32_t kParNumberingBits = kParNumberStyle | kParOutlineLevel | kParNextLevel | kParPriorLevel |
+                                       kParOutlineOn | kParOutlineOff | kParStyleName;
 
 class TRtSetModeControl {
 public:
@@ -78,6 +89,26 @@ public:
     void SetParKeep(bool on) { SetParFlag(pfKeepTogether, on); }
     void SetParId(int32_t id);
 
+    // ================= numbering and paragraph styles (RtSetModeControlNumbering.cpp)
+    // The kind of the cursor paragraph's numbering style, rt_none without one.
+    TRtNumberStyle GetOutlineStyle() const;
+    // Reuses a style of that kind (a numbered paragraph after the cursor, then
+    // any plain list style) before it adds one; rt_none ends the numbering.
+    void SetOutlineStyle(TRtNumberStyle kind);
+    int32_t GetOutlineLevel() const { return CursorPar().numberLevel & 0x0F; }
+    void SetOutlineLevel(int32_t level);
+    TRtRTFNumberingStyle* GetExNumberStyle() const;
+    void SetExNumberStyle(const TRtRTFNumberingStyle* style);
+    int32_t GetNumberStart() const { return CursorPar().numberStart; }
+    void SetNumberStart(int32_t start);
+    bool GetOutlineMode() const { return CursorPar().Has(pfContentsEntry); }
+    void SetOutlineMode(bool on) { PendingPar(on ? kParOutlineOn : kParOutlineOff); }
+    void NextLevel() { PendingPar(kParNextLevel); }
+    void PriorLevel() { PendingPar(kParPriorLevel); }
+    // The paragraph style by name in the text's name list (added when missing; "" is none).
+    std::string GetStyleName() const;
+    void SetStyleName(const std::string& name);
+
     // ================= applying
     void BeginUpdate() { ++lockCount_; }
     void EndUpdate();
@@ -111,6 +142,8 @@ private:
     void Pending(uint16_t bit);
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
+    void ApplyNumberingChanges();
+    int32_t NumberStyleOfKind(TRtNumberStyle kind) const;
     // The first and last paragraph of the selection, or the cursor's; false when there is none.
     bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;
     void SetParFlag(uint32_t flag, bool on);

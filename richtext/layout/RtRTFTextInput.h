@@ -101,6 +101,16 @@ public:
     bool ReadOnly = false;
     std::function<void()> OnChange;
 
+    // ================= objects at the cursor (RtRTFTextInputObjects.cpp)
+    // Adds an inline reference for the object (owned by the text from now
+    // on) with the size in twips and types its character; the reference and
+    // its id, null for no object.
+    TTextObj* InsertObjectAtCursor(TRtObjectBase* object, int32_t& refId, int32_t heightTW, int32_t widthTW);
+    // Types the character of a reference, in an undo group of its own: 1 for
+    // a single object, 2 and 3 for the opening and closing marker of a paired
+    // one. An inline object larger than the page's text area is scaled into it.
+    void TypeObjectReference(TTextObj& ref, bool paired, bool closing);
+
     // ================= deleting the selection (RtRTFTextInputDelete.cpp)
     // True when a selection was deleted.
     bool DeleteSelection() override { return DeleteSelectionFor(false); }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -263,6 +264,9 @@ public:
     gdi::Color PageGapColor = gdi::SysColor(gdi::COLOR_BTNSHADOW);
     gdi::Color SelectionColor = gdi::SysColor(gdi::COLOR_HIGHLIGHT);
     gdi::Color SelectionTextColor = gdi::SysColor(gdi::COLOR_HIGHLIGHTTEXT);
+    // The text written in the gap after a page (given the page number from 1)
+    // when the view shows page numbers there; " " and the number without it.
+    std::function<std::string(int32_t page)> OnGetPageGapText;
     int32_t TopInset = 0;   // layout pixels
     int32_t LeftInset = 0;
     int32_t EditorPageGap = 0;  // layout pixels left of the page in the page view
@@ -353,6 +357,9 @@ public:
     uint32_t SetRunBrush(const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
     void PaintPageHeaderFooter(bool header, const TRtLinePaint& body, TLine* line, TParagraph* par);
     void FillRunRect(const gdi::Rect& rect, const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
+    // One run's text output with the hot text effect of the attribute applied last.
+    void TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
+                       std::u16string_view text, const gdi::Rect& rect, uint32_t options);
     // One border side (0 left, 1 top, 2 right, 3 bottom) of a rectangle.
     void DrawBorderSide(int32_t side, bool dotted, gdi::Color color, int32_t width, const gdi::Rect& rect);
 
@@ -419,7 +426,7 @@ private:
     void ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line);
     void PaintDropMark();
     void FillBands(const TRtLinePaint& rec, TParagraph* par);
-    void PaintGapMark(const TRtLinePaint& rec, TParagraph* par);
+    void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);
     void PaintPageFrame(const TRtLinePaint& rec, TParagraph* par);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
@@ -429,8 +436,27 @@ private:
     void PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     void PaintBorders(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     bool SharesTopWithCellAbove(TParagraph* par);
-    void PaintObjectChar(const TAttr& attr, int32_t left, int32_t right, const TRtLinePaint& rec);
+    void PaintTabRules(TParagraph* par, const TRtLinePaint& rec);
+    int32_t PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
+                            const TRtLinePaint& rec);
+    int32_t PaintFieldObject(const TRtPosition& at, class TRtObjectField& field, const TAttr& attr, int32_t left,
+                             int32_t right, const TRtLinePaint& rec);
+    int32_t PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page);
+    bool paintingField_ = false;  // the field look applies
+    void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
+    void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
+                       const TRtLinePaint& rec);
     std::unordered_set<const TRtObjectBase*> unpaintable_;
+    // The look of the run whose attribute was applied last.
+    struct TRunLook {
+        bool underline = false;
+        bool doubleUnderline = false;
+        TRtTextEffect effect = rteffNone;
+        gdi::Color effectColor = 0;
+        gdi::Color pen = 0;  // of the underline
+        bool ownPen = false;
+    } runLook_;
+    void ApplyRunLook(const TAttr& a);
 
     int32_t MarginOnScreen(int32_t twips) const;
     int32_t wrappedWidth_ = 0;

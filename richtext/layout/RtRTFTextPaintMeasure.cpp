@@ -164,6 +164,8 @@ TCharacterAttr* TRtRTFTextPaint::GetSpecialAttr(const TAttr& attr) {
         special = &ProtectedTextAttr;
     } else if (attr.style & afsBookmark) {
         special = &BookmarkTextAttr;
+    } else if (paintingField_) {
+        special = &FieldObjectTextAttr;
     }
     return special;
 }
@@ -188,6 +190,40 @@ void TRtRTFTextPaint::ApplyAttrToCanvas(const TAttr* attr) {
     if (a.style & (afsSuper | afsSub | afsIsFootnote)) pixels = pixels * 2 / 3;
     logFont.height = -int32_t(std::clamp<int64_t>(pixels, 1, 1 << 20));
     canvas_->SetFont(logFont);
+    ApplyRunLook(a);
+}
+
+// What the font does not draw itself: underlines, their colour and the hot
+// text effect, with the colours of a special display attribute.
+void TRtRTFTextPaint::ApplyRunLook(const TAttr& a) {
+    runLook_ = {};
+    runLook_.underline = (a.style & (afsUnderline | afsHyperLink)) != 0;
+    const TCharacterAttr* special = GetSpecialAttr(a);
+    if (special && OnPrinter() && !special->AlsoUseForPrintout()) special = nullptr;
+    if (special) {
+        const bool hot = (a.style & afsHotStyle) && special->HotStyleIsActive();
+        const TThreeState underline = hot && special->HotUnderline() != tsIgnore ? special->HotUnderline()
+                                                                                 : special->Underline();
+        if (underline != tsIgnore) runLook_.underline = underline == tsTRUE;
+        if (special->DoubleUnderline()) runLook_.underline = runLook_.doubleUnderline = true;
+        if (hot && special->UseHotTextColor()) {
+            canvas_->SetTextColor(special->HotTextColor());
+        } else if (special->UseTextColor()) {
+            canvas_->SetTextColor(special->TextColor());
+        }
+        if (hot) {
+            runLook_.effect = special->HotEffect();
+            runLook_.effectColor = special->HotEffectColor();
+        }
+        if (hot && special->UseHotUnderlineColor()) {
+            runLook_.pen = special->HotUnderlineColor();
+            runLook_.ownPen = true;
+        } else if (special->UseUnderlineColor()) {
+            runLook_.pen = special->UnderlineColor();
+            runLook_.ownPen = true;
+        }
+    }
+    if (!runLook_.ownPen) runLook_.pen = canvas_->TextColor();
 }
 
 // ---- measuring paragraphs

@@ -2,15 +2,21 @@
 // the text, the bands and page frame of the page views, the numbering text,
 // the characters in runs of one attribute (split where the selection starts
 // or ends, so the selected part gets its colours while every glyph keeps its
-// layout place), underlines, spelling marks, end marks and borders.
+// layout place) with their hot text effect, the signs of anchors and codes,
+// single and double underlines, spelling marks, end marks, solid, dotted and
+// double borders and the lines of a ruled paragraph.
 #include "richtext/layout/RtRTFTextPaint.h"
+
+#include "richtext/layout/RtMarkerPicture.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Debug.h"
+#include "foundation/Rounding.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
@@ -43,6 +49,15 @@ gdi::Pen LinePen(gdi::Color color, int32_t width, gdi::PenStyle style = gdi::Pen
     pen.style = style;
     pen.width = width;
     pen.color = color;
+    return pen;
+}
+
+// Dots as long as the line is wide, at every width (a plain pen wider than
+// one pixel would draw the dots as one solid line).
+gdi::Pen DottedPen(gdi::Color color, int32_t width) {
+    gdi::Pen pen = LinePen(color, width, gdi::PenStyle::Dot);
+    pen.geometric = true;
+    pen.cap = gdi::PenEndCap::Flat;
     return pen;
 }
 
@@ -97,7 +112,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
     }
     if (!OnPrinter() && !rec.band) FillBands(rec, par);
     PaintPageFrame(rec, par);
-    if (rec.gapMark != gmNone && !PrevCellInRow(par)) PaintGapMark(rec, par);
+    if (rec.gapMark != gmNone && !PrevCellInRow(par)) PaintGapMark(rec, par, line->pageNumber);
     if (!OnPrinter() && !WordWrap && !rec.band && EditedKind == 0 && !PrevCellInRow(par)) {
         if (line->spaceAbove && (LayoutFlags & kLayoutHeaders)) PaintPageHeaderFooter(true, rec, line, par);
         if (line->spaceBelow && (LayoutFlags & kLayoutFooters)) PaintPageHeaderFooter(false, rec, line, par);
@@ -112,6 +127,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
     }
     PaintEndMark(par, line, rec, x);
     PaintBorders(par, line, rec);
+    if (!(OnPrinter() && (PrintOptions & rtIgnoreBorders))) PaintTabRules(par, rec);
 }
 
 // The page's header into the space above its first line, or its footer into
@@ -190,7 +206,7 @@ void TRtRTFTextPaint::PaintPageFrame(const TRtLinePaint& rec, TParagraph* par) {
     }
 }
 
-void TRtRTFTextPaint::PaintGapMark(const TRtLinePaint& rec, TParagraph* par) {
+void TRtRTFTextPaint::PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page) {
     if (rec.gapMark == gmEndWithoutLine || !rec.bottomPageEdge.present) return;
     const gdi::Rect& gap = rec.bottomPageEdge.rect;
     const int32_t y = (gap.top + gap.bottom) / 2;
@@ -200,9 +216,28 @@ void TRtRTFTextPaint::PaintGapMark(const TRtLinePaint& rec, TParagraph* par) {
     const int32_t from = rec.leftMargin.present ? rec.leftMargin.rect.left : 0;
     int32_t to = rec.rightBand.present ? rec.rightBand.rect.right : rec.parRight;
     if (par->IsCell()) to -= Header().LeftMarginPx + Header().RightMarginPx;
+    if (ViewOptions & rtShowPageNRinGap) to = PaintGapPageNumber(gap, to, page);
     canvas_->SetPen(LinePen(RtEngine().DefaultTextColor, OnePixel, style));
     canvas_->MoveTo(from, y);
     canvas_->LineTo(to, y);
+}
+
+// The number of the page that ends here, written in the gap so that it ends
+// at `right`; returns where it begins.
+int32_t TRtRTFTextPaint::PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page) {
+    const std::string label = OnGetPageGapText ? OnGetPageGapText(page + 1) : " " + std::to_string(page + 1);
+    if (label.empty()) return right;
+    gdi::LogFont font;
+    font.faceName = "Arial";
+    font.height = -std::max(1, std::min((gap.bottom - gap.top) * 2 / 3, 20 * OnePixel));
+    canvas_->SetFont(font);
+    canvas_->SetTextColor(RtEngine().DefaultTextColor);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
+    const std::u16string text = CharsetToWide(label, 1);
+    const gdi::Size extent = canvas_->TextExtent(text);
+    canvas_->TextOut(right - extent.cx, (gap.top + gap.bottom - extent.cy) / 2, text);
+    return right - extent.cx;
 }
 
 int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x) {
@@ -239,6 +274,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     uint32_t i = 0;
     while (i < n) {
         const TAttr attr = attrAt(i);
+        const uint32_t runStart = i;
         const bool selected = rec.InSelection(int32_t(i));
         const int32_t runX = x;
         bytes.clear();
@@ -281,18 +317,63 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         const gdi::Rect box{runX, rec.line.top, x, rec.line.bottom};
         if (attr.style & afsIsObject) {
             if (options == kRunOpaque) canvas_->FillRect(box);
-            if (!(printer && (PrintOptions & rtIgnoreGraphics))) PaintObjectChar(attr, runX, x, rec);
+            if (!(printer && (PrintOptions & rtIgnoreGraphics))) {
+                x += PaintObjectChar({par, line, int32_t(runStart)}, attr, runX, x, rec);
+            }
             continue;
         }
         if (printer && (PrintOptions & rtIgnoreText)) continue;
         const std::u16string text = CharsetToWide(bytes, Header().Fonts[attr.font].charset < 2 ? 1 : uint8_t(Header().Fonts[attr.font].charset));
         canvas_->SetTextAlign(gdi::TA_BASELINE);
-        canvas_->ExtTextOut(runX, baseline, options, &box, text,
-                            text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>());
+        TextOutEffect(*canvas_, runX, baseline,
+                      text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
+                      box, options);
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     return x;
+}
+
+// The popup effect lays a shadow in the effect colour below and right of
+// the text, the outline effect a rim in it on all four sides. The offsets are
+// screen pixels, so that the effect shows at every zoom and layout resolution.
+void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
+                                    std::u16string_view text, const gdi::Rect& rect, uint32_t options) {
+    const uint32_t clear = options & ~uint32_t(gdi::ETO_OPAQUE);
+    const int32_t p = OnePixel;
+    struct TStep {
+        int32_t dx, dy;
+        bool effect, first;
+    };
+    static constexpr TStep kPopup[] = {{1, 0, true, true}, {0, 1, true, false}, {-1, -1, false, false},
+                                       {0, -1, false, false}};
+    static constexpr TStep kOutline[] = {{1, 0, true, true},   {0, 1, true, false}, {0, -1, true, false},
+                                         {-1, 0, true, false}, {0, 0, false, false}};
+    std::span<const TStep> steps;
+    if (runLook_.effect == rteffPopup) steps = kPopup;
+    if (runLook_.effect == rteffOutline) steps = kOutline;
+    if (steps.empty()) {
+        if (OnPrinter() && (options & gdi::ETO_OPAQUE)) {
+            canvas.FillRect(rect);
+            const gdi::BkMode mode = canvas.GetBkMode();
+            canvas.SetBkMode(gdi::BkMode::Transparent);
+            canvas.ExtTextOut(x, y, clear, &rect, text, dx);
+            canvas.SetBkMode(mode);
+            return;
+        }
+        canvas.ExtTextOut(x, y, options, &rect, text, dx);
+        return;
+    }
+    // Only the first output may fill the background, or it would wipe out the ones before.
+    const gdi::Color own = canvas.TextColor();
+    const gdi::BkMode mode = canvas.GetBkMode();
+    for (const TStep& step : steps) {
+        canvas.SetTextColor(step.effect ? runLook_.effectColor : own);
+        canvas.SetBkMode(step.first ? mode : gdi::BkMode::Transparent);
+        canvas.ExtTextOut(x + step.dx * p, y + step.dy * p, step.first ? options : clear, &rect, text, dx);
+    }
+    canvas.SetTextColor(own);
+    canvas.SetBkMode(mode);
 }
 
 // Tabs as arrows, blanks and non-breaking spaces as dots, when the view shows them.
@@ -327,16 +408,27 @@ void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vecto
 // An embedded object in the text flow paints itself into its place on the
 // line. One that fails is shown as a crossed box for the rest of the session
 // and stays in the text, so that saving keeps it.
-void TRtRTFTextPaint::PaintObjectChar(const TAttr& attr, int32_t left, int32_t right, const TRtLinePaint& rec) {
+int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
+                                         const TRtLinePaint& rec) {
     TTextObj* ref = ObjRefs().GetItem(attr.reference);
-    if (!ref || ref->kind != tokInFlow || right <= left) return;
+    if (!ref || right <= left) return 0;
+    if (ref->kind == tokParRelative || ref->kind == tokPageRelative) {
+        if (ViewOptions & rtShowObjectAnchors) PaintMarker(rtmcAnchor, left, rec);
+        return 0;
+    }
+    if (ref->kind == tokTextCode) {
+        PaintCodeMark(at, *ref, attr, left, right, rec);
+        return 0;
+    }
+    if (ref->kind != tokInFlow) return 0;
+    if (auto* field = dynamic_cast<TRtObjectField*>(ref->object)) return PaintFieldObject(at, *field, attr, left, right, rec);
     const int32_t height = ref->height > 0 ? PixelsY(ref->height) : rec.line.bottom - rec.line.top;
     const gdi::Rect box{left, rec.baseline - height, right, rec.baseline};
     auto* object = dynamic_cast<TRtObject*>(ref->object);
     if (object && !unpaintable_.contains(object)) {
         try {
             object->PaintTo(*canvas_, box);
-            return;
+            return 0;
         } catch (const std::exception& e) {
             unpaintable_.insert(object);
             Debug().Log((std::string("rich text: an embedded object could not be painted: ") + e.what()).c_str());
@@ -353,6 +445,102 @@ void TRtRTFTextPaint::PaintObjectChar(const TAttr& attr, int32_t left, int32_t r
     canvas_->LineTo(box.right, box.bottom);
     canvas_->MoveTo(box.left, box.bottom);
     canvas_->LineTo(box.right, box.top);
+    return 0;
+}
+
+// A field shows its text in the field look, in its frame; a text wider than
+// the room measured for it widens its character. Returns the widening.
+int32_t TRtRTFTextPaint::PaintFieldObject(const TRtPosition& at, TRtObjectField& field, const TAttr& attr,
+                                          int32_t left, int32_t right, const TRtLinePaint& rec) {
+    std::string label;
+    field.GetFieldText(false, label);
+    const std::u16string text = CharsetToWide(label, 1);
+    TAttr shown = attr;
+    paintingField_ = true;
+    ApplyAttrToCanvas(&shown);
+    paintingField_ = false;
+    if (rec.band && !OnPrinter()) canvas_->SetTextColor(kBandGrey);
+    const int32_t width = canvas_->TextExtent(text).cx;
+    int32_t grown = 0;
+    if (width > right - left) {
+        grown = width - (right - left);
+        shown.width = ClampToUint16(width);
+        PutAttr(at.line, at.offset, shown);
+        right = left + width;
+    }
+    const int32_t top = std::max(rec.line.top, rec.baseline - attr.baseLine);
+    const int32_t bottom = std::min(rec.line.bottom, top + std::max<int32_t>(attr.height, OnePixel));
+    const uint8_t frame = field.FrameOptions;
+    const gdi::Color ink = canvas_->TextColor();
+    const gdi::Color frameInk = (frame & rtfoFrameColor) ? field.FrameColor : ink;
+    if (frame & rtfoBackColor) canvas_->FillRect({left, top, right, bottom}, gdi::SolidBrush(field.FieldBackColor));
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->TextOut(left, rec.baseline, text);
+    if (frame & rtfoBox) {
+        canvas_->SetPen(LinePen(frameInk, OnePixel));
+        canvas_->SetBrush(gdi::NullBrush());
+        canvas_->Rectangle(left, top, right, bottom);
+    }
+    const int32_t c = 4 * OnePixel;
+    canvas_->SetPen(LinePen(frameInk, OnePixel, gdi::PenStyle::Null));
+    canvas_->SetBrush(gdi::SolidBrush(frameInk));
+    auto corner = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        const gdi::Point points[] = {{x, y}, {x + dx, y}, {x, y + dy}};
+        canvas_->Polygon(points);
+    };
+    if (frame & rtfoCornersLeft) {
+        corner(left, top, c, c);
+        corner(left, bottom, c, -c);
+    }
+    if (frame & rtfoCornersRight) {
+        corner(right, top, -c, c);
+        corner(right, bottom, -c, -c);
+    }
+    canvas_->SetBrush(gdi::NullBrush());
+    return grown;
+}
+
+// One sign of the marker picture at x, standing on the line's base line
+// (inside the line when the line is lower than the sign).
+void TRtRTFTextPaint::PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec) {
+    const int32_t w = MulDiv(kMarkerWidth, Header().LayoutResX, 96);
+    const int32_t h = MulDiv(kMarkerHeight, Header().LayoutResY, 96);
+    const int32_t top = std::max(rec.line.top, std::min(rec.baseline, rec.line.bottom) - h);
+    canvas_->StretchBlt({x, top, x + w, top + h}, RtMarkerPicture(), {0, cell, kMarkerWidth, cell + kMarkerHeight},
+                        gdi::SRCAND);
+}
+
+// A page reference shows its text; a bookmark or other code, when the view
+// shows it, its sign and name in a frame.
+void TRtRTFTextPaint::PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left,
+                                    int32_t right, const TRtLinePaint& rec) {
+    const char code = at.line->CharAt(uint32_t(at.offset));
+    if (ref.subKind == tosPageRef) {
+        std::string text;
+        GetReferenceText(&ref, at.par, text, code, at.offset, at.line);
+        canvas_->SetTextAlign(gdi::TA_BASELINE);
+        canvas_->SetBkMode(gdi::BkMode::Transparent);
+        canvas_->TextOut(left, rec.baseline, CharsetToWide(text, 1));
+        return;
+    }
+    const bool bookmark = ref.subKind == tosBookmark;
+    if (!(ViewOptions & (bookmark ? rtShowBookmarkCodes : rtShowEmbeddedCodes))) return;
+    const int32_t cell = bookmark                ? rtmcBookmark
+                         : code == kCodeOpenChar  ? rtmcCodeStart
+                         : code == kCodeCloseChar ? rtmcCodeEnd
+                                                  : rtmcCode;
+    PaintMarker(cell, left, rec);
+    const gdi::Color ink = canvas_->TextColor();
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->TextOut(left + MulDiv(kMarkerWidth + 2, Header().LayoutResX, 96), rec.baseline,
+                     CharsetToWide(ref.name, 1));
+    const int32_t top = std::max(rec.line.top, rec.baseline - attr.baseLine);
+    const int32_t bottom = std::min(rec.line.bottom, top + std::max<int32_t>(attr.height, OnePixel));
+    canvas_->SetPen(LinePen(ink, OnePixel));
+    canvas_->SetBrush(gdi::NullBrush());
+    canvas_->Rectangle(left, top, right, bottom);
 }
 
 void TRtRTFTextPaint::PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline,
@@ -366,21 +554,28 @@ void TRtRTFTextPaint::PaintRunMarks(const TAttr& attr, int32_t x, int32_t width,
             canvas_->LineTo(at - p, baseline + 2 * p);
         }
     }
-    if (!(attr.style & (afsUnderline | afsHyperLink))) return;
+    if (!runLook_.underline) return;
+    const bool twice = runLook_.doubleUnderline;
     const int32_t fontHeight = std::abs(canvas_->font().height);
     const int32_t thickness =
-        (ViewOptions & rtDrawFineUnderlines) ? p : std::max(p, fontHeight / 10);
+        (ViewOptions & rtDrawFineUnderlines) ? p : std::max(p, fontHeight / (twice ? 20 : 10));
     int32_t y = baseline + (printer ? 2 * PixelsX(15) : 2 * p);
+    // The second line goes below the first; the lower one stays inside the line.
+    if (twice) y += 2 * p + thickness;
     y = std::min(y, rec.line.bottom - thickness);
-    const gdi::Color color = rec.band && !printer ? kBandGrey : canvas_->TextColor();
+    const gdi::Color color = rec.band && !printer ? kBandGrey : runLook_.pen;
     const gdi::PenStyle style = (attr.style & afsHyperLink) ? gdi::PenStyle::Dot : gdi::PenStyle::Solid;
-    if (style == gdi::PenStyle::Solid) {
-        canvas_->FillRect({x, y, x + width, y + thickness}, gdi::SolidBrush(color));
-        return;
-    }
-    canvas_->SetPen(LinePen(color, thickness, style));
-    canvas_->MoveTo(x, y + thickness / 2);
-    canvas_->LineTo(x + width, y + thickness / 2);
+    auto stroke = [&](int32_t at) {
+        if (style == gdi::PenStyle::Solid) {
+            canvas_->FillRect({x, at, x + width, at + thickness}, gdi::SolidBrush(color));
+            return;
+        }
+        canvas_->SetPen(DottedPen(color, thickness));
+        canvas_->MoveTo(x, at + thickness / 2);
+        canvas_->LineTo(x + width, at + thickness / 2);
+    };
+    stroke(y);
+    if (twice) stroke(y - 2 * thickness);
 }
 
 void TRtRTFTextPaint::PaintEndMark(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x) {
@@ -425,7 +620,7 @@ void TRtRTFTextPaint::DrawBorderSide(int32_t side, bool dotted, gdi::Color color
         canvas_->FillRect(r, gdi::SolidBrush(color));
         return;
     }
-    canvas_->SetPen(LinePen(color, w, dotted ? gdi::PenStyle::Dot : gdi::PenStyle::Solid));
+    canvas_->SetPen(dotted ? DottedPen(color, w) : LinePen(color, w));
     const bool vertical = side == 0 || side == 2;
     const int32_t cx = (r.left + r.right) / 2;
     const int32_t cy = (r.top + r.bottom) / 2;
@@ -466,6 +661,12 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
     const uint16_t leftFlags = par->IsCell() && par->Has(pfPrevCell) && par->prev ? par->prev->border.flags : 0;
     const bool sharedLeft = (leftFlags & bfOn) && (leftFlags & (bfBox | bfRight));
     const bool shows[4] = {!sharedLeft, !line->prev && !SharesTopWithCellAbove(par), true, !line->next};
+    const bool dotted = (border.flags & bfDotted) != 0;
+    // A double border repeats each side two line widths further inside; the
+    // inner lines meet the inner sides, and run on through the middle lines.
+    const int32_t inset = 2 * std::max(width, OnePixel + (PrintMode ? 1 : 0));
+    const gdi::Rect inner{rect.left + (sides[0] ? inset : 0), rect.top + (sides[1] && !line->prev ? inset : 0),
+                          rect.right - (sides[2] ? inset : 0), rect.bottom - (sides[3] && !line->next ? inset : 0)};
     for (int32_t side = 0; side < 4; ++side) {
         if (!shows[side]) continue;
         if (sides[side]) {
@@ -474,9 +675,29 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
             const gdi::Color color = CustomMapping ? gdi::Rgb(0, 0, 0)
                                      : slot        ? Header().Colors[slot].Rgb()
                                                    : RtEngine().DefaultTextColor;
-            DrawBorderSide(side, false, color, width, rect);
+            DrawBorderSide(side, dotted, color, width, rect);
+            if (border.flags & bfDouble) DrawBorderSide(side, dotted, color, width, inner);
         } else if (grid) {
             DrawBorderSide(side, false, gdi::SysColor(gdi::COLOR_BTNFACE), OnePixel, rect);
         }
+    }
+}
+
+// A ruled paragraph: a line under each of its lines and one just left of
+// each tab stop between its edges.
+void TRtRTFTextPaint::PaintTabRules(TParagraph* par, const TRtLinePaint& rec) {
+    if (!par->Has(pfTabRules) || rec.band) return;
+    const gdi::Brush black = gdi::SolidBrush(gdi::Rgb(0, 0, 0));
+    const int32_t p = OnePixel;
+    const bool bottomBorder = (par->border.flags & bfOn) && (par->border.flags & (bfBox | bfBottom));
+    if (!bottomBorder) canvas_->FillRect({rec.parLeft, rec.line.bottom - p, rec.parRight, rec.line.bottom}, black);
+    const TTextHeader& h = Header();
+    const int32_t before = MulDiv(1, h.LayoutResX, 25);
+    for (int32_t slot = 0; slot < kTabSlots; ++slot) {
+        const TRtTabSlot& tab = h.Tabs[size_t(slot)];
+        if (!((par->tabs >> slot) & 1) || tab.position == 0) continue;
+        const int32_t x = rec.parLeft + tab.positionPx - before;
+        if (x <= rec.parLeft || x >= rec.parRight) continue;
+        canvas_->FillRect({x, rec.line.top, x + p, rec.line.bottom}, black);
     }
 }

@@ -27,6 +27,7 @@ constexpr uint32_t pfTableCell = 0x00000800;
 constexpr uint32_t pfContentsEntry = 0x00001000;
 constexpr uint32_t pfNoParLines = 0x00002000;
 constexpr uint32_t pfKeepLineBreaks = 0x00004000;
+constexpr uint32_t pfTabRules = 0x00008000;  // ruled: a line under each line and before each tab stop
 constexpr uint32_t pfHeaderBand = 0x00010000;
 constexpr uint32_t pfFooterBand = 0x00020000;
 constexpr uint32_t pfHidden = 0x00040000;

@@ -13,6 +13,10 @@ constexpr uint8_t tokInFlow = 0;
 constexpr uint8_t tokParRelative = 1;
 constexpr uint8_t tokPageRelative = 2;
 constexpr uint8_t tokTextCode = 3;
+// Bits of a reference's flag byte: which marker of a paired object was typed last.
+constexpr uint8_t tofOpeningMark = 0x01;
+constexpr uint8_t tofClosingMark = 0x02;
+
 // Sub-kinds of a text code the model knows.
 constexpr int32_t tosBookmark = 1;
 constexpr int32_t tosPageRef = 3;

@@ -1,6 +1,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
 #include "richtext/editor/widgets/RtFindDialog.h"
+#include "richtext/editor/widgets/RtHyperlinkBox.h"
 #include "richtext/editor/widgets/RtTableSelect.h"
 
 #include "platform/gdi/BitmapCanvas.h"
@@ -29,6 +30,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
     commands_.OnFindDialog = [this] { TRtFindDialog::Show(this); };
     commands_.OnReplaceDialog = [this] { TRtReplaceDialog::Show(this); };
+    commands_.OnAskHyperlinkTarget = [this](std::string& target) { return AskHyperlinkTarget(this, target); };
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "platform/printer/Printer.h"
+#include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "support/PdfPage.h"
 #include "richtext/model/RtUndoStack.h"
@@ -144,21 +145,48 @@ TEST(TextAccess, ReadOnlyRefusesEditsAndZoomKeepsItsLimits) {
     EXPECT_EQ(e.edit.Zooming(), 200);
 }
 
-TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
-    TShownEditor e;
-    e.Type(QStringLiteral("Seite eins"));
-    e.Key(Qt::Key_Return, Qt::ControlModifier);
-    e.Type(QStringLiteral("Seite zwei"));
-    e.Key(Qt::Key_Return, Qt::ControlModifier);
-    e.Type(QStringLiteral("Seite drei"));
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
-    QTemporaryDir dir;
+namespace {
+
+// Types the pages, one page break between them.
+void TypePages(TShownEditor& e, std::initializer_list<const char*> pages) {
+    for (const char* page : pages) {
+        if (page != *pages.begin()) e.Key(Qt::Key_Return, Qt::ControlModifier);
+        e.Type(QString::fromUtf8(page));
+    }
+}
+
+// Points the current printer at a PDF file in the folder; the file's name.
+QString PrintIntoPdf(const QTemporaryDir& dir) {
+    if (!gdi::SelectPrinter(gdi::PdfPrinterName())) return {};
     const QString pdf = dir.filePath(QStringLiteral("editor.pdf"));
     gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+    return pdf;
+}
+
+}  // namespace
+
+TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
+    TShownEditor e;
+    TypePages(e, {"Seite eins", "Seite zwei", "Seite drei"});
+    QTemporaryDir dir;
+    const QString pdf = PrintIntoPdf(dir);
+    ASSERT_FALSE(pdf.isEmpty());
     e.edit.Core().PrintParameter().PageSides = rtsOdd;
     EXPECT_EQ(e.edit.Core().Print(gdi::CurrentPrinter()), 2);
     EXPECT_EQ(test::PdfPageCount(pdf), 2);
     // Typing goes on where it was.
     e.Type(QStringLiteral("!"));
     EXPECT_EQ(e.Plain().substr(e.Plain().size() - 11), "Seite drei!");
+}
+
+TEST(EditorPrint, ThePrintCommandPrintsAllPagesOnTheCurrentPrinter) {
+    TShownEditor e;
+    TypePages(e, {"Seite eins", "Seite zwei"});
+    QTemporaryDir dir;
+    const QString pdf = PrintIntoPdf(dir);
+    ASSERT_FALSE(pdf.isEmpty());
+    uint8_t code = kRtCmdExecute;
+    EXPECT_TRUE(e.edit.Commands().ExecuteCommand(code, kRtGroupView, 1));
+    EXPECT_EQ(test::PdfPageCount(pdf), 2);
+    EXPECT_FALSE(e.edit.Commands().IsCommandChecked(kRtGroupView, 1));  // one-shot
 }

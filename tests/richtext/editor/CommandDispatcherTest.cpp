@@ -5,6 +5,10 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtEngineErrors.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +46,7 @@ TEST(CommandDispatcher, StateTable) {
         {kRtGroupData, 3, kRtCmdExecute, true, true},        // only its state toggles
         {kRtGroupTable, 1, kRtCmdExecute, true, false},      // create table
         {kRtGroupTable, 3, kRtCmdExecute, true, true},       // left border stays pressed
-        {kRtGroupTable, 8, kRtCmdExecute, false, false},     // rows: not offered yet
+        {kRtGroupTable, 8, kRtCmdExecute, true, false},      // insert row, one-shot
         {kRtGroupCharacter, 2, 0, false, false},             // no code: nothing
         {kRtGroupCharacter, 32, kRtCmdExecute, false, false},  // beyond the mask bits
         {kRtGroupValues, 83, kRtCmdExecute, false, false},   // the style list sends its value instead
@@ -201,4 +205,222 @@ TEST(CommandDispatcher, TableBordersSelectionAndCombining) {
     EXPECT_EQ(t.MarkedCount, 2);
     e.Run(kRtCmdExecute, kRtGroupTable, 14);
     EXPECT_FALSE(t.FirstPar()->next->Has(pfNextCell));
+}
+
+namespace {
+
+// The cell texts of the table, row by row ("A B|C D"), and the bottom-line cells ("b").
+std::string TableShape(TRtEditText& t) {
+    std::string shape;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (!p->IsCell()) continue;
+        shape += TRtRTFText::ParagraphString(p);
+        if ((p->border.flags & (bfOn | bfBottom)) == (bfOn | bfBottom)) shape += "b";
+        shape += p->Has(pfNextCell) ? " " : "|";
+    }
+    return shape;
+}
+
+// The absolute index of the start of the n-th table cell.
+int32_t CellStart(TRtEditText& t, int32_t n) {
+    int32_t index = 0;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell() && n-- == 0) break;
+        index += int32_t(TRtRTFText::ParagraphString(p).size()) + 1;
+    }
+    return index;
+}
+
+struct TRowColumnCase {
+    int32_t index;
+    int32_t cursorCell;  // cell number counted through the table
+    const char* shape;
+};
+
+}  // namespace
+
+TEST(CommandDispatcher, RowAndColumnCommands) {
+    const TRowColumnCase cases[] = {
+        {8, 0, "A B| |Cb Db|"},  // insert a row below the first
+        {8, 2, "A B|C D|b b|"},   // below the last: the new row takes over the bottom line
+        {9, 0, "Cb Db|"},         // delete the first row
+        {9, 2, "Ab Bb|"},         // delete the last row: the row above takes the bottom line
+        {10, 0, "B|Db|"},         // delete the first column
+        {11, 1, "A B |Cb Db b|"},  // insert a column by splitting the second
+    };
+    for (const TRowColumnCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " at cell " + std::to_string(c.cursorCell));
+        TDispatchEditor e;
+        TRtEditText& t = e.edit.Text();
+        t.SetCursorToIndex(0);
+        ASSERT_TRUE(e.edit.Core().InsertTable(2, 2, true, {"A", "B"}));
+        t.SetCursorToIndex(CellStart(t, 2));
+        t.TypeString("C");
+        t.SetCursorToIndex(CellStart(t, 3));
+        t.TypeString("D");
+        const std::string before = TableShape(t);
+        ASSERT_EQ(before, "A B|Cb Db|");
+        t.SetCursorToIndex(CellStart(t, c.cursorCell));
+        EXPECT_TRUE(e.Run(kRtCmdExecute, kRtGroupTable, c.index));
+        EXPECT_EQ(TableShape(t), c.shape);
+        EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupTable, c.index));  // one-shot
+        e.edit.Core().Undo();  // one step
+        EXPECT_EQ(TableShape(t), before);
+    }
+    // Outside a table the commands change nothing.
+    TDispatchEditor e;
+    const std::string plain = e.Plain();
+    for (int32_t index = 8; index <= 11; ++index) e.Run(kRtCmdExecute, kRtGroupTable, index);
+    EXPECT_EQ(e.Plain(), plain);
+}
+
+namespace {
+
+struct TNumberingStep {
+    int32_t par;  // 0 or 1: the paragraph the cursor is in
+    uint8_t code;
+    int32_t index;
+};
+
+struct TNumberingCase {
+    const char* name;
+    std::vector<TNumberingStep> steps;
+    TRtNumberStyle first;   // kind of the first paragraph afterwards
+    TRtNumberStyle second;  // and of the second
+    bool sameStyle;         // both paragraphs share one numbering style
+};
+
+TRtNumberStyle KindOf(TRtEditText& t, const TParagraph* p) {
+    const TRtRTFNumberingStyle* s = p->numberStyle ? t.NumberStyles().FindParStyle(*p) : nullptr;
+    return s ? s->Style : rt_none;
+}
+
+}  // namespace
+
+TEST(CommandDispatcher, BulletsAndNumbers) {
+    const uint8_t on = kRtCmdExecute;
+    const uint8_t off = kRtCmdChecked;
+    const TNumberingCase cases[] = {
+        {"bullets", {{0, on, 1}}, rt_bullet, rt_none, false},
+        {"bullets off again", {{0, on, 1}, {0, off, 1}}, rt_none, rt_none, true},
+        {"bullets twice share one style", {{0, on, 1}, {1, on, 1}}, rt_bullet, rt_bullet, true},
+        {"numbers", {{1, on, 2}}, rt_none, rt_1, false},
+        {"numbers continue the list above", {{0, on, 2}, {1, on, 2}}, rt_1, rt_1, true},
+        {"numbers continue the list below", {{1, on, 2}, {0, on, 2}}, rt_1, rt_1, true},
+        {"numbers on numbers end them", {{0, on, 2}, {0, on, 2}}, rt_none, rt_none, true},
+        {"numbers under bullets start numbers", {{0, on, 1}, {1, on, 2}}, rt_bullet, rt_1, false},
+        {"a level step checked ends numbering", {{0, on, 2}, {0, off, 3}}, rt_none, rt_none, true},
+    };
+    for (const TNumberingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDispatchEditor e;
+        TRtEditText& t = e.edit.Text();
+        e.edit.Core().CancelSelection();
+        for (const TNumberingStep& s : c.steps) {
+            t.SetCursorToIndex(s.par == 0 ? 0 : 12);
+            EXPECT_TRUE(e.Run(s.code, kRtGroupNumbering, s.index));
+        }
+        TParagraph* first = t.FirstPar();
+        TParagraph* second = first->next;
+        EXPECT_EQ(KindOf(t, first), c.first);
+        EXPECT_EQ(KindOf(t, second), c.second);
+        EXPECT_EQ(first->numberStyle == second->numberStyle, c.sameStyle);
+    }
+}
+
+TEST(CommandDispatcher, NumberingLevelsOutlineUndoAndReadOnly) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    TParagraph* par = t.FirstPar();
+    t.SetCursorToIndex(0);
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 1);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));  // bullets stay pressed
+    e.edit.Core().Undo();                                             // one step
+    EXPECT_EQ(par->numberStyle, 0);
+
+    e.commands.SetNumbering(4, 0);
+    EXPECT_EQ(KindOf(t, par), rt_lg_a);
+    EXPECT_EQ(e.attrs.GetNumberStart(), 0);
+    const int32_t level = par->numberLevel;
+    const int32_t indent = par->leftIndent;
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 3);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 3));  // one-shot
+    EXPECT_TRUE(par->numberLevel > level || par->leftIndent > indent);
+    const int32_t deeper = par->numberLevel;
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 4);
+    EXPECT_EQ(par->numberLevel, std::max(deeper - 1, 0));
+    e.commands.SetNumbering(0, 0);
+    EXPECT_EQ(par->numberStyle, 0);
+
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 5);
+    EXPECT_TRUE(par->Has(pfContentsEntry));
+    EXPECT_TRUE(e.attrs.GetOutlineMode());
+    e.Run(kRtCmdChecked, kRtGroupNumbering, 5);
+    EXPECT_FALSE(par->Has(pfContentsEntry));
+
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 6);  // one outline level deeper
+    EXPECT_EQ(par->outlineLevel, -1);
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 7);
+    EXPECT_EQ(par->outlineLevel, 0);
+
+    t.ReadOnly = true;
+    e.Run(kRtCmdExecute, kRtGroupNumbering, 1);
+    e.commands.SetNumbering(3, 0);
+    EXPECT_EQ(par->numberStyle, 0);
+}
+
+TEST(CommandDispatcher, StyleNameValueAndMergeField) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.SetCursorToIndex(0);
+    uint8_t code = kRtValueStyleName;
+    e.commands.ExecuteValueCommand(code, 0, "heading");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(e.attrs.GetStyleName(), "heading");
+    EXPECT_EQ(t.FirstPar()->next->style, 0);  // only the cursor paragraph
+    code = kRtValueStyleName;
+    e.commands.ExecuteValueCommand(code, 0, "");
+    EXPECT_EQ(e.attrs.GetStyleName(), "");
+
+    // A page-number field at the cursor, its object character one undo step.
+    e.edit.Core().CancelSelection();
+    t.SetCursorToIndex(0);
+    uint8_t run = kRtCmdExecute;
+    const std::string before = e.Plain();
+    EXPECT_TRUE(e.commands.ExecuteCommand(run, kRtGroupFields, 1, "PAGE"));
+    const TAttr fieldAttr = t.GetAttr(t.FirstPar()->firstLine, 0);
+    ASSERT_TRUE(fieldAttr.Has(afsIsObject));
+    const TTextObj* ref = t.ObjRefs().GetItem(int32_t(fieldAttr.reference));
+    ASSERT_NE(ref, nullptr);
+    const auto* field = dynamic_cast<const TRtObjectField*>(ref->object);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->FieldName, "PAGE");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), before);
+
+    run = kRtCmdExecute;
+    EXPECT_TRUE(e.commands.ExecuteCommand(run, kRtGroupFields, 2, "Name"));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupFields, 2));
+    EXPECT_NE(e.Plain().find("Name>"), std::string::npos);
+    run = kRtCmdExecute;
+    EXPECT_THROW(e.commands.ExecuteCommand(run, kRtGroupFields, 2, ""), ERtEngineModeError);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupFields, 2));
+}
+
+TEST(CommandDispatcher, NextAndPriorPage) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().CancelSelection();
+    e.edit.Core().TypeChars("\rdrei\rvier");
+    // Pages start at the third and fourth paragraph.
+    t.ParagraphByIndex(2)->flags |= pfPageBreak;
+    t.ParagraphByIndex(3)->flags |= pfPageBreak;
+    t.SetCursorToIndex(3);
+    const int32_t steps[][2] = {{7, 2}, {7, 3}, {7, 3}, {8, 2}, {8, 0}, {8, 0}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(e.Run(kRtCmdExecute, kRtGroupView, s[0]));
+        EXPECT_EQ(t.Cursor.par, t.ParagraphByIndex(s[1]));
+        EXPECT_EQ(t.Cursor.offset, 0);
+        EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupView, s[0]));
+    }
 }

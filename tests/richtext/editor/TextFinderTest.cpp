@@ -154,3 +154,29 @@ TEST(TextFinder, EscapeEndsALongReplacementRun) {
     QCoreApplication::postEvent(&e.edit, escape);
     EXPECT_EQ(e.edit.Core().ReplaceAllText("ab", "c", false), 30);
 }
+
+TEST(TextFinder, CallersStepThroughWordsAndSelectThem) {
+    TFinderEditor e("{\\rtf1\\ansi Gute Etiketten,  schnell\\par gedruckt\\par}");
+    TRtEditorCore& core = e.edit.Core();
+    std::vector<std::string> words;
+    for (std::string w = core.PrepareFinder(); !w.empty(); w = core.PrepareFinder()) words.push_back(w);
+    EXPECT_EQ(words, (std::vector<std::string>{"Gute", "Etiketten", "schnell", "gedruckt"}));
+    EXPECT_EQ(core.PrepareFinder(), "Gute");  // after the end it starts over
+
+    // A selected word is replaced by a longer one; the step goes on behind it.
+    EXPECT_EQ(core.PrepareFinder(), "Etiketten");
+    ASSERT_TRUE(core.SelectFoundText());
+    EXPECT_TRUE(core.FoundFlag());
+    EXPECT_EQ(e.Selected(), "Etiketten");
+    core.TypeChars("Klebeetiketten");
+    EXPECT_EQ(core.PrepareFinder(), "schnell");
+    EXPECT_FALSE(core.FoundFlag());
+    ASSERT_TRUE(core.SelectFoundText());
+    EXPECT_GT(core.GetFoundTextScreenPos(), 0);
+
+    // GetFinder starts over.
+    core.GetFinder();
+    EXPECT_FALSE(core.FoundFlag());
+    EXPECT_FALSE(core.SelectFoundText());
+    EXPECT_EQ(core.PrepareFinder(), "Gute");
+}

@@ -364,3 +364,44 @@ TEST(Paint, TabsAndBlanksAreMarkedWhenShown) {
         EXPECT_EQ(arrowLines > 0, (options & rtShowTAB) != 0);
     }
 }
+
+TEST(Paint, PageNumbersInTheGapEndWhereTheGapLineEnds) {
+    struct TCase {
+        bool hook;
+        std::string hookText;
+        std::u16string shown;
+    };
+    for (const TCase& c : {TCase{false, "", u" 1"}, TCase{true, "Seite 1", u"Seite 1"}, TCase{true, "", u""}}) {
+        TPainted t({"first page", "second page"});
+        t.Par(1)->flags |= pfPageBreak;
+        t.text.LayoutFlags = rtlayLayout | rtlayPageGap;
+        t.text.WordWrap = false;
+        t.text.ViewOptions |= rtShowPageNRinGap;
+        if (c.hook) {
+            t.text.OnGetPageGapText = [&c](int32_t page) { return page == 1 ? c.hookText : std::string("?"); };
+        }
+        t.Layout();
+        ASSERT_EQ(t.text.PageCount, 2);
+        t.Paint();
+        const std::vector<RecordedCall> texts = t.Texts();
+        const RecordedCall* number = nullptr;
+        for (const RecordedCall& r : texts) {
+            if (r.text == c.shown && !c.shown.empty()) number = &r;
+        }
+        // The dashed line of the hard break.
+        const RecordedCall* gapLine = nullptr;
+        for (const RecordedCall& r : t.canvas.Calls()) {
+            if (r.op == RecordedCall::Op::Line && r.state.pen.style == gdi::PenStyle::Dash) gapLine = &r;
+        }
+        SCOPED_TRACE(std::string(c.hookText));
+        ASSERT_NE(gapLine, nullptr);
+        if (c.shown.empty()) {
+            for (const RecordedCall& r : texts) EXPECT_NE(r.text, u" 1");
+            continue;
+        }
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->state.font.faceName, "Arial");
+        EXPECT_EQ(number->state.textColor, RtEngine().DefaultTextColor);
+        EXPECT_EQ(gapLine->points.back().x, number->points[0].x);
+    }
+}
