@@ -21,6 +21,7 @@
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/Linie.h"
+#include "figures/RTFText.h"
 #include "figures/Rechteck.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
@@ -220,6 +221,24 @@ bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, T
 }
 
 // Centred both ways unless an alignment button is down.
+bool CreateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TRTFText>(&window);
+    if (!text->EditText()) return false;
+    text->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    return true;
+}
+
+bool CreateRotateRTFText(TChild& window, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TRotateRTFText>(&window);
+    if (!text->EditText()) return false;
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    return true;
+}
+
+// Centred both ways unless an alignment button is down.
 bool CreateCounter(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto counter = std::make_unique<TZaehlerfeld>(&window);
     if (!counter->EditCounter()) return false;
@@ -274,6 +293,8 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModeAutoShape:
     case kModeText:
     case kModeFieldText:
+    case kModeRichText:
+    case kModeRoundText:
     case kModeCounter:
     case kModeDirOutline:
         return true;
@@ -327,6 +348,10 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         return CreateText(*this, style, p1, p2);
     case kModeFieldText:
         return CreateFieldText(*this, style, p1, p2);
+    case kModeRichText:
+        return CreateRTFText(*this, style, p1, p2);
+    case kModeRoundText:
+        return CreateRotateRTFText(*this, p1, p2);
     case kModeCounter:
         return CreateCounter(*this, style, p1, p2);
     case kModeDirOutline:

@@ -93,9 +93,13 @@ uint8_t ReadFigureElement(TEtikettFiler& filer, TChildBase* owner, std::unique_p
         return ecEnd;
     }
     read->ReadData(filer);
-    // The older picture figure gives way to the picture figure at once.
+    // The older picture and text figures give way to their current classes at once.
     if (const auto* old = dynamic_cast<const TBild*>(read.get()))
         figure = old->ToBild32();
+    else if (read->Kind == TFigureKind::Text)
+        figure = RTFTextOfPlainText(static_cast<const TText&>(*read));
+    else if (read->Kind == TFigureKind::RotateText)
+        figure = RotateRTFTextOfText(static_cast<const TRotateText&>(*read));
     else
         figure = std::move(read);
     return code;

@@ -8,6 +8,7 @@
 #include "figures/widgets/DlgDirTree.h"
 #include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
+#include "figures/widgets/RTFTextDialogInstall.h"
 #include "figures/widgets/TextDialogs.h"
 #include "foundation/ZROutlData.h"
 #include "foundation/GeneralHelpers.h"
@@ -89,4 +90,5 @@ void InstallFigureDialogs() {
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
     InstallTextDialogs();
+    InstallRTFTextDialogs();
 }
