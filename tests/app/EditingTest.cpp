@@ -432,7 +432,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
         EXPECT_FALSE(c.IsModified()) << int(mode);
         EXPECT_EQ(c.DrawMode(), kModeSelect) << int(mode);
     }
-    EXPECT_FALSE(DrawModeAvailable(kModeTable));
+    EXPECT_FALSE(DrawModeAvailable(kModeRotatedText));  // turned plain text has no creator
     EXPECT_TRUE(DrawModeAvailable(kModeBarcode));
 }
 
@@ -712,10 +712,9 @@ TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
     for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode", "cmdDirOutline",
-                             "cmdText", "cmdFieldText", "cmdZaehlerfeld", "cmdWordart", "cmdRTF", "cmdRotateText"})
+                             "cmdText", "cmdFieldText", "cmdZaehlerfeld", "cmdWordart", "cmdRTF", "cmdRotateText", "cmdRTFTabelle",
+                             "cmdSymbol"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
-    for (const char* name : {"cmdRTFTabelle"})
-        EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
 }
 
 TEST_F(EditingTest, TheFieldPanelShowsTheFieldsAndCommitsTheTypedValue) {
