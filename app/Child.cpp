@@ -16,6 +16,7 @@
 #include "document/DataBaseConnector.h"
 #include "document/Etikett.h"
 #include "figures/Figure.h"
+#include "figures/RTFTabelleDataManipulator.h"
 #include "foundation/Debug.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ExportCanvas.h"

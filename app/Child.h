@@ -51,6 +51,8 @@ class TFieldPanel;
 class TMMWindow;
 class TQDXTabSet;
 class TQNLineal;
+class TRTFTabelle;
+class TRTFTabelleDataManipulator;
 class TTemplateIndex;
 class TPrintSource;
 
@@ -193,6 +195,11 @@ public:
     // Every design calls it after its selection changed.
     void SelectionChanged(TEinzelEtikett& design);
     const TChildGesture& Gesture() const { return gesture_; }
+    // The on-page editor of the columns and rows of the one selected table
+    // figure (ChildTableEditor.cpp): made anew for every selection, none
+    // while anything else is selected.
+    void UpdateTableEditor();
+    TRTFTabelleDataManipulator* TableEditor() const { return tableEditor_.get(); }
     // Shows the figures' context menu at a screen point for the selection
     // state (0 nothing, 1 one figure, 2 a selection); installed by the edit
     // commands, which own the menu. Without it a right click only selects.
@@ -467,8 +474,18 @@ private:
     bool ViewMayMove() const;
     void SetViewCursorForMode(uint32_t shift, int x, int y);
     void MoveSelectionByGrid(int key, uint32_t shift);
+    // The table editor's part of the select gestures: true when it took the event.
+    bool TableEditorMouseDown(Qt::MouseButton button, uint32_t shift, int x, int y);
+    bool TableEditorMouseMove(uint32_t shift, int x, int y);
+    bool TableEditorMouseUp(Qt::MouseButton button, uint32_t shift, int x, int y);
+    // The table figure's place into the editor.
+    void SyncTableEditor();
+    // Drops the editor when its figure is no longer the one selected table.
+    bool TableEditorValid();
 
     TChildGesture gesture_;
+    std::unique_ptr<TRTFTabelleDataManipulator> tableEditor_;
+    TRTFTabelle* tableFigure_ = nullptr;
     std::unique_ptr<TFieldPanel> fieldPanel_;
     QObject* keyPreview_ = nullptr;
 

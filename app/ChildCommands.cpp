@@ -123,7 +123,10 @@ void TChild::mnuFontClick() { RunDesignCommand(&TEinzelEtikett::EditFont); }
 
 void TChild::mnuAusrichtungClick() { RunDesignCommand(&TEinzelEtikett::EditTextAlignment); }
 
-void TChild::mnuEigenschaftenClick() { RunDesignCommand(&TEinzelEtikett::EditProperties); }
+void TChild::mnuEigenschaftenClick() {
+    RunDesignCommand(&TEinzelEtikett::EditProperties);
+    UpdateTableEditor();
+}
 
 void TChild::mnuFeldClick() { RunDesignCommand(&TEinzelEtikett::EditSelectedFieldText); }
 

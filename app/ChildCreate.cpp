@@ -16,13 +16,17 @@
 #include "figures/AutoForm.h"
 #include "figures/Barcode.h"
 #include "figures/Wordart.h"
+#include "figures/CharSymbol.h"
 #include "figures/Bild32.h"
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/Linie.h"
+#include "figures/RTFText.h"
 #include "figures/Rechteck.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
+#include "figures/FigureDialogs.h"
+#include "figures/RTFTabelle.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -154,6 +158,19 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
     return true;
 }
 
+// The table gets its place before its dialog, then the tool bar's pen width
+// and no pen: its grid shows dotted on the screen until it is given a pen.
+// Until the table dialog is installed the drawn box takes the new table.
+bool CreateRTFTable(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto table = std::make_unique<TRTFTabelle>(&window);
+    table->SetFromPixelRect(p1, p2);
+    if (RTFTableDialogInstalled() && !table->EditTable()) return false;
+    table->PenWidth = style.PenWidth;
+    table->SetPenColor(kNoColorAlt);
+    AddCreatedFigure(window, std::move(table), true);
+    return true;
+}
+
 // The shape class falls back to the arrow when it cannot be made; the new
 // figure paints itself once before it is invalidated.
 bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::string& shapeClass, TPoint p1, TPoint p2) {
@@ -165,6 +182,21 @@ bool CreateAutoForm(TChild& window, const TToolbarDefaults& style, const std::st
     if (!added) return false;
     added->Paint();
     added->Invalidate();
+    return true;
+}
+
+// The symbol is chosen in its dialog first; the tool bar's pen and fill
+// follow, and a symbol left with neither gets a thin black pen.
+bool CreateCharSymbol(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto symbol = std::make_unique<TCharSymbol>(&window);
+    symbol->SetFromPixelRect(p1, p2);
+    if (!symbol->EditSymbol()) return false;
+    ApplyPenAndFill(*symbol, style);
+    if (symbol->Fill->Kind() == fkNone && symbol->PenStyle == kPenClear) {
+        symbol->PenStyle = kPenSolid;
+        symbol->SetPenColor(0x000000);
+    }
+    AddCreatedFigure(window, std::move(symbol), true);
     return true;
 }
 
@@ -185,6 +217,24 @@ bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, T
     text->SetFromPixelRect(p1, p2);
     AddCreatedFigure(window, std::move(text), true);
     window.BuildFieldPanel();
+    return true;
+}
+
+// Centred both ways unless an alignment button is down.
+bool CreateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TRTFText>(&window);
+    if (!text->EditText()) return false;
+    text->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
+    return true;
+}
+
+bool CreateRotateRTFText(TChild& window, TPoint p1, TPoint p2) {
+    auto text = std::make_unique<TRotateRTFText>(&window);
+    if (!text->EditText()) return false;
+    text->SetFromPixelRect(p1, p2);
+    AddCreatedFigure(window, std::move(text), true);
     return true;
 }
 
@@ -236,11 +286,15 @@ bool DrawModeAvailable(uint8_t mode) {
     case kModePicture:
     case kModeBarcode:
     case kModeWordart:
+    case kModeCharSymbol:
     case kModeClipart:
     case kModeTrackTable:
+    case kModeTable:
     case kModeAutoShape:
     case kModeText:
     case kModeFieldText:
+    case kModeRichText:
+    case kModeRoundText:
     case kModeCounter:
     case kModeDirOutline:
         return true;
@@ -278,6 +332,8 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         return true;
     case kModeTrackTable:
         return CreateTrackTable(*this, style, p1, p2);
+    case kModeTable:
+        return CreateRTFTable(*this, style, p1, p2);
     case kModeWordart: {
         // Created only when its dialog ends with OK.
         auto wordart = MakeBox<TWordart>(*this, style);
@@ -286,10 +342,16 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
         AddCreatedFigure(*this, std::move(wordart), true);
         return true;
     }
+    case kModeCharSymbol:
+        return CreateCharSymbol(*this, style, p1, p2);
     case kModeText:
         return CreateText(*this, style, p1, p2);
     case kModeFieldText:
         return CreateFieldText(*this, style, p1, p2);
+    case kModeRichText:
+        return CreateRTFText(*this, style, p1, p2);
+    case kModeRoundText:
+        return CreateRotateRTFText(*this, p1, p2);
     case kModeCounter:
         return CreateCounter(*this, style, p1, p2);
     case kModeDirOutline:

@@ -11,6 +11,7 @@
 
 #include "design/EinzelEtikett.h"
 #include "figures/Rasten.h"
+#include "figures/RTFTabelleDataManipulator.h"
 #include "figures/Tracker.h"
 #include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
@@ -76,8 +77,8 @@ void TChild::SetDrawMode(uint8_t mode) {
 }
 
 void TChild::SelectionChanged(TEinzelEtikett&) {
-    // The design has asked the main window for its refresh already. The
-    // in-place editor of table figures will follow the selection here.
+    // The design has asked the main window for its refresh already.
+    UpdateTableEditor();
 }
 
 // ---- the three mouse events
@@ -173,7 +174,12 @@ void TChild::pbMouseUp(Qt::MouseButton button, uint32_t shift, int x, int y) {
 
 void TChild::SetViewCursorForMode(uint32_t shift, int x, int y) {
     if (drawMode_ == kModeSelect) {
-        if (currentDesign_) currentDesign_->UpdateCursor(x, y);
+        int32_t cursor = 0;
+        if (TableEditorValid() && tableEditor_->GetCursor(x, y, cursor)) {
+            mmWin_->SetCursor(cursor);
+        } else if (currentDesign_) {
+            currentDesign_->UpdateCursor(x, y);
+        }
         return;
     }
     mmWin_->SetCursor(DrawModeCursor(drawMode_, (shift & kCtrlKey) != 0));
@@ -240,11 +246,13 @@ void TChild::DrawRubberShape(TPoint a, TPoint b) {
 
 void TChild::SelectMouseDown(uint32_t shift, int x, int y) {
     TEinzelEtikett& design = *currentDesign_;
+    if (TableEditorMouseDown(Qt::LeftButton, shift, x, y)) return;
     gesture_.OutlineDrawn = false;
     gesture_.Moved = false;
     gesture_.SelectState = TChildGesture::kSelectNone;
     // A handle under the point: its tracker has run the whole drag.
     if (design.TrackerMouseDown(x, y)) {
+        UpdateTableEditor();
         gesture_.SelectState = TChildGesture::kSelectTracker;
         gesture_.Dragging = false;
         return;
@@ -283,6 +291,7 @@ void TChild::StartMove(TPoint p) {
 }
 
 void TChild::SelectMouseMove(uint32_t shift, int x, int y) {
+    if (TableEditorMouseMove(shift, x, y)) return;
     TPoint p{x, y};
     if (gesture_.SelectState == TChildGesture::kSelectBand) {
         if (gesture_.OutlineDrawn) DrawRubberBand();
@@ -307,6 +316,7 @@ void TChild::SelectMouseMove(uint32_t shift, int x, int y) {
 
 void TChild::SelectMouseUp(uint32_t shift, int x, int y) {
     TEinzelEtikett& design = *currentDesign_;
+    if (TableEditorMouseUp(Qt::LeftButton, shift, x, y)) return;
     TPoint p{x, y};
     switch (gesture_.SelectState) {
     case TChildGesture::kSelectMove:
@@ -331,6 +341,7 @@ void TChild::SelectMouseUp(uint32_t shift, int x, int y) {
         break;
     }
     design.SetHandlesVisible(1);
+    UpdateTableEditor();
 }
 
 void TChild::DrawRubberBand() {
@@ -357,6 +368,7 @@ void TChild::EditSelectedFigure() {
         currentDesign_->EditSelectedText();
     } else if (currentDesign_->CanEditProperties()) {
         currentDesign_->EditProperties();
+        UpdateTableEditor();
     }
 }
 

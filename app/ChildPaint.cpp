@@ -11,6 +11,7 @@
 #include "design/EinzelEtikett.h"
 #include "design/RingLabels.h"
 #include "document/Etikett.h"
+#include "figures/RTFTabelleDataManipulator.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Debug.h"
 #include "foundation/ExportCanvas.h"
@@ -80,6 +81,7 @@ void TChild::pbPaint() {
     PaintLabelGuides();
     if (MainButtonDown("cmdDruckerrand", true)) PaintPrinterMargins();
     if (currentDesign_) currentDesign_->PaintHandles();
+    if (TableEditorValid()) tableEditor_->DrawHandles();
     Debug().Log("Ende pbPaint");
 }
 

@@ -94,7 +94,7 @@ constexpr int kComboTop = 33;
 
 const std::initializer_list<const char*> kPaletteOrder = {
     "cmdPfeil",   "cmdZoomRect", "msVert1",       "cmdLinie",        "cmdRechteck", "cmdKreis",          "cmdAutoForm",   "msVert2",
-    "cmdRTF",     "cmdText",     "cmdRTFTabelle", "cmdWordart",  "cmdRotateText",   "cmdSymbol",   "cmdZaehlerfeld",    "msVert3",       "cmdRaruvir",
+    "cmdRTF",     "cmdRTFTabelle", "cmdWordart",  "cmdRotateText",   "cmdSymbol",   "cmdZaehlerfeld",    "msVert3",       "cmdRaruvir",
     "cmdBarcode", "cmdDirOutline", "cmdTrackTabelle", "cmdClipart",  "cmdClipartTavolux", "cmdIndexPrint",
 };
 
@@ -169,8 +169,8 @@ void TMaster::FormCreate() {
     DefaultExt = QStringLiteral("qem");
     mnuSprache_->menuAction()->setVisible(true);
     MenuItem("mnuAnleitung")->setVisible(true);
-    for (const char* name : {"cmdFieldText", "cmdRotateText", "cmdSymbol"})
-        Control(name)->hide();
+    // Circular rich text stays in the palette: CD labels need a title on the ring.
+    Control("cmdFieldText")->hide();
     FitAndCentre();
     LoadFormPlacement(this, "MDIFrame");
     for (QWidget* w : ControlList(kFirstRow)) w->move(w->x(), kFirstRowTop);

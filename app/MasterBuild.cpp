@@ -481,10 +481,10 @@ void TMaster::BuildToolPalette() {
         {"cmdKreis", 4, "kreis.svg", "Ellipse|Ellipsen und Kreise erzeugen", true},
         {"cmdAutoForm", 0, "autoform.svg", "Autoform|Autoformen einfügen", true},
         {"cmdRTF", 14, "rtf.svg", "Text|Statisches Textfeld einfügen", true},
-        {"cmdRTFTabelle", 22, "rtftabelle.svg", "Tabelle einfügen", false},
+        {"cmdRTFTabelle", 22, "rtftabelle.svg", "Tabelle einfügen", false},  // shown once cells can be typed in
         {"cmdWordart", 16, "wordart.svg", "Text mit Effekt", true},
-        {"cmdRotateText", 9, "rotatetext.svg", "Rundtext|Rundes Textfeld einfügen", false},
-        {"cmdSymbol", 19, "symbol.svg", "Symbol", false},
+        {"cmdRotateText", 9, "rotatetext.svg", "Rundtext|Rundes Textfeld einfügen", true},
+        {"cmdSymbol", 19, "symbol.svg", "Symbol", true},
         {"cmdZaehlerfeld", 23, "zaehlerfeld.svg", "Zählerfeld", true},
         {"cmdRaruvir", 18, "raruvir.svg", "Bild einfügen", true},
         {"cmdBarcode", 17, "barcode.svg", "Barcode", true},
@@ -494,7 +494,7 @@ void TMaster::BuildToolPalette() {
         {"cmdClipartTavolux", 21, "cliparttavolux.svg", "Vudoredudad einfügen", false},
         {"cmdIndexPrint", 24, "indexprint.svg", "Indexprint", true},
         {"cmdPicture", 8, "raruvir.svg", "Grafik|Bild (*.BMP oder *.WMF) einfügen", false},
-        {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", true},
+        {"cmdText", 5, "text.svg", "Text|Statisches Textfeld einfügen", false},
         {"cmdFieldText", 12, "fieldtext.svg", "Feld|Variables Textfeld einfügen", false},
     };
     for (const Tool& t : tools) {

@@ -17,6 +17,7 @@ std::span<const TToolDownRule> ToolDownRules() {
         {"cmdBarcode", 16, false},     {"cmdRotateText", 13, false}, {"cmdDirOutline", 9, false},
         {"cmdTrackTabelle", 18, false}, {"cmdClipart", 19, true},    {"cmdRTFTabelle", 20, false},
         {"cmdClipartTavolux", 19, true}, {"cmdIndexPrint", 22, false},
+        {"cmdSymbol", 17, false},
     };
     return kRules;
 }

@@ -1,6 +1,5 @@
 #include "design/PvTabelle.h"
 
-#include "design/PreviewContentStreams.h"
 #include "document/EtikettFiler.h"
 #include "foundation/Font.h"
 #include "foundation/ScaleCanvas.h"
@@ -24,5 +23,13 @@ void TpvTrackTabelle::Draw(TScaleCanvas& canvas) {
 
 void TpvRTFTabelle::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
-    SkipRichTextTable(*filer.Stream);
+    Table.LoadFromStream(*filer.Stream);
+}
+
+void TpvRTFTabelle::Draw(TScaleCanvas& canvas) {
+    FillTurnedBox(canvas);
+    if (!HasArea()) return;
+    ApplyPen(canvas);
+    Table.Draw(canvas, static_cast<float>(Base.CenterX), static_cast<float>(Base.CenterY), static_cast<float>(Base.Width),
+               static_cast<float>(Base.Height), static_cast<float>(Base.Angle));
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The track list and the rich-text table in the preview. The track list
-// draws its table as the figure does; the rich-text table shows its turned
-// box filled with the fill, no outline, its table read and not drawn yet
-// (the program has no table object so far).
+// The track list and the rich-text table in the preview, each drawing its
+// table as the figure does: the track list over its fill in its font, the
+// rich-text table over its fill (no outline) with its rules in the pen.
 
 #include "design/PvFigure.h"
 #include "cd/lookup/TrackTabelleData.h"
 #include "figures/FigureRecords.h"
+#include "figures/RTFTabelleData.h"
 
 class TpvTrackTabelle : public TpvRechteck {
 public:
@@ -20,5 +20,7 @@ public:
 class TpvRTFTabelle : public TpvRechteck {
 public:
     void Read(TEtikettFiler& filer, int depth) override;
-    void Draw(TScaleCanvas& canvas) override { FillTurnedBox(canvas); }
+    void Draw(TScaleCanvas& canvas) override;
+
+    TRTFTabelleData Table;
 };

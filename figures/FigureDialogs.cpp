@@ -15,6 +15,11 @@ TBarcodeDialogFunc& BarcodeDialog() {
     return dialog;
 }
 
+TRTFTableDialogFunc& RTFTableDialog() {
+    static TRTFTableDialogFunc dialog;
+    return dialog;
+}
+
 TTrackTableDialogFunc& TrackTableDialog() {
     static TTrackTableDialogFunc dialog;
     return dialog;
@@ -22,6 +27,11 @@ TTrackTableDialogFunc& TrackTableDialog() {
 
 TWordartDialogFunc& WordartDialog() {
     static TWordartDialogFunc dialog;
+    return dialog;
+}
+
+TCharSymbolDialogFunc& CharSymbolDialog() {
+    static TCharSymbolDialogFunc dialog;
     return dialog;
 }
 
@@ -68,6 +78,15 @@ bool RunTrackTableDialog(TZRTrackTabelleData& tracks) {
     return dialog && dialog(tracks);
 }
 
+void SetRTFTableDialog(TRTFTableDialogFunc dialog) { RTFTableDialog() = std::move(dialog); }
+
+bool RunRTFTableDialog(TRTFTabelleData& table) {
+    const TRTFTableDialogFunc& dialog = RTFTableDialog();
+    return dialog && dialog(table);
+}
+
+bool RTFTableDialogInstalled() { return static_cast<bool>(RTFTableDialog()); }
+
 void SetDirTreeDialog(TDirTreeDialogFunc dialog) {
     DirTreeDialog() = std::move(dialog);
 }
@@ -104,4 +123,13 @@ void SetWordartDialog(TWordartDialogFunc dialog) {
 bool RunWordartDialog(TPixelWordart& wordart) {
     const TWordartDialogFunc& dialog = WordartDialog();
     return dialog && dialog(wordart);
+}
+
+void SetCharSymbolDialog(TCharSymbolDialogFunc dialog) {
+    CharSymbolDialog() = std::move(dialog);
+}
+
+bool PickCharSymbol(TKonturList& outline, float& ratio) {
+    const TCharSymbolDialogFunc& dialog = CharSymbolDialog();
+    return dialog && dialog(outline, ratio);
 }

@@ -10,7 +10,9 @@
 #include <functional>
 
 class TDataSet;
+class TKonturList;
 class TPixelWordart;
+class TRTFTabelleData;
 class TZRBarcode;
 class TZRTrackTabelleData;
 class TZRTreeData;
@@ -46,11 +48,22 @@ bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet);
 using TTrackTableDialogFunc = std::function<bool(TZRTrackTabelleData& tracks)>;
 void SetTrackTableDialog(TTrackTableDialogFunc dialog);
 bool RunTrackTableDialog(TZRTrackTabelleData& tracks);
+// Edits a rich-text table (cells, sizes, columns and rows); on OK the
+// table holds the result and the answer is true.
+using TRTFTableDialogFunc = std::function<bool(TRTFTabelleData& table)>;
+void SetRTFTableDialog(TRTFTableDialogFunc dialog);
+bool RunRTFTableDialog(TRTFTabelleData& table);
+bool RTFTableDialogInstalled();
 // Edits the WordArt's text, font, alignment, spacing, layout and effect
 // (not its handles); on OK the values are taken over and the answer is true.
 using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;
 void SetWordartDialog(TWordartDialogFunc dialog);
 bool RunWordartDialog(TPixelWordart& wordart);
+// The symbol dialog: on OK the list holds the chosen character's outline in
+// the unit square, ratio its width-to-height ratio, and the answer is true.
+using TCharSymbolDialogFunc = std::function<bool(TKonturList& outline, float& ratio)>;
+void SetCharSymbolDialog(TCharSymbolDialogFunc dialog);
+bool PickCharSymbol(TKonturList& outline, float& ratio);
 // The directory-listing wizard on a listing; on OK the listing takes the
 // wizard's content and the answer is true.
 using TDirTreeDialogFunc = std::function<bool(TZRTreeData& listing)>;

@@ -5,9 +5,11 @@
 #include "figures/Barcode.h"
 #include "figures/Bild.h"
 #include "figures/Bild32.h"
+#include "figures/CharSymbol.h"
 #include "figures/DirListing.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
+#include "figures/RTFTabelle.h"
 #include "figures/RTFText.h"
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
@@ -49,6 +51,8 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TAutoForm>(owner);
     case ecWordart:
         return std::make_unique<TWordart>(owner);
+    case ecCharSymbol:
+        return std::make_unique<TCharSymbol>(owner);
     case ecDirOutline:
         return std::make_unique<TDirOutline>(owner);
     case ecDirOutline2:
@@ -61,6 +65,8 @@ std::unique_ptr<TFigure> CreateFigureForElementCode(uint8_t code, TChildBase* ow
         return std::make_unique<TRotateText>(owner);
     case ecFieldText:
         return std::make_unique<TFieldText>(owner);
+    case ecRTFTabelle:
+        return std::make_unique<TRTFTabelle>(owner);
     case ecRTFText:
         return std::make_unique<TRTFText>(owner);
     case ecRotateRTFText:
@@ -87,9 +93,13 @@ uint8_t ReadFigureElement(TEtikettFiler& filer, TChildBase* owner, std::unique_p
         return ecEnd;
     }
     read->ReadData(filer);
-    // The older picture figure gives way to the picture figure at once.
+    // The older picture and text figures give way to their current classes at once.
     if (const auto* old = dynamic_cast<const TBild*>(read.get()))
         figure = old->ToBild32();
+    else if (read->Kind == TFigureKind::Text)
+        figure = RTFTextOfPlainText(static_cast<const TText&>(*read));
+    else if (read->Kind == TFigureKind::RotateText)
+        figure = RotateRTFTextOfText(static_cast<const TRotateText&>(*read));
     else
         figure = std::move(read);
     return code;

@@ -1,5 +1,6 @@
 #include "figures/RTFTabelleData.h"
 
+#include "figures/FigureDialogs.h"
 #include "figures/RTFDrawer.h"
 #include "foundation/Localizer.h"
 #include "foundation/Matrix.h"
@@ -253,4 +254,12 @@ void EqualizeRowHeights(TRTFTabelleData& data) {
     if (data.RowCount() == 0) return;
     const float height = data.TotalHeight() / static_cast<float>(data.RowCount());
     for (int32_t i = 0; i < data.RowCount(); ++i) data.SetRowHeight(i, height);
+}
+
+bool TRTFTabelleData::Edit() {
+    TRTFTabelleData copy;
+    copy.Assign(*this);
+    if (!RunRTFTableDialog(copy)) return false;
+    Assign(copy);
+    return true;
 }

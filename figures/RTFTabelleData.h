@@ -81,6 +81,8 @@ public:
     void LoadFromStream(TStream& stream);
     // Everything through the stream, the drawers rebuilt.
     void Assign(const TRTFTabelleData& source);
+    // The table dialog on a copy; on OK the table takes the copy. True on OK.
+    bool Edit();
 
     // One drawer per cell, each given its cell's text anew; a text that is
     // no readable RTF gives an empty cell and is kept as it is.

@@ -6,8 +6,11 @@
 #include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
 #include "figures/RTFParser.h"
+#include "figures/RTFTextDialogs.h"
+#include "figures/Text.h"
 #include "figures/RTFDrawer.h"
 #include "figures/Tracker.h"
+#include "content/DataSet.h"
 #include "foundation/FillData.h"
 #include "foundation/Font.h"
 #include "foundation/MyMemIniFile.h"
@@ -105,6 +108,59 @@ void TRTFText::SetRTF(const std::string& rtf) {
     Drawer->SetRTF(RTF);
     DataSetDrawer->SetRTF(RTF);
     Invalidate();
+}
+
+// ---- the dialogs
+
+bool TRTFText::EditText() {
+    TRTFTextDlgProperties values;
+    values.RTF = RTF;
+    values.Properties = Properties;
+    values.Left = MarginLeft;
+    values.Top = MarginTop;
+    values.Right = MarginRight;
+    values.Bottom = MarginBottom;
+    values.FrameKind = FrameKind;
+    values.PenColor = static_cast<int32_t>(PenColor);
+    values.PenWidth = PenWidth;
+    values.CornerSize = CornerSize;
+    values.FrameShown = PenStyle != kPenClear;
+    if (TDataSet* dataSet = Owner ? Owner->GetLinkedDataSet() : nullptr) {
+        values.HasDataSet = true;
+        for (const TDataSetField& field : dataSet->Fields()) values.DataSetFields.push_back(field.name);
+    }
+    if (!RunRTFTextDialog(values)) return false;
+    Invalidate();
+    SetRTF(values.RTF);
+    Properties = values.Properties;
+    MarginLeft = values.Left;
+    MarginTop = values.Top;
+    MarginRight = values.Right;
+    MarginBottom = values.Bottom;
+    FrameKind = values.FrameKind;
+    CornerSize = values.CornerSize;
+    PenColor = static_cast<gdi::Color>(values.PenColor);
+    PenWidth = values.PenWidth;
+    PenStyle = values.FrameShown ? kPenSolid : kPenClear;
+    Invalidate();
+    return true;
+}
+
+bool TRotateRTFText::EditText() {
+    TRTFRotTextValues values;
+    values.RTF = RTF;
+    values.Properties = Properties;
+    values.Kerning = Kerning;
+    values.Placement = RotTextStyle;
+    values.Alignment = HAlign;
+    if (!RunRTFRotTextDialog(values)) return false;
+    SetRTF(values.RTF);
+    Properties = values.Properties;
+    Kerning = values.Kerning;
+    RotTextStyle = values.Placement == 0 ? 0 : 1;
+    HAlign = values.Alignment;
+    Invalidate();
+    return true;
 }
 
 // ---- the hidden editor
@@ -501,4 +557,36 @@ std::unique_ptr<TFigure> TRotateRTFText::Clone() const {
     auto copy = std::make_unique<TRotateRTFText>(Owner);
     copy->Assign(*this);
     return copy;
+}
+
+// ---- the older text figures
+
+namespace {
+void TakeOldTextGeometry(TRTFText& target, const TText& source) {
+    target.SetCenterX(source.CenterX);
+    target.SetCenterY(source.CenterY);
+    target.SetWidth(source.Width);
+    target.SetHeight(source.Height);
+    target.SetAngle(source.Angle);
+    target.SetCenterX(source.CenterX);
+}
+}  // namespace
+
+std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text) {
+    auto box = std::make_unique<TRTFText>(text.Owner);
+    box->HAlign = text.HAlign;
+    box->VAlign = text.VAlign;
+    TakeOldTextGeometry(*box, text);
+    box->SetPlainText(text.Text, text.Font);
+    box->MarginLeft = box->MarginTop = box->MarginRight = box->MarginBottom = 0;
+    return box;
+}
+
+std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text) {
+    auto circle = std::make_unique<TRotateRTFText>(text.Owner);
+    circle->RotTextStyle = text.RotTextStyle;
+    circle->Kerning = text.Kerning - 0.2;
+    TakeOldTextGeometry(*circle, text);
+    circle->SetPlainText(text.Text, text.Font);
+    return circle;
 }

@@ -18,6 +18,8 @@ class TFont;
 class TRTFDrawer;
 class TRtEditorCore;
 class TRtSetModeControl;
+class TRotateText;
+class TText;
 
 // The character attributes of a whole text as the editor reports them.
 struct TRTFProperty {
@@ -41,6 +43,8 @@ public:
     void SetPlainText(const std::string& text, const TFont& font);
     // The text as a plain text in the attributes of Properties.
     void SetTextWithProperties(const std::string& text);
+    // The text dialog on the text, its margins and frame; true on OK.
+    bool EditText() override;
 
     // An invisible box shows as a light grey dotted frame.
     void Paint() override;
@@ -105,6 +109,8 @@ public:
     ~TRotateRTFText() override;
 
     void SetRTF(const std::string& rtf) override;
+    // The round-text dialog on the text, spacing, placement and alignment.
+    bool EditText() override;
     // Corner handles and the rotation handle, no edge handles.
     void CreateTracker() override;
     // Width and height stay equal.
@@ -135,3 +141,10 @@ protected:
 
     std::unique_ptr<TRTFEllipseDrawer> EllipseDrawer;
 };
+
+// The older text figures as rich text, as documents and the clipboard read
+// them: the same place, size and angle, the text in the old font; the box
+// takes the alignments and has no inner margins, the circle takes the
+// placement and its spacing less 0.2. Pen and fill are not carried over.
+std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text);
+std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text);

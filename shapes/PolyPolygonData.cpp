@@ -98,7 +98,7 @@ bool TPolyPolygonData::HitTest(int32_t x, int32_t y, int32_t tolerance, bool out
         if (PixelInPolygon(finished.subspan(start, n), x, y)) inside = !inside;
         start += n;
     }
-    if (inside) return true;
+    if (inside || finished.empty()) return inside;
     const TRect box = BoundsOfPoints(finished).Inflated(tolerance, tolerance);
     return box.Contains({x, y}) && HitOutline({x, y}, tolerance);
 }

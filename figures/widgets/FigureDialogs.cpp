@@ -8,9 +8,11 @@
 #include "figures/widgets/DlgDirTree.h"
 #include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
+#include "figures/widgets/RTFTextDialogInstall.h"
 #include "figures/widgets/TextDialogs.h"
 #include "foundation/ZROutlData.h"
 #include "foundation/GeneralHelpers.h"
+#include "shapes/widgets/DlgCharSymbol.h"
 #include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QApplication>
@@ -47,6 +49,10 @@ bool RunWordartDlg(TPixelWordart& wordart) {
     return EditWordartDialog(wordart, QApplication::activeWindow());
 }
 
+bool RunCharSymbolDlg(TKonturList& outline, float& ratio) {
+    return RunCharSymbolDialog(outline, ratio, QApplication::activeWindow());
+}
+
 bool RunDirTreeDlg(TZRTreeData& listing) {
     return EditDirectoryTree(listing, QApplication::activeWindow());
 }
@@ -80,7 +86,9 @@ void InstallFigureDialogs() {
     SetBarcodeDialog(RunBarcodeDlg);
     SetTrackTableDialog(RunTrackTableDlg);
     SetWordartDialog(RunWordartDlg);
+    SetCharSymbolDialog(RunCharSymbolDlg);
     InstallCddbDialogs();
     SetFigureWarning(ShowWarningBox);
     InstallTextDialogs();
+    InstallRTFTextDialogs();
 }

@@ -25,7 +25,12 @@
 #include "figures/FigureDialogs.h"
 #include "figures/Linie.h"
 #include "figures/Rasten.h"
+#include "figures/RTFText.h"
+#include "figures/RTFTextDialogs.h"
 #include "figures/Rechteck.h"
+#include "figures/RTFTabelle.h"
+#include "figures/RTFTabelleData.h"
+#include "figures/RTFTabelleDataManipulator.h"
 #include "figures/Tracktabelle.h"
 #include "figures/TextDialogs.h"
 #include "figures/Text.h"
@@ -419,7 +424,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     SetDirTreeDialog([](TZRTreeData&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
     for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeDirOutline, kModeIndexPrint, kModeText, uint8_t{5},
-                               kModeRotatedText, kModeFieldText, kModeCounter}) {
+                               kModeRotatedText, kModeFieldText, kModeCounter, kModeRichText, kModeRoundText}) {
         c.SetModified(false);
         c.SetDrawMode(mode);
         Drag(c, At(c, 10, 10), At(c, 40, 30));
@@ -427,7 +432,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
         EXPECT_FALSE(c.IsModified()) << int(mode);
         EXPECT_EQ(c.DrawMode(), kModeSelect) << int(mode);
     }
-    EXPECT_FALSE(DrawModeAvailable(kModeRichText));
+    EXPECT_FALSE(DrawModeAvailable(kModeRotatedText));  // turned plain text has no creator
     EXPECT_TRUE(DrawModeAvailable(kModeBarcode));
 }
 
@@ -494,6 +499,60 @@ TEST_F(EditingTest, TheTrackTableToolPlacesItsTableVisibleInTheToolBarsFont) {
     EXPECT_EQ(table->PenColor, 0u);
     EXPECT_EQ(table->Font.Name(), ReadToolbarDefaults(master.get()).FontName);
     EXPECT_TRUE(c.IsModified());
+}
+
+// The table tool: the dialog's table (the drawn box stretched it before)
+// at its natural size from the drawn corner, without pen; its column boundary dragged on the page widens the
+// column and the figure, and one undo takes the drag back.
+TEST_F(EditingTest, TheTableToolPlacesTheDialogsTableAndItsColumnsDragOnThePage) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    EXPECT_TRUE(DrawModeAvailable(kModeTable));
+    SetRTFTableDialog([](TRTFTabelleData&) { return false; });
+    c.SetDrawMode(kModeTable);
+    Drag(c, At(c, 10, 10), At(c, 60, 40));
+    EXPECT_EQ(d.FigureCount(), 0) << "a cancelled dialog creates nothing";
+    EXPECT_EQ(c.DrawMode(), kModeSelect);
+
+    SetRTFTableDialog([](TRTFTabelleData& table) {
+        table.SetRowCount(4);
+        table.ColWidths = {20, 20, 20};
+        table.RowHeights = {5, 5, 5, 5};
+        table.SetCellText(0, 0, "{\\rtf1\\ansi\\b Artikel\\par}");
+        return true;
+    });
+    c.SetDrawMode(kModeTable);
+    Drag(c, At(c, 10, 10), At(c, 60, 40));
+    SetRTFTableDialog(nullptr);
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* table = dynamic_cast<TRTFTabelle*>(d.GetFigure(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->PenStyle, kPenClear);
+    EXPECT_NEAR(table->GetLeft(), 10, 1e-4);
+    EXPECT_NEAR(table->GetTop(), 10, 1e-4);
+    EXPECT_NEAR(table->Width, 60, 1e-4);  // 3 columns of 20 mm
+    EXPECT_NEAR(table->Height, 20, 1e-4);  // 4 rows of 5 mm
+    ASSERT_NE(c.TableEditor(), nullptr) << "the one selected table gets its editor";
+
+    // The boundary after the first column sits on the top border at 30 mm.
+    const int32_t undoSteps = d.UndoCount();
+    c.MMWin().SetCursor(0);
+    Mouse(c, QEvent::MouseMove, At(c, 30, 10), Qt::NoModifier, Qt::NoButton);
+    EXPECT_EQ(c.MMWin().GetCursor(), TRTFTabelleDataManipulator::kHandleCursor);
+    Drag(c, At(c, 30, 10), At(c, 40, 10));
+    EXPECT_NEAR(table->TableData->ColWidth(0), 30, 1e-3);
+    EXPECT_NEAR(table->TableData->ColWidth(1), 20, 1e-3);
+    EXPECT_NEAR(table->Width, 70, 1e-3);
+    EXPECT_NEAR(table->GetLeft(), 10, 1e-3) << "the left edge stays";
+    EXPECT_EQ(d.UndoCount(), undoSteps + 1);
+    EXPECT_TRUE(c.IsModified());
+    d.Undo();
+    EXPECT_NEAR(table->TableData->ColWidth(0), 20, 1e-3);
+    EXPECT_NEAR(table->Width, 60, 1e-3);
+
+    // A press beside the table drops the selection and the editor with it.
+    Drag(c, At(c, 90, 55), At(c, 90, 55));
+    EXPECT_EQ(c.TableEditor(), nullptr);
 }
 
 TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
@@ -653,10 +712,9 @@ TEST_F(EditingTest, OnlyTheToolsWhoseFiguresExistCanBeChosen) {
     OpenDocument();
     ReturnToLoop();
     for (const char* name : {"cmdPfeil", "cmdZoomRect", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdRaruvir", "cmdBarcode", "cmdDirOutline",
-                             "cmdText", "cmdFieldText", "cmdZaehlerfeld", "cmdWordart"})
+                             "cmdText", "cmdFieldText", "cmdZaehlerfeld", "cmdWordart", "cmdRTF", "cmdRotateText", "cmdRTFTabelle",
+                             "cmdSymbol"})
         EXPECT_TRUE(master->Button(name)->isEnabled()) << name;
-    for (const char* name : {"cmdRTF"})
-        EXPECT_FALSE(master->Button(name)->isEnabled()) << name;
 }
 
 TEST_F(EditingTest, TheFieldPanelShowsTheFieldsAndCommitsTheTypedValue) {
@@ -1156,4 +1214,74 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
         QFile::copy(pdf, out.filePath(QStringLiteral("text-address-sheets.pdf")));
         test::RenderPdfColour(pdf, 60).save(out.filePath(QStringLiteral("text-address-sheet-1.png")));
     }
+}
+
+// The rich-text tools as a person uses them: a box dragged out, the text
+// dialog opens empty, bold is switched on and a name typed, OK puts it on
+// the label; the round text takes its placement from its dialog's buttons.
+TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
+    InstallFigureDialogs();
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    const auto dialogOfClass = [](const char* className) -> QDialog* {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return modal && qstrcmp(modal->metaObject()->className(), className) == 0 ? modal : nullptr;
+    };
+    bool typed = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (QDialog* dialog = dialogOfClass("TDlgRTFText"); dialog && !typed) {
+            typed = true;
+            dialog->findChild<QToolButton*>(QStringLiteral("BtnFett"))->click();
+            QWidget* editor = dialog->findChild<QWidget*>(QStringLiteral("rtf"));
+            for (const QChar ch : QStringLiteral("Erika Mustermann")) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(editor, &key);
+            }
+            SaveScreenshot(*dialog, "rich-text-dialog", true);
+            QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+        } else if (QDialog* round = dialogOfClass("TDlgRTFRotText")) {
+            round->findChild<QToolButton*>(QStringLiteral("aus4"))->click();
+            QTimer::singleShot(0, round->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+        }
+    });
+    driver.start();
+    master->Button("cmdRTF")->click();
+    Drag(c, At(c, 5, 5), At(c, 95, 25));
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* text = dynamic_cast<TRTFText*>(d.GetFigure(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->RTF.find("Erika Mustermann"), std::string::npos) << text->RTF;
+    EXPECT_NE(text->RTF.find("\\b"), std::string::npos) << text->RTF;
+    EXPECT_EQ(text->Properties.Style & 1, 1);
+    // Centred unless an alignment button of the tool bar is down.
+    const TToolbarDefaults style = ReadToolbarDefaults(master.get());
+    EXPECT_EQ(text->HAlign, style.HorizontalAlignment.value_or(1));
+    EXPECT_EQ(text->VAlign, style.VerticalAlignment.value_or(1));
+    EXPECT_TRUE(d.IsSelected(text));
+
+    master->Button("cmdRotateText")->click();
+    Drag(c, At(c, 30, 28), At(c, 70, 58));
+    driver.stop();
+    ASSERT_EQ(d.FigureCount(), 2);
+    auto* circle = dynamic_cast<TRotateRTFText*>(d.GetFigure(1));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->RotTextStyle, 1);
+    EXPECT_EQ(circle->HAlign, 1);
+    EXPECT_EQ(circle->Width, circle->Height);
+    ReturnToLoop();
+    SaveScreenshot(*master, "rich-text-on-label", true);
+
+    // A double click opens the box's dialog again; Cancel keeps the text.
+    const std::string before = text->RTF;
+    d.DeselectAll();
+    d.SelectFigure(0);
+    QTimer::singleShot(100, [&] {
+        if (QDialog* dialog = dialogOfClass("TDlgRTFText")) dialog->reject();
+    });
+    d.EditSelectedText();
+    EXPECT_EQ(text->RTF, before);
+    SetRTFTextDialog({});
+    SetRTFRotTextDialog({});
 }

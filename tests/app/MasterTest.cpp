@@ -202,17 +202,22 @@ TEST_F(MasterTest, ToolbarRowsLeaveNoGapsForHiddenControls) {
     // The palette stacks its visible buttons from the top.
     int y = 4;
     for (const char* name : {"cmdPfeil", "cmdZoomRect", "msVert1", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdAutoForm", "msVert2", "cmdRTF",
-                             "cmdText", "cmdWordart", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode", "cmdDirOutline"}) {
+                             "cmdWordart", "cmdRotateText", "cmdSymbol", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode",
+                             "cmdDirOutline"}) {
         QWidget* w = m.Control(name);
         EXPECT_FALSE(w->isHidden()) << name;
         EXPECT_EQ(w->pos(), QPoint(2, y)) << name;
         y += w->height();
     }
-    for (const char* name : {"cmdSymbol", "cmdFieldText", "cmdPicture", "cmdClipart"})
+    for (const char* name : {"cmdRTFTabelle", "cmdFieldText", "cmdPicture", "cmdClipart", "cmdText"})
         EXPECT_TRUE(m.Control(name)->isHidden()) << name;
-    m.Control("cmdWordart")->show();
+    m.Control("cmdRTFTabelle")->show();
     m.ArrangeToolPalette();
-    EXPECT_EQ(m.Control("cmdWordart")->y(), m.Control("cmdText")->y() + m.Control("cmdText")->height());
+    EXPECT_EQ(m.Control("cmdRTFTabelle")->y(), m.Control("cmdRTF")->y() + m.Control("cmdRTF")->height());
+    EXPECT_EQ(m.Control("cmdWordart")->y(), m.Control("cmdRTFTabelle")->y() + m.Control("cmdRTFTabelle")->height());
+    m.Control("cmdRTFTabelle")->hide();
+    m.ArrangeToolPalette();
+    EXPECT_EQ(m.Control("cmdWordart")->y(), m.Control("cmdRTF")->y() + m.Control("cmdRTF")->height());
 }
 
 TEST_F(MasterTest, NoTwoVisibleToolbarControlsOverlapOnAnAddressOrACdSheet) {

@@ -7,6 +7,8 @@
 #include "figures/Ellipse.h"
 #include "figures/FigureFactory.h"
 #include "figures/FigureGroup.h"
+#include "figures/RTFTabelle.h"
+#include "figures/RTFTabelleData.h"
 #include "figures/Tracktabelle.h"
 #include "content/ZRTreeData.h"
 #include "figures/DirListing.h"
@@ -366,6 +368,34 @@ TEST_F(DocumentFileTest, ATrackTableIsSavedAndReopenedAsItWas) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(*read->TrackData, *table->TrackData);
     EXPECT_EQ(read->Font.Name(), "Liberation Sans");
+    EXPECT_EQ(Saved(loaded), first);
+}
+
+TEST_F(DocumentFileTest, AFiveByFourTableIsSavedAndReopenedAsItWas) {
+    FakeDocument original;
+    auto* table = new TRTFTabelle(&original.child);
+    TRTFTabelleData& data = *table->TableData;
+    data.SetColCount(5);
+    data.SetRowCount(4);
+    data.ColWidths = {30, 12, 12, 12, 14};
+    data.RowHeights = {8, 6, 6, 6};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col)
+            data.SetCellText(col, row, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs18" + std::string(row == 0 ? "\\b" : "") +
+                                           " Zelle " + std::to_string(col) + "/" + std::to_string(row) + " \\'e4\\'80\\par}");
+    data.UpdateCellDrawers();
+    original.Design(0).AddFigure(Box(table, 45, 30, 80, 26, 20), false);
+    const Bytes first = Saved(original);
+
+    FakeDocument loaded;
+    ASSERT_EQ(Load(loaded, first), QString());
+    auto* read = dynamic_cast<TRTFTabelle*>(loaded.Design(0).GetFigure(0));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->TableData->ColCount(), 5);
+    ASSERT_EQ(read->TableData->RowCount(), 4);
+    EXPECT_EQ(read->TableData->GetCellText(4, 3), data.GetCellText(4, 3));
+    EXPECT_FLOAT_EQ(read->TableData->ColWidth(0), data.ColWidth(0));
+    EXPECT_NEAR(read->Angle, 20, 1e-9);
     EXPECT_EQ(Saved(loaded), first);
 }
 

@@ -38,15 +38,15 @@ void Apply(TBarcode& figure, const BarcodeSetup& setup) {
     SetGeometry(figure, setup.centreX, setup.centreY, setup.width, setup.height, setup.angle);
 }
 
-struct Settings {
+struct BarcodeSettings {
     TBarcodeTyp type;
     std::string text, addOn;
     bool check, show, aecoc;
     std::string dataField;
-    bool operator==(const Settings&) const = default;
+    bool operator==(const BarcodeSettings&) const = default;
 };
 
-Settings SettingsOf(const TBarcode& f) {
+BarcodeSettings SettingsOf(const TBarcode& f) {
     const TZRBarcode& b = *f.Barcode;
     return {b.BarcodeType(), b.Text(), b.AddOn(), b.CalcCheckDigit(), b.ShowText(), b.AECOC(), b.DataField()};
 }
@@ -149,7 +149,7 @@ TEST(BarcodeFigure, OlderRecordTakesTheSymbologyFromTheFirstIntegerAndKeepsTheDe
         auto* barcode = dynamic_cast<TBarcode*>(read.get());
         ASSERT_NE(barcode, nullptr) << type;
         EXPECT_FALSE(aborted);
-        EXPECT_EQ(SettingsOf(*barcode), (Settings{static_cast<TBarcodeTyp>(type), "code39", "12", false, false, false, ""}));
+        EXPECT_EQ(SettingsOf(*barcode), (BarcodeSettings{static_cast<TBarcodeTyp>(type), "code39", "12", false, false, false, ""}));
         EXPECT_DOUBLE_EQ(barcode->Width, 40);
         // Saved again, it has the current layout.
         const std::vector<uint8_t> saved = ElementBytes(*barcode);

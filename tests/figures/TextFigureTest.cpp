@@ -2,6 +2,8 @@
 
 #include "document/EtikettFiler.h"
 #include "figures/ContentFigureRecords.h"
+#include "figures/FigureFactory.h"
+#include "figures/RTFText.h"
 #include "figures/Text.h"
 #include "figures/TextDialogs.h"
 #include "support/FigureFakes.h"
@@ -19,6 +21,17 @@ int InkIn(const FakeMMWindow& view, int l, int t, int r, int b) {
         for (int x = l; x < r; ++x)
             if (view.Pixel(x, y) != 0xFFFFFF) ++n;
     return n;
+}
+
+// The element's record read by a figure of its own class, as it stands in
+// the file (the element reader hands the older texts on as rich text).
+std::unique_ptr<TFigure> ReadOwnRecord(const std::vector<uint8_t>& bytes, TChildBase* owner) {
+    TMemoryStream stream(bytes);
+    TEtikettFiler filer;
+    filer.Stream = &stream;
+    std::unique_ptr<TFigure> figure = CreateFigureForElementCode(filer.ReadRawByte(), owner);
+    figure->ReadData(filer);
+    return figure;
 }
 
 struct TextFixture : ::testing::Test {
@@ -59,7 +72,7 @@ TEST_F(TextFixture, RecordsSnapshotsAndCopiesKeepEveryValue) {
     plain.Text = "Zeile 1\r\nZeile {Datum}";
     for (TFigure* figure : std::initializer_list<TFigure*>{&plain, &circle, &field}) {
         const std::vector<uint8_t> bytes = ElementBytes(*figure);
-        const std::unique_ptr<TFigure> read = ReadElementBytes(bytes, &child);
+        const std::unique_ptr<TFigure> read = ReadOwnRecord(bytes, &child);
         ASSERT_NE(read, nullptr) << figure->ClassName();
         EXPECT_STREQ(read->ClassName(), figure->ClassName());
         EXPECT_EQ(ElementBytes(*read), bytes) << figure->ClassName();
@@ -206,4 +219,49 @@ TEST_F(TextFixture, DialogsEditTheTextsAndCancelChangesNothing) {
     ASSERT_EQ(child.design.refreshedFields.size(), 1u);
     EXPECT_EQ(child.design.refreshedFields[0], ort);
     SetFieldDialog(nullptr);
+}
+
+TEST_F(TextFixture, OlderTextsAreReadAsRichTextInTheirPlaceAndFont) {
+    TText plain(&child);
+    plain.Text = "Erika Mustermann\r\nHauptstra\xDF" "e 5";
+    plain.SetFontName("Liberation Serif");
+    plain.SetFontSize(14);
+    plain.SetFontStyle(fsBold, 0);
+    plain.SetAlignment(2, 0);
+    SetGeometry(plain, 40, 30, 60, 20, 15);
+    const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(plain), &child);
+    auto* box = dynamic_cast<TRTFText*>(read.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Owner, &child);
+    EXPECT_EQ(box->CenterX, 40);
+    EXPECT_EQ(box->CenterY, 30);
+    EXPECT_EQ(box->Width, 60);
+    EXPECT_EQ(box->Height, 20);
+    EXPECT_EQ(box->Angle, 15);
+    EXPECT_EQ(box->HAlign, 2);
+    EXPECT_EQ(box->VAlign, 0);
+    EXPECT_EQ(box->MarginLeft + box->MarginTop + box->MarginRight + box->MarginBottom, 0);
+    EXPECT_EQ(box->Properties.FontName, "Liberation Serif");
+    EXPECT_EQ(box->Properties.Size, 14);
+    EXPECT_EQ(box->Properties.Style, 1);
+    EXPECT_NE(box->RTF.find("Erika Mustermann"), std::string::npos) << box->RTF;
+    EXPECT_NE(box->RTF.find("Hauptstra"), std::string::npos) << box->RTF;
+
+    TRotateText circle(&child);
+    circle.Text = "Sommerfest";
+    circle.RotTextStyle = 1;
+    circle.Kerning = 1.5;
+    SetGeometry(circle, 50, 50, 40, 40, 30);
+    const std::unique_ptr<TFigure> readCircle = ReadElementBytes(ElementBytes(circle), &child);
+    auto* ring = dynamic_cast<TRotateRTFText*>(readCircle.get());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->RotTextStyle, 1);
+    EXPECT_DOUBLE_EQ(ring->Kerning, 1.3);
+    EXPECT_EQ(ring->Width, 40);
+    EXPECT_EQ(ring->Angle, 30);
+    EXPECT_NE(ring->RTF.find("Sommerfest"), std::string::npos);
+
+    // A field text stays what it is.
+    TFieldText field(&child);
+    EXPECT_NE(dynamic_cast<TFieldText*>(ReadElementBytes(ElementBytes(field), &child).get()), nullptr);
 }

@@ -109,6 +109,10 @@ TEST(PolyPolygonData, RegionsAndHitTests) {
     EXPECT_FALSE(set.CreateRegion());
     EXPECT_FALSE(set.CreateUnionRegion());
     EXPECT_FALSE(set.HitTest(0, 0, 5, false));
+    set.ClosePolygon();  // an empty contour makes a polygon without points
+    EXPECT_FALSE(set.HitTest(0, 0, 5, false));
+    EXPECT_FALSE(set.HitTest(0, 0, 5, true));
+    set.Clear();
     for (const int offset : {0, 10}) {
         for (const TPoint& p : {TPoint{offset, 0}, TPoint{offset + 20, 0}, TPoint{offset + 20, 20}, TPoint{offset, 20}})
             set.AddPoint(p.x, p.y);

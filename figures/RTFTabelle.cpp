@@ -1,0 +1,216 @@
+#include "figures/RTFTabelle.h"
+
+#include "document/EtikettFiler.h"
+#include "figures/FigureRecords.h"
+#include "figures/RTFTabelleData.h"
+#include "foundation/Exceptions.h"
+#include "foundation/FillData.h"
+#include "foundation/Matrix.h"
+#include "foundation/ScaleCanvas.h"
+#include "foundation/Stream.h"
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/formats/RtFormatClasses.h"
+
+#include <span>
+
+namespace {
+
+constexpr gdi::Color kTableScreenGridColor = 0xC0C0C0;
+
+uint32_t TableEngineStyleOf(TFontStyles style) {
+    uint32_t bits = 0;
+    if (style & fsBold) bits |= afsBold;
+    if (style & fsItalic) bits |= afsItalic;
+    if (style & fsUnderline) bits |= afsUnderline;
+    return bits;
+}
+
+}  // namespace
+
+TRTFTabelle::TRTFTabelle(TChildBase* owner) : TRechteck(owner), TableData(std::make_unique<TRTFTabelleData>()) {
+    Kind = TFigureKind::RTFTabelle;
+}
+
+TRTFTabelle::~TRTFTabelle() = default;
+
+// ---- geometry
+
+void TRTFTabelle::UpdateTransform() {
+    TRechteck::UpdateTransform();
+    if (!TableData) return;
+    // A box without width (height) leaves the columns (rows) as they are, so
+    // that their proportions come back when it grows again.
+    const float w = TableData->TotalWidth();
+    if (w > 0 && Width > 0) {
+        const double factor = Width / w;
+        for (float& width : TableData->ColWidths) width = static_cast<float>(width * factor);
+    }
+    const float h = TableData->TotalHeight();
+    if (h > 0 && Height > 0) {
+        const double factor = Height / h;
+        for (float& height : TableData->RowHeights) height = static_cast<float>(height * factor);
+    }
+}
+
+bool TRTFTabelle::HitTest(TPoint p) { return HitTestBox(p, true); }
+
+// ---- drawing
+
+void TRTFTabelle::DrawTable(TScaleCanvas& canvas, bool onScreen) {
+    ApplyPen(canvas);
+    std::array<TPoint, 5> points;
+    TRect bounds;
+    GetCornerPoints(canvas, points, bounds);
+    Fill->FillPolygon(canvas.Canvas(), std::span<const TPoint>(points).first(4));
+    if (onScreen && PenStyle == kPenClear) {
+        gdi::Pen& pen = canvas.Pen();
+        pen.style = gdi::PenStyle::Dot;
+        pen.color = kTableScreenGridColor;
+        pen.width = 1;
+        canvas.Brush().style = gdi::BrushStyle::Null;
+    }
+    TableData->Draw(canvas, SingleOf(CenterX), SingleOf(CenterY), SingleOf(Width), SingleOf(Height), SingleOf(Angle));
+    canvas.Pen().style = gdi::PenStyle::Solid;
+    ResetPenWidth(canvas);
+}
+
+void TRTFTabelle::DrawOn(TScaleCanvas& canvas) { DrawTable(canvas, false); }
+
+void TRTFTabelle::Paint() {
+    TScaleCanvas& canvas = WindowCanvas();
+    std::array<TPoint, 5> points;
+    TRect bounds;
+    GetCornerPoints(canvas, points, bounds);
+    if (!Meets(bounds, OwnerUpdateRect())) return;
+    SelectClipRing();
+    DrawTable(canvas, true);
+}
+
+void TRTFTabelle::Invalidate() {
+    const int32_t pen = gdi::Saturated(2 * int64_t{PenPixels(WindowCanvas())} + 2);
+    InvalidateDeviceRect(GetPixelExtent().Inflated(pen, pen));
+}
+
+// ---- the table dialog
+
+bool TRTFTabelle::EditTable() {
+    if (!TableData->Edit()) return false;
+    const double w = TableData->TotalWidth();
+    const double h = TableData->TotalHeight();
+    // The new centre lies where the old top-left corner puts it, turned with the figure.
+    TMatrix3 turn;
+    MatrixIdentity(turn);
+    MatrixRotateAbout(turn, SingleOf(Angle), SingleOf(CenterX), SingleOf(CenterY));
+    float x = 0, y = 0;
+    MatrixTransformPoint(turn, SingleOf(GetLeft() + w / 2), SingleOf(GetTop() + h / 2), x, y);
+    CenterX = x;
+    CenterY = y;
+    Width = w;
+    Height = h;
+    TRechteck::UpdateTransform();
+    return true;
+}
+
+// ---- the tool bar's font on every cell
+
+void TRTFTabelle::RestyleCells(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
+    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
+    (void)formatsRegistered;
+    TRtEditorCore editor;
+    TRtSetModeControl attributes(editor);
+    editor.SetTextLoadFormat("RTF");
+    editor.SetTextSaveFormat("RTF");
+    for (int32_t row = 0; row < TableData->RowCount(); ++row) {
+        for (int32_t col = 0; col < TableData->ColCount(); ++col) {
+            editor.Clear();
+            editor.SetText(TableData->GetCellText(col, row));
+            // The attribute object reports the look of the cell's first character.
+            editor.CancelSelection();
+            editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+            editor.UpdateInsertAttr();
+            editor.SelectAll();
+            change(editor, attributes);
+            TableData->SetCellText(col, row, editor.GetText());
+        }
+    }
+    TableData->UpdateCellDrawers();
+    UpdateTransform();
+    Invalidate();
+}
+
+bool TRTFTabelle::SetFontName(const std::string& name) {
+    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetFontName(name); });
+    return true;
+}
+
+bool TRTFTabelle::SetFontSize(int32_t points) {
+    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetSize(points); });
+    return true;
+}
+
+bool TRTFTabelle::SetFontStyle(TFontStyles style, int32_t part) {
+    static constexpr uint32_t kPartBits[] = {afsBold, afsItalic, afsUnderline};
+    const uint32_t bits = TableEngineStyleOf(style);
+    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) {
+        if (part == 0) {
+            attributes.SetStyle(bits);
+        } else if (part >= 1 && part <= 3) {
+            const uint32_t bit = kPartBits[part - 1];
+            attributes.SetStyle((attributes.GetStyle() & ~bit) | (bits & bit));
+        }
+    });
+    return true;
+}
+
+bool TRTFTabelle::SetFontColor(gdi::Color color) {
+    if (color == kNoColorAlt) return false;
+    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) {
+        attributes.SetColor(attributes.RGBToColorIndex(color, true));
+    });
+    return true;
+}
+
+// ---- records, snapshots, copies
+
+void TRTFTabelle::WriteData(TEtikettFiler& filer) {
+    TRechteck::WriteData(filer);
+    TableData->SaveToStream(*filer.Stream);
+}
+
+void TRTFTabelle::ReadData(TEtikettFiler& filer) {
+    TRechteck::ReadData(filer);
+    try {
+        TableData->LoadFromStream(*filer.Stream);
+    } catch (const EReadError&) {
+        RaiseRecordError(filer);
+    }
+    // The sizes stay as stored: scaled to the box again, their last bits
+    // would change on every load, and a document would not save as it was read.
+    TRechteck::UpdateTransform();
+}
+
+void TRTFTabelle::SaveToStream(TStream& stream) const {
+    TRechteck::SaveToStream(stream);
+    TableData->SaveToStream(stream);
+}
+
+void TRTFTabelle::LoadFromStream(TStream& stream) {
+    TRechteck::LoadFromStream(stream);
+    TableData->LoadFromStream(stream);
+    TRechteck::UpdateTransform();
+}
+
+void TRTFTabelle::Assign(const TFigure& source) {
+    const auto* table = dynamic_cast<const TRTFTabelle*>(&source);
+    if (!table) throw EInvalidCast("Invalid class typecast");
+    TRechteck::Assign(source);
+    TableData->Assign(*table->TableData);
+    TRechteck::UpdateTransform();
+}
+
+std::unique_ptr<TFigure> TRTFTabelle::Clone() const {
+    auto copy = std::make_unique<TRTFTabelle>(Owner);
+    copy->Assign(*this);
+    return copy;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// "Text bearbeiten": the dialog of a rich-text box. Besides the editor and
+// its tool bar it edits the box's inner margins and its frame (shown or
+// not, pen colour and width, plain, cut or rounded corners with their
+// size), zooms the editor, and inserts data-set fields and text snippets.
+
+#include "figures/RTFTextDialogs.h"
+#include "figures/widgets/RTFEditDialog.h"
+
+struct TParagraph;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class TQDXFloatEdit;
+class TZRPenWidthButton;
+
+class TDlgRTFText : public TRTFEditDialog {
+    Q_OBJECT
+public:
+    explicit TDlgRTFText(QWidget* parent = nullptr);
+
+    void SetProperties(const TRTFTextDlgProperties& values);
+    void GetProperties(TRTFTextDlgProperties& values);
+    // 0 plain, 1 cut, 2 rounded corners; the corner size only for 1 and 2.
+    void SetFrameKind(uint8_t kind);
+    void cbRahmenAnzeigenClick();
+    // "150%" zooms to 150; a text that is no number to 100.
+    void cbZoomChange();
+    // The data-set fields offered; the button shows only with a data set
+    // that has fields.
+    void SetDataSetFields(bool hasDataSet, const std::vector<std::string>& names);
+    // A field of the data set at the cursor.
+    void InsertDataSetField(const std::string& name);
+    void BtnTextbausteinClick();
+    // Pasted text arrives without link marks: the character attributes of
+    // every pasted paragraph pass through FilterPastedAttr.
+    void rtfBeforePasteEvent(TParagraph* chain);
+    // Clears the hyperlink bit; hidden text is marked deleted as well; blue
+    // underlined text (blueIndex: the colour index of pure blue, -1 when the
+    // text has none) becomes plain text in the default colour.
+    static void FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex);
+
+    uint8_t FrameKind = 0;
+
+    QGroupBox* gbRaender;
+    TQDXFloatEdit* edRandLinks;
+    TQDXFloatEdit* edRandRechts;
+    TQDXFloatEdit* edRandOben;
+    TQDXFloatEdit* edRandUnten;
+    QGroupBox* gbRahmen;
+    QCheckBox* cbRahmenAnzeigen;
+    TZRPenWidthButton* pwStift;
+    TZRColorPopupButton* cpStift;
+    QToolButton* BtnEcke;
+    QToolButton* BtnFase;
+    QToolButton* BtnRund;
+    QButtonGroup* sbRahmen;
+    QLabel* lblRadius;
+    TQDXFloatEdit* edRadius;
+    QLabel* lblRadiusMM;
+    QLabel* lblZoom;
+    TQDXTBComboBox* cbZoom;
+    QPushButton* BtnDBFeldEinfuegen;
+    QMenu* pmDBFelder;
+    QPushButton* BtnTextbaustein;
+};

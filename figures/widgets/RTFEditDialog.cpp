@@ -1,0 +1,230 @@
+#include "figures/widgets/RTFEditDialog.h"
+
+#include "controls/DialogButtons.h"
+#include "controls/QDXTBComboBox.h"
+#include "controls/ZRColorPopupButton.h"
+#include "figures/widgets/PropertyPageContainer.h"
+#include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
+#include "foundation/widgets/DialogStyle.h"
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtEditorActions.h"
+#include "richtext/formats/RtFormatClasses.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr uint32_t kRTFDialogStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
+
+QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hint) {
+    auto* button = Named(new QToolButton(parent), name);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setFixedSize(24, 22);
+    return button;
+}
+
+}  // namespace
+
+TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
+    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
+    (void)formatsRegistered;
+    AssignStatusFont(this);
+    rtf = Named(new TRtCustomRtfEdit(this), "rtf");
+    rtf->Core().SetTextLoadFormat("RTF");
+    rtf->Core().SetTextSaveFormat("RTF");
+    rtf->setMinimumSize(420, 220);
+
+    cbFont = Named(new TQDXTBFontComboBox(this), "cbFont");
+    cbFont->SetPreviewText(QStringLiteral("Franz jagt im komplett verwahrlosten Taxi quer durch Bayern"));
+    cbFont->setFixedWidth(170);
+    cbSize = Named(new TQDXTBComboBox(this), "cbSize");
+    cbSize->setEditable(true);
+    cbSize->addItems(SizeList());
+    cbSize->setFixedWidth(52);
+    BtnFett = RTFStyleButton(this, "BtnFett", QStringLiteral("Fett"));
+    BtnKursiv = RTFStyleButton(this, "BtnKursiv", QStringLiteral("Kursiv"));
+    BtnUnderline = RTFStyleButton(this, "BtnUnderline", QStringLiteral("Unterstrichen"));
+    colpopFont = Named(new TZRColorPopupButton(this), "colpopFont");
+    colpopFont->SetColorButtonStyle(cbsFont);
+    colpopFont->setToolTip(QStringLiteral("Textfarbe"));
+
+    toolbar_ = new QHBoxLayout;
+    toolbar_->setSpacing(2);
+    toolbar_->addWidget(cbFont);
+    toolbar_->addWidget(cbSize);
+    toolbar_->addWidget(BtnFett);
+    toolbar_->addWidget(BtnKursiv);
+    toolbar_->addWidget(BtnUnderline);
+    toolbar_->addWidget(colpopFont);
+    toolbar_->addStretch(1);
+    layout_ = new QVBoxLayout(this);
+    layout_->addLayout(toolbar_);
+    layout_->addWidget(rtf, 1);
+    BuildContextMenu();
+
+    connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
+    connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
+    connect(cbSize->lineEdit(), &QLineEdit::returnPressed, this, [this] { cbSizeChange(); });
+    connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
+    connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
+    connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
+    colpopFont->OnColorChange = [this](int32_t color) { colpopFontColorChange(color); };
+    colpopFont->OnMenuButtonClick = [this](int) {
+        gdi::Color color = static_cast<gdi::Color>(colpopFont->Color());
+        if (!PickColor(color, this)) return;
+        colpopFont->SetColor(static_cast<int32_t>(color));
+        colpopFontColorChange(static_cast<int32_t>(color));
+    };
+    rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
+    rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
+}
+
+TRTFEditDialog::~TRTFEditDialog() {
+    rtf->Attributes().OnCharacterAttrChange = nullptr;
+    rtf->Core().OnSelectionChange = nullptr;
+}
+
+void TRTFEditDialog::BuildContextMenu() {
+    pmRTFFeld = Named(new QMenu(this), "pmRTFFeld");
+    auto add = [this](TScribenCustomAction* action) {
+        action->SetControl(rtf);
+        pmRTFFeld->addAction(action);
+        return action;
+    };
+    TScribenCustomAction* undo = add(new TRtAUndo(pmRTFFeld));
+    pmRTFFeld->addSeparator();
+    TScribenCustomAction* others[] = {add(new TRtACut(pmRTFFeld)), add(new TRtACopy(pmRTFFeld)),
+                                      add(new TRtAPaste(pmRTFFeld)), add(new TRtADeleteText(pmRTFFeld))};
+    pmRTFFeld->addSeparator();
+    TScribenCustomAction* all = add(new TRtASellAll(pmRTFFeld));
+    rtf->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rtf, &QWidget::customContextMenuRequested, this, [this, undo, others, all](const QPoint& at) {
+        undo->Update();
+        for (TScribenCustomAction* action : others) action->Update();
+        all->Update();
+        pmRTFFeld->popup(rtf->mapToGlobal(at));
+    });
+}
+
+void TRTFEditDialog::FinishLayout() {
+    AddOkCancel(this, layout_, BtnOK, BtnAbbrechen);
+}
+
+void TRTFEditDialog::accept() {
+    TakeProperties();
+    TLocalizerDialog::accept();
+}
+
+QStringList TRTFEditDialog::SizeList() {
+    QStringList sizes;
+    for (int s = 2; s <= 12; ++s) sizes << QString::number(s);
+    for (int s = 14; s <= 36; s += 2) sizes << QString::number(s);
+    for (int s = 40; s <= 64; s += 4) sizes << QString::number(s);
+    for (int s : {72, 80, 88, 96}) sizes << QString::number(s);
+    return sizes;
+}
+
+void TRTFEditDialog::SetRTF(const std::string& text) {
+    TRtEditorCore& editor = rtf->Core();
+    editor.Clear();
+    editor.SetText(text);
+    // The tool bar shows the look of the first character.
+    editor.CancelSelection();
+    editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    editor.UpdateInsertAttr();
+    if (text.empty()) {
+        // A new text starts in the dialog's default font.
+        rtf->Attributes().SetFontName("Arial");
+        rtf->Attributes().SetSize(12);
+    }
+    editor.SelectAll();
+    SyncToolbar();
+}
+
+std::string TRTFEditDialog::GetRTF() {
+    return rtf->Core().GetText();
+}
+
+void TRTFEditDialog::SyncToolbar() {
+    if (Updating) return;
+    Updating = true;
+    TRtSetModeControl& attributes = rtf->Attributes();
+    cbFont->SetFontName(AnsiToUnicode(attributes.GetFontName()));
+    const QString size = QString::number(attributes.GetSize());
+    const int index = cbSize->findText(size);
+    if (index < 0) {
+        cbSize->addItem(size);
+        cbSize->setCurrentIndex(-1);
+        cbSize->setEditText(size);
+    } else {
+        cbSize->setCurrentIndex(index);
+    }
+    colpopFont->SetColor(static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor())));
+    const uint32_t style = attributes.GetStyle();
+    BtnFett->setChecked(style & afsBold);
+    BtnKursiv->setChecked(style & afsItalic);
+    BtnUnderline->setChecked(style & afsUnderline);
+    Updating = false;
+}
+
+void TRTFEditDialog::cbFontChange() {
+    if (Updating) return;
+    const QString name = cbFont->GetFontName();
+    if (!name.isEmpty()) rtf->Attributes().SetFontName(UnicodeToAnsi(name));
+    rtf->setFocus();
+}
+
+void TRTFEditDialog::cbSizeChange() {
+    if (Updating) return;
+    bool number = false;
+    const int points = cbSize->currentText().trimmed().toInt(&number);
+    if (number && points > 0 && points <= 255) rtf->Attributes().SetSize(points);
+    rtf->setFocus();
+}
+
+void TRTFEditDialog::StyleButtonClick(uint32_t bit, bool down) {
+    if (Updating) return;
+    TRtSetModeControl& attributes = rtf->Attributes();
+    const uint32_t style = attributes.GetStyle();
+    attributes.SetStyle(down ? style | bit : style & ~bit);
+}
+
+void TRTFEditDialog::colpopFontColorChange(int32_t color) {
+    if (Updating || color < 0) return;
+    TRtSetModeControl& attributes = rtf->Attributes();
+    try {
+        attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(color), true));
+    } catch (const EInvalidRtColor&) {
+        // The colour table is full: the text keeps its colour.
+    }
+}
+
+void TRTFEditDialog::TakeProperties() {
+    rtf->Core().SelectAll();
+    TRtSetModeControl& attributes = rtf->Attributes();
+    Properties.FontName = attributes.GetFontName();
+    Properties.Size = attributes.GetSize();
+    Properties.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
+    Properties.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFDialogStyleBits);
+}
+
+void TRTFEditDialog::showEvent(QShowEvent* event) {
+    TLocalizerDialog::showEvent(event);
+    SyncToolbar();
+    rtf->setFocus();
+}
+
+void TRTFEditDialog::AfterLocalize() {
+    const TLocalizer& localizer = Localizer();
+    BtnFett->setIcon(QIcon(QPixmap::fromImage(localizer.GetBoldGlyph())));
+    BtnKursiv->setIcon(QIcon(QPixmap::fromImage(localizer.GetItalicGlyph())));
+    BtnUnderline->setIcon(QIcon(QPixmap::fromImage(localizer.GetUnderlineGlyph())));
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The common part of the rich-text dialogs: the editor with its formatting
+// tool bar (font, size, bold, italic, underline, text colour), which follows
+// the cursor and applies to the selection or the insertion point, the
+// editor's context menu, and OK, which takes
+// the look of the whole text into Properties.
+
+#include "figures/RTFText.h"
+#include "foundation/widgets/LocalizerForm.h"
+
+#include <cstdint>
+#include <string>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class TQDXTBComboBox;
+class TQDXTBFontComboBox;
+class TRtCustomRtfEdit;
+class TZRColorPopupButton;
+
+class TRTFEditDialog : public TLocalizerDialog {
+    Q_OBJECT
+public:
+    explicit TRTFEditDialog(QWidget* parent = nullptr);
+    ~TRTFEditDialog() override;
+
+    // The editor is cleared, reads the RTF and selects the whole text.
+    void SetRTF(const std::string& rtf);
+    // The whole text as RTF.
+    std::string GetRTF();
+
+    // The sizes offered: 2 to 12, 14 to 36 in steps of 2, 40 to 64 in steps
+    // of 4, 72, 80, 88, 96.
+    static QStringList SizeList();
+    // The tool bar shows the attributes at the cursor; a size missing from
+    // the list is appended without being selected.
+    void SyncToolbar();
+
+    void cbFontChange();
+    // A size typed that is no number is ignored.
+    void cbSizeChange();
+    void StyleButtonClick(uint32_t bit, bool down);
+    void colpopFontColorChange(int32_t color);
+    // Selects the whole text and takes its look into Properties.
+    void TakeProperties();
+    void accept() override;
+
+    TRtCustomRtfEdit* rtf;
+    TQDXTBFontComboBox* cbFont;
+    TQDXTBComboBox* cbSize;
+    QToolButton* BtnFett;
+    QToolButton* BtnKursiv;
+    QToolButton* BtnUnderline;
+    TZRColorPopupButton* colpopFont;
+    QMenu* pmRTFFeld;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAbbrechen = nullptr;
+
+    TRTFProperty Properties;
+    bool Updating = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void AfterLocalize() override;
+    // Places OK and Cancel at the end of the layout.
+    void FinishLayout();
+
+    QHBoxLayout* toolbar_;
+    QVBoxLayout* layout_;
+
+private:
+    void BuildContextMenu();
+};

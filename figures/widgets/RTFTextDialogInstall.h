@@ -1,0 +1,4 @@
+#pragma once
+// Installs the dialogs of the rich-text figures (see figures/RTFTextDialogs.h).
+
+void InstallRTFTextDialogs();

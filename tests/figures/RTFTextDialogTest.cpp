@@ -1,0 +1,286 @@
+#include "FigureTestSupport.h"
+
+#include "content/DataSet.h"
+#include "controls/QDXTBComboBox.h"
+#include "controls/ValidateEdit.h"
+#include "controls/ZRColorPopupButton.h"
+#include "controls/ZRPenWidthButton.h"
+#include "figures/RTFTextDialogs.h"
+#include "figures/widgets/DlgRTFRotText.h"
+#include "figures/widgets/DlgRTFText.h"
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "support/FigureFakes.h"
+
+#include <QtCore/QMimeData>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kPlainRTF = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Erika Mustermann\\par}";
+
+std::string RTFOfSize(int halfPoints) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs" + std::to_string(halfPoints) + " Text\\par}";
+}
+
+class RTFDialogDataSet : public TDataSet {
+public:
+    explicit RTFDialogDataSet(std::vector<TDataSetField> fields) : fields_(std::move(fields)) {}
+    std::vector<TDataSetField> Fields() const override { return fields_; }
+    void First() override {}
+    std::string FieldValue(const std::string&) const override { return "Anna"; }
+    bool Active() const override { return true; }
+
+private:
+    std::vector<TDataSetField> fields_;
+};
+
+// Installed dialogs are put back to none at the end of each test.
+class RTFTextDialogTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetRTFTextDialog(nullptr);
+        SetRTFRotTextDialog(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(RTFTextDialogTest, ToolBarFollowsTheTextAndAppendsAMissingSizeWithoutSelectingIt) {
+    TDlgRTFText dialog;
+    const int listed = dialog.cbSize->count();
+    EXPECT_EQ(listed, TRTFEditDialog::SizeList().size());
+    EXPECT_EQ(TRTFEditDialog::SizeList().join(' '),
+              "2 3 4 5 6 7 8 9 10 11 12 14 16 18 20 22 24 26 28 30 32 34 36 40 44 48 52 56 60 64 72 80 88 96");
+    dialog.SetRTF("");
+    EXPECT_EQ(dialog.rtf->Attributes().GetFontName(), "Arial");
+    EXPECT_EQ(dialog.cbSize->currentText(), "12");
+    dialog.SetRTF(RTFOfSize(28));
+    EXPECT_EQ(dialog.cbSize->currentText(), "14");
+    EXPECT_EQ(dialog.cbSize->count(), listed);
+    dialog.SetRTF(RTFOfSize(26));
+    EXPECT_EQ(dialog.cbSize->count(), listed + 1);
+    EXPECT_EQ(dialog.cbSize->itemText(listed), "13");
+    EXPECT_EQ(dialog.cbSize->currentIndex(), -1);
+}
+
+TEST_F(RTFTextDialogTest, StyleSizeAndColourApplyToTheSelectionAndOkTakesTheWholeLook) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.BtnFett->click();
+    dialog.BtnUnderline->click();
+    dialog.cbSize->setEditText("20");
+    dialog.cbSizeChange();
+    // A size that is no number is ignored.
+    dialog.cbSize->setEditText("groß");
+    dialog.cbSizeChange();
+    dialog.colpopFontColorChange(0x0000FF);
+    dialog.accept();
+    EXPECT_EQ(dialog.Properties.FontName, "Arial");
+    EXPECT_EQ(dialog.Properties.Size, 20);
+    EXPECT_EQ(dialog.Properties.Style, 1 | 512);
+    EXPECT_EQ(dialog.Properties.Color, 0x0000FF);
+    const std::string rtf = dialog.GetRTF();
+    EXPECT_NE(rtf.find("\\b"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\fs40"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Erika Mustermann"), std::string::npos);
+    // Button up clears the bit again.
+    dialog.BtnFett->click();
+    dialog.TakeProperties();
+    EXPECT_EQ(dialog.Properties.Style, 512);
+}
+
+TEST_F(RTFTextDialogTest, FrameMarginsAndZoom) {
+    TDlgRTFText dialog;
+    TRTFTextDlgProperties in;
+    in.RTF = kPlainRTF;
+    in.Left = 2.5, in.Top = 3, in.Right = 4, in.Bottom = 0;
+    in.FrameKind = 2;
+    in.PenColor = 0x00FF00;
+    in.PenWidth = 0.5f;
+    in.CornerSize = 4.5f;
+    in.FrameShown = true;
+    dialog.SetProperties(in);
+    EXPECT_TRUE(dialog.BtnRund->isChecked());
+    EXPECT_TRUE(dialog.pwStift->isEnabled());
+    TRTFTextDlgProperties out;
+    dialog.GetProperties(out);
+    EXPECT_EQ(out.Left, 2.5);
+    EXPECT_EQ(out.Top, 3);
+    EXPECT_EQ(out.Right, 4);
+    EXPECT_EQ(out.Bottom, 0);
+    EXPECT_EQ(out.FrameKind, 2);
+    EXPECT_EQ(out.PenColor, 0x00FF00);
+    EXPECT_EQ(out.PenWidth, 0.5f);
+    EXPECT_EQ(out.CornerSize, 4.5f);
+    EXPECT_TRUE(out.FrameShown);
+    EXPECT_NE(out.RTF.find("Erika Mustermann"), std::string::npos);
+
+    // Button tags 1, 2, 3 give the kinds 0, 1, 2; the corner size only with corners to cut or round.
+    const struct {
+        QToolButton* button;
+        uint8_t kind;
+        bool radius;
+    } kinds[] = {{dialog.BtnEcke, 0, false}, {dialog.BtnFase, 1, true}, {dialog.BtnRund, 2, true}};
+    for (const auto& k : kinds) {
+        k.button->click();
+        EXPECT_EQ(dialog.FrameKind, k.kind);
+        EXPECT_EQ(dialog.edRadius->isEnabled(), k.radius);
+    }
+    dialog.cbRahmenAnzeigen->click();
+    EXPECT_FALSE(dialog.cpStift->isEnabled());
+    EXPECT_FALSE(dialog.pwStift->isEnabled());
+
+    for (const auto& [text, zoom] : {std::pair{"150%", 150}, std::pair{"50%", 50}, std::pair{"viel%", 100}}) {
+        dialog.cbZoom->setEditText(QString::fromUtf8(text));
+        dialog.cbZoomChange();
+        EXPECT_EQ(dialog.rtf->Zooming(), zoom) << text;
+    }
+}
+
+TEST_F(RTFTextDialogTest, FieldButtonShowsOnlyWithADataSetThatHasFieldsAndInsertsAField) {
+    TDlgRTFText dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.BtnDBFeldEinfuegen->isVisible());
+    dialog.SetDataSetFields(true, {});
+    EXPECT_FALSE(dialog.BtnDBFeldEinfuegen->isVisible());
+    dialog.SetDataSetFields(true, {"Vorname", "Post Leitzahl"});
+    EXPECT_TRUE(dialog.BtnDBFeldEinfuegen->isVisible());
+    ASSERT_EQ(dialog.pmDBFelder->actions().size(), 2);
+    EXPECT_EQ(dialog.pmDBFelder->actions()[1]->text(), "Post Leitzahl");
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    dialog.pmDBFelder->actions()[0]->trigger();
+    const std::string rtf = dialog.GetRTF();
+    EXPECT_NE(rtf.find("\\field"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Vorname"), std::string::npos) << rtf;
+}
+
+TEST_F(RTFTextDialogTest, RoundTextButtonsGivePlacementAndAlignment) {
+    TDlgRTFRotText dialog;
+    // No button down reads as the top centred one.
+    EXPECT_EQ(dialog.PressedIndex(), 1);
+    const struct {
+        int button;
+        uint8_t alignment;
+        bool bottom;
+    } table[] = {{0, 0, false}, {1, 1, false}, {2, 2, false}, {3, 0, true}, {4, 1, true}, {5, 2, true}};
+    for (const auto& row : table) {
+        dialog.aus[row.button]->click();
+        EXPECT_EQ(dialog.GetAlignment(), row.alignment) << row.button;
+        EXPECT_EQ(dialog.IsBottomPlacement(), row.bottom) << row.button;
+    }
+    // Placement keeps the alignment; justified keeps the pressed button.
+    dialog.aus[2]->click();
+    dialog.SetPlacement(1);
+    EXPECT_EQ(dialog.PressedIndex(), 5);
+    dialog.SetAlignment(3);
+    EXPECT_EQ(dialog.PressedIndex(), 5);
+    dialog.SetAlignment(0);
+    EXPECT_EQ(dialog.PressedIndex(), 3);
+    dialog.SetPlacement(0);
+    EXPECT_EQ(dialog.PressedIndex(), 0);
+
+    for (const auto& [position, factor] : {std::pair{1, 0.1}, std::pair{100, 10.0}, std::pair{25, 2.5}}) {
+        dialog.udKerning->setValue(position);
+        EXPECT_DOUBLE_EQ(dialog.Kerning, factor) << position;
+    }
+    dialog.SetKerning(1.26);
+    EXPECT_EQ(dialog.udKerning->value(), 13);
+    EXPECT_DOUBLE_EQ(dialog.Kerning, 1.26);
+}
+
+TEST_F(RTFTextDialogTest, EditTextTakesTheDialogsValuesOnOkAndNothingOnCancel) {
+    FakeMMWindow view;
+    FakeChild owner(view);
+    RTFDialogDataSet dataSet({{"Name", TFieldType::String, 0}});
+    owner.dataSet = &dataSet;
+    TRTFText text(&owner);
+    text.SetRTF(kPlainRTF);
+    TRTFTextDlgProperties seen;
+    bool ok = false;
+    SetRTFTextDialog([&](TRTFTextDlgProperties& values) {
+        seen = values;
+        values.RTF = RTFOfSize(40);
+        values.Left = 5;
+        values.FrameKind = 1;
+        values.CornerSize = 3;
+        values.PenColor = 0x112233;
+        values.PenWidth = 0.7f;
+        values.FrameShown = true;
+        values.Properties.Size = 20;
+        return ok;
+    });
+    EXPECT_FALSE(text.EditText());
+    EXPECT_EQ(text.RTF, kPlainRTF);
+    EXPECT_EQ(text.PenStyle, kPenClear);
+    EXPECT_FALSE(seen.FrameShown);
+    EXPECT_TRUE(seen.HasDataSet);
+    EXPECT_EQ(seen.DataSetFields, std::vector<std::string>{"Name"});
+
+    ok = true;
+    EXPECT_TRUE(text.EditText());
+    EXPECT_EQ(text.RTF, RTFOfSize(40));
+    EXPECT_EQ(text.MarginLeft, 5);
+    EXPECT_EQ(text.FrameKind, 1);
+    EXPECT_EQ(text.CornerSize, 3.0f);
+    EXPECT_EQ(text.PenColor, 0x112233u);
+    EXPECT_EQ(text.PenWidth, 0.7f);
+    EXPECT_EQ(text.PenStyle, kPenSolid);
+    EXPECT_EQ(text.Properties.Size, 20);
+
+    TRotateRTFText circle(nullptr);
+    circle.SetRTF(kPlainRTF);
+    SetRTFRotTextDialog([](TRTFRotTextValues& values) {
+        EXPECT_EQ(values.Alignment, 1);
+        values.Kerning = 2.5;
+        values.Placement = 1;
+        values.Alignment = 2;
+        return true;
+    });
+    EXPECT_TRUE(circle.EditText());
+    EXPECT_EQ(circle.Kerning, 2.5);
+    EXPECT_EQ(circle.RotTextStyle, 1);
+    EXPECT_EQ(circle.HAlign, 2);
+}
+
+TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
+    constexpr uint32_t kLink = 4, kUnderline = 512, kHidden = 2048, kDeleted = 8192, kBold = 1;
+    const struct {
+        uint32_t style;
+        uint8_t color;
+        int32_t blue;
+        uint32_t wantStyle;
+        uint8_t wantColor;
+    } table[] = {
+        {kLink | kBold, 3, 3, kBold, 3},                  // a link mark goes, not underlined: stays blue
+        {kUnderline | kLink, 3, 3, 0, 0},                 // blue underlined: plain, default colour
+        {kUnderline, 2, 3, kUnderline, 2},                // other colours keep their underline
+        {kUnderline, 0, -1, kUnderline, 0},               // no blue in the text
+        {kHidden, 1, -1, kHidden | kDeleted, 1},          // hidden text is marked deleted
+    };
+    for (const auto& row : table) {
+        uint32_t style = row.style;
+        uint8_t color = row.color;
+        TDlgRTFText::FilterPastedAttr(style, color, row.blue);
+        EXPECT_EQ(style, row.wantStyle) << row.style;
+        EXPECT_EQ(color, row.wantColor) << row.style;
+    }
+
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    QMimeData link;
+    link.setData(QStringLiteral("text/rtf"),
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}\\f0\\cf1\\ul Webseite\\ulnone\\cf0 }");
+    ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(link));
+    const std::string rtf = dialog.GetRTF();
+    EXPECT_NE(rtf.find("Webseite"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\ul"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\cf1"), std::string::npos) << rtf;
+}
