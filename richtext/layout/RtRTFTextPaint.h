@@ -282,6 +282,10 @@ public:
     int32_t CharIndexAtX(TParagraph* par, TLine* line, int32_t x);
     int32_t GetLineFreeSpace(TParagraph* par, TLine* line);
     virtual int32_t GetNumberingIndent(TParagraph* par, TLine* line);
+    // The room before the first line's text that the number takes: the
+    // hanging indent (the style's or the paragraph's), at least the number
+    // text as the first character's font measures it.
+    int32_t GetNumberLabelWidth(const TParagraph* par, const TLine* line) override;
     // The x where a line's text starts (alignment included).
     int32_t LineStartX(TParagraph* par, TLine* line);
     // False when the point lies below the text (the last line is given then).
@@ -429,6 +433,7 @@ private:
     void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);
     void PaintPageFrame(const TRtLinePaint& rec, TParagraph* par);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
+    std::u16string NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
     void PaintRunMarks(const TAttr& attr, int32_t x, int32_t width, int32_t baseline, const TRtLinePaint& rec);
     void PaintShownMarks(const std::string& chars, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,

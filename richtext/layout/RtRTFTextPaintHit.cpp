@@ -4,6 +4,8 @@
 // selection by absolute character indices.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/Rounding.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -28,6 +30,20 @@ TAttr TRtLineAdvances::AttrAt(uint32_t i) const {
     const char ch = line_->CharAt(i) == kTabChar ? ' ' : line_->CharAt(i);
     a.width = uint16_t(std::clamp(text_.TextWidthFromTable(a, std::string(1, ch)), 0, 0xFFFF));
     return a;
+}
+
+int32_t TRtRTFTextPaint::GetNumberLabelWidth(const TParagraph* par, const TLine* line) {
+    if (!par || !par->numberStyle || (line && line->prev)) return 0;
+    TRtRTFNumberingStyle* style = nullptr;
+    const std::string number = GetNumberText(par, style);
+    if (number.empty()) return 0;
+    const int32_t twips = std::max(style ? style->Indent : 0, -int32_t(par->firstIndent));
+    int32_t width = MulDiv(std::max(0, twips), Header().LayoutResX, 1440);
+    if (line && line->HasAttrs() && line->Length() > 0) {
+        const TAttr first = GetAttr(line, 0);
+        width = std::max(width, TextWidthFromTable(first, number));
+    }
+    return width;
 }
 
 int32_t TRtRTFTextPaint::GetNumberingIndent(TParagraph* par, TLine* line) {

@@ -18,11 +18,13 @@
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtObject.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 
@@ -240,6 +242,41 @@ int32_t TRtRTFTextPaint::PaintGapPageNumber(const gdi::Rect& gap, int32_t right,
     return right - extent.cx;
 }
 
+namespace {
+
+// The sign a text font has for a bullet of the common symbol fonts.
+char16_t BulletInTextFont(char symbol) {
+    switch (symbol) {
+        case 'n': return u'\u25A0';
+        case 'o': return u'\u25A1';
+        case 'u': return u'\u25C6';
+        case 'v': return u'\u2756';
+        default: return u'\u2022';
+    }
+}
+
+bool SameFaceName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+}
+
+}  // namespace
+
+// The number's characters in the canvas font: a bullet of a symbol font in
+// that font where it is installed, else as the text font's bullet (the
+// style keeps its font name).
+std::u16string TRtRTFTextPaint::NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number) {
+    if (!style || style->Font.empty() || style->Style != rt_bullet) return CharsetToWide(number, 1);
+    const gdi::LogFont textFont = canvas_->font();
+    canvas_->font().faceName = style->Font;
+    canvas_->font().charSet = gdi::SYMBOL_CHARSET;
+    if (SameFaceName(canvas_->TextFace(), style->Font)) return CharsetToWide(number, gdi::SYMBOL_CHARSET);
+    canvas_->SetFont(textFont);
+    std::u16string bullets;
+    for (char ch : number) bullets.push_back(BulletInTextFont(ch));
+    return bullets;
+}
+
 int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x) {
     TRtRTFNumberingStyle* style = nullptr;
     const std::string number = GetNumberText(par, style);
@@ -248,13 +285,16 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
     TRtLinePaint& record = const_cast<TRtLinePaint&>(rec);
     record.SetNumbering(number, Header().Fonts[a.font].name);
     ApplyAttrToCanvas(&a);
+    const std::u16string text = NumberGlyphs(style, rec.numberText);
+    const int32_t end = x + std::max(GetNumberLabelWidth(par, line), int32_t(canvas_->TextExtent(text).cx));
+    // The number is never selected: its room gets the plain background, so no
+    // earlier selection stays painted under it.
+    if (!rec.band) FillRunRect({x, rec.line.top, end, rec.line.bottom}, a, false, rec, false);
     SetRunBrush(a, false, rec, false);
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     canvas_->SetBkMode(gdi::BkMode::Transparent);
-    const std::u16string text = CharsetToWide(rec.numberText, 1);
     canvas_->TextOut(x, rec.baseline, text);
-    const int32_t label = GetNumberLabelWidth(par, line);
-    return x + (label > 0 ? label : canvas_->TextExtent(text).cx);
+    return end;
 }
 
 // ---- runs

@@ -6,6 +6,7 @@
 #include "foundation/Rounding.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/TextOptions.h"
 
 #include <stdexcept>
@@ -404,4 +405,54 @@ TEST(Paint, PageNumbersInTheGapEndWhereTheGapLineEnds) {
         EXPECT_EQ(number->state.textColor, RtEngine().DefaultTextColor);
         EXPECT_EQ(gapLine->points.back().x, number->points[0].x);
     }
+}
+
+TEST(Paint, NumbersHangInTheIndentBeforeTheirText) {
+    TPainted t({"eins", "zwei"});
+    TRtRTFNumberingStyle& list = t.text.NumberStyles().Add();
+    list.Indent = 360;
+    list.Style = rt_1;
+    for (int32_t p = 0; p < 2; ++p) {
+        t.Par(p)->numberStyle = int16_t(list.Number);
+        t.Par(p)->leftIndent = 360;
+        t.Par(p)->firstIndent = -360;
+        t.Par(p)->MarkChanged();
+    }
+    t.text.UpdateNumbering();
+    t.Layout();
+    t.Paint();
+    // Per paragraph: the number at the first-line position, the text at the
+    // left indent, clear of the number.
+    const int32_t hanging = MulDiv(360, t.text.Header().LayoutResX, 1440);
+    const std::vector<RecordedCall> texts = t.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (size_t k = 0; k < texts.size(); k += 2) {
+        const RecordedCall& number = texts[k];
+        const RecordedCall& body = texts[k + 1];
+        EXPECT_EQ(number.text, k == 0 ? u"1" : u"2");
+        EXPECT_EQ(body.text, k == 0 ? u"eins" : u"zwei");
+        const int32_t numberEnd = number.points[0].x + int32_t(number.text.size()) * 10;
+        EXPECT_LE(numberEnd, body.points[0].x);
+        EXPECT_EQ(body.points[0].x - number.points[0].x, hanging);
+    }
+}
+
+TEST(Paint, BulletsOfAMissingSymbolFontAreTextBullets) {
+    TPainted t({"eins"});
+    TRtRTFNumberingStyle& list = t.text.NumberStyles().Add();
+    list.Indent = 360;
+    list.Style = rt_bullet;
+    list.TextB = "l";
+    list.Font = "Zorbit Missing Symbols";
+    t.Par(0)->numberStyle = int16_t(list.Number);
+    t.Par(0)->leftIndent = 360;
+    t.Par(0)->firstIndent = -360;
+    t.Par(0)->MarkChanged();
+    t.text.UpdateNumbering();
+    t.Layout();
+    t.Paint();
+    const std::vector<RecordedCall> texts = t.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, u"\u2022");
+    EXPECT_EQ(list.Font, "Zorbit Missing Symbols");
 }
