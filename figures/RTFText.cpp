@@ -584,7 +584,7 @@ std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text) {
 
 std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text) {
     auto circle = std::make_unique<TRotateRTFText>(text.Owner);
-    circle->RotTextStyle = text.RotTextStyle;
+    circle->RotTextStyle = static_cast<uint8_t>(text.RotTextStyle != 0);  // as the circle reads it back
     circle->Kerning = text.Kerning - 0.2;
     TakeOldTextGeometry(*circle, text);
     circle->SetPlainText(text.Text, text.Font);

@@ -260,6 +260,12 @@ TEST_F(TextFixture, OlderTextsAreReadAsRichTextInTheirPlaceAndFont) {
     EXPECT_EQ(ring->Width, 40);
     EXPECT_EQ(ring->Angle, 30);
     EXPECT_NE(ring->RTF.find("Sommerfest"), std::string::npos);
+    // Any other stored placement is the lower one, as the circle reads it,
+    // so the converted circle saves the same bytes again.
+    circle.RotTextStyle = 10;
+    const std::unique_ptr<TFigure> oddCircle = ReadElementBytes(ElementBytes(circle), &child);
+    EXPECT_EQ(dynamic_cast<TRotateRTFText&>(*oddCircle).RotTextStyle, 1);
+    EXPECT_EQ(ElementBytes(*ReadElementBytes(ElementBytes(*oddCircle), &child)), ElementBytes(*oddCircle));
 
     // A field text stays what it is.
     TFieldText field(&child);
