@@ -2,6 +2,7 @@
 
 #include "document/EtikettFiler.h"
 #include "figures/FigureRecords.h"
+#include "figures/RTFText.h"
 #include "figures/RTFTabelleData.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
@@ -17,14 +18,6 @@
 namespace {
 
 constexpr gdi::Color kTableScreenGridColor = 0xC0C0C0;
-
-uint32_t TableEngineStyleOf(TFontStyles style) {
-    uint32_t bits = 0;
-    if (style & fsBold) bits |= afsBold;
-    if (style & fsItalic) bits |= afsItalic;
-    if (style & fsUnderline) bits |= afsUnderline;
-    return bits;
-}
 
 }  // namespace
 
@@ -150,24 +143,13 @@ bool TRTFTabelle::SetFontSize(int32_t points) {
 }
 
 bool TRTFTabelle::SetFontStyle(TFontStyles style, int32_t part) {
-    static constexpr uint32_t kPartBits[] = {afsBold, afsItalic, afsUnderline};
-    const uint32_t bits = TableEngineStyleOf(style);
-    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) {
-        if (part == 0) {
-            attributes.SetStyle(bits);
-        } else if (part >= 1 && part <= 3) {
-            const uint32_t bit = kPartBits[part - 1];
-            attributes.SetStyle((attributes.GetStyle() & ~bit) | (bits & bit));
-        }
-    });
+    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontStyle(attributes, style, part); });
     return true;
 }
 
 bool TRTFTabelle::SetFontColor(gdi::Color color) {
     if (color == kNoColorAlt) return false;
-    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) {
-        attributes.SetColor(attributes.RGBToColorIndex(color, true));
-    });
+    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
     return true;
 }
 

@@ -225,24 +225,28 @@ bool TRTFText::SetFontSize(int32_t points) {
     return true;
 }
 
-bool TRTFText::SetFontStyle(TFontStyles style, int32_t part) {
+void ApplyToolbarFontStyle(TRtSetModeControl& attributes, TFontStyles style, int32_t part) {
     const uint32_t bits = EngineStyleOf(style);
-    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) {
-        if (part == 0) {
-            attributes.SetStyle(bits);
-        } else if (part >= 1 && part <= 3) {
-            const uint32_t bit = EngineBitOfPart(part);
-            attributes.SetStyle((attributes.GetStyle() & ~bit) | (bits & bit));
-        }
-    });
+    if (part == 0) {
+        attributes.SetStyle(bits);
+    } else if (part >= 1 && part <= 3) {
+        const uint32_t bit = EngineBitOfPart(part);
+        attributes.SetStyle((attributes.GetStyle() & ~bit) | (bits & bit));
+    }
+}
+
+void ApplyToolbarFontColor(TRtSetModeControl& attributes, gdi::Color color) {
+    attributes.SetColor(attributes.RGBToColorIndex(color, true));
+}
+
+bool TRTFText::SetFontStyle(TFontStyles style, int32_t part) {
+    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontStyle(attributes, style, part); });
     return true;
 }
 
 bool TRTFText::SetFontColor(gdi::Color color) {
     if (color == kNoColorAlt) return false;
-    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) {
-        attributes.SetColor(attributes.RGBToColorIndex(color, true));
-    });
+    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
     return true;
 }
 

@@ -29,6 +29,12 @@ struct TRTFProperty {
     int32_t Color = -1;   // RGB; -1 none
 };
 
+// The tool bar's font style on rich text: part 0 sets bold, italic and
+// underline together, parts 1 to 3 one of them; other parts change nothing.
+void ApplyToolbarFontStyle(TRtSetModeControl& attributes, TFontStyles style, int32_t part);
+// The tool bar's text colour on rich text.
+void ApplyToolbarFontColor(TRtSetModeControl& attributes, gdi::Color color);
+
 class TRTFText : public TRechteck {
 public:
     // No fill, no pen (pen width 0.1 mm, black), centred both ways,
