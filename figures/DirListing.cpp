@@ -64,20 +64,10 @@ void TDirListingFigure::DrawOn(TScaleCanvas& canvas) {
 }
 
 void TDirListingFigure::Paint() {
-    TScaleCanvas& canvas = WindowCanvas();
-    std::array<TPoint, 5> points;
-    TRect bounds;
-    GetCornerPoints(canvas, points, bounds);
-    if (!Meets(bounds, OwnerUpdateRect())) return;
-    SelectClipRing();
-    DrawOn(canvas);
-    gdi::Pen& pen = canvas.Pen();
-    pen.style = gdi::PenStyle::Dot;
-    pen.color = kListingFrameColor;
-    pen.width = 1;
-    canvas.Brush().style = gdi::BrushStyle::Null;
-    canvas.Canvas().Polyline(points);
-    pen.style = gdi::PenStyle::Solid;
+    std::array<TPoint, 5> corners;
+    if (!BeginWindowPaint(corners)) return;
+    DrawOn(WindowCanvas());
+    DrawScreenFrame(WindowCanvas(), kListingFrameColor);
 }
 
 void TDirListingFigure::Invalidate() {

@@ -71,13 +71,8 @@ void TRTFTabelle::DrawTable(TScaleCanvas& canvas, bool onScreen) {
 void TRTFTabelle::DrawOn(TScaleCanvas& canvas) { DrawTable(canvas, false); }
 
 void TRTFTabelle::Paint() {
-    TScaleCanvas& canvas = WindowCanvas();
-    std::array<TPoint, 5> points;
-    TRect bounds;
-    GetCornerPoints(canvas, points, bounds);
-    if (!Meets(bounds, OwnerUpdateRect())) return;
-    SelectClipRing();
-    DrawTable(canvas, true);
+    std::array<TPoint, 5> corners;
+    if (BeginWindowPaint(corners)) DrawTable(WindowCanvas(), true);
 }
 
 void TRTFTabelle::Invalidate() {

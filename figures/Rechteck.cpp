@@ -315,6 +315,29 @@ TRect TRechteck::DrawTextBox(TScaleCanvas& canvas, TRTFDrawer& drawer, const TTe
                              SingleOf(Angle), std::min<uint8_t>(look.VAlign, 2));
 }
 
+bool TRechteck::BeginWindowPaint(std::array<TPoint, 5>& corners) {
+    TRect bounds;
+    GetCornerPoints(WindowCanvas(), corners, bounds);
+    if (!Meets(bounds, OwnerUpdateRect())) return false;
+    SelectClipRing();
+    return true;
+}
+
+void TRechteck::DrawScreenFrame(TScaleCanvas& canvas, uint32_t color) const {
+    std::array<TPoint, 5> points;
+    TRect bounds;
+    GetCornerPoints(canvas, points, bounds);
+    gdi::Pen& pen = canvas.Pen();
+    pen.style = gdi::PenStyle::Dot;
+    pen.color = color;
+    pen.width = 1;
+    canvas.Brush().style = gdi::BrushStyle::Null;
+    canvas.Canvas().Polyline(points);
+    pen.style = gdi::PenStyle::Solid;
+    pen.color = 0;
+    canvas.Brush().style = gdi::BrushStyle::Solid;
+}
+
 TRect TRechteck::PaintTextBox(TRTFDrawer& drawer, const TTextBoxLook& look) {
     static constexpr gdi::Color kInvisibleTextBoxColor = 0xD0D0D0;
     TScaleCanvas& canvas = WindowCanvas();

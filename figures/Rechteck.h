@@ -99,4 +99,11 @@ protected:
     // The same on the window canvas, with the clip ring selected; a box
     // without fill and pen shows a light grey dotted frame.
     TRect PaintTextBox(TRTFDrawer& drawer, const TTextBoxLook& look);
+    // The start of a window paint: false when the box lies outside the area
+    // being repainted; otherwise the label's clip ring is selected and the
+    // corners are the box's on the window.
+    bool BeginWindowPaint(std::array<TPoint, 5>& corners);
+    // A dotted one-pixel frame through the box's corners, for boxes that
+    // show nothing on paper.
+    void DrawScreenFrame(TScaleCanvas& canvas, uint32_t color) const;
 };

@@ -103,21 +103,6 @@ void TText::DrawTextOn(TScaleCanvas& canvas, const std::string& text, TWrappedTe
     DrawWrappedTextRotated(canvas.Canvas(), text, box, result, TextAlignmentFlags(HAlign, VAlign), Angle);
 }
 
-void TText::DrawScreenFrame(TScaleCanvas& canvas, uint32_t color) const {
-    std::array<TPoint, 5> points;
-    TRect bounds;
-    GetCornerPoints(canvas, points, bounds);
-    gdi::Pen& pen = canvas.Pen();
-    pen.style = gdi::PenStyle::Dot;
-    pen.color = color;
-    pen.width = 1;
-    canvas.Brush().style = gdi::BrushStyle::Null;
-    canvas.Canvas().Polyline(points);
-    pen.style = gdi::PenStyle::Solid;
-    pen.color = 0;
-    canvas.Brush().style = gdi::BrushStyle::Solid;
-}
-
 void TText::PaintText() {
     TScaleCanvas& canvas = WindowCanvas();
     SelectClipRing();

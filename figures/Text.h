@@ -75,7 +75,6 @@ protected:
     // Draws text in the unturned device box of the canvas with the figure's
     // font, alignment and angle.
     void DrawTextOn(TScaleCanvas& canvas, const std::string& text, struct TWrappedTextResult& result) const;
-    void DrawScreenFrame(TScaleCanvas& canvas, uint32_t color) const;
     void PaintText();
     bool FontChanged();
     void AssignText(const TText& source);

@@ -37,21 +37,10 @@ void TTracktabelle::DrawOn(TScaleCanvas& canvas) {
 }
 
 void TTracktabelle::Paint() {
-    TScaleCanvas& canvas = WindowCanvas();
-    std::array<TPoint, 5> points;
-    TRect bounds;
-    GetCornerPoints(canvas, points, bounds);
-    if (!Meets(bounds, OwnerUpdateRect())) return;
-    SelectClipRing();
-    DrawOn(canvas);
-    if (Fill->Kind() != fkNone || PenStyle != kPenClear) return;
-    gdi::Pen& pen = canvas.Pen();
-    pen.style = gdi::PenStyle::Dot;
-    pen.color = kScreenFrameColor;
-    pen.width = 1;
-    canvas.Brush().style = gdi::BrushStyle::Null;
-    canvas.Canvas().Polyline(points);
-    pen.style = gdi::PenStyle::Solid;
+    std::array<TPoint, 5> corners;
+    if (!BeginWindowPaint(corners)) return;
+    DrawOn(WindowCanvas());
+    if (Fill->Kind() == fkNone && PenStyle == kPenClear) DrawScreenFrame(WindowCanvas(), kScreenFrameColor);
 }
 
 void TTracktabelle::Invalidate() {

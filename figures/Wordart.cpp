@@ -51,10 +51,7 @@ void TWordart::DrawOn(TScaleCanvas& canvas) {
 
 void TWordart::Paint() {
     std::array<TPoint, 5> corners;
-    TRect bounds;
-    GetCornerPoints(WindowCanvas(), corners, bounds);
-    if (!Meets(bounds, OwnerUpdateRect())) return;
-    SelectClipRing();
+    if (!BeginWindowPaint(corners)) return;
     DrawOn(WindowCanvas());
 }
 
