@@ -108,15 +108,11 @@ void PrepareAddressSheet(printtest::TestDocument& doc) {
 
 }  // namespace
 
-// One job of 20 sheets of 21 labels per iteration; the counter is the time per sheet.
-static void BM_EnginePrintsAddressSheetsToPdf(benchmark::State& state) {
-    QTemporaryDir dir;
-    UseSettingsFile(dir.filePath(QStringLiteral("registry.dat")));
-    SelectPdfPrinter(true);
-    printtest::TestDocument doc(1);
-    PrepareAddressSheet(doc);
+// Prints jobs of kSheetsPerJob sheets of the document's 21 labels into the
+// PDF file, one job per iteration; the counter is the time per sheet.
+static void PrintSheetJobs(benchmark::State& state, printtest::TestDocument& doc, const QString& pdfFile) {
     printtest::ScriptedUi ui;
-    ui.pdfFile = dir.filePath(QStringLiteral("sheets.pdf"));
+    ui.pdfFile = pdfFile;
     ui.sheet = [](TSheetPrintOptions& o) {
         o.CountBySheets = true;
         o.SheetCount = kSheetsPerJob;
@@ -129,6 +125,16 @@ static void BM_EnginePrintsAddressSheetsToPdf(benchmark::State& state) {
     }
     state.counters["per_sheet"] = benchmark::Counter(kSheetsPerJob, benchmark::Counter::kIsIterationInvariantRate |
                                                                         benchmark::Counter::kInvert);
+}
+
+// One job of 20 sheets of 21 labels per iteration; the counter is the time per sheet.
+static void BM_EnginePrintsAddressSheetsToPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    UseSettingsFile(dir.filePath(QStringLiteral("registry.dat")));
+    SelectPdfPrinter(true);
+    printtest::TestDocument doc(1);
+    PrepareAddressSheet(doc);
+    PrintSheetJobs(state, doc, dir.filePath(QStringLiteral("sheets.pdf")));
 }
 BENCHMARK(BM_EnginePrintsAddressSheetsToPdf)->Unit(benchmark::kMillisecond);
 
@@ -203,19 +209,6 @@ static void BM_EnginePrintsTextAndBarcodeAddressSheetsToPdf(benchmark::State& st
     printtest::TestDocument doc(1);
     AssignStationeryProduct(doc.sheet, *FindStationeryProduct("Avery", "L7160"));
     AddAddressLabel(doc, doc.sheet.LabelWidth, doc.sheet.LabelHeight);
-    printtest::ScriptedUi ui;
-    ui.pdfFile = dir.filePath(QStringLiteral("addresses.pdf"));
-    ui.sheet = [](TSheetPrintOptions& o) {
-        o.CountBySheets = true;
-        o.SheetCount = kSheetsPerJob;
-        return true;
-    };
-    for (auto _ : state) {
-        doc.log.labels.clear();
-        TEtikettPrinter(doc, ui).Print();
-        if (doc.log.labels.size() != 21u * kSheetsPerJob) state.SkipWithError("not every label was printed");
-    }
-    state.counters["per_sheet"] = benchmark::Counter(kSheetsPerJob, benchmark::Counter::kIsIterationInvariantRate |
-                                                                        benchmark::Counter::kInvert);
+    PrintSheetJobs(state, doc, dir.filePath(QStringLiteral("addresses.pdf")));
 }
 BENCHMARK(BM_EnginePrintsTextAndBarcodeAddressSheetsToPdf)->Unit(benchmark::kMillisecond);
