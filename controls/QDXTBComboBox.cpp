@@ -233,7 +233,13 @@ void TQDXTBFontComboBox::Refill() {
 
 QString TQDXTBFontComboBox::GetFontName() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
 
-void TQDXTBFontComboBox::SetFontName(const QString& name) { setCurrentIndex(findText(name, Qt::MatchFixedString)); }
+void TQDXTBFontComboBox::SetFontName(const QString& name) {
+    const int index = findText(name, Qt::MatchFixedString);
+    // A font not installed under its own name (drawn by a stand-in) shows
+    // its name greyed instead of an empty box; nothing is selected.
+    setPlaceholderText(index < 0 ? name : QString());
+    setCurrentIndex(index);
+}
 
 void TQDXTBFontComboBox::showPopup() {
     TQDXTBComboBox::showPopup();

@@ -64,6 +64,9 @@ TEST_F(FontBox, SelectsByNameAndKeepsTheSelectionWhenFontsChange) {
     box.SetFontName(QStringLiteral("Wingdings"));
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_EQ(box.GetFontName(), QString());
+    EXPECT_EQ(box.placeholderText(), QStringLiteral("Wingdings"));  // shown, not chosen
+    box.SetFontName(QStringLiteral("Abyssinica"));
+    EXPECT_EQ(box.placeholderText(), QString());
 }
 
 TEST_F(FontBox, PreviewFollowsTheOpenList) {
