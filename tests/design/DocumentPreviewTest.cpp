@@ -94,6 +94,14 @@ TEST(RenderDocumentPreview, RichTextAndTextOnACircleAreDrawn) {
         return box;
     };
     const Rendered r = Render(Document([&](TDocumentBuilder& doc) {
+        // Texts the drawer cannot read show nothing, and the figures after
+        // them are still drawn.
+        for (const char* damaged : {"{\\rtf1\\fs99999999999 x}", "}}x{"}) {
+            TRTFTextRecord bad;
+            bad.RTF = damaged;
+            doc.Box(ecRTFText, unframed(50, 40, 80, 5));
+            bad.Write(doc.filer);
+        }
         TRTFTextRecord text;
         text.RTF = "{\\rtf1\\fs96 MMMM}";
         doc.Box(ecRTFText, unframed(50, 20, 80, 30));
