@@ -51,6 +51,7 @@
 #include "support/loopback/LoopbackServers.h"
 #include "../support/PdfPage.h"
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -1233,8 +1234,10 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (QDialog* dialog = dialogOfClass("TDlgRTFText"); dialog && !typed) {
             typed = true;
-            dialog->findChild<QToolButton*>(QStringLiteral("BtnFett"))->click();
+            // Bold and italic by their keys, with the editor in the focus.
             QWidget* editor = dialog->findChild<QWidget*>(QStringLiteral("rtf"));
+            QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
             for (const QChar ch : QStringLiteral("Erika Mustermann")) {
                 QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
                 QCoreApplication::sendEvent(editor, &key);
@@ -1254,7 +1257,7 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text->RTF.find("Erika Mustermann"), std::string::npos) << text->RTF;
     EXPECT_NE(text->RTF.find("\\b"), std::string::npos) << text->RTF;
-    EXPECT_EQ(text->Properties.Style & 1, 1);
+    EXPECT_EQ(text->Properties.Style & 3, 3);  // bold and italic
     // Centred unless an alignment button of the tool bar is down.
     const TToolbarDefaults style = ReadToolbarDefaults(master.get());
     EXPECT_EQ(text->HAlign, style.HorizontalAlignment.value_or(1));
