@@ -6,6 +6,7 @@
 #include "figures/widgets/PropertyPageContainer.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "foundation/RGBHSL.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
@@ -90,6 +91,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
     }
+    rtf->Text().OnGetAttrColor = [](const TAttr&, gdi::Color& color) { color = DisplayColor(color); };
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
 }
@@ -212,6 +214,14 @@ void TRTFEditDialog::colpopFontColorChange(int32_t color) {
     } catch (const EInvalidRtColor&) {
         // The colour table is full: the text keeps its colour.
     }
+}
+
+gdi::Color TRTFEditDialog::DisplayColor(gdi::Color color) {
+    constexpr double kMaxLightness = 0.86;
+    TRGBHSL model(color);
+    if (model.Luminance() <= kMaxLightness) return color;
+    model.SetLuminance(kMaxLightness);
+    return model.GetColor();
 }
 
 void TRTFEditDialog::TakeProperties() {

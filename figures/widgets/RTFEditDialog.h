@@ -45,6 +45,10 @@ public:
     void cbSizeChange();
     void StyleButtonClick(uint32_t bit, bool down);
     void colpopFontColorChange(int32_t color);
+    // The colour a text is painted in the editor: very light colours
+    // (lightness above 0.86) at lightness 0.86, so that white text stays
+    // visible on the white page; the text keeps its own colour.
+    static gdi::Color DisplayColor(gdi::Color color);
     // Selects the whole text and takes its look into Properties.
     void TakeProperties();
     void accept() override;

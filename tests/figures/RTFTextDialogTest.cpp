@@ -6,6 +6,7 @@
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 #include "figures/RTFTextDialogs.h"
+#include "foundation/RGBHSL.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
@@ -283,4 +284,30 @@ TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
     EXPECT_NE(rtf.find("Webseite"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\ul"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\cf1"), std::string::npos) << rtf;
+}
+
+// White or very light text shows in the editor at lightness 0.86 and stays
+// as it is in the text.
+TEST_F(RTFTextDialogTest, VeryLightTextIsShownDarkerAndKeepsItsColour) {
+    EXPECT_EQ(TRTFEditDialog::DisplayColor(0xFFFFFF), 0xDBDBDBu);
+    for (const gdi::Color kept : {0x000000u, 0x00FFFFu, 0xDBDBDBu, 0x0000FFu})
+        EXPECT_EQ(TRTFEditDialog::DisplayColor(kept), kept) << std::hex << kept;
+    const gdi::Color lightYellow = TRTFEditDialog::DisplayColor(0xE0FFFF);
+    EXPECT_NEAR(RGBToHSL(lightYellow).Luminance, 0.86, 0.01);
+    EXPECT_NEAR(RGBToHSL(lightYellow).Hue, RGBToHSL(0xE0FFFF).Hue, 0.01);
+
+    TDlgRTFText dialog;
+    dialog.SetRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red255\\green255\\blue255;}"
+                  "\\pard\\f0\\fs48\\cf1 Wei\\'dfe Schrift\\par}");
+    dialog.rtf->Core().CancelSelection();
+    dialog.show();
+    const QImage shown = dialog.rtf->viewport()->grab().toImage();
+    int greyInk = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 200 && qRed(p) <= 235) ++greyInk;
+        }
+    EXPECT_GT(greyInk, 20);
+    EXPECT_NE(dialog.GetRTF().find("\\red255\\green255\\blue255"), std::string::npos);
 }
