@@ -12,7 +12,9 @@
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -74,7 +76,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
 
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
-    connect(cbSize->lineEdit(), &QLineEdit::returnPressed, this, [this] { cbSizeChange(); });
+    TakeEnterIn(cbSize, [this] { cbSizeChange(); });
+    TakeEnterIn(cbFont, [this] { cbFontChange(); });
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
@@ -237,6 +240,28 @@ void TRTFEditDialog::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
     SyncToolbar();
     rtf->setFocus();
+}
+
+void TRTFEditDialog::TakeEnterIn(QComboBox* box, std::function<void()> take) {
+    for (QObject* target : {static_cast<QObject*>(box), static_cast<QObject*>(box->lineEdit())}) {
+        if (!target) continue;
+        target->installEventFilter(this);
+        enterTakers_.emplace_back(target, take);
+    }
+}
+
+bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (const auto& [target, take] : enterTakers_) {
+                if (target != watched) continue;
+                take();
+                return true;
+            }
+        }
+    }
+    return TLocalizerDialog::eventFilter(watched, event);
 }
 
 void TRTFEditDialog::AfterLocalize() {

@@ -17,6 +17,8 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
@@ -374,4 +376,18 @@ TEST_F(RTFTextDialogTest, TheAudioCdButtonWritesTheTrackListOrSaysThereIsNoDisc)
     EXPECT_EQ(message, LocalizedText("IDS_RTFDLGMSG1"));
     EXPECT_EQ(plainText(dialog), "");
     cdaudio::InstallDriveSystem(nullptr);
+}
+
+// Enter in the size box sets the size; it does not close the dialog.
+TEST_F(RTFTextDialogTest, EnterInTheSizeBoxSetsTheSizeAndKeepsTheDialogOpen) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.show();
+    dialog.cbSize->lineEdit()->setFocus();
+    dialog.cbSize->setEditText("20");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.cbSize->lineEdit(), &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.rtf->Attributes().GetSize(), 20);
 }
