@@ -78,6 +78,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -252,6 +253,26 @@ protected:
 
     // A shown main window with one document on a sheet of one 100 x 60 mm
     // label, at zoom 2 and scrolled to the top left.
+    // The print command runs the print engine with the scripted answers.
+    void PrintThroughTheCommand(printtest::ScriptedUi& ui) {
+        ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+        const auto savedPrint = TChild::PrintCommand;
+        TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
+            TEtikettPrinter engine(source, ui);
+            engine.Print();
+        };
+        master->Button("cmdDrucken")->click();
+        TChild::PrintCommand = savedPrint;
+    }
+    // The text of a PDF as pdftotext gives it; none without pdftotext.
+    static std::optional<QString> PdfText(const QString& pdf) {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return std::nullopt;
+        QProcess text;
+        text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(30000)) return QString();
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     TChild& OpenDocument() {
         TMaster& m = CreateMaster();
         m.resize(1100, 800);
@@ -1183,7 +1204,6 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
     ReturnToLoop();
     SaveScreenshot(*master, "text-address-label", true);
 
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     const QString pdf = TempPath(QStringLiteral("adressen.pdf"));
     printtest::ScriptedUi ui;
     ui.pdfFile = pdf;
@@ -1193,22 +1213,14 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
         options.SheetCount = 2;
         return true;
     };
-    const auto savedPrint = TChild::PrintCommand;
-    TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
-        TEtikettPrinter engine(source, ui);
-        engine.Print();
-    };
-    master->Button("cmdDrucken")->click();
-    TChild::PrintCommand = savedPrint;
+    PrintThroughTheCommand(ui);
     SetTextEntryDialog({});
     SetCounterDialog({});
     EXPECT_EQ(counter->Counter, 43);  // the next job goes on from here
     EXPECT_TRUE(c.IsModified());
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const std::optional<QString> pdfText = PdfText(pdf);
+    if (!pdfText) GTEST_SKIP() << "no pdftotext";
+    const QString& printed = *pdfText;
     EXPECT_EQ(printed.count(QStringLiteral("Erika Mustermann")), 42);
     EXPECT_EQ(printed.count(QStringLiteral("Hauptstra\u00DFe 1")), 42);
     for (int n = 1; n <= 42; ++n)
@@ -1299,7 +1311,6 @@ TEST_F(EditingTest, ANameBadgeTakesAFieldOfALinkedCsvTableAndPrintsEveryRecord) 
     ReturnToLoop();
     SaveScreenshot(*master, "name-badge-on-label", true);
 
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     const QString pdf = TempPath(QStringLiteral("namensschilder.pdf"));
     printtest::ScriptedUi ui;
     ui.pdfFile = pdf;
@@ -1308,20 +1319,12 @@ TEST_F(EditingTest, ANameBadgeTakesAFieldOfALinkedCsvTableAndPrintsEveryRecord) 
         options.RangeKind = TRecordRangeKind::AllRecords;
         return true;
     };
-    const auto savedPrint = TChild::PrintCommand;
-    TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
-        TEtikettPrinter engine(source, ui);
-        engine.Print();
-    };
-    master->Button("cmdDrucken")->click();
-    TChild::PrintCommand = savedPrint;
+    PrintThroughTheCommand(ui);
     c.DataBaseConnector().Close();
     SetRTFTextDialog({});
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const std::optional<QString> pdfText = PdfText(pdf);
+    if (!pdfText) GTEST_SKIP() << "no pdftotext";
+    const QString& printed = *pdfText;
     EXPECT_EQ(printed.count(QStringLiteral("Hallo, ich bin")), 3) << printed.toStdString();
     for (const char* name : {"Mustermann", "Meier", "Berg"})
         EXPECT_EQ(printed.count(QString::fromLatin1(name)), 1) << name << printed.toStdString();
