@@ -156,6 +156,32 @@ TEST(CharMapDlg, EnlargedCharacterFollowsTheCurrentCellAndHidesWithTheWindow) {
     ClearCharMapSettings();
 }
 
+TEST(CharMapDlg, SwitchingToAnotherProgramHidesTheEnlargedCharacterUntilComingBack) {
+    ClearCharMapSettings();
+    QWidget owner;
+    TCharMapDlg dialog(&owner);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.grZeichen->setFocus();
+    QApplication::processEvents();
+    if (!dialog.isActiveWindow()) GTEST_SKIP() << "this platform does not activate windows";
+    dialog.grZeichen->setCurrentCell(3, 4);
+    ASSERT_TRUE(dialog.HintWindow->isVisible());
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(dialog.HintWindow->isVisible());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(dialog.HintWindow->isVisible());
+    EXPECT_EQ(dialog.HintWindow->Text(), dialog.grZeichen->item(3, 4)->text());
+
+    dialog.cbFonts->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.HintWindow->isVisible()) << "the table lost the focus";
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(dialog.HintWindow->isVisible()) << "only for the table with the focus";
+    ClearCharMapSettings();
+}
+
 TEST(CharMapDlg, RichTextDialogInsertsTheCharacterInItsFontAndKeepsTheTypingFont) {
     ClearCharMapSettings();
     TDlgRTFRotText dialog;
