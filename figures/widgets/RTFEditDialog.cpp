@@ -11,6 +11,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "shapes/widgets/CharMapDlg.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
@@ -59,6 +60,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     colpopFont = Named(new TZRColorPopupButton(this), "colpopFont");
     colpopFont->SetColorButtonStyle(cbsFont);
     colpopFont->setToolTip(QStringLiteral("Textfarbe"));
+    BtnSonderzeichen = Named(new QPushButton(QStringLiteral("Sonderzeichen einfügen..."), this), "BtnSonderzeichen");
+    BtnSonderzeichen->setAutoDefault(false);
 
     toolbar_ = new QHBoxLayout;
     toolbar_->setSpacing(2);
@@ -68,6 +71,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     toolbar_->addWidget(BtnKursiv);
     toolbar_->addWidget(BtnUnderline);
     toolbar_->addWidget(colpopFont);
+    toolbar_->addWidget(BtnSonderzeichen);
     toolbar_->addStretch(1);
     layout_ = new QVBoxLayout(this);
     layout_->addLayout(toolbar_);
@@ -95,6 +99,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
         connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
     }
     rtf->Text().OnGetAttrColor = [](const TAttr&, gdi::Color& color) { color = DisplayColor(color); };
+    connect(BtnSonderzeichen, &QPushButton::clicked, this, [this] { BtnSonderzeichenClick(); });
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
 }
@@ -225,6 +230,28 @@ gdi::Color TRTFEditDialog::DisplayColor(gdi::Color color) {
     if (model.Luminance() <= kMaxLightness) return color;
     model.SetLuminance(kMaxLightness);
     return model.GetColor();
+}
+
+void TRTFEditDialog::BtnSonderzeichenClick() {
+    rtf->setFocus();
+    if (CharMapDlg == nullptr) {
+        CharMapDlg = new TCharMapDlg(this);
+        CharMapDlg->OnInsertChar = [this](QObject*, const QString& fontName, int charCode) {
+            InsertSpecialChar(fontName, charCode);
+        };
+    }
+    CharMapDlg->show();
+    CharMapDlg->raise();
+}
+
+void TRTFEditDialog::InsertSpecialChar(const QString& fontName, int charCode) {
+    if (charCode < 1 || charCode > 255) return;
+    TRtSetModeControl& attributes = rtf->Attributes();
+    const std::string typingFont = attributes.GetFontName();
+    attributes.SetFontName(UnicodeToAnsi(fontName));
+    rtf->Core().InsertText(std::string(1, static_cast<char>(charCode)));
+    attributes.SetFontName(typingFont);
+    rtf->setFocus();
 }
 
 void TRTFEditDialog::TakeProperties() {

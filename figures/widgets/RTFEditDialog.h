@@ -25,6 +25,7 @@ class TQDXTBComboBox;
 class TQDXTBFontComboBox;
 class TRtCustomRtfEdit;
 class TZRColorPopupButton;
+class TCharMapDlg;
 
 class TRTFEditDialog : public TLocalizerDialog {
     Q_OBJECT
@@ -53,6 +54,11 @@ public:
     // (lightness above 0.86) at lightness 0.86, so that white text stays
     // visible on the white page; the text keeps its own colour.
     static gdi::Color DisplayColor(gdi::Color color);
+    // Shows the character table (made on first use, owned by the dialog).
+    void BtnSonderzeichenClick();
+    // The character at the cursor in that font; the font for further
+    // typing stays as it was.
+    void InsertSpecialChar(const QString& fontName, int charCode);
     // Selects the whole text and takes its look into Properties.
     void TakeProperties();
     void accept() override;
@@ -64,6 +70,8 @@ public:
     QToolButton* BtnKursiv;
     QToolButton* BtnUnderline;
     TZRColorPopupButton* colpopFont;
+    QPushButton* BtnSonderzeichen;
+    TCharMapDlg* CharMapDlg = nullptr;
     QMenu* pmRTFFeld;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;
