@@ -113,10 +113,11 @@ void TRtPrinterEngine::SetPageRanges(int32_t first, int32_t last) {
 std::vector<int32_t> TRtPrinterEngine::PagesToPrint(int32_t first, int32_t last, int32_t pageCount, int32_t copiesEach) {
     SetPageRanges(std::max(1, first), last);
     std::vector<int32_t> pages;
+    const int32_t copies = std::max(1, copiesEach);
     auto add = [&](int32_t page) {
         if (page < 1 || page > pageCount) return;
         if ((PageSides == rtsEven && page % 2 != 0) || (PageSides == rtsOdd && page % 2 == 0)) return;
-        for (int32_t c = 0; c < std::max(1, copiesEach); ++c) pages.push_back(page);
+        for (int32_t c = 0; c < (Collate ? 1 : copies); ++c) pages.push_back(page);
     };
     for (const TRtPageSpan& span : ranges_) {
         if (span.start == 0) continue;
@@ -125,6 +126,10 @@ std::vector<int32_t> TRtPrinterEngine::PagesToPrint(int32_t first, int32_t last,
             continue;
         }
         for (int32_t page = span.start; page <= std::min(span.end, pageCount); ++page) add(page);
+    }
+    if (Collate && copies > 1) {
+        const std::vector<int32_t> set = pages;
+        for (int32_t c = 1; c < copies; ++c) pages.insert(pages.end(), set.begin(), set.end());
     }
     return pages;
 }
@@ -136,8 +141,26 @@ std::string TRtPrinterEngine::JobTitle(const std::string& fileName) {
     return "Printing " + std::to_string(untitledCounter_);
 }
 
-void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape) {
-    if (printer.Printing()) return;
+namespace {
+
+gdi::DuplexMode PlatformDuplex(TRtDuplexMode mode) {
+    switch (mode) {
+    case rtdHorizontal: return gdi::DuplexMode::ShortSide;
+    case rtdVertical: return gdi::DuplexMode::LongSide;
+    default: return gdi::DuplexMode::None;
+    }
+}
+
+}  // namespace
+
+void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape,
+                                          uint8_t printOptions) {
+    if (printer.Printing() || (printOptions & rtDoNotChangePrinterDefaults)) return;
+    // Two-sided printing only where the printer has it.
+    const std::vector<gdi::DuplexMode> modes = printer.Choices().duplexModes;
+    if (Duplex == rtdSimplex || std::find(modes.begin(), modes.end(), PlatformDuplex(Duplex)) != modes.end()) {
+        if (printer.Duplex() != PlatformDuplex(Duplex)) printer.SetDuplex(PlatformDuplex(Duplex));
+    }
     const int32_t portraitWidth = std::min(width, height);
     const int32_t portraitHeight = std::max(width, height);
     if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer);
@@ -158,7 +181,7 @@ void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
-    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape());
+    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions);
     const bool driverCopies = printer.MaxCopies() > 1 && NumberOfCopies > 1;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     if (!printer.BeginDoc(JobTitle(text.FileName))) return 0;
@@ -225,7 +248,14 @@ bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int
     const TTextHeader& h = text.Header();
     const int32_t above = firstLine->spaceAbove ? firstLine->spaceAbove - text.PageGapHalf : h.TopMarginPx;
     text.VertScroll = firstLine->yPos - above + offsetY;
-    text.LeftOffset = h.LeftMarginPx - offsetX;
+    // Mirrored margins: pages of odd index (the backs) start at the right margin's width.
+    const int32_t leftMargin = h.MarginMirror() != PageMirror && pageIndex % 2 == 1 ? h.RightMarginPx : h.LeftMarginPx;
+    text.LeftOffset = leftMargin - offsetX;
+    const gdi::DeviceCaps caps = canvas.Caps();
+    if (OnWatermark && !(text.PrintOptions & rtDontPrintWatermark)) {
+        text.SetDefaultMapMode(canvas);
+        OnWatermark(canvas, pageIndex + 1, caps.horzRes, caps.vertRes);
+    }
     text.PrepareCanvasMapping(true);
     for (TParagraph* p = firstPar; p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) {
@@ -241,11 +271,10 @@ bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int
     if (lastLine->spaceBelow && (!lastPage || (PrintHeaderFooterOnLastPage & rtrFooter))) {
         text.PaintPageHeaderFooter(false, none, lastLine, lastPar);
     }
-    const gdi::DeviceCaps caps = canvas.Caps();
     const auto device = [&](int32_t layout, bool x) {
         return MulDiv(layout, x ? caps.logPixelsX : caps.logPixelsY, std::max(1, x ? h.LayoutResX : h.LayoutResY));
     };
-    const int32_t left = device(h.LeftMarginPx - offsetX, true);
+    const int32_t left = device(leftMargin - offsetX, true);
     const int32_t top = device(h.TopMarginPx - offsetY, false);
     const int32_t right = left + device(h.TextAreaWidthPx, true);
     const int32_t bottom = device(h.PageHeightPx - h.BottomMarginPx - offsetY, false);

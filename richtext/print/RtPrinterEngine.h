@@ -24,6 +24,12 @@ enum TRtPageSides : uint8_t { rtsAll, rtsEven, rtsOdd };
 // PrintHeaderFooterOnLastPage, as bit masks.
 constexpr uint8_t rtrHeader = 0x01;
 constexpr uint8_t rtrFooter = 0x02;
+// Print options beside those of the painting layer (the text's PrintOptions).
+constexpr uint8_t rtDoNotChangePrinterDefaults = 0x10;
+constexpr uint8_t rtDontPrintWatermark = 0x20;
+
+// Two-sided printing: 0 one side, 1 turned on the short side, 2 on the long side.
+enum TRtDuplexMode : uint8_t { rtdSimplex, rtdHorizontal, rtdVertical };
 
 // A page or a range of pages: end 0 for a single page, start 0 for none.
 struct TRtPageSpan {
@@ -46,6 +52,17 @@ public:
     TRtPageSides PageSides = rtsAll;
     uint8_t PrintHeaderFooterOnLastPage = rtrHeader | rtrFooter;
     bool RespectPhysicalMargins = true;
+    // Copies the program sends itself come as whole sets (1, 2, 1, 2) instead
+    // of each page repeated (1, 1, 2, 2).
+    bool Collate = false;
+    // Pages of odd index take the right margin on the left when this
+    // differs from the page settings' mirrored margins.
+    bool PageMirror = false;
+    TRtDuplexMode Duplex = rtdSimplex;
+    // Paints a watermark on each printed page before its text (page number,
+    // page rectangle in printer pixels), unless the text's print options
+    // hold rtDontPrintWatermark.
+    std::function<void(gdi::Canvas&, int32_t page, int32_t width, int32_t height)> OnWatermark;
     // Called for each printed page on the printer's canvas: page number (1-based),
     // and the page's text area in printer pixels (left, top, right, bottom).
     std::function<void(gdi::Canvas&, int32_t page, int32_t left, int32_t top, int32_t right, int32_t bottom)>
@@ -57,13 +74,15 @@ public:
     const std::array<TRtPageSpan, kPageSpans>& Ranges() const { return ranges_; }
     // The page numbers (1-based) a job from first to last prints of a text of
     // pageCount pages, in order; each copy of a page follows it when the
-    // printer does not make the copies itself.
+    // printer does not make the copies itself (as whole sets with Collate).
     std::vector<int32_t> PagesToPrint(int32_t first, int32_t last, int32_t pageCount, int32_t copiesEach);
     // The spooler's title: PrintTitle, else the file name, else "Printing " and a counter.
     std::string JobTitle(const std::string& fileName);
 
-    // Sets paper size and orientation of the printer for the text's pages.
-    void PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape);
+    // Sets paper size, orientation and two-sided printing of the printer for
+    // the text's pages; nothing with rtDoNotChangePrinterDefaults.
+    void PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape,
+                            uint8_t printOptions = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
     int32_t PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last);

@@ -8,6 +8,8 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/print/RtPrinterEngine.h"
+#include "richtext/print/RtPrinterWrapper.h"
+#include "support/WithFakePrinter.h"
 #include "support/PdfPage.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +113,94 @@ TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
         QDir().mkpath(QString::fromLocal8Bit(folder));
         QFile::copy(pdf, QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("richtext-print.pdf")));
     }
+}
+
+namespace {
+
+// A text of pages pages, one hard page break between them, left margin 1134
+// and right margin 2268 twips, laid out on a screen canvas.
+void LoadPagedText(TRtRTFTextPaint& text, gdi::Canvas& screen, int32_t pages) {
+    RegisterRtFormatClasses();
+    text.SetCanvas(&screen);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr2268\\f0\\fs24 ";
+    for (int32_t page = 1; page <= pages; ++page) rtf += "Seite " + std::to_string(page) + (page < pages ? "\\page " : "");
+    rtf += "}";
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+    text.Reformat();
+}
+
+}  // namespace
+
+// Collated copies come as whole sets; two-sided printing is set where the
+// printer has the mode; mirrored margins move the backs' text; the watermark
+// is painted on every page unless the print options say no.
+TEST(PrintEngine, CollateDuplexMirroredMarginsAndWatermark) {
+    TRtPrinterEngine sets;
+    sets.Collate = true;
+    EXPECT_EQ(sets.PagesToPrint(1, 3, 6, 2), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+
+    WithFakePrinter fake;
+    fake.printer().SetChoices({{}, false, {gdi::DuplexMode::LongSide}});
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    TRtPrinterEngine engine;
+    engine.PageMirror = true;
+    std::vector<int32_t> watermarks;
+    std::vector<int32_t> lefts;
+    engine.OnWatermark = [&](gdi::Canvas&, int32_t page, int32_t width, int32_t height) {
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+        watermarks.push_back(page);
+    };
+    engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t left, int32_t, int32_t, int32_t) { lefts.push_back(left); };
+    engine.Duplex = rtdHorizontal;  // not offered: the printer stays one-sided
+    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 3), 3);
+    EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::None);
+    EXPECT_EQ(watermarks, (std::vector<int32_t>{1, 2, 3}));
+    ASSERT_EQ(lefts.size(), 3u);
+    // 1134 twips more on the back (600 dpi across): 472 or 473 pixels.
+    EXPECT_NEAR(lefts[1] - lefts[0], 1134 * 600 / 1440, 1);
+    EXPECT_EQ(lefts[2], lefts[0]);
+
+    engine.Duplex = rtdVertical;
+    text.PrintOptions = rtDontPrintWatermark;
+    watermarks.clear();
+    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 1), 1);
+    EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::LongSide);
+    EXPECT_TRUE(watermarks.empty());
+
+    // The printer's own settings stay with rtDoNotChangePrinterDefaults.
+    fake.printer().SelectPaper(gdi::test::FakePrinter::StandardPapers()[1]);
+    engine.Duplex = rtdSimplex;
+    text.PrintOptions = rtDoNotChangePrinterDefaults;
+    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 1), 1);
+    EXPECT_EQ(fake.printer().CurrentPaper().code, 1);
+    EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::LongSide);
+}
+
+TEST(PrinterWrapper, CopiesNameAndSelection) {
+    struct TCopyRecorder : gdi::test::FakePrinter {
+        std::vector<int32_t> set;
+        void SetCopies(int32_t copies) override {
+            set.push_back(copies);
+            FakePrinter::SetCopies(copies);
+        }
+    };
+    auto owned = std::make_unique<TCopyRecorder>();
+    TCopyRecorder& printer = *owned;
+    gdi::SetCurrentPrinter(std::move(owned));
+    TRtPrinterWrapper wrapper;
+    wrapper.SetCopies(3);
+    wrapper.SetCopies(3);  // the same count again: 1 first
+    EXPECT_EQ(printer.set, (std::vector<int32_t>{3, 1, 3}));
+    EXPECT_EQ(wrapper.GetPrinterName(), "Fake");
+    wrapper.SelectPrinter("gibt es nicht");
+    EXPECT_EQ(wrapper.GetPrinterName(), "Fake");
+    wrapper.SelectPrinter("pdf");  // case does not matter
+    EXPECT_EQ(wrapper.GetPrinterName(), gdi::PdfPrinterName());
+    wrapper.SetTitle("Brief");
+    EXPECT_EQ(wrapper.GetTitle(), "Brief");
 }
