@@ -575,3 +575,50 @@ bool TRtCommandDispatcher::SelectCellInRow(int32_t n) {
 bool TRtCommandDispatcher::SelectRow(int32_t n) {
     return PlaceCursorInCell(TRtEditText::GetTableRow(core_.Text().Cursor.par, n));
 }
+
+// ================= pressed states following the cursor
+
+void TRtCommandDispatcher::ShowChecked(int32_t group, int32_t index, bool checked) {
+    if (IsCommandChecked(group, index) != checked) SetCommandChecked(group, index, checked);
+}
+
+namespace {
+
+// The style bits whose buttons exclude "Normal".
+constexpr uint32_t kNormalExcludes = 0xE3F;
+
+bool AllBits(uint16_t flags, uint16_t bits) { return (flags & bits) == bits; }
+
+}  // namespace
+
+void TRtCommandDispatcher::RefreshCheckedStates() {
+    TRtEditText& t = core_.Text();
+    const TParagraph* par = t.Cursor.par;
+    if (!par) return;
+    const bool selected = t.HasSelection();
+    const uint32_t style = t.SelectionAttr().style;
+    for (int32_t index = 2; index <= 11; ++index) {
+        if (index != 5 && kCharacterBits[size_t(index)] != 0) ShowChecked(kRtGroupCharacter, index, style & kCharacterBits[size_t(index)]);
+    }
+    ShowChecked(kRtGroupCharacter, 5, style & afsHyperLink);
+    // "Normal" only where no style bit is set (not where some are missing).
+    ShowChecked(kRtGroupCharacter, 1, !selected && !(style & kNormalExcludes));
+
+    const uint8_t align = par->align;
+    for (int32_t index = 1; index <= 4; ++index) ShowChecked(kRtGroupAlignment, index, kAlignmentOfIndex[size_t(index)] == align);
+    ShowChecked(kRtGroupParagraph, 1, par->Has(pfProtected));
+    ShowChecked(kRtGroupParagraph, 2, par->Has(pfKeepTogether));
+
+    const TRtNumberStyle kind = attrs_.GetOutlineStyle();
+    ShowChecked(kRtGroupNumbering, 1, kind == rt_bullet);
+    ShowChecked(kRtGroupNumbering, 2, (kind != rt_none && kind != rt_bullet) || par->numberLevel != 0);
+
+    if (t.CellsMarked) return;
+    const uint16_t flags = par->border.flags;
+    ShowChecked(kRtGroupTable, 3, AllBits(flags, 0x11));
+    ShowChecked(kRtGroupTable, 4, AllBits(flags, 0x05));
+    ShowChecked(kRtGroupTable, 6, AllBits(flags, 0x21));
+    ShowChecked(kRtGroupTable, 5, AllBits(flags, 0x09));
+    ShowChecked(kRtGroupTable, 16, AllBits(flags, 0x3D));
+    ShowChecked(kRtGroupTable, 17, AllBits(flags, 0x3D));
+}

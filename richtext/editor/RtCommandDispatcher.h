@@ -74,6 +74,10 @@ public:
     bool SetCommandChecked(int32_t group, int32_t index, bool checked);
     bool IsCommandEnabled(int32_t group, int32_t index) const;
     bool IsCommandChecked(int32_t group, int32_t index) const;
+    // Shows the character, alignment, paragraph, numbering and border
+    // commands pressed as the cursor's character and paragraph (or the
+    // selection's start) have them; a tool bar hears of each change.
+    void RefreshCheckedStates();
     // Whether this dispatcher knows the command.
     static bool IsKnownCommand(int32_t group, int32_t index);
     static bool IsOneShot(int32_t group, int32_t index);
@@ -110,6 +114,7 @@ private:
     void EditCommand(bool on, int32_t index);
     void FileCommand(int32_t index);
     bool PlaceCursorInCell(TParagraph* cell);
+    void ShowChecked(int32_t group, int32_t index, bool checked);
     void ViewCommand(bool on, int32_t index);
     void MoveToPage(int32_t step);
     void TableCommand(bool on, int32_t index);

@@ -45,6 +45,27 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
     };
     c.OnPrinterSetup = [this] { PrinterSetup(); };
     c.OnPrintDialog = [this] { PrintDialog(); };
+    Core().OnSelectionChange = [this] { Commands().RefreshCheckedStates(); };
+    const auto previousChange = Core().OnChange;
+    Core().OnChange = [this, previousChange] {
+        if (previousChange) previousChange();
+        Commands().RefreshCheckedStates();
+    };
+}
+
+void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
+    TRtCustomRtfEdit::keyPressEvent(event);
+    Commands().RefreshCheckedStates();
+}
+
+void TRtCustomRichText::inputMethodEvent(QInputMethodEvent* event) {
+    TRtCustomRtfEdit::inputMethodEvent(event);
+    Commands().RefreshCheckedStates();
+}
+
+void TRtCustomRichText::mouseReleaseEvent(QMouseEvent* event) {
+    TRtCustomRtfEdit::mouseReleaseEvent(event);
+    Commands().RefreshCheckedStates();
 }
 
 void TRtCustomRichText::SetFileName(const QString& name) {

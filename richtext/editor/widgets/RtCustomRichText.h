@@ -101,6 +101,10 @@ signals:
     void ChangeLastFilename();
 
 protected:
+    // After keys and clicks the pressed commands follow the cursor.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // The windows; false or Cancel when the user cancels.
     virtual bool AskOpenFile(TRtFileChoice& choice);
     virtual bool AskSaveFile(TRtFileChoice& choice);

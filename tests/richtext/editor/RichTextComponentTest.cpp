@@ -105,6 +105,10 @@ struct TFileComponent {
         return all;
     }
     void Type(const char* text) { edit.Core().InsertText(text); }
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &press);
+    }
 };
 
 const char* const kComponentLetter = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Lieber Kunde,\\par {\\b danke}.\\par}";
@@ -302,4 +306,54 @@ TEST(RichTextComponent, SelectFoundTextAtAnswersTheLineBelowTheWord) {
     EXPECT_EQ(y, c.edit.Core().GetFoundTextScreenPos());
     EXPECT_GT(y, 0);
     EXPECT_TRUE(c.edit.Core().FoundFlag());
+}
+
+// The pressed state of style, alignment, list and border buttons follows the
+// cursor through a bold centred line, a bulleted line and a bordered one.
+TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
+    TFileComponent c;
+    c.edit.Core().SetTextLoadFormat("RTF");
+    c.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\qc\\b Titel\\par}"
+                   "{\\pard\\ql Punkt\\par}{\\pard\\brdrl\\brdrs\\brdrt\\brdrs Kasten\\par}}");
+    std::vector<std::string> heard;
+    c.edit.Commands().OnCheckedChange = [&](int32_t group, int32_t index, bool on) {
+        heard.push_back(std::to_string(group) + "/" + std::to_string(index) + (on ? "+" : "-"));
+    };
+    TRtEditText& t = c.edit.Text();
+    TParagraph* title = t.FirstPar();
+    TParagraph* bullet = title->next;
+    TParagraph* box = bullet->next;
+    const auto cursorTo = [&](TParagraph* par, int32_t offset) {
+        t.Cursor = {par, par->firstLine, offset};
+        c.edit.Core().UpdateInsertAttr();
+        c.Key(Qt::Key_Right);  // a key the window handles, then back
+        c.Key(Qt::Key_Left);
+    };
+    const auto checked = [&](int32_t group, int32_t index) { return c.edit.Commands().IsCommandChecked(group, index); };
+
+    cursorTo(title, 2);
+    EXPECT_TRUE(checked(kRtGroupCharacter, 2));   // bold
+    EXPECT_FALSE(checked(kRtGroupCharacter, 1));  // so not "Normal"
+    EXPECT_TRUE(checked(kRtGroupAlignment, 4));   // centred
+    EXPECT_FALSE(checked(kRtGroupAlignment, 1));
+
+    uint8_t code = kRtCmdExecute;
+    cursorTo(bullet, 2);
+    c.edit.Commands().ExecuteCommand(code, kRtGroupNumbering, 1);
+    EXPECT_TRUE(checked(kRtGroupNumbering, 1));
+    EXPECT_FALSE(checked(kRtGroupCharacter, 2));
+    EXPECT_TRUE(checked(kRtGroupCharacter, 1));  // plain text: "Normal"
+    EXPECT_TRUE(checked(kRtGroupAlignment, 1));
+
+    cursorTo(box, 1);
+    EXPECT_FALSE(checked(kRtGroupNumbering, 1));  // the list button comes up again
+    ASSERT_EQ(box->border.flags & 0x3D, 0x15);  // on, left and top
+    EXPECT_TRUE(checked(kRtGroupTable, 3));
+    EXPECT_TRUE(checked(kRtGroupTable, 4));
+    EXPECT_FALSE(checked(kRtGroupTable, 5));
+    EXPECT_FALSE(checked(kRtGroupTable, 17));
+    // A tool bar hears only of changes.
+    heard.clear();
+    cursorTo(box, 2);
+    EXPECT_TRUE(heard.empty());
 }
