@@ -44,9 +44,15 @@ public:
         fileCommand("Print...", kRtGroupView, 9, QKeySequence::Print);
         connect(edit_, &TRtCustomRichText::ChangeLastFilename, this, [this] { setWindowTitle(edit_->FileName()); });
         QToolBar* bar = addToolBar(QStringLiteral("Text"));
-        AddStyle(bar, QStringLiteral("Bold"), afsBold, Qt::CTRL | Qt::Key_B);
-        AddStyle(bar, QStringLiteral("Italic"), afsItalic, Qt::CTRL | Qt::Key_I);
-        AddStyle(bar, QStringLiteral("Underline"), afsUnderline, Qt::CTRL | Qt::Key_U);
+        // Style, alignment and list buttons show pressed as the text at the cursor is.
+        AddCommand(bar, rtaBold, Qt::CTRL | Qt::Key_B);
+        AddCommand(bar, rtaItalic, Qt::CTRL | Qt::Key_I);
+        AddCommand(bar, rtaUnderline, Qt::CTRL | Qt::Key_U);
+        AddCommand(bar, rtaLeft);
+        AddCommand(bar, rtaCenter);
+        AddCommand(bar, rtaRight);
+        AddCommand(bar, rtaBullets);
+        AddCommand(bar, rtaNumbers);
         auto* zoom = new QComboBox(bar);
         for (int percent : {50, 75, 100, 150, 200}) zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
         zoom->setCurrentIndex(2);
@@ -67,8 +73,6 @@ public:
         bar->addAction(QStringLiteral("Find"), this, [command] { command(kRtGroupEdit, 6); })->setShortcut(QKeySequence::Find);
         bar->addAction(QStringLiteral("Replace"), this, [command] { command(kRtGroupEdit, 7); })
             ->setShortcut(QKeySequence::Replace);
-        bar->addAction(QStringLiteral("Bullets"), this, [command] { command(kRtGroupNumbering, 1); });
-        bar->addAction(QStringLiteral("Numbers"), this, [command] { command(kRtGroupNumbering, 2); });
         bar->addAction(QStringLiteral("Link"), this, [command] { command(kRtGroupFields, 3); })
             ->setShortcut(Qt::CTRL | Qt::Key_K);
         QMenu* menu = menuBar()->addMenu(QStringLiteral("Edit"));
@@ -98,13 +102,13 @@ protected:
 private:
     TRtCustomRichText* edit_ = new TRtCustomRichText(this);
 
-    void AddStyle(QToolBar* bar, const QString& name, uint32_t bit, QKeyCombination key) {
-        QAction* action = bar->addAction(name, this, [this, bit] {
-            const bool on = !(edit_->Text().SelectionAttr().style & bit);
-            edit_->Core().SetStyleBits(bit, on);
-            edit_->setFocus();
-        });
-        action->setShortcut(key);
+    void AddCommand(QToolBar* bar, TScribenActionStyle style, QKeyCombination key = {}) {
+        auto* action = new TScribenCustomAction(this, style);
+        if (key != QKeyCombination()) action->SetSavedShortcut(QKeySequence(key));
+        action->SetControl(edit_);
+        action->AfterExecute = [this](TScribenCustomAction&) { edit_->setFocus(); };
+        bar->addAction(action);
+        addAction(action);  // the keys work while the text has the focus
     }
 };
 

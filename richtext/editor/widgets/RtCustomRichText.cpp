@@ -45,6 +45,8 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
     };
     c.OnPrinterSetup = [this] { PrinterSetup(); };
     c.OnPrintDialog = [this] { PrintDialog(); };
+    c.OnCheckedChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
+    c.OnEnabledChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
     Core().OnSelectionChange = [this] { Commands().RefreshCheckedStates(); };
     const auto previousChange = Core().OnChange;
     Core().OnChange = [this, previousChange] {

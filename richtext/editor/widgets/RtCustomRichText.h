@@ -99,6 +99,8 @@ public:
 
 signals:
     void ChangeLastFilename();
+    // A command was enabled, disabled, pressed or released.
+    void CommandStateChanged();
 
 protected:
     // After keys and clicks the pressed commands follow the cursor.

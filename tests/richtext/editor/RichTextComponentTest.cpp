@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "richtext/editor/widgets/RtCustomRichText.h"
+#include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
 #include "richtext/model/TextHeader.h"
 #include "support/PdfPage.h"
@@ -19,6 +20,7 @@
 
 #include <deque>
 #include <optional>
+#include <set>
 #include <fstream>
 
 namespace {
@@ -356,4 +358,45 @@ TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
     heard.clear();
     cursorTo(box, 2);
     EXPECT_TRUE(heard.empty());
+}
+
+// Every style names a command the dispatcher knows (or a value command); a
+// style that stays switched on is a button that shows pressed as the cursor's
+// text is, and pressing it again switches the command off.
+TEST(RichTextComponent, ActionStylesAndPressedActions) {
+    std::set<std::pair<int32_t, int32_t>> commands;
+    for (int32_t n = 0; n < kRtActionStyleCount; ++n) {
+        const TRtActionStyleInfo& info = RtActionStyleInfo(TScribenActionStyle(n));
+        EXPECT_EQ(int32_t(info.style), n);
+        EXPECT_TRUE(info.group == kRtGroupValues || TRtCommandDispatcher::IsKnownCommand(info.group, info.index))
+            << info.caption;
+        commands.insert({info.group, info.index});
+    }
+    EXPECT_EQ(commands.size(), size_t(kRtActionStyleCount));  // no command twice
+    EXPECT_EQ(RtActionStyleInfo(rtaPaste).index, 3);
+
+    TFileComponent c;
+    c.edit.Core().SetTextLoadFormat("RTF");
+    c.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b fett} mager}");
+    TScribenCustomAction bold(nullptr, rtaBold);
+    TScribenCustomAction copy(nullptr, rtaCopy);
+    EXPECT_TRUE(bold.isCheckable());
+    EXPECT_FALSE(copy.isCheckable());
+    bold.SetControl(&c.edit);
+    TRtEditText& t = c.edit.Text();
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 2};
+    c.edit.Core().UpdateInsertAttr();
+    c.edit.Commands().RefreshCheckedStates();
+    EXPECT_TRUE(bold.isChecked());
+    t.Cursor.offset = 8;
+    c.edit.Core().UpdateInsertAttr();
+    c.edit.Commands().RefreshCheckedStates();
+    EXPECT_FALSE(bold.isChecked());
+
+    // Pressed again over the bold word: the word is plain.
+    t.SetSelection(0, 4);
+    c.edit.Commands().RefreshCheckedStates();
+    ASSERT_TRUE(bold.isChecked());
+    bold.Execute();
+    EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 1).style & afsBold);
 }
