@@ -17,6 +17,7 @@ class TRtRTFTextPaint;
 namespace gdi {
 class Canvas;
 class Printer;
+struct Rect;
 }
 
 enum TRtPageRange : uint8_t { rtrAllPages, rtrPageList };
@@ -27,6 +28,16 @@ constexpr uint8_t rtrFooter = 0x02;
 // Print options beside those of the painting layer (the text's PrintOptions).
 constexpr uint8_t rtDoNotChangePrinterDefaults = 0x10;
 constexpr uint8_t rtDontPrintWatermark = 0x20;
+
+// How PaintPage paints a page into a rectangle, as bit masks: the whole
+// page with its margins (else the text area), a dotted frame around the text
+// area, the zoom that fits the rectangle's width, its height (both: the
+// smaller), and the header and footer events.
+constexpr uint32_t rtppWholePage = 0x01;
+constexpr uint32_t rtppFrame = 0x02;
+constexpr uint32_t rtppFitWidth = 0x04;
+constexpr uint32_t rtppFitHeight = 0x08;
+constexpr uint32_t rtppEvents = 0x40;
 
 // Two-sided printing: 0 one side, 1 turned on the short side, 2 on the long side.
 enum TRtDuplexMode : uint8_t { rtdSimplex, rtdHorizontal, rtdVertical };
@@ -86,6 +97,17 @@ public:
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
     int32_t PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last);
+    // Paints page (1-based) of the text into the rectangle (device pixels) of
+    // any canvas, laid out as the printer has it, at the zoom or the one the
+    // flags ask for; false when there is no such page or the text prints or
+    // may not paint now. The text's view is given back afterwards.
+    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& rect, int32_t zoom, uint32_t flags,
+                   int32_t page);
+    // The zoom (percent) of a page painted into a rectangle: the given zoom,
+    // or the one that fits the page's painted part (device pixels at 100 %)
+    // into the width, the height or both; below 1 it is 100.
+    static int32_t PageZoom(uint32_t flags, int32_t zoom, int32_t rectWidth, int32_t rectHeight, int32_t pageWidth,
+                            int32_t pageHeight);
     bool Aborted() const { return aborted_; }
     void Abort() { aborted_ = true; }
     TRtPaperDefinitionCollection& PaperDefs() { return paperDefs_; }
@@ -95,5 +117,11 @@ private:
     TRtPaperDefinitionCollection paperDefs_;
     bool aborted_ = false;
     static int32_t untitledCounter_;
-    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY);
+    // What a page painting does besides the text: the watermark and the header and footer events.
+    static constexpr uint32_t kPageWatermark = 0x01;
+    static constexpr uint32_t kPageEvents = 0x02;
+    static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
+    static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom);
+    bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
+                     uint32_t what);
 };

@@ -2,6 +2,7 @@
 // three-page text with header and footer printed to the PDF printer.
 #include "richtext/layout/LayoutFixtures.h"
 
+#include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/printer/Printer.h"
@@ -203,4 +204,80 @@ TEST(PrinterWrapper, CopiesNameAndSelection) {
     EXPECT_EQ(wrapper.GetPrinterName(), gdi::PdfPrinterName());
     wrapper.SetTitle("Brief");
     EXPECT_EQ(wrapper.GetTitle(), "Brief");
+}
+
+TEST(PrintEngine, PageZoomOfTheFlags) {
+    struct Case {
+        uint32_t flags;
+        int32_t zoom;
+        int32_t expected;
+    };
+    // A rectangle of 400 x 300 pixels, a page part of 800 x 1200 at 100 %.
+    const Case cases[] = {
+        {0, 0, 100},                             // no zoom and no fit: 100 %
+        {0, 75, 75},                             // the given zoom
+        {rtppFitWidth, 75, 50},                  // 400 / 800
+        {rtppFitHeight, 75, 25},                 // 300 / 1200
+        {rtppFitWidth | rtppFitHeight, 0, 25},   // the smaller
+        {rtppFitWidth, 0, 50},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TRtPrinterEngine::PageZoom(c.flags, c.zoom, 400, 300, 800, 1200), c.expected) << c.flags << " " << c.zoom;
+    }
+    EXPECT_EQ(TRtPrinterEngine::PageZoom(rtppFitWidth, 50, 1, 300, 800, 1200), 100);  // a computed zoom below 1
+}
+
+// A page painted into a rectangle of a bitmap: its text inside the
+// rectangle only, the dotted frame around the text area, the screen view
+// of the text as it was.
+TEST(PrintEngine, PaintPageIntoARectangleOfAnyCanvas) {
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    const int32_t screenZoom = text.Zoom;
+    gdi::BitmapCanvas preview(600, 500, 96);
+    const gdi::Rect rect{100, 50, 400, 450};
+    TRtPrinterEngine engine;
+    int32_t events = 0;
+    engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t, int32_t, int32_t, int32_t) { ++events; };
+    ASSERT_TRUE(engine.PaintPage(text, preview, rect, 0, rtppWholePage | rtppFitWidth | rtppFitHeight | rtppFrame, 2));
+    EXPECT_EQ(events, 0);  // only with rtppEvents
+    const QImage image = preview.bitmap().image();
+    // Ink (text and frame) only inside the rectangle.
+    const auto inkOutside = [&](const QImage& picture) {
+        int32_t ink = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool inside = rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
+                if (!inside && picture.pixel(x, y) != qRgb(255, 255, 255)) ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkOutside(image), 0);
+    // The page fits the height: 400 pixels for 297 mm; the frame's left line
+    // one pixel before the left margin (1134 twips, about 31 pixels at that zoom).
+    const int32_t zoom = TRtPrinterEngine::PageZoom(rtppWholePage | rtppFitWidth | rtppFitHeight, 0, 300, 400,
+                                                    MulDiv(11906, 96, 1440), MulDiv(16838, 96, 1440));
+    const int32_t frameX = rect.left + MulDiv(1134, 96 * zoom, 1440 * 100) - 1;
+    int32_t frameDots = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        if (image.pixel(frameX, y) != qRgb(255, 255, 255)) ++frameDots;
+    }
+    EXPECT_GT(frameDots, 50);
+    EXPECT_EQ(text.Canvas(), &screen);
+    EXPECT_EQ(text.Zoom, screenZoom);
+    EXPECT_FALSE(engine.PaintPage(text, preview, rect, 100, 0, 4));  // no such page
+
+    // At 100 % the text area's corner is the rectangle's: "Seite 3" starts there, in black.
+    gdi::BitmapCanvas full(600, 500, 96);
+    ASSERT_TRUE(engine.PaintPage(text, full, rect, 100, rtppEvents, 3));
+    EXPECT_EQ(events, 1);
+    const QImage page = full.bitmap().image();
+    EXPECT_EQ(inkOutside(page), 0);
+    int32_t black = 0;
+    for (int y = rect.top; y < rect.top + 20; ++y) {
+        for (int x = rect.left; x < rect.left + 60; ++x) black += qGray(page.pixel(x, y)) < 80 ? 1 : 0;
+    }
+    EXPECT_GT(black, 20);
 }
