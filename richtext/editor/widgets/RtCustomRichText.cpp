@@ -27,6 +27,11 @@ private:
 
 bool IsPlainFormat(const std::string& format) { return QString::fromStdString(format).compare("ANSI", Qt::CaseInsensitive) == 0; }
 
+// The program's message, then the cause in the reader's or writer's words.
+QString WithCause(const QString& message, const std::exception& e) {
+    return message + QStringLiteral("\n") + QString::fromLocal8Bit(e.what());
+}
+
 // Twips of tenths of a millimetre.
 int32_t TenthMMToTwips(int32_t tenths) { return Round(tenths * 1440.0L / 254.0L); }
 
@@ -129,7 +134,7 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
         Text().LoadFromFile(fileName.toStdString());
         if (Text().LastIOResult != 0) error = LocalizedFormat("IDS_RTCANNOTREAD", {fileName});
     } catch (const std::exception& e) {
-        error = LocalizedFormat("IDS_RTCANNOTREAD", {fileName}) + QStringLiteral("\n") + QString::fromLocal8Bit(e.what());
+        error = WithCause(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}), e);
     }
     Core().EndUpdate();
     if (!error.isEmpty()) {
@@ -158,8 +163,7 @@ bool TRtCustomRichText::ReadFile(const QString& fileName) {
         Text().LoadFromFile(fileName.toStdString());
     } catch (const std::exception& e) {
         SetIOResult(kRtIOFailed);
-        ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}) + QStringLiteral("\n") +
-                      QString::fromLocal8Bit(e.what()));
+        ShowFileError(WithCause(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}), e));
         Core().ReformatAll(true);
         return false;
     }
@@ -176,8 +180,7 @@ bool TRtCustomRichText::SaveToFile(const QString& fileName) {
         Text().SaveToFile(fileName.toStdString());
     } catch (const std::exception& e) {
         SetIOResult(kRtIOFailed);
-        ShowFileError(LocalizedFormat("IDS_RTCANNOTWRITE", {fileName}) + QStringLiteral("\n") +
-                      QString::fromLocal8Bit(e.what()));
+        ShowFileError(WithCause(LocalizedFormat("IDS_RTCANNOTWRITE", {fileName}), e));
         return false;
     }
     if (Text().LastIOResult != 0) return false;
@@ -250,7 +253,7 @@ bool TRtCustomRichText::PrintDialog() {
                                    : Core().PrintPages(printer, 1, choice.pageCount);
     } catch (const std::exception& e) {
         SetIOResult(kRtIOFailed);
-        ShowFileError(LocalizedText("IDS_RTPRINTFAILED") + QStringLiteral("\n") + QString::fromLocal8Bit(e.what()));
+        ShowFileError(WithCause(LocalizedText("IDS_RTPRINTFAILED"), e));
     }
     engine.NumberOfCopies = copies;
     engine.Collate = collate;
