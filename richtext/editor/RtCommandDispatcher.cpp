@@ -7,6 +7,7 @@
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <array>
@@ -621,4 +622,39 @@ void TRtCommandDispatcher::RefreshCheckedStates() {
     ShowChecked(kRtGroupTable, 5, AllBits(flags, 0x09));
     ShowChecked(kRtGroupTable, 16, AllBits(flags, 0x3D));
     ShowChecked(kRtGroupTable, 17, AllBits(flags, 0x3D));
+}
+
+// ================= edit state
+
+void TRtCommandDispatcher::ShowEnabled(int32_t group, int32_t index, bool enabled) {
+    if (IsCommandEnabled(group, index) != enabled) SetCommandEnabled(group, index, enabled);
+}
+
+namespace {
+
+// Whether the selection runs from the text's first character to its last.
+bool WholeTextSelected(const TRtEditText& t) {
+    if (!t.HasSelection()) return false;
+    TRtPosition first;
+    TRtPosition last;
+    t.SelectionBounds(first, last);
+    const TParagraph* end = t.GetLastParagraph();
+    if (!first.par || !last.par || !end) return false;
+    const TLine* endLine = end->firstLine;
+    while (endLine && endLine->next) endLine = endLine->next;
+    return first.par == t.FirstPar() && first.line == first.par->firstLine && first.offset == 0 && last.par == end &&
+           last.line == endLine && endLine && last.offset >= int32_t(endLine->Length());
+}
+
+}  // namespace
+
+void TRtCommandDispatcher::UpdateEditState(bool canPaste) {
+    TRtEditText& t = core_.Text();
+    const bool selected = t.HasSelection();
+    for (const int32_t index : {1, 2, 5, 11}) ShowEnabled(kRtGroupEdit, index, selected);
+    ShowEnabled(kRtGroupEdit, 3, canPaste);
+    TRtUndoStack& undo = t.GetUndoStack();
+    ShowEnabled(kRtGroupEdit, 9, undo.CanUndo());
+    ShowEnabled(kRtGroupEdit, 12, undo.CanRedo());
+    ShowChecked(kRtGroupEdit, 4, WholeTextSelected(t));
 }

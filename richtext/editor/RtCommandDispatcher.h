@@ -78,6 +78,11 @@ public:
     // commands pressed as the cursor's character and paragraph (or the
     // selection's start) have them; a tool bar hears of each change.
     void RefreshCheckedStates();
+    // Enables the edit commands by what the text has: copy, cut, delete text
+    // and hide selection with a selection, paste when the clipboard holds
+    // something to paste, undo and redo by the undo stack; select all shows
+    // pressed while the whole text is selected.
+    void UpdateEditState(bool canPaste);
     // Whether this dispatcher knows the command.
     static bool IsKnownCommand(int32_t group, int32_t index);
     static bool IsOneShot(int32_t group, int32_t index);
@@ -115,6 +120,7 @@ private:
     void FileCommand(int32_t index);
     bool PlaceCursorInCell(TParagraph* cell);
     void ShowChecked(int32_t group, int32_t index, bool checked);
+    void ShowEnabled(int32_t group, int32_t index, bool enabled);
     void ViewCommand(bool on, int32_t index);
     void MoveToPage(int32_t step);
     void TableCommand(bool on, int32_t index);

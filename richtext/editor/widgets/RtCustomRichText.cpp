@@ -6,6 +6,8 @@
 #include "richtext/model/TextHeader.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 
 #include <algorithm>
 #include <exception>
@@ -52,27 +54,37 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
     c.OnPrintDialog = [this] { PrintDialog(); };
     c.OnCheckedChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
     c.OnEnabledChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
-    Core().OnSelectionChange = [this] { Commands().RefreshCheckedStates(); };
+    Core().OnSelectionChange = [this] { UpdateCommandStates(); };
     const auto previousChange = Core().OnChange;
     Core().OnChange = [this, previousChange] {
         if (previousChange) previousChange();
-        Commands().RefreshCheckedStates();
+        UpdateCommandStates();
     };
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
+    }
+    UpdateCommandStates();
+}
+
+void TRtCustomRichText::UpdateCommandStates() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    Commands().UpdateEditState(!ReadOnly() && clipboard && Core().CanPasteFrom(clipboard->mimeData()));
+    Commands().RefreshCheckedStates();
 }
 
 void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
     TRtCustomRtfEdit::keyPressEvent(event);
-    Commands().RefreshCheckedStates();
+    UpdateCommandStates();
 }
 
 void TRtCustomRichText::inputMethodEvent(QInputMethodEvent* event) {
     TRtCustomRtfEdit::inputMethodEvent(event);
-    Commands().RefreshCheckedStates();
+    UpdateCommandStates();
 }
 
 void TRtCustomRichText::mouseReleaseEvent(QMouseEvent* event) {
     TRtCustomRtfEdit::mouseReleaseEvent(event);
-    Commands().RefreshCheckedStates();
+    UpdateCommandStates();
 }
 
 void TRtCustomRichText::SetFileName(const QString& name) {

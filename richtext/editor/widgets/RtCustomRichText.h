@@ -92,6 +92,10 @@ public:
     bool PrinterSetup();
     TRtPrinterWrapper& PrinterWrapper() { return printer_; }
 
+    // The enabled and pressed commands as the text, its selection, its undo
+    // steps and the clipboard are now; runs after keys, clicks and changes.
+    void UpdateCommandStates();
+
     // ================= finding
     // Selects the word found last (as SelectFoundText) and answers in y the
     // window y below its line, in x the window x given in layout units.

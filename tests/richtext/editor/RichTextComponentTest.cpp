@@ -11,6 +11,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -399,4 +401,45 @@ TEST(RichTextComponent, ActionStylesAndPressedActions) {
     ASSERT_TRUE(bold.isChecked());
     bold.Execute();
     EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 1).style & afsBold);
+}
+
+// Copy, cut and delete need a selection, paste something to paste, undo and
+// redo a step; select all shows pressed over the whole text. The copy
+// action follows: without a selection it is off and gives its keys up.
+TEST(RichTextComponent, EditCommandsFollowSelectionClipboardAndUndo) {
+    TFileComponent c;
+    QGuiApplication::clipboard()->clear();
+    c.edit.activateWindow();
+    c.edit.setFocus();
+    QCoreApplication::processEvents();
+    TRtACopy copy(nullptr);
+    copy.SetControl(&c.edit);
+    const auto enabled = [&](int32_t index) { return c.edit.Commands().IsCommandEnabled(kRtGroupEdit, index); };
+    c.Type("Ein Satz");
+    c.edit.UpdateCommandStates();
+    for (int32_t index : {1, 2, 3, 5, 11, 12}) EXPECT_FALSE(enabled(index)) << index;
+    EXPECT_TRUE(enabled(9));  // typing can be undone
+    ASSERT_TRUE(c.edit.hasFocus());
+    EXPECT_FALSE(copy.isEnabled());
+    EXPECT_TRUE(copy.shortcut().isEmpty());
+
+    c.edit.Core().SelectAll();
+    c.edit.UpdateCommandStates();
+    EXPECT_TRUE(c.edit.Commands().IsCommandChecked(kRtGroupEdit, 4));
+    for (int32_t index : {1, 2, 5, 11}) EXPECT_TRUE(enabled(index)) << index;
+    EXPECT_TRUE(copy.isEnabled());
+    EXPECT_EQ(copy.shortcut(), QKeySequence(QKeySequence::Copy));
+    c.edit.CopyToClipboard();
+    QCoreApplication::processEvents();
+    c.edit.UpdateCommandStates();
+    EXPECT_TRUE(enabled(3));  // the clipboard holds text now
+
+    c.edit.Text().SetSelection(0, 3);
+    c.edit.UpdateCommandStates();
+    EXPECT_FALSE(c.edit.Commands().IsCommandChecked(kRtGroupEdit, 4));  // a part only
+    c.edit.Core().Undo();
+    EXPECT_TRUE(enabled(12));
+    c.edit.SetReadOnly(true);
+    c.edit.UpdateCommandStates();
+    EXPECT_FALSE(enabled(3));  // nothing is pasted into a read-only text
 }
