@@ -280,6 +280,7 @@ void TRTFDrawGrid::ShowEditor() {
     editor_->show();
     editor_->setFocus(Qt::OtherFocusReason);
     if (created && OnEditorCreated) OnEditorCreated();
+    if (OnSelectionChanged) OnSelectionChanged();
 }
 
 void TRTFDrawGrid::HideEditor() {
@@ -304,6 +305,8 @@ void TRTFDrawGrid::FillEditor() {
     core.SetModified(false);
     editorCol_ = Col();
     editorRow_ = Row();
+    // The owner's tool bar shows the new cell's look.
+    if (OnSelectionChanged && editor_->isVisible()) OnSelectionChanged();
 }
 
 void TRTFDrawGrid::TakeEditorText() {
@@ -318,6 +321,8 @@ void TRTFDrawGrid::PlaceEditor() {
     if (!editor_ || !editMode_) return;
     const QRect cell = visualRect(model_->index(Row(), Col()));
     editor_->setGeometry(cell.adjusted(0, 0, -1, -1));
+    // The text wraps at the cell's width, not at a page's.
+    editor_->Text().SetClientWidth(editor_->viewport()->width());
 }
 
 void TRTFDrawGrid::RepaintCell(int col, int row) { viewport()->update(visualRect(model_->index(row, col))); }

@@ -164,9 +164,9 @@ QWidget* TRTFTableDlg::BuildToolbar() {
     BtnFett = TableToggleButton(panTop, "BtnFett", "fett.svg", QStringLiteral("Fett"));
     BtnKursiv = TableToggleButton(panTop, "BtnKursiv", "kursiv.svg", QStringLiteral("Kursiv"));
     BtnUnderline = TableToggleButton(panTop, "BtnUnderline", "underline.svg", QStringLiteral("Unterstrichen"));
-    BtnHLeft = TableToggleButton(panTop, "BtnHLeft", "hleft.svg", QStringLiteral("linksbündig"));
-    BtnHCenter = TableToggleButton(panTop, "BtnHCenter", "hcenter.svg", QStringLiteral("zentriert"));
-    BtnHRight = TableToggleButton(panTop, "BtnHRight", "hright.svg", QStringLiteral("rechtsbündig"));
+    BtnHLeft = TableToggleButton(panTop, "BtnHLeft", "hleft.svg", QStringLiteral("Linksbündig"));
+    BtnHCenter = TableToggleButton(panTop, "BtnHCenter", "hcenter.svg", QStringLiteral("Zentriert"));
+    BtnHRight = TableToggleButton(panTop, "BtnHRight", "hright.svg", QStringLiteral("Rechtsbündig"));
     BtnHFull = TableToggleButton(panTop, "BtnHFull", "hfull.svg", QStringLiteral("Blocksatz"));
     for (QWidget* w : {static_cast<QWidget*>(cbFont), static_cast<QWidget*>(cbSize), TableToolSpacer(panTop),
                        static_cast<QWidget*>(colpopFont), TableToolSpacer(panTop), static_cast<QWidget*>(BtnFett),
