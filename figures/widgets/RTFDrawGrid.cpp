@@ -5,7 +5,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 
 // ---- the model: only a number of rows and columns
@@ -242,19 +241,6 @@ void TRTFDrawGrid::SelectRows(int a, int b) {
 void TRTFDrawGrid::SelectEverything() {
     SetEditorMode(false);
     SetSelection(QRect(QPoint(0, 0), QPoint(ColCount() - 1, RowCount() - 1)));
-}
-
-int TRTFDrawGrid::TopRow() const { return std::max(0, rowAt(0)); }
-
-void TRTFDrawGrid::SetTopRow(int row) {
-    row = std::clamp(row, 0, std::max(0, RowCount() - 1));
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    scrollTo(model_->index(row, std::max(0, columnAt(0))), PositionAtTop);
-}
-
-void TRTFDrawGrid::SetLeftCol(int col) {
-    col = std::clamp(col, 0, std::max(0, ColCount() - 1));
-    scrollTo(model_->index(TopRow(), col), PositionAtTop);
 }
 
 // ---- edit mode and the editor

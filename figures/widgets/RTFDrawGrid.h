@@ -79,10 +79,6 @@ public:
     void SelectColumns(int a, int b);
     void SelectRows(int a, int b);
     void SelectEverything();
-    // The first visible row and column; a value past the end shows the last.
-    int TopRow() const;
-    void SetTopRow(int row);
-    void SetLeftCol(int col);
 
     // Edit mode: the editor shown on the current cell. Turning it on
     // collapses the selection to the current cell; turning it off hands the

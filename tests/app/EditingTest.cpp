@@ -310,6 +310,23 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), &c.MMWin());
     }
 
+    // The tool bar's print command, its windows answered by the script.
+    void PrintWithTheToolbar(printtest::ScriptedUi& ui) {
+        const auto savedPrint = TChild::PrintCommand;
+        TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
+            TEtikettPrinter engine(source, ui);
+            engine.Print();
+        };
+        master->Button("cmdDrucken")->click();
+        TChild::PrintCommand = savedPrint;
+    }
+    static QString PdfText(const QString& pdf) {
+        QProcess text;
+        text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     double oldGrid_ = 5;
 };
 
@@ -612,19 +629,10 @@ TEST_F(EditingTest, APriceListIsTypedIntoTheTableDialogAndPrinted) {
         options.Designs = {0};
         return true;
     };
-    const auto savedPrint = TChild::PrintCommand;
-    TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
-        TEtikettPrinter engine(source, ui);
-        engine.Print();
-    };
-    master->Button("cmdDrucken")->click();
-    TChild::PrintCommand = savedPrint;
+    PrintWithTheToolbar(ui);
     SetRTFTableDialog({});
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = PdfText(pdf);
     for (const char* cell : cells) EXPECT_TRUE(printed.contains(QString::fromUtf8(cell))) << cell << "\n" << printed.toStdString();
 }
 
@@ -1261,22 +1269,13 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
         options.SheetCount = 2;
         return true;
     };
-    const auto savedPrint = TChild::PrintCommand;
-    TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
-        TEtikettPrinter engine(source, ui);
-        engine.Print();
-    };
-    master->Button("cmdDrucken")->click();
-    TChild::PrintCommand = savedPrint;
+    PrintWithTheToolbar(ui);
     SetTextEntryDialog({});
     SetCounterDialog({});
     EXPECT_EQ(counter->Counter, 43);  // the next job goes on from here
     EXPECT_TRUE(c.IsModified());
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = PdfText(pdf);
     EXPECT_EQ(printed.count(QStringLiteral("Erika Mustermann")), 42);
     EXPECT_EQ(printed.count(QStringLiteral("Hauptstra\u00DFe 1")), 42);
     for (int n = 1; n <= 42; ++n)

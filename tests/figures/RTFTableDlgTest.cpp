@@ -7,6 +7,7 @@
 #include "support/FormTexts.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
@@ -104,6 +105,30 @@ TEST_F(RTFTableDlgTest, TypingMovesThroughTheCellsAndOkKeepsTheTexts) {
     EXPECT_EQ(Cell(0, 0), "Ware");
     EXPECT_EQ(dlg.Data.GetDialogColWidth(1), 140);
     EXPECT_EQ(dlg.Data.GetDialogColWidth(0), 100) << "a table never laid out opens with the default width";
+}
+
+TEST_F(RTFTableDlgTest, OneClickEditsACellAndAHeaderClickSelectsItsRow) {
+    Open(3, 4);
+    const auto click = [](QWidget* target, const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    const QRect cell = dlg.Grid->visualRect(dlg.Grid->model()->index(2, 1));
+    click(dlg.Grid->viewport(), cell.center());
+    EXPECT_EQ(Cell(), QPoint(1, 2));
+    EXPECT_TRUE(dlg.Grid->EditorMode());
+    EXPECT_TRUE(dlg.Editor->isVisible());
+    EXPECT_TRUE(dlg.BtnKopieren->isEnabled()) << "the clipboard buttons work in the editor";
+
+    QHeaderView* rows = dlg.Grid->verticalHeader();
+    click(rows->viewport(), QPoint(rows->width() / 2, rows->sectionViewportPosition(3) + 5));
+    EXPECT_FALSE(dlg.Grid->EditorMode());
+    EXPECT_FALSE(dlg.Editor->isVisible());
+    EXPECT_EQ(dlg.Grid->Selection(), QRect(QPoint(0, 3), QPoint(2, 3)));
+    EXPECT_FALSE(dlg.BtnKopieren->isEnabled());
 }
 
 TEST_F(RTFTableDlgTest, FormatsOnSelectedCellsAndTheUndoLists) {
