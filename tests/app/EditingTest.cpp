@@ -1408,8 +1408,13 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     driver.setInterval(50);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (QDialog* dialog = dialogOfClass("TDlgRTFText"); dialog && !typed) {
+            // The keys of a window act once it is the active one.
+            if (QApplication::activeWindow() != dialog) {
+                dialog->activateWindow();
+                return;
+            }
             typed = true;
-            // Bold and italic by their keys, with the editor in the focus.
+            // Bold and italic by their keys.
             QWidget* editor = dialog->findChild<QWidget*>(QStringLiteral("rtf"));
             QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
             QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
