@@ -4,6 +4,7 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -532,7 +533,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         if (!Header->HasLoadOption(loOnlyListText)) State.destination = TDestination::Skip;
         break;
     default:
-        if (!BeginNumberingDestination(action)) State.destination = TDestination::Skip;
+        if (!BeginNumberingDestination(action, value)) State.destination = TDestination::Skip;
     }
 }
 
@@ -720,6 +721,13 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
+    if (State.listOverride > 0 && par.numberStyle && !par.firstIndent && !par.leftIndent) {
+        // A list paragraph without indents of its own takes its level's.
+        if (const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par)) {
+            par.firstIndent = style->IndentFirst;
+            par.leftIndent = style->IndentLeft;
+        }
+    }
     par.rightIndent = p.rightIndent;
     par.spaceBefore = p.spaceBefore;
     par.spaceAfter = p.spaceAfter;

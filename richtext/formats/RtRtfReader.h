@@ -86,6 +86,8 @@ protected:
         uint8_t kind = 6;  // decimal
         int32_t start = 0;
         int32_t indent = 0;
+        int32_t indentLeft = 0;   // a list level's \li and \fi
+        int32_t indentFirst = 0;
         int32_t size = 0;
         bool usePrev = false;
         std::string font;
@@ -299,16 +301,20 @@ private:
 
     // Numbering (RtRtfReaderNumbering.cpp).
     TNumberingLevel numbering_;
+    bool numberingSection_ = false;  // the group is a level of the outline table (\pnseclvl)
     std::vector<TListRead> lists_;
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
-    bool BeginNumberingDestination(int32_t action);
+    bool BeginNumberingDestination(int32_t action, int32_t value);
     bool NumberingAction(int32_t action, int32_t value);
     bool NumberingChar(char ch);
     void NumberingFont(int32_t value);
     void EndNumberingGroup();
     void EndListLevel();
     int32_t NumberingStyleOf(const TNumberingLevel& level, int32_t group = 0);
+    // Levels 1 to 9 of a numbering group number in the outline group 1; the
+    // level's style there takes what was read unless it is locked.
+    int32_t OutlineStyleOf(const TNumberingLevel& level);
     // A list of the list table numbers its paragraphs as a numbering group of its own.
     int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);

@@ -80,6 +80,7 @@ void TRtRTFWriter::ResetOutput() {
     rowOpen_ = false;
     openGroups_ = 0;
     groupOverrides_.clear();
+    outlineTableWritten_ = false;
     styleSheetWritten_ = false;
 }
 
@@ -144,7 +145,9 @@ int32_t TRtRTFWriter::BeginWrite() {
     FindWhite();
     AppendPageFormat(out);
     AppendInfo(out);
+    Text->UpdateNumbering();
     AppendListTable(out);
+    AppendOutlineTable(out);
     AppendStyleSheet(out);
     out += "\r\n";
     return Put(out);

@@ -75,12 +75,17 @@ private:
     void AppendInfo(std::string& out) const;
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
-    // The numbering group of a numbered paragraph.
-    void AppendNumbering(std::string& out) const;
     // The list table and the style sheet (RtRtfWriterStyles.cpp).
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
     bool styleSheetWritten_ = false;
     void AppendListTable(std::string& out);
+    // The outline group's levels as the old outline table (soOldStyleOutlineStyleTable).
+    void AppendOutlineTable(std::string& out);
+    bool outlineTableWritten_ = false;
+    void AppendNumberingWords(std::string& out, const TRtRTFNumberingStyle& style, int32_t start) const;
+    // The number text for other readers, and the numbering group or list reference.
+    void AppendNumberText(std::string& out, bool inList) const;
+    void AppendNumbering(std::string& out) const;
     void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;

@@ -39,18 +39,6 @@ const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
     }
 }
 
-// Numbering kinds as words.
-const char* NumberingWord(TRtNumberStyle style) {
-    switch (style) {
-    case rt_bullet: return "\\pnlvlblt";
-    case rt_lg_a: return "\\pnucltr";
-    case rt_a: return "\\pnlcltr";
-    case rt_lg_i: return "\\pnucrm";
-    case rt_i: return "\\pnlcrm";
-    default: return "\\pndec";
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -177,26 +165,6 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
     if (result == 0 && last && !last->IsCell()) close = "\\par" + close;
     if (result == 0) result = Put(close + "}\r\n");
     return result;
-}
-
-void TRtRTFWriter::AppendNumbering(std::string& out) const {
-    if (Par->numberStyle == 0 || AppendListReference(out)) return;
-    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
-    // A group not in the list table is not written; a plain list style is.
-    if (!style || style->Group != 0) return;
-    out += "{\\*\\pn";
-    if (Par->numberLevel > 0) AppendWord(out, "\\pnlvl", Par->numberLevel);
-    out += NumberingWord(style->Style);
-    if (Par->numberStart > 1) AppendWord(out, "\\pnstart", Par->numberStart);
-    if (const int32_t font = FontNumberOf(style->Font); font >= 0) AppendWord(out, "\\pnf", font);
-    if (style->Size > 0) AppendWord(out, "\\pnfs", style->Size * 2);
-    if (style->UsePrev) out += "\\pnprev";
-    AppendWord(out, "\\pnhang\\pnindent", style->Indent);
-    out += "{\\pntxtb ";
-    AppendEscapedName(out, style->TextB);
-    out += "}{\\pntxta ";
-    AppendEscapedName(out, style->TextA);
-    out += "}}";
 }
 
 namespace {

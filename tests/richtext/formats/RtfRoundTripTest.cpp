@@ -359,6 +359,64 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     ExpectStableRoundTrip(first);
 }
 
+// The older outline table (\pnseclvl) and \pn groups with a level number in
+// the outline group 1; list levels keep their indents and \levelprev.
+TEST(RtfWriter, OutlineTableAndListLevelsRoundTrip) {
+    const std::string outline =
+        "{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang{\\pntxta .}}"
+        "{\\*\\pnseclvl2\\pnucltr\\pnstart1\\pnindent720\\pnhang{\\pntxta )}}"
+        "\\pard{\\pntext I.\\tab}{\\*\\pn\\pnlvl1\\pnucrm\\pnindent720{\\pntxta .}}Eins\\par"
+        "\\pard{\\pntext A)\\tab}{\\*\\pn\\pnlvl2\\pnucltr\\pnindent720{\\pntxta )}}Zwei";
+    const std::string lists =
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\leveljc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc4\\leveljc0\\levelprev1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li1440}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+        "\\pard{\\listtext 1.\\tab}\\ls1 Drei\\par"
+        "\\pard\\li200{\\listtext 1.a)\\tab}\\ls1\\ilvl1 Vier";
+    const auto numberTexts = [](TRtRTFText& text) {
+        text.UpdateNumbering();
+        std::vector<std::string> numbers;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            TRtRTFNumberingStyle* style = nullptr;
+            numbers.push_back(text.GetNumberText(p, style) + "@" + std::to_string(style ? style->Group : -1));
+        }
+        return numbers;
+    };
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + outline + "\\par" + lists + "}");
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Eins|Zwei|Drei|Vier") << "number texts for other readers are skipped";
+    const std::vector<std::string> expected = {"I.@1", "A)@1", "1.@2", "1.a)@2"};
+    EXPECT_EQ(numberTexts(t), expected);
+    const TParagraph* third = t.ParagraphByIndex(2);
+    EXPECT_EQ(third->firstIndent, -360);
+    EXPECT_EQ(third->leftIndent, 720) << "the level's indents";
+    const TParagraph* fourth = t.ParagraphByIndex(3);
+    EXPECT_EQ(fourth->firstIndent, 0);
+    EXPECT_EQ(fourth->leftIndent, 200) << "its own indents";
+
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\listtext\\f0 1.a)\\tab}\\ls2\\ilvl1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelnfc4\\fi-360\\li1440"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelprev1"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(numberTexts(copy.text), expected) << "the outline group comes back as group 1";
+
+    // The old form: the outline table, and the outline paragraphs as \pn groups.
+    TRtfText older;
+    older.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + outline + "}");
+    older.text.Header().StoreOptions |= OptionBit(soOldStyleOutlineStyleTable);
+    const std::string old = older.Save();
+    EXPECT_NE(old.find("\\sectd\r\n{\\*\\pnseclvl1\\pnucrm\\pnhang\\pnindent720{\\pntxtb }{\\pntxta .}}"),
+              std::string::npos) << old;
+    EXPECT_NE(old.find("{\\pntext\\f0 A)\\tab}{\\*\\pn\\pnlvl2\\pnucltr"), std::string::npos) << old;
+    TRtfText oldCopy;
+    oldCopy.Load(old);
+    EXPECT_EQ(Kept(oldCopy.text), Kept(older.text));
+    EXPECT_EQ(numberTexts(oldCopy.text), (std::vector<std::string>{"I.@1", "A)@1"}));
+}
+
 // Style names go out as a style sheet and paragraphs of an outline group as
 // a list of the list table; both come back with the same names and levels.
 TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
@@ -378,7 +436,7 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
     }
     const std::string rtf = ExpectStableRoundTrip(source);
     EXPECT_NE(rtf.find("{\\stylesheet{\\s1 kapitel;}{\\s2 abschnitt;}{\\s3 ungenutzt;}}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\s2\\ql\\ls1\\ilvl1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
     TRtfText copy;
     copy.Load(rtf);
