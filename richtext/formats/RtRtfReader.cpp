@@ -72,6 +72,8 @@ void TRtRtfReader::ResetRead() {
     ResetTables();
     fieldInstruction_.clear();
     hyperlinkTarget_.clear();
+    fieldMask_.clear();
+    mergePoint_ = 0;
     headerChain_ = nullptr;
     specialHeaders_ = false;
     numbering_ = {};
@@ -341,6 +343,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::BookmarkName: return &bookmarkName_;
     case TDestination::CellName: return &cellName_;
     case TDestination::CellComment: return &cellComment_;
+    case TDestination::FieldMask: return &fieldMask_;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
     default: return nullptr;
@@ -400,6 +403,7 @@ void TRtRtfReader::PutTextChar(char ch) {
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
+    if (State.destination == TDestination::FieldResult && StoreMergeResult(ch)) return;
     StoreSymbol(ch);
 }
 
@@ -525,6 +529,11 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
         fieldInstruction_.clear();
+        fieldMask_.clear();
+        break;
+    case 45:  // wpfldfrm
+        if (State.destination == TDestination::FieldInstruction) State.destination = TDestination::FieldMask;
+        else State.destination = TDestination::Skip;
         break;
     case 43:  // shprslt: read as text
     case 44:  // do
@@ -548,11 +557,16 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 31: SetStyleBit(a, afsProtected, on); break;
     case 44: SetStyleBit(a, afsStrikeOut, on); break;
     case 52: SetStyleBit(a, afsHidden, on); break;
+    case 51:  // inaut: automatic text
+        SetStyleBit(a, afsAutomatic, on);
+        if (on) a.style &= ~afsIsInsertpoint;
+        break;
     case 53: a.style &= ~(afsSuper | afsSub); break;
     case 54: case 159: SetStyleBit(a, afsSuper, on); break;
     case 55: case 160: SetStyleBit(a, afsSub, on); break;
     case 23: {  // plain
-        const uint32_t keep = a.style & afsBookmark;
+        // The result of a hyperlink field stays a hyperlink.
+        const uint32_t keep = a.style & (afsBookmark | (hyperlinkTarget_.empty() ? 0 : afsHyperLink));
         const int32_t reference = keep ? a.reference : 0;
         a = TAttr{};
         a.style = keep;

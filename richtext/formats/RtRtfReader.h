@@ -60,6 +60,7 @@ public:
         Picture,  // hex digits of picture data
         CellName,
         CellComment,
+        FieldMask,  // the engine's field-mask group inside an instruction
     };
 
     TRtRtfReader();
@@ -241,6 +242,14 @@ private:
     static constexpr size_t kMaxInstruction = 1024;
     std::string fieldInstruction_;
     std::string hyperlinkTarget_;
+    std::string fieldMask_;
+    // A merge field's insert point: its first result character marks it,
+    // the others are its automatic text.
+    int32_t mergePoint_ = 0;
+    bool mergeMarked_ = false;
+    bool StoreMergeResult(char ch);
+    void InsertPageReference(const std::string& arguments);
+    int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
     void InsertFieldObject(const std::string& name, const std::string& mask);
     void StoreSymbolCode(const std::string& arguments);

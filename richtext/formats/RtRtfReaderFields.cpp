@@ -2,6 +2,7 @@
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/Codepage1252.h"
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtObjectField.h"
@@ -47,8 +48,7 @@ std::string NextFieldWord(const std::string& text, size_t& at) {
 }
 
 // Instructions whose result is read as text.
-constexpr std::string_view kResultAsText[] = {"TOC ", "PAGEREF ", "REF ", "PRIVATE", "MERGEFIELD ",
-                                              "INCLUDEPICTURE ", "IMPORT "};
+constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE", "INCLUDEPICTURE ", "IMPORT "};
 
 // Header and footer ranges of the page-property list by kind word.
 constexpr int32_t kFirstPageWord = 102;
@@ -64,6 +64,19 @@ void TRtRtfReader::ReadFieldInstruction() {
     fieldInstruction_.clear();
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
+    }
+    if (StartsWithWord(instruction, "PAGEREF ")) {
+        InsertPageReference(instruction.substr(8));
+        return;
+    }
+    if (StartsWithWord(instruction, "MERGEFIELD ")) {
+        size_t at = 11;
+        const std::string name = NextFieldWord(instruction, at);
+        if (!name.empty() && Text->IsAttrMode()) {
+            mergePoint_ = FindOrAddInsertpoint(name);
+            mergeMarked_ = false;
+        }
+        return;
     }
     if (StartsWithWord(instruction, "HYPERLINK ")) {
         size_t at = 10;
@@ -121,6 +134,39 @@ void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
     StoreWithAttr(char(value), attr);
 }
 
+void TRtRtfReader::InsertPageReference(const std::string& arguments) {
+    size_t at = 0;
+    const std::string name = NextFieldWord(arguments, at);
+    if (name.empty() || !Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+    const int32_t id = Text->ObjRefs().FindOrAddNamed(name, tosPageRef);
+    if (TTextObj* reference = Text->ObjRefs().GetItem(id)) reference->extra = fieldMask_;
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = id;
+    StoreWithAttr(kObjectChar, attr);
+    // The object shows the page; the result written for other readers goes.
+    State.destination = TDestination::Skip;
+}
+
+int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {
+    TRtInsertpointList& points = Text->Insertpoints();
+    for (TRtListItem* item = points.FirstItem(); item; item = item->next) {
+        if (static_cast<const TRtInsertpointItem&>(*item).name == name) return item->id;
+    }
+    return points.AddInsertpoint(name, {}, 0, {});
+}
+
+bool TRtRtfReader::StoreMergeResult(char ch) {
+    if (mergePoint_ == 0) return false;
+    TAttr attr = State.attr;
+    attr.style &= ~(afsIsInsertpoint | afsAutomatic | afsIsObject);
+    attr.style |= mergeMarked_ ? afsAutomatic : afsIsInsertpoint;
+    attr.reference = mergePoint_;
+    mergeMarked_ = true;
+    StoreWithAttr(ch, attr);
+    return true;
+}
+
 void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
     if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
     auto field = std::make_unique<TRtObjectField>();
@@ -134,6 +180,7 @@ void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string&
 }
 
 void TRtRtfReader::EndFieldResult() {
+    mergePoint_ = 0;
     if (hyperlinkTarget_.empty()) return;
     // The target follows the visible text as hidden text.
     TAttr attr = State.attr;

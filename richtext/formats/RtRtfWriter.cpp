@@ -16,7 +16,7 @@ struct TRtfStyleWord {
 constexpr TRtfStyleWord kRtfStyleWords[] = {
     {afsBold, "\\b"},        {afsItalic, "\\i"},     {afsUnderline, "\\ul"}, {afsSuper, "\\super"},
     {afsSub, "\\sub"},       {afsStrikeOut, "\\strike"}, {afsHidden, "\\v"},  {afsHyperLink, "\\uldb"},
-    {afsProtected, "\\shad"},
+    {afsProtected, "\\shad"}, {afsAutomatic, "\\inaut1"},
 };
 
 constexpr char kRtfHex[] = "0123456789abcdef";
@@ -81,6 +81,7 @@ void TRtRTFWriter::ResetOutput() {
     openGroups_ = 0;
     groupOverrides_.clear();
     outlineTableWritten_ = false;
+    linkOpen_ = skipLinkTarget_ = mergeOpen_ = false;
     styleSheetWritten_ = false;
 }
 
@@ -154,8 +155,10 @@ int32_t TRtRTFWriter::BeginWrite() {
 }
 
 int32_t TRtRTFWriter::EndWrite() {
-    // A walk that stopped inside a row closes its groups here.
-    const std::string close(size_t(std::max(0, openGroups_)), '}');
+    // A walk that stopped inside a field or a row closes its groups here.
+    std::string close;
+    CloseAllFields(close);
+    close.append(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
     rowOpen_ = false;
     return Put(close + "\r\n}");
@@ -223,24 +226,39 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
 }
 
 int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
-    std::string out = "\\plain";
-    AppendWord(out, "\\f", fontNumbers_[attr.font]);
-    AppendWord(out, "\\fs", attr.size ? attr.size * 2 : 20);
-    AppendWord(out, "\\cf", ColorNumber(attr.textColor));
-    if (attr.backColor) AppendWord(out, "\\cb", ColorNumber(attr.backColor));
-    for (const TRtfStyleWord& w : kRtfStyleWords) {
-        if (attr.Has(w.bit)) out += w.word;
+    std::string out;
+    CloseFields(out, attr);
+    if (skipLinkTarget_) {
+        if (attr.Has(afsHidden)) return Put(out);
+        skipLinkTarget_ = false;
     }
+    const bool opensLink = OpenLinkField(out, attr);
+    std::string words = "\\plain";
+    AppendWord(words, "\\f", fontNumbers_[attr.font]);
+    AppendWord(words, "\\fs", attr.size ? attr.size * 2 : 20);
+    AppendWord(words, "\\cf", ColorNumber(attr.textColor));
+    if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
+    for (const TRtfStyleWord& w : kRtfStyleWords) {
+        if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
+    }
+    std::string merge;
+    OpenMergeField(merge, attr);
     // Attributes that differ only where RTF does not see it make no new run.
-    if (runWritten_ && out == lastRun_) return 0;
+    if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
     runWritten_ = true;
-    lastRun_ = out;
+    lastRun_ = words;
+    out += words;
     out += ' ';
+    out += merge;
     return Put(out);
 }
 
 int32_t TRtRTFWriter::WriteChars(int32_t count) {
     const int32_t available = std::max(0, std::min(count, int32_t(Line->Length()) - CharIndex));
+    if (skipLinkTarget_) {
+        CharIndex += available;
+        return 0;
+    }
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
     std::string out;
@@ -277,11 +295,12 @@ int32_t TRtRTFWriter::WriteLineEnd() {
 }
 
 int32_t TRtRTFWriter::EndParagraph() {
+    std::string out;
+    CloseAllFields(out);
     if (WritesAsCell()) {
         // The row ends with its last cell, and with the last cell written.
         const bool rowEnds =
             !Par->Has(pfNextCell) || !Par->next || !Par->next->IsCell() || !AnotherParFollows;
-        std::string out;
         AppendCellNames(out);
         out += "\\cell}";
         --openGroups_;
@@ -293,8 +312,8 @@ int32_t TRtRTFWriter::EndParagraph() {
         out += "\r\n";
         return Put(out);
     }
-    if (!AnotherParFollows) return 0;
-    return Put("\\par\r\n", 6);
+    if (AnotherParFollows) out += "\\par\r\n";
+    return Put(out);
 }
 
 

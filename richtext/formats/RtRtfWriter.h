@@ -69,6 +69,20 @@ private:
     void AppendCellNames(std::string& out) const;
 
     // Fields, headers and footers, numbering (RtRtfWriterFields.cpp).
+    bool linkOpen_ = false;        // a hyperlink field's result is being written
+    bool skipLinkTarget_ = false;  // the hidden target after it, already in the field
+    bool mergeOpen_ = false;       // a merge field, its automatic text as result
+    // Closes the fields the run starting with `attr` leaves.
+    void CloseFields(std::string& out, const TAttr& attr);
+    void CloseAllFields(std::string& out);
+    // A hyperlink with its target as hidden text after it opens a field
+    // (soWordHyperLinkFormat); without a target it stays "\uldb" text.
+    bool OpenLinkField(std::string& out, const TAttr& attr);
+    // An insert point with a name opens a merge field for its character.
+    void OpenMergeField(std::string& out, const TAttr& attr);
+    // The hidden text after the hyperlink at the current place.
+    std::string HyperlinkTarget() const;
+    int32_t WritePageReference(TTextObj& reference);
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.

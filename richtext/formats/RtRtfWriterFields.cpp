@@ -4,6 +4,7 @@
 #include "foundation/Codepage1252.h"
 
 #include <cctype>
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "foundation/Stream.h"
 #include "richtext/model/PropertyCopy.h"
@@ -88,7 +89,80 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     out += '}';
 }
 
+void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
+    if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint))) {
+        out += '}';
+        mergeOpen_ = false;
+        runWritten_ = false;
+    }
+    if (linkOpen_ && !attr.Has(afsHyperLink)) {
+        out += "}}}";
+        linkOpen_ = false;
+        runWritten_ = false;
+        skipLinkTarget_ = attr.Has(afsHidden);
+    }
+}
+
+void TRtRTFWriter::CloseAllFields(std::string& out) {
+    CloseFields(out, TAttr{});
+    skipLinkTarget_ = false;
+}
+
+bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
+    if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return false;
+    const std::string target = HyperlinkTarget();
+    if (target.empty()) return false;
+    out += "{\\field{\\*\\fldinst { HYPERLINK \"";
+    AppendEscapedName(out, target);
+    out += "\"}}{\\fldrslt{";
+    linkOpen_ = true;
+    return true;
+}
+
+void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
+    if (!attr.Has(afsIsInsertpoint)) return;
+    const TRtInsertpointItem* point = Text->Insertpoints().FindItem(attr.reference);
+    if (!point || point->name.empty()) return;
+    // The insert point's character is the field's result, its automatic text after it.
+    const bool quoted = point->name.find(' ') != std::string::npos;
+    out += "{\\field{\\*\\fldinst{MERGEFIELD ";
+    if (quoted) out += '"';
+    AppendEscapedName(out, point->name);
+    if (quoted) out += '"';
+    out += " }}";
+    mergeOpen_ = true;
+}
+
+std::string TRtRTFWriter::HyperlinkTarget() const {
+    std::string hidden;
+    for (const TLine* line = Line; line; line = line->next) {
+        for (int32_t i = line == Line ? CharIndex : 0; i < int32_t(line->Length()); ++i) {
+            const TAttr a = Text->GetAttr(line, i);
+            if (a.Has(afsHyperLink) && hidden.empty()) continue;
+            if (!a.Has(afsHidden) || a.Has(afsHyperLink)) return hidden;
+            hidden += line->CharAt(uint32_t(i));
+        }
+    }
+    return hidden;
+}
+
+int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
+    std::string page;
+    Text->GetReferenceText(&reference, Par, page, kObjectChar, CharIndex - 1, Line);
+    std::string out = "{\\field{\\*\\fldinst{PAGEREF ";
+    AppendEscapedName(out, reference.name);
+    out += " \\\\h}{\\*\\wpfldfrm{";
+    AppendEscapedName(out, reference.extra);
+    out += "}}}{\\fldrslt{";
+    AppendEscapedName(out, page);
+    out += "}}}";
+    return Put(out);
+}
+
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
+    if (reference && reference->kind == tokTextCode && reference->subKind == tosPageRef) {
+        return WritePageReference(*reference);
+    }
     if (auto* picture = reference ? dynamic_cast<TRtOImageObject*>(reference->object) : nullptr) {
         std::string out;
         AppendPicture(out, *picture, *reference);

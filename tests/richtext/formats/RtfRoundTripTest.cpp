@@ -4,6 +4,7 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -472,6 +473,57 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
     EXPECT_NE(rtf.find("{\\info{\\title Preisliste}\r\n{\\author Anna M\\'fcller}\r\n{\\*\\company Zorbit GmbH}"),
               std::string::npos)
         << rtf;
+}
+
+// Hyperlink, page-reference and merge fields as word processors write them
+// come back as a hyperlink with its hidden target, a page-reference object
+// and insert points with their automatic text, and are written as fields.
+TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\plain\\fs20 Siehe "
+               "{\\field{\\*\\fldinst { HYPERLINK \"https://zorbit.example/a b\" }}{\\fldrslt {\\ul\\cf1 Seite}}} "
+               "{\\*\\bkmkstart Kap1}Kapitel{\\*\\bkmkend Kap1} auf S. "
+               "{\\field{\\*\\fldinst { PAGEREF Kap1 \\\\h }{\\*\\wpfldfrm{Seite #}}}{\\fldrslt 3}}.\\par "
+               "Liebe {\\field{\\*\\fldinst { MERGEFIELD \"Vor name\" }}{\\fldrslt \\'abVor name\\'bb}}, "
+               "{\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}!}");
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Siehe Seitehttps://zorbit.example/a b \x02Kapitel\x03 auf S. \x01.|"
+                         "Liebe \xabVor name\xbb, %!");
+    const TLine* line = t.FirstPar()->firstLine;
+    EXPECT_TRUE(t.GetAttr(line, 6).Has(afsHyperLink | afsUnderline));
+    EXPECT_TRUE(t.GetAttr(line, 11).Has(afsHidden));
+    const TTextObj* pageRef = t.ObjRefs().GetItem(t.GetAttr(line, 55).reference);
+    ASSERT_NE(pageRef, nullptr);
+    EXPECT_EQ(pageRef->subKind, tosPageRef);
+    EXPECT_EQ(pageRef->name, "Kap1");
+    EXPECT_EQ(pageRef->extra, "Seite #") << "the field mask";
+    // Per character of the second paragraph: the insert point it marks or belongs to.
+    const auto points = [](TRtRTFText& text) {
+        std::string marks;
+        const TLine* l = text.FirstPar()->next->firstLine;
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            const auto* point = text.Insertpoints().FindItem(a.reference);
+            if (a.Has(afsIsInsertpoint)) marks += "[" + (point ? point->name : "?") + "]";
+            else marks += a.Has(afsAutomatic) ? '+' : '.';
+        }
+        return marks;
+    };
+    EXPECT_EQ(points(t), "......[Vor name]+++++++++..[Ort].");
+
+    const std::string rtf = ExpectStableRoundTrip(first);
+    for (const char* written : {"{\\field{\\*\\fldinst { HYPERLINK \"https://zorbit.example/a b\"}}{\\fldrslt{",
+                                "{\\field{\\*\\fldinst{PAGEREF Kap1 \\\\h}{\\*\\wpfldfrm{Seite #}}}{\\fldrslt{",
+                                "{\\field{\\*\\fldinst{MERGEFIELD \"Vor name\" }}\\'ab\\plain",
+                                "{\\field{\\*\\fldinst{MERGEFIELD Ort }}%}"}) {
+        EXPECT_NE(rtf.find(written), std::string::npos) << written << "\n" << rtf;
+    }
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(points(copy.text), points(t));
+    const TTextObj* copied = copy.text.ObjRefs().GetItem(copy.text.GetAttr(copy.text.FirstPar()->firstLine, 55).reference);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->extra, "Seite #");
 }
 
 TEST(RtfWriter, BookmarksRoundTrip) {
