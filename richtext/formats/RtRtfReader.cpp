@@ -4,6 +4,7 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtRTFText.h"
@@ -74,6 +75,8 @@ void TRtRtfReader::ResetRead() {
     hyperlinkTarget_.clear();
     fieldMask_.clear();
     mergePoint_ = 0;
+    footnoteId_ = 0;
+    footnoteAnchorPending_ = false;
     headerChain_ = nullptr;
     specialHeaders_ = false;
     numbering_ = {};
@@ -144,6 +147,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
+    if (leaves && ending == TDestination::Footnote) EndFootnote();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     if (Groups.size() == 1) {
@@ -223,6 +227,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     // Word processors give a picture twice: as a picture in "\shppict" and
     // as a metafile for older readers; the first is taken.
     if (word == "shppict") return;
+    if (word == "chftn") {
+        if (State.destination != TDestination::Footnote) footnoteAnchorPending_ = true;
+        return;
+    }
     if (word == "nonshppict") {
         State.destination = TDestination::Skip;
         return;
@@ -344,6 +352,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellName: return &cellName_;
     case TDestination::CellComment: return &cellComment_;
     case TDestination::FieldMask: return &fieldMask_;
+    case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
     default: return nullptr;
@@ -531,6 +540,9 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         fieldInstruction_.clear();
         fieldMask_.clear();
         break;
+    case 9:  // footnote
+        BeginFootnote();
+        break;
     case 45:  // wpfldfrm
         if (State.destination == TDestination::FieldInstruction) State.destination = TDestination::FieldMask;
         else State.destination = TDestination::Skip;
@@ -708,6 +720,13 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
+    if (State.destination == TDestination::Footnote) {
+        // The footnote's own formatting is not kept; its number is.
+        if (action == 70) {
+            if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
+        }
+        return;
+    }
     if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
         ParagraphAction(action, value) || TableAction(action, value)) {
         return;

@@ -61,6 +61,7 @@ public:
         CellName,
         CellComment,
         FieldMask,  // the engine's field-mask group inside an instruction
+        Footnote,   // footnote text, kept as plain text in the text's footnote list
     };
 
     TRtRtfReader();
@@ -271,6 +272,15 @@ private:
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
     void DropHeaderFooter();
+
+    // Footnotes: the character before the footnote group is its anchor.
+    static constexpr size_t kMaxFootnoteText = 4096;
+    int32_t footnoteId_ = 0;
+    char footnoteAnchor_ = 0;
+    std::string footnoteText_;
+    bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
+    void BeginFootnote();
+    void EndFootnote();
 
     // Document information and user properties, kept in the text's extra data.
     static constexpr size_t kMaxInfoText = 4096;

@@ -2,6 +2,7 @@
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/Codepage1252.h"
+#include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/PropertyCopy.h"
@@ -217,6 +218,52 @@ void TRtRtfReader::CloseOpenBookmarks() {
         openBookmarks_.pop_back();
         StoreWithAttr(kCodeCloseChar, attr);
     }
+}
+
+// ---- footnotes
+
+void TRtRtfReader::BeginFootnote() {
+    const bool pending = std::exchange(footnoteAnchorPending_, false);
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter ||
+                        State.destination == TDestination::FieldResult;
+    if (!inText || !Text->IsAttrMode()) {
+        State.destination = TDestination::Skip;
+        return;
+    }
+    footnoteId_ = Text->Footnotes().AddNamedItem({}, 0, 0);
+    footnoteText_.clear();
+    // The character stored last becomes the anchor, unless it marks
+    // something else or the word processor gave a mark of its own.
+    const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
+    const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote | afsAutomatic);
+    if (LineChars > 0 && !pending && !taken) {
+        TAttr anchor = last;
+        anchor.style = (anchor.style | afsIsFootnote) & ~(afsHidden | afsSuper);
+        anchor.reference = footnoteId_;
+        Text->PutAttr(Line, LineChars - 1, anchor);
+        footnoteAnchor_ = Line->CharAt(uint32_t(LineChars - 1));
+    } else {
+        TAttr anchor = State.attr;
+        anchor.style = (anchor.style | afsIsFootnote) & ~(afsHidden | afsSuper | afsIsObject | afsIsInsertpoint);
+        anchor.reference = footnoteId_;
+        footnoteAnchor_ = pending ? '*' : '?';
+        StoreWithAttr(footnoteAnchor_, anchor);
+    }
+    State.destination = TDestination::Footnote;
+}
+
+void TRtRtfReader::EndFootnote() {
+    std::string text = std::exchange(footnoteText_, {});
+    // The anchor is repeated at the start of the text, before or after a TAB.
+    const auto skipBlanks = [&text] {
+        const size_t start = text.find_first_not_of(" \t");
+        text.erase(0, start == std::string::npos ? text.size() : start);
+    };
+    skipBlanks();
+    if (!text.empty() && text.front() == footnoteAnchor_) text.erase(0, 1);
+    skipBlanks();
+    std::erase_if(text, [](char c) { return uint8_t(c) < 32; });
+    if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = text;
 }
 
 // ---- headers and footers

@@ -40,6 +40,8 @@ public:
     int32_t BeginParagraph() override;
     int32_t WriteObject(char code, int32_t id, TTextObj* reference) override;
     int32_t WriteBookmark(char code, int32_t id, TTextObj* reference) override;
+    // The anchor character with the footnote's text in a footnote group.
+    int32_t WriteFootnote(int32_t id) override;
 
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.

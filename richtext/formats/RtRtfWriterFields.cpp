@@ -4,6 +4,7 @@
 #include "foundation/Codepage1252.h"
 
 #include <cctype>
+#include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "foundation/Stream.h"
@@ -180,6 +181,23 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     out += "}}{\\*\\fldrslt{";
     AppendEscapedName(out, field->FieldName);
     out += "}}}";
+    return Put(out);
+}
+
+int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
+    std::string anchor;
+    AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
+    const TRtFootnoteItem* note = Text->Footnotes().FindItem(id);
+    // The style and language words are for other readers.
+    std::string out = "{\\cs16\\super " + anchor + "{\\*\\footnote";
+    if (note && note->noteValue > 0) {
+        AppendWord(out, "\\wpfnnr", note->noteValue);
+        out += ' ';
+    }
+    out += "\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
+    if (note) AppendEscapedName(out, note->text);
+    out += "}}";
+    runWritten_ = false;
     return Put(out);
 }
 

@@ -4,6 +4,7 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtOPictureObject.h"
@@ -524,6 +525,41 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     const TTextObj* copied = copy.text.ObjRefs().GetItem(copy.text.GetAttr(copy.text.FirstPar()->firstLine, 55).reference);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->extra, "Seite #");
+}
+
+// A footnote's anchor is the character before its group (or a mark of its
+// own for "\chftn"); its text goes to the footnote list without the repeated anchor.
+TEST(RtfWriter, FootnotesRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\plain\\fs20 Preis{\\cs16\\super \\chftn}"
+               "{\\footnote \\pard\\plain\\s15\\fs20 {\\cs16\\super \\chftn } ohne Steuer.\\par}, Menge 3"
+               "{\\*\\footnote\\wpfnnr7 \\pard\\plain\\s15{\\cs16\\super 3}\\tab St\\'fcck \\{netto\\}}.\\par x}");
+    const auto notes = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (uint32_t i = 0; i < p->firstLine->Length(); ++i) {
+                const TAttr a = text.GetAttr(p->firstLine, int32_t(i));
+                if (!a.Has(afsIsFootnote)) continue;
+                const TRtFootnoteItem* note = text.Footnotes().FindItem(a.reference);
+                found.push_back(p->firstLine->CharAt(i) +
+                                (note ? ":" + note->text + "/" + std::to_string(note->noteValue) : "?"));
+            }
+        }
+        return found;
+    };
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Preis*, Menge 3.|x") << "the footnote's paragraph end stays in the footnote";
+    const std::vector<std::string> expected = {"*:ohne Steuer./0", "3:St\xfc" "ck {netto}/7"};
+    EXPECT_EQ(notes(t), expected);
+    EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 14).Has(afsSuper));
+
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\cs16\\super *{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031"
+                       "{\\cs16\\super *}\r\nohne Steuer.}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(notes(copy.text), expected);
 }
 
 TEST(RtfWriter, BookmarksRoundTrip) {
