@@ -147,6 +147,10 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
+    // A file name outside a picture group is a picture of its own.
+    if (leaves && ending == TDestination::PictureFile && Groups.back().destination != TDestination::Picture) {
+        EndPicture();
+    }
     if (leaves && ending == TDestination::Footnote) EndFootnote();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
@@ -353,6 +357,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellComment: return &cellComment_;
     case TDestination::FieldMask: return &fieldMask_;
     case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
+    case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
     default: return nullptr;
@@ -542,6 +547,9 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 9:  // footnote
         BeginFootnote();
+        break;
+    case 11:  // picfile
+        BeginPictureFile();
         break;
     case 45:  // wpfldfrm
         if (State.destination == TDestination::FieldInstruction) State.destination = TDestination::FieldMask;

@@ -62,6 +62,7 @@ public:
         CellComment,
         FieldMask,  // the engine's field-mask group inside an instruction
         Footnote,   // footnote text, kept as plain text in the text's footnote list
+        PictureFile,  // the file name of a linked picture
     };
 
     TRtRtfReader();
@@ -310,13 +311,19 @@ private:
         int32_t kind = 0;  // 0 DIB, 1 PNG, 2 JPEG, 3 EMF, 4 WMF
         int32_t width = 0, height = 0, goalWidth = 0, goalHeight = 0;
         int32_t scaleX = 100, scaleY = 100;
+        std::string fileName;  // a linked picture's file
     };
+    static constexpr size_t kMaxFileName = 1024;
     TPictureRead picture_;
     void BeginPicture();
     void PictureHexDigit(char ch);
     void AppendPictureBytes(int32_t count);
     bool PictureAction(int32_t action, int32_t value);
     void EndPicture();
+    void BeginPictureFile();
+    // A picture that refers to its file by name; the text's object request
+    // loads it when it is shown.
+    void LinkPicture(const std::string& fileName, int32_t width, int32_t height);
 
     // Numbering (RtRtfReaderNumbering.cpp).
     TNumberingLevel numbering_;

@@ -49,7 +49,7 @@ std::string NextFieldWord(const std::string& text, size_t& at) {
 }
 
 // Instructions whose result is read as text.
-constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE", "INCLUDEPICTURE ", "IMPORT "};
+constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
 
 // Header and footer ranges of the page-property list by kind word.
 constexpr int32_t kFirstPageWord = 102;
@@ -65,6 +65,16 @@ void TRtRtfReader::ReadFieldInstruction() {
     fieldInstruction_.clear();
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
+    }
+    for (const std::string_view word : {std::string_view("INCLUDEPICTURE "), std::string_view("IMPORT ")}) {
+        if (!StartsWithWord(instruction, word)) continue;
+        // The picture the result shows is the linked one.
+        size_t at = word.size();
+        std::string file = NextFieldWord(instruction, at);
+        for (size_t i = 0; (i = file.find("\\\\", i)) != std::string::npos; ++i) file.erase(i, 1);
+        LinkPicture(file, 0, 0);
+        State.destination = TDestination::Skip;
+        return;
     }
     if (StartsWithWord(instruction, "PAGEREF ")) {
         InsertPageReference(instruction.substr(8));

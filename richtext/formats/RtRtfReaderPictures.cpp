@@ -9,6 +9,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr const char* kPictureExtensions[] = {".BMP", ".PNG", ".JPG", ".EMF", ".
 
 // Picture sizes are taken up to 100 inches.
 constexpr int32_t kMaxPictureTwips = 144000;
+constexpr int32_t kLinkedPictureTwips = 1440;
 
 }  // namespace
 
@@ -36,8 +38,14 @@ void TRtRtfReader::AppendPictureBytes(int32_t count) {
     }
 }
 
+void TRtRtfReader::BeginPictureFile() {
+    if (State.destination != TDestination::Picture) picture_ = {};
+    picture_.fileName.clear();
+    State.destination = TDestination::PictureFile;
+}
+
 bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
-    if (State.destination != TDestination::Picture) return false;
+    if (State.destination != TDestination::Picture && State.destination != TDestination::PictureFile) return false;
     const int32_t size = std::clamp(value, 0, kMaxPictureTwips);
     switch (action) {
     case 57: picture_.kind = 4; break;
@@ -53,9 +61,41 @@ bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
     return true;
 }
 
+void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32_t height) {
+    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || fileName.find_first_of("/\\", dot) != std::string::npos) return;
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    if (extension == ".JPEG") extension = ".JPG";
+    std::unique_ptr<TRtObject> object = CreateObjectForExtension(extension);
+    if (!object) return;
+    if (auto* image = dynamic_cast<TRtOImageObject*>(object.get())) image->FileExt = extension;
+    object->StreamName = fileName;
+    object->Loaded = false;
+    // Without a size in the text the picture takes an inch square until it is loaded.
+    object->WidthTwips = width > 0 ? width : kLinkedPictureTwips;
+    object->HeightTwips = height > 0 ? height : kLinkedPictureTwips;
+    TTextObj* reference = Text->ObjRefs().AddObject(object.get());
+    reference->width = object->WidthTwips;
+    reference->height = object->HeightTwips;
+    object.release();
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    StoreWithAttr(kObjectChar, attr);
+}
+
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
+    if (!picture.fileName.empty() && picture.bytes.empty()) {
+        std::string name = picture.fileName;
+        std::erase(name, '"');
+        const auto scaled = [](int32_t goal, int32_t scale) { return int32_t(int64_t(goal) * scale / 100); };
+        LinkPicture(name, scaled(picture.goalWidth, picture.scaleX), scaled(picture.goalHeight, picture.scaleY));
+        return;
+    }
     // Every decoded byte belongs to the picture, the last ones included.
     if (picture.bytes.empty() || picture.tooLarge || !Text->IsAttrMode()) return;
     std::unique_ptr<TRtObject> object;

@@ -68,6 +68,15 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     if (!word) return;
     TMemoryStream data;
     picture.SaveData(data);
+    if (data.Bytes().empty() && !picture.StreamName.empty() && !picture.Loaded) {
+        // A linked picture keeps its file's name and its size.
+        out += "{\\pict{\\*\\picfile ";
+        AppendEscapedName(out, picture.StreamName);
+        AppendWord(out, "}\\picwgoal", reference.width);
+        AppendWord(out, "\\pichgoal", reference.height);
+        out += '}';
+        return;
+    }
     if (data.Bytes().empty()) return;
     out += "{\\pict";
     out += word;

@@ -638,3 +638,34 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
               std::string::npos)
         << rtf;
 }
+
+// A picture that names its file (an INCLUDEPICTURE field, a picture file
+// name) refers to the file without reading it, and keeps the name and size.
+TEST(RtfWriter, LinkedPicturesKeepTheirFileNames) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 a{\\field{\\*\\fldinst { INCLUDEPICTURE "
+               "\"C:\\\\\\\\Bilder\\\\\\\\logo.png\" \\\\* MERGEFORMAT \\\\d }}{\\fldrslt {\\pict\\pngblip 8950}}}"
+               "b{\\pict{\\*\\picfile \"bild 2.jpg\"}\\picwgoal2000\\pichgoal1000}c{\\pict{\\*\\picfile notes.xyz}}}");
+    const auto links = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        const TLine* line = text.FirstPar()->firstLine;
+        for (uint32_t i = 0; i < line->Length(); ++i) {
+            const TTextObj* ref = text.ObjRefs().GetItem(text.GetAttr(line, int32_t(i)).reference);
+            const auto* object = ref ? dynamic_cast<const TRtObject*>(ref->object) : nullptr;
+            if (!object) continue;
+            found.push_back(object->StreamName + "/" + std::to_string(ref->width) + "x" + std::to_string(ref->height) +
+                            (object->Loaded ? "/loaded" : ""));
+        }
+        return found;
+    };
+    EXPECT_EQ(TextOf(first.text), "a\x01" "b\x01" "c") << "the field's picture result is not read twice; "
+                                                          "a file of no picture kind is dropped";
+    const std::vector<std::string> expected = {"C:\\Bilder\\logo.png/1440x1440", "bild 2.jpg/2000x1000"};
+    EXPECT_EQ(links(first.text), expected);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\pict{\\*\\picfile C:\\\\Bilder\\\\logo.png}\\picwgoal1440\\pichgoal1440}"), std::string::npos)
+        << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(links(copy.text), expected);
+}
