@@ -193,6 +193,10 @@ private:
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
+    bool ByteInCharset(char32_t code, uint8_t set, uint8_t& byte);
+    // The current font with another character set, added when needed; -1
+    // when the table is full or fonts are not taken.
+    int32_t FontWithCharset(uint8_t set);
 
     // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
     // definition while a row is being defined, else to the paragraph.
