@@ -78,6 +78,8 @@ void TRtRtfReader::ResetRead() {
     mergePoint_ = 0;
     footnoteId_ = 0;
     footnoteAnchorPending_ = false;
+    RawMode = false;
+    RawMatched = 0;
     headerChain_ = nullptr;
     specialHeaders_ = false;
     numbering_ = {};
@@ -102,7 +104,33 @@ void TRtRtfReader::ResetRead() {
 
 // ---- the byte loop
 
+namespace {
+constexpr std::string_view kRawCodeEnd = "\\wprtf0";
+}  // namespace
+
+void TRtRtfReader::RawChar(char ch) {
+    if (ch == kRawCodeEnd[RawMatched]) {
+        if (++RawMatched == kRawCodeEnd.size()) {
+            RawMode = false;
+            RawMatched = 0;
+            RawEndBlank = true;
+            State.attr.style &= ~afsIsRTFCode;
+        }
+        return;
+    }
+    // What matched so far was code after all.
+    for (size_t i = 0; i < RawMatched; ++i) OutputSymbol(kRawCodeEnd[i]);
+    RawMatched = ch == kRawCodeEnd[0] ? 1 : 0;
+    if (RawMatched == 0 && ch != 10 && ch != 13) OutputSymbol(ch);
+}
+
 void TRtRtfReader::ProcessChar(char ch) {
+    if (RawMode) {
+        RawChar(ch);
+        return;
+    }
+    // A blank after the word that ended the code delimits the word.
+    if (std::exchange(RawEndBlank, false) && ch == ' ') return;
     switch (ch) {
     case '\\':
         ReadControlWord();
@@ -617,6 +645,11 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 31: SetStyleBit(a, afsProtected, on); break;
     case 44: SetStyleBit(a, afsStrikeOut, on); break;
     case 52: SetStyleBit(a, afsHidden, on); break;
+    case 69:  // wprtf: raw RTF code follows
+        SetStyleBit(a, afsIsRTFCode, on);
+        RawMode = on && (State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter);
+        RawMatched = 0;
+        break;
     case 51:  // inaut: automatic text
         SetStyleBit(a, afsAutomatic, on);
         if (on) a.style &= ~afsIsInsertpoint;

@@ -143,6 +143,12 @@ protected:
     int32_t FallbackToSkip = 0;  // fallback characters of a \u still to drop
     TPageBlock Page;
     bool IntoEmptyText = false;
+    // Raw RTF code: after "\wprtf1" every byte up to the text "\wprtf0" is
+    // stored as a character of RTF code; how much of that text has matched.
+    bool RawMode = false;
+    size_t RawMatched = 0;
+    bool RawEndBlank = false;
+    void RawChar(char ch);
 
     virtual void PushGroup();
     virtual void PopGroup();
@@ -226,6 +232,7 @@ private:
     std::string tableName_;
     // The text that a naming destination collects, and its longest length.
     std::string* CollectedText(TDestination destination, size_t& limit);
+    int32_t cellFormat_ = -1;  // \wpcellfrm of the cell being read, -1 when none
     std::string cellName_;     // the name and comment of the cell being read
     std::string cellComment_;
     int32_t tableLeft_ = 0;

@@ -16,7 +16,7 @@ struct TRtfStyleWord {
 constexpr TRtfStyleWord kRtfStyleWords[] = {
     {afsBold, "\\b"},        {afsItalic, "\\i"},     {afsUnderline, "\\ul"}, {afsSuper, "\\super"},
     {afsSub, "\\sub"},       {afsStrikeOut, "\\strike"}, {afsHidden, "\\v"},  {afsHyperLink, "\\uldb"},
-    {afsProtected, "\\shad"}, {afsAutomatic, "\\inaut1"},
+    {afsProtected, "\\shad"}, {afsAutomatic, "\\inaut1"}, {afsIsRTFCode, "\\wprtf1"},
 };
 
 constexpr char kRtfHex[] = "0123456789abcdef";
@@ -81,7 +81,7 @@ void TRtRTFWriter::ResetOutput() {
     openGroups_ = 0;
     groupOverrides_.clear();
     outlineTableWritten_ = false;
-    linkOpen_ = skipLinkTarget_ = mergeOpen_ = false;
+    linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
     styleSheetWritten_ = false;
 }
 
@@ -208,6 +208,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
 void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
+    AppendParagraphMarks(out);
     if (Par->leftIndent) AppendWord(out, "\\li", Par->leftIndent);
     if (Par->firstIndent) AppendWord(out, "\\fi", Par->firstIndent);
     if (Par->rightIndent) AppendWord(out, "\\ri", Par->rightIndent);
@@ -223,6 +224,19 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     if (WritesAsCell()) return;
     AppendBorder(out, Par->border, false);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
+}
+
+void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
+    static constexpr std::pair<uint32_t, const char*> kMarks[] = {
+        {pfHidden, "\\wpparhide"},      {pfNoWrap, "\\wpparnowwrap"},  {pfNoParLines, "\\wpnoparlines"},
+        {pfProtected, "\\wpparprot"},   {pfHeaderBand, "\\wpmergestart"}, {pfFooterBand, "\\wpmergeend"},
+        {pfContentsEntry, "\\toc1"},
+    };
+    for (const auto& [flag, word] : kMarks) {
+        if (Par->Has(flag)) out += word;
+    }
+    if (Par->parId) AppendWord(out, "\\wpparid", Par->parId);
+    if (Par->outlineLevel) AppendWord(out, "\\wplevel", Par->outlineLevel);
 }
 
 int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
@@ -247,6 +261,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
     runWritten_ = true;
     lastRun_ = words;
+    rawOpen_ = attr.Has(afsIsRTFCode);
     out += words;
     out += ' ';
     out += merge;
@@ -258,6 +273,13 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     if (skipLinkTarget_) {
         CharIndex += available;
         return 0;
+    }
+    if (RunAttr.Has(afsIsRTFCode) && Line->HasAttrs()) {
+        // RTF code goes out as it is, for the program that reads it.
+        std::string code;
+        for (int32_t i = 0; i < available; ++i) code += Line->CharAt(uint32_t(CharIndex + i));
+        CharIndex += available;
+        return Put(code);
     }
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);

@@ -74,6 +74,7 @@ private:
     bool linkOpen_ = false;        // a hyperlink field's result is being written
     bool skipLinkTarget_ = false;  // the hidden target after it, already in the field
     bool mergeOpen_ = false;       // a merge field, its automatic text as result
+    bool rawOpen_ = false;         // RTF code was written and "\\wprtf0" has not ended it
     // Closes the fields the run starting with `attr` leaves.
     void CloseFields(std::string& out, const TAttr& attr);
     void CloseAllFields(std::string& out);
@@ -115,6 +116,8 @@ private:
     void AppendBorder(std::string& out, const TBorderBlock& border, bool cell) const;
     void AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const;
     void AppendParagraphProps(std::string& out) const;
+    // Paragraph flags of the engine's own, the contents mark, id and outline level.
+    void AppendParagraphMarks(std::string& out) const;
     void AppendRowStart(std::string& out);
     void AppendCellDefinition(std::string& out, const TParagraph& cell, int32_t left, int64_t span) const;
 };

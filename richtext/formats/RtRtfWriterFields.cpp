@@ -100,6 +100,12 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
 }
 
 void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
+    // RTF code ends before every run start, whose words would be code else.
+    if (rawOpen_) {
+        out += "\\wprtf0";
+        rawOpen_ = false;
+        runWritten_ = false;
+    }
     if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint))) {
         out += '}';
         mergeOpen_ = false;

@@ -79,7 +79,8 @@ struct TKept {
     std::vector<std::tuple<int, int, std::string>> headers;
     std::vector<std::string> numbering;  // per paragraph: its numbering style and level
     std::vector<std::string> styleNames;  // per paragraph: the name of its style
-    std::vector<std::string> cellNames;   // per cell: its name and comment
+    std::vector<std::string> cellNames;   // per cell: its name, comment and flags
+    std::vector<std::pair<int32_t, int32_t>> marks;  // per paragraph: id and outline level
     std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
@@ -87,11 +88,13 @@ struct TKept {
 TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
-    constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing;
+    constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing | pfHidden | pfNoWrap | pfNoParLines |
+                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry;
     std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
         k.styleNames.push_back(text.GetNameByIndex(p->style));
+        k.marks.emplace_back(p->parId, p->outlineLevel);
         k.parProps.emplace_back(p->align, p->leftIndent, p->rightIndent, p->firstIndent, p->spaceBefore,
                                 p->spaceAfter, p->lineSpacing, p->flags & kKeptFlags);
         std::set<std::pair<int32_t, uint8_t>> tabs;
@@ -113,7 +116,8 @@ TKept Kept(TRtRTFText& text) {
         if (p->IsCell() && p->extra) {
             const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
             tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
-            k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment);
+            k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment + "|" +
+                                  std::to_string(p->extra->cellFlags));
             k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
                                  tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
                                  table ? table->b : -1);
@@ -286,14 +290,44 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     t.GetParExtra(*t.ParagraphByIndex(1)).cellName = "A1; {x}";
     t.GetParExtra(*t.ParagraphByIndex(1)).cellComment = "Summe \\ Netto";
     t.GetParExtra(*t.ParagraphByIndex(6)).cellComment = "nur Kommentar";
+    t.GetParExtra(*t.ParagraphByIndex(6)).cellFlags = kCellTypingLocked | 1;
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
                              "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}",
-                             "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}"}) {
+                             "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}",
+                             "{\\*\\wpcellcom{nur Kommentar}}\\wpcellfrm241\\cell}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
     EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
+}
+
+// The engine's own paragraph marks and RTF code kept as text: the code goes
+// out as it is between "\wprtf1" and "\wprtf0" and comes back as code.
+TEST(RtfWriter, ParagraphMarksAndRtfCodeRoundTrip) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    Fill(t, {"Inhalt", "a{\\b x}b", "Ende"});
+    TParagraph* contents = t.ParagraphByIndex(0);
+    contents->flags |= pfContentsEntry | pfHidden | pfNoWrap | pfNoParLines | pfProtected;
+    contents->outlineLevel = -2;
+    contents->parId = 17;
+    t.ParagraphByIndex(2)->flags |= pfHeaderBand | pfFooterBand;
+    source.Format(1, 1, 7, RunAttr(0, 10, afsIsRTFCode));
+    const std::string rtf = ExpectStableRoundTrip(source);
+    for (const char* word : {"\\wpparhide\\wpparnowwrap\\wpnoparlines\\wpparprot\\toc1\\wpparid17\\wplevel-2",
+                             "\\wpmergestart\\wpmergeend", "\\wprtf1 {\\b x}\\wprtf0"}) {
+        EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
+    }
+
+    // A text that only looks like the end of the code stays code.
+    TRtfText code;
+    code.Load("{\\rtf1 a\\wprtf1 {\\b \\}y}\\wprtf0 b\\wprtf1 \\wprtf\\wprtf0}");
+    EXPECT_EQ(TextOf(code.text), "a{\\b \\}y}b\\wprtf");
+    const TLine* line = code.text.FirstPar()->firstLine;
+    std::string bits;
+    for (uint32_t i = 0; i < line->Length(); ++i) bits += code.text.GetAttr(line, int32_t(i)).Has(afsIsRTFCode) ? 'c' : '.';
+    EXPECT_EQ(bits, ".cccccccc.cccccc");
 }
 
 // Fields, headers and footers as word processors write them; what is read
