@@ -80,6 +80,7 @@ void TRtRtfReader::ResetRead() {
     footnoteAnchorPending_ = false;
     RawMode = false;
     RawMatched = 0;
+    skipNextPicture_ = false;
     headerChain_ = nullptr;
     specialHeaders_ = false;
     numbering_ = {};
@@ -501,6 +502,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     rowDefOpen_ = false;
     AppendChar(ch);
     CurrentAttr = saved;
+    skipNextPicture_ = false;
 }
 
 // ---- tables of the header
@@ -595,7 +597,15 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         bookmarkStart_ = action == 13;
         break;
     case 3:  // pict
+        if (std::exchange(skipNextPicture_, false)) {
+            State.destination = TDestination::Skip;
+            break;
+        }
         BeginPicture();
+        break;
+    case 12:  // scriben: an object in the engine's own form
+        BeginPicture();
+        picture_.engineObject = true;
         break;
     case 18:  // stylesheet
         BeginStyleSheet();

@@ -323,7 +323,15 @@ private:
         int32_t width = 0, height = 0, goalWidth = 0, goalHeight = 0;
         int32_t scaleX = 100, scaleY = 100;
         std::string fileName;  // a linked picture's file
+        bool engineObject = false;  // the data is an object's own stream
+        uint8_t anchor = 0;         // 1 paragraph, 2 page (\ppar, \ppag)
+        int32_t x = 0, y = 0;
+        uint8_t wrap = 0;
     };
+    // After an object in the engine's own form, the picture written for other
+    // readers is skipped.
+    bool skipNextPicture_ = false;
+    void EndEngineObject(TPictureRead& picture);
     static constexpr size_t kMaxFileName = 1024;
     TPictureRead picture_;
     void BeginPicture();

@@ -55,6 +55,10 @@ bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
     case 61: picture_.goalWidth = size; break;
     case 62: picture_.goalHeight = size; break;
     case 74: picture_.scaleX = std::clamp(value, 1, 1000); break;
+    case 85: picture_.anchor = uint8_t(std::clamp(value, 0, 2)); break;
+    case 86: picture_.x = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips); break;
+    case 87: picture_.y = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips); break;
+    case 115: picture_.wrap = uint8_t(std::clamp(value, 0, 3)); break;
     case 75: picture_.scaleY = std::clamp(value, 1, 1000); break;
     default: return false;
     }
@@ -86,6 +90,33 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
     StoreWithAttr(kObjectChar, attr);
 }
 
+void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
+    if (picture.bytes.empty() || picture.tooLarge || !Text->IsAttrMode()) return;
+    TMemoryStream stream(std::move(picture.bytes));
+    int32_t height = 0;
+    int32_t width = 0;
+    std::string name;
+    int32_t tag = 0;
+    // An object whose stream cannot be read is dropped; reading goes on.
+    std::unique_ptr<TRtObject> object = LoadFromObjStream(Text, stream, height, width, name, tag);
+    if (!object) return;
+    // The size stored with the object, not one it takes from the page.
+    if (object->WidthTwips > 0) width = object->WidthTwips;
+    if (object->HeightTwips > 0) height = object->HeightTwips;
+    TTextObj* reference = Text->ObjRefs().AddObject(object.release());
+    reference->width = std::clamp(width, 0, kMaxPictureTwips);
+    reference->height = std::clamp(height, 0, kMaxPictureTwips);
+    reference->kind = picture.anchor == 1 ? tokParRelative : picture.anchor == 2 ? tokPageRelative : tokInFlow;
+    reference->x = picture.x;
+    reference->y = picture.y;
+    reference->wrap = picture.wrap;
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    StoreWithAttr(kObjectChar, attr);
+    skipNextPicture_ = true;
+}
+
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
@@ -94,6 +125,10 @@ void TRtRtfReader::EndPicture() {
         std::erase(name, '"');
         const auto scaled = [](int32_t goal, int32_t scale) { return int32_t(int64_t(goal) * scale / 100); };
         LinkPicture(name, scaled(picture.goalWidth, picture.scaleX), scaled(picture.goalHeight, picture.scaleY));
+        return;
+    }
+    if (picture.engineObject) {
+        EndEngineObject(picture);
         return;
     }
     // Every decoded byte belongs to the picture, the last ones included.

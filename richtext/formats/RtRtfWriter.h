@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class TRtSpecialTextProperty;
 class TRtOImageObject;
@@ -90,6 +91,9 @@ private:
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.
     void AppendInfo(std::string& out) const;
+    static void AppendHexData(std::string& out, const std::vector<uint8_t>& bytes);
+    // An object in the engine's own form: its stream in hex, with its anchor.
+    int32_t WriteEngineObject(TTextObj& reference);
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
     // The list table and the style sheet (RtRtfWriterStyles.cpp).

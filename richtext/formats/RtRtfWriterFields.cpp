@@ -10,6 +10,7 @@
 #include "foundation/Stream.h"
 #include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtOImageObject.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -84,10 +85,15 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     AppendWord(out, "\\pich", reference.height / kTwipsPerPixel);
     AppendWord(out, "\\picwgoal", reference.width);
     AppendWord(out, "\\pichgoal", reference.height);
+    AppendHexData(out, data.Bytes());
+    out += '}';
+}
+
+void TRtRTFWriter::AppendHexData(std::string& out, const std::vector<uint8_t>& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.reserve(out.size() + data.Bytes().size() * 2 + data.Bytes().size() / 64 * 2 + 8);
+    out.reserve(out.size() + bytes.size() * 2 + bytes.size() / kHexPerLine * 2 + 8);
     size_t column = kHexPerLine;
-    for (const uint8_t byte : data.Bytes()) {
+    for (const uint8_t byte : bytes) {
         if (column == kHexPerLine) {
             out += "\r\n";
             column = 0;
@@ -96,7 +102,31 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
         out += kHex[byte & 15];
         column += 2;
     }
-    out += '}';
+}
+
+int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
+    auto* object = dynamic_cast<TRtObject*>(reference.object);
+    if (!object) return 0;
+    // The object goes out at the size of its reference.
+    object->WidthTwips = reference.width;
+    object->HeightTwips = reference.height;
+    TMemoryStream data;
+    try {
+        object->WriteToStream(data);
+    } catch (const std::exception&) {
+        return 0;  // an object that cannot store itself is left out
+    }
+    std::string out = "{\\*\\scriben";
+    if (reference.kind == tokParRelative || reference.kind == tokPageRelative) {
+        out += reference.kind == tokParRelative ? "\\ppar" : "\\ppag";
+        AppendWord(out, "\\relx", reference.x);
+        AppendWord(out, "\\rely", reference.y);
+        if (reference.kind == tokParRelative) AppendWord(out, "\\picwrap", reference.wrap);
+    }
+    out += '{';
+    AppendHexData(out, data.Bytes());
+    out += "}}";
+    return Put(out);
 }
 
 void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
@@ -185,7 +215,10 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         return Put(out);
     }
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
-    if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) return 0;
+    // Tag fields and objects of other kinds go out in the engine's own form.
+    if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) {
+        return reference ? WriteEngineObject(*reference) : 0;
+    }
     std::string out = "{\\field{\\*\\fldinst{";
     AppendEscapedName(out, field->FieldName);
     // The reader takes the rest of the instruction as the mask.

@@ -9,6 +9,7 @@
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtObjectClasses.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFExtraData.h"
@@ -702,4 +703,63 @@ TEST(RtfWriter, LinkedPicturesKeepTheirFileNames) {
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(links(copy.text), expected);
+}
+
+// Objects other than pictures and named fields go out in the engine's own
+// form, their stream in hex with their anchor; a picture that follows one
+// for other readers is skipped when read.
+TEST(RtfWriter, EngineObjectsRoundTripInTheirOwnForm) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    Fill(t, {"a\x01" "b\x01" "c"});
+    auto* tag = new TRtTagField();
+    tag->SetTagText("Kundenname");
+    TTextObj* tagRef = t.ObjRefs().AddObject(tag);
+    tagRef->width = 900;
+    tagRef->height = 240;
+    TTextObj* lineRef = t.ObjRefs().AddObject(new TRtOHorzLine());
+    lineRef->kind = tokParRelative;
+    lineRef->x = 120;
+    lineRef->y = -60;
+    lineRef->wrap = 2;
+    lineRef->width = 3000;
+    lineRef->height = 30;
+    for (const auto& [at, ref] : {std::pair(1, tagRef), std::pair(3, lineRef)}) {
+        TAttr object = RunAttr(0, 10, afsIsObject);
+        object.reference = t.ObjRefs().FindObjectId(ref);
+        source.Format(0, at, at + 1, object);
+    }
+    const auto objects = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        const TLine* line = text.FirstPar()->firstLine;
+        for (uint32_t i = 0; i < line->Length(); ++i) {
+            const TAttr a = text.GetAttr(line, int32_t(i));
+            const TTextObj* ref = a.Has(afsIsObject) ? text.ObjRefs().GetItem(a.reference) : nullptr;
+            const auto* object = ref ? dynamic_cast<const TRtObject*>(ref->object) : nullptr;
+            if (!object) continue;
+            const auto* tagField = dynamic_cast<const TRtTagField*>(object);
+            found.push_back(object->ClassName() + "/" + std::to_string(ref->kind) + "/" + std::to_string(ref->x) + "," +
+                            std::to_string(ref->y) + "/" + std::to_string(ref->wrap) + "/" +
+                            std::to_string(ref->width) + "x" + std::to_string(ref->height) +
+                            (tagField ? "/" + tagField->GetTagText() : ""));
+        }
+        return found;
+    };
+    const std::vector<std::string> expected = {"TRtTagField/0/0,0/0/900x240/Kundenname",
+                                               "TRtOHorzLine/1/120,-60/2/3000x30"};
+    EXPECT_EQ(objects(t), expected);
+    const std::string rtf = ExpectStableRoundTrip(source);
+    EXPECT_NE(rtf.find("{\\*\\scriben{\r\n"), std::string::npos) << rtf;
+    const size_t anchored = rtf.find("{\\*\\scriben\\ppar\\relx120\\rely-60\\picwrap2{");
+    ASSERT_NE(anchored, std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(objects(copy.text), expected);
+
+    std::string withPicture = rtf;
+    withPicture.insert(withPicture.find("}}", anchored) + 2, "{\\pict\\pngblip 8950}");
+    TRtfText other;
+    other.Load(withPicture);
+    EXPECT_EQ(TextOf(other.text), TextOf(t));
+    EXPECT_EQ(objects(other.text), expected);
 }
