@@ -826,6 +826,10 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
         InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
         return;
     }
+    if (action == 111 || action == 112 || action == 141) {
+        LineLayoutAction(action, value);
+        return;
+    }
     if (action == 126) specialHeaders_ = true;
     if (action == 142) propertyType_ = value;
     CharacterAction(action, value);
@@ -833,6 +837,31 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
 }
 
 // ---- paragraphs
+
+void TRtRtfReader::LineLayoutAction(int32_t action, int32_t value) {
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter;
+    switch (action) {
+    case 111:  // wpformatted
+        TakeLineBreaks = value != 0 && !Header->HasLoadOption(soIgnoreWordwrapInformation);
+        LineCapacity = value != 0 ? 400 : 60;
+        break;
+    case 112: {  // wplin: the line ends here, with its height; negative on a paragraph's last line
+        if (!TakeLineBreaks || !inText) break;
+        const int32_t resolution = Header->LayoutResY > 0 ? Header->LayoutResY : kScreenPixelsPerInch;
+        const int64_t twips = std::min<int64_t>(std::abs(int64_t(value)), kMaxPageTwips);
+        Line->height = uint16_t(std::min<int64_t>(twips * resolution / 1440, 65535));
+        if (value > 0 && LineChars > 0) {
+            Text->InsertLine(Line, FollowLineCapacity);
+            Par->MarkChanged();
+            LineChars = 0;
+        }
+        break;
+    }
+    case 141:  // wpnpage: the current line starts a page
+        if (inText) Line->flags |= lfPageStart;
+        break;
+    }
+}
 
 void TRtRtfReader::ApplyProps(TParagraph& par) {
     const TParagraph& p = State.props;

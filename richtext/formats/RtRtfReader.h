@@ -148,6 +148,9 @@ protected:
     bool RawMode = false;
     size_t RawMatched = 0;
     bool RawEndBlank = false;
+    // "\wpformatted1": the lines of the text are those of the file.
+    bool TakeLineBreaks = false;
+    void LineLayoutAction(int32_t action, int32_t value);
     void RawChar(char ch);
 
     virtual void PushGroup();

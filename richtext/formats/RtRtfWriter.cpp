@@ -1,6 +1,7 @@
 #include "richtext/formats/RtRtfWriter.h"
 
 #include "foundation/Stream.h"
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
 
@@ -144,6 +145,7 @@ int32_t TRtRTFWriter::BeginWrite() {
     AppendFontTable(out);
     AppendColorTable(out);
     FindWhite();
+    if (Text->Header().HasStoreOption(soWordwrapInformation)) out += "\\wpformatted1";
     AppendPageFormat(out);
     AppendInfo(out);
     Text->UpdateNumbering();
@@ -311,9 +313,19 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {
+    const TTextHeader& h = Text->Header();
+    std::string out;
+    if (h.HasStoreOption(soPagebreakInformation) && (Line->flags & lfPageStart)) out += "\\wpnpage ";
+    if (h.HasStoreOption(soWordwrapInformation)) {
+        // The line's height in twips, negative on a paragraph's last line.
+        const int32_t resolution = h.LayoutResY > 0 ? h.LayoutResY : kScreenPixelsPerInch;
+        const auto twips = int32_t((int64_t(Line->height) * 1440 + resolution / 2) / resolution);
+        AppendWord(out, "\\wplin", Line->next ? twips : -twips);
+        out += ' ';
+    }
     // With hard line breaks every paragraph, the first included, ends its lines.
-    if (!Text->Header().HasStoreOption(soHardLineBreaks) || !Line->next) return 0;
-    return Put("\\par ", 5);
+    if (h.HasStoreOption(soHardLineBreaks) && Line->next) out += "\\par ";
+    return Put(out);
 }
 
 int32_t TRtRTFWriter::EndParagraph() {

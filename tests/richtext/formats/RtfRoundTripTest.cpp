@@ -763,3 +763,35 @@ TEST(RtfWriter, EngineObjectsRoundTripInTheirOwnForm) {
     EXPECT_EQ(TextOf(other.text), TextOf(t));
     EXPECT_EQ(objects(other.text), expected);
 }
+
+// With the line-layout words a text keeps its lines, their heights and the
+// lines that start a page; without the store options none are written.
+TEST(RtfWriter, LineLayoutWordsKeepLinesHeightsAndPageStarts) {
+    const auto lines = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                found.push_back(std::string(l->Text(), l->Length()) + "/" + std::to_string(l->height) +
+                                ((l->flags & lfPageStart) ? "/page" : ""));
+            }
+        }
+        return found;
+    };
+    TRtfText first;
+    first.Load("{\\rtf1\\wpformatted1 \\pard erste Zeile \\wplin300 zweite\\wpnpage \\wplin-300 \\par kurz\\wplin-240 }");
+    const std::vector<std::string> expected = {"erste Zeile /20", "zweite/20/page", "kurz/16"};
+    EXPECT_EQ(lines(first.text), expected);
+    EXPECT_EQ(first.Save().find("\\wplin"), std::string::npos) << "not asked for";
+
+    const uint32_t options = OptionBit(soWordwrapInformation) | OptionBit(soPagebreakInformation);
+    first.text.Header().StoreOptions |= options;
+    const std::string rtf = first.Save();
+    EXPECT_NE(rtf.find("\\wpformatted1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("erste Zeile \\wplin300 "), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("zweite\\wpnpage \\wplin-300 \\par"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(lines(copy.text), expected);
+    copy.text.Header().StoreOptions |= options;
+    EXPECT_EQ(copy.Save(), rtf);
+}
