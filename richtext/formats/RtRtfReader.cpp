@@ -26,6 +26,7 @@ constexpr int32_t kRightTabInset = 24;
 
 // Page sizes and margins are taken up to 100 inches.
 constexpr int32_t kMaxPageTwips = 144000;
+constexpr int32_t kSymbolCharset = 2;
 
 int16_t ClampToInt16(int32_t value) {
     return int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -357,7 +358,11 @@ bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
 
 int32_t TRtRtfReader::FontWithCharset(uint8_t set) {
     const TRtFontEntry& base = Header->Fonts[State.attr.font];
-    if (base.name.empty() || RtEngine().FontNamesOnly || Header->HasLoadOption(loIgnoreFonts)) return -1;
+    // A symbol font has no other code pages.
+    if (base.name.empty() || base.charset == kSymbolCharset || RtEngine().FontNamesOnly ||
+        Header->HasLoadOption(loIgnoreFonts)) {
+        return -1;
+    }
     int32_t free = -1;
     for (int32_t i = 0; i < kFontCount; ++i) {
         const TRtFontEntry& f = Header->Fonts[size_t(i)];
@@ -383,7 +388,7 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
     // one font and \u).
-    static constexpr uint8_t kOtherCharsets[] = {204, 161, 238, 162, 186, 177, 178, 163};
+    static constexpr uint8_t kOtherCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
     const bool text = State.destination == TDestination::Body || State.destination == TDestination::FieldResult ||
                       State.destination == TDestination::HeaderFooter;
     for (const uint8_t set : kOtherCharsets) {

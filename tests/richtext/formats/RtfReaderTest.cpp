@@ -510,3 +510,29 @@ TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
         EXPECT_EQ(text.Header().Colors[read.AttrAt(3, 12).textColor].Rgb(), 0x0000C0u);
     }
 }
+
+// A "\u" character that the font's code page lacks is taken in the same font
+// with a code page that has it; a symbol font has no other code page, and a
+// character no code page holds keeps its fallback text.
+TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
+    struct TCase {
+        std::string rtf;
+        std::string text;
+        std::vector<int32_t> charsets;
+    };
+    const std::vector<TCase> cases = {
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a\\uc1\\u1055?\\u945?b}", "a\xcf\xe1" "b", {0, 204, 161, 0}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1055?\\u228?}", "\xcf\xe4", {204, 0}},
+        {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "ab", {2, 2}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a?b", {-1, -1, -1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        const TRtfRead read(c.rtf);
+        EXPECT_EQ(read.All(), c.text);
+        std::vector<int32_t> charsets;
+        for (size_t i = 0; i < read.All().size(); ++i) charsets.push_back(read.FontAt(0, int32_t(i)).charset);
+        EXPECT_EQ(charsets, c.charsets);
+        EXPECT_EQ(read.FontAt(0, 0).name, read.FontAt(0, int32_t(c.text.size()) - 1).name);
+    }
+}
