@@ -245,7 +245,7 @@ void TRtRtfReader::BeginFootnote() {
     // The character stored last becomes the anchor, unless it marks
     // something else or the word processor gave a mark of its own.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
-    const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote | afsAutomatic);
+    const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote);
     if (LineChars > 0 && !pending && !taken) {
         TAttr anchor = last;
         anchor.style = (anchor.style | afsIsFootnote) & ~(afsHidden | afsSuper);

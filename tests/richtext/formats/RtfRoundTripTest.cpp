@@ -595,6 +595,12 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(notes(copy.text), expected);
+
+    // Automatic text can be an anchor; an insert point's character cannot.
+    TRtfText marks;
+    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
+    EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "?:y/0"}));
+    ExpectStableRoundTrip(marks);
 }
 
 TEST(RtfWriter, BookmarksRoundTrip) {
