@@ -766,6 +766,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         break;
     case 21: p.align = kRtfAlignments[std::clamp(value, 0, 3)]; break;
     case 77: p.flags |= pfKeepTogether; break;
+    case 78: p.flags |= pfKeepWithNext; break;  // keepn, wpkeepn
     case 71: tabKind_ = uint8_t(std::clamp(value, 0, 3)); break;
     case 32: AddTabStop(value); break;
     case 125: p.flags |= pfContentsEntry; break;

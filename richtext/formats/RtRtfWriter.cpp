@@ -221,6 +221,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     }
     if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
+    if (Par->Has(pfKeepWithNext)) out += "\\keepn";
     AppendTabs(out);
     AppendNumbering(out);
     if (WritesAsCell()) return;

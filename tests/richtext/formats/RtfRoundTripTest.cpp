@@ -90,7 +90,7 @@ TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
     constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing | pfHidden | pfNoWrap | pfNoParLines |
-                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry;
+                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry | pfKeepWithNext;
     std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
@@ -313,11 +313,11 @@ TEST(RtfWriter, ParagraphMarksAndRtfCodeRoundTrip) {
     contents->flags |= pfContentsEntry | pfHidden | pfNoWrap | pfNoParLines | pfProtected;
     contents->outlineLevel = -2;
     contents->parId = 17;
-    t.ParagraphByIndex(2)->flags |= pfHeaderBand | pfFooterBand;
+    t.ParagraphByIndex(2)->flags |= pfHeaderBand | pfFooterBand | pfKeepWithNext;
     source.Format(1, 1, 7, RunAttr(0, 10, afsIsRTFCode));
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"\\wpparhide\\wpparnowwrap\\wpnoparlines\\wpparprot\\toc1\\wpparid17\\wplevel-2",
-                             "\\wpmergestart\\wpmergeend", "\\wprtf1 {\\b x}\\wprtf0"}) {
+                             "\\wpmergestart\\wpmergeend", "\\keepn", "\\wprtf1 {\\b x}\\wprtf0"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
 
