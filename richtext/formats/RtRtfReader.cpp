@@ -79,6 +79,8 @@ void TRtRtfReader::ResetRead() {
     mergePoint_ = 0;
     footnoteId_ = 0;
     footnoteAnchorPending_ = false;
+    pendingPoint_ = 0;
+    unnamedPoints_.clear();
     RawMode = false;
     RawMatched = 0;
     skipNextPicture_ = false;
@@ -492,6 +494,13 @@ void TRtRtfReader::PutTextChar(char ch) {
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
     if (State.destination == TDestination::FieldResult && StoreMergeResult(ch)) return;
+    if (pendingPoint_ != 0) {
+        TAttr attr = State.attr;
+        attr.style = (attr.style | afsIsInsertpoint) & ~(afsAutomatic | afsIsObject);
+        attr.reference = std::exchange(pendingPoint_, 0);
+        StoreWithAttr(ch, attr);
+        return;
+    }
     StoreSymbol(ch);
 }
 
@@ -664,6 +673,9 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         SetStyleBit(a, afsIsRTFCode, on);
         RawMode = on && (State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter);
         RawMatched = 0;
+        break;
+    case 50:  // inspnt
+        UnnamedInsertpoint(value);
         break;
     case 51:  // inaut: automatic text
         SetStyleBit(a, afsAutomatic, on);

@@ -264,6 +264,10 @@ private:
     int32_t mergePoint_ = 0;
     bool mergeMarked_ = false;
     bool StoreMergeResult(char ch);
+    // "\inspnt n": the next character marks an insert point without a name.
+    int32_t pendingPoint_ = 0;
+    std::unordered_map<int32_t, int32_t> unnamedPoints_;  // number in the file to insert point
+    void UnnamedInsertpoint(int32_t number);
     void InsertPageReference(const std::string& arguments);
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();

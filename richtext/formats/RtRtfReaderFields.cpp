@@ -167,6 +167,18 @@ int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {
     return points.AddInsertpoint(name, {}, 0, {});
 }
 
+void TRtRtfReader::UnnamedInsertpoint(int32_t number) {
+    pendingPoint_ = 0;
+    if (number <= 0 || !Text->IsAttrMode()) return;
+    constexpr size_t kMaxUnnamedPoints = 10000;
+    auto found = unnamedPoints_.find(number);
+    if (found == unnamedPoints_.end()) {
+        if (unnamedPoints_.size() >= kMaxUnnamedPoints) return;
+        found = unnamedPoints_.emplace(number, Text->Insertpoints().AddInsertpoint({}, {}, 0, {})).first;
+    }
+    pendingPoint_ = found->second;
+}
+
 bool TRtRtfReader::StoreMergeResult(char ch) {
     if (mergePoint_ == 0) return false;
     TAttr attr = State.attr;

@@ -168,7 +168,13 @@ bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
 void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
     if (!attr.Has(afsIsInsertpoint)) return;
     const TRtInsertpointItem* point = Text->Insertpoints().FindItem(attr.reference);
-    if (!point || point->name.empty()) return;
+    if (!point) return;
+    if (point->name.empty()) {
+        // Without a name: its number, and its character after it.
+        AppendWord(out, "\\inspnt", point->id);
+        out += ' ';
+        return;
+    }
     // The insert point's character is the field's result, its automatic text after it.
     const bool quoted = point->name.find(' ') != std::string::npos;
     out += "{\\field{\\*\\fldinst{MERGEFIELD ";

@@ -801,3 +801,30 @@ TEST(RtfWriter, LineLayoutWordsKeepLinesHeightsAndPageStarts) {
     copy.text.Header().StoreOptions |= options;
     EXPECT_EQ(copy.Save(), rtf);
 }
+
+// An insert point without a name is written as "\inspnt" with its number
+// before its character, and its automatic text as "\inaut1" text.
+TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1 a\\inspnt7 %\\inaut1 Wert\\inaut0 b\\inspnt7 #c}");
+    const auto marks = [](TRtRTFText& text) {
+        std::string found;
+        const TLine* l = text.FirstPar()->firstLine;
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            const auto* point = text.Insertpoints().FindItem(a.reference);
+            found += a.Has(afsIsInsertpoint) ? (point && point->name.empty() ? 'p' : '?') : a.Has(afsAutomatic) ? '+' : '.';
+        }
+        return found;
+    };
+    EXPECT_EQ(TextOf(first.text), "a%Wertb#c");
+    EXPECT_EQ(marks(first.text), ".p++++.p.");
+    EXPECT_EQ(first.text.GetAttr(first.text.FirstPar()->firstLine, 1).reference,
+              first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
+        << "one number is one insert point";
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs20\\cf0\\inaut1 Wert"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(marks(copy.text), marks(first.text));
+}
