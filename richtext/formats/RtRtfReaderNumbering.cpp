@@ -1,6 +1,7 @@
 // TRtRtfReader: numbering groups of paragraphs, the list table and the style sheet.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -25,7 +26,6 @@ TRtNumberStyle KindOfLevelFormat(int32_t format) {
 }
 
 constexpr int32_t kMaxLevels = 9;
-constexpr int32_t kOutlineListId = 1194737;
 constexpr int32_t kMaxNumberingTwips = 31680;
 
 void AppendNumberText(std::string& text, char ch, size_t limit) {

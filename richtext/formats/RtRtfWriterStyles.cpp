@@ -2,6 +2,7 @@
 // of the text's style names.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// The outline group's list id; other groups count up after it in the order written.
-constexpr int32_t kOutlineListId = 1194737;
+// Other groups' list ids count up after the outline group's in the order written.
 
 int32_t LevelFormat(TRtNumberStyle style) {
     switch (style) {
