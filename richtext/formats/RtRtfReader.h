@@ -4,11 +4,13 @@
 // page settings, hex escapes and "\u" characters (converted to the byte of
 // the current font's charset, else the fallback text is kept), "\bin" data;
 // table rows with their cell definitions, borders and shading; headers and
-// footers (into an empty text); fields (field objects, hyperlinks, symbols;
-// other results read as text); bookmarks; paragraph styles of the style
-// sheet; numbering groups and the list table; document information and user
-// properties; pictures, as objects of the class the program registered for
-// their kind. Footnotes and the engine's own objects are skipped.
+// footers (into an empty text); fields (field objects, hyperlinks, symbols,
+// page references, merge fields as insert points, linked pictures; other
+// results read as text); bookmarks; footnotes; paragraph styles of the style
+// sheet; numbering groups, the outline table and the list table; document
+// information and user properties; pictures, as objects of the class the
+// program registered for their kind; objects in the engine's own form; RTF
+// code kept as text; the line-layout words.
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a

@@ -9,8 +9,10 @@
 // with font, size, colours and styles. A table row is a group with its row
 // definition, each cell a group of its own ended by "\cell", the row ended by
 // "\row"; an ignorable group before a table keeps its name and offsets.
-// Field objects, pictures and bookmarks are written as fields, picture
-// groups and bookmark groups.
+// Field objects, page references, insert points and hyperlinks with a hidden
+// target are written as fields, pictures as picture groups (linked ones by
+// their file name), other objects in the engine's own form, bookmarks and
+// footnotes as their groups, RTF code kept as text as it is.
 // The output is 7-bit: other characters are written as hex escapes.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
