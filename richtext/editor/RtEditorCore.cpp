@@ -279,9 +279,7 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             TypeOne('\b', false);
             return true;
         case Qt::Key_Tab:
-            if (ctrl || shift || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return false;
-            TypeOne('\t', false);
-            return true;
+        case Qt::Key_Backtab: return TabKey(shift || key == Qt::Key_Backtab, ctrl);
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return true;
@@ -345,6 +343,16 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Escape:
             CancelSelection();
             return true;
+        case Qt::Key_Menu: {
+            const TRtPosition& c = t.Cursor;
+            const int32_t x = t.ScaleByZoom(t.CharIndexToX(c.par, c.line, c.offset) + t.LeftInset + 1);
+            const int32_t y = t.ScaleByZoom(c.line->yPos + c.line->height / 2 - t.VertScroll + t.TopInset);
+            return RightClickWord(x, y, modifiers);
+        }
+        case Qt::Key_Minus:
+            if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier || !t.HasEditOption(rtUseHyphenation)) break;
+            ToggleSoftHyphen();
+            return true;
         default: break;
     }
     if (!ctrl || alt) return false;
@@ -361,6 +369,55 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             return true;
         default: return false;
     }
+}
+
+bool TRtEditorCore::TabKey(bool shift, bool ctrl) {
+    TRtEditText& t = *text_;
+    TParagraph* par = t.Cursor.par;
+    if (par->IsCell() && t.HasEditOption(rtSpreadsheetCursorMovement)) {
+        if (ctrl && !shift) {
+            TypeOne('\t', false);
+            return true;
+        }
+        // Shift alone steps back a cell, every other state forward.
+        TParagraph* to = shift && !ctrl ? par->prev : par->next;
+        while (to && t.HiddenParagraph(to)) to = shift && !ctrl ? to->prev : to->next;
+        if (!to || !to->firstLine) return true;
+        CancelSelection();
+        t.Cursor = {to, to->firstLine, 0};
+        AfterMove();
+        ScrollAndRepaint();
+        return true;
+    }
+    if (t.HasEditOption(rtNoEditOutsideTable) && !par->IsCell()) return true;
+    if (ctrl && !shift) return OnCtrlTabPressed ? (OnCtrlTabPressed(), true) : false;
+    if (shift) return OnShiftTabPressed ? (OnShiftTabPressed(), true) : false;
+    if (ctrl) return false;
+    TypeOne('\t', false);
+    return true;
+}
+
+// Ctrl+minus: the character at the cursor becomes a place where the word may
+// be hyphenated, or stops being one.
+void TRtEditorCore::ToggleSoftHyphen() {
+    TRtEditText& t = *text_;
+    TRtPosition& c = t.Cursor;
+    if (c.offset >= int32_t(c.line->Length()) && c.line->next) c = {c.par, c.line->next, 0};
+    if (c.offset >= int32_t(c.line->Length())) {
+        if (!c.par->next) t.CurrentAttr.style ^= afsHyphen;
+        return;
+    }
+    if (IsWordDelimiter(c.line->Text()[c.offset]) || !c.line->HasAttrs() || !CanEdit()) return;
+    TAttr attr = t.GetAttr(c.line, c.offset);
+    attr.style ^= afsHyphen;
+    t.NewUndoGroup();
+    t.SaveUndo(c.par, uakParagraph, kUndoKindAttributes);
+    t.PutAttr(c.line, c.offset, attr);
+    t.NewUndoGroup();
+    t.RewrapPar(c.par);
+    ReformatAll(true);
+    Changed();
+    ScrollAndRepaint();
 }
 
 void TRtEditorCore::DeleteWord(bool right) {
@@ -383,6 +440,7 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
     if (ch == '\r' && shift) ch = '\n';
     if (!t.CheckMaxLength(ch, 1) || !CanEdit()) return;
+    if (IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
     if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(std::string(1, ch), true);
@@ -425,86 +483,6 @@ void TRtEditorCore::ScrollAndRepaint() {
     text_->UpdateCaretPos();
     Invalidate();
     if (window_) window_->ScrollBarsChanged();
-}
-
-// ================= mouse
-
-bool TRtEditorCore::PlacePoint(int32_t x, int32_t y, bool extend) {
-    TRtEditText& t = *text_;
-    if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false)) return false;
-    t.UpdateSelection(t.Cursor.par, t.Cursor.line, true, extend ? 1 : 0, t.Cursor.offset);
-    t.UpdateCaretPos();
-    return true;
-}
-
-bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
-    TRtEditText& t = *text_;
-    if (!t.HasSelection()) return false;
-    const TRtPosition saved = t.Cursor;
-    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
-    const int32_t at = t.GetCursorIndex();
-    t.Cursor = saved;
-    int32_t start = 0, length = 0;
-    return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
-}
-
-int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
-    TRtEditText& t = *text_;
-    const TRtPosition saved = t.Cursor;
-    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
-    const int32_t index = found ? t.GetCursorIndex() : -1;
-    t.Cursor = saved;
-    return index;
-}
-
-void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
-    TRtEditText& t = *text_;
-    if (!t.FirstPar()) return;
-    if (window_) window_->TakeFocus();
-    pressX_ = x;
-    pressY_ = y;
-    if (doubleClick && !shift) {
-        TParagraph* par = nullptr;
-        TLine* line = nullptr;
-        const int32_t lx = ToLayout(x) - t.LeftInset;
-        if (!t.FindLineAtPos(par, line, lx, ToLayout(y) - t.TopInset + t.VertScroll) || !par || !line) return;
-        const int32_t index = t.CharIndexAtX(par, line, lx);
-        if (index >= int32_t(line->Length()) && !line->next) return;
-        t.SelectWordAt(par, line, index);
-        UpdateInsertAttr();
-        pressX_ += 10;  // so that the release is not a click at the same place
-        selecting_ = false;
-        ScrollAndRepaint();
-        return;
-    }
-    if (shift) {
-        if (!t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
-        extendSelection_ = true;
-    } else {
-        extendSelection_ = false;
-    }
-    selecting_ = true;
-    PlacePoint(x, y, extendSelection_);
-    t.NewUndoGroup();
-    ScrollAndRepaint();
-}
-
-void TRtEditorCore::MouseMove(int32_t x, int32_t y) {
-    if (!selecting_) return;
-    PlacePoint(x, y, true);
-    ScrollAndRepaint();
-}
-
-void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
-    if (!selecting_) return;
-    selecting_ = false;
-    if (x == pressX_ && y == pressY_ && !shift) {
-        CancelSelection();
-        text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
-        text_->UpdateCaretPos();
-    }
-    UpdateInsertAttr();
-    ScrollAndRepaint();
 }
 
 // ================= changes as one undo step
@@ -897,10 +875,21 @@ void TRtEditorCore::UpdateInsertAttr() {
     }
     if (at < 0) return;
     TAttr attr = t.GetAttr(source, at);
+    const uint16_t protection = t.ProtectedProp;
+    if (protection & ppDontUseAttrOfProtected) {
+        if (protection & ppProtected) attr.style &= ~afsProtected;
+        if (protection & ppIsInsertpoint) attr.style &= ~afsIsInsertpoint;
+        if (protection & ppAutomatic) attr.style &= ~afsAutomatic;
+        if (protection & ppHidden) attr.style &= ~afsHidden;
+    }
     if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint)) attr.reference = 0;
     attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWasChecked |
                     afsMisSpelled);
     if (t.HiddenTextAttr.Hidden()) attr.style &= ~afsHidden;
+    // Text typed into protected text is not protected itself while the protection is on.
+    if (protection & ppProtected) attr.style &= ~afsProtected;
+    // A bookmark does not run on past the end of its paragraph.
+    if (!line->next && offset >= int32_t(line->Length())) attr.style &= ~afsBookmark;
     t.CurrentAttr = attr;
 }
 

@@ -53,6 +53,9 @@ extern const char* const kPrivateMimeType;
 // The automatic zoom (AutoZoom).
 enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage };
 
+// The mouse pointer the window shows over the text.
+enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
+
 // Clipboard options (ClipboardOptions), as bit masks.
 constexpr uint16_t rtcoDontPasteRTF = 0x001;
 constexpr uint16_t rtcoDontPasteANSI = 0x002;
@@ -116,12 +119,37 @@ public:
     void Redo();
     void SelectAll();
     void CancelSelection();
+    // Tab and Shift+Tab step through table cells; outside tables Ctrl+Tab and
+    // Shift+Tab go to these events (unhandled without them).
+    std::function<void()> OnCtrlTabPressed;
+    std::function<void()> OnShiftTabPressed;
+    // A word delimiter is being typed.
+    std::function<void(char delimiter)> OnAfterCompleteWord;
 
-    // ================= mouse, window pixels
+    // ================= mouse, window pixels (RtEditorCoreMouse.cpp)
     void MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick);
-    void MouseMove(int32_t x, int32_t y);
+    // Without a button held: finds the pointer's shape; with ctrl a column
+    // border drag moves only the border of the cell under the mouse.
+    void MouseMove(int32_t x, int32_t y, bool ctrl = false);
     void MouseUp(int32_t x, int32_t y, bool shift);
+    // The right (or middle) button: the word event, else the cursor goes to
+    // the point when nothing is selected.
+    void RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
     bool Selecting() const { return selecting_; }
+    bool ResizingColumn() const { return resizing_; }
+    TRtMouseShape MouseShape() const { return shape_; }
+    // A single click on a link fires OnHyperLink (else a double click does).
+    bool OneClickHyperlink = false;
+    // The link's visible text, the character index of the pressed character and its target.
+    std::function<void(const std::string& text, int32_t index, const std::string& target)> OnHyperLink;
+    // The word under the right button (or the cursor, for the menu key) with
+    // the attribute of its first character and its character index; a
+    // handler may change both, and the word in the text changes with them.
+    std::function<void(TAttr& attr, std::string& word, int32_t index, int32_t x, int32_t y,
+                       Qt::KeyboardModifiers modifiers)>
+        OnMouseDownRight;
+    // Fires OnMouseDownRight for the word at a window point; false without a handler or word.
+    bool RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
     // Window pixels to layout units of the text's window.
     int32_t ToLayout(int32_t pixels) const { return text_->UnscaleByZoom(pixels); }
     bool PointInSelection(int32_t x, int32_t y);
@@ -263,6 +291,10 @@ private:
     bool applyingAutoZoom_ = false;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
+    TRtMouseShape shape_ = TRtMouseShape::Text;
+    TParagraph* borderCell_ = nullptr;  // the cell whose right border is under the mouse
+    bool resizing_ = false;
+    int32_t resizeX_ = 0;  // layout units
 
     bool HasFocus() const { return window_ && window_->EditorHasFocus(); }
     // TRtLayoutHost
@@ -273,7 +305,17 @@ private:
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
     void AfterMove();
+    bool TabKey(bool shift, bool ctrl);
+    void ToggleSoftHyphen();
     void DeleteWord(bool right);
+    // The paragraph, line and character under a window point; false outside the text.
+    bool HitChar(int32_t x, int32_t y, TParagraph*& par, TLine*& line, int32_t& index);
+    bool ClickAt(int32_t x, int32_t y, bool doubleClick);
+    TParagraph* ColumnBorderAt(int32_t x, int32_t y);
+    void ResizeColumnTo(int32_t x, bool ctrl);
+    void EndColumnResize();
+    void UpdateMouseShape(int32_t x, int32_t y);
+    void ReplaceWord(TParagraph* par, int32_t from, int32_t to, const std::string& word, const TAttr& attr);
     void TypeOne(char ch, bool shift);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.

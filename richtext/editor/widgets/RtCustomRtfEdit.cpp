@@ -36,6 +36,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -175,11 +176,17 @@ QVariant TRtCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 bool TRtCustomRtfEdit::event(QEvent* event) {
-    // A plain Tab types a tab character; Shift+Tab and Ctrl+Tab move the focus on.
+    // Tab types a tab or steps through table cells; a Tab the editor does not
+    // take (Shift+Tab and Ctrl+Tab outside tables without their events) moves the focus on.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            keyPressEvent(key);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::AltModifier)) {
+            if (core_.KeyDown(key->key(), key->modifiers())) {
+                RestartBlink();
+            } else {
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            }
+            key->accept();
             return true;
         }
     }
@@ -188,11 +195,25 @@ bool TRtCustomRtfEdit::event(QEvent* event) {
 
 // ================= mouse
 
+void TRtCustomRtfEdit::ShowMouseShape() {
+    switch (core_.MouseShape()) {
+        case TRtMouseShape::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
+        case TRtMouseShape::ColumnBorder: viewport()->setCursor(Qt::SplitHCursor); break;
+        case TRtMouseShape::Hyperlink: viewport()->setCursor(HyperLinkCursor.value_or(Qt::IBeamCursor)); break;
+        case TRtMouseShape::Text: viewport()->setCursor(Qt::IBeamCursor); break;
+    }
+}
+
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        core_.RightMouseDown(p.x(), p.y(), event->modifiers());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
+    const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
+    if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
         dragCandidate_ = true;
         dragStart_ = p;
         TakeFocus();
@@ -216,7 +237,8 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    core_.MouseMove(p.x(), p.y());
+    core_.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
+    ShowMouseShape();
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -228,6 +250,7 @@ void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
         core_.MouseDown(dragStart_.x(), dragStart_.y(), false, false);
     }
     core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    ShowMouseShape();
 }
 
 // ================= drag and drop

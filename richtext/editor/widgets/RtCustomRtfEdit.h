@@ -11,6 +11,7 @@
 #include "richtext/editor/RtSetModeControl.h"
 
 #include <QtCore/QTimer>
+#include <optional>
 #include <QtWidgets/QAbstractScrollArea>
 
 class TRtCustomRtfEdit : public QAbstractScrollArea, private TRtEditorWindow {
@@ -38,6 +39,9 @@ public:
     void CopyToClipboard() { core_.CopyToClipboard(); }
     void CutToClipboard() { core_.CutToClipboard(); }
     void PasteFromClipboard() { core_.PasteFromClipboard(); }
+
+    // The pointer over link text; none keeps the text pointer.
+    std::optional<Qt::CursorShape> HyperLinkCursor;
 
     // The view as the user sees it, caret included.
     QImage Grab();
@@ -92,4 +96,5 @@ private:
     void StartDrag();
     bool Accepts(const QMimeData* data) const;
     void PaintView(QPainter& painter);
+    void ShowMouseShape();
 };
