@@ -183,6 +183,8 @@ void TRtEditorCore::SetZooming(int32_t percent) {
     if (t.Zoom == percent) return;
     if (percent < t.Zoom && t.HorzScroll < 0) t.HorzScroll = 0;
     t.SetZoom(percent);
+    // The canvas keeps its mapping until told: the new zoom must reach it.
+    t.PrepareCanvasMapping(true);
     UpdateClientSize();
     ReformatAll(true);
     if (window_) window_->ZoomChanged();
@@ -208,8 +210,8 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
     const int32_t resolution = std::max(1, t.ScreenResolution);
     const int32_t widthPx = std::max(1, widthTwips) * resolution / 1440;
     const int32_t heightPx = std::max(1, heightTwips) * resolution / 1440;
-    const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * XOffset + 10);
-    const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * XOffset + 10);
+    const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * xOffset_ + 10);
+    const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * xOffset_ + 10);
     TRestoreValue<bool> applying(applyingAutoZoom_, true);
     if (fullPage) {
         SetZooming(std::min(widthZoom, heightZoom));
@@ -219,6 +221,81 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
     }
     t.ShowCursor();
     t.ScrollToCursor();
+}
+
+// ================= layout modes and view properties
+
+void TRtEditorCore::SetLayoutMode(uint16_t mode) {
+    switch (mode) {
+        case rtlayNormal:
+        case rtlayPageGap:
+        case rtlayLayout:
+        case rtlayFullLayout:
+        case rtlayShowManualPageBreaks: break;
+        default: mode = rtlayNormal;
+    }
+    TRtEditText& t = *text_;
+    if (mode == t.LayoutFlags) return;
+    t.LayoutFlags = mode;
+    t.Relayout(true);
+    t.UpdatePageLayout(nullptr);
+    t.UpdateParRectObjects();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::SetXOffset(int32_t pixels) {
+    if (pixels == xOffset_) return;
+    xOffset_ = pixels;
+    text_->EditorPageGap = pixels;
+    text_->Relayout(true);
+    ScrollAndRepaint();
+}
+
+int32_t TRtEditorCore::YOffset() const { return text_->Header().PageGap / 2; }
+
+void TRtEditorCore::SetYOffset(int32_t value) {
+    TTextHeader& h = text_->Header();
+    if (h.PageGap == 2 * value) return;
+    h.PageGap = 2 * value;
+    h.Changed();
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetResizing(int32_t percent) {
+    percent = percent <= 0 ? 100 : std::max(10, percent);
+    if (percent == text_->FontSizePercent) return;
+    // Every character is measured again in the new sizes.
+    text_->InitMeasureTable();
+    text_->SetResizing(percent);
+    text_->ReformatAll(true);
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetEditBoxModes(uint8_t modes) {
+    TRtEditText& t = *text_;
+    const uint8_t added = modes & ~t.EditBoxModes;
+    if ((modes & rtemLimitTextHeight) && (modes & rtemCheckTextFlow)) {
+        modes &= (added & rtemLimitTextHeight) ? uint8_t(~rtemCheckTextFlow) : uint8_t(~rtemLimitTextHeight);
+    }
+    t.EditBoxModes = modes;
+    t.InitEditBoxMode();
+    SetScrollBars(scrollBars_);
+}
+
+void TRtEditorCore::SetMaxLength(int32_t length) {
+    text_->MaxTextLength = std::max(0, length);
+    text_->InitEditBoxMode();
+}
+
+void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
+    // A box of limited height never scrolls up and down.
+    if (text_->EditBoxModes & rtemLimitTextHeight) {
+        style = style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal ? TRtScrollStyle::ssHorizontal
+                                                                                         : TRtScrollStyle::ssNone;
+    }
+    if (style == scrollBars_) return;
+    scrollBars_ = style;
+    if (window_) window_->ScrollBarsChanged();
 }
 
 int32_t TRtEditorCore::ContentHeight() const {

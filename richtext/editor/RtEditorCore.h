@@ -53,6 +53,9 @@ extern const char* const kPrivateMimeType;
 // The automatic zoom (AutoZoom).
 enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage };
 
+// The scroll bars an editor may show (ScrollBars).
+enum class TRtScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // The mouse pointer the window shows over the text.
 enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
 
@@ -97,8 +100,30 @@ public:
     void SetAutoZoom(TRtAutoZoom mode);
     TRtAutoZoom AutoZoom() const { return autoZoom_; }
     void ApplyAutoZoom(bool width, bool fullPage);
-    // Screen pixels beside the page that the automatic zoom keeps free.
-    int32_t XOffset = 0;
+    // Screen pixels left and right of the page in the page views (the
+    // automatic zoom keeps them free too).
+    void SetXOffset(int32_t pixels);
+    int32_t XOffset() const { return xOffset_; }
+    // Half the gap between pages (the page setup keeps the whole gap).
+    void SetYOffset(int32_t value);
+    int32_t YOffset() const;
+    // The layout flag word: rtlayNormal, rtlayPageGap, rtlayLayout,
+    // rtlayFullLayout or rtlayShowManualPageBreaks; other values give rtlayNormal.
+    void SetLayoutMode(uint16_t mode);
+    uint16_t LayoutMode() const { return text_->LayoutFlags; }
+    // Font sizes in percent: 0 or less gives 100, values up to 10 give 10.
+    void SetResizing(int32_t percent);
+    int32_t Resizing() const { return text_->FontSizePercent; }
+    // Edit-box modes (rtem... bits): a limited height and a text flowing on
+    // to the next box exclude each other, the one switched on last wins.
+    void SetEditBoxModes(uint8_t modes);
+    uint8_t EditBoxModes() const { return text_->EditBoxModes; }
+    // The most characters the text takes (paragraph ends count two); 0 is no limit.
+    void SetMaxLength(int32_t length);
+    int32_t MaxLength() const { return text_->MaxTextLength; }
+    // Which scroll bars the window may show; a box of limited height shows no vertical one.
+    void SetScrollBars(TRtScrollStyle style);
+    TRtScrollStyle ScrollBars() const { return scrollBars_; }
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
     int32_t ContentWidth() const;
@@ -288,6 +313,8 @@ private:
     bool selecting_ = false;
     bool extendSelection_ = false;
     TRtAutoZoom autoZoom_ = rtAutoZoomOff;
+    int32_t xOffset_ = 0;
+    TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
     bool applyingAutoZoom_ = false;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;

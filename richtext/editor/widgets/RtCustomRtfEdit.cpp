@@ -105,6 +105,11 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
 void TRtCustomRtfEdit::ScrollBarsChanged() {
     if (syncingBars_) return;
     syncingBars_ = true;
+    const TRtScrollStyle bars = core_.ScrollBars();
+    const bool vertical = bars == TRtScrollStyle::ssVertical || bars == TRtScrollStyle::ssBoth;
+    const bool horizontal = bars == TRtScrollStyle::ssHorizontal || bars == TRtScrollStyle::ssBoth;
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, std::max(0, core_.ContentHeight() - core_.ViewHeight()));
     v->setPageStep(core_.ViewHeight());

@@ -1,0 +1,137 @@
+// The view properties of the editor control: zoom reaching the painted
+// picture, layout modes, font resizing, page offsets, edit-box modes, the
+// length limit and the scroll bars a box may show.
+#include "EditorFixture.h"
+
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The width of the painted (dark) pixels of the view.
+int InkWidth(TRtCustomRtfEdit& edit) {
+    const QImage image = edit.Grab();
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right - left + 1;
+}
+
+}  // namespace
+
+TEST(EditorView, EveryZoomChangeReachesThePaintedText) {
+    TShownEditor e;
+    e.edit.Core().TypeChars("Zoom");
+    e.edit.Core().CancelSelection();
+    e.edit.clearFocus();  // no caret in the picture
+    const int atHundred = InkWidth(e.edit);
+    e.edit.SetZooming(200);
+    EXPECT_NEAR(InkWidth(e.edit), 2 * atHundred, atHundred / 5);
+    e.edit.SetZooming(50);
+    EXPECT_NEAR(InkWidth(e.edit), atHundred / 2, atHundred / 5);
+    e.edit.SetZooming(100);
+    EXPECT_NEAR(InkWidth(e.edit), atHundred, 2);
+}
+
+TEST(EditorView, LayoutModesLayThePagesOutAndUnknownModesFallBack) {
+    struct Case {
+        uint16_t mode;
+        uint16_t kept;
+        bool pages;  // each page is as high as the paper
+    };
+    for (const Case& c : {Case{rtlayNormal, rtlayNormal, false}, Case{rtlayPageGap, rtlayPageGap, false},
+                          Case{rtlayLayout, rtlayLayout, true}, Case{rtlayFullLayout, rtlayFullLayout, true},
+                          Case{rtlayShowManualPageBreaks, rtlayShowManualPageBreaks, false},
+                          Case{7, rtlayNormal, false}}) {
+        SCOPED_TRACE(c.mode);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.TypeChars("eins\fzwei");
+        core.SetLayoutMode(rtlayLayout);
+        core.SetLayoutMode(c.mode);
+        EXPECT_EQ(core.LayoutMode(), c.kept);
+        const TTextHeader& h = e.edit.Text().Header();
+        const int32_t paper = e.edit.Text().ScaleByZoom(h.StoredPageHeight() * e.edit.Text().ScreenResolution / 1440);
+        EXPECT_EQ(core.ContentHeight() >= 2 * paper, c.pages) << core.ContentHeight() << " " << paper;
+    }
+}
+
+TEST(EditorView, ResizingOffsetsAndTheirLimits) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("Text");
+    const int32_t height = e.edit.Text().FirstPar()->firstLine->height;
+    for (const auto& [set, got] : {std::pair{0, 100}, {7, 10}, {-5, 100}, {200, 200}}) {
+        core.SetResizing(set);
+        EXPECT_EQ(core.Resizing(), got) << set;
+    }
+    EXPECT_GT(e.edit.Text().FirstPar()->firstLine->height, height * 3 / 2) << "the fonts grew";
+
+    core.SetYOffset(100);
+    EXPECT_EQ(e.edit.Text().Header().PageGap, 200);
+    EXPECT_EQ(core.YOffset(), 100);
+    core.SetXOffset(12);
+    EXPECT_EQ(core.XOffset(), 12);
+    EXPECT_EQ(e.edit.Text().EditorPageGap, 12);
+}
+
+TEST(EditorView, EditBoxModesLimitedHeightAndTextFlowExcludeEachOther) {
+    struct Case {
+        uint8_t before;
+        uint8_t set;
+        uint8_t kept;
+    };
+    const uint8_t height = rtemLimitTextHeight;
+    const uint8_t flow = rtemCheckTextFlow;
+    for (const Case& c : {Case{0, uint8_t(height | flow), height}, Case{height, uint8_t(height | flow), flow},
+                          Case{flow, uint8_t(height | flow), height}, Case{0, rtemAutoSizeWidth, rtemAutoSizeWidth}}) {
+        TShownEditor e;
+        e.edit.Core().SetEditBoxModes(c.before);
+        e.edit.Core().SetEditBoxModes(c.set);
+        EXPECT_EQ(e.edit.Core().EditBoxModes(), c.kept) << int(c.before) << " " << int(c.set);
+    }
+}
+
+TEST(EditorView, ABoxOfLimitedHeightShowsNoVerticalBar) {
+    struct Case {
+        TRtScrollStyle set;
+        TRtScrollStyle got;
+    };
+    using S = TRtScrollStyle;
+    for (const Case& c : {Case{S::ssBoth, S::ssHorizontal}, Case{S::ssVertical, S::ssNone},
+                          Case{S::ssHorizontal, S::ssHorizontal}, Case{S::ssNone, S::ssNone}}) {
+        TShownEditor e;
+        e.edit.Core().SetEditBoxModes(rtemLimitTextHeight);
+        e.edit.Core().SetScrollBars(c.set);
+        EXPECT_EQ(e.edit.Core().ScrollBars(), c.got);
+    }
+    TShownEditor e;
+    e.edit.Core().SetScrollBars(TRtScrollStyle::ssHorizontal);
+    for (int i = 0; i < 40; ++i) e.edit.Core().TypeChars("Zeile\r");
+    EXPECT_EQ(e.edit.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    e.edit.Core().SetScrollBars(TRtScrollStyle::ssBoth);
+    EXPECT_EQ(e.edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_GT(e.edit.verticalScrollBar()->maximum(), 0);
+}
+
+TEST(EditorView, MaxLengthStopsTypingAndNegativeMeansNoLimit) {
+    TShownEditor e;
+    e.edit.Core().SetMaxLength(8);  // the paragraph end counts two
+    e.Type(QStringLiteral("abcdefghij"));
+    EXPECT_EQ(e.Plain(), "abcde");
+    e.Key(Qt::Key_Backspace);
+    e.Type(QStringLiteral("Z"));
+    EXPECT_EQ(e.Plain(), "abcdZ");
+    e.edit.Core().SetMaxLength(-3);
+    EXPECT_EQ(e.edit.Core().MaxLength(), 0);
+    e.Type(QStringLiteral("xyz"));
+    EXPECT_EQ(e.Plain(), "abcdZxyz");
+}
