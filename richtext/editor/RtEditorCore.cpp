@@ -1063,26 +1063,57 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         format = "ANSI";
     }
     if (format.empty() || bytes.empty()) return false;
+    uint8_t keep = 0;
+    if (ClipboardOptions & rtcoPreserveBordersOption) keep |= rtcoPreserveBorders;
+    if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
+    if (ClipboardOptions & rtcoPreserveIndentsOption) keep |= rtcoPreserveIndents;
+    TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
     return ChangeAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format);
     });
 }
 
+bool TRtEditorCore::CopyAllowed() {
+    bool allow = true;
+    if (cutting_ && OnBeforeCutEvent) {
+        OnBeforeCutEvent(allow);
+    } else if (!cutting_ && OnBeforeCopyEvent) {
+        OnBeforeCopyEvent(allow);
+    }
+    return allow;
+}
+
 void TRtEditorCore::CopyToClipboard() {
+    if (CopyAllowed()) PutSelectionOnClipboard();
+}
+
+void TRtEditorCore::PutSelectionOnClipboard() {
     if (std::unique_ptr<QMimeData> data = CopyToMime()) {
         if (window_) window_->PutOnClipboard(data.release());
     }
+    CanPaste();
 }
 
 void TRtEditorCore::CutToClipboard() {
-    if (!text_->HasSelection()) return;
-    CopyToClipboard();
-    if (!CanEdit()) return;
+    TRtEditText& t = *text_;
+    if (!t.HasSelection()) return;
+    {
+        TRestoreValue<bool> cutting(cutting_, true);
+        if (!CopyAllowed()) return;
+        PutSelectionOnClipboard();
+    }
+    if (t.ReadOnly || !CanEdit() || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return;
     text_->NewUndoGroup();
     text_->DeleteSelection();
     ScrollAndRepaint();
     Changed();
+}
+
+void TRtEditorCore::CanPaste() {
+    if (!EditStateEvent) return;
+    const bool selection = text_->HasSelection();
+    EditStateEvent(selection, window_ && CanPasteFrom(window_->ClipboardData()));
 }
 
 void TRtEditorCore::PasteFromClipboard() {

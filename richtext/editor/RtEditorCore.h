@@ -62,8 +62,15 @@ enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
 // Clipboard options (ClipboardOptions), as bit masks.
 constexpr uint16_t rtcoDontPasteRTF = 0x001;
 constexpr uint16_t rtcoDontPasteANSI = 0x002;
+constexpr uint16_t rtcoPasteHTMLWhenAvailable = 0x004;
+constexpr uint16_t rtcoDontPasteGraphics = 0x008;
 constexpr uint16_t rtcoDontCopyRTF = 0x010;
 constexpr uint16_t rtcoDontCopyANSI = 0x020;
+// Pasted paragraphs keep the borders, shading or indents of the paragraph
+// they land in (the text's paste options rtcoPreserve...).
+constexpr uint16_t rtcoPreserveBordersOption = 0x040;
+constexpr uint16_t rtcoPreserveShadingOption = 0x080;
+constexpr uint16_t rtcoPreserveIndentsOption = 0x100;
 constexpr uint16_t rtcoDontAutoAppendSpace = 0x200;
 
 class TRtEditorCore : public TRtCustomRtfEditClass, private TRtLayoutHost {
@@ -270,6 +277,15 @@ public:
     void CutToClipboard();
     void PasteFromClipboard();
     uint16_t ClipboardOptions = 0;
+    // Asked before a copy (also of a drag) or a cut; clearing the flag cancels it.
+    std::function<void(bool& allow)> OnBeforeCopyEvent;
+    std::function<void(bool& allow)> OnBeforeCutEvent;
+    // Whether something is selected and whether the clipboard holds something
+    // to paste, for tool bars: on focus, after a copy and after a mouse release.
+    std::function<void(bool selection, bool paste)> EditStateEvent;
+    void CanPaste();
+    // The copy of a drag may start (OnBeforeCopyEvent did not forbid it).
+    bool CopyAllowed();
 
     // ================= printing
     TRtPrinterEngine& PrintParameter() { return printEngine_; }
@@ -312,6 +328,7 @@ private:
     bool selectionOnly_ = false;
     bool selecting_ = false;
     bool extendSelection_ = false;
+    bool cutting_ = false;
     TRtAutoZoom autoZoom_ = rtAutoZoomOff;
     int32_t xOffset_ = 0;
     TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
@@ -349,5 +366,6 @@ private:
     template <typename F>
     bool ChangeAsOneStep(F&& change);
     bool ReadAtCursor(const std::string& bytes, const std::string& format);
+    void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
 };

@@ -256,11 +256,13 @@ void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
     }
     core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
     ShowMouseShape();
+    core_.CanPaste();
 }
 
 // ================= drag and drop
 
 void TRtCustomRtfEdit::StartDrag() {
+    if (!core_.CopyAllowed()) return;
     std::unique_ptr<QMimeData> data = core_.CopyToMime();
     if (!data) return;
     auto* drag = new QDrag(this);
@@ -320,6 +322,7 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
 
 void TRtCustomRtfEdit::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    core_.CanPaste();
     RestartBlink();
     viewport()->update();
 }

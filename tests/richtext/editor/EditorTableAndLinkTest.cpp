@@ -6,6 +6,10 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/TextOptions.h"
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -338,4 +342,58 @@ TEST(EditorInput, DoubleClickSelectsAWholeField) {
     for (int32_t i = 6; i <= 14; ++i) AddStyle(t, i, afsIsInsertpoint, 3);
     e.DoubleClick(e.PointOfChar(9));
     EXPECT_EQ(e.Selected(), "<Vorname>");
+}
+
+TEST(EditorClipboard, CopyAndCutCanBeForbiddenAndTheEditStateFollows) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    e.Type(QStringLiteral("geheim offen"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    std::vector<std::pair<bool, bool>> states;
+    core.EditStateEvent = [&](bool selection, bool paste) { states.emplace_back(selection, paste); };
+    bool allowCopy = false;
+    bool allowCut = false;
+    int asked = 0;
+    core.OnBeforeCopyEvent = [&](bool& allow) { ++asked, allow = allowCopy; };
+    core.OnBeforeCutEvent = [&](bool& allow) { ++asked, allow = allowCut; };
+    e.edit.Text().SetSelection(0, 6);
+    e.Key(Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    e.Key(Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    EXPECT_EQ(e.Plain(), "geheim offen") << "a forbidden cut deletes nothing";
+    EXPECT_EQ(asked, 2) << "each asked once";
+    EXPECT_TRUE(states.empty()) << "nothing copied, nothing reported";
+
+    allowCut = true;
+    e.Key(Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("geheim"));
+    EXPECT_EQ(e.Plain(), " offen");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), std::make_pair(true, true)) << "reported while the selection was still there";
+
+    // A click reports the state again: no selection now, text to paste.
+    e.Click(e.PointOfChar(2));
+    EXPECT_EQ(states.back(), std::make_pair(false, true));
+    QGuiApplication::clipboard()->clear();
+    e.Click(e.PointOfChar(3));
+    EXPECT_EQ(states.back(), std::make_pair(false, false));
+}
+
+TEST(EditorClipboard, PastedParagraphsCanKeepTheIndentsOfTheirPlace) {
+    for (bool keep : {false, true}) {
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        e.Type(QStringLiteral("Ziel"));
+        TParagraph* target = e.edit.Text().FirstPar();
+        target->leftIndent = 720;
+        if (keep) core.ClipboardOptions |= rtcoPreserveIndentsOption;
+        QMimeData data;
+        data.setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1\\ansi\\pard\\li0 eins\\par zwei\\par}"));
+        core.PasteFromMime(data);
+        std::vector<int32_t> indents;
+        for (TParagraph* p = e.edit.Text().FirstPar(); p; p = p->next) indents.push_back(p->leftIndent);
+        EXPECT_EQ(indents.size(), 3u);
+        EXPECT_EQ(indents[1] == 720, keep) << keep;
+    }
 }
