@@ -353,7 +353,7 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (alt && !shift && t.HasEditOption(rtActivateUndoHotkey)) return Undo(), true;
             if (alt && shift && t.HasEditOption(rtActivateRedoHotkey)) return Redo(), true;
             if (ctrl && !shift) return DeleteWord(false), true;
-            TypeOne('\b', false);
+            TypeDeletion('\b');
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: return TabKey(shift || key == Qt::Key_Backtab, ctrl);
@@ -415,7 +415,7 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return true;
             if (ctrl && !shift) return DeleteWord(true), true;
             if (shift) return CutToClipboard(), true;
-            TypeOne('\x7f', false);
+            TypeDeletion('\x7f');
             return true;
         case Qt::Key_Escape:
             CancelSelection();
@@ -497,7 +497,14 @@ void TRtEditorCore::ToggleSoftHyphen() {
     ScrollAndRepaint();
 }
 
+// Backspace and Delete also work in a full box.
+void TRtEditorCore::TypeDeletion(char ch) {
+    TRestoreValue<bool> deleting(deleting_, true);
+    TypeOne(ch, false);
+}
+
 void TRtEditorCore::DeleteWord(bool right) {
+    TRestoreValue<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
     if (!CanEdit()) return;
     t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
@@ -856,7 +863,14 @@ int32_t TRtEditorCore::GetTextLen() {
     return length;
 }
 
-bool TRtEditorCore::CanEdit() { return !text_->ReadOnly; }
+bool TRtEditorCore::CanEdit() {
+    TRtEditText& t = *text_;
+    if (t.ReadOnly) return false;
+    if (deleting_) return true;
+    // A box of limited height that is already full takes nothing more.
+    // (The typing layer itself keeps the restore point of a box just before each change.)
+    return !(t.EditBoxModes & rtemLimitTextHeight) || t.GetTextHeight() <= ToLayout(viewHeight_) + 4;
+}
 
 void TRtEditorCore::Changed() {
     SetModified(true);

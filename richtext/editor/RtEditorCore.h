@@ -329,6 +329,7 @@ private:
     bool selecting_ = false;
     bool extendSelection_ = false;
     bool cutting_ = false;
+    bool deleting_ = false;  // Backspace or Delete runs
     TRtAutoZoom autoZoom_ = rtAutoZoomOff;
     int32_t xOffset_ = 0;
     TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
@@ -352,6 +353,7 @@ private:
     bool TabKey(bool shift, bool ctrl);
     void ToggleSoftHyphen();
     void DeleteWord(bool right);
+    void TypeDeletion(char ch);
     // The paragraph, line and character under a window point; false outside the text.
     bool HitChar(int32_t x, int32_t y, TParagraph*& par, TLine*& line, int32_t& index);
     bool ClickAt(int32_t x, int32_t y, bool doubleClick);

@@ -135,3 +135,29 @@ TEST(EditorView, MaxLengthStopsTypingAndNegativeMeansNoLimit) {
     e.Type(QStringLiteral("xyz"));
     EXPECT_EQ(e.Plain(), "abcdZxyz");
 }
+
+TEST(EditorView, AFullBoxOfLimitedHeightTakesNoMoreTextButStillDeletes) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetEditBoxModes(rtemLimitTextHeight);
+    for (int i = 0; i < 60; ++i) e.Type(QStringLiteral("Zeile\r"));
+    const std::string limited = e.Plain();
+    EXPECT_LT(std::count(limited.begin(), limited.end(), '|'), 60) << "typing stops at the box's bottom";
+    EXPECT_TRUE(core.CanEdit()) << "a line that is not full still takes text";
+
+    // A text loaded taller than the box: nothing more goes in, deleting still works.
+    core.SetTextLoadFormat("ANSI");
+    std::string tall;
+    for (int i = 0; i < 60; ++i) tall += "Zeile\r\n";
+    core.SetText(tall);
+    EXPECT_FALSE(core.CanEdit());
+    const std::string full = e.Plain();
+    e.Type(QStringLiteral("abc"));
+    core.InsertText("xyz");
+    EXPECT_EQ(e.Plain(), full);
+    e.edit.Text().SetCursorToIndex(3);
+    e.Key(Qt::Key_Backspace);
+    EXPECT_EQ(e.Plain().substr(0, 5), "Zele|");
+    core.SetReadOnly(true);
+    EXPECT_FALSE(core.CanEdit());
+}
