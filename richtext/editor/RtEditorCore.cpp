@@ -153,7 +153,7 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
 }
 
 bool TRtEditorCore::CaretVisible() const {
-    return !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
+    return !CaretDisabled && !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
 }
 
 void TRtEditorCore::Invalidate() {

@@ -172,6 +172,11 @@ public:
     TRtMouseShape MouseShape() const { return shape_; }
     // A single click on a link fires OnHyperLink (else a double click does).
     bool OneClickHyperlink = false;
+    // No selection by double click or by dragging the mouse; switching it on drops the selection.
+    void SetNoBlockMarking(bool on);
+    bool NoBlockMarking() const { return noBlockMarking_; }
+    // The caret is hidden and presses place no cursor.
+    bool CaretDisabled = false;
     // The link's visible text, the character index of the pressed character and its target.
     std::function<void(const std::string& text, int32_t index, const std::string& target)> OnHyperLink;
     // The word under the right button (or the cursor, for the menu key) with
@@ -329,6 +334,7 @@ private:
     bool selecting_ = false;
     bool extendSelection_ = false;
     bool cutting_ = false;
+    bool noBlockMarking_ = false;
     bool deleting_ = false;  // Backspace or Delete runs
     TRtAutoZoom autoZoom_ = rtAutoZoomOff;
     int32_t xOffset_ = 0;

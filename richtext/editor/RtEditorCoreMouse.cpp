@@ -86,8 +86,9 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
         int32_t index = 0;
         const bool onLink = OneClickHyperlink && HitChar(x, y, par, line, index) && index < int32_t(line->Length()) &&
                             IsVisibleLink(t.AttrAt(line, index));
-        if ((doubleClick || onLink) && ClickAt(x, y, doubleClick)) return;
+        if ((doubleClick || onLink) && ClickAt(x, y, doubleClick && !noBlockMarking_)) return;
     }
+    if (CaretDisabled) return;
     extendSelection_ = shift;
     if (shift && !t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     selecting_ = true;
@@ -170,6 +171,12 @@ bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers m
     return true;
 }
 
+void TRtEditorCore::SetNoBlockMarking(bool on) {
+    if (on != noBlockMarking_) CancelSelection();
+    noBlockMarking_ = on;
+    Invalidate();
+}
+
 // ================= moves and releases
 
 void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
@@ -181,7 +188,8 @@ void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
         UpdateMouseShape(x, y);
         return;
     }
-    PlacePoint(x, y, true);
+    PlacePoint(x, y, !noBlockMarking_);
+    if (noBlockMarking_) CancelSelection();
     ScrollAndRepaint();
 }
 

@@ -147,6 +147,10 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    if (!WantTabs && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     if (core_.KeyDown(event->key(), event->modifiers())) {
         event->accept();
         RestartBlink();
@@ -185,7 +189,8 @@ bool TRtCustomRtfEdit::event(QEvent* event) {
     // take (Shift+Tab and Ctrl+Tab outside tables without their events) moves the focus on.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::AltModifier)) {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::AltModifier) &&
+            WantTabs) {
             if (core_.KeyDown(key->key(), key->modifiers())) {
                 RestartBlink();
             } else {

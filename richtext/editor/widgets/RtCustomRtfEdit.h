@@ -40,6 +40,8 @@ public:
     void CutToClipboard() { core_.CutToClipboard(); }
     void PasteFromClipboard() { core_.PasteFromClipboard(); }
 
+    // Tab keys go to the text; without, Tab moves the focus on as in any dialog.
+    bool WantTabs = true;
     // The pointer over link text; none keeps the text pointer.
     std::optional<Qt::CursorShape> HyperLinkCursor;
 

@@ -161,3 +161,63 @@ TEST(EditorView, AFullBoxOfLimitedHeightTakesNoMoreTextButStillDeletes) {
     core.SetReadOnly(true);
     EXPECT_FALSE(core.CanEdit());
 }
+
+TEST(EditorProperties, DefaultsAfterCreation) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    EXPECT_EQ(core.LayoutMode(), rtlayNormal);
+    EXPECT_EQ(core.AutoZoom(), rtAutoZoomOff);
+    EXPECT_EQ(core.Zooming(), 100);
+    EXPECT_EQ(core.Resizing(), 100);
+    EXPECT_EQ(core.EditBoxModes(), 0);
+    EXPECT_EQ(core.MaxLength(), 0);
+    EXPECT_EQ(core.ClipboardOptions, 0);
+    EXPECT_TRUE(core.DragAndDropSupport);
+    EXPECT_FALSE(core.OneClickHyperlink);
+    EXPECT_FALSE(core.NoBlockMarking());
+    EXPECT_FALSE(core.CaretDisabled);
+    EXPECT_FALSE(core.ReadOnly());
+    EXPECT_TRUE(t.InsertMode);
+    EXPECT_EQ(core.TextSaveFormat(), "AUTO");
+    EXPECT_EQ(core.TextLoadFormat(), "AUTO");
+    for (uint32_t option : {rtTableResizing, rtTableColumnResizing, rtObjectMoving, rtObjectResizingWidth,
+                            rtObjectResizingHeight, rtObjectResizingKeepRatio, rtObjectSelecting, rtObjectDeletion,
+                            rtSpreadsheetCursorMovement, rtActivateUndo, rtActivateUndoHotkey, rtMoveCPOnPageUpDown}) {
+        EXPECT_TRUE(t.EditOptions & option) << option;
+    }
+    EXPECT_FALSE(t.EditOptions & (rtNoEditOutsideTable | rtTableOneCellResizing | rtAlwaysInsert));
+    EXPECT_TRUE(e.edit.WantTabs);
+    EXPECT_FALSE(e.edit.HyperLinkCursor.has_value());
+}
+
+TEST(EditorProperties, NoBlockMarkingCaretDisabledAndWantTabs) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    e.Type(QStringLiteral("eins zwei drei"));
+    e.edit.Text().SetSelection(0, 4);
+    core.SetNoBlockMarking(true);
+    EXPECT_FALSE(e.edit.Text().HasSelection());
+    e.DoubleClick(e.PointOfChar(6));
+    EXPECT_FALSE(e.edit.Text().HasSelection()) << "no word selection";
+    e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(1));
+    e.Mouse(QEvent::MouseMove, e.PointOfChar(8));
+    e.Mouse(QEvent::MouseButtonRelease, e.PointOfChar(8));
+    EXPECT_FALSE(e.edit.Text().HasSelection()) << "no selection by dragging";
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 8);
+    core.SetNoBlockMarking(false);
+    e.DoubleClick(e.PointOfChar(6));
+    EXPECT_EQ(e.Selected(), "zwei");
+
+    core.CancelSelection();
+    core.CaretDisabled = true;
+    e.edit.Text().SetCursorToIndex(0);
+    e.Click(e.PointOfChar(10));
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 0) << "a press places no cursor";
+    EXPECT_FALSE(core.CaretVisible());
+    core.CaretDisabled = false;
+
+    e.edit.WantTabs = false;
+    e.Key(Qt::Key_Tab);
+    EXPECT_EQ(e.Plain(), "eins zwei drei");
+}
