@@ -57,6 +57,21 @@ struct TRestoreValue {
 
 // ================= lifecycle and layout
 
+namespace {
+
+std::vector<TRtEditorCore*>& EditorList() {
+    static std::vector<TRtEditorCore*> editors;
+    return editors;
+}
+
+bool sharingRuns = false;
+
+}  // namespace
+
+uint8_t TRtEditorCore::SharingFlags = 0;
+
+const std::vector<TRtEditorCore*>& TRtEditorCore::Editors() { return EditorList(); }
+
 TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_(std::make_unique<gdi::BitmapCanvas>(1, 1, 96)) {
     TRtEditText& t = *text_;
     t.Editor = this;
@@ -73,9 +88,12 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.OnChange = [this] {
         if (OnSelectionChange) OnSelectionChange();
     };
+    EditorList().push_back(this);
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    std::vector<TRtEditorCore*>& editors = EditorList();
+    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     text_->Host = nullptr;
     text_->Editor = nullptr;
     text_->SetCanvas(nullptr);
@@ -221,6 +239,79 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
     }
     t.ShowCursor();
     t.ScrollToCursor();
+}
+
+// ================= display and shared options
+
+void TRtEditorCore::SetEditOptions(uint32_t options) {
+    if ((SharingFlags & kShareEditOptions) && !sharingRuns) {
+        TRestoreValue<bool> guard(sharingRuns, true);
+        for (TRtEditorCore* other : EditorList()) {
+            if (other != this) other->SetEditOptions(options);
+        }
+    }
+    text_->EditOptions = options;
+}
+
+void TRtEditorCore::SetViewOptions(uint32_t options) {
+    if ((SharingFlags & kShareViewOptions) && !sharingRuns) {
+        TRestoreValue<bool> guard(sharingRuns, true);
+        for (TRtEditorCore* other : EditorList()) {
+            if (other != this) other->SetViewOptions(options);
+        }
+    }
+    TRtEditText& t = *text_;
+    constexpr uint32_t kLayoutOptions = rtShowInvisibleText | rtShowBookmarkCodes | rtShowEmbeddedCodes |
+                                        rtShowObjectAnchors;
+    const bool relayout = ((t.ViewOptions ^ options) & kLayoutOptions) != 0;
+    t.ViewOptions = options;
+    if (relayout) {
+        t.UpdateHiddenMask();
+        for (TParagraph* p = t.FirstPar(); p; p = p->next) p->MarkChanged();
+        t.ReformatAll(true);
+        ReformatAll(true);
+    } else {
+        Invalidate();
+    }
+}
+
+void TRtEditorCore::SetColor(gdi::Color color) {
+    text_->Color = gdi::ResolveColor(color);
+    Invalidate();
+}
+
+void TRtEditorCore::SetColorDesktop(gdi::Color color) {
+    text_->PageGapColor = gdi::ResolveColor(color);
+    Invalidate();
+}
+
+void TRtEditorCore::BeginKeepPosition() {
+    if (keepPositionCount_++ == 0) {
+        keptVert_ = text_->VertScroll;
+        keptHorz_ = text_->HorzScroll;
+    }
+}
+
+void TRtEditorCore::EndKeepPosition(bool restore) {
+    if (keepPositionCount_ == 0 || --keepPositionCount_ > 0) return;
+    if (restore) {
+        text_->VertScroll = keptVert_;
+        text_->HorzScroll = keptHorz_;
+    }
+    text_->UpdateCaretPos();
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::SetWorkOnText(uint8_t part) {
+    TRtEditText& t = *text_;
+    if (part > 2 || part == t.EditedKind) return;
+    CancelSelection();
+    t.SwitchEditedText(part);
+    if (part == 0) t.UpdatePageLayout(nullptr);
+    ReformatAll(true);
+    ScrollAndRepaint();
+    if (OnWorkOnTextChanged) OnWorkOnTextChanged();
 }
 
 // ================= layout modes and view properties

@@ -99,6 +99,33 @@ public:
     void CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     bool CaretVisible() const;
 
+    // ================= display and shared options
+    // Bit 0: an EditOptions change on one editor goes to every editor; bit 1: the same for ViewOptions.
+    static uint8_t SharingFlags;
+    static constexpr uint8_t kShareEditOptions = 0x01;
+    static constexpr uint8_t kShareViewOptions = 0x02;
+    // The editors alive now, in the order they were made.
+    static const std::vector<TRtEditorCore*>& Editors();
+    void SetEditOptions(uint32_t options);
+    uint32_t EditOptions() const { return text_->EditOptions; }
+    // Codes of hidden text, bookmarks, embedded codes or anchors shown or not
+    // lay the text out again; other view options only repaint.
+    void SetViewOptions(uint32_t options);
+    uint32_t ViewOptions() const { return text_->ViewOptions; }
+    // The paper, and the area around the pages in the page views.
+    void SetColor(gdi::Color color);
+    gdi::Color Color() const { return text_->Color; }
+    void SetColorDesktop(gdi::Color color);
+    gdi::Color ColorDesktop() const { return text_->PageGapColor; }
+    // The scroll position stays through what runs between; the outermost end
+    // with restore puts it back.
+    void BeginKeepPosition();
+    void EndKeepPosition(bool restore);
+    // Which part of the text is edited: 0 the body, 1 the header, 2 the footer.
+    void SetWorkOnText(uint8_t part);
+    uint8_t WorkOnText() const { return text_->EditedKind; }
+    std::function<void()> OnWorkOnTextChanged;
+
     // ================= zoom and scrolling
     // Percent; values below 10 become 10.
     void SetZooming(int32_t percent);
@@ -338,6 +365,9 @@ private:
     bool deleting_ = false;  // Backspace or Delete runs
     TRtAutoZoom autoZoom_ = rtAutoZoomOff;
     int32_t xOffset_ = 0;
+    int32_t keepPositionCount_ = 0;
+    int32_t keptVert_ = 0;
+    int32_t keptHorz_ = 0;
     TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
     bool applyingAutoZoom_ = false;
     int32_t pressX_ = 0;

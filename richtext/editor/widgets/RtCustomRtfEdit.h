@@ -40,6 +40,9 @@ public:
     void CutToClipboard() { core_.CutToClipboard(); }
     void PasteFromClipboard() { core_.PasteFromClipboard(); }
 
+    // A single frame around the window or none.
+    void SetBorderStyle(bool single) { setFrameShape(single ? QFrame::StyledPanel : QFrame::NoFrame); }
+    bool BorderStyle() const { return frameShape() != QFrame::NoFrame; }
     // Tab keys go to the text; without, Tab moves the focus on as in any dialog.
     bool WantTabs = true;
     // The pointer over link text; none keeps the text pointer.

@@ -221,3 +221,102 @@ TEST(EditorProperties, NoBlockMarkingCaretDisabledAndWantTabs) {
     e.Key(Qt::Key_Tab);
     EXPECT_EQ(e.Plain(), "eins zwei drei");
 }
+
+TEST(EditorDisplay, ViewAndEditOptionsAreSharedOnlyWhenAsked) {
+    TShownEditor a;
+    TShownEditor b;
+    TShownEditor c;
+    const uint32_t edit = b.edit.Core().EditOptions();
+    a.edit.Core().SetViewOptions(rtShowCR);
+    EXPECT_EQ(b.edit.Core().ViewOptions(), 0u);
+    TRtEditorCore::SharingFlags = TRtEditorCore::kShareViewOptions;
+    a.edit.Core().SetViewOptions(rtShowTAB);
+    a.edit.Core().SetEditOptions(edit | rtAlwaysInsert);
+    for (TShownEditor* e : {&a, &b, &c}) EXPECT_EQ(e->edit.Core().ViewOptions(), uint32_t(rtShowTAB));
+    EXPECT_EQ(b.edit.Core().EditOptions(), edit) << "edit options are not shared";
+    TRtEditorCore::SharingFlags = TRtEditorCore::kShareEditOptions;
+    c.edit.Core().SetEditOptions(edit | rtUseHyphenation);
+    for (TShownEditor* e : {&a, &b, &c}) EXPECT_EQ(e->edit.Core().EditOptions(), edit | rtUseHyphenation);
+    TRtEditorCore::SharingFlags = 0;
+    EXPECT_EQ(TRtEditorCore::Editors().size(), 3u);
+}
+
+TEST(EditorDisplay, ShowingHiddenTextLaysTheLineOutAgain) {
+    TShownEditor e;
+    e.Type(QStringLiteral("abXXXXcd"));
+    TRtEditText& t = e.edit.Text();
+    for (int32_t i = 2; i < 6; ++i) {
+        TLine* line = t.FirstPar()->firstLine;
+        int32_t at = i;
+        while (at >= int32_t(line->Length()) && line->next) {
+            at -= int32_t(line->Length());
+            line = line->next;
+        }
+        TAttr attr = t.GetAttr(line, at);
+        attr.style |= afsHidden;
+        t.PutAttr(line, at, attr);
+    }
+    e.edit.Core().ReformatAll(true);
+    const auto width = [&] {
+        TParagraph* par = t.FirstPar();
+        TLine* last = TRtRTFText::GetLastLine(par);
+        return t.CharIndexToX(par, last, int32_t(last->Length()));
+    };
+    const int32_t hidden = width();
+    e.edit.Core().SetViewOptions(rtShowInvisibleText);
+    EXPECT_GT(width(), hidden + 10);
+    e.edit.Core().SetViewOptions(rtShowInvisibleText | rtShowCR);  // repaint only
+    e.edit.Core().SetViewOptions(0);
+    EXPECT_EQ(width(), hidden);
+}
+
+TEST(EditorDisplay, TheHeaderIsEditedBesideTheBody) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    int switched = 0;
+    core.OnWorkOnTextChanged = [&] { ++switched; };
+    e.Type(QStringLiteral("Inhalt"));
+    core.SetWorkOnText(1);
+    EXPECT_EQ(core.WorkOnText(), 1);
+    e.Type(QStringLiteral("Kopf"));
+    EXPECT_EQ(e.Plain(), "Kopf");
+    core.SetWorkOnText(0);
+    EXPECT_EQ(e.Plain(), "Inhalt");
+    EXPECT_EQ(switched, 2);
+    core.SetWorkOnText(7);  // no such part
+    EXPECT_EQ(core.WorkOnText(), 0);
+    core.SetTextSaveFormat("RTF");
+    const std::string rtf = core.GetText();
+    EXPECT_NE(rtf.find("Kopf"), std::string::npos);
+    EXPECT_NE(rtf.find("Inhalt"), std::string::npos);
+}
+
+TEST(EditorDisplay, KeepPositionRestoresOnlyAtTheOutermostEnd) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    for (int i = 0; i < 80; ++i) core.TypeChars("Zeile\r");
+    core.ScrollVertTo(200);
+    const int32_t kept = core.VertPosition();
+    ASSERT_GT(kept, 0);
+    core.BeginKeepPosition();
+    core.BeginKeepPosition();
+    core.ScrollVertTo(0);
+    core.EndKeepPosition(true);
+    EXPECT_EQ(core.VertPosition(), 0);
+    core.EndKeepPosition(true);
+    EXPECT_EQ(core.VertPosition(), kept);
+    core.EndKeepPosition(true);  // unbalanced: nothing
+    EXPECT_EQ(core.VertPosition(), kept);
+}
+
+TEST(EditorDisplay, PaperColourAndFrame) {
+    TShownEditor e;
+    e.edit.Core().SetColor(gdi::Rgb(255, 255, 0));
+    EXPECT_EQ(e.edit.Grab().pixel(200, 200) & 0xFFFFFF, 0xFFFF00u);
+    e.edit.Core().SetColorDesktop(gdi::Rgb(0, 0, 255));
+    EXPECT_EQ(e.edit.Core().ColorDesktop(), gdi::Rgb(0, 0, 255));
+    e.edit.SetBorderStyle(false);
+    EXPECT_FALSE(e.edit.BorderStyle());
+    e.edit.SetBorderStyle(true);
+    EXPECT_TRUE(e.edit.BorderStyle());
+}
