@@ -334,12 +334,12 @@ void TRtEditorCore::SetLayoutMode(uint16_t mode) {
     ScrollAndRepaint();
 }
 
+// Kept for the automatic zoom; the layout draws its page without a gap left of
+// it (its lines would not move with one).
 void TRtEditorCore::SetXOffset(int32_t pixels) {
     if (pixels == xOffset_) return;
     xOffset_ = pixels;
-    text_->EditorPageGap = pixels;
-    text_->Relayout(true);
-    ScrollAndRepaint();
+    if (autoZoom_ != rtAutoZoomOff) ApplyAutoZoom(true, autoZoom_ == rtAutoZoomFullPage);
 }
 
 int32_t TRtEditorCore::YOffset() const { return text_->Header().PageGap / 2; }

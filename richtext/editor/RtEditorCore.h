@@ -134,8 +134,7 @@ public:
     void SetAutoZoom(TRtAutoZoom mode);
     TRtAutoZoom AutoZoom() const { return autoZoom_; }
     void ApplyAutoZoom(bool width, bool fullPage);
-    // Screen pixels left and right of the page in the page views (the
-    // automatic zoom keeps them free too).
+    // Screen pixels that the automatic zoom keeps free beside the page.
     void SetXOffset(int32_t pixels);
     int32_t XOffset() const { return xOffset_; }
     // Half the gap between pages (the page setup keeps the whole gap).
@@ -397,6 +396,7 @@ private:
     void ResizeColumnTo(int32_t x, bool ctrl);
     void EndColumnResize();
     void UpdateMouseShape(int32_t x, int32_t y);
+    bool OutsidePage(int32_t x) const;
     void ReplaceWord(TParagraph* par, int32_t from, int32_t to, const std::string& word, const TAttr& attr);
     void TypeOne(char ch, bool shift);
     bool PlacePoint(int32_t x, int32_t y, bool extend);

@@ -216,7 +216,9 @@ void TRtEditorCore::UpdateMouseShape(int32_t x, int32_t y) {
     TParagraph* par = nullptr;
     TLine* line = nullptr;
     int32_t index = 0;
-    if (borderCell_) {
+    if (OutsidePage(x)) {
+        shape_ = TRtMouseShape::Arrow;
+    } else if (borderCell_) {
         shape_ = TRtMouseShape::ColumnBorder;
     } else if (DragAndDropSupport && PointInSelection(x, y)) {
         shape_ = TRtMouseShape::Arrow;
@@ -225,6 +227,15 @@ void TRtEditorCore::UpdateMouseShape(int32_t x, int32_t y) {
     } else {
         shape_ = TRtMouseShape::Text;
     }
+}
+
+// In the page views the arrow shows left and right of the page.
+bool TRtEditorCore::OutsidePage(int32_t x) const {
+    const TRtEditText& t = *text_;
+    if (t.LayoutFlags != rtlayLayout && t.LayoutFlags != rtlayFullLayout) return false;
+    const int32_t lx = t.UnscaleByZoom(x);
+    const int32_t pageLeft = t.LeftInset + t.EditorPageGap + t.HorzScroll;
+    return lx < pageLeft || lx > pageLeft + t.Header().PageWidthPx;
 }
 
 // ================= table columns

@@ -80,7 +80,6 @@ TEST(EditorView, ResizingOffsetsAndTheirLimits) {
     EXPECT_EQ(core.YOffset(), 100);
     core.SetXOffset(12);
     EXPECT_EQ(core.XOffset(), 12);
-    EXPECT_EQ(e.edit.Text().EditorPageGap, 12);
 }
 
 TEST(EditorView, EditBoxModesLimitedHeightAndTextFlowExcludeEachOther) {
@@ -319,4 +318,24 @@ TEST(EditorDisplay, PaperColourAndFrame) {
     EXPECT_FALSE(e.edit.BorderStyle());
     e.edit.SetBorderStyle(true);
     EXPECT_TRUE(e.edit.BorderStyle());
+}
+
+TEST(EditorView, InThePageViewTheArrowShowsBesideThePage) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("Seite");
+    core.SetZooming(40);
+    const auto shapeAt = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 60), e.edit.viewport()->mapToGlobal(QPointF(x, 60)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(e.edit.viewport(), &move);
+        return e.edit.viewport()->cursor().shape();
+    };
+    EXPECT_EQ(shapeAt(400), Qt::IBeamCursor) << "the normal view has no page";
+    core.SetLayoutMode(rtlayFullLayout);
+    TRtEditText& t = e.edit.Text();
+    const int pageRight = t.ScaleByZoom(t.LeftInset + t.EditorPageGap + t.Header().PageWidthPx);
+    ASSERT_LT(pageRight + 10, core.ViewWidth());
+    EXPECT_EQ(shapeAt(pageRight / 2), Qt::IBeamCursor);
+    EXPECT_EQ(shapeAt(pageRight + 8), Qt::ArrowCursor);
 }
