@@ -147,13 +147,18 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
-    if (!WantTabs && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && !WantTabs) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     if (core_.KeyDown(event->key(), event->modifiers())) {
         event->accept();
         RestartBlink();
+        return;
+    }
+    if (tab) {
+        event->ignore();
         return;
     }
     const std::string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text(), kAnsiCharset);
@@ -191,11 +196,10 @@ bool TRtCustomRtfEdit::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::AltModifier) &&
             WantTabs) {
-            if (core_.KeyDown(key->key(), key->modifiers())) {
-                RestartBlink();
-            } else {
-                focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-            }
+            // Through the (overridable) key handling; what it leaves moves the focus.
+            key->ignore();
+            keyPressEvent(key);
+            if (!key->isAccepted()) focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             key->accept();
             return true;
         }
