@@ -183,6 +183,7 @@ private:
     template <typename Move>
     void CursorMove(bool extend, bool scroll, Move&& move);
     bool SkipsLanding() const;
+    static bool SpansCells(const TRtPosition& anchor, const TRtPosition& end);
     TParagraph* NextVisiblePar(TParagraph* par) const;
     TParagraph* PrevVisiblePar(TParagraph* par) const;
     std::vector<TParagraph*> ReachedParagraphs(bool keepEndAtStart) const;

@@ -49,12 +49,35 @@ bool TRtRTFTextInput::SkipsLanding() const {
 
 // ---- selection
 
+// A selection from one cell into another, or over the whole of one cell,
+// selects the block of cells between the two corners.
+bool TRtRTFTextInput::SpansCells(const TRtPosition& anchor, const TRtPosition& end) {
+    if (!anchor.par->IsCell() || !end.par->IsCell()) return false;
+    if (anchor.par != end.par) return true;
+    const TLine* last = GetLastLine(end.par);
+    const auto isStart = [](const TRtPosition& p) { return p.line == p.par->firstLine && p.offset == 0; };
+    const auto isEnd = [last](const TRtPosition& p) { return p.line == last && p.offset >= int32_t(last->Length()); };
+    return !(anchor == end) && ((isStart(anchor) && isEnd(end)) || (isEnd(anchor) && isStart(end)));
+}
+
 void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset) {
     if (mode == 1 && SelStart.IsSet() && par && line) {
         offset = std::clamp(offset, 0, int32_t(line->Length()));
         const TRtPosition end{par, line, offset};
         if (SelEnd == end) return;
         SelEnd = end;
+        if (SpansCells(SelStart, SelEnd) && MarkCellBlock(SelStart.par, SelEnd.par)) {
+            CellsMarked = MarkedCount > 0;
+            MarkSelectedLines();
+            if (repaint && !loading_) RepaintAll();
+            NotifySelectionChange();
+            return;
+        }
+        if (CellsMarked) {
+            // Back inside one cell: the block gives way to the text selection.
+            ClearMarkedParagraphs();
+            CellsMarked = false;
+        }
     } else {
         if (SelStart.IsSet() || SelEnd.IsSet() || CellsMarked) {
             SelStart = SelEnd = TRtPosition{};
