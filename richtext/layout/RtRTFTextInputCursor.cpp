@@ -26,12 +26,22 @@ void TRtRTFTextInput::StartSelectionAtCursor(bool extend) {
     extending_ = true;
 }
 
+// forward: the direction in which a move that leaves an edit field looks for
+// the next one; checkField false for moves that place the cursor in a field themselves.
 template <typename Move>
-void TRtRTFTextInput::CursorMove(bool extend, bool scroll, Move&& move) {
+void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move) {
     if (PaintModes & pmKeepCursor) return;
     if (!Cursor.par || !Cursor.line) return;
+    const bool fields = EditFieldMode();
+    if (fields) RememberCursor(forward, true);
     StartSelectionAtCursor(extend);
     move();
+    if (fields && checkField && !EnsureCursorInEditField()) {
+        UpdateCaretPos();
+        GoalColumn = CaretX;
+        HostOrNone().CaretPositionChanged();
+        return;
+    }
     if (extend) UpdateSelection(Cursor.par, Cursor.line, true, 1, Cursor.offset);
     NotifyChange();
     if (scroll) ScrollToCursor();
@@ -95,7 +105,7 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
 // ---- characters
 
 void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
-    CursorMove(extend, scroll, [this, count] {
+    CursorMove(extend, scroll, false, true, [this, count] {
         for (int32_t step = 0; step < count;) {
             TLine* line = Cursor.line;
             if (Cursor.offset == 0) {
@@ -115,7 +125,7 @@ void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
 
 // Moves to the right always keep the cursor in view.
 void TRtRTFTextInput::CursorRight(int32_t count, bool extend, bool /*scroll*/) {
-    CursorMove(extend, true, [this, count] {
+    CursorMove(extend, true, true, true, [this, count] {
         for (int32_t step = 0; step < count;) {
             TLine* line = Cursor.line;
             const int32_t length = int32_t(line->Length());
@@ -188,7 +198,7 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
 }
 
 void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool scroll) {
-    CursorMove(extend, scroll, [this, count, rowWise] {
+    CursorMove(extend, scroll, false, true, [this, count, rowWise] {
         for (int32_t step = 0; step < count; ++step) {
             if (rowWise && HasEditOption(rtSpreadsheetCursorMovement) && Cursor.par->IsCell() && !Cursor.line->prev &&
                 MoveCursorToRow(true)) {
@@ -202,7 +212,7 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
 }
 
 void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool scroll) {
-    CursorMove(extend, scroll, [this, count, rowWise] {
+    CursorMove(extend, scroll, true, true, [this, count, rowWise] {
         for (int32_t step = 0; step < count; ++step) {
             if (rowWise && HasEditOption(rtSpreadsheetCursorMovement) && Cursor.par->IsCell() && !Cursor.line->next &&
                 MoveCursorToRow(false)) {
@@ -217,7 +227,7 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
 // ---- words
 
 void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
-    CursorMove(extend, scroll, [this, count] {
+    CursorMove(extend, scroll, false, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
             if (Cursor.offset == 0) {
                 if (!Cursor.line->prev && !PrevVisiblePar(Cursor.par)) return;
@@ -242,7 +252,7 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
 }
 
 void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
-    CursorMove(extend, true, [this, count] {
+    CursorMove(extend, true, true, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
             const TLine* line = Cursor.line;
             const int32_t length = int32_t(line->Length());
@@ -291,8 +301,18 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
         ShowCursor();
         return;
     }
-    CursorMove(extend, true, [this, code] {
+    const bool fields = EditFieldMode();
+    const bool toFieldEdge = code == 16 || code == 17 || (fields && (code == 0 || code == 1));
+    // Codes that place the cursor themselves keep it where they put it.
+    const bool placesItself = code == 0 || code == 1 || code == 4 || code == 16 || code == 17;
+    const bool forward = code == 1 || code == 3 || code == 5 || code == 13 || code == 17;
+    CursorMove(extend, true, forward, !placesItself, [this, code, toFieldEdge] {
         TLine* line = Cursor.line;
+        if (toFieldEdge) {
+            GoalColumn = 0;
+            MoveToFieldEdge(code == 1 || code == 17);
+            return;
+        }
         switch (code) {
             case 0: GoalColumn = 0; Cursor.offset = 0; break;
             case 1: {
