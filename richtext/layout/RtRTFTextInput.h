@@ -229,6 +229,9 @@ private:
     template <typename Move>
     void CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move);
     bool SkipsLanding() const;
+    bool HandOverToNextBox(bool up, char ch);
+    bool AtTextStart() const;
+    bool AtTextEnd() const;
     static bool SpansCells(const TRtPosition& anchor, const TRtPosition& end);
     TParagraph* NextVisiblePar(TParagraph* par) const;
     TParagraph* PrevVisiblePar(TParagraph* par) const;

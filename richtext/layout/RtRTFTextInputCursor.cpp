@@ -3,6 +3,7 @@
 // goal column keeps vertical moves in the column where they started.
 #include "richtext/layout/RtRTFTextInput.h"
 
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
@@ -57,6 +58,27 @@ bool TRtRTFTextInput::SkipsLanding() const {
     return a.width == 0 || (a.style & afsDBCSTwo);
 }
 
+// An edit box that checks cursor movement hands a cursor leaving its text at
+// the first or last position over to the box its handler names: that box
+// takes the focus with its cursor at its end (up) or start, and the
+// character ch (0: none) acts there. True when another box took it.
+bool TRtRTFTextInput::HandOverToNextBox(bool up, char ch) {
+    if (!(EditBoxModes & rtemCheckCursorMovement) || !OnEditBoxCursorLeaves) return false;
+    TRtCustomRtfEditClass* next = nullptr;
+    OnEditBoxCursorLeaves(up, next, ch);
+    if (!next) return false;
+    next->InputCharAt(up, 0, Editor, ch);
+    return true;
+}
+
+bool TRtRTFTextInput::AtTextStart() const {
+    return Cursor.offset == 0 && !Cursor.line->prev && !Cursor.par->prev;
+}
+
+bool TRtRTFTextInput::AtTextEnd() const {
+    return !Cursor.line->next && !Cursor.par->next && Cursor.offset >= int32_t(Cursor.line->Length());
+}
+
 // ---- selection
 
 // A selection from one cell into another, or over the whole of one cell,
@@ -106,6 +128,7 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
 
 void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
     CursorMove(extend, scroll, false, true, [this, count] {
+        if (AtTextStart() && HandOverToNextBox(true, 0)) return;
         for (int32_t step = 0; step < count;) {
             TLine* line = Cursor.line;
             if (Cursor.offset == 0) {
@@ -126,6 +149,7 @@ void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
 // Moves to the right always keep the cursor in view.
 void TRtRTFTextInput::CursorRight(int32_t count, bool extend, bool /*scroll*/) {
     CursorMove(extend, true, true, true, [this, count] {
+        if (AtTextEnd() && HandOverToNextBox(false, 0)) return;
         for (int32_t step = 0; step < count;) {
             TLine* line = Cursor.line;
             const int32_t length = int32_t(line->Length());
@@ -199,6 +223,7 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
 
 void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool scroll) {
     CursorMove(extend, scroll, false, true, [this, count, rowWise] {
+        if (!Cursor.line->prev && !Cursor.par->prev && HandOverToNextBox(true, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
             if (rowWise && HasEditOption(rtSpreadsheetCursorMovement) && Cursor.par->IsCell() && !Cursor.line->prev &&
                 MoveCursorToRow(true)) {
@@ -213,6 +238,7 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
 
 void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool scroll) {
     CursorMove(extend, scroll, true, true, [this, count, rowWise] {
+        if (!Cursor.line->next && !Cursor.par->next && HandOverToNextBox(false, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
             if (rowWise && HasEditOption(rtSpreadsheetCursorMovement) && Cursor.par->IsCell() && !Cursor.line->next &&
                 MoveCursorToRow(false)) {

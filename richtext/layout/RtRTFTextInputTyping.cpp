@@ -165,6 +165,10 @@ void TRtRTFTextInput::Backspace() {
         DeleteAtCursor();
         return;
     }
+    if (AtTextStart() && HandOverToNextBox(true, 8)) {
+        typingStopped_ = true;  // the other box took the backspace
+        return;
+    }
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;
     if (line->prev) {

@@ -1,9 +1,13 @@
 // A text protected except for its edit fields: where the cursor stands,
-// how moves, clicks and typing keep to the fields, and undo afterwards.
+// how moves, clicks and typing keep to the fields, and undo afterwards. And
+// edit boxes that hand a cursor leaving their text over to the next box.
 #include "LayoutFixtures.h"
 
 #include "richtext/layout/RtRTFTextInput.h"
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/TextOptions.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +169,81 @@ TEST(EditField, AFieldGoesOnAcrossAWrappedLine) {
     t.text.MoveCursor(16, false);
     EXPECT_EQ(t.text.Cursor.line, par->firstLine);
     EXPECT_EQ(uint8_t(par->firstLine->CharAt(uint32_t(t.Offset() - 1))), 0xAB);
+}
+
+namespace {
+
+// An edit box that only records what another box handed over to it.
+class THandOverBox : public TRtCustomRtfEditClass {
+public:
+    void InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) override {
+        calls.push_back({toEnd, index, ch});
+    }
+    void SaveToStreamAndClear(bool, TStream&) override {}
+    bool ExecuteCommand(int32_t) override { return false; }
+    void DoChangePageSize() override {}
+    bool ExecuteValueCommand(int32_t, int32_t) override { return false; }
+    void SaveToStream(TStream&) override {}
+    void UpdateClientSize() override {}
+    void Clear() override {}
+    TTextHeader* GetHeader() override { return nullptr; }
+    TRtRTFText* GetTextInput() override { return nullptr; }
+    struct TCall {
+        bool toEnd;
+        int32_t index;
+        char ch;
+        bool operator==(const TCall&) const = default;
+    };
+    std::vector<TCall> calls;
+};
+
+}  // namespace
+
+TEST(EditBox, ACursorLeavingTheTextGoesOnInTheNextBox) {
+    struct Case {
+        const char* name;
+        int32_t par, offset;
+        std::function<void(TRtRTFTextInput&)> act;
+        bool up;
+        THandOverBox::TCall call;
+    };
+    const Case cases[] = {
+        {"left at the start", 0, 0, [](TRtRTFTextInput& t) { t.MoveCursor(6, false); }, true, {true, 0, 0}},
+        {"up on the first line", 0, 2, [](TRtRTFTextInput& t) { t.MoveCursor(8, false); }, true, {true, 0, 0}},
+        {"right at the end", 1, 3, [](TRtRTFTextInput& t) { t.MoveCursor(7, false); }, false, {false, 0, 0}},
+        {"down on the last line", 1, 1, [](TRtRTFTextInput& t) { t.MoveCursor(9, false); }, false, {false, 0, 0}},
+        {"backspace at the start", 0, 0, [](TRtRTFTextInput& t) { t.TypeString("\bx"); }, true, {true, 0, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEditedText t({"first", "end"});
+        THandOverBox next;
+        std::vector<bool> asked;
+        t.text.EditBoxModes = rtemCheckCursorMovement;
+        t.text.OnEditBoxCursorLeaves = [&](bool up, TRtCustomRtfEditClass*& box, char) {
+            asked.push_back(up);
+            box = &next;
+        };
+        t.text.Cursor = {t.Par(c.par), t.Par(c.par)->firstLine, c.offset};
+        c.act(t.text);
+        EXPECT_EQ(asked, std::vector<bool>{c.up});
+        ASSERT_EQ(next.calls.size(), 1u);
+        EXPECT_EQ(next.calls[0], c.call);
+        // This box's text and cursor stay as they were; a handed-over backspace ends the typed string.
+        EXPECT_EQ(t.text.Cursor.par, t.Par(c.par));
+        EXPECT_EQ(t.text.Cursor.offset, c.offset);
+        EXPECT_EQ(TRtRTFText::ParagraphString(t.Par(0)), "first");
+    }
+    // Inside the text, or without a next box, the cursor moves as ever.
+    TEditedText t({"first", "end"});
+    int32_t asked = 0;
+    t.text.EditBoxModes = rtemCheckCursorMovement;
+    t.text.OnEditBoxCursorLeaves = [&](bool, TRtCustomRtfEditClass*&, char) { ++asked; };
+    t.text.Cursor = {t.Par(0), t.Par(0)->firstLine, 2};
+    t.text.MoveCursor(6, false);
+    EXPECT_EQ(asked, 0);
+    t.text.MoveCursor(6, false);
+    t.text.MoveCursor(6, false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(t.text.Cursor.offset, 0);
 }
