@@ -53,10 +53,12 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
         return;
     }
     if (level == rlNothing || !Cursor.par) return;
+    const int32_t saved = BeginInsetClip();
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
         if (level == rlParagraph || (l->flags & lfChanged)) PaintLine(Cursor.par, l);
         l->flags &= ~lfChanged;
     }
+    EndInsetClip(saved);
 }
 
 // ---- the typing engine
