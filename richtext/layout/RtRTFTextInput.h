@@ -135,6 +135,8 @@ public:
     // Mode 0 drops the selection and sets the anchor at the place; mode 1 moves the end there.
     void UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     int32_t GoalColumn = 0;  // layout x that vertical moves keep to
+    // A cursor placed at the end of a wrapped line goes to the next line's start.
+    void SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) override;
     // Whether the selection ends at the start of a later paragraph (that paragraph is left out of commands).
     bool GetSelEndParAtStart() const;
 
@@ -233,6 +235,7 @@ private:
     bool AtTextStart() const;
     bool AtTextEnd() const;
     static bool SpansCells(const TRtPosition& anchor, const TRtPosition& end);
+    void ChangeSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     TParagraph* NextVisiblePar(TParagraph* par) const;
     TParagraph* PrevVisiblePar(TParagraph* par) const;
     std::vector<TParagraph*> ReachedParagraphs(bool keepEndAtStart) const;

@@ -55,7 +55,19 @@ bool TRtRTFTextInput::SkipsLanding() const {
     if (ShowHiddenText || !Cursor.line || !Cursor.line->HasAttrs()) return false;
     if (Cursor.offset >= int32_t(Cursor.line->Length())) return false;
     const TAttr a = GetAttr(Cursor.line, Cursor.offset);
+    // An insert point's marker is a place of its own in a text of edit fields.
+    if (a.width == 0 && a.Has(afsIsInsertpoint) && EditFieldMode()) return false;
     return a.width == 0 || (a.style & afsDBCSTwo);
+}
+
+void TRtRTFTextInput::SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) {
+    TRtRTFTextPaint::SetCursorFromPosition(index, lineNumber, column, parNumber);
+    if (Cursor.line && Cursor.line->next && Cursor.offset >= int32_t(Cursor.line->Length())) {
+        Cursor = {Cursor.par, Cursor.line->next, 0};  // the end of a wrapped line is the next line's start
+    }
+    if (InsertingObject || loading_) return;
+    NotifyChange();
+    PostChangeNotification(3);
 }
 
 // An edit box that checks cursor movement hands a cursor leaving its text at
@@ -93,6 +105,19 @@ bool TRtRTFTextInput::SpansCells(const TRtPosition& anchor, const TRtPosition& e
 }
 
 void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset) {
+    try {
+        ChangeSelection(par, line, repaint, mode, offset);
+    } catch (...) {
+        // A selection half changed is no selection.
+        SelStart = SelEnd = TRtPosition{};
+        if (CellsMarked) ClearMarkedParagraphs();
+        CellsMarked = false;
+        MarkSelectedLines();
+        NotifySelectionChange();
+    }
+}
+
+void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset) {
     if (mode == 1 && SelStart.IsSet() && par && line) {
         offset = std::clamp(offset, 0, int32_t(line->Length()));
         const TRtPosition end{par, line, offset};
