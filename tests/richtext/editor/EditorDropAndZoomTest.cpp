@@ -104,3 +104,26 @@ TEST(EditorZoom, AutoZoomFitsThePageAsLaidOutAndAHandZoomEndsIt) {
     e.edit.SetZooming(150);
     EXPECT_EQ(core.AutoZoom(), rtAutoZoomOff);
 }
+
+TEST(EditorDrop, ABlockOfCellsHoldsOnlyItsCells) {
+    TShownEditor e;
+    ASSERT_TRUE(e.edit.Core().InsertTable(3, 2, false, {"a1", "b1", "c1", "a2", "b2", "c2"}));
+    TRtEditText& t = e.edit.Text();
+    std::vector<TParagraph*> cells;  // a1 b1 c1 a2 b2 c2
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) cells.push_back(p);
+    }
+    ASSERT_EQ(cells.size(), 6u);
+    t.UpdateSelection(cells[1], cells[1]->firstLine, false, 0, 1);
+    t.UpdateSelection(cells[3], cells[3]->firstLine, false, 1, 1);
+    ASSERT_TRUE(t.CellsMarked);
+    const auto pointIn = [&](TParagraph* cell) {
+        const TLine* line = cell->firstLine;
+        const int32_t x = t.LeftInset + t.CharIndexToX(cell, cell->firstLine, 1);
+        const int32_t y = t.TopInset + line->yPos + line->height / 2 - t.VertScroll;
+        return e.edit.Core().PointInSelection(t.ScaleByZoom(x), t.ScaleByZoom(y));
+    };
+    EXPECT_TRUE(pointIn(cells[1]));
+    EXPECT_TRUE(pointIn(cells[3]));
+    EXPECT_FALSE(pointIn(cells[2]));  // between the corners in text order, outside the block
+}
