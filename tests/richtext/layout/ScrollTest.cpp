@@ -33,12 +33,7 @@ struct TScrolledText : TLaidOutText {
         text.Host = &host;
         SetView(400, 300);
     }
-    void SetView(int32_t width, int32_t height) {
-        text.VisibleWidth = width;
-        text.VisibleHeight = height;
-        text.VisibleLayoutWidth = text.UnscaleByZoom(width);
-        text.VisibleLayoutHeight = text.UnscaleByZoom(height);
-    }
+    void SetView(int32_t width, int32_t height) { ::SetView(text, width, height); }
     TLine* LastLine() const { return text.GetLastParagraph()->firstLine; }
 };
 
@@ -253,20 +248,12 @@ TEST(Scroll, ScrollingInsideAnInsetMovesAndPaintsOnlyTheInset) {
         TBitmapScrollHost host(canvas);
         text.SetMeasurer(&measurer);
         text.SetCanvas(&canvas);
-        TTextHeader& h = text.Header();
-        h.SetLeftMargin(720);
-        h.SetRightMargin(720);
-        h.SetPageWidth(1440 + 30 * 20);
-        h.UpdatePixelMetrics();
-        h.UpdateTabPixels();
+        SetWidthInChars(text, 30);
         std::vector<std::string> pars;
         for (int i = 0; i < 40; ++i) pars.push_back("line " + std::to_string(i) + " of the text");
         Fill(text, pars);
         text.Reformat();
-        text.VisibleWidth = width;
-        text.VisibleHeight = height;
-        text.VisibleLayoutWidth = text.UnscaleByZoom(width);
-        text.VisibleLayoutHeight = text.UnscaleByZoom(height);
+        SetView(text, width, height);
         text.ViewInset = inset;
         text.ScaleViewInsets();
         text.Host = &host;

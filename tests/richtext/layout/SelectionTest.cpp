@@ -292,12 +292,7 @@ TEST(Selection, ABlockOfCellsPaintsOnlyItsCells) {
     TRtRTFTextInput text;
     text.SetMeasurer(&measurer);
     text.SetCanvas(&canvas);
-    TTextHeader& h = text.Header();
-    h.SetLeftMargin(720);
-    h.SetRightMargin(720);
-    h.SetPageWidth(1440 + 60 * 20);
-    h.UpdatePixelMetrics();
-    h.UpdateTabPixels();
+    SetWidthInChars(text, 60);
     Fill(text, {"top"});
     AddCellRow(text, {85, 85, 85});
     AddCellRow(text, {85, 85, 85});
@@ -310,10 +305,7 @@ TEST(Selection, ABlockOfCellsPaintsOnlyItsCells) {
     const int32_t width = 600;
     const int32_t height = 200;
     canvas.SetSize(width, height);
-    text.VisibleWidth = width;
-    text.VisibleHeight = height;
-    text.VisibleLayoutWidth = text.UnscaleByZoom(width);
-    text.VisibleLayoutHeight = text.UnscaleByZoom(height);
+    SetView(text, width, height);
     text.PaintWindow();
     const QImage image = canvas.bitmap().image();
     const gdi::Color sel = text.SelectionColor;
