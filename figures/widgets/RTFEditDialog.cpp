@@ -4,6 +4,7 @@
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
+#include "figures/widgets/RichTextLookBar.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
@@ -161,22 +162,7 @@ std::string TRTFEditDialog::GetRTF() {
 void TRTFEditDialog::SyncToolbar() {
     if (Updating) return;
     Updating = true;
-    TRtSetModeControl& attributes = rtf->Attributes();
-    cbFont->SetFontName(AnsiToUnicode(attributes.GetFontName()));
-    const QString size = QString::number(attributes.GetSize());
-    const int index = cbSize->findText(size);
-    if (index < 0) {
-        cbSize->addItem(size);
-        cbSize->setCurrentIndex(-1);
-        cbSize->setEditText(size);
-    } else {
-        cbSize->setCurrentIndex(index);
-    }
-    colpopFont->SetColor(static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor())));
-    const uint32_t style = attributes.GetStyle();
-    BtnFett->setChecked(style & afsBold);
-    BtnKursiv->setChecked(style & afsItalic);
-    BtnUnderline->setChecked(style & afsUnderline);
+    ShowRichTextLook(rtf->Attributes(), {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline});
     Updating = false;
 }
 
