@@ -127,3 +127,36 @@ TEST(EditorDrop, ABlockOfCellsHoldsOnlyItsCells) {
     EXPECT_TRUE(pointIn(cells[3]));
     EXPECT_FALSE(pointIn(cells[2]));  // between the corners in text order, outside the block
 }
+
+TEST(EditorEdit, TypingOverABlockOfCellsEmptiesTheCellsAndKeepsTheTable) {
+    TShownEditor e;
+    ASSERT_TRUE(e.edit.Core().InsertTable(3, 2, false, {"a1", "b1", "c1"}));
+    TRtEditText& t = e.edit.Text();
+    std::vector<TParagraph*> cells;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) cells.push_back(p);
+    }
+    ASSERT_EQ(cells.size(), 6u);
+    for (const char* text : {"a2", "b2", "c2"}) {
+        TParagraph* cell = cells[size_t(3 + text[0] - 'a')];
+        t.Cursor = {cell, cell->firstLine, 0};
+        e.Type(QString::fromLatin1(text));
+    }
+    const auto cellTexts = [&cells] {
+        std::string s;
+        for (TParagraph* p : cells) s += TRtRTFText::ParagraphString(p) + "|";
+        return s;
+    };
+    ASSERT_EQ(cellTexts(), "a1|b1|c1|a2|b2|c2|");
+    // From b1 to a2: the first two columns of both rows.
+    t.UpdateSelection(cells[1], cells[1]->firstLine, false, 0, 1);
+    t.Cursor = {cells[3], cells[3]->firstLine, 1};
+    t.UpdateSelection(cells[3], cells[3]->firstLine, false, 1, 1);
+    ASSERT_TRUE(t.CellsMarked);
+    e.Type(QStringLiteral("X"));
+    EXPECT_EQ(cellTexts(), "||c1|X||c2|");
+    EXPECT_FALSE(t.CellsMarked);
+    EXPECT_FALSE(t.HasSelection());
+    e.edit.Core().Undo();  // one step
+    EXPECT_EQ(cellTexts(), "a1|b1|c1|a2|b2|c2|");
+}
