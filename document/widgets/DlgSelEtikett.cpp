@@ -99,7 +99,8 @@ void TDlgSelEtikett::BuildWindow() {
     lbEtikett = Named(new QListWidget(this), "lbEtikett");
     lbEtikett->setItemDelegate(new TEntryDelegate(lbEtikett));
     lbEtikett->setUniformItemSizes(true);
-    lbEtikett->setMinimumSize(420, 280);
+    // Wide enough for the longer label-type names of the other languages.
+    lbEtikett->setMinimumSize(500, 280);
 
     rgAusrichtung = Named(new QGroupBox(QStringLiteral("Ausrichtung"), this), "rgAusrichtung");
     rbHochformat = Named(new QRadioButton(QStringLiteral("&Hochformat"), rgAusrichtung), "rbHochformat");
