@@ -10,6 +10,7 @@
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -613,6 +614,7 @@ void TRtCommandDispatcher::RefreshCheckedStates() {
     const TRtNumberStyle kind = attrs_.GetOutlineStyle();
     ShowChecked(kRtGroupNumbering, 1, kind == rt_bullet);
     ShowChecked(kRtGroupNumbering, 2, (kind != rt_none && kind != rt_bullet) || par->numberLevel != 0);
+    RefreshDisplayValues();
 
     if (t.CellsMarked) return;
     const uint16_t flags = par->border.flags;
@@ -622,6 +624,30 @@ void TRtCommandDispatcher::RefreshCheckedStates() {
     ShowChecked(kRtGroupTable, 5, AllBits(flags, 0x09));
     ShowChecked(kRtGroupTable, 16, AllBits(flags, 0x3D));
     ShowChecked(kRtGroupTable, 17, AllBits(flags, 0x3D));
+}
+
+void TRtCommandDispatcher::ShowValue(uint8_t code, int32_t number, const std::string& text) {
+    TShownValue& shown = shown_[code];
+    if (shown.known && shown.number == number && shown.text == text) return;
+    shown = {true, number, text};
+    if (OnDisplayValue) OnDisplayValue(code, number, text);
+}
+
+void TRtCommandDispatcher::ResendDisplayValues() {
+    for (TShownValue& shown : shown_) shown.known = false;
+    if (core_.Text().Cursor.par) RefreshDisplayValues();
+}
+
+void TRtCommandDispatcher::RefreshDisplayValues() {
+    ShowValue(kRtValueFontName, 0, attrs_.GetFontName());
+    ShowValue(kRtValueSize, attrs_.GetSize());
+    ShowValue(kRtValueColor, attrs_.GetColor());
+    ShowValue(kRtValueBKColor, attrs_.GetBKColor());
+    ShowValue(kRtValueParColor, attrs_.GetParColor());
+    const uint8_t align = attrs_.GetAlignment();
+    const auto code = std::find(kAlignmentOfValue.begin(), kAlignmentOfValue.end(), align);
+    ShowValue(kRtValueAlignment, code == kAlignmentOfValue.end() ? 0 : int32_t(code - kAlignmentOfValue.begin()));
+    ShowValue(kRtValueStyleName, 0, attrs_.GetStyleName());
 }
 
 // ================= edit state

@@ -54,6 +54,9 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
     c.OnPrintDialog = [this] { PrintDialog(); };
     c.OnCheckedChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
     c.OnEnabledChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
+    c.OnDisplayValue = [this](uint8_t code, int32_t number, const std::string& text) {
+        emit DisplayValueChanged(code, number, QString::fromStdString(text));
+    };
     Core().OnSelectionChange = [this] { UpdateCommandStates(); };
     const auto previousChange = Core().OnChange;
     Core().OnChange = [this, previousChange] {

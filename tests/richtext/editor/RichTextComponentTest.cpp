@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -334,8 +335,14 @@ TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
         c.Key(Qt::Key_Left);
     };
     const auto checked = [&](int32_t group, int32_t index) { return c.edit.Commands().IsCommandChecked(group, index); };
+    std::map<int, QString> values;
+    QObject::connect(&c.edit, &TRtCustomRichText::DisplayValueChanged,
+                     [&](int code, int number, const QString& text) { values[code] = text.isEmpty() ? QString::number(number) : text; });
 
     cursorTo(title, 2);
+    EXPECT_EQ(values[kRtValueFontName], "Arial");  // the tool bar's boxes show the cursor's values
+    EXPECT_EQ(values[kRtValueSize], "12");
+    EXPECT_EQ(values[kRtValueAlignment], "1");
     EXPECT_TRUE(checked(kRtGroupCharacter, 2));   // bold
     EXPECT_FALSE(checked(kRtGroupCharacter, 1));  // so not "Normal"
     EXPECT_TRUE(checked(kRtGroupAlignment, 4));   // centred
