@@ -165,3 +165,21 @@ TEST(EditorInput, UndoOfAOneParagraphPasteKeepsTheParagraphsAfterIt) {
     e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
     EXPECT_EQ(e.Plain(), "eins|zwei|drei");
 }
+
+// Characters typed into a loaded text are measured in their own font: neither
+// the width of the character the insertion attribute was taken from nor the
+// font the last paint left in use spaces them. The screen after typing is
+// the one a fresh layout gives.
+TEST(EditorInput, TypedCharactersAreSpacedAsAFreshLayoutSpacesThem) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 {\\b Einladung}\\par\\fs24 Liebe Gr\\'fc\\'dfe an alle, das "
+                   "Sommerfest ist am {\\i Samstag}.}");
+    e.edit.Grab();  // paints, ending on the italic word
+    e.edit.Text().SetCursorToIndex(0);
+    e.edit.Core().UpdateInsertAttr();
+    e.Type("Hallo! ");
+    const QImage typed = e.edit.Grab();
+    e.edit.Core().ReformatAll(true);
+    EXPECT_EQ(typed, e.edit.Grab());
+}
