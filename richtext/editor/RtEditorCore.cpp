@@ -536,6 +536,8 @@ bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
     if (found) {
         t.SetSelection(finder_.FoundPosition(), finder_.FoundLength());
         ScrollAndRepaint();
+        // Tool buttons and boxes follow the found word.
+        if (OnSelectionChange) OnSelectionChange();
     }
     return found;
 }

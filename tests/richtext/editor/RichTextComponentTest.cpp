@@ -347,6 +347,11 @@ TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
     EXPECT_FALSE(checked(kRtGroupCharacter, 1));  // so not "Normal"
     EXPECT_TRUE(checked(kRtGroupAlignment, 4));   // centred
     EXPECT_FALSE(checked(kRtGroupAlignment, 1));
+    // A word found by the finder is as good as one the cursor went to.
+    ASSERT_TRUE(c.edit.Core().FindText("Punkt", false));
+    EXPECT_FALSE(checked(kRtGroupCharacter, 2));
+    EXPECT_TRUE(checked(kRtGroupAlignment, 1));
+    cursorTo(title, 2);
 
     uint8_t code = kRtCmdExecute;
     cursorTo(bullet, 2);
