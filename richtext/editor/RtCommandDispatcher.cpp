@@ -9,6 +9,7 @@
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextHeader.h"
 
 #include <algorithm>
 #include <array>
@@ -638,11 +639,16 @@ void TRtCommandDispatcher::ResendDisplayValues() {
     if (core_.Text().Cursor.par) RefreshDisplayValues();
 }
 
+// The character values come from where the pressed states come from: the
+// selection's first character, or the insertion point without a selection.
 void TRtCommandDispatcher::RefreshDisplayValues() {
-    ShowValue(kRtValueFontName, 0, attrs_.GetFontName());
-    ShowValue(kRtValueSize, attrs_.GetSize());
-    ShowValue(kRtValueColor, attrs_.GetColor());
-    ShowValue(kRtValueBKColor, attrs_.GetBKColor());
+    const TRtEditText& t = core_.Text();
+    const TAttr a = t.SelectionAttr();
+    const auto& fonts = t.Header().Fonts;
+    ShowValue(kRtValueFontName, 0, a.font < fonts.size() ? fonts[a.font].name : std::string());
+    ShowValue(kRtValueSize, a.size ? a.size : 10);  // as the attribute object reads it
+    ShowValue(kRtValueColor, t.ExtendedColors ? a.textColor : a.textColor & 0x0F);
+    ShowValue(kRtValueBKColor, t.ExtendedColors ? a.backColor : a.textColor >> 4);
     ShowValue(kRtValueParColor, attrs_.GetParColor());
     const uint8_t align = attrs_.GetAlignment();
     const auto code = std::find(kAlignmentOfValue.begin(), kAlignmentOfValue.end(), align);

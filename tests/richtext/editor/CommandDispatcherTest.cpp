@@ -523,6 +523,11 @@ TEST(CommandDispatcher, ToolBarHearsTheCursorsDisplayValuesWhenTheyChange) {
     e.commands.RefreshCheckedStates();
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(shown[kRtValueSize].first, 14);
+    // A selection shows its first character's values, as its pressed buttons do.
+    t.SetSelection(0, 4);
+    e.commands.RefreshCheckedStates();
+    EXPECT_EQ(shown[kRtValueFontName].second, "Courier New");
+    EXPECT_EQ(shown[kRtValueSize].first, 16);
     // A tool bar attached now hears all seven.
     notices = 0;
     e.commands.ResendDisplayValues();
