@@ -1,6 +1,5 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 
-#include "platform/printer/Printer.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
@@ -257,7 +256,7 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
         }
         break;
     }
-    case 1: core_.Print(gdi::CurrentPrinter()); break;
+    case 1: core_.Print(); break;
     case 2:
         if (OnPrinterSetup) OnPrinterSetup();
         break;

@@ -126,7 +126,7 @@ protected:
 private:
     QString fileName_;
     bool openDialogBusy_ = false;
-    TRtPrinterWrapper printer_;
+    TRtPrinterWrapper& printer_ = RtPrinterWrapper();  // the wrapper the engine prints through
 
     void SetFileName(const QString& name);
     void SetIOResult(int32_t result) { Text().LastIOResult = result; }
