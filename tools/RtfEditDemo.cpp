@@ -4,6 +4,7 @@
 // choice, a table-size picker and the edit actions, so that the component
 // can be tried before the text dialogs use it. With --screenshot the window
 // is saved as a picture once it is shown, and the tool ends.
+#include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/printer/Printer.h"
@@ -22,6 +23,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
 namespace {
@@ -88,6 +90,11 @@ public:
             action->SetControl(edit_);
             menu->addAction(action);
         }
+        // A double click on a link shows its target.
+        edit_->HyperLinkCursor = Qt::PointingHandCursor;
+        edit_->Core().OnHyperLink = [this](const std::string& text, int32_t, const std::string& target) {
+            statusBar()->showMessage(AnsiToUnicode(text) + QStringLiteral(" -> ") + AnsiToUnicode(target));
+        };
         resize(980, 560);
     }
 
