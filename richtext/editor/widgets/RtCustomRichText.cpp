@@ -164,10 +164,13 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
     }
     SetFileName(fileName);
     Text().SetCursorToIndex(0);
+    // Typing and the tool bar start from the text's first character.
+    Core().UpdateInsertAttr();
     Core().ScrollVertTo(0);
     Core().ScrollHorzTo(0);
     Core().ScrollAndRepaint();
     Core().SetModified(false);
+    UpdateCommandStates();
     emit Changed();
     return true;
 }

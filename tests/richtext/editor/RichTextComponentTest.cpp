@@ -124,8 +124,14 @@ TEST(RichTextComponent, OpenEditSaveAsAndCloseThroughTheFileCommands) {
     TFileComponent c;
     c.Write("brief.rtf", kComponentLetter);
     c.edit.files = {{c.Path("brief.rtf"), 1}};
+    std::map<int, QString> shown;
+    QObject::connect(&c.edit, &TRtCustomRichText::DisplayValueChanged,
+                     [&](int code, int number, const QString& text) { shown[code] = text.isEmpty() ? QString::number(number) : text; });
     ASSERT_TRUE(c.Run(kRtGroupFile, 3));
     EXPECT_EQ(c.Plain(), "Lieber Kunde,|danke.|");
+    // The tool bar shows the opened text's first character.
+    EXPECT_EQ(shown[kRtValueFontName], "Arial");
+    EXPECT_EQ(shown[kRtValueSize], "12");
     EXPECT_EQ(c.edit.FileName(), c.Path("brief.rtf"));
     EXPECT_FALSE(c.edit.Core().Modified());
     EXPECT_EQ(c.edit.IOResult(), 0);
