@@ -1,11 +1,15 @@
 #pragma once
 // TRtSetModeControl: the attribute object of an editor. It reads the
 // character attribute of the insertion point (font, size, style bits,
-// colours) and the cursor paragraph's alignment, indents and spacing, and
-// changes them for the selection, or without one for the insertion point.
+// colours) and the cursor paragraph's alignment, indents, spacing,
+// numbering, borders, protection and table-cell names, and changes them for
+// the selection (or the marked cells), or without one for the insertion point.
 // Setters record a pending value and a change bit; the changes apply at once
 // unless BeginUpdate holds them, and then together at the last EndUpdate.
+// It also keeps the checked and enabled commands and the tool-bar values in
+// step with the cursor.
 
+#include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/Attr.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -16,6 +20,7 @@
 #include <functional>
 #include <string>
 
+class TRtCommandDispatcher;
 class TRtEditorCore;
 
 // A colour that the document's colour table cannot take any more.
@@ -26,9 +31,12 @@ constexpr uint32_t kParIndentLeft = 0x00000001;
 constexpr uint32_t kParIndentRight = 0x00000002;
 constexpr uint32_t kParIndentFirst = 0x00000004;
 constexpr uint32_t kParSpaceBefore = 0x00000008;
+constexpr uint32_t kParMultSpaceBetween = 0x00000010;
 constexpr uint32_t kParSpaceBetween = 0x00000020;
 constexpr uint32_t kParSpaceAfter = 0x00000040;
+constexpr uint32_t kParBorders = 0x00000400;
 constexpr uint32_t kParAlignment = 0x00000800;
+constexpr uint32_t kParVertAlignment = 0x00001000;
 constexpr uint32_t kParColor = 0x00002000;
 constexpr uint32_t kParShading = 0x00004000;
 constexpr uint32_t kParId = 0x00400000;
@@ -38,10 +46,25 @@ constexpr uint32_t kParNextLevel = 0x00040000;
 constexpr uint32_t kParPriorLevel = 0x00080000;
 constexpr uint32_t kParOutlineOn = 0x00100000;
 constexpr uint32_t kParOutlineOff = 0x00200000;
+constexpr uint32_t kParKeep = 0x04000000;
+constexpr uint32_t kParKeepNext = 0x08000000;
+constexpr uint32_t kParProtect = 0x10000000;
 constexpr uint32_t kParStyleName = 0x20000000;
-// The bits that go through the text's own paragraph-attribute change.
+// The bits after which the text is numbered again.
 constexpr uint32_t kParNumberingBits = kParNumberStyle | kParOutlineLevel | kParNextLevel | kParPriorLevel |
                                        kParOutlineOn | kParOutlineOff | kParStyleName;
+
+// Vertical alignment of a table cell's text (TParVertAlign).
+enum TParVertAlign : uint8_t { paralVertTop, paralVertCenter, paralVertBottom };
+
+// Values the attribute object shows in the tool bar (the command dispatcher's value codes).
+constexpr uint8_t kRtToolFontName = 1;
+constexpr uint8_t kRtToolSize = 2;
+constexpr uint8_t kRtToolColor = 3;
+constexpr uint8_t kRtToolBKColor = 4;
+constexpr uint8_t kRtToolParColor = 10;
+constexpr uint8_t kRtToolAlignment = 11;
+constexpr uint8_t kRtToolStyleName = 12;
 
 class TRtSetModeControl {
 public:
@@ -77,17 +100,42 @@ public:
     void SetSpaceAfter(int32_t twips) { SetParValue(kParSpaceAfter, pending_.spaceAfter, twips); }
     int32_t GetSpaceBetween() const { return CursorPar().lineSpacing; }
     void SetSpaceBetween(int32_t twips) { SetParValue(kParSpaceBetween, pending_.lineSpacing, twips); }
-    int32_t GetParColor() const { return CursorPar().shadingColor; }
+    // In sixteen-colour mode the paragraph colour is the high four bits of its byte.
+    int32_t GetParColor() const;
     void SetParColor(int32_t index);
     int32_t GetParShading() const { return CursorPar().shadingPercent; }
     void SetParShading(int32_t percent);
     int32_t GetParId() const { return CursorPar().parId; }
-    // Protection and keeping together of the selected paragraphs, as one undo step.
-    bool GetParProtect() const { return CursorPar().Has(pfProtected); }
-    void SetParProtect(bool on) { SetParFlag(pfProtected, on); }
-    bool GetParKeep() const { return CursorPar().Has(pfKeepTogether); }
-    void SetParKeep(bool on) { SetParFlag(pfKeepTogether, on); }
     void SetParId(int32_t id);
+
+    // ================= borders, options and cells (RtSetModeControlBorders.cpp)
+    bool GetMultSpaceBetween() const { return CursorPar().Has(pfMultSpacing); }
+    void SetMultSpaceBetween(bool on);
+    // Top unless the cursor paragraph is a table cell.
+    TParVertAlign GetVertAlignment() const;
+    void SetVertAlignment(TParVertAlign align);
+    // Protection, keeping together and keeping with the next paragraph.
+    bool GetParProtect() const { return CursorPar().Has(pfProtected); }
+    void SetParProtect(bool on) { SetParOption(kParProtect, pfProtected, on); }
+    bool GetParKeep() const { return CursorPar().Has(pfKeepTogether); }
+    void SetParKeep(bool on) { SetParOption(kParKeep, pfKeepTogether, on); }
+    bool GetParKeepNext() const { return CursorPar().Has(pfKeepWithNext); }
+    void SetParKeepNext(bool on) { SetParOption(kParKeepNext, pfKeepWithNext, on); }
+    // The border block: which sides, line width, side colours (left, top,
+    // right, bottom; two per byte in sixteen-colour mode) and spacing.
+    TBorderBlock GetBorderData() const { return CursorPar().border; }
+    void SetBorderData(const TBorderBlock& border);
+    // The name, command and format of the cursor's table cell ("" and 0
+    // outside cells); the setters change the selected cells at once.
+    std::string GetCellName() const;
+    void SetCellName(const std::string& name);
+    std::string GetCellCommand() const;
+    void SetCellCommand(const std::string& command);
+    int32_t GetCellFormat() const;
+    void SetCellFormat(int32_t format);
+    // The name of the cursor cell's table; setting it outside tables does nothing.
+    std::string GetTableName() const;
+    void SetTableName(const std::string& name);
 
     // ================= numbering and paragraph styles (RtSetModeControlNumbering.cpp)
     // The kind of the cursor paragraph's numbering style, rt_none without one.
@@ -124,8 +172,28 @@ public:
     // Raises EInvalidRtColor when the table is full and add is set.
     int32_t RGBToColorIndex(uint32_t rgb, bool add);
 
+    // ================= mirroring the cursor's state (RtSetModeControlState.cpp)
+    // Refresh from the cursor paragraph: checked commands (protection, keep,
+    // alignment, numbering, borders), the tool bar's paragraph values and the
+    // ruler; OnParagraphAttrChange fires. Nothing when nothing changed since
+    // the last refresh, unless forced.
+    void UpdateParagraphState();
+    // Refresh from the insertion-point attribute: table commands enabled,
+    // checked character commands, the tool bar's font values;
+    // OnCharacterAttrChange fires when the look changed or forced.
+    void UpdateCharacterState();
+    void ForceRefresh() { forceParRefresh_ = forceCharRefresh_ = true; }
+    // Whether the cursor paragraph was a table cell at the last refresh.
+    bool InTable() const { return inTable_; }
+
     std::function<void()> OnCharacterAttrChange;
     std::function<void()> OnParagraphAttrChange;
+    // The commands whose checked and enabled state the object keeps in step (none: not kept).
+    TRtCommandDispatcher* Commands = nullptr;
+    // A tool-bar value changed (code kRtTool..., a number or a text).
+    std::function<void(uint8_t code, int32_t number, const std::string& text)> OnToolValue;
+    // The cursor paragraph's tabs or table cell changed: the ruler shows them again.
+    std::function<void()> OnRulerChange;
 
 private:
     TRtEditorCore& owner_;
@@ -135,6 +203,14 @@ private:
     uint32_t parMask_ = 0;
     int32_t lockCount_ = 0;
     bool applying_ = false;
+    TBorderBlock pendingBorder_;
+    // The state at the last refresh.
+    TAttr shownAttr_;
+    TParagraph shownPar_;
+    const TParagraph* shownCell_ = nullptr;
+    bool inTable_ = false;
+    bool forceParRefresh_ = true;
+    bool forceCharRefresh_ = true;
 
     const TAttr& Live() const;
     const TParagraph& CursorPar() const;
@@ -142,9 +218,13 @@ private:
     void Pending(uint16_t bit);
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
-    void ApplyNumberingChanges();
+    TRtBorderTemplate BorderTemplate() const;
     int32_t NumberStyleOfKind(TRtNumberStyle kind) const;
-    // The first and last paragraph of the selection, or the cursor's; false when there is none.
-    bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;
-    void SetParFlag(uint32_t flag, bool on);
+    void SetParOption(uint32_t bit, uint32_t flag, bool on);
+    void SetCellValue(int32_t kind, const std::string& text, int32_t format);
+    const TParExtra* CursorCell() const;
+    void ShowParagraphCommands(const TParagraph& par);
+    void ShowCharacterCommands(const TAttr& attr);
+    void SetChecked(int32_t group, int32_t index, bool on);
+    void SetEnabled(int32_t group, int32_t index, bool on);
 };

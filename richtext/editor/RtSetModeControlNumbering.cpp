@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-static_assert(kParNumberStyle == pamNumberStyle && kParOutlineLevel == pamNumberLevel &&
-              kParNextLevel == pamStepDeeper && kParPriorLevel == pamStepBack &&
-              kParOutlineOn == pamContentsEntryOn && kParOutlineOff == pamContentsEntryOff &&
-              kParStyleName == pamStyle);
-
 namespace {
 
 // The bullet of a plain bullet list: character 108 of the symbol font.
@@ -97,12 +92,4 @@ std::string TRtSetModeControl::GetStyleName() const { return owner_.Text().GetNa
 void TRtSetModeControl::SetStyleName(const std::string& name) {
     pending_.style = name.empty() ? 0 : owner_.Text().FindOrAddName(name.c_str());
     PendingPar(kParStyleName);
-}
-
-// The numbering and style bits equal the text's own paragraph-change bits,
-// which also renumber the text.
-void TRtSetModeControl::ApplyNumberingChanges() {
-    TRtEditText& t = owner_.Text();
-    t.ApplyParAttr(pending_, TRtBorderTemplate{}, parMask_ & kParNumberingBits);
-    if (parMask_ & kParStyleName) t.UpdateNumbering();
 }

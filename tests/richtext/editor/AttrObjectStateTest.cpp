@@ -1,0 +1,260 @@
+// The attribute object's paragraph options, borders and table cells, its
+// sixteen-colour mode, and how it mirrors the cursor into the checked and
+// enabled commands and the tool bar.
+#include "EditorFixture.h"
+
+#include "richtext/editor/RtCommandDispatcher.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/ParExtra.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct TStateEditor : TShownEditor {
+    TRtSetModeControl& attrs = edit.Attributes();
+    TRtCommandDispatcher& commands = edit.Commands();
+    std::map<uint8_t, int32_t> toolNumbers;
+    std::map<uint8_t, std::string> toolTexts;
+    int32_t parEvents = 0;
+
+    TStateEditor() {
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Erste Zeile\\par zweite\\par dritte\\par}");
+        attrs.OnToolValue = [this](uint8_t code, int32_t number, const std::string& text) {
+            toolNumbers[code] = number;
+            toolTexts[code] = text;
+        };
+        attrs.OnParagraphAttrChange = [this] { ++parEvents; };
+    }
+    TParagraph* Par(int32_t index) { return edit.Text().ParagraphByIndex(index); }
+    void CursorInto(TParagraph* par) {
+        edit.Text().ClearSelection();
+        edit.Text().Cursor = {par, par->firstLine, 0};
+    }
+    // The first paragraph of the 2x2 table inserted after the first paragraph.
+    TParagraph* InsertTable() {
+        CursorInto(Par(0));
+        EXPECT_TRUE(edit.Core().InsertTable(2, 2, false));
+        for (TParagraph* p = edit.Text().FirstPar(); p; p = p->next) {
+            if (p->IsCell()) return p;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(AttrObjectOptions, EachOptionIsHeldAsItsOwnBitAndAppliesToTheSelectedParagraphsAsOneStep) {
+    struct Case {
+        const char* name;
+        uint32_t bit;
+        uint32_t flag;
+        void (TRtSetModeControl::*set)(bool);
+        bool (TRtSetModeControl::*get)() const;
+    };
+    const std::vector<Case> cases = {
+        {"protect", kParProtect, pfProtected, &TRtSetModeControl::SetParProtect, &TRtSetModeControl::GetParProtect},
+        {"keep", kParKeep, pfKeepTogether, &TRtSetModeControl::SetParKeep, &TRtSetModeControl::GetParKeep},
+        {"keep next", kParKeepNext, pfKeepWithNext, &TRtSetModeControl::SetParKeepNext,
+         &TRtSetModeControl::GetParKeepNext},
+        {"multiple spacing", kParMultSpaceBetween, pfMultSpacing, &TRtSetModeControl::SetMultSpaceBetween,
+         &TRtSetModeControl::GetMultSpaceBetween},
+    };
+    for (const Case& c : cases) {
+        TStateEditor e;
+        e.edit.Text().SetSelection(3, 14);  // into the second paragraph
+        e.attrs.BeginUpdate();
+        (e.attrs.*c.set)(true);
+        EXPECT_EQ(e.attrs.ParagraphMask(), c.bit) << c.name;
+        EXPECT_FALSE(e.Par(0)->Has(c.flag)) << c.name;
+        e.attrs.EndUpdate();
+        EXPECT_EQ(e.attrs.ParagraphMask(), 0u) << c.name;
+        EXPECT_TRUE(e.Par(0)->Has(c.flag) && e.Par(1)->Has(c.flag)) << c.name;
+        EXPECT_FALSE(e.Par(2)->Has(c.flag)) << c.name;
+        EXPECT_TRUE((e.attrs.*c.get)()) << c.name;
+        (e.attrs.*c.set)(false);
+        EXPECT_FALSE(e.Par(0)->Has(c.flag) || e.Par(1)->Has(c.flag)) << c.name;
+        e.edit.Core().Undo();
+        EXPECT_TRUE(e.Par(0)->Has(c.flag) && e.Par(1)->Has(c.flag)) << c.name;
+    }
+}
+
+TEST(AttrObjectOptions, SixteenColourModeSharesBytesBetweenTextAndBackground) {
+    TStateEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.ExtendedColors = false;
+    t.SetSelection(0, 5);
+    // Text colour in the low four bits, background in the high four.
+    e.attrs.SetBKColor(3);
+    e.attrs.SetColor(5);
+    const TAttr a = t.GetAttr(e.Par(0)->firstLine, 0);
+    EXPECT_EQ(a.textColor, 0x35);
+    t.CurrentAttr = a;
+    EXPECT_EQ(e.attrs.GetColor(), 5);
+    EXPECT_EQ(e.attrs.GetBKColor(), 3);
+    // The paragraph colour is the high four bits of its byte.
+    e.attrs.SetParColor(6);
+    EXPECT_EQ(e.Par(0)->shadingColor, 0x60);
+    e.CursorInto(e.Par(0));
+    EXPECT_EQ(e.attrs.GetParColor(), 6);
+}
+
+TEST(AttrObjectOptions, BordersAndVerticalAlignmentAndCellNames) {
+    TStateEditor e;
+    // Borders: the sides, width and colours of the block; a side sets the on flag.
+    e.CursorInto(e.Par(1));
+    TBorderBlock border;
+    border.flags = bfTop | bfBottom;
+    border.width = 20;
+    border.colors[0] = 1;  // left
+    border.colors[1] = 2;  // top
+    border.colors[3] = 4;  // bottom
+    e.attrs.SetBorderData(border);
+    const TBorderBlock& got = e.Par(1)->border;
+    EXPECT_EQ(got.flags, bfOn | bfTop | bfBottom);
+    EXPECT_EQ(got.width, 20);
+    EXPECT_EQ(got.colors[1], 2);
+    EXPECT_EQ(got.colors[3], 4);
+    EXPECT_EQ(e.attrs.GetBorderData().flags, got.flags);
+    e.attrs.SetBorderData({});
+    EXPECT_EQ(e.Par(1)->border.flags, 0);
+
+    // Outside a table: top alignment, no names, a table name goes nowhere.
+    EXPECT_EQ(e.attrs.GetVertAlignment(), paralVertTop);
+    EXPECT_EQ(e.attrs.GetCellName(), "");
+    EXPECT_EQ(e.attrs.GetCellFormat(), 0);
+    e.attrs.SetTableName("Preise");
+    EXPECT_EQ(e.attrs.GetTableName(), "");
+
+    TParagraph* cell = e.InsertTable();
+    ASSERT_NE(cell, nullptr);
+    e.CursorInto(cell);
+    for (TParVertAlign align : {paralVertCenter, paralVertBottom, paralVertTop}) {
+        e.attrs.SetVertAlignment(align);
+        EXPECT_EQ(e.attrs.GetVertAlignment(), align);
+        EXPECT_EQ(cell->Has(pfCellVCenter), align == paralVertCenter);
+        EXPECT_EQ(cell->Has(pfCellVBottom), align == paralVertBottom);
+    }
+    e.attrs.SetCellName("Preis");
+    e.attrs.SetCellCommand("=A1*2");
+    e.attrs.SetCellFormat(3);
+    e.attrs.SetTableName("Preise");
+    EXPECT_EQ(e.attrs.GetCellName(), "Preis");
+    EXPECT_EQ(e.attrs.GetCellCommand(), "=A1*2");
+    EXPECT_EQ(e.attrs.GetCellFormat(), 3);
+    EXPECT_EQ(e.attrs.GetTableName(), "Preise");
+    ASSERT_NE(cell->next, nullptr);
+    e.CursorInto(cell->next);  // the next cell keeps its own name, and shares the table
+    EXPECT_EQ(e.attrs.GetCellName(), "");
+    EXPECT_EQ(e.attrs.GetTableName(), "Preise");
+}
+
+TEST(AttrObjectOptions, ABulletListTwiceUsesOneNumberingStyle) {
+    TStateEditor e;
+    e.CursorInto(e.Par(0));
+    e.attrs.SetOutlineStyle(rt_bullet);
+    const int16_t first = e.Par(0)->numberStyle;
+    ASSERT_NE(first, 0);
+    const int32_t count = e.edit.Text().NumberStyles().Count();
+    e.CursorInto(e.Par(2));
+    e.attrs.SetOutlineStyle(rt_bullet);
+    EXPECT_EQ(e.Par(2)->numberStyle, first);
+    EXPECT_EQ(e.edit.Text().NumberStyles().Count(), count);
+    EXPECT_EQ(e.attrs.GetOutlineStyle(), rt_bullet);
+}
+
+TEST(AttrObjectState, CheckedCommandsFollowAlignmentBordersAndNumbering) {
+    struct Case {
+        uint8_t align;
+        uint16_t borders;
+        std::vector<int32_t> alignChecked;  // indexes of the alignment group
+        std::vector<int32_t> borderChecked;  // indexes of the table group
+    };
+    const std::vector<Case> cases = {
+        {paralLeft, 0, {1}, {}},
+        {paralCenter, bfLeft, {4}, {3}},
+        {paralRight, bfTop | bfRight, {2}, {4, 6}},
+        {paralBlock, bfBottom, {3}, {5}},
+        {paralLeft, bfSides, {1}, {3, 4, 5, 6, 16, 17}},
+    };
+    for (const Case& c : cases) {
+        TStateEditor e;
+        e.CursorInto(e.Par(0));
+        e.attrs.BeginUpdate();
+        e.attrs.SetAlignment(c.align);
+        TBorderBlock border;
+        border.flags = c.borders;
+        e.attrs.SetBorderData(border);
+        e.attrs.EndUpdate();
+        for (int32_t index : {1, 2, 3, 4}) {
+            const bool expected = std::find(c.alignChecked.begin(), c.alignChecked.end(), index) != c.alignChecked.end();
+            EXPECT_EQ(e.commands.IsCommandChecked(kRtGroupAlignment, index), expected) << int(c.align) << " " << index;
+        }
+        for (int32_t index : {3, 4, 5, 6, 16, 17}) {
+            const bool expected =
+                std::find(c.borderChecked.begin(), c.borderChecked.end(), index) != c.borderChecked.end();
+            EXPECT_EQ(e.commands.IsCommandChecked(kRtGroupTable, index), expected) << c.borders << " " << index;
+        }
+        EXPECT_EQ(e.toolNumbers[kRtToolAlignment], c.align);
+    }
+    TStateEditor e;
+    e.CursorInto(e.Par(0));
+    e.attrs.SetParKeep(true);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupParagraph, 2));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupParagraph, 1));
+    e.attrs.SetOutlineStyle(rt_bullet);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+    e.attrs.SetOutlineStyle(rt_1);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+}
+
+TEST(AttrObjectState, CharacterCommandsAndNormalOnlyForUnstyledText) {
+    TStateEditor e;
+    e.CursorInto(e.Par(0));
+    e.attrs.SetStyle(afsBold | afsUnderline);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 2));   // bold
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 3));  // italic
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 4));   // underline
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));  // bold text is not "normal"
+    EXPECT_EQ(e.toolTexts[kRtToolFontName], "Arial");
+    EXPECT_EQ(e.toolNumbers[kRtToolSize], e.attrs.GetSize());
+    e.attrs.SetStyle(0);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 2));
+    e.attrs.SetStyle(afsItalic);
+    e.edit.Text().SetSelection(0, 3);
+    e.attrs.ForceRefresh();
+    e.attrs.SetStyle(0);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));  // never with a selection
+}
+
+TEST(AttrObjectState, TableCommandsAreEnabledByWhereTheCursorIsAndRefreshesOnlyOnChange) {
+    TStateEditor e;
+    TParagraph* cell = e.InsertTable();
+    ASSERT_NE(cell, nullptr);
+    e.CursorInto(cell);
+    e.attrs.UpdateCharacterState();
+    EXPECT_FALSE(e.commands.IsCommandEnabled(kRtGroupTable, 1));  // create table
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupTable, 13));  // split cells
+    e.CursorInto(e.Par(0));
+    e.attrs.UpdateCharacterState();
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupTable, 1));
+    EXPECT_FALSE(e.commands.IsCommandEnabled(kRtGroupTable, 13));
+
+    // The paragraph state fires once per change, and again only when forced or changed.
+    e.attrs.UpdateParagraphState();
+    const int32_t events = e.parEvents;
+    e.attrs.UpdateParagraphState();
+    EXPECT_EQ(e.parEvents, events);
+    e.CursorInto(e.Par(1));
+    e.Par(1)->align = paralRight;
+    e.attrs.UpdateParagraphState();
+    EXPECT_EQ(e.parEvents, events + 1);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupAlignment, 2));
+}
