@@ -73,9 +73,11 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.OnChange = [this] {
         if (OnSelectionChange) OnSelectionChange();
     };
+    InitDisplay();
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    ReleaseDisplay();
     text_->Host = nullptr;
     text_->Editor = nullptr;
     text_->SetCanvas(nullptr);
@@ -800,8 +802,6 @@ int32_t TRtEditorCore::GetTextLen() {
     }
     return length;
 }
-
-bool TRtEditorCore::CanEdit() { return !text_->ReadOnly; }
 
 void TRtEditorCore::Changed() {
     SetModified(true);

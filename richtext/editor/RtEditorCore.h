@@ -23,6 +23,7 @@
 
 class QMimeData;
 class QString;
+class TRtUndoStack;
 class TStream;
 namespace gdi {
 class BitmapCanvas;
@@ -59,6 +60,10 @@ constexpr uint16_t rtcoDontPasteANSI = 0x002;
 constexpr uint16_t rtcoDontCopyRTF = 0x010;
 constexpr uint16_t rtcoDontCopyANSI = 0x020;
 constexpr uint16_t rtcoDontAutoAppendSpace = 0x200;
+
+// Which options an editor shares with every other editor (ShareOptions).
+constexpr uint8_t kRtShareEditOptions = 0x01;
+constexpr uint8_t kRtShareViewOptions = 0x02;
 
 class TRtEditorCore : public TRtCustomRtfEditClass, private TRtLayoutHost {
 public:
@@ -225,6 +230,57 @@ public:
     int32_t PrintPages(gdi::Printer& printer, int32_t first, int32_t last);
     int32_t Print(gdi::Printer& printer) { return PrintPages(printer, 0, 16777215); }
 
+    // ================= display properties and shared options (RtEditorCoreDisplay.cpp)
+    // Paper colour of the pages and the colour around them.
+    gdi::Color Color() const;
+    void SetColor(gdi::Color color);
+    gdi::Color ColorDesktop() const;
+    void SetColorDesktop(gdi::Color color);
+    // View and edit options; with the sharing bit set (kRtShareViewOptions,
+    // kRtShareEditOptions) a change reaches every other editor once.
+    uint32_t ViewOptions() const { return text_->ViewOptions; }
+    void SetViewOptions(uint32_t options);
+    uint32_t EditOptions() const { return text_->EditOptions; }
+    void SetEditOptions(uint32_t options);
+    uint8_t ShareOptions = 0;
+    // Layout at the printer's resolution; never while the engine has it switched off.
+    bool WYSIWYG() const { return text_->PrintMode; }
+    void SetWYSIWYG(bool on);
+    void UpdatePrinterMetrics();
+    // Double-byte options (rtdb_...), in force only together with rtdb_Enabled.
+    uint8_t DBCSMode() const { return dbcsMode_; }
+    void SetDBCSMode(uint8_t mode);
+    // The keyboard's character set: new text takes its font in that set.
+    uint8_t KeyboardCharset() const { return keyboardCharset_; }
+    void SetKeyboardCharset(uint8_t charset);
+    // A special character attribute object changed (kinds as style bits):
+    // the paragraphs with such characters are laid out again, or only repainted.
+    void AttrObjectChanged(uint32_t kinds, bool reformat);
+    // Insert or overwrite mode; reports "INS" or "" as status text 5.
+    bool Inserting() const { return text_->InsertMode; }
+    void SetInserting(bool on);
+    bool BackgroundScrolling = true;
+    // Every editor alive, oldest first.
+    static const std::vector<TRtEditorCore*>& Editors();
+
+    // ================= edit checks and pass-throughs (RtEditorCoreChecks.cpp)
+    // Set by the Delete key: the next edit check takes no edit-box snapshot.
+    bool SkipSnapshotRequest = false;
+    // Set by every edit check that allowed a change.
+    bool TextTouched = false;
+    // An undo stack shared with other texts, or null for the text's own.
+    TRtUndoStack* RtUndoStack() const { return undoStack_; }
+    void SetRtUndoStack(TRtUndoStack* stack);
+    void DoChangeUndoStack();
+    std::function<void(TRtUndoStack&)> OnChangeUndoStack;
+    // The text's name list (1-based) and table list.
+    int32_t FindOrAddName(const std::string& name);
+    std::string GetNameByIndex(int32_t index) const;
+    int32_t AddTable(const std::string& name, int32_t a, int32_t b, int32_t c);
+    // Makes the table of a cell paragraph the current one; its id, 0 for none.
+    int32_t SelectTableOfPar(const TParagraph* par);
+    int32_t GetTextHeight();
+
     // ================= events
     std::function<void()> OnChange;
     std::function<void()> OnChangeModified;
@@ -263,6 +319,13 @@ private:
     bool applyingAutoZoom_ = false;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
+    uint8_t dbcsMode_ = 0;
+    uint8_t keyboardCharset_ = 0;
+    TRtUndoStack* undoStack_ = nullptr;
+
+    // Joins the editor list and hooks the special attribute objects; leaves the list.
+    void InitDisplay();
+    void ReleaseDisplay();
 
     bool HasFocus() const { return window_ && window_->EditorHasFocus(); }
     // TRtLayoutHost
