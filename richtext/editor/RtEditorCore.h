@@ -280,6 +280,16 @@ public:
     // Makes the table of a cell paragraph the current one; its id, 0 for none.
     int32_t SelectTableOfPar(const TParagraph* par);
     int32_t GetTextHeight();
+    // Replaces the text by zero-terminated characters read as "AUTO" (RTF
+    // when they look like it, else plain text); the load format stays.
+    void SetTextFromPChar(const char* chars);
+    // Inserts the characters at the cursor as one piece with the attribute
+    // (the insertion attribute for none), without undo.
+    void InsertTextDirect(const std::string& chars, const TAttr* attr);
+    // Empties the marked table cells as one undo step.
+    void ClearSelectedCells();
+    // The text becomes a copy of another text model.
+    void SetRtfText(TRtRTFTextIo& source);
 
     // ================= events
     std::function<void()> OnChange;

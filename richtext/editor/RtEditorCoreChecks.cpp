@@ -1,7 +1,10 @@
 // TRtEditorCore: the check whether the text may be changed now (with the
-// edit box's snapshot), the undo stack it shares, and thin pass-throughs to
-// the text's name and table lists.
+// edit box's snapshot), the undo stack it shares, setting the text from
+// characters of either format, clearing marked cells, and thin pass-throughs
+// to the text's name and table lists.
 #include "richtext/editor/RtEditorCore.h"
+
+#include "foundation/Stream.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
@@ -58,3 +61,46 @@ int32_t TRtEditorCore::SelectTableOfPar(const TParagraph* par) {
 }
 
 int32_t TRtEditorCore::GetTextHeight() { return text_->GetTextHeight(); }
+
+void TRtEditorCore::SetTextFromPChar(const char* chars) {
+    Clear();
+    if (!chars || !*chars) return;
+    TRtEditText& t = *text_;
+    const std::string format = t.TextLoadFormat;
+    t.TextLoadFormat = "AUTO";
+    try {
+        Clear();
+        const std::string text(chars);
+        TMemoryStream stream(std::vector<uint8_t>(text.begin(), text.end()));
+        t.LoadFromStream(stream);
+    } catch (...) {
+        t.TextLoadFormat = format;
+        ReformatAll(false);
+        throw;
+    }
+    t.TextLoadFormat = format;
+    ReformatAll(false);
+    Changed();
+}
+
+void TRtEditorCore::InsertTextDirect(const std::string& chars, const TAttr* attr) {
+    text_->InsertTextAtCursor(chars, attr ? *attr : text_->CurrentAttr);
+}
+
+void TRtEditorCore::ClearSelectedCells() {
+    TRtEditText& t = *text_;
+    if (!CanEdit()) return;
+    const bool emptied = t.ClearMarkedText();
+    t.ClearMarkedParagraphs();
+    t.ClearSelection();
+    ReformatAll(true);
+    ScrollAndRepaint();
+    if (emptied) Changed();
+}
+
+void TRtEditorCore::SetRtfText(TRtRTFTextIo& source) {
+    if (!CanEdit()) return;
+    text_->Assign(source);
+    ReformatAll(false);
+    Changed();
+}

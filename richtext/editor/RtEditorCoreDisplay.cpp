@@ -2,6 +2,7 @@
 // options, WYSIWYG, double-byte options, keyboard character set) and the
 // options that editors share with each other through the editor list.
 #include "richtext/editor/RtEditorCore.h"
+
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 

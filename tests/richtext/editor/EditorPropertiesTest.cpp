@@ -191,3 +191,51 @@ TEST(EditorChecks, ASharedUndoStackOutlivesAnEditorThatLeftIt) {
     a.edit.Core().SetRtUndoStack(nullptr);
     EXPECT_EQ(a.edit.Core().RtUndoStack(), nullptr);
 }
+
+TEST(EditorChecks, CharactersAreReadAsTheyLookAndTheLoadFormatStays) {
+    struct Case {
+        const char* chars;
+        const char* plain;
+        bool bold;
+    };
+    const std::vector<Case> cases = {
+        {"{\\rtf1\\ansi {\\b fett} normal\\par}", "fett normal|", true},
+        {"C:\\temp {\\b nicht}", "C:\\temp {\\b nicht}", false},
+    };
+    for (const Case& c : cases) {
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("ANSI");
+        core.SetTextFromPChar(c.chars);
+        EXPECT_EQ(e.Plain(), c.plain) << c.chars;
+        const TParagraph* first = core.Text().FirstPar();
+        EXPECT_EQ((core.Text().GetAttr(first->firstLine, 0).style & afsBold) != 0, c.bold) << c.chars;
+        EXPECT_EQ(core.TextLoadFormat(), "ANSI") << c.chars;
+        EXPECT_TRUE(core.Modified()) << c.chars;
+        core.SetTextFromPChar("");
+        EXPECT_EQ(e.Plain(), "") << c.chars;
+    }
+}
+
+TEST(EditorChecks, MarkedCellsAreEmptiedAsOneUndoStep) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    ASSERT_TRUE(core.InsertTable(2, 1, false, {"links", "rechts"}));
+    TRtEditText& t = core.Text();
+    std::vector<TParagraph*> cells;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) cells.push_back(p);
+    }
+    ASSERT_EQ(cells.size(), 2u);
+    const std::string before = e.Plain();
+    ASSERT_NE(before.find("links"), std::string::npos);
+    EXPECT_GT(core.SelectTableOfPar(cells[0]), 0);
+    EXPECT_EQ(core.SelectTableOfPar(t.FirstPar()->IsCell() ? nullptr : t.FirstPar()), 0);
+    ASSERT_TRUE(t.MarkCellBlock(cells[0], cells[1]));
+    core.ClearSelectedCells();
+    EXPECT_EQ(e.Plain().find("links"), std::string::npos);
+    EXPECT_EQ(e.Plain().find("rechts"), std::string::npos);
+    EXPECT_EQ(t.MarkedCount, 0);
+    core.Undo();
+    EXPECT_EQ(e.Plain(), before);
+}
