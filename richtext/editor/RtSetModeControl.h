@@ -223,8 +223,6 @@ private:
     void SetParOption(uint32_t bit, uint32_t flag, bool on);
     void SetCellValue(int32_t kind, const std::string& text, int32_t format);
     const TParExtra* CursorCell() const;
-    void ShowParagraphCommands(const TParagraph& par);
-    void ShowCharacterCommands(const TAttr& attr);
-    void SetChecked(int32_t group, int32_t index, bool on);
+    void ShowParagraphValues(const TParagraph& par);
     void SetEnabled(int32_t group, int32_t index, bool on);
 };

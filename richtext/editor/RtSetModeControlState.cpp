@@ -4,45 +4,12 @@
 #include "richtext/model/TextHeader.h"
 
 #include <array>
-#include <utility>
 
 namespace {
 
-// Paragraph commands.
-constexpr int32_t kProtectCommand = 1;
-constexpr int32_t kKeepCommand = 2;
-// Numbering commands.
-constexpr int32_t kBulletsCommand = 1;
-constexpr int32_t kNumbersCommand = 2;
 // Table commands: create outside tables; the rest inside them.
 constexpr int32_t kCreateTableCommand = 1;
 constexpr std::array<int32_t, 10> kCellCommands = {14, 13, 7, 8, 12, 9, 10, 11, 15, 16};
-// Border commands and the border flags that must all be set for them.
-constexpr std::array<std::pair<int32_t, uint16_t>, 6> kBorderCommands = {{
-    {3, bfOn | bfLeft},
-    {4, bfOn | bfTop},
-    {6, bfOn | bfRight},
-    {5, bfOn | bfBottom},
-    {16, bfOn | bfSides},
-    {17, bfOn | bfSides},
-}};
-// Alignment commands by alignment (left, centre, right, justified).
-constexpr std::array<int32_t, 4> kAlignmentCommands = {1, 4, 2, 3};
-// Character commands and the style bit each shows.
-constexpr int32_t kNormalCommand = 1;
-constexpr std::array<std::pair<int32_t, uint32_t>, 8> kStyleCommands = {{
-    {2, afsBold},
-    {3, afsItalic},
-    {4, afsUnderline},
-    {5, afsHyperLink},
-    {6, afsStrikeOut},
-    {7, afsSuper},
-    {8, afsSub},
-    {9, afsHidden},
-}};
-constexpr int32_t kProtectedCharCommand = 11;
-// "Normal" shows checked only while none of these style bits is set.
-constexpr uint32_t kStyledBits = 0xE3F;
 
 // The values that decide how a paragraph shows in commands, tool bar and ruler.
 bool SameLook(const TParagraph& a, const TParagraph& b) {
@@ -60,10 +27,6 @@ bool SameLook(const TAttr& a, const TAttr& b) {
 }
 
 }  // namespace
-
-void TRtSetModeControl::SetChecked(int32_t group, int32_t index, bool on) {
-    if (Commands && Commands->IsCommandChecked(group, index) != on) Commands->SetCommandChecked(group, index, on);
-}
 
 void TRtSetModeControl::SetEnabled(int32_t group, int32_t index, bool on) {
     if (Commands && Commands->IsCommandEnabled(group, index) != on) Commands->SetCommandEnabled(group, index, on);
@@ -87,26 +50,14 @@ void TRtSetModeControl::UpdateParagraphState() {
     const bool rulerChanged = header.CurrentParTabs != par.tabs || cell != shownCell_;
     header.CurrentParTabs = par.tabs;
     shownCell_ = cell;
-    if (t.EditedTextId() == 0) ShowParagraphCommands(par);
+    if (t.EditedTextId() == 0) ShowParagraphValues(par);
     if (rulerChanged && OnRulerChange) OnRulerChange();
     forceParRefresh_ = false;
     if (OnParagraphAttrChange) OnParagraphAttrChange();
 }
 
-void TRtSetModeControl::ShowParagraphCommands(const TParagraph& par) {
-    SetChecked(kRtGroupParagraph, kProtectCommand, par.Has(pfProtected));
-    SetChecked(kRtGroupParagraph, kKeepCommand, par.Has(pfKeepTogether));
-    for (size_t align = 0; align < kAlignmentCommands.size(); ++align) {
-        SetChecked(kRtGroupAlignment, kAlignmentCommands[align], par.align == align);
-    }
-    const bool bullets = par.numberStyle != 0 && GetOutlineStyle() == rt_bullet;
-    SetChecked(kRtGroupNumbering, kBulletsCommand, bullets);
-    SetChecked(kRtGroupNumbering, kNumbersCommand, !bullets && (par.numberStyle != 0 || (par.numberLevel & 0x0F)));
-    if (owner_.Text().MarkedCount == 0) {
-        for (const auto& [index, flags] : kBorderCommands) {
-            SetChecked(kRtGroupTable, index, (par.border.flags & flags) == flags);
-        }
-    }
+void TRtSetModeControl::ShowParagraphValues(const TParagraph& par) {
+    if (Commands) Commands->RefreshCheckedStates();
     if (!OnToolValue) return;
     OnToolValue(kRtToolParColor, GetParColor(), {});
     OnToolValue(kRtToolAlignment, par.align, {});
@@ -127,7 +78,7 @@ void TRtSetModeControl::UpdateCharacterState() {
     shownAttr_ = attr;
     pendingAttr_ = TAttr{};
     charMask_ = 0;
-    if (body) ShowCharacterCommands(attr);
+    if (body && Commands) Commands->RefreshCheckedStates();
     if (OnToolValue) {
         OnToolValue(kRtToolFontName, GetFontNr(), GetFontName());
         OnToolValue(kRtToolSize, GetSize(), {});
@@ -136,11 +87,4 @@ void TRtSetModeControl::UpdateCharacterState() {
     }
     forceCharRefresh_ = false;
     if (OnCharacterAttrChange) OnCharacterAttrChange();
-}
-
-void TRtSetModeControl::ShowCharacterCommands(const TAttr& attr) {
-    for (const auto& [index, bit] : kStyleCommands) SetChecked(kRtGroupCharacter, index, (attr.style & bit) != 0);
-    SetChecked(kRtGroupCharacter, kProtectedCharCommand, (attr.style & afsProtected) != 0);
-    const bool plain = !owner_.Text().HasSelection() && (attr.style & kStyledBits) == 0;
-    SetChecked(kRtGroupCharacter, kNormalCommand, plain);
 }
