@@ -4,6 +4,7 @@
 // choice, a table-size picker and the edit actions, so that the component
 // can be tried before the text dialogs use it. With --screenshot the window
 // is saved as a picture once it is shown, and the tool ends.
+#include "foundation/Codepage1252.h"
 #include "platform/printer/Printer.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
@@ -18,6 +19,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
 namespace {
@@ -82,6 +84,11 @@ public:
             action->SetControl(edit_);
             menu->addAction(action);
         }
+        // A double click on a link shows its target.
+        edit_->HyperLinkCursor = Qt::PointingHandCursor;
+        edit_->Core().OnHyperLink = [this](const std::string& text, int32_t, const std::string& target) {
+            statusBar()->showMessage(AnsiToUnicode(text) + QStringLiteral(" -> ") + AnsiToUnicode(target));
+        };
         resize(760, 520);
     }
 

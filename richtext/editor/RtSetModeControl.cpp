@@ -2,11 +2,14 @@
 
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr uint8_t kUndoKindIndent = 5;
 
 const TParagraph& EmptyParagraph() {
     static const TParagraph empty;
@@ -139,15 +142,60 @@ void TRtSetModeControl::PendingPar(uint32_t bit) {
     ApplyChanges();
 }
 
+bool TRtSetModeControl::SelectedParagraphs(TParagraph*& first, TParagraph*& last) const {
+    TRtEditText& t = owner_.Text();
+    if (t.ReadOnly || !t.Cursor.par) return false;
+    first = last = t.Cursor.par;
+    if (t.HasSelection()) {
+        TRtPosition a, b;
+        t.SelectionBounds(a, b);
+        first = a.par;
+        last = b.par;
+    }
+    return true;
+}
+
+void TRtSetModeControl::SetParFlag(uint32_t flag, bool on) {
+    TRtEditText& t = owner_.Text();
+    TParagraph* first = nullptr;
+    TParagraph* last = nullptr;
+    if (!owner_.CanEdit() || !SelectedParagraphs(first, last)) return;
+    {
+        TRtUndoStep step(t);
+        for (TParagraph* p = first; p; p = p->next) {
+            t.SaveUndo(p, uakProperties, kUndoKindIndent);
+            p->flags = on ? p->flags | flag : p->flags & ~flag;
+            p->MarkChanged();
+            if (p == last) break;
+        }
+    }
+    owner_.ReformatAll(true);
+    owner_.Changed();
+    forceParRefresh_ = true;
+    UpdateParagraphState();
+}
+
 void TRtSetModeControl::ApplyParagraphChanges() {
     TRtEditText& t = owner_.Text();
-    uint32_t mask = parMask_;
-    if (mask & kParBorders) {
-        pending_.border = pendingBorder_;
-        mask |= pamBorderWidth | pamBorderColors;
+    TParagraph* first = nullptr;
+    TParagraph* last = nullptr;
+    if (!SelectedParagraphs(first, last)) return;
+    TRtUndoStep step(t);
+    for (TParagraph* p = first; p; p = p->next) {
+        t.SaveUndo(p, uakProperties, kUndoKindIndent);
+        if (parMask_ & kParIndentLeft) p->leftIndent = pending_.leftIndent;
+        if (parMask_ & kParIndentRight) p->rightIndent = pending_.rightIndent;
+        if (parMask_ & kParIndentFirst) p->firstIndent = pending_.firstIndent;
+        if (parMask_ & kParSpaceBefore) p->spaceBefore = pending_.spaceBefore;
+        if (parMask_ & kParSpaceAfter) p->spaceAfter = pending_.spaceAfter;
+        if (parMask_ & kParSpaceBetween) p->lineSpacing = pending_.lineSpacing;
+        if (parMask_ & kParAlignment) p->align = pending_.align;
+        if (parMask_ & kParColor) p->shadingColor = pending_.shadingColor;
+        if (parMask_ & kParShading) p->shadingPercent = pending_.shadingPercent;
+        if (parMask_ & kParId) p->parId = pending_.parId;
+        p->MarkChanged();
+        if (p == last) break;
     }
-    t.ApplyParAttr(pending_, BorderTemplate(), mask);
-    if (parMask_ & kParStyleName) t.UpdateNumbering();
 }
 
 // ================= applying
@@ -161,7 +209,8 @@ void TRtSetModeControl::ApplyChanges() {
     if (lockCount_ > 0 || applying_) return;
     applying_ = true;
     const bool anything = charMask_ || parMask_;
-    if (parMask_) ApplyParagraphChanges();
+    if (parMask_ & kParTextBits) ApplyNumberingChanges();
+    if (parMask_ & ~kParTextBits) ApplyParagraphChanges();
     if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
     if (anything) {
         owner_.ReformatAll(true);
@@ -181,11 +230,7 @@ void TRtSetModeControl::Assign(const TRtSetModeControl& source) {
     SetAlignment(source.GetAlignment());
     SetColor(source.GetColor());
     SetBKColor(source.GetBKColor());
-    SetBorderData(source.GetBorderData());
     SetFontName(source.GetFontName());
-    SetOutlineLevel(source.GetOutlineLevel());
-    SetOutlineStyle(source.GetOutlineStyle());
-    SetOutlineMode(source.GetOutlineMode());
     SetSize(source.GetSize());
     SetParColor(source.GetParColor());
     SetIndentLeft(source.GetIndentLeft());
@@ -195,7 +240,11 @@ void TRtSetModeControl::Assign(const TRtSetModeControl& source) {
     SetSpaceAfter(source.GetSpaceAfter());
     SetSpaceBetween(source.GetSpaceBetween());
     SetParId(source.GetParId());
+    SetBorderData(source.GetBorderData());
     SetMultSpaceBetween(source.GetMultSpaceBetween());
+    SetOutlineStyle(source.GetOutlineStyle());
+    SetOutlineLevel(source.GetOutlineLevel());
+    SetOutlineMode(source.GetOutlineMode());
     EndUpdate();
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 // TRtSetModeControl: the attribute object of an editor. It reads the
 // character attribute of the insertion point (font, size, style bits,
-// colours) and the cursor paragraph's alignment, indents, spacing,
-// numbering, borders, protection and table-cell names, and changes them for
-// the selection (or the marked cells), or without one for the insertion point.
+// colours) and the cursor paragraph's alignment, indents and spacing, and
+// changes them for the selection, or without one for the insertion point.
 // Setters record a pending value and a change bit; the changes apply at once
 // unless BeginUpdate holds them, and then together at the last EndUpdate.
-// It also keeps the checked and enabled commands and the tool-bar values in
-// step with the cursor.
 
-#include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/Attr.h"
+#include "richtext/model/ParExtra.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 
@@ -31,10 +28,10 @@ constexpr uint32_t kParIndentLeft = 0x00000001;
 constexpr uint32_t kParIndentRight = 0x00000002;
 constexpr uint32_t kParIndentFirst = 0x00000004;
 constexpr uint32_t kParSpaceBefore = 0x00000008;
-constexpr uint32_t kParMultSpaceBetween = 0x00000010;
 constexpr uint32_t kParSpaceBetween = 0x00000020;
 constexpr uint32_t kParSpaceAfter = 0x00000040;
-constexpr uint32_t kParBorders = 0x00000400;
+constexpr uint32_t kParMultSpacing = 0x00000010;
+constexpr uint32_t kParBorder = 0x00000400;
 constexpr uint32_t kParAlignment = 0x00000800;
 constexpr uint32_t kParVertAlignment = 0x00001000;
 constexpr uint32_t kParColor = 0x00002000;
@@ -46,16 +43,11 @@ constexpr uint32_t kParNextLevel = 0x00040000;
 constexpr uint32_t kParPriorLevel = 0x00080000;
 constexpr uint32_t kParOutlineOn = 0x00100000;
 constexpr uint32_t kParOutlineOff = 0x00200000;
-constexpr uint32_t kParKeep = 0x04000000;
-constexpr uint32_t kParKeepNext = 0x08000000;
-constexpr uint32_t kParProtect = 0x10000000;
 constexpr uint32_t kParStyleName = 0x20000000;
-// The bits after which the text is numbered again.
+// The bits that go through the text's own paragraph-attribute change.
 constexpr uint32_t kParNumberingBits = kParNumberStyle | kParOutlineLevel | kParNextLevel | kParPriorLevel |
                                        kParOutlineOn | kParOutlineOff | kParStyleName;
-
-// Vertical alignment of a table cell's text (TParVertAlign).
-enum TParVertAlign : uint8_t { paralVertTop, paralVertCenter, paralVertBottom };
+constexpr uint32_t kParTextBits = kParNumberingBits | kParMultSpacing | kParBorder | kParVertAlignment;
 
 // Values the attribute object shows in the tool bar (the command dispatcher's value codes).
 constexpr uint8_t kRtToolFontName = 1;
@@ -65,6 +57,9 @@ constexpr uint8_t kRtToolBKColor = 4;
 constexpr uint8_t kRtToolParColor = 10;
 constexpr uint8_t kRtToolAlignment = 11;
 constexpr uint8_t kRtToolStyleName = 12;
+
+// The vertical place of a table cell's text.
+enum TParVertAlign : uint8_t { paralVertTop, paralVertCenter, paralVertBottom };
 
 class TRtSetModeControl {
 public:
@@ -106,34 +101,32 @@ public:
     int32_t GetParShading() const { return CursorPar().shadingPercent; }
     void SetParShading(int32_t percent);
     int32_t GetParId() const { return CursorPar().parId; }
+    // Protection and keeping together of the selected paragraphs, as one undo step.
+    bool GetParProtect() const { return CursorPar().Has(pfProtected); }
+    void SetParProtect(bool on) { SetParFlag(pfProtected, on); }
+    bool GetParKeep() const { return CursorPar().Has(pfKeepTogether); }
+    void SetParKeep(bool on) { SetParFlag(pfKeepTogether, on); }
     void SetParId(int32_t id);
-
-    // ================= borders, options and cells (RtSetModeControlBorders.cpp)
+    bool GetParKeepNext() const { return CursorPar().Has(pfKeepWithNext); }
+    void SetParKeepNext(bool on) { SetParFlag(pfKeepWithNext, on); }
+    // Line spacing as a multiple of the line (SpaceBetween in 240ths).
     bool GetMultSpaceBetween() const { return CursorPar().Has(pfMultSpacing); }
     void SetMultSpaceBetween(bool on);
-    // Top unless the cursor paragraph is a table cell.
+    // Top outside table cells.
     TParVertAlign GetVertAlignment() const;
     void SetVertAlignment(TParVertAlign align);
-    // Protection, keeping together and keeping with the next paragraph.
-    bool GetParProtect() const { return CursorPar().Has(pfProtected); }
-    void SetParProtect(bool on) { SetParOption(kParProtect, pfProtected, on); }
-    bool GetParKeep() const { return CursorPar().Has(pfKeepTogether); }
-    void SetParKeep(bool on) { SetParOption(kParKeep, pfKeepTogether, on); }
-    bool GetParKeepNext() const { return CursorPar().Has(pfKeepWithNext); }
-    void SetParKeepNext(bool on) { SetParOption(kParKeepNext, pfKeepWithNext, on); }
-    // The border block: which sides, line width, side colours (left, top,
-    // right, bottom; two per byte in sixteen-colour mode) and spacing.
+    // The border flags (bf...), width, side colours and spacing of the cursor paragraph.
     TBorderBlock GetBorderData() const { return CursorPar().border; }
     void SetBorderData(const TBorderBlock& border);
-    // The name, command and format of the cursor's table cell ("" and 0
-    // outside cells); the setters change the selected cells at once.
+
+    // ================= table cells (empty or 0 outside tables)
     std::string GetCellName() const;
     void SetCellName(const std::string& name);
     std::string GetCellCommand() const;
     void SetCellCommand(const std::string& command);
     int32_t GetCellFormat() const;
     void SetCellFormat(int32_t format);
-    // The name of the cursor cell's table; setting it outside tables does nothing.
+    // The name of the cursor cell's table.
     std::string GetTableName() const;
     void SetTableName(const std::string& name);
 
@@ -173,14 +166,14 @@ public:
     int32_t RGBToColorIndex(uint32_t rgb, bool add);
 
     // ================= mirroring the cursor's state (RtSetModeControlState.cpp)
-    // Refresh from the cursor paragraph: checked commands (protection, keep,
-    // alignment, numbering, borders), the tool bar's paragraph values and the
-    // ruler; OnParagraphAttrChange fires. Nothing when nothing changed since
-    // the last refresh, unless forced.
+    // Refresh from the cursor paragraph: the checked commands (through the
+    // dispatcher's refresh), the tool bar's paragraph values and the ruler;
+    // OnParagraphAttrChange fires. Nothing when nothing changed since the
+    // last refresh, unless forced.
     void UpdateParagraphState();
-    // Refresh from the insertion-point attribute: table commands enabled,
-    // checked character commands, the tool bar's font values;
-    // OnCharacterAttrChange fires when the look changed or forced.
+    // Refresh from the insertion-point attribute: the table commands enabled
+    // by where the cursor is, the checked commands and the tool bar's font
+    // values; OnCharacterAttrChange fires when the look changed or forced.
     void UpdateCharacterState();
     void ForceRefresh() { forceParRefresh_ = forceCharRefresh_ = true; }
     // Whether the cursor paragraph was a table cell at the last refresh.
@@ -203,7 +196,6 @@ private:
     uint32_t parMask_ = 0;
     int32_t lockCount_ = 0;
     bool applying_ = false;
-    TBorderBlock pendingBorder_;
     // The state at the last refresh.
     TAttr shownAttr_;
     TParagraph shownPar_;
@@ -218,11 +210,14 @@ private:
     void Pending(uint16_t bit);
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
-    TRtBorderTemplate BorderTemplate() const;
+    void ApplyNumberingChanges();
+    // The cursor cell's extra record; null outside tables.
+    const TParExtra* CellExtra() const;
+    void SetCellProperty(int32_t kind, const std::string& text, int32_t format);
     int32_t NumberStyleOfKind(TRtNumberStyle kind) const;
-    void SetParOption(uint32_t bit, uint32_t flag, bool on);
-    void SetCellValue(int32_t kind, const std::string& text, int32_t format);
-    const TParExtra* CursorCell() const;
+    // The first and last paragraph of the selection, or the cursor's; false when there is none.
+    bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;
+    void SetParFlag(uint32_t flag, bool on);
     void ShowParagraphValues(const TParagraph& par);
     void SetEnabled(int32_t group, int32_t index, bool on);
 };

@@ -44,7 +44,6 @@ void TRtSetModeControl::UpdateParagraphState() {
     if (!force && SameLook(par, shownPar_) && cell == shownCell_) return;
     shownPar_ = par;
     pending_ = TParagraph{};
-    pendingBorder_ = {};
     parMask_ = 0;
     TTextHeader& header = t.Header();
     const bool rulerChanged = header.CurrentParTabs != par.tabs || cell != shownCell_;

@@ -233,9 +233,6 @@ public:
     // Stores a restore point (a copy of the text, cursor and current attribute)
     // when the box may refuse a change; the input layer calls it before a change.
     void ArmRestorePoint();
-    // Whether the text keeps an overflow copy (an edit-box mode or a length limit is on).
-    bool HasOverflowBuffer() const { return overflow_ != nullptr; }
-    void DropRestorePoint() { restoreArmed_ = false; }
     int32_t MaxParLength = 0;
     int32_t MaxTextLength = 0;
     bool TextRemoved = false;  // the input layer notes removed text

@@ -1,11 +1,9 @@
-// The attribute object's paragraph options, borders and table cells, its
-// sixteen-colour mode, and how it mirrors the cursor into the checked and
-// enabled commands and the tool bar.
+// The attribute object's sixteen-colour mode, and how it
+// mirrors the cursor into the checked and enabled commands and the tool bar.
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
-#include "richtext/model/ParExtra.h"
 
 #include <gtest/gtest.h>
 
@@ -48,41 +46,6 @@ struct TStateEditor : TShownEditor {
 
 }  // namespace
 
-TEST(AttrObjectOptions, EachOptionIsHeldAsItsOwnBitAndAppliesToTheSelectedParagraphsAsOneStep) {
-    struct Case {
-        const char* name;
-        uint32_t bit;
-        uint32_t flag;
-        void (TRtSetModeControl::*set)(bool);
-        bool (TRtSetModeControl::*get)() const;
-    };
-    const std::vector<Case> cases = {
-        {"protect", kParProtect, pfProtected, &TRtSetModeControl::SetParProtect, &TRtSetModeControl::GetParProtect},
-        {"keep", kParKeep, pfKeepTogether, &TRtSetModeControl::SetParKeep, &TRtSetModeControl::GetParKeep},
-        {"keep next", kParKeepNext, pfKeepWithNext, &TRtSetModeControl::SetParKeepNext,
-         &TRtSetModeControl::GetParKeepNext},
-        {"multiple spacing", kParMultSpaceBetween, pfMultSpacing, &TRtSetModeControl::SetMultSpaceBetween,
-         &TRtSetModeControl::GetMultSpaceBetween},
-    };
-    for (const Case& c : cases) {
-        TStateEditor e;
-        e.edit.Text().SetSelection(3, 14);  // into the second paragraph
-        e.attrs.BeginUpdate();
-        (e.attrs.*c.set)(true);
-        EXPECT_EQ(e.attrs.ParagraphMask(), c.bit) << c.name;
-        EXPECT_FALSE(e.Par(0)->Has(c.flag)) << c.name;
-        e.attrs.EndUpdate();
-        EXPECT_EQ(e.attrs.ParagraphMask(), 0u) << c.name;
-        EXPECT_TRUE(e.Par(0)->Has(c.flag) && e.Par(1)->Has(c.flag)) << c.name;
-        EXPECT_FALSE(e.Par(2)->Has(c.flag)) << c.name;
-        EXPECT_TRUE((e.attrs.*c.get)()) << c.name;
-        (e.attrs.*c.set)(false);
-        EXPECT_FALSE(e.Par(0)->Has(c.flag) || e.Par(1)->Has(c.flag)) << c.name;
-        e.edit.Core().Undo();
-        EXPECT_TRUE(e.Par(0)->Has(c.flag) && e.Par(1)->Has(c.flag)) << c.name;
-    }
-}
-
 TEST(AttrObjectOptions, SixteenColourModeSharesBytesBetweenTextAndBackground) {
     TStateEditor e;
     TRtEditText& t = e.edit.Text();
@@ -101,70 +64,6 @@ TEST(AttrObjectOptions, SixteenColourModeSharesBytesBetweenTextAndBackground) {
     EXPECT_EQ(e.Par(0)->shadingColor, 0x60);
     e.CursorInto(e.Par(0));
     EXPECT_EQ(e.attrs.GetParColor(), 6);
-}
-
-TEST(AttrObjectOptions, BordersAndVerticalAlignmentAndCellNames) {
-    TStateEditor e;
-    // Borders: the sides, width and colours of the block; a side sets the on flag.
-    e.CursorInto(e.Par(1));
-    TBorderBlock border;
-    border.flags = bfTop | bfBottom;
-    border.width = 20;
-    border.colors[0] = 1;  // left
-    border.colors[1] = 2;  // top
-    border.colors[3] = 4;  // bottom
-    e.attrs.SetBorderData(border);
-    const TBorderBlock& got = e.Par(1)->border;
-    EXPECT_EQ(got.flags, bfOn | bfTop | bfBottom);
-    EXPECT_EQ(got.width, 20);
-    EXPECT_EQ(got.colors[1], 2);
-    EXPECT_EQ(got.colors[3], 4);
-    EXPECT_EQ(e.attrs.GetBorderData().flags, got.flags);
-    e.attrs.SetBorderData({});
-    EXPECT_EQ(e.Par(1)->border.flags, 0);
-
-    // Outside a table: top alignment, no names, a table name goes nowhere.
-    EXPECT_EQ(e.attrs.GetVertAlignment(), paralVertTop);
-    EXPECT_EQ(e.attrs.GetCellName(), "");
-    EXPECT_EQ(e.attrs.GetCellFormat(), 0);
-    e.attrs.SetTableName("Preise");
-    EXPECT_EQ(e.attrs.GetTableName(), "");
-
-    TParagraph* cell = e.InsertTable();
-    ASSERT_NE(cell, nullptr);
-    e.CursorInto(cell);
-    for (TParVertAlign align : {paralVertCenter, paralVertBottom, paralVertTop}) {
-        e.attrs.SetVertAlignment(align);
-        EXPECT_EQ(e.attrs.GetVertAlignment(), align);
-        EXPECT_EQ(cell->Has(pfCellVCenter), align == paralVertCenter);
-        EXPECT_EQ(cell->Has(pfCellVBottom), align == paralVertBottom);
-    }
-    e.attrs.SetCellName("Preis");
-    e.attrs.SetCellCommand("=A1*2");
-    e.attrs.SetCellFormat(3);
-    e.attrs.SetTableName("Preise");
-    EXPECT_EQ(e.attrs.GetCellName(), "Preis");
-    EXPECT_EQ(e.attrs.GetCellCommand(), "=A1*2");
-    EXPECT_EQ(e.attrs.GetCellFormat(), 3);
-    EXPECT_EQ(e.attrs.GetTableName(), "Preise");
-    ASSERT_NE(cell->next, nullptr);
-    e.CursorInto(cell->next);  // the next cell keeps its own name, and shares the table
-    EXPECT_EQ(e.attrs.GetCellName(), "");
-    EXPECT_EQ(e.attrs.GetTableName(), "Preise");
-}
-
-TEST(AttrObjectOptions, ABulletListTwiceUsesOneNumberingStyle) {
-    TStateEditor e;
-    e.CursorInto(e.Par(0));
-    e.attrs.SetOutlineStyle(rt_bullet);
-    const int16_t first = e.Par(0)->numberStyle;
-    ASSERT_NE(first, 0);
-    const int32_t count = e.edit.Text().NumberStyles().Count();
-    e.CursorInto(e.Par(2));
-    e.attrs.SetOutlineStyle(rt_bullet);
-    EXPECT_EQ(e.Par(2)->numberStyle, first);
-    EXPECT_EQ(e.edit.Text().NumberStyles().Count(), count);
-    EXPECT_EQ(e.attrs.GetOutlineStyle(), rt_bullet);
 }
 
 TEST(AttrObjectState, CheckedCommandsFollowAlignmentBordersAndNumbering) {

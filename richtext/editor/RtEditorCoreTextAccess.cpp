@@ -1,37 +1,11 @@
-// TRtEditorCore: the check whether the text may be changed now (with the
-// edit box's snapshot), the undo stack it shares, setting the text from
+// TRtEditorCore: the undo stack it shares, setting the text from
 // characters of either format, clearing marked cells, and thin pass-throughs
 // to the text's name and table lists.
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/Stream.h"
-#include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
-
-namespace {
-
-// Layout units that a full edit box may already be over its height.
-constexpr int32_t kBoxHeightSlack = 4;
-
-}  // namespace
-
-bool TRtEditorCore::CanEdit() {
-    if (RtEngine().EditLock || text_->ReadOnly) return false;
-    TRtEditText& t = *text_;
-    if (t.HasOverflowBuffer()) {
-        if (SkipSnapshotRequest) {
-            t.DropRestorePoint();
-            SkipSnapshotRequest = false;
-        } else {
-            const bool limited = (t.EditBoxModes & rtemLimitTextHeight) != 0;
-            if (limited && t.GetTextHeight() > ToLayout(viewHeight_) + kBoxHeightSlack) return false;
-            t.ArmRestorePoint();
-        }
-    }
-    TextTouched = true;
-    return true;
-}
 
 void TRtEditorCore::SetRtUndoStack(TRtUndoStack* stack) {
     if (stack == undoStack_) return;
