@@ -4,6 +4,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
+#include "richtext/editor/widgets/RtCustomRichText.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +157,38 @@ TEST(AttrObjectState, TableCommandsAreEnabledByWhereTheCursorIsAndRefreshesOnlyO
     e.attrs.UpdateParagraphState();
     EXPECT_EQ(e.parEvents, events + 1);
     EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupAlignment, 2));
+}
+
+TEST(AttrObjectState, TheComponentFollowsTheCursorIntoATableAndOut) {
+    static const bool registered = (RegisterRtFormatClasses(), true);
+    (void)registered;
+    TRtCustomRichText rich;
+    rich.resize(500, 300);
+    rich.show();
+    QCoreApplication::processEvents();
+    std::vector<uint8_t> alignments;
+    rich.Attributes().OnToolValue = [&](uint8_t code, int32_t number, const std::string&) {
+        if (code == kRtToolAlignment) alignments.push_back(uint8_t(number));
+    };
+    TRtEditorCore& core = rich.Core();
+    core.SetTextLoadFormat("RTF");
+    core.SetText("{\\rtf1\\ansi oben\\par\\qr rechts\\par}");
+    TRtEditText& t = core.Text();
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+    ASSERT_TRUE(core.InsertTable(2, 1, false));
+    const auto pressDown = [&rich] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&rich, &press);
+    };
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+    pressDown();  // into the first cell
+    ASSERT_TRUE(t.Cursor.par->IsCell());
+    EXPECT_FALSE(rich.Commands().IsCommandEnabled(kRtGroupTable, 1));  // create table
+    EXPECT_TRUE(rich.Commands().IsCommandEnabled(kRtGroupTable, 14));  // combine cells
+    for (int i = 0; i < 3 && t.Cursor.par->IsCell(); ++i) pressDown();
+    ASSERT_FALSE(t.Cursor.par->IsCell());
+    EXPECT_TRUE(rich.Commands().IsCommandEnabled(kRtGroupTable, 1));
+    EXPECT_FALSE(rich.Commands().IsCommandEnabled(kRtGroupTable, 14));
+    ASSERT_FALSE(alignments.empty());
+    EXPECT_EQ(alignments.back(), paralRight);  // the right-aligned paragraph below the table
 }
