@@ -49,15 +49,6 @@ constexpr uint32_t kParNumberingBits = kParNumberStyle | kParOutlineLevel | kPar
                                        kParOutlineOn | kParOutlineOff | kParStyleName;
 constexpr uint32_t kParTextBits = kParNumberingBits | kParMultSpacing | kParBorder | kParVertAlignment;
 
-// Values the attribute object shows in the tool bar (the command dispatcher's value codes).
-constexpr uint8_t kRtToolFontName = 1;
-constexpr uint8_t kRtToolSize = 2;
-constexpr uint8_t kRtToolColor = 3;
-constexpr uint8_t kRtToolBKColor = 4;
-constexpr uint8_t kRtToolParColor = 10;
-constexpr uint8_t kRtToolAlignment = 11;
-constexpr uint8_t kRtToolStyleName = 12;
-
 // The vertical place of a table cell's text.
 enum TParVertAlign : uint8_t { paralVertTop, paralVertCenter, paralVertBottom };
 
@@ -166,14 +157,14 @@ public:
     int32_t RGBToColorIndex(uint32_t rgb, bool add);
 
     // ================= mirroring the cursor's state (RtSetModeControlState.cpp)
-    // Refresh from the cursor paragraph: the checked commands (through the
-    // dispatcher's refresh), the tool bar's paragraph values and the ruler;
+    // Refresh from the cursor paragraph: the checked commands and the tool
+    // bar's values (through the dispatcher's refresh) and the ruler;
     // OnParagraphAttrChange fires. Nothing when nothing changed since the
     // last refresh, unless forced.
     void UpdateParagraphState();
     // Refresh from the insertion-point attribute: the table commands enabled
-    // by where the cursor is, the checked commands and the tool bar's font
-    // values; OnCharacterAttrChange fires when the look changed or forced.
+    // by where the cursor is, the checked commands and the tool bar's values;
+    // OnCharacterAttrChange fires when the look changed or forced.
     void UpdateCharacterState();
     void ForceRefresh() { forceParRefresh_ = forceCharRefresh_ = true; }
     // Whether the cursor paragraph was a table cell at the last refresh.
@@ -183,8 +174,6 @@ public:
     std::function<void()> OnParagraphAttrChange;
     // The commands whose checked and enabled state the object keeps in step (none: not kept).
     TRtCommandDispatcher* Commands = nullptr;
-    // A tool-bar value changed (code kRtTool..., a number or a text).
-    std::function<void(uint8_t code, int32_t number, const std::string& text)> OnToolValue;
     // The cursor paragraph's tabs or table cell changed: the ruler shows them again.
     std::function<void()> OnRulerChange;
 
@@ -218,6 +207,5 @@ private:
     // The first and last paragraph of the selection, or the cursor's; false when there is none.
     bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;
     void SetParFlag(uint32_t flag, bool on);
-    void ShowParagraphValues(const TParagraph& par);
     void SetEnabled(int32_t group, int32_t index, bool on);
 };

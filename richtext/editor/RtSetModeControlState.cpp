@@ -49,18 +49,10 @@ void TRtSetModeControl::UpdateParagraphState() {
     const bool rulerChanged = header.CurrentParTabs != par.tabs || cell != shownCell_;
     header.CurrentParTabs = par.tabs;
     shownCell_ = cell;
-    if (t.EditedTextId() == 0) ShowParagraphValues(par);
+    if (t.EditedTextId() == 0 && Commands) Commands->RefreshCheckedStates();
     if (rulerChanged && OnRulerChange) OnRulerChange();
     forceParRefresh_ = false;
     if (OnParagraphAttrChange) OnParagraphAttrChange();
-}
-
-void TRtSetModeControl::ShowParagraphValues(const TParagraph& par) {
-    if (Commands) Commands->RefreshCheckedStates();
-    if (!OnToolValue) return;
-    OnToolValue(kRtToolParColor, GetParColor(), {});
-    OnToolValue(kRtToolAlignment, par.align, {});
-    OnToolValue(kRtToolStyleName, 0, GetStyleName());
 }
 
 void TRtSetModeControl::UpdateCharacterState() {
@@ -78,12 +70,6 @@ void TRtSetModeControl::UpdateCharacterState() {
     pendingAttr_ = TAttr{};
     charMask_ = 0;
     if (body && Commands) Commands->RefreshCheckedStates();
-    if (OnToolValue) {
-        OnToolValue(kRtToolFontName, GetFontNr(), GetFontName());
-        OnToolValue(kRtToolSize, GetSize(), {});
-        OnToolValue(kRtToolColor, GetColor(), {});
-        OnToolValue(kRtToolBKColor, GetBKColor(), {});
-    }
     forceCharRefresh_ = false;
     if (OnCharacterAttrChange) OnCharacterAttrChange();
 }

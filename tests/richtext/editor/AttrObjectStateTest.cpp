@@ -23,7 +23,7 @@ struct TStateEditor : TShownEditor {
     TStateEditor() {
         edit.Core().SetTextLoadFormat("RTF");
         edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Erste Zeile\\par zweite\\par dritte\\par}");
-        attrs.OnToolValue = [this](uint8_t code, int32_t number, const std::string& text) {
+        commands.OnDisplayValue = [this](uint8_t code, int32_t number, const std::string& text) {
             toolNumbers[code] = number;
             toolTexts[code] = text;
         };
@@ -99,7 +99,7 @@ TEST(AttrObjectState, CheckedCommandsFollowAlignmentBordersAndNumbering) {
                 std::find(c.borderChecked.begin(), c.borderChecked.end(), index) != c.borderChecked.end();
             EXPECT_EQ(e.commands.IsCommandChecked(kRtGroupTable, index), expected) << c.borders << " " << index;
         }
-        EXPECT_EQ(e.toolNumbers[kRtToolAlignment], c.align);
+        EXPECT_EQ(e.toolNumbers[kRtValueAlignment], c.align);
     }
     TStateEditor e;
     e.CursorInto(e.Par(0));
@@ -122,8 +122,8 @@ TEST(AttrObjectState, CharacterCommandsAndNormalOnlyForUnstyledText) {
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 3));  // italic
     EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 4));   // underline
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));  // bold text is not "normal"
-    EXPECT_EQ(e.toolTexts[kRtToolFontName], "Arial");
-    EXPECT_EQ(e.toolNumbers[kRtToolSize], e.attrs.GetSize());
+    EXPECT_EQ(e.toolTexts[kRtValueFontName], "Arial");
+    EXPECT_EQ(e.toolNumbers[kRtValueSize], e.attrs.GetSize());
     e.attrs.SetStyle(0);
     EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 2));
@@ -167,8 +167,8 @@ TEST(AttrObjectState, TheComponentFollowsTheCursorIntoATableAndOut) {
     rich.show();
     QCoreApplication::processEvents();
     std::vector<uint8_t> alignments;
-    rich.Attributes().OnToolValue = [&](uint8_t code, int32_t number, const std::string&) {
-        if (code == kRtToolAlignment) alignments.push_back(uint8_t(number));
+    rich.Commands().OnDisplayValue = [&](uint8_t code, int32_t number, const std::string&) {
+        if (code == kRtValueAlignment) alignments.push_back(uint8_t(number));
     };
     TRtEditorCore& core = rich.Core();
     core.SetTextLoadFormat("RTF");
