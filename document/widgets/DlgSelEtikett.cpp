@@ -99,8 +99,7 @@ void TDlgSelEtikett::BuildWindow() {
     lbEtikett = Named(new QListWidget(this), "lbEtikett");
     lbEtikett->setItemDelegate(new TEntryDelegate(lbEtikett));
     lbEtikett->setUniformItemSizes(true);
-    // Wide enough for the longer label-type names of the other languages.
-    lbEtikett->setMinimumSize(500, 280);
+    lbEtikett->setMinimumSize(480, 280);
 
     rgAusrichtung = Named(new QGroupBox(QStringLiteral("Ausrichtung"), this), "rgAusrichtung");
     rbHochformat = Named(new QRadioButton(QStringLiteral("&Hochformat"), rgAusrichtung), "rbHochformat");
