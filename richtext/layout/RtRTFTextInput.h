@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class TRtObjectEnv;
 class TRtRTFNumberingStyle;
 
 // Paragraph change mask of ApplyParAttr (bit: what the template gives).
@@ -111,6 +112,20 @@ public:
     // one. An inline object larger than the page's text area is scaled into it.
     void TypeObjectReference(TTextObj& ref, bool paired, bool closing);
 
+    // ================= the object frame (RtRTFTextInputObjects.cpp)
+    // The editor's object environment while it lives (it sets and clears the link).
+    TRtObjectEnv* ObjectEnv = nullptr;
+    // Shows the frame around a reference, hides it for null.
+    virtual void SelectObjectFrame(TTextObj* reference);
+    // Moves a shown frame with the view (layout pixels, right and down).
+    void ScrollObjectFrame(int32_t dx, int32_t dy) override;
+    // The place of the single-object character of a reference in the edited text.
+    bool FindObjectChar(int32_t id, TRtPosition& at);
+    // Where an inline object is drawn, in pixels of the view; empty when it is not shown.
+    gdi::Rect ObjectScreenRect(const TTextObj* reference);
+    // The reference of the embedded object drawn at a point of the view (pixels).
+    TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
+
     // ================= deleting the selection (RtRTFTextInputDelete.cpp)
     // True when a selection was deleted.
     bool DeleteSelection() override { return DeleteSelectionFor(false); }
@@ -150,6 +165,10 @@ public:
     void SetPageSizeAndMargins(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t width, int32_t height);
     void SetDefaultAttrFromFont(const TRtFont& font);
     std::function<void(TParagraph*)> OnUpdateParAttr;
+
+protected:
+    void ShowObjectSelected(TTextObj* reference) override { SelectObjectFrame(reference); }
+    void ShowObjectDeselected() override { SelectObjectFrame(nullptr); }
 
 private:
     bool inputRunning_ = false;

@@ -5,6 +5,7 @@
 #include "foundation/Rounding.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/layout/FlagScope.h"
+#include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/TextHeader.h"
@@ -86,4 +87,66 @@ void TRtRTFTextInput::TypeObjectReference(TTextObj& ref, bool paired, bool closi
         ref.flags |= closing ? tofClosingMark : tofOpeningMark;
     }
     InputString(std::string(1, code));
+}
+
+// ================= the object frame
+
+void TRtRTFTextInput::SelectObjectFrame(TTextObj* reference) {
+    if (ObjectEnv) ObjectEnv->SelectObject(reference);
+}
+
+void TRtRTFTextInput::ScrollObjectFrame(int32_t dx, int32_t dy) {
+    if (!ObjectEnv || !ObjectEnv->Frame().Visible()) return;
+    TRtFrameObject& frame = ObjectEnv->Frame();
+    gdi::Rect r = frame.Bounds();
+    const int32_t sx = ScaleByZoom(dx);
+    const int32_t sy = ScaleByZoom(dy);
+    frame.SetBounds({r.left + sx, r.top + sy, r.right + sx, r.bottom + sy});
+}
+
+bool TRtRTFTextInput::FindObjectChar(int32_t id, TRtPosition& at) {
+    if (id <= 0) return false;
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                if (l->CharAt(i) != kObjectChar) continue;
+                const TAttr a = GetAttr(l, int32_t(i));
+                if (!(a.style & afsIsObject) || a.reference != id) continue;
+                at = {p, l, int32_t(i)};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The rectangle the painter gives the object: the character's advance, the
+// reference's height (the line's without one) standing on the base line.
+gdi::Rect TRtRTFTextInput::ObjectScreenRect(const TTextObj* reference) {
+    if (!reference || reference->kind != tokInFlow) return {};
+    TRtPosition at;
+    if (!FindObjectChar(ObjRefs().FindObjectId(reference), at) || HiddenParagraph(at.par)) return {};
+    const int32_t left = CharIndexToX(at.par, at.line, at.offset) + LeftInset;
+    const int32_t right = CharIndexToX(at.par, at.line, at.offset + 1) + LeftInset;
+    const int32_t height = reference->height > 0 ? PixelsY(reference->height) : at.line->height;
+    const int32_t baseline = TopInset + at.line->yPos - VertScroll + at.line->baseLine;
+    return {ScaleByZoom(left), ScaleByZoom(baseline - height), ScaleByZoom(right), ScaleByZoom(baseline)};
+}
+
+TTextObj* TRtRTFTextInput::ObjectRefAtPoint(int32_t x, int32_t y) {
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    const int32_t lx = UnscaleByZoom(x) - LeftInset;
+    if (!FindLineAtPos(par, line, lx, UnscaleByZoom(y) - TopInset + VertScroll) || !line || !line->HasAttrs()) {
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < line->Length(); ++i) {
+        if (line->CharAt(i) != kObjectChar) continue;
+        const TAttr a = GetAttr(line, int32_t(i));
+        TTextObj* ref = (a.style & afsIsObject) ? ObjRefs().GetItem(a.reference) : nullptr;
+        if (!ref || !ref->object) continue;
+        const gdi::Rect r = ObjectScreenRect(ref);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return ref;
+    }
+    return nullptr;
 }

@@ -2,6 +2,10 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/imaging/Dib.h"
+#include "platform/imaging/PictureFile.h"
 #include "richtext/model/RtEngineErrors.h"
 
 #include <algorithm>
@@ -46,6 +50,8 @@ void TRtOPictureObject::LoadData(TStream& stream) {
     bytes_.resize(size_t(count));
     if (count > 0) stream.ReadBuffer(bytes_.data(), count);
     if (FileExt.empty() && !DataType.empty()) FileExt = "." + DataType;
+    decoded_.reset();
+    undecodable_ = false;
 }
 
 void TRtOPictureObject::SaveData(TStream& stream) {
@@ -86,4 +92,19 @@ int32_t TRtOPictureObject::GetContentWidth() {
 int32_t TRtOPictureObject::GetContentHeight() {
     int32_t width = 0, height = 0;
     return PixelSize(width, height) ? height * kPictureTwipsPerPixel : TRtOImageObject::GetContentHeight();
+}
+
+void TRtOPictureObject::Paint() {
+    if (!PaintCanvas || PaintRect.IsEmpty() || bytes_.empty() || undecodable_) return;
+    if (!decoded_) {
+        // A DIB kept without its file header is a packed DIB.
+        const bool packedDib = SameTextAscii(FileExt, ".BMP") && !(bytes_.size() >= 2 && bytes_[0] == 'B' && bytes_[1] == 'M');
+        imaging::DibHandle dib = packedDib ? imaging::DibFromPacked(bytes_) : imaging::DecodePicture(bytes_, FileExt);
+        if (!dib) {
+            undecodable_ = true;
+            return;
+        }
+        decoded_ = std::make_shared<const gdi::Bitmap>(imaging::BitmapFromDIB(*dib, false));
+    }
+    PaintCanvas->StretchBlt(PaintRect, *decoded_, {0, 0, decoded_->Width(), decoded_->Height()});
 }

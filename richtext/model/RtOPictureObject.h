@@ -8,7 +8,12 @@
 #include "richtext/model/RtOImageObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace gdi {
+class Bitmap;
+}
 
 class TRtOPictureObject : public TRtOImageObject {
 public:
@@ -23,9 +28,14 @@ public:
     std::string GetDataType() const override;
     int32_t GetContentWidth() override;
     int32_t GetContentHeight() override;
+    // Draws the picture stretched into the rectangle it is given; a picture
+    // that does not decode draws nothing.
+    void Paint() override;
 
 private:
     std::vector<uint8_t> bytes_;
+    std::shared_ptr<const gdi::Bitmap> decoded_;  // decoded on first paint
+    bool undecodable_ = false;
     // Width and height in pixels from the data's header; false when unknown.
     bool PixelSize(int32_t& width, int32_t& height) const;
 };
