@@ -29,7 +29,7 @@ TLine* LineOfObjectIndex(TParagraph* par, int32_t& index) {
     return nullptr;
 }
 
-std::string UpperExtension(std::string extension) {
+std::string ObjectFileExtension(std::string extension) {
     if (!extension.empty() && extension[0] != '.') extension.insert(extension.begin(), '.');
     for (char& c : extension) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
     return extension;
@@ -73,7 +73,7 @@ int32_t TRtObjectEnv::InsertGraphic(const TRtGraphic& graphic, const std::string
 }
 
 std::unique_ptr<TRtObject> TRtObjectEnv::WrapGraphic(const TRtGraphic& graphic, int32_t screenPpi) {
-    const std::string extension = UpperExtension(graphic.extension);
+    const std::string extension = ObjectFileExtension(graphic.extension);
     std::unique_ptr<TRtObject> object = CreateObjectForExtension(extension);
     if (!object) throw ERtIOClassError(GetEngineMessage(meObjGraphicNotLinked));
     auto* picture = dynamic_cast<TRtOPictureObject*>(object.get());
@@ -109,7 +109,7 @@ TRtObject* TRtObjectEnv::ReuseNamed(const std::string& name, std::unique_ptr<TRt
     if (!existing) return nullptr;
     auto* picture = dynamic_cast<TRtOPictureObject*>(existing);
     if (picture && graphic) {
-        picture->FileExt = UpperExtension(graphic->extension);
+        picture->FileExt = ObjectFileExtension(graphic->extension);
         TMemoryStream data(std::vector<uint8_t>(graphic->bytes));
         picture->LoadData(data);
     } else if (picture && dynamic_cast<TRtOPictureObject*>(source.get())) {
