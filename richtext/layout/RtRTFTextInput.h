@@ -126,6 +126,20 @@ public:
     // The reference of the embedded object drawn at a point of the view (pixels).
     TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
 
+    // ================= hot text under the mouse (RtRTFTextInputHot.cpp)
+    // The run under the mouse (paragraph, line and offset; nulls when the
+    // mouse left the text) is marked hot when its kind of text has an active
+    // hot style; the lines that change are repainted. Never throws.
+    void UpdateHotStyle(TParagraph* par, TLine* line, int32_t offset);
+    // The same for a point of the view (pixels).
+    void UpdateHotStyleAt(int32_t x, int32_t y);
+    void RepaintHotLine(TParagraph* par, TLine* line);
+    TParagraph* HotParagraph() const { return hotPar_; }
+    // A run became hot: the attribute under the mouse and its place.
+    std::function<void(const TAttr& attr, TParagraph* par, TLine* line, int32_t offset)> OnActivateHotStyle;
+    // The hot run is left.
+    std::function<void()> OnDeactivateHotStyle;
+
     // ================= deleting the selection (RtRTFTextInputDelete.cpp)
     // True when a selection was deleted.
     bool DeleteSelection() override { return DeleteSelectionFor(false); }
@@ -171,6 +185,22 @@ protected:
     void ShowObjectDeselected() override { SelectObjectFrame(nullptr); }
 
 private:
+    // hot text
+    TParagraph* hotPar_ = nullptr;
+    uint32_t hotKind_ = 0;  // the style bit of the hot run
+    struct THotUpdate {
+        TLine* hotLine = nullptr;
+        int32_t offset = 0;
+        bool activated = false;
+        TAttr attr;
+        TParagraph* par = nullptr;
+        bool caretHidden = false;
+        bool caretWasShown = false;
+    } hotUpdate_;
+    bool HoldsParagraph(const TParagraph* par) const;
+    bool ClearHotMarks(TParagraph* par);
+    void MarkHotRun(TParagraph* par, TLine* line, int32_t offset, uint32_t kind, bool objectOnly);
+
     bool inputRunning_ = false;
     bool extending_ = false;
     bool numberingDirty_ = false;

@@ -38,6 +38,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);  // hot text follows the mouse
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -233,6 +234,10 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
             StartDrag();
         }
         return;
+    }
+    if (!core_.Selecting()) {
+        core_.Text().UpdateHotStyleAt(p.x(), p.y());
+        viewport()->setCursor(core_.Text().HotParagraph() ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
     core_.MouseMove(p.x(), p.y());
 }
