@@ -125,6 +125,8 @@ public:
     gdi::Rect ObjectScreenRect(const TTextObj* reference);
     // The reference of the embedded object drawn at a point of the view (pixels).
     TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
+    // A shown frame goes where its object is now.
+    void UpdateWindowObjects() override;
 
     // ================= hot text under the mouse (RtRTFTextInputHot.cpp)
     // The run under the mouse (paragraph, line and offset; nulls when the

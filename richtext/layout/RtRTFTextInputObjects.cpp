@@ -104,6 +104,10 @@ void TRtRTFTextInput::ScrollObjectFrame(int32_t dx, int32_t dy) {
     frame.SetBounds({r.left + sx, r.top + sy, r.right + sx, r.bottom + sy});
 }
 
+void TRtRTFTextInput::UpdateWindowObjects() {
+    if (ObjectEnv && ObjectEnv->Frame().Visible()) ObjectEnv->ShowObjectFrame();
+}
+
 bool TRtRTFTextInput::FindObjectChar(int32_t id, TRtPosition& at) {
     if (id <= 0) return false;
     for (TParagraph* p = FirstPar(); p; p = p->next) {

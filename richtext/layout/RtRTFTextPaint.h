@@ -87,6 +87,8 @@ using THyphenPoints = std::array<uint8_t, kHyphenPoints>;
 
 class TRtRTFTextPaint;
 
+enum TRtScreenResMode : uint8_t { rmNormal, rm1440 };
+
 // The advances of a line's characters as the painter places them, taken in
 // order: each character's width, the stretched width for the blanks of a
 // justified line (the first ones a pixel more).
@@ -138,6 +140,12 @@ public:
     // Zero or less, or the current zoom, changes nothing.
     void SetZooming(int32_t percent);
     void SetDrawModes(uint32_t flags);
+    // rm1440 lays the text out at 1440 units per inch; rmNormal returns to
+    // the layout the text had before. The window keeps its size in pixels.
+    void SetScreenResMode(TRtScreenResMode mode);
+    TRtScreenResMode ScreenResMode() const { return screenResMode_; }
+    // Objects shown in windows of their own follow the view; nothing here.
+    virtual void UpdateWindowObjects() {}
     int32_t LeftGap = 0;   // screen pixels beside the text
     int32_t RightGap = 0;
     gdi::Rect ViewInset;        // screen pixels
@@ -462,6 +470,11 @@ private:
         bool ownPen = false;
     } runLook_;
     void ApplyRunLook(const TAttr& a);
+
+    TRtScreenResMode screenResMode_ = rmNormal;
+    bool normalPrintMode_ = false;
+    int32_t normalLayoutResolution_ = 0;
+    int32_t normalPrintResolution_ = 0;
 
     int32_t MarginOnScreen(int32_t twips) const;
     int32_t wrappedWidth_ = 0;

@@ -398,3 +398,28 @@ TEST(ObjectFrame, InsertingPicturesAndObjects) {
     EXPECT_EQ(t.env->InsertObject(std::make_unique<TRedBox>()), 0);
     EXPECT_EQ(t.Chars(0), before);
 }
+
+TEST(ObjectFrame, TheFineLayoutModeKeepsTheViewAndTheFrameInPlace) {
+    TFramedText t;
+    t.Select();
+    const QRect painted = RedBox(t.Paint());
+    const gdi::Rect frame = t.Frame().Bounds();
+    const int32_t layoutWidth = t.text.VisibleLayoutWidth;
+    const std::vector<std::string> lines = LinesOf(t.text.ParagraphByIndex(2));
+    t.text.SetScreenResMode(rm1440);
+    EXPECT_EQ(t.text.ScreenResMode(), rm1440);
+    EXPECT_EQ(t.text.VisibleWidth, 800);
+    EXPECT_EQ(t.text.VisibleHeight, 500);
+    EXPECT_EQ(t.text.VisibleLayoutWidth, 2 * layoutWidth);
+    EXPECT_EQ(t.text.VisibleLayoutHeight, t.text.UnscaleByZoom(500));
+    const QRect fine = RedBox(t.Paint());
+    EXPECT_NEAR(fine.left(), painted.left(), 1);
+    EXPECT_NEAR(fine.width(), painted.width(), 1);
+    EXPECT_NEAR(fine.height(), painted.height(), 1);
+    EXPECT_EQ(ToQRect(t.Inner()), fine);
+    EXPECT_EQ(LinesOf(t.text.ParagraphByIndex(2)), lines);
+    t.text.SetScreenResMode(rmNormal);
+    EXPECT_EQ(t.text.VisibleLayoutWidth, layoutWidth);
+    EXPECT_EQ(RedBox(t.Paint()), painted);
+    EXPECT_EQ(t.Frame().Bounds(), frame);
+}
