@@ -308,7 +308,7 @@ void TRtFrameObject::Paint(gdi::Canvas& canvas) {
         if (!thin) canvas.FillRect(s, gdi::HatchBrush(gdi::HatchStyle::BDiagonal, FrameColor));
     }
     const gdi::Rect inner{b, b, w - b, h - b};
-    if (Object && !inner.IsEmpty()) {
+    if (Object && !inner.IsEmpty() && env_.SelectionHolds()) {
         canvas.FillRect(inner, gdi::SolidBrush(t.GetBackgroundColor()));
         const int32_t saved = canvas.SaveDC();
         canvas.IntersectClipRect(inner.left, inner.top, inner.right, inner.bottom);

@@ -297,7 +297,15 @@ void TRtObjectEnv::HideObjectFrame() {
     frame_.SetVisible(false);
 }
 
+bool TRtObjectEnv::SelectionHolds() {
+    return selected_ && text_.ObjRefs().GetItem(selectedId_) == selected_ && selected_->object == selectedObject_;
+}
+
 void TRtObjectEnv::ShowObjectFrame() {
+    if (selected_ && !SelectionHolds()) {
+        SelectObject(nullptr);
+        return;
+    }
     if (!frame_.Visible()) FrameMoved = false;
     if (FrameMoved) return;
     if ((text_.PaintModes & pmPrinter) || !selected_ || (text_.ViewOptions & rtHideObjectFrame)) return;

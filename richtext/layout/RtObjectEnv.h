@@ -88,6 +88,9 @@ public:
     void ReshowObjectFrame();
     TRtObject* GetSelectedObject() const;
     TTextObj* SelectedReference() const { return selected_; }
+    // Whether the selected reference still holds the selected object in the
+    // text (an undo or a load may have replaced it).
+    bool SelectionHolds();
 
     // ---- deleting and sizes
     void DeleteSelectedObject();

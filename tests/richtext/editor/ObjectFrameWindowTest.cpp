@@ -81,4 +81,13 @@ TEST(ObjectFrameWindow, APictureIsSelectedResizedAndDeletedWithMouseAndKeys) {
     e.Click(e.PointOfChar(0));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(t.SelectedObjectRef, nullptr);
+
+    // A new text takes the selection with the old one.
+    e.Click({(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2});
+    ASSERT_TRUE(frame->isVisible());
+    e.edit.SetText("{\\rtf1 neu\\par}");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(e.edit.Objects().SelectedReference(), nullptr);
+    frame->grab();
 }
