@@ -29,6 +29,8 @@
 #include <vector>
 
 namespace gdi {
+class Bitmap;
+class BitmapCanvas;
 class Canvas;
 }
 namespace fonts {
@@ -86,6 +88,20 @@ constexpr int kHyphenPoints = 8;
 using THyphenPoints = std::array<uint8_t, kHyphenPoints>;
 
 class TRtRTFTextPaint;
+
+// The picture of one page's background with its watermark, rendered once and
+// reused while the view scrolls over the page. Pages count from 1.
+struct TRtPageBackgroundBuffer {
+    std::unique_ptr<gdi::BitmapCanvas> bitmap;
+    int32_t firstPage = 0;
+    int32_t lastPage = 0;
+    uint32_t stamp = 0;
+    bool stale = true;
+    TRtPageBackgroundBuffer();
+    ~TRtPageBackgroundBuffer();
+    TRtPageBackgroundBuffer(TRtPageBackgroundBuffer&&) noexcept;
+    TRtPageBackgroundBuffer& operator=(TRtPageBackgroundBuffer&&) noexcept;
+};
 
 enum TRtScreenResMode : uint8_t { rmNormal, rm1440 };
 
@@ -250,6 +266,36 @@ public:
     std::function<bool(TStream& stream)> OnEditBoxTextFlowsOut;
     std::function<void(TRtCustomRtfEditClass*& source)> OnEditBoxTextFlowsIn;
     std::function<void(bool up, TRtCustomRtfEditClass*& next, char ch)> OnEditBoxCursorLeaves;
+
+    // ================= backgrounds and page pictures (RtRTFTextPaintBackground.cpp)
+    // Paints the background into a rectangle (layout pixels of the canvas):
+    // the line's page picture while page pictures are on, else the tiled
+    // background picture. False when the caller fills with the colour.
+    using TRtRTFText::PaintBackground;
+    virtual bool PaintBackground(gdi::Canvas& canvas, const gdi::Rect& rect, TLine* line, TParagraph* par,
+                                 int32_t xOffset, int32_t yOffset);
+    // Whether a background picture or page pictures stand behind the text on the screen.
+    bool BackgroundShown() const;
+    // The picture tiled behind the text; none: the background colour.
+    std::shared_ptr<const gdi::Bitmap> BackgroundImage;
+    bool BackgroundScrolling = true;  // the tiles move with the text
+    bool ScaleBackground = false;     // the tiles grow with the zoom
+    // Page pictures (with the watermark view): at most MaxPageBuffers kept, the least recently used replaced.
+    TRtPageBackgroundBuffer* GetPageBuffer(int32_t page);
+    void RenderPageBuffer(bool force, int32_t page);
+    bool IsPageBufferRendered(int32_t page) const;
+    // -1 frees them all.
+    void InvalidatePageBuffers(int32_t page);
+    void FreePageBuffers();
+    const std::vector<TRtPageBackgroundBuffer>& PageBuffers() const { return pageBuffers_; }
+    bool PageBuffersActive() const { return pageBuffersActive_; }
+    int32_t MaxPageBuffers = 3;
+    // Layout pixels from the top of the line's page down to the line.
+    int32_t HeightAbovePageStart(TParagraph* par, TLine* line, bool withSpaceAbove);
+    // Paints a page's watermark: canvas, the page's rectangle (pixels), resolution, page (from 1), its first line.
+    std::function<void(gdi::Canvas& canvas, const gdi::Rect& page, int32_t resX, int32_t resY, int32_t pageNumber,
+                       TParagraph* par, TLine* line)>
+        OnPaintPage;
 
     // ================= painting the window and its lines (RtRTFTextPaintLines.cpp)
     // Painting works in layout pixels relative to the window; the zoom
@@ -470,6 +516,17 @@ private:
         bool ownPen = false;
     } runLook_;
     void ApplyRunLook(const TAttr& a);
+
+    // backgrounds
+    std::vector<TRtPageBackgroundBuffer> pageBuffers_;
+    uint32_t pageBufferStamp_ = 0;
+    bool pageBuffersActive_ = false;
+    bool renderingPageBuffer_ = false;
+    bool backgroundPainted_ = false;  // the paper is painted; runs leave it
+    TLine* PageStartLine(TParagraph*& par, TLine* line);
+    bool PaintFromPageBuffer(gdi::Canvas& canvas, const gdi::Rect& device, TParagraph* par, TLine* line);
+    void TileBackground(gdi::Canvas& canvas, const gdi::Rect& device, int32_t xOffset, int32_t yOffset, bool scroll);
+    void PaintLineBackground(const TRtLinePaint& rec, TParagraph* par, TLine* line);
 
     TRtScreenResMode screenResMode_ = rmNormal;
     bool normalPrintMode_ = false;

@@ -84,7 +84,7 @@ uint32_t TRtRTFTextPaint::SetRunBrush(const TAttr& attr, bool selected, const TR
     const uint8_t back = ExtendedColors ? attr.backColor : uint8_t(attr.textColor > 15 ? attr.textColor >> 4 : 0);
     if (back) return solid(Header().Colors[back].Rgb());
     if (rec.hasBackground && !force) return solid(rec.background);
-    if (!printer && !(PaintModes & (pmNoPaper | pmTransparent))) {
+    if (!printer && !(PaintModes & (pmNoPaper | pmTransparent)) && !backgroundPainted_) {
         return solid((PaintModes & pmWhitePaper) ? gdi::Rgb(255, 255, 255) : GetBackgroundColor());
     }
     canvas_->SetBrush(gdi::NullBrush());
@@ -166,6 +166,7 @@ void TRtRTFTextPaint::PaintPageHeaderFooter(bool header, const TRtLinePaint& bod
 }
 
 void TRtRTFTextPaint::FillBands(const TRtLinePaint& rec, TParagraph* par) {
+    if (backgroundPainted_) return;
     const gdi::Brush paper = gdi::SolidBrush(GetBackgroundColor());
     for (const TRtLineBand* band : {&rec.leftMargin, &rec.rightBand, &rec.spaceAbove}) {
         if (band->present) canvas_->FillRect(band->rect, paper);
