@@ -13,7 +13,7 @@
 
 namespace {
 
-bool IsObjectCode(char ch) { return ch == kObjectChar || ch == kCodeOpenChar || ch == kCodeCloseChar; }
+bool IsHotObjectCode(char ch) { return ch == kObjectChar || ch == kCodeOpenChar || ch == kCodeCloseChar; }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ void TRtRTFTextInput::UpdateHotStyle(TParagraph* par, TLine* line, int32_t offse
             hotUpdate_.attr = GetAttr(line, offset);
             const TAttr& a = hotUpdate_.attr;
             const char ch = offset < int32_t(line->Length()) ? line->CharAt(uint32_t(offset)) : 0;
-            const bool isObject = IsObjectCode(ch) && (a.style & afsIsObject);
+            const bool isObject = IsHotObjectCode(ch) && (a.style & afsIsObject);
             TCharacterAttr* special = nullptr;
             if (isObject && a.reference) {
                 TTextObj* ref = ObjRefs().GetItem(a.reference);
