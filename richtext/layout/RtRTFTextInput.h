@@ -162,6 +162,7 @@ public:
     void MoveCursor(int32_t code, bool extend);
     void StartSelectionAtCursor(bool extend);
     // Mode 0 drops the selection and sets the anchor at the place; mode 1 moves the end there.
+    // A selection from one table cell into another (or over a whole cell) marks the block of cells.
     void UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     int32_t GoalColumn = 0;  // layout x that vertical moves keep to
     // Whether the selection ends at the start of a later paragraph (that paragraph is left out of commands).
@@ -248,6 +249,7 @@ private:
     void ApplyParNumbering(TParagraph* par, const TParagraph& t, uint32_t mask, const std::vector<int32_t>& stops);
     void ApplyParBorders(TParagraph* par, const TParagraph& t, const TRtBorderTemplate& borders, uint32_t mask);
     void SetBorderColor(TParagraph* par, int side, uint8_t color);
+    bool MarkCellsOfSelection();
     bool LineUp();
     bool LineDown();
     int32_t OffsetAtGoal();

@@ -55,6 +55,11 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
         const TRtPosition end{par, line, offset};
         if (SelEnd == end) return;
         SelEnd = end;
+        if (MarkCellsOfSelection()) {
+            if (!loading_) RepaintAll();
+            PostChangeNotification(rtncSelection);
+            return;
+        }
     } else {
         if (SelStart.IsSet() || SelEnd.IsSet() || CellsMarked) {
             SelStart = SelEnd = TRtPosition{};
@@ -67,6 +72,30 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
     if (repaint && !loading_) RepaintAll();
     PostChangeNotification(4);
     CheckSelectionChange();
+}
+
+// A selection from one cell into another of the same table, or over the
+// whole of one cell, becomes a block of cells; back inside one cell the
+// block goes again.
+bool TRtRTFTextInput::MarkCellsOfSelection() {
+    TParagraph* a = SelStart.par;
+    TParagraph* b = SelEnd.par;
+    const auto wholeCell = [this, a] {
+        const TRtPosition start = StartOfPar(a);
+        const TRtPosition end = EndOfPar(a);
+        return (SelStart == start && SelEnd == end) || (SelStart == end && SelEnd == start);
+    };
+    const bool block = a && b && a->IsCell() && b->IsCell() && (a != b || (a->firstLine && wholeCell()));
+    if (block && MarkCellBlock(a, b)) {
+        CellsMarked = MarkedCount > 0;
+        MarkSelectedLines();
+        return true;
+    }
+    if (CellsMarked) {
+        ClearMarkedParagraphs();
+        CellsMarked = false;
+    }
+    return false;
 }
 
 // ---- characters

@@ -351,6 +351,9 @@ public:
     bool HiddenParagraph(const TParagraph* par) const;
 
     // ================= SelStart/SelLength, table columns and rows (RtRTFTextPaintSelect.cpp)
+    // The first and the last place of a paragraph.
+    static TRtPosition StartOfPar(TParagraph* par);
+    static TRtPosition EndOfPar(TParagraph* par);
     // Once both have been given, each call selects at once.
     void SetSelStart(int32_t start);
     void SetSelLength(int32_t length);

@@ -248,3 +248,38 @@ TEST(Selection, ChangeNotificationReachesTheWindowOncePerBatch) {
     EXPECT_EQ(host.lastKinds, rtncSelection);
     t.text.Host = nullptr;
 }
+
+TEST(Selection, ASelectionFromOneCellIntoAnotherMarksTheBlockOfCells) {
+    TSelText t({"top"});
+    t.AddRow({85, 85, 85});  // paragraphs 1, 2, 3
+    t.AddRow({85, 85, 85});  // 4, 5, 6
+    t.text.Reformat();
+    const auto at = [&t](int32_t par, int32_t offset) {
+        t.text.UpdateSelection(t.Par(par), t.Par(par)->firstLine, false, 1, offset);
+    };
+    t.text.UpdateSelection(t.Par(1), t.Par(1)->firstLine, false, 0, 1);
+    at(1, 2);
+    EXPECT_FALSE(t.text.CellsMarked);
+    // Into the middle cell of the row below: the two-by-two block.
+    at(5, 1);
+    EXPECT_TRUE(t.text.CellsMarked);
+    EXPECT_EQ(t.MarkedCells(), "c0@1 c1@2 c0@4 c1@5 ");
+    // Commands reach the block and nothing else.
+    t.text.SetStyleBits(afsBold, true);
+    EXPECT_EQ(t.Styles(5), "bb");
+    EXPECT_EQ(t.Styles(3), "..");
+    EXPECT_EQ(t.Styles(0), "...");
+    // Back inside the first cell the block goes.
+    at(1, 0);
+    EXPECT_FALSE(t.text.CellsMarked);
+    EXPECT_EQ(t.MarkedCells(), "");
+    // The whole of one cell is a block of that cell.
+    t.text.UpdateSelection(t.Par(6), t.Par(6)->firstLine, false, 0, 0);
+    at(6, 2);
+    EXPECT_EQ(t.MarkedCells(), "c2@6 ");
+    // From text outside the table into a cell the selection stays one of lines.
+    t.text.UpdateSelection(t.Par(0), t.Par(0)->firstLine, false, 0, 1);
+    at(2, 1);
+    EXPECT_FALSE(t.text.CellsMarked);
+    EXPECT_EQ(t.MarkedCells(), "");
+}
