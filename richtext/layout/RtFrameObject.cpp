@@ -151,10 +151,7 @@ void TRtFrameObject::EndHandleDrag() {
             const int32_t height = std::max(10, int32_t(std::lround((bounds_.Height() - 2 * b) * 1440.0 / perInch)));
             int32_t width = std::max(10, int32_t(std::lround((bounds_.Width() - 2 * b) * 1440.0 / perInch)));
             if (ratio > 0) width = std::max(10, int32_t(std::lround(ratio * height)));
-            if (env_.FrameMoved && Reference->kind != tokInFlow && env_.OnMovePositionedObject) {
-                const gdi::Point p = InnerTopLeftAt100();
-                env_.OnMovePositionedObject(Reference, p.x, p.y);
-            }
+            if (env_.FrameMoved && Reference->kind == tokParRelative) MovePositioned();
             Object->SetWidthTW(width);
             Object->SetHeightTW(height);
             env_.UpdateObjectSizes(Object);
@@ -183,6 +180,15 @@ gdi::Point TRtFrameObject::InnerTopLeftAt100() const {
     const int32_t x = (bounds_.left + BorderWidth - t.ScaleByZoom(t.HorzScroll) - t.ScaleByZoom(t.LeftInset)) * 100 / zoom;
     const int32_t y = (t.ScaleByZoom(t.VertScroll) + bounds_.top + BorderWidth) * 100 / zoom;
     return {x, y};
+}
+
+void TRtFrameObject::MovePositioned() {
+    if (env_.OnMovePositionedObject) {
+        const gdi::Point p = InnerTopLeftAt100();
+        env_.OnMovePositionedObject(Reference, p.x, p.y);
+    } else {
+        env_.MovePositionedObject(Reference, bounds_.left + BorderWidth, bounds_.top + BorderWidth);
+    }
 }
 
 void TRtFrameObject::MouseDown(int32_t x, int32_t y) {
@@ -264,10 +270,7 @@ void TRtFrameObject::MouseUp(int32_t x, int32_t y) {
         if (!env_.CanEdit || env_.CanEdit()) {
             t.SetDropMark(nullptr, nullptr, 0, 0);
             if (positioned) {
-                if (env_.OnMovePositionedObject) {
-                    const gdi::Point p = InnerTopLeftAt100();
-                    env_.OnMovePositionedObject(Reference, p.x, p.y);
-                }
+                MovePositioned();
             } else if (dropPar_) {
                 if (env_.OnMoveInlineObject) {
                     env_.OnMoveInlineObject(Reference, dropPar_, dropIndex_);

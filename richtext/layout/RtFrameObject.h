@@ -105,6 +105,7 @@ private:
     int64_t Now() const;
     void Changed();
     gdi::Point InnerTopLeftAt100() const;
+    void MovePositioned();
     void TrackDropTarget();
     void AutoScroll();
 };

@@ -254,6 +254,19 @@ void TRtObjectEnv::InsertObjectIntoPar(TParagraph* par, int32_t id, bool closing
     attr.style &= ~afsIsObject;
 }
 
+void TRtObjectEnv::MovePositionedObject(TTextObj* reference, int32_t x, int32_t y) {
+    if (!reference || reference->kind != tokParRelative || !MayEdit()) return;
+    const gdi::Point twips = text_.PositionedOffsetAt(reference, text_.UnscaleByZoom(x), text_.UnscaleByZoom(y));
+    if (twips.x == reference->x && twips.y == reference->y) return;
+    TRtFreshUndoGroup group(text_);
+    text_.SaveObjectUndo(reference, nullptr, meutChangeGraphic, uakObjectPos);
+    reference->x = twips.x;
+    reference->y = twips.y;
+    text_.Refresh(true);
+    text_.RepaintAll();
+    text_.NotifyChange();
+}
+
 void TRtObjectEnv::MoveInlineObject(TTextObj* reference, TParagraph* par, int32_t index) {
     const int32_t id = reference ? text_.ObjRefs().FindObjectId(reference) : 0;
     if (id == 0 || !par || !MayEdit()) return;

@@ -78,6 +78,9 @@ public:
     int32_t RemoveObjectFromPar(TParagraph* par, int32_t id);
     // Types the character of reference `id` at a paragraph index, with undo.
     void InsertObjectIntoPar(TParagraph* par, int32_t id, bool closing, bool paired, int32_t position);
+    // Moves a positioned object so that its top-left corner stands at a
+    // point of the view (pixels), in one undo step.
+    void MovePositionedObject(TTextObj* reference, int32_t x, int32_t y);
     // Moves an inline object's character to a paragraph index, in one undo step.
     void MoveInlineObject(TTextObj* reference, TParagraph* par, int32_t index);
 
@@ -105,7 +108,7 @@ public:
     std::function<bool()> CanEdit;
     // The editor's object loader: may replace or drop the object; done tells whether its data is there.
     std::function<void(std::unique_ptr<TRtObject>& object, bool& done)> LoadTextObject;
-    // A positioned object was moved to a place on the page (pixels at 100 %).
+    // A positioned object was moved to a place on the page (pixels at 100 %); MovePositionedObject when unset.
     std::function<void(TTextObj* reference, int32_t x, int32_t y)> OnMovePositionedObject;
     // An inline object was dropped at a paragraph index; MoveInlineObject when unset.
     std::function<void(TTextObj* reference, TParagraph* par, int32_t index)> OnMoveInlineObject;

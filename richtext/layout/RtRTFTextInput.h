@@ -119,8 +119,6 @@ public:
     virtual void SelectObjectFrame(TTextObj* reference);
     // Moves a shown frame with the view (layout pixels, right and down).
     void ScrollObjectFrame(int32_t dx, int32_t dy) override;
-    // The place of the single-object character of a reference in the edited text.
-    bool FindObjectChar(int32_t id, TRtPosition& at);
     // Where an inline object is drawn, in pixels of the view; empty when it is not shown.
     gdi::Rect ObjectScreenRect(const TTextObj* reference);
     // The reference of the embedded object drawn at a point of the view (pixels).

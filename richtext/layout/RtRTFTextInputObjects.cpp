@@ -108,25 +108,14 @@ void TRtRTFTextInput::UpdateWindowObjects() {
     if (ObjectEnv && ObjectEnv->Frame().Visible()) ObjectEnv->ShowObjectFrame();
 }
 
-bool TRtRTFTextInput::FindObjectChar(int32_t id, TRtPosition& at) {
-    if (id <= 0) return false;
-    for (TParagraph* p = FirstPar(); p; p = p->next) {
-        for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
-            for (uint32_t i = 0; i < l->Length(); ++i) {
-                if (l->CharAt(i) != kObjectChar) continue;
-                const TAttr a = GetAttr(l, int32_t(i));
-                if (!(a.style & afsIsObject) || a.reference != id) continue;
-                at = {p, l, int32_t(i)};
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // The rectangle the painter gives the object: the character's advance, the
 // reference's height (the line's without one) standing on the base line.
 gdi::Rect TRtRTFTextInput::ObjectScreenRect(const TTextObj* reference) {
+    if (reference && reference->kind == tokParRelative) {
+        const gdi::Rect r = PositionedObjectRect(reference);
+        if (r.IsEmpty()) return {};
+        return {ScaleByZoom(r.left), ScaleByZoom(r.top), ScaleByZoom(r.right), ScaleByZoom(r.bottom)};
+    }
     if (!reference || reference->kind != tokInFlow) return {};
     TRtPosition at;
     if (!FindObjectChar(ObjRefs().FindObjectId(reference), at) || HiddenParagraph(at.par)) return {};
@@ -138,6 +127,17 @@ gdi::Rect TRtRTFTextInput::ObjectScreenRect(const TTextObj* reference) {
 }
 
 TTextObj* TRtRTFTextInput::ObjectRefAtPoint(int32_t x, int32_t y) {
+    // Positioned objects lie over the text: they are hit first, the last painted on top.
+    TTextObj* floating = nullptr;
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        TTextObj& ref = static_cast<TRtObjReferenceItem*>(item)->obj;
+        if (ref.kind != tokParRelative || !ref.object || !ref.laidOut) continue;
+        const TRtLayoutRect& r = ref.laidOutRect;
+        const int32_t left = ScaleByZoom(LeftInset + HorzScroll + r.left);
+        const int32_t top = ScaleByZoom(TopInset - VertScroll + r.top);
+        if (x >= left && y >= top && x < left + ScaleByZoom(r.width) && y < top + ScaleByZoom(r.height)) floating = &ref;
+    }
+    if (floating) return floating;
     TParagraph* par = nullptr;
     TLine* line = nullptr;
     const int32_t lx = UnscaleByZoom(x) - LeftInset;

@@ -38,6 +38,7 @@ struct FontRequest;
 }
 class TRtCharMeasurer;
 class TCharacterAttr;
+class TRtObject;
 class TRtObjectBase;
 
 // Paint modes (bits of the mode set).
@@ -297,6 +298,18 @@ public:
                        TParagraph* par, TLine* line)>
         OnPaintPage;
 
+    // ================= positioned objects (RtRTFTextPaintPositioned.cpp)
+    // Objects placed relative to their anchor paragraph float over the text:
+    // painted after the lines when their anchor was painted, or when they
+    // were shown before and still meet the window.
+    void PaintPositionedObjects();
+    // Where a positioned object stands, layout pixels of the window; empty without its anchor.
+    gdi::Rect PositionedObjectRect(const TTextObj* reference, TParagraph* anchor = nullptr);
+    // The place of the single-object character of a reference in the edited text.
+    bool FindObjectChar(int32_t id, TRtPosition& at);
+    // Where a positioned object's top-left corner (layout pixels of the window) puts it, in twips from its anchor.
+    gdi::Point PositionedOffsetAt(const TTextObj* reference, int32_t x, int32_t y);
+
     // ================= painting the window and its lines (RtRTFTextPaintLines.cpp)
     // Painting works in layout pixels relative to the window; the zoom
     // mapping of the canvas takes them to device pixels.
@@ -509,6 +522,12 @@ private:
     void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
                        const TRtLinePaint& rec);
     std::unordered_set<const TRtObjectBase*> unpaintable_;
+    // Positioned objects whose anchor this paint drew, with the anchor's paragraph.
+    std::vector<std::pair<TTextObj*, TParagraph*>> paintedAnchors_;
+    void RememberAnchor(TTextObj* reference, TParagraph* par);
+    bool PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box);
+    void PaintObjectPlaceholder(const gdi::Rect& box);
+
     // The look of the run whose attribute was applied last.
     struct TRunLook {
         bool underline = false;

@@ -49,6 +49,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const bool caretShown = HostOrNone().HideCaret();
     PrepareCanvasMapping(false);
     maxPaintedBottom_ = 0;
+    paintedAnchors_.clear();
     const int32_t top = y + VertScroll;
     const int32_t bottom = y + height + VertScroll;
     const int32_t windowBottom = VertScroll + std::max(y + height, VisibleLayoutHeight);
@@ -75,6 +76,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
         const bool picture = !gap && BackgroundShown() && PaintBackground(*canvas_, rest, nullptr, nullptr, 0, 0);
         if (rest.bottom > rest.top && !picture) canvas_->FillRect(rest, gdi::SolidBrush(color));
     }
+    PaintPositionedObjects();
     PaintDropMark();
     if (caretShown) HostOrNone().ShowCaret();
 }

@@ -452,6 +452,7 @@ void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vecto
 int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
                                          const TRtLinePaint& rec) {
     TTextObj* ref = ObjRefs().GetItem(attr.reference);
+    if (ref && ref->kind == tokParRelative) RememberAnchor(ref, at.par);
     if (!ref || right <= left) return 0;
     if (ref->kind == tokParRelative || ref->kind == tokPageRelative) {
         if (ViewOptions & rtShowObjectAnchors) PaintMarker(rtmcAnchor, left, rec);
@@ -465,19 +466,28 @@ int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& att
     if (auto* field = dynamic_cast<TRtObjectField*>(ref->object)) return PaintFieldObject(at, *field, attr, left, right, rec);
     const int32_t height = ref->height > 0 ? PixelsY(ref->height) : rec.line.bottom - rec.line.top;
     const gdi::Rect box{left, rec.baseline - height, right, rec.baseline};
-    auto* object = dynamic_cast<TRtObject*>(ref->object);
-    if (object && !unpaintable_.contains(object)) {
-        try {
-            object->PaintTo(*canvas_, box);
-            return 0;
-        } catch (const std::exception& e) {
-            unpaintable_.insert(object);
-            Debug().Log((std::string("rich text: an embedded object could not be painted: ") + e.what()).c_str());
-        } catch (...) {
-            unpaintable_.insert(object);
-            Debug().Log("rich text: an embedded object could not be painted");
-        }
+    if (!PaintEmbeddedObject(dynamic_cast<TRtObject*>(ref->object), box)) PaintObjectPlaceholder(box);
+    return 0;
+}
+
+// An object that fails to paint is marked unpaintable for the session and
+// stays in the text, so that saving keeps it.
+bool TRtRTFTextPaint::PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box) {
+    if (!object || unpaintable_.contains(object)) return false;
+    try {
+        object->PaintTo(*canvas_, box);
+        return true;
+    } catch (const std::exception& e) {
+        unpaintable_.insert(object);
+        Debug().Log((std::string("rich text: an embedded object could not be painted: ") + e.what()).c_str());
+    } catch (...) {
+        unpaintable_.insert(object);
+        Debug().Log("rich text: an embedded object could not be painted");
     }
+    return false;
+}
+
+void TRtRTFTextPaint::PaintObjectPlaceholder(const gdi::Rect& box) {
     PrepareCanvasMapping(true);
     canvas_->SetPen(LinePen(gdi::Rgb(0, 0, 0), OnePixel));
     canvas_->SetBrush(gdi::NullBrush());
@@ -486,7 +496,6 @@ int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& att
     canvas_->LineTo(box.right, box.bottom);
     canvas_->MoveTo(box.left, box.bottom);
     canvas_->LineTo(box.right, box.top);
-    return 0;
 }
 
 // A field shows its text in the field look, in its frame; a text wider than

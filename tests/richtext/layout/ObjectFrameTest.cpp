@@ -423,3 +423,53 @@ TEST(ObjectFrame, TheFineLayoutModeKeepsTheViewAndTheFrameInPlace) {
     EXPECT_EQ(RedBox(t.Paint()), painted);
     EXPECT_EQ(t.Frame().Bounds(), frame);
 }
+
+TEST(ObjectFrame, APositionedObjectFloatsAtItsOffsetAndMovesWithTheFrame) {
+    TFramedText t;
+    auto* floating = new TRedBox();
+    TTextObj* ref = t.text.ObjRefs().AddObject(floating);
+    ref->kind = tokParRelative;
+    ref->x = 2880;  // two inches right of the text's left edge
+    ref->y = 240;   // a sixth of an inch below the anchor paragraph's top
+    ref->width = 720;
+    ref->height = 480;
+    ref->wrap = 3;  // in front of the text
+    t.Put(2, 0);
+    t.text.TypeObjectReference(*ref, false, false);
+    t.text.Reformat();
+    // The inline box is out of the way for this test.
+    t.env->DeleteObjectRef(t.ref);
+    QImage image = t.Paint();
+    TParagraph* first = t.text.ParagraphByIndex(0);
+    TParagraph* anchor = t.text.ParagraphByIndex(2);
+    const int32_t textLeft = t.text.ScaleByZoom(t.text.LeftInset + t.text.CharIndexToX(first, first->firstLine, 0));
+    const int32_t anchorTop = t.text.ScaleByZoom(t.text.TopInset + anchor->firstLine->yPos);
+    EXPECT_EQ(RedBox(image), QRect(textLeft + 192, anchorTop + 16, 48, 32));
+    EXPECT_EQ(ToQRect(t.text.ObjectScreenRect(ref)), RedBox(image));
+
+    // Picked at its place, framed, and moved by the frame.
+    const QPoint centre = RedBox(image).center();
+    ASSERT_EQ(t.text.ObjectRefAtPoint(centre.x(), centre.y()), ref);
+    t.env->SelectObject(ref);
+    EXPECT_EQ(ToQRect(t.Inner()), RedBox(image));
+    t.Frame().MouseDown(centre.x(), centre.y());
+    t.Frame().MouseMove(centre.x() + 20, centre.y() + 10);
+    t.Frame().MouseUp(centre.x() + 20, centre.y() + 10);
+    EXPECT_EQ(ref->x, 2880 + 300);
+    EXPECT_EQ(ref->y, 240 + 150);
+    image = t.Paint();
+    EXPECT_EQ(RedBox(image), QRect(textLeft + 212, anchorTop + 26, 48, 32));
+    EXPECT_EQ(ToQRect(t.Inner()), RedBox(image));
+    EXPECT_TRUE(t.text.Undo());
+    EXPECT_EQ(ref->x, 2880);
+    EXPECT_EQ(ref->y, 240);
+
+    // Still shown when its anchor lies above the window.
+    ref->y = 1440;
+    t.text.Reformat();
+    t.Paint();
+    t.Resize(800, 60);
+    t.text.VertScroll = t.text.UnscaleByZoom(anchorTop + 80);
+    image = t.Paint();
+    EXPECT_EQ(RedBox(image), QRect(textLeft + 192, 16, 48, 32));
+}
