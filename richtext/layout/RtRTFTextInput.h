@@ -67,6 +67,12 @@ struct TRtBorderTemplate {
 constexpr uint8_t kUndoKindInput = 2;
 constexpr uint8_t kUndoKindDeleteText = 3;
 
+// Where a place stands in an edit field (bits; 0 outside).
+constexpr int32_t efOutside = 0;
+constexpr int32_t efAfterOpen = 1;  // right after the opening «
+constexpr int32_t efOnClose = 2;    // on the closing »
+constexpr int32_t efInside = 4;     // further inside
+
 // Repaint levels of TypeString.
 constexpr uint8_t rlNothing = 0;
 constexpr uint8_t rlFlaggedLines = 1;
@@ -163,8 +169,30 @@ public:
     // A selection from one table cell into another (or over a whole cell) marks the block of cells.
     void UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     int32_t GoalColumn = 0;  // layout x that vertical moves keep to
+    // A point of the window; in edit-field mode a click outside every field
+    // lands behind the first « of its line, or nowhere (false).
+    bool SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) override;
     // Whether the selection ends at the start of a later paragraph (that paragraph is left out of commands).
     bool GetSelEndParAtStart() const;
+
+    // ================= edit fields (RtRTFTextInputFields.cpp)
+    // With ppAllExceptForEditFields only the runs between « and » may be
+    // edited and hold the cursor; moves that leave a field jump to the next
+    // (or previous) one, or stay.
+    bool EditFieldMode() const;
+    // ef... bits; on the closing » the text is switched to insert mode.
+    int32_t EditFieldStateAt(TParagraph* par, TLine* line, int32_t offset);
+    int32_t IsCursorInEditField();
+    bool IsSelectionInEditField();
+    void RememberCursor(bool forward, bool check);
+    // True when the cursor (or the selection) lies in a field; otherwise the
+    // cursor goes to the next or previous field (when the move asked for it)
+    // or back to where it was, and the result is false.
+    bool EnsureCursorInEditField();
+    bool FindNextEditField(TRtPosition& at);
+    bool FindPrevEditField(TRtPosition& at);
+    bool CanTypeInEditField(char ch);
+    int32_t EditFieldRef = 0;  // the reference of the field's opening «
 
     // ================= formatting (RtRTFTextInputFormat.cpp)
     // Paragraph commands reach the marked cells, else the selected paragraphs,
@@ -248,6 +276,14 @@ private:
     void ApplyParBorders(TParagraph* par, const TParagraph& t, const TRtBorderTemplate& borders, uint32_t mask);
     void SetBorderColor(TParagraph* par, int side, uint8_t color);
     bool MarkCellsOfSelection();
+    struct TRememberedCursor {
+        TRtPosition at;
+        bool forward = true;
+        bool check = false;
+    } remembered_;
+    bool placingInField_ = false;  // the edit-field codes place the cursor themselves
+    bool stopTyping_ = false;      // the rest of the typed string is dropped
+    void PlaceInEditField(bool atEnd);
     bool LineUp();
     bool LineDown();
     int32_t OffsetAtGoal();

@@ -13,6 +13,18 @@ namespace {
 bool IsWordChar(char ch) { return uint8_t(ch) > 64 || (ch >= '0' && ch <= '9'); }
 bool IsWhite(char ch) { return ch == ' ' || ch == kTabChar; }
 
+// Whether a place lies after another in the text.
+bool ComesAfter(const TRtPosition& a, const TRtPosition& b) {
+    if (a.par != b.par) return a.par->index > b.par->index;
+    if (a.line != b.line) {
+        for (const TLine* l = b.line; l; l = l->next) {
+            if (l == a.line) return true;
+        }
+        return false;
+    }
+    return a.offset > b.offset;
+}
+
 }  // namespace
 
 // ---- the frame of every move
@@ -31,7 +43,18 @@ void TRtRTFTextInput::CursorMove(bool extend, bool scroll, Move&& move) {
     if (PaintModes & pmKeepCursor) return;
     if (!Cursor.par || !Cursor.line) return;
     StartSelectionAtCursor(extend);
+    const TRtPosition before = Cursor;
     move();
+    if (EditFieldMode() && !placingInField_) {
+        RememberCursor(ComesAfter(Cursor, before), true);
+        remembered_.at = before;
+        if (!EnsureCursorInEditField()) {
+            UpdateCaretPos();
+            GoalColumn = CaretX;
+            HostOrNone().CaretPositionChanged();
+            return;
+        }
+    }
     if (extend) UpdateSelection(Cursor.par, Cursor.line, true, 1, Cursor.offset);
     NotifyChange();
     if (scroll) ScrollToCursor();
@@ -295,6 +318,13 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
     if ((code == 2 || code == 3) && !HasEditOption(rtMoveCPOnPageUpDown)) {
         VertScrollRequest(code, 0);
         ShowCursor();
+        return;
+    }
+    const bool fieldCode = code == 16 || code == 17 || (EditFieldMode() && (code == 0 || code == 1));
+    if (fieldCode) {
+        placingInField_ = true;
+        CursorMove(extend, true, [this, code] { PlaceInEditField(code == 1 || code == 17); });
+        placingInField_ = false;
         return;
     }
     CursorMove(extend, true, [this, code] {

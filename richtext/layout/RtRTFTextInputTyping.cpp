@@ -67,7 +67,8 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     BeginUndoGroup();
     if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
     try {
-        for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+        stopTyping_ = false;
+        for (size_t i = 0; i < text.size() && text[i] != 0 && !stopTyping_; ++i) {
             const char ch = text[i];
             if (DoubleByteOptions & rtdb_Enabled) {
                 // The second byte of a pair follows; the screen waits for it.
@@ -122,6 +123,7 @@ void TRtRTFTextInput::AnnounceParagraph(bool always) {
 
 void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!Cursor.par || !Cursor.line) return;
+    if (EditFieldMode() && !CanTypeInEditField(ch)) return;
     AnnounceParagraph(false);
     SaveUndo(Cursor.par, uakText, kUndoKindInput);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
@@ -148,6 +150,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
 
 void TRtRTFTextInput::Backspace() {
     if (!Cursor.par || !Cursor.line) return;
+    // In a field, backspace stops at its «, and what was typed after it is dropped.
+    if (EditFieldMode() && !HasSelection() && (IsCursorInEditField() & efAfterOpen || IsCursorInEditField() == efOutside)) {
+        stopTyping_ = true;
+        return;
+    }
     AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
@@ -202,6 +209,8 @@ void TRtRTFTextInput::Backspace() {
 
 void TRtRTFTextInput::DeleteAtCursor() {
     if (!Cursor.par || !Cursor.line) return;
+    // The closing » stays, and nothing outside a field goes.
+    if (EditFieldMode() && !HasSelection() && (IsCursorInEditField() & efOnClose || IsCursorInEditField() == efOutside)) return;
     AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
