@@ -481,7 +481,7 @@ void TMaster::BuildToolPalette() {
         {"cmdKreis", 4, "kreis.svg", "Ellipse|Ellipsen und Kreise erzeugen", true},
         {"cmdAutoForm", 0, "autoform.svg", "Autoform|Autoformen einfügen", true},
         {"cmdRTF", 14, "rtf.svg", "Text|Statisches Textfeld einfügen", true},
-        {"cmdRTFTabelle", 22, "rtftabelle.svg", "Tabelle einfügen", false},  // shown once cells can be typed in
+        {"cmdRTFTabelle", 22, "rtftabelle.svg", "Tabelle einfügen", true},
         {"cmdWordart", 16, "wordart.svg", "Text mit Effekt", true},
         {"cmdRotateText", 9, "rotatetext.svg", "Rundtext|Rundes Textfeld einfügen", true},
         {"cmdSymbol", 19, "symbol.svg", "Symbol", true},

@@ -8,6 +8,7 @@
 #include "figures/widgets/DlgDirTree.h"
 #include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
+#include "figures/widgets/RTFTableDlg.h"
 #include "figures/widgets/RTFTextDialogInstall.h"
 #include "figures/widgets/TextDialogs.h"
 #include "foundation/ZROutlData.h"
@@ -43,6 +44,10 @@ bool RunBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet) {
 
 bool RunTrackTableDlg(TZRTrackTabelleData& tracks) {
     return EditTrackTable(tracks, QApplication::activeWindow());
+}
+
+bool RunRTFTableDlg(TRTFTabelleData& table) {
+    return EditRTFTableDialog(table, QApplication::activeWindow());
 }
 
 bool RunWordartDlg(TPixelWordart& wordart) {
@@ -85,6 +90,7 @@ void InstallFigureDialogs() {
     SetOutlineDialog(RunDlgOutline);
     SetBarcodeDialog(RunBarcodeDlg);
     SetTrackTableDialog(RunTrackTableDlg);
+    SetRTFTableDialog(RunRTFTableDlg);
     SetWordartDialog(RunWordartDlg);
     SetCharSymbolDialog(RunCharSymbolDlg);
     InstallCddbDialogs();

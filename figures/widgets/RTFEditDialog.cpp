@@ -4,12 +4,14 @@
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
+#include "figures/widgets/RichTextLookBar.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "shapes/widgets/CharMapDlg.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -55,6 +57,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     colpopFont = Named(new TZRColorPopupButton(this), "colpopFont");
     colpopFont->SetColorButtonStyle(cbsFont);
     colpopFont->setToolTip(QStringLiteral("Textfarbe"));
+    BtnSonderzeichen = Named(new QPushButton(QStringLiteral("Sonderzeichen einfügen..."), this), "BtnSonderzeichen");
+    BtnSonderzeichen->setAutoDefault(false);
 
     toolbar_ = new QHBoxLayout;
     toolbar_->setSpacing(2);
@@ -64,6 +68,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     toolbar_->addWidget(BtnKursiv);
     toolbar_->addWidget(BtnUnderline);
     toolbar_->addWidget(colpopFont);
+    toolbar_->addWidget(BtnSonderzeichen);
     toolbar_->addStretch(1);
     layout_ = new QVBoxLayout(this);
     layout_->addLayout(toolbar_);
@@ -83,6 +88,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
         colpopFont->SetColor(static_cast<int32_t>(color));
         colpopFontColorChange(static_cast<int32_t>(color));
     };
+    connect(BtnSonderzeichen, &QPushButton::clicked, this, [this] { BtnSonderzeichenClick(); });
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
 }
@@ -156,22 +162,7 @@ std::string TRTFEditDialog::GetRTF() {
 void TRTFEditDialog::SyncToolbar() {
     if (Updating) return;
     Updating = true;
-    TRtSetModeControl& attributes = rtf->Attributes();
-    cbFont->SetFontName(AnsiToUnicode(attributes.GetFontName()));
-    const QString size = QString::number(attributes.GetSize());
-    const int index = cbSize->findText(size);
-    if (index < 0) {
-        cbSize->addItem(size);
-        cbSize->setCurrentIndex(-1);
-        cbSize->setEditText(size);
-    } else {
-        cbSize->setCurrentIndex(index);
-    }
-    colpopFont->SetColor(static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor())));
-    const uint32_t style = attributes.GetStyle();
-    BtnFett->setChecked(style & afsBold);
-    BtnKursiv->setChecked(style & afsItalic);
-    BtnUnderline->setChecked(style & afsUnderline);
+    ShowRichTextLook(rtf->Attributes(), {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline});
     Updating = false;
 }
 
@@ -205,6 +196,28 @@ void TRTFEditDialog::colpopFontColorChange(int32_t color) {
     } catch (const EInvalidRtColor&) {
         // The colour table is full: the text keeps its colour.
     }
+}
+
+void TRTFEditDialog::BtnSonderzeichenClick() {
+    rtf->setFocus();
+    if (CharMapDlg == nullptr) {
+        CharMapDlg = new TCharMapDlg(this);
+        CharMapDlg->OnInsertChar = [this](QObject*, const QString& fontName, int charCode) {
+            InsertSpecialChar(fontName, charCode);
+        };
+    }
+    CharMapDlg->show();
+    CharMapDlg->raise();
+}
+
+void TRTFEditDialog::InsertSpecialChar(const QString& fontName, int charCode) {
+    if (charCode < 1 || charCode > 255) return;
+    TRtSetModeControl& attributes = rtf->Attributes();
+    const std::string typingFont = attributes.GetFontName();
+    attributes.SetFontName(UnicodeToAnsi(fontName));
+    rtf->Core().InsertText(std::string(1, static_cast<char>(charCode)));
+    attributes.SetFontName(typingFont);
+    rtf->setFocus();
 }
 
 void TRTFEditDialog::TakeProperties() {

@@ -21,6 +21,7 @@ class TQDXTBComboBox;
 class TQDXTBFontComboBox;
 class TRtCustomRtfEdit;
 class TZRColorPopupButton;
+class TCharMapDlg;
 
 class TRTFEditDialog : public TLocalizerDialog {
     Q_OBJECT
@@ -45,6 +46,11 @@ public:
     void cbSizeChange();
     void StyleButtonClick(uint32_t bit, bool down);
     void colpopFontColorChange(int32_t color);
+    // Shows the character table (made on first use, owned by the dialog).
+    void BtnSonderzeichenClick();
+    // The character at the cursor in that font; the font for further
+    // typing stays as it was.
+    void InsertSpecialChar(const QString& fontName, int charCode);
     // Selects the whole text and takes its look into Properties.
     void TakeProperties();
     void accept() override;
@@ -56,6 +62,8 @@ public:
     QToolButton* BtnKursiv;
     QToolButton* BtnUnderline;
     TZRColorPopupButton* colpopFont;
+    QPushButton* BtnSonderzeichen;
+    TCharMapDlg* CharMapDlg = nullptr;
     QMenu* pmRTFFeld;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAbbrechen = nullptr;

@@ -19,6 +19,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
@@ -120,8 +121,13 @@ bool TPrintDialogsUi::AskPdfFile(QString& path) {
                                                         LocalizedText("IDS_PRINTPDFFILTER"), nullptr,
                                                         QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return false;
-    path = chosen;
+    path = WithPdfExtension(chosen);
     return true;
+}
+
+QString WithPdfExtension(const QString& chosen) {
+    if (!QFileInfo(chosen).suffix().isEmpty()) return chosen;
+    return chosen + QStringLiteral(".pdf");
 }
 
 bool TPrintDialogsUi::AskReplaceFile(const QString& path) {

@@ -9,6 +9,8 @@
 
 #include "printing/PrintUi.h"
 
+#include <QtCore/QString>
+
 #include <memory>
 
 class QWidget;
@@ -39,6 +41,10 @@ private:
     std::unique_ptr<TDlgDruckauswahl> sheetDialog_;
     std::unique_ptr<TDlgDruckAbbrechen> cancelWindow_;
 };
+
+// The PDF file name the user chose, with ".pdf" added when the name has no
+// extension of its own (the file would otherwise not open as a PDF).
+QString WithPdfExtension(const QString& chosen);
 
 // Prints the document: the engine with the print windows, for one command.
 void PrintDocument(TPrintSource& source, QWidget* mainWindow);

@@ -67,13 +67,19 @@ private:
 }  // namespace
 
 QStringList CharSymbolFontList(const QStringList& families) {
-    QStringList list;
+    QStringList scalable;
     for (const QString& family : families) {
         if (!QFontDatabase::isScalable(family)) continue;
-        if (!list.isEmpty() && list.back().compare(family, Qt::CaseInsensitive) == 0) continue;
-        list << family;
+        // A family several foundries make is listed as "Name [foundry]";
+        // documents and the text engine know it by its name alone.
+        const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+        scalable << (foundry > 0 && family.endsWith(QLatin1Char(']')) ? family.left(foundry) : family);
     }
-    list.sort(Qt::CaseInsensitive);
+    scalable.sort(Qt::CaseInsensitive);
+    QStringList list;
+    for (const QString& family : scalable) {
+        if (list.isEmpty() || list.back().compare(family, Qt::CaseInsensitive) != 0) list << family;
+    }
     return list;
 }
 
@@ -119,7 +125,7 @@ TDlgCharSymbol::TDlgCharSymbol(QWidget* parent) : TLocalizerDialog(parent) {
     }
     connect(cbFonts, &QComboBox::currentTextChanged, this, [this](const QString& name) { SelectFont(name); });
     connect(chOnlySymbols, &QCheckBox::toggled, this, [this] { FillFontList(); });
-    connect(dg, &QTableWidget::cellDoubleClicked, this, [this](int column, int row) {
+    connect(dg, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (CellCode(column, row) >= 0) BtnOK->click();
     });
     connect(BtnOK, &QPushButton::clicked, this, [this] {

@@ -58,8 +58,8 @@ private:
     QList<int> privateFontIds_;
 };
 
-// Scalable families, each once where the list repeats it in a row (without
-// regard to case), sorted.
+// Scalable families by their names without a foundry, sorted, each once
+// (without regard to case).
 QStringList CharSymbolFontList(const QStringList& families);
 // The outline of the character in the font normalised to the unit square,
 // and its width-to-height ratio; a character without an outline gives the

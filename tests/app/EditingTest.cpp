@@ -45,6 +45,8 @@
 #include "cd/widgets/DlgTrackEinlesen.h"
 #include "cd/widgets/DlgTrackTabelle.h"
 #include "figures/widgets/FigureDialogs.h"
+#include "figures/widgets/RTFDrawGrid.h"
+#include "figures/widgets/RTFTableDlg.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/cdaudio/CdDrive.h"
 #include "platform/printer/Printer.h"
@@ -308,6 +310,23 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), &c.MMWin());
     }
 
+    // The tool bar's print command, its windows answered by the script.
+    void PrintWithTheToolbar(printtest::ScriptedUi& ui) {
+        const auto savedPrint = TChild::PrintCommand;
+        TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
+            TEtikettPrinter engine(source, ui);
+            engine.Print();
+        };
+        master->Button("cmdDrucken")->click();
+        TChild::PrintCommand = savedPrint;
+    }
+    static QString PdfText(const QString& pdf) {
+        QProcess text;
+        text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     double oldGrid_ = 5;
 };
 
@@ -553,6 +572,68 @@ TEST_F(EditingTest, TheTableToolPlacesTheDialogsTableAndItsColumnsDragOnThePage)
     // A press beside the table drops the selection and the editor with it.
     Drag(c, At(c, 90, 55), At(c, 90, 55));
     EXPECT_EQ(c.TableEditor(), nullptr);
+}
+
+// The price list as a person makes it: the table tool's dialog opens on a
+// drawn box, the prices are typed cell by cell (Tab, a new row from the last
+// cell), the header row made bold and the price column right-aligned; OK
+// puts the table on the label, and it prints to PDF with its texts.
+TEST_F(EditingTest, APriceListIsTypedIntoTheTableDialogAndPrinted) {
+    InstallFigureDialogs();
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    const char* const cells[] = {"Artikel", "Menge", "Preis", "Kaffee", "500 g", "6,49 \u20AC",
+                                 "Tee",     "250 g", "3,99 \u20AC", "Kakao", "1 kg", "8,79 \u20AC"};
+    bool typed = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TRTFTableDlg*>(QApplication::activeModalWidget());
+        if (!dialog || typed || !dialog->Editor) return;
+        typed = true;
+        for (int i = 0; i < 12; ++i) {
+            if (i > 0) Key(dialog->Editor, Qt::Key_Tab);
+            for (const QChar ch : QString::fromUtf8(cells[i])) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(dialog->Editor, &key);
+            }
+        }
+        dialog->Grid->SelectRows(0, 0);
+        dialog->BtnFett->click();
+        dialog->Grid->SetCurrent(2, 0);
+        dialog->pmSpalte->findChild<QAction*>(QStringLiteral("mnuSpalteRechtsBuendig"))->trigger();
+        SaveScreenshot(*dialog, "table-dialog", true);
+        QTimer::singleShot(0, dialog->BtnOK, &QPushButton::click);
+    });
+    driver.start();
+    master->Button("cmdRTFTabelle")->click();
+    Drag(c, At(c, 10, 10), At(c, 70, 40));
+    driver.stop();
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* table = dynamic_cast<TRTFTabelle*>(d.GetFigure(0));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->TableData->ColCount(), 3);
+    ASSERT_EQ(table->TableData->RowCount(), 4) << "Tab in the last cell added the fourth row";
+    EXPECT_NE(table->TableData->GetCellText(0, 0).find("\\b"), std::string::npos);
+    EXPECT_NE(table->TableData->GetCellText(2, 1).find("\\qr"), std::string::npos) << "the price column is right-aligned";
+    EXPECT_NE(table->TableData->GetDialogColWidth(0), TRTFTabelleData::kNotLaidOut);
+    ReturnToLoop();
+    SaveScreenshot(*master, "table-price-list", true);
+
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    const QString pdf = TempPath(QStringLiteral("preisliste.pdf"));
+    printtest::ScriptedUi ui;
+    ui.pdfFile = pdf;
+    ui.sheet = [](TSheetPrintOptions& options) {
+        options.Designs = {0};
+        return true;
+    };
+    PrintWithTheToolbar(ui);
+    SetRTFTableDialog({});
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QString printed = PdfText(pdf);
+    for (const char* cell : cells) EXPECT_TRUE(printed.contains(QString::fromUtf8(cell))) << cell << "\n" << printed.toStdString();
 }
 
 TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
@@ -1188,22 +1269,13 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
         options.SheetCount = 2;
         return true;
     };
-    const auto savedPrint = TChild::PrintCommand;
-    TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) {
-        TEtikettPrinter engine(source, ui);
-        engine.Print();
-    };
-    master->Button("cmdDrucken")->click();
-    TChild::PrintCommand = savedPrint;
+    PrintWithTheToolbar(ui);
     SetTextEntryDialog({});
     SetCounterDialog({});
     EXPECT_EQ(counter->Counter, 43);  // the next job goes on from here
     EXPECT_TRUE(c.IsModified());
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = PdfText(pdf);
     EXPECT_EQ(printed.count(QStringLiteral("Erika Mustermann")), 42);
     EXPECT_EQ(printed.count(QStringLiteral("Hauptstra\u00DFe 1")), 42);
     for (int n = 1; n <= 42; ++n)

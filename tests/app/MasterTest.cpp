@@ -202,22 +202,21 @@ TEST_F(MasterTest, ToolbarRowsLeaveNoGapsForHiddenControls) {
     // The palette stacks its visible buttons from the top.
     int y = 4;
     for (const char* name : {"cmdPfeil", "cmdZoomRect", "msVert1", "cmdLinie", "cmdRechteck", "cmdKreis", "cmdAutoForm", "msVert2", "cmdRTF",
-                             "cmdWordart", "cmdRotateText", "cmdSymbol", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode",
+                             "cmdRTFTabelle", "cmdWordart", "cmdRotateText", "cmdSymbol", "cmdZaehlerfeld", "msVert3", "cmdRaruvir", "cmdBarcode",
                              "cmdDirOutline"}) {
         QWidget* w = m.Control(name);
         EXPECT_FALSE(w->isHidden()) << name;
         EXPECT_EQ(w->pos(), QPoint(2, y)) << name;
         y += w->height();
     }
-    for (const char* name : {"cmdRTFTabelle", "cmdFieldText", "cmdPicture", "cmdClipart", "cmdText"})
+    for (const char* name : {"cmdFieldText", "cmdPicture", "cmdClipart", "cmdText"})
         EXPECT_TRUE(m.Control(name)->isHidden()) << name;
-    m.Control("cmdRTFTabelle")->show();
-    m.ArrangeToolPalette();
-    EXPECT_EQ(m.Control("cmdRTFTabelle")->y(), m.Control("cmdRTF")->y() + m.Control("cmdRTF")->height());
-    EXPECT_EQ(m.Control("cmdWordart")->y(), m.Control("cmdRTFTabelle")->y() + m.Control("cmdRTFTabelle")->height());
     m.Control("cmdRTFTabelle")->hide();
     m.ArrangeToolPalette();
     EXPECT_EQ(m.Control("cmdWordart")->y(), m.Control("cmdRTF")->y() + m.Control("cmdRTF")->height());
+    m.Control("cmdRTFTabelle")->show();
+    m.ArrangeToolPalette();
+    EXPECT_EQ(m.Control("cmdWordart")->y(), m.Control("cmdRTFTabelle")->y() + m.Control("cmdRTFTabelle")->height());
 }
 
 TEST_F(MasterTest, NoTwoVisibleToolbarControlsOverlapOnAnAddressOrACdSheet) {

@@ -3,6 +3,7 @@
 #include "foundation/ZRRegIniFile.h"
 #include "shapes/widgets/DlgCharSymbol.h"
 
+#include <QtGui/QFontDatabase>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -20,6 +21,18 @@ TEST(DlgCharSymbol, FontListNamesEachFaceOnceInARowAndSorts) {
     const QStringList list = CharSymbolFontList(
         {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("dejavu sans"), QStringLiteral("Liberation Mono")});
     EXPECT_EQ(list, (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Serif")}));
+}
+
+TEST(DlgCharSymbol, FontListNamesAFamilyOfSeveralFoundriesOnceWithoutTheFoundry) {
+    QStringList qualified;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.endsWith(QLatin1Char(']'))) qualified << family;
+    }
+    ASSERT_GE(qualified.size(), 2) << "the URW faces come as Type 1 and OpenType from two foundries";
+    const QString name = qualified.front().left(qualified.front().indexOf(QLatin1String(" [")));
+    const QStringList list = CharSymbolFontList(QFontDatabase::families());
+    EXPECT_EQ(list.count(name), 1) << name.toStdString();
+    for (const QString& family : list) EXPECT_FALSE(family.endsWith(QLatin1Char(']'))) << family.toStdString();
 }
 
 TEST(DlgCharSymbol, OutlineIsNormalisedWithItsRatio) {
@@ -63,4 +76,12 @@ TEST(DlgCharSymbol, MissingSavedFontFallsBackAndSettingsAreKept) {
     }
     EXPECT_EQ(Settings().ReadString("CharSymbolDlg", "Fontname", ""), "Liberation Sans");
     EXPECT_FALSE(Settings().ReadBool("CharSymbolDlg", "OnlySymbols", true));
+}
+
+TEST(DlgCharSymbol, DoubleClickOnAnyRowTakesTheCharacter) {
+    TDlgCharSymbol dialog;
+    dialog.dg->setCurrentCell(10, 3);  // code 115, far below the first eight rows
+    emit dialog.dg->cellDoubleClicked(10, 3);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_GT(dialog.Outline.Count(), 0);
 }

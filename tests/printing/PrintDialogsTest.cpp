@@ -353,6 +353,19 @@ TEST_F(PrintDialogs, EveryTextOfThePrintDialogsIsInBothLanguages) {
     EXPECT_EQ(serial.windowTitle(), QStringLiteral("Drucken: Fake"));
 }
 
+TEST(PrintPdfFile, ANameWithoutExtensionGetsPdf) {
+    const struct {
+        const char* chosen;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/preisliste", "/tmp/preisliste.pdf"},
+        {"/tmp/preisliste.pdf", "/tmp/preisliste.pdf"},
+        {"/tmp/preisliste.PDF", "/tmp/preisliste.PDF"},
+        {"/tmp/v1.2/liste", "/tmp/v1.2/liste.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithPdfExtension(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.expected)) << c.chosen;
+}
+
 TEST_F(PrintDialogs, PrintCommandThroughTheRealWindows) {
     QWidget mainWindow;
     mainWindow.show();

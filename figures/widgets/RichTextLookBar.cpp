@@ -1,0 +1,27 @@
+#include "figures/widgets/RichTextLookBar.h"
+
+#include "controls/QDXTBComboBox.h"
+#include "controls/ZRColorPopupButton.h"
+#include "foundation/Codepage1252.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/Attr.h"
+
+#include <QtWidgets/QToolButton>
+
+void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
+    bar.font->SetFontName(AnsiToUnicode(attributes.GetFontName()));
+    const QString size = QString::number(attributes.GetSize());
+    const int index = bar.size->findText(size);
+    if (index < 0) {
+        bar.size->addItem(size);
+        bar.size->setCurrentIndex(-1);
+        bar.size->setEditText(size);
+    } else {
+        bar.size->setCurrentIndex(index);
+    }
+    bar.color->SetColor(static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor())));
+    const uint32_t style = attributes.GetStyle();
+    bar.bold->setChecked(style & afsBold);
+    bar.italic->setChecked(style & afsItalic);
+    bar.underline->setChecked(style & afsUnderline);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The font part of a rich-text tool bar, showing the look at an editor's
+// cursor: font, size, text colour, bold, italic and underline.
+
+class QToolButton;
+class TQDXTBComboBox;
+class TQDXTBFontComboBox;
+class TRtSetModeControl;
+class TZRColorPopupButton;
+
+struct TRichTextLookBar {
+    TQDXTBFontComboBox* font;
+    TQDXTBComboBox* size;
+    TZRColorPopupButton* color;
+    QToolButton* bold;
+    QToolButton* italic;
+    QToolButton* underline;
+};
+
+// A size missing from the size list is appended and shown without being chosen.
+void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar);

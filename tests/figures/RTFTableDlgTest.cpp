@@ -1,0 +1,245 @@
+// The table dialog and its grid: typing into cells and moving between them
+// with the arrows and Tab, formats on selected cells, the table undo list
+// beside the editor's own undo, inserting and deleting columns and rows,
+// row heights and the window placement.
+#include "figures/widgets/RTFDrawGrid.h"
+#include "figures/widgets/RTFTableDlg.h"
+#include "support/FormTexts.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string PlainText(const std::string& rtf) {
+    TRtEditorCore core;
+    core.SetTextLoadFormat("RTF");
+    core.SetTextSaveFormat("ANSI");
+    if (!rtf.empty()) core.SetText(rtf);
+    return core.GetText().c_str();
+}
+
+bool IsBold(const std::string& rtf) {
+    TRtEditorCore core;
+    TRtSetModeControl attributes(core);
+    core.SetTextLoadFormat("RTF");
+    if (!rtf.empty()) core.SetText(rtf);
+    core.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    core.UpdateInsertAttr();
+    return attributes.GetStyle() & afsBold;
+}
+
+class RTFTableDlgTest : public ::testing::Test {
+protected:
+    void Open(int cols = 3, int rows = 3) {
+        dlg.Data.SetColCount(cols);
+        dlg.Data.SetRowCount(rows);
+        dlg.show();
+        QApplication::processEvents();
+        ASSERT_NE(dlg.Editor, nullptr) << "the dialog opens with the first cell in edit";
+    }
+    // Keys go where the user's keys go: to the editor while a cell is edited.
+    QWidget* KeyTarget() const { return dlg.Grid->EditorMode() ? static_cast<QWidget*>(dlg.Editor) : dlg.Grid; }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(KeyTarget(), &press);
+    }
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c) Key(QChar(*c).toUpper().unicode(), Qt::NoModifier, QString(QChar(*c)));
+    }
+    QPoint Cell() const { return {dlg.Grid->Col(), dlg.Grid->Row()}; }
+    std::string Cell(int col, int row) const { return PlainText(dlg.Data.GetCellText(col, row)); }
+
+    TRTFTableDlg dlg;
+};
+
+}  // namespace
+
+TEST_F(RTFTableDlgTest, TypingMovesThroughTheCellsAndOkKeepsTheTexts) {
+    Open();
+    ASSERT_TRUE(dlg.Grid->EditorMode());
+    Type("Ware");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(), QPoint(1, 0));
+    EXPECT_EQ(Cell(0, 0), "Ware") << "leaving the cell stores its text";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Cell(), QPoint(2, 0)) << "right in an empty cell goes straight on";
+
+    dlg.Grid->SetCurrent(0, 1);
+    Type("ab");
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Cell(), QPoint(0, 1)) << "the arrow moves the caret inside the text first";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Cell(), QPoint(1, 1)) << "at the text's end the next cell";
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Cell(), QPoint(0, 1));
+
+    dlg.Grid->SetCurrent(2, 2);
+    Type("x");
+    Key(Qt::Key_Return);
+    Type("y");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Cell(), QPoint(2, 2)) << "down on the last line of the last row stays";
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(), QPoint(0, 3)) << "Tab in the last cell appends a row";
+    ASSERT_EQ(dlg.Data.RowCount(), 4);
+    EXPECT_FLOAT_EQ(dlg.Data.RowHeight(3), dlg.Data.RowHeight(2));
+    EXPECT_EQ(Cell(2, 2), "x\r\ny") << "Enter starts a paragraph in the cell";
+
+    dlg.Grid->OnWantAddRow = nullptr;
+    dlg.Grid->SetCurrent(2, 3);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(), QPoint(0, 0)) << "without a taker Tab wraps to the first cell";
+    EXPECT_THROW(dlg.Grid->SetCurrent(3, 0), EInvalidGridOperation);
+
+    dlg.Grid->SetColWidth(1, 140);
+    dlg.accept();
+    EXPECT_EQ(Cell(0, 0), "Ware");
+    EXPECT_EQ(dlg.Data.GetDialogColWidth(1), 140);
+    EXPECT_EQ(dlg.Data.GetDialogColWidth(0), 100) << "a table never laid out opens with the default width";
+}
+
+TEST_F(RTFTableDlgTest, OneClickEditsACellAndAHeaderClickSelectsItsRow) {
+    Open(3, 4);
+    const auto click = [](QWidget* target, const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    const QRect cell = dlg.Grid->visualRect(dlg.Grid->model()->index(2, 1));
+    click(dlg.Grid->viewport(), cell.center());
+    EXPECT_EQ(Cell(), QPoint(1, 2));
+    EXPECT_TRUE(dlg.Grid->EditorMode());
+    EXPECT_TRUE(dlg.Editor->isVisible());
+    EXPECT_TRUE(dlg.BtnKopieren->isEnabled()) << "the clipboard buttons work in the editor";
+
+    QHeaderView* rows = dlg.Grid->verticalHeader();
+    click(rows->viewport(), QPoint(rows->width() / 2, rows->sectionViewportPosition(3) + 5));
+    EXPECT_FALSE(dlg.Grid->EditorMode());
+    EXPECT_FALSE(dlg.Editor->isVisible());
+    EXPECT_EQ(dlg.Grid->Selection(), QRect(QPoint(0, 3), QPoint(2, 3)));
+    EXPECT_FALSE(dlg.BtnKopieren->isEnabled());
+}
+
+TEST_F(RTFTableDlgTest, FormatsOnSelectedCellsAndTheUndoLists) {
+    Open();
+    Type("A");
+    dlg.Grid->SetCurrent(1, 0);
+    Type("B");
+    dlg.Grid->SetCurrent(2, 0);
+    Type("C");
+    const size_t typed = dlg.UndoList.size();
+
+    // In edit mode Ctrl+Z undoes the typing, then the table snapshot.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dlg.UndoList.size(), typed) << "the editor undid its own typing";
+    EXPECT_EQ(PlainText(dlg.Editor->GetText()), "");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dlg.UndoList.size(), typed - 1);
+    EXPECT_EQ(Cell(1, 0), "") << "the snapshot before B was typed";
+    dlg.Grid->SetCurrent(1, 0);
+    Type("B");
+    dlg.Grid->SetCurrent(2, 0);
+    Type("C");
+
+    // Bold on the selected header row: one snapshot, one undo.
+    dlg.Grid->SelectRows(0, 0);
+    EXPECT_FALSE(dlg.Grid->EditorMode());
+    const size_t before = dlg.UndoList.size();
+    dlg.BtnFett->click();
+    EXPECT_EQ(dlg.UndoList.size(), before + 1);
+    for (int col = 0; col < 3; ++col) EXPECT_TRUE(IsBold(dlg.Data.GetCellText(col, 0))) << col;
+    EXPECT_EQ(dlg.Data.GetCellText(0, 1), "") << "an unselected cell keeps its text";
+    dlg.BtnUndo->click();
+    for (int col = 0; col < 3; ++col) EXPECT_FALSE(IsBold(dlg.Data.GetCellText(col, 0))) << col;
+    EXPECT_EQ(Cell(0, 0), "A");
+
+    // Delete empties the selected cells; undo brings them back, and the
+    // next change is undoable again.
+    dlg.Grid->SelectRows(0, 0);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Cell(0, 0), "");
+    EXPECT_EQ(Cell(2, 0), "");
+    dlg.UndoTable();
+    EXPECT_EQ(Cell(2, 0), "C");
+    const size_t after = dlg.UndoList.size();
+    dlg.Grid->SelectColumns(2, 2);
+    dlg.BtnKursiv->click();
+    EXPECT_EQ(dlg.UndoList.size(), after + 1);
+}
+
+TEST_F(RTFTableDlgTest, ColumnsAndRowsAreInsertedAndDeletedWhereAsked) {
+    Open(3, 5);
+    dlg.Grid->SetCurrent(0, 1);
+    Type("r1");
+    dlg.Grid->SetCurrent(0, 2);
+    dlg.BtnZeileUnten->click();
+    EXPECT_EQ(dlg.Data.RowCount(), 6);
+    EXPECT_EQ(dlg.Grid->RowCount(), 6);
+    EXPECT_EQ(Cell(0, 1), "r1") << "the row went in below the current row";
+    EXPECT_TRUE(dlg.Grid->EditorMode());
+
+    const size_t before = dlg.UndoList.size();
+    dlg.pmZelle->findChild<QAction*>(QStringLiteral("mnuZeileLoeschen"))->trigger();
+    EXPECT_EQ(dlg.UndoList.size(), before + 1) << "one snapshot per deleted row";
+    EXPECT_EQ(dlg.Data.RowCount(), 5);
+
+    dlg.Grid->SelectEverything();
+    dlg.BtnSpalteLoeschen->click();
+    EXPECT_EQ(dlg.Data.ColCount(), 1) << "one column always stays";
+    EXPECT_EQ(dlg.Grid->ColCount(), 1);
+    EXPECT_EQ(Cell(0, 1), "r1");
+
+    dlg.Grid->SelectRows(1, 3);
+    dlg.BtnZeileLoeschen->click();
+    EXPECT_EQ(dlg.Data.RowCount(), 2);
+    dlg.UndoTable();
+    EXPECT_EQ(dlg.Data.RowCount(), 5) << "the three rows come back in one step";
+    EXPECT_EQ(dlg.Grid->RowCount(), 5);
+    EXPECT_EQ(Cell(0, 1), "r1");
+
+    dlg.Grid->SelectColumns(0, 0);
+    dlg.BtnspalteRechts->click();
+    EXPECT_EQ(dlg.Data.ColCount(), 2);
+    EXPECT_EQ(Cell(0, 1), "r1") << "the column went in right of the selection";
+}
+
+TEST_F(RTFTableDlgTest, RowsFitTheirTextsAtOpening) {
+    for (int col = 0; col < 3; ++col) dlg.Data.SetCellText(col, 1, "{\\rtf1\\ansi\\fs20 x\\par}");
+    std::string tall = "{\\rtf1\\ansi\\fs20 ";
+    for (int i = 0; i < 80; ++i) tall += "line\\par ";
+    dlg.Data.SetCellText(1, 2, tall + "}");
+    Open();
+    EXPECT_EQ(dlg.Grid->RowHeight(0), 45) << "an empty row";
+    EXPECT_GE(dlg.Grid->RowHeight(1), 20);
+    EXPECT_LT(dlg.Grid->RowHeight(1), 45) << "one short line in every cell";
+    EXPECT_EQ(dlg.Grid->RowHeight(2), dlg.Grid->viewport()->height() - 10) << "no row higher than the grid";
+}
+
+TEST(RTFTableDlgPlacement, TheWindowIsMovedAndShrunkIntoTheWorkArea) {
+    const QRect area(0, 30, 1000, 700);
+    struct Case { QRect stored, expected; };
+    for (const Case& c : {Case{{50, 60, 400, 300}, {50, 60, 400, 300}}, Case{{-200, -50, 400, 300}, {0, 30, 400, 300}},
+                          Case{{3000, 2000, 400, 300}, {600, 430, 400, 300}}, Case{{10, 40, 1800, 900}, {0, 30, 1000, 700}}})
+        EXPECT_EQ(FitPlacementIntoArea(c.stored, area), c.expected) << c.stored.x() << "," << c.stored.y();
+}
+
+TEST(RTFTableDlgTexts, EveryTextIsInBothLanguages) {
+    TRTFTableDlg dialog;
+    // The size list and the font box hold values, not words; a menu item's
+    // tip is its caption.
+    const auto values = [](const QString& key) {
+        return key.startsWith(QLatin1String("cb")) || (key.startsWith(QLatin1String("mnu")) && key.endsWith(QLatin1String(".Hint")));
+    };
+    EXPECT_GE(ExpectFormTextsInBothLanguages({{&dialog, QStringLiteral("TRTFTableDlg")}}, values), 40);
+}
