@@ -284,6 +284,7 @@ private:
     bool placingInField_ = false;  // the edit-field codes place the cursor themselves
     bool stopTyping_ = false;      // the rest of the typed string is dropped
     void PlaceInEditField(bool atEnd);
+    bool HandOverEditBox(bool up, char ch);
     bool LineUp();
     bool LineDown();
     int32_t OffsetAtGoal();

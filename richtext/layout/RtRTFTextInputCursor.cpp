@@ -3,6 +3,7 @@
 // goal column keeps vertical moves in the column where they started.
 #include "richtext/layout/RtRTFTextInput.h"
 
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
@@ -121,6 +122,19 @@ bool TRtRTFTextInput::MarkCellsOfSelection() {
     return false;
 }
 
+// ---- edit boxes in a chain
+
+// At the first or last line of an edit box the owner may name the next box:
+// it takes over, its cursor at its end (up) or at its start, with the character.
+bool TRtRTFTextInput::HandOverEditBox(bool up, char ch) {
+    if (!(EditBoxModes & rtemCheckCursorMovement) || !OnEditBoxCursorLeaves) return false;
+    TRtCustomRtfEditClass* next = nullptr;
+    OnEditBoxCursorLeaves(up, next, ch);
+    if (!next) return false;
+    next->InputCharAt(up, 0, Editor, ch);
+    return true;
+}
+
 // ---- characters
 
 void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
@@ -133,6 +147,7 @@ void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
                     LineUp();
                     return;  // a line change ends the move
                 }
+                if (HandOverEditBox(true, 0)) return;
                 while (SkipsLanding()) ++Cursor.offset;
                 return;
             }
@@ -151,7 +166,10 @@ void TRtRTFTextInput::CursorRight(int32_t count, bool extend, bool /*scroll*/) {
             const bool lastOfText = !line->next && !NextVisiblePar(Cursor.par);
             const int32_t lastStep = line->next && !(line->flags & lfHyphenEnd) ? length - 1 : length;
             if (Cursor.offset < lastStep || lastOfText) {
-                if (Cursor.offset >= length) return;
+                if (Cursor.offset >= length) {
+                    HandOverEditBox(false, 0);
+                    return;
+                }
                 ++Cursor.offset;
             } else {
                 GoalColumn = 0;
@@ -224,6 +242,7 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
                 Cursor.offset = OffsetAtGoal();
                 continue;
             }
+            if (!Cursor.line->prev && !PrevVisiblePar(Cursor.par) && HandOverEditBox(true, 0)) break;
             if (!LineUp()) break;
         }
     });
@@ -237,6 +256,7 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
                 MoveCursorToRow(false)) {
                 continue;  // the row move chose the offset
             }
+            if (!Cursor.line->next && !NextVisiblePar(Cursor.par) && HandOverEditBox(false, 0)) break;
             if (!LineDown()) break;
         }
     });

@@ -167,6 +167,11 @@ void TRtRTFTextInput::Backspace() {
     }
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;
+    // At the start of a chained edit box the backspace goes to the end of the box before.
+    if (!line->prev && !par->prev && HandOverEditBox(true, 8)) {
+        stopTyping_ = true;
+        return;
+    }
     if (line->prev) {
         // The start of a wrapped line is the end of the line before: the character before it goes.
         Cursor = {par, line->prev, std::max(0, int32_t(line->prev->Length()) - 1)};
