@@ -256,9 +256,9 @@ void TRtRTFTextPaint::MarkSelectedLines() {
 void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line) {
     line->flags &= ~lfWhollySelected;
     if (HideSelection || (ViewOptions & rtHideSelection) || (PaintModes & pmNoSelection) || rec.band) return;
-    if (CellsMarked && par->Has(pfMarked)) {
-        rec.lineSelected = true;
-        rec.selRunsOn = true;
+    if (CellsMarked) {
+        // A block of cells shows its cells, not the text between its ends.
+        rec.lineSelected = rec.selRunsOn = par->Has(pfMarked);
         return;
     }
     if (!HasSelection() || !(line->flags & lfInSelection)) return;
