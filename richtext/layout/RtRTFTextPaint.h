@@ -38,6 +38,7 @@ struct FontRequest;
 }
 class TRtCharMeasurer;
 class TCharacterAttr;
+class TParBandObject;
 class TRtObject;
 class TRtObjectBase;
 
@@ -340,6 +341,7 @@ public:
     bool CellsMarked = false;  // whole cells are selected (pfMarked)
     bool HideSelection = false;
     uint8_t PrintOptions = 0;  // while printing
+    int32_t BandFontSize = 8;  // points, for what header and footer bands paint
 
     // ================= hit-testing and selection by index (RtRTFTextPaintHit.cpp)
     // x values are layout pixels in the text's coordinates (the horizontal
@@ -518,6 +520,7 @@ private:
                              int32_t right, const TRtLinePaint& rec);
     int32_t PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page);
     bool paintingField_ = false;  // the field look applies
+    void PaintParBand(TParBandObject& band, const TRtLinePaint& rec);
     void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
     void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
                        const TRtLinePaint& rec);

@@ -15,6 +15,7 @@
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtObject.h"
@@ -102,6 +103,25 @@ void TRtRTFTextPaint::FillRunRect(const gdi::Rect& rect, const TAttr& attr, bool
 
 // ---- the line
 
+// A band paints itself in the plain band font and the default colour; one
+// that fails leaves the rest of the paint alone.
+void TRtRTFTextPaint::PaintParBand(TParBandObject& band, const TRtLinePaint& rec) {
+    gdi::LogFont font = canvas_->font();
+    font.faceName = Header().Fonts[0].name.empty() ? std::string("Arial") : Header().Fonts[0].name;
+    font.height = -MulDiv(BandFontSize, Header().LayoutResY, 72);
+    font.weight = gdi::FW_NORMAL;
+    font.italic = font.underline = font.strikeOut = false;
+    canvas_->SetFont(font);
+    canvas_->SetTextColor(RtEngine().DefaultTextColor);
+    try {
+        band.PaintBand(*canvas_, rec.line);
+    } catch (const std::exception& e) {
+        Debug().Log((std::string("rich text: a band could not be painted: ") + e.what()).c_str());
+    } catch (...) {
+        Debug().Log("rich text: a band could not be painted");
+    }
+}
+
 void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec) {
     canvas_->SetBrush(gdi::NullBrush());
     canvas_->SetPen(LinePen(0, 1, gdi::PenStyle::Null));
@@ -119,6 +139,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
         if (line->spaceAbove && (LayoutFlags & kLayoutHeaders)) PaintPageHeaderFooter(true, rec, line, par);
         if (line->spaceBelow && (LayoutFlags & kLayoutFooters)) PaintPageHeaderFooter(false, rec, line, par);
     }
+    if (TParBandObject* band = GetParBand(*par)) PaintParBand(*band, rec);
     int32_t x = rec.textStart + rec.alignOffset;
     if (!line->prev && par->numberStyle) x = PaintNumbering(par, line, rec, x);
     x = PaintRuns(par, line, rec, x);

@@ -5,6 +5,7 @@
 
 #include "foundation/Rounding.h"
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -456,4 +457,36 @@ TEST(Paint, BulletsOfAMissingSymbolFontAreTextBullets) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, u"\u2022");
     EXPECT_EQ(list.Font, "Zorbit Missing Symbols");
+}
+
+TEST(Paint, AHeaderBandPaintsItselfIntoItsLinesInThePlainBandFont) {
+    struct TBand : TParBandObject {
+        std::vector<gdi::Rect> rects;
+        gdi::LogFont font;
+        bool fail = false;
+        void BandOperationA() override {}
+        void BandOperationB() override {}
+        void BandOperationC() override {}
+        void PaintBand(gdi::Canvas& canvas, const gdi::Rect& rect) override {
+            rects.push_back(rect);
+            font = canvas.font();
+            if (fail) throw std::runtime_error("no band");
+        }
+    };
+    TPainted t({"Kopfzeile", "text after"});
+    SetStyle(t.text, t.Par(0), 0, 9, afsBold);
+    t.Par(0)->flags |= pfHeaderBand;
+    auto* band = new TBand();
+    t.Par(0)->objects = band;
+    t.Paint();
+    ASSERT_EQ(band->rects.size(), 1u);
+    const TLine* line = t.Par(0)->firstLine;
+    EXPECT_EQ(band->rects[0].top, t.text.TopInset + line->yPos);
+    EXPECT_EQ(band->rects[0].Height(), line->height);
+    EXPECT_EQ(band->font.weight, gdi::FW_NORMAL);
+    EXPECT_EQ(band->font.height, -MulDiv(t.text.BandFontSize, t.text.Header().LayoutResY, 72));
+    // A band that fails leaves the rest of the text painted.
+    band->fail = true;
+    t.Paint();
+    EXPECT_NE(t.AllText().find(u"text after"), std::u16string::npos);
 }
