@@ -342,6 +342,10 @@ public:
     bool HideSelection = false;
     uint8_t PrintOptions = 0;  // while printing
     int32_t BandFontSize = 8;  // points, for what header and footer bands paint
+    // Runs whose font is lower than this (logical units) are not drawn; 0 draws all.
+    int32_t MinCharHeight = 0;
+    // Through a custom mapping runs go out as plain text outputs without spacing.
+    bool PlainOutput = true;
 
     // ================= hit-testing and selection by index (RtRTFTextPaintHit.cpp)
     // x values are layout pixels in the text's coordinates (the horizontal
@@ -521,6 +525,8 @@ private:
     int32_t PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page);
     bool paintingField_ = false;  // the field look applies
     void PaintParBand(TParBandObject& band, const TRtLinePaint& rec);
+    void PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
+                      const gdi::Rect& box, bool opaque);
     void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
     void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
                        const TRtLinePaint& rec);

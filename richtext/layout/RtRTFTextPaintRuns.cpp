@@ -385,15 +385,47 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             continue;
         }
         if (printer && (PrintOptions & rtIgnoreText)) continue;
+        if (MinCharHeight > 0 && std::abs(canvas_->font().height) < MinCharHeight) continue;
         const std::u16string text = CharsetToWide(bytes, Header().Fonts[attr.font].charset < 2 ? 1 : uint8_t(Header().Fonts[attr.font].charset));
         canvas_->SetTextAlign(gdi::TA_BASELINE);
-        TextOutEffect(*canvas_, runX, baseline,
-                      text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
-                      box, options);
+        uint32_t runOptions = options;
+        if (CustomMapping && options != kRunOpaque && canvas_->TextColor() != 0 &&
+            canvas_->TextColor() != RtEngine().DefaultTextColor) {
+            // Coloured text through a custom mapping stands on white.
+            canvas_->SetBrush(gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+            canvas_->SetBkColor(gdi::Rgb(255, 255, 255));
+            canvas_->SetBkMode(gdi::BkMode::Opaque);
+            runOptions = kRunOpaque;
+        }
+        if (PlainOutput && CustomMapping) {
+            PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
+        } else {
+            TextOutEffect(*canvas_, runX, baseline,
+                          text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
+                          box, runOptions);
+        }
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     return x;
+}
+
+// Through a custom mapping (a metafile, say) a run goes out as one plain text
+// output without spacing; when the device's own extent is wider than the
+// room the layout gave the run, the run ends at the room's right end.
+void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x,
+                                   int32_t baseline, const gdi::Rect& box, bool opaque) {
+    const gdi::Color back = canvas_->state().brush.color;
+    if (opaque && back != gdi::Rgb(255, 255, 255) && back != gdi::SysColor(gdi::COLOR_WINDOW)) canvas_->FillRect(box);
+    size_t kept = text.size();
+    while (kept > 0 && text[kept - 1] == u' ') --kept;
+    int32_t room = 0;
+    for (size_t i = 0; i < kept && i < dx.size(); ++i) room += dx[i];
+    const int32_t extent = canvas_->TextExtent(std::u16string_view(text).substr(0, kept)).cx;
+    const gdi::BkMode mode = canvas_->GetBkMode();
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->TextOut(extent > room ? x + room - extent : x, baseline, text);
+    canvas_->SetBkMode(mode);
 }
 
 // The popup effect lays a shadow in the effect colour below and right of

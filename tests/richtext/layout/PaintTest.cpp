@@ -490,3 +490,34 @@ TEST(Paint, AHeaderBandPaintsItselfIntoItsLinesInThePlainBandFont) {
     t.Paint();
     EXPECT_NE(t.AllText().find(u"text after"), std::u16string::npos);
 }
+
+TEST(Paint, ThroughACustomMappingRunsArePlainAndColouredTextStandsOnWhite) {
+    TPainted t({"WWWW mm"});
+    t.Paint();
+    ASSERT_FALSE(t.Texts().empty());
+    const RecordedCall spaced = t.Texts().front();
+    EXPECT_FALSE(spaced.dx.empty());
+    const int32_t runX = spaced.points.front().x;
+
+    // One plain output, moved left so that its own (wider) extent ends where the layout's room ends.
+    t.text.CustomMapping = true;
+    t.Paint();
+    const RecordedCall plain = t.Texts().front();
+    EXPECT_TRUE(plain.dx.empty());
+    EXPECT_EQ(plain.text, u"WWWW mm");
+    EXPECT_LT(plain.points.front().x, runX);
+
+    // Coloured text gets a white background.
+    t.text.Header().Colors[1] = TRtColorEntry{200, 0, 0, 1};
+    ChangeAttrs(t.text, t.Par(0), 0, 7, [](TAttr& a) { a.textColor = 1; });
+    t.text.PlainOutput = false;
+    t.Paint();
+    const RecordedCall coloured = t.Texts().front();
+    EXPECT_TRUE(coloured.options & gdi::ETO_OPAQUE);
+    EXPECT_EQ(coloured.state.bkColor, gdi::Rgb(255, 255, 255));
+
+    // Runs below the minimum character height are left out.
+    t.text.MinCharHeight = 100000;
+    t.Paint();
+    EXPECT_TRUE(t.Texts().empty());
+}
