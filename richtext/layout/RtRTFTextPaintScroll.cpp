@@ -28,16 +28,18 @@ int32_t TRtRTFTextPaint::GetLineTop(const TLine* line) const { return line ? lin
 void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     const int32_t sx = ScaleByZoom(dx);
     const int32_t sy = ScaleByZoom(dy);
-    const bool full = std::abs(sy) >= VisibleHeight || std::abs(sx) >= VisibleWidth || FixedBackground() ||
-                      PaintLocked || !HostOrNone().ScrollWindow(-sx, -sy);
+    // With an inset only the view inside it moves; the frame around it stays.
+    const gdi::Rect clip = InsetSet ? ViewInset : gdi::Rect{0, 0, VisibleWidth, VisibleHeight};
+    const bool full = std::abs(sy) >= clip.Height() || std::abs(sx) >= clip.Width() || FixedBackground() ||
+                      PaintLocked || !HostOrNone().ScrollWindow(-sx, -sy, clip);
     if (full) {
         RepaintAll();
         return;
     }
-    if (sy > 0) PaintScreenRect(0, VisibleHeight - sy, sy, VisibleWidth);
-    if (sy < 0) PaintScreenRect(0, 0, -sy, VisibleWidth);
-    if (sx > 0) PaintScreenRect(VisibleWidth - sx, 0, VisibleHeight, sx);
-    if (sx < 0) PaintScreenRect(0, 0, VisibleHeight, -sx);
+    if (sy > 0) PaintScreenRect(clip.left, clip.bottom - sy, sy, clip.Width());
+    if (sy < 0) PaintScreenRect(clip.left, clip.top, -sy, clip.Width());
+    if (sx > 0) PaintScreenRect(clip.right - sx, clip.top, clip.Height(), sx);
+    if (sx < 0) PaintScreenRect(clip.left, clip.top, clip.Height(), -sx);
     PartialScrollDone = true;
 }
 

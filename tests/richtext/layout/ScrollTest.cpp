@@ -9,10 +9,12 @@ namespace {
 
 class TScrollHost : public TRtLayoutHost {
 public:
-    bool ScrollWindow(int32_t dx, int32_t dy) override {
+    bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& clip) override {
         scrolls.push_back({dx, dy});
+        clips.push_back(clip);
         return canScroll;
     }
+    std::vector<gdi::Rect> clips;
     void Invalidate() override { ++invalidated; }
     bool canScroll = true;
     std::vector<std::pair<int32_t, int32_t>> scrolls;
@@ -201,4 +203,31 @@ TEST(Scroll, ViewSettersIgnoreWhatChangesNothing) {
     EXPECT_EQ(t.text.WindowTextWidthPx, 0) << "without word wrap the page's width holds";
     t.text.SetWordWrap(true);
     EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
+}
+
+TEST(Scroll, WithAnInsetOnlyTheViewInsideItMovesAndItsStripIsPainted) {
+    TScrolledText t;
+    t.text.ViewInset = {10, 20, 390, 280};
+    t.text.ScaleViewInsets();
+    ASSERT_TRUE(t.text.InsetSet);
+    t.canvas.Clear();
+    t.text.ScrollDown(16);
+    ASSERT_EQ(t.host.clips.size(), 1u);
+    EXPECT_EQ(t.host.clips[0], (gdi::Rect{10, 20, 390, 280}));
+    // The strip that came into view lies at the inset's bottom, not the window's:
+    // only lines that reach into it are drawn.
+    const int32_t line = t.text.DefaultLineHeight;
+    const int32_t stripTop = t.text.UnscaleByZoom(280 - 16);
+    const int32_t stripBottom = t.text.UnscaleByZoom(280);
+    int32_t texts = 0;
+    for (const gdi::RecordedCall& c : t.canvas.Calls()) {
+        if (c.op != gdi::RecordedCall::Op::Text) continue;
+        ++texts;
+        EXPECT_GT(c.rect.bottom, stripTop - line);
+        EXPECT_LT(c.rect.top, stripBottom + line);
+    }
+    EXPECT_GT(texts, 0);
+    // A step as high as the inset repaints everything.
+    t.text.ScrollDown(260);
+    EXPECT_EQ(t.host.invalidated, 1);
 }
