@@ -131,12 +131,7 @@ int32_t TRtObjectEnv::InsertObjectEx(const TRtGraphic& graphic, const std::strin
     std::unique_ptr<TRtObject> none;
     if (TRtObject* reused = ReuseNamed(name, none, &graphic)) {
         sizeGiven_ = false;
-        int32_t id = 0;
-        TTextObj* ref = text_.InsertObjectAtCursor(reused, id, reused->HeightTW(), reused->WidthTW());
-        if (ref) ref->extra = reused->Extra;
-        text_.UpdatePageLayout(nullptr);
-        text_.RepaintAll();
-        return ref ? id : 0;
+        return TypeObject(reused);
     }
     return InsertPrepared(WrapGraphic(graphic, text_.ScreenResolution), name, streamName, tag);
 }
@@ -151,12 +146,7 @@ int32_t TRtObjectEnv::InsertObjectEx(std::unique_ptr<TRtObject> source, const st
     const std::string useStream = streamName.empty() ? source->StreamName : streamName;
     if (TRtObject* reused = ReuseNamed(useName, source, nullptr)) {
         sizeGiven_ = false;
-        int32_t id = 0;
-        TTextObj* ref = text_.InsertObjectAtCursor(reused, id, reused->HeightTW(), reused->WidthTW());
-        if (ref) ref->extra = reused->Extra;
-        text_.UpdatePageLayout(nullptr);
-        text_.RepaintAll();
-        return ref ? id : 0;
+        return TypeObject(reused);
     }
     return InsertPrepared(std::move(source), useName, useStream, tag);
 }
@@ -188,11 +178,16 @@ int32_t TRtObjectEnv::InsertPrepared(std::unique_ptr<TRtObject> object, const st
         object->SetWidthTW(widthTW);
         object->SetHeightTW(heightTW);
     }
-    TRtObject* raw = object.get();
+    return TypeObject(object.release());
+}
+
+// A reference to the object (the text owns a new one from now on) typed at
+// the cursor at the object's size; its id, 0 when none was made.
+int32_t TRtObjectEnv::TypeObject(TRtObject* object) {
     int32_t id = 0;
-    TTextObj* ref = text_.InsertObjectAtCursor(object.release(), id, raw->HeightTW(), raw->WidthTW());
+    TTextObj* ref = text_.InsertObjectAtCursor(object, id, object->HeightTW(), object->WidthTW());
     if (!ref) return 0;
-    ref->extra = raw->Extra;
+    ref->extra = object->Extra;
     text_.UpdatePageLayout(nullptr);
     text_.RepaintAll();
     return id;

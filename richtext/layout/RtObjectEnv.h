@@ -131,5 +131,6 @@ private:
     bool MayEdit() const { return !CanEdit || CanEdit(); }
     int32_t InsertPrepared(std::unique_ptr<TRtObject> object, const std::string& name,
                            const std::string& streamName, int32_t tag);
+    int32_t TypeObject(TRtObject* object);
     TRtObject* ReuseNamed(const std::string& name, std::unique_ptr<TRtObject>& source, const TRtGraphic* graphic);
 };

@@ -4,7 +4,6 @@
 #include "LayoutFixtures.h"
 
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BitmapCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +20,8 @@ std::shared_ptr<const gdi::Bitmap> Picture() {
     return picture;
 }
 
-struct TBackgroundText {
-    gdi::BitmapCanvas canvas{0, 0, 96};
-    TFixedWidthMeasurer measurer;
-    TRtRTFTextPaint text;
-
-    explicit TBackgroundText(const std::vector<std::string>& pars, int32_t zoom = 100) {
-        text.Zoom = zoom;
-        text.SetMeasurer(&measurer);
-        text.SetCanvas(&canvas);
-        TTextHeader& h = text.Header();
-        h.SetLeftMargin(720);
-        h.SetRightMargin(720);
-        h.SetPageWidth(4 * 1440);
-        h.UpdatePixelMetrics();
-        h.UpdateTabPixels();
-        Fill(text, pars);
-        text.Reformat();
-        Resize(300, 200);
-    }
-    void Resize(int32_t width, int32_t height) {
-        canvas.SetSize(width, height);
-        text.VisibleWidth = width;
-        text.VisibleHeight = height;
-        text.VisibleLayoutWidth = text.UnscaleByZoom(width);
-        text.VisibleLayoutHeight = text.UnscaleByZoom(height);
-    }
-    QImage Paint() {
-        canvas.FillRect({0, 0, 100000, 100000}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
-        text.PaintWindow();
-        return canvas.bitmap().image();
-    }
+struct TBackgroundText : TOnBitmap<TRtRTFTextPaint> {
+    explicit TBackgroundText(const std::vector<std::string>& pars) : TOnBitmap(pars, 100, 4, 300, 200) {}
 };
 
 // Pixels of the area that differ from the picture laid from (originX, originY); -1 when the area is all white.

@@ -56,52 +56,26 @@ constexpr uint32_t kAllResizing = rtObjectResizingWidth | rtObjectResizingHeight
 
 // Three paragraphs on a bitmap of 96 pixels per inch; a red box of one inch
 // by half an inch in the middle of the second.
-struct TFramedText {
-    gdi::BitmapCanvas canvas{0, 0, 96};
-    TFixedWidthMeasurer measurer;
-    TRtRTFTextInput text;
+struct TFramedText : TOnBitmap<TRtRTFTextInput> {
     std::unique_ptr<TRtObjectEnv> env;
     int32_t id = 0;
     TTextObj* ref = nullptr;
     TRedBox* box = nullptr;
 
-    explicit TFramedText(int32_t zoom = 100, uint32_t editOptions = kAllResizing | rtObjectMoving) {
-        text.Zoom = zoom;
+    explicit TFramedText(int32_t zoom = 100, uint32_t editOptions = kAllResizing | rtObjectMoving)
+        : TOnBitmap({"first line", "before after", "third line"}, zoom, 5, 800, 500) {
         text.EditOptions |= rtActivateUndo | editOptions;
-        text.SetMeasurer(&measurer);
-        text.SetCanvas(&canvas);
-        TTextHeader& h = text.Header();
-        h.SetLeftMargin(720);
-        h.SetRightMargin(720);
-        h.SetPageWidth(5 * 1440);
-        h.UpdatePixelMetrics();
-        h.UpdateTabPixels();
-        Fill(text, {"first line", "before after", "third line"});
-        text.Reformat();
-        Resize(800, 500);
         env = std::make_unique<TRtObjectEnv>(text);
         Put(1, 6);
         box = new TRedBox();
         ref = text.InsertObjectAtCursor(box, id, 720, 1440);
         text.Reformat();
     }
-    void Resize(int32_t width, int32_t height) {
-        canvas.SetSize(width, height);
-        text.VisibleWidth = width;
-        text.VisibleHeight = height;
-        text.VisibleLayoutWidth = text.UnscaleByZoom(width);
-        text.VisibleLayoutHeight = text.UnscaleByZoom(height);
-    }
     void Put(int32_t par, int32_t offset) {
         TParagraph* p = text.ParagraphByIndex(par);
         TLine* line = TRtRTFText::LocateInParagraph(p, offset);
         text.Cursor = {p, line, offset};
         text.CurrentAttr = text.GetAttr(line, 0);
-    }
-    QImage Paint() {
-        canvas.FillRect({0, 0, 100000, 100000}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
-        text.PaintWindow();
-        return canvas.bitmap().image();
     }
     std::string Chars(int32_t par) const {
         std::string all;
