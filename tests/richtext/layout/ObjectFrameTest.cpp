@@ -447,3 +447,28 @@ TEST(ObjectFrame, APositionedObjectFloatsAtItsOffsetAndMovesWithTheFrame) {
     image = t.Paint();
     EXPECT_EQ(RedBox(image), QRect(textLeft + 192, 16, 48, 32));
 }
+
+TEST(ObjectFrame, AFrameDraggedBelowTheWindowScrollsTheTextAndThePointerFollows) {
+    struct TWindow : TRtFrameWindow {
+        std::vector<int32_t> pointerMoves;
+        void MovePointer(int32_t dx, int32_t dy) override { pointerMoves.push_back(dy); }
+    };
+    TFramedText t;
+    for (int32_t i = 0; i < 40; ++i) t.text.InsertParagraphText(3 + i, "more text", nullptr, 9);
+    t.text.Reformat();
+    t.Resize(800, 120);
+    TWindow window;
+    t.Frame().Window = &window;
+    t.Select();
+    const gdi::Rect start = t.Frame().Bounds();
+    t.Frame().MouseDown(start.left + 5, start.top + 5);
+    t.Frame().MouseMove(start.left + 5, start.top + 5 + 100);  // the frame's bottom lies below the window
+    ASSERT_GT(t.text.VertScroll, 0);
+    ASSERT_EQ(window.pointerMoves.size(), 1u);
+    EXPECT_EQ(window.pointerMoves[0], -t.text.ScaleByZoom(t.text.VertScroll));
+    // The move that the pointer's jump causes is not taken as a drag.
+    const gdi::Rect scrolled = t.Frame().Bounds();
+    t.Frame().MouseMove(start.left + 5, start.top + 5 + 100 + window.pointerMoves[0]);
+    EXPECT_EQ(t.Frame().Bounds(), scrolled);
+    t.Frame().Window = nullptr;
+}
