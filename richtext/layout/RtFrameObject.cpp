@@ -87,6 +87,14 @@ void TRtFrameObject::LayoutHandles() {
 
 // ================= resizing with a handle
 
+// The proportions the object is shown in: its reference's (which an undo
+// brings back), else the object's own; 0 without a height.
+double TRtFrameObject::ShownRatio() const {
+    if (Reference && Reference->width > 0 && Reference->height > 0) return double(Reference->width) / Reference->height;
+    if (Object && Object->HeightTW() != 0) return double(Object->WidthTW()) / Object->HeightTW();
+    return 0;
+}
+
 void TRtFrameObject::StartHandleDrag(int32_t handle, int32_t x, int32_t y) {
     if (HandleDragging() || handle < 0 || handle >= int32_t(handles_.size())) return;
     if (Window) Window->CaptureMouse(true);
@@ -104,7 +112,7 @@ void TRtFrameObject::HandleDrag(int32_t x, int32_t y) {
     double ratio = 0;
     if (h.xFactor && h.yFactor) {
         keepRatio_ = true;
-        if (Object && Object->HeightTW() != 0) ratio = double(Object->WidthTW()) / Object->HeightTW();
+        ratio = ShownRatio();
         // Both axes move by the smaller amount, each in its own direction.
         const int32_t m = std::min(std::abs(dx), std::abs(dy));
         dx = SignOf(dx) * m;
@@ -145,7 +153,7 @@ void TRtFrameObject::EndHandleDrag() {
     try {
         if (Object && Reference) {
             t.SaveObjectUndo(Reference, nullptr, meutChangeGraphic, uakObjectSize);
-            const double ratio = keepRatio_ && Object->HeightTW() != 0 ? double(Object->WidthTW()) / Object->HeightTW() : 0;
+            const double ratio = keepRatio_ ? ShownRatio() : 0;
             const double perInch = double(std::max(1, t.ScreenResolution)) * std::max(1, t.Zoom) / 100.0;
             const int32_t b = BorderWidth;
             const int32_t height = std::max(10, int32_t(std::lround((bounds_.Height() - 2 * b) * 1440.0 / perInch)));

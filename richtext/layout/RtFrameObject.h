@@ -103,6 +103,7 @@ private:
     int32_t dropIndex_ = 0;
 
     int64_t Now() const;
+    double ShownRatio() const;
     void Changed();
     gdi::Point InnerTopLeftAt100() const;
     void MovePositioned();

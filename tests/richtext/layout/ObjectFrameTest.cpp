@@ -247,6 +247,18 @@ TEST(ObjectFrame, ReleasingAHandleSizesTheObjectWithUndo) {
     EXPECT_EQ(t.ref->width, 1440);
     EXPECT_EQ(t.ref->height, 720);
 
+    // After an undone stretch a corner keeps the proportions shown, not the object's stretched ones.
+    t.Select();
+    t.DragHandle(3, 48, 0);
+    t.Frame().EndHandleDrag();
+    ASSERT_EQ(t.ref->width, 2160);
+    EXPECT_TRUE(t.text.Undo());
+    t.Select();
+    t.DragHandle(4, 24, 24);
+    t.Frame().EndHandleDrag();
+    EXPECT_EQ(t.ref->height, 1080);
+    EXPECT_EQ(t.ref->width, 2160);
+
     // The smallest frame still gives the object at least 10 twips each way.
     TFramedText small(10);
     small.Select();
