@@ -19,9 +19,10 @@ public:
     // True when the visible width changed (a scroll bar appeared or went).
     virtual bool VertExtentChanged() { return false; }
     virtual void Invalidate() {}
-    // Moves the window's pixels inside the clip rectangle by (dx, dy) screen
-    // pixels; false when it cannot, and the whole window is repainted instead.
-    virtual bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& clip) { return false; }
+    // Moves the window's pixels inside area (screen pixels of the window) by
+    // (dx, dy); pixels moved out of the area are dropped, those outside it
+    // stay. False when it cannot, and the whole window is repainted instead.
+    virtual bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& area) { return false; }
     // Kinds collect until the window handles them: 1 layout, 4 selection, 8 horizontal view.
     virtual void PostChangeNotification(int32_t kind) {}
     virtual int32_t ClientWidth() const { return 0; }

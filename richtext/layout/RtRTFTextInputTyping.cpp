@@ -53,10 +53,12 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
         return;
     }
     if (level == rlNothing || !Cursor.par) return;
+    const int32_t saved = BeginInsetClip();
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
         if (level == rlParagraph || (l->flags & lfChanged)) PaintLine(Cursor.par, l);
         l->flags &= ~lfChanged;
     }
+    EndInsetClip(saved);
 }
 
 // ---- the typing engine
@@ -66,10 +68,12 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     pagesDirty_ = false;
     BeginUndoGroup();
     if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
+    typingStopped_ = false;
+    const bool fields = EditFieldMode();
     try {
-        stopTyping_ = false;
-        for (size_t i = 0; i < text.size() && text[i] != 0 && !stopTyping_; ++i) {
+        for (size_t i = 0; i < text.size() && text[i] != 0 && !typingStopped_; ++i) {
             const char ch = text[i];
+            if (fields && !CanTypeInEditField(ch)) continue;
             if (DoubleByteOptions & rtdb_Enabled) {
                 // The second byte of a pair follows; the screen waits for it.
                 leadBytePending_ = !leadBytePending_ && IsLeadByte(ch, CurrentAttr, i + 1 < text.size() ? text[i + 1] : 0);
@@ -123,7 +127,6 @@ void TRtRTFTextInput::AnnounceParagraph(bool always) {
 
 void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!Cursor.par || !Cursor.line) return;
-    if (EditFieldMode() && !CanTypeInEditField(ch)) return;
     AnnounceParagraph(false);
     SaveUndo(Cursor.par, uakText, kUndoKindInput);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
@@ -150,14 +153,13 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
 
 void TRtRTFTextInput::Backspace() {
     if (!Cursor.par || !Cursor.line) return;
-    // In a field, backspace stops at its «, and what was typed after it is dropped.
-    if (EditFieldMode() && !HasSelection() && (IsCursorInEditField() & efAfterOpen || IsCursorInEditField() == efOutside)) {
-        stopTyping_ = true;
-        return;
-    }
     AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
+        return;
+    }
+    if (EditFieldMode() && (IsCursorInEditField() & efsAfterOpen)) {
+        typingStopped_ = true;  // nothing before a field's start is deleted
         return;
     }
     if (Cursor.offset > 0) {
@@ -165,13 +167,12 @@ void TRtRTFTextInput::Backspace() {
         DeleteAtCursor();
         return;
     }
-    TParagraph* par = Cursor.par;
-    TLine* line = Cursor.line;
-    // At the start of a chained edit box the backspace goes to the end of the box before.
-    if (!line->prev && !par->prev && HandOverEditBox(true, 8)) {
-        stopTyping_ = true;
+    if (AtTextStart() && HandOverToNextBox(true, 8)) {
+        typingStopped_ = true;  // the other box took the backspace
         return;
     }
+    TParagraph* par = Cursor.par;
+    TLine* line = Cursor.line;
     if (line->prev) {
         // The start of a wrapped line is the end of the line before: the character before it goes.
         Cursor = {par, line->prev, std::max(0, int32_t(line->prev->Length()) - 1)};
@@ -214,11 +215,13 @@ void TRtRTFTextInput::Backspace() {
 
 void TRtRTFTextInput::DeleteAtCursor() {
     if (!Cursor.par || !Cursor.line) return;
-    // The closing » stays, and nothing outside a field goes.
-    if (EditFieldMode() && !HasSelection() && (IsCursorInEditField() & efOnClose || IsCursorInEditField() == efOutside)) return;
     AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
+        return;
+    }
+    if (EditFieldMode() && (IsCursorInEditField() & efsOnClose)) {
+        typingStopped_ = true;  // a field's closing delimiter stays
         return;
     }
     TParagraph* par = Cursor.par;

@@ -21,26 +21,55 @@ bool TRtRTFTextPaint::ScrollingBlocked() const {
     return (PaintModes & pmNoNotify) || ScrollLocked;
 }
 
+
 int32_t TRtRTFTextPaint::GetLineTop(const TLine* line) const { return line ? line->yPos : 0; }
+
+// The part of the window that scrolls: the view inset rectangle when one is set.
+gdi::Rect TRtRTFTextPaint::ScrollArea() const {
+    return InsetSet ? ViewInset : gdi::Rect{0, 0, VisibleWidth, VisibleHeight};
+}
 
 // Moves the window's pixels by the device when the host can, and paints the
 // strip that came into view; everything otherwise.
 void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     const int32_t sx = ScaleByZoom(dx);
     const int32_t sy = ScaleByZoom(dy);
-    // With an inset only the view inside it moves; the frame around it stays.
-    const gdi::Rect clip = InsetSet ? ViewInset : gdi::Rect{0, 0, VisibleWidth, VisibleHeight};
-    const bool full = std::abs(sy) >= clip.Height() || std::abs(sx) >= clip.Width() || FixedBackground() ||
-                      PaintLocked || !HostOrNone().ScrollWindow(-sx, -sy, clip);
+    const gdi::Rect area = ScrollArea();
+    const int32_t areaWidth = area.right - area.left;
+    const int32_t areaHeight = area.bottom - area.top;
+    const bool full = std::abs(sy) >= std::min(VisibleHeight, areaHeight) ||
+                      std::abs(sx) >= std::min(VisibleWidth, areaWidth) || FixedBackground() || PaintLocked ||
+                      !HostOrNone().ScrollWindow(-sx, -sy, area);
     if (full) {
         RepaintAll();
         return;
     }
-    if (sy > 0) PaintScreenRect(clip.left, clip.bottom - sy, sy, clip.Width());
-    if (sy < 0) PaintScreenRect(clip.left, clip.top, -sy, clip.Width());
-    if (sx > 0) PaintScreenRect(clip.right - sx, clip.top, clip.Height(), sx);
-    if (sx < 0) PaintScreenRect(clip.left, clip.top, clip.Height(), -sx);
+    const int32_t saved = BeginInsetClip();
+    if (sy > 0) PaintScreenRect(0, area.bottom - sy, sy, VisibleWidth);
+    if (sy < 0) PaintScreenRect(0, area.top, -sy, VisibleWidth);
+    if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
+    if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
+    EndInsetClip(saved);
     PartialScrollDone = true;
+}
+
+// Painting stays inside the view inset rectangle until EndInsetClip; nothing
+// happens without an inset. The result goes to EndInsetClip.
+int32_t TRtRTFTextPaint::BeginInsetClip() {
+    if (!InsetSet || NoCanvas()) return 0;
+    PrepareCanvasMapping(false);
+    const int32_t saved = Canvas()->SaveDC();
+    clipRect_ = {UnscaleByZoom(ViewInset.left), UnscaleByZoom(ViewInset.top), UnscaleByZoom(ViewInset.right),
+                 UnscaleByZoom(ViewInset.bottom)};
+    Canvas()->IntersectClipRect(clipRect_.left, clipRect_.top, clipRect_.right, clipRect_.bottom);
+    clipActive_ = true;
+    return saved;
+}
+
+void TRtRTFTextPaint::EndInsetClip(int32_t saved) {
+    if (saved == 0) return;
+    clipActive_ = false;
+    Canvas()->RestoreDC(saved);
 }
 
 void TRtRTFTextPaint::ScrollDown(int32_t dy) {

@@ -2,9 +2,6 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Canvas.h"
-#include "platform/imaging/Dib.h"
 #include "platform/imaging/PictureFile.h"
 #include "richtext/model/RtEngineErrors.h"
 
@@ -49,9 +46,23 @@ void TRtOPictureObject::LoadData(TStream& stream) {
     if (count < 0 || count > kMaxPictureBytes) throw ERtEngineError("Picture too large");
     bytes_.resize(size_t(count));
     if (count > 0) stream.ReadBuffer(bytes_.data(), count);
-    if (FileExt.empty() && !DataType.empty()) FileExt = "." + DataType;
     decoded_.reset();
-    undecodable_ = false;
+    decodeTried_ = false;
+    if (FileExt.empty() && !DataType.empty()) FileExt = "." + DataType;
+}
+
+void TRtOPictureObject::Paint() {
+    if (!PaintCanvas || bytes_.empty()) return;
+    if (!decodeTried_) {
+        decodeTried_ = true;
+        // A DIB from a text is packed, without the file header of a BMP file.
+        const bool packed = GetDataType() == "BMP" && !(bytes_.size() > 2 && bytes_[0] == 'B' && bytes_[1] == 'M');
+        decoded_ = packed ? imaging::DibFromPacked(bytes_) : imaging::DecodePicture(bytes_, FileExt);
+    }
+    if (!decoded_) return;
+    const gdi::Rect& r = PaintRect;
+    imaging::StretchDIBBlt(*PaintCanvas, r.left, r.top, r.right - r.left, r.bottom - r.top, *decoded_, 0, 0,
+                           decoded_->Width(), decoded_->Height(), gdi::SRCCOPY);
 }
 
 void TRtOPictureObject::SaveData(TStream& stream) {
@@ -92,19 +103,4 @@ int32_t TRtOPictureObject::GetContentWidth() {
 int32_t TRtOPictureObject::GetContentHeight() {
     int32_t width = 0, height = 0;
     return PixelSize(width, height) ? height * kPictureTwipsPerPixel : TRtOImageObject::GetContentHeight();
-}
-
-void TRtOPictureObject::Paint() {
-    if (!PaintCanvas || PaintRect.IsEmpty() || bytes_.empty() || undecodable_) return;
-    if (!decoded_) {
-        // A DIB kept without its file header is a packed DIB.
-        const bool packedDib = SameTextAscii(FileExt, ".BMP") && !(bytes_.size() >= 2 && bytes_[0] == 'B' && bytes_[1] == 'M');
-        imaging::DibHandle dib = packedDib ? imaging::DibFromPacked(bytes_) : imaging::DecodePicture(bytes_, FileExt);
-        if (!dib) {
-            undecodable_ = true;
-            return;
-        }
-        decoded_ = std::make_shared<const gdi::Bitmap>(imaging::BitmapFromDIB(*dib, false));
-    }
-    PaintCanvas->StretchBlt(PaintRect, *decoded_, {0, 0, decoded_->Width(), decoded_->Height()});
 }

@@ -12,6 +12,7 @@
 
 #include <QtCore/QTimer>
 #include <memory>
+#include <optional>
 #include <QtWidgets/QAbstractScrollArea>
 
 class TRtFrameObjectWindow;
@@ -44,6 +45,14 @@ public:
     void CopyToClipboard() { core_.CopyToClipboard(); }
     void CutToClipboard() { core_.CutToClipboard(); }
     void PasteFromClipboard() { core_.PasteFromClipboard(); }
+
+    // A single frame around the window or none.
+    void SetBorderStyle(bool single) { setFrameShape(single ? QFrame::StyledPanel : QFrame::NoFrame); }
+    bool BorderStyle() const { return frameShape() != QFrame::NoFrame; }
+    // Tab keys go to the text; without, Tab moves the focus on as in any dialog.
+    bool WantTabs = true;
+    // The pointer over link text; none keeps the text pointer.
+    std::optional<Qt::CursorShape> HyperLinkCursor;
 
     // The view as the user sees it, caret included.
     QImage Grab();
@@ -100,4 +109,5 @@ private:
     void StartDrag();
     bool Accepts(const QMimeData* data) const;
     void PaintView(QPainter& painter);
+    void ShowMouseShape();
 };
