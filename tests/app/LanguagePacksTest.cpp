@@ -1,0 +1,130 @@
+// Every language pack the program ships against the German texts: the same
+// sections and keys, no empty text, the same placeholders in the same order,
+// an access letter where German has one, and no access letter twice within
+// one dialog or one menu.
+#include "MasterFixture.h"
+
+#include "foundation/MyMemIniFile.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+
+#include <map>
+
+namespace {
+
+// The languages besides German whose pack is compiled in.
+std::vector<int> ShippedTranslations() {
+    std::vector<int> indexes;
+    for (int i = 1; i < kLanguageCount; ++i)
+        if (QFile::exists(Localizer().ResourcePath(i))) indexes.push_back(i);
+    return indexes;
+}
+
+// The format specifiers of a text as the program's format routine reads them
+// ("%s", "%0:s", "%.2d", "%%" ...); a lone "%" is a literal sign.
+QStringList Placeholders(const QString& text) {
+    static const QRegularExpression specifier(
+        QStringLiteral(R"(%%|%(?:(?:\d+|\*):)?-?(?:\d+|\*)?(?:\.(?:\d+|\*))?[sduxfegnmSDUXFEGNM])"));
+    QStringList found;
+    for (const QRegularExpressionMatch& m : specifier.globalMatch(text)) found << m.captured();
+    return found;
+}
+
+// The access letter of a caption ("Sch&ließen" -> 'l'), case-folded; a null
+// character when it has none ("&&" is an ampersand).
+QChar AccessLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toCaseFolded();
+    }
+    return {};
+}
+
+std::string Where(const QString& code, const QString& section, const QString& key) {
+    return (code + u' ' + section + u'.' + key).toStdString();
+}
+
+// The main window's menus are checked item by item in the menus themselves:
+// its section holds the captions of all of them.
+const QString kMenuSection = QStringLiteral("TMaster");
+
+}  // namespace
+
+TEST(LanguagePacks, EveryPackIsALanguageOfTheTable) {
+    QStringList codes;
+    for (const TLangData& language : LangDataTable) codes << QString::fromLatin1(language.code);
+    const QStringList packs = QDir(QString::fromLatin1(TLocalizer::kDefaultResourceFolder)).entryList(QDir::Files);
+    EXPECT_GE(packs.size(), 2);
+    for (const QString& pack : packs) EXPECT_TRUE(codes.contains(QFileInfo(pack).completeBaseName())) << pack.toStdString();
+}
+
+TEST(LanguagePacks, EveryPackHasEveryGermanTextWithItsPlaceholdersAndAccessLetters) {
+    TMyMemIniFile german;
+    ASSERT_TRUE(Localizer().LoadLanguageResource(0, german));
+    const QString missing = QString::fromLatin1(TLocalizer::kSentinel);
+    for (const int index : ShippedTranslations()) {
+        const QString code = QString::fromLatin1(LangDataTable[static_cast<size_t>(index)].code);
+        TMyMemIniFile pack;
+        ASSERT_TRUE(Localizer().LoadLanguageResource(index, pack)) << code.toStdString();
+        for (const QString& section : german.ReadSections()) {
+            for (const QString& key : german.ReadSection(section)) {
+                const QString text = pack.ReadString(section, key, missing);
+                const QString source = german.ReadString(section, key, {});
+                if (text == missing) {
+                    ADD_FAILURE() << Where(code, section, key) << " is missing";
+                    continue;
+                }
+                EXPECT_FALSE(text.trimmed().isEmpty()) << Where(code, section, key) << " is empty";
+                EXPECT_EQ(Placeholders(text).join(u' ').toStdString(), Placeholders(source).join(u' ').toStdString())
+                    << Where(code, section, key) << "=" << text.toStdString();
+                EXPECT_EQ(AccessLetter(text).isNull(), AccessLetter(source).isNull())
+                    << Where(code, section, key) << "=" << text.toStdString();
+            }
+        }
+        for (const QString& section : pack.ReadSections()) {
+            EXPECT_TRUE(german.SectionExists(section)) << Where(code, section, {}) << " is not German";
+            std::map<QChar, QString> letters;
+            for (const QString& key : pack.ReadSection(section)) {
+                EXPECT_NE(german.ReadString(section, key, missing), missing) << Where(code, section, key) << " is not German";
+                const QChar letter = AccessLetter(pack.ReadString(section, key, {}));
+                if (letter.isNull() || section.compare(kMenuSection, Qt::CaseInsensitive) == 0) continue;
+                const auto [it, added] = letters.emplace(letter, key);
+                EXPECT_TRUE(added) << Where(code, section, key) << ": letter '" << QString(letter).toStdString()
+                                   << "' also in " << it->second.toStdString();
+            }
+        }
+    }
+}
+
+// German included: each menu, the menu bar as one, item by item, hidden
+// items too (they show up in other states of the window).
+TEST_F(MasterTest, NoMenuUsesAnAccessLetterTwiceInAnyLanguage) {
+    TMaster& m = CreateMaster();
+    std::vector<int> languages = ShippedTranslations();
+    ASSERT_FALSE(languages.empty());
+    languages.push_back(0);
+    for (const int index : languages) {
+        Localizer().SetLanguage(index);
+        std::vector<QWidget*> menus = {m.menuBar()};
+        for (QMenu* menu : m.findChildren<QMenu*>()) menus.push_back(menu);
+        for (QWidget* menu : menus) {
+            std::map<QChar, QString> letters;
+            for (const QAction* action : menu->actions()) {
+                const QChar letter = AccessLetter(action->text());
+                if (letter.isNull()) continue;
+                const auto [it, added] = letters.emplace(letter, action->text());
+                EXPECT_TRUE(added) << LangDataTable[static_cast<size_t>(index)].code << " " << menu->objectName().toStdString()
+                                   << ": \"" << action->text().toStdString() << "\" and \"" << it->second.toStdString() << "\"";
+            }
+        }
+    }
+}
