@@ -128,3 +128,36 @@ TEST_F(MasterTest, NoMenuUsesAnAccessLetterTwiceInAnyLanguage) {
         }
     }
 }
+
+// The language menu switches to every pack while the program runs, retexts
+// the window, remembers the choice and comes back to German.
+TEST_F(MasterTest, TheLanguageMenuSwitchesToEveryPackAndBack) {
+    TMaster& m = CreateMaster();
+    QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
+    QMenu* file = m.findChild<QMenu*>(QStringLiteral("mnuDatei"));
+    m.mnuSpracheClick(languages->menuAction());
+    for (const int index : ShippedTranslations()) {
+        const char* code = LangDataTable[static_cast<size_t>(index)].code;
+        QAction* item = languages->actions()[index];
+        ASSERT_TRUE(item->isVisible()) << code;
+        m.mnuSpracheClick(item);
+        EXPECT_EQ(Localizer().LanguageIndex(), index) << code;
+        EXPECT_TRUE(item->isChecked()) << code;
+        EXPECT_EQ(Settings().ReadInteger("", "Sprache", -1), index) << code;
+        TMyMemIniFile pack;
+        ASSERT_TRUE(Localizer().LoadLanguageResource(index, pack));
+        EXPECT_EQ(file->title(), pack.ReadString(kMenuSection, QStringLiteral("mnuDatei.Caption"), {})) << code;
+    }
+    m.mnuSpracheClick(m.MenuItem("mnuSpracheDeutsch"));
+    EXPECT_EQ(file->title(), QStringLiteral("&Datei"));
+    EXPECT_EQ(Settings().ReadInteger("", "Sprache", -1), 0);
+}
+
+TEST_F(MasterTest, FrenchBringsQtsOwnFrenchTexts) {
+    CreateMaster();
+    Localizer().SetLanguage(2);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "New Folder"), QStringLiteral("Nouveau dossier"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    Localizer().SetLanguage(0);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}

@@ -17,6 +17,7 @@
 #include "foundation/GeneralHelpers.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
@@ -119,7 +120,13 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
     ASSERT_EQ(languages->actions().size(), 22);
     m.mnuSpracheClick(languages->menuAction());
-    EXPECT_EQ(VisibleItems(languages), (QStringList{QStringLiteral("mnuSpracheDeutsch"), QStringLiteral("mnuSpracheEnglisch")}));
+    // German, English and every language whose pack is compiled in.
+    QStringList shipped;
+    for (size_t i = 0; i < LangDataTable.size(); ++i)
+        if (QFile::exists(QStringLiteral(":/lang/%1.ini").arg(QLatin1String(LangDataTable[i].code))))
+            shipped << languages->actions()[static_cast<qsizetype>(i)]->objectName();
+    EXPECT_EQ(shipped.mid(0, 2), (QStringList{QStringLiteral("mnuSpracheDeutsch"), QStringLiteral("mnuSpracheEnglisch")}));
+    EXPECT_EQ(VisibleItems(languages), shipped);
     EXPECT_TRUE(m.MenuItem("mnuSpracheDeutsch")->isChecked());
 
     auto snapshot = [&] {
@@ -151,7 +158,7 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QStringList same;
     for (qsizetype i = 0; i < german.size(); ++i)
         if (german[i] == english[i]) same << german[i].section(QLatin1Char('='), 0, 0);
-    const QStringList sameInBoth = {QStringLiteral("mnuFormatText"), QStringLiteral("mnuFormatFont"),
+    const QStringList sameInBoth = {QStringLiteral("mnuFormat"), QStringLiteral("mnuFormatText"), QStringLiteral("mnuFormatFont"),
                                     QStringLiteral("mnuExport"), QStringLiteral("cmdBarcode"), QStringLiteral("cmdSymbol"),
                                     QStringLiteral("cmdClipart"), QStringLiteral("cmdRTF"), QStringLiteral("cmdText")};
     for (const QString& name : same) {
