@@ -4,12 +4,20 @@
 // one dialog or one menu.
 #include "MasterFixture.h"
 
+#include "document/widgets/DlgSelEtikett.h"
+#include "figures/widgets/DlgRTFText.h"
 #include "foundation/MyMemIniFile.h"
+#include "printing/widgets/DlgDruckauswahl.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -160,4 +168,43 @@ TEST_F(MasterTest, FrenchBringsQtsOwnFrenchTexts) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
     Localizer().SetLanguage(0);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+// The main window and three dialogs in every language: no caption of a label,
+// button or box is cut off. With ZORBIT_SCREENSHOTS set they are saved for a
+// person to look at.
+TEST_F(MasterTest, NoCaptionIsCutOffInAnyLanguage) {
+    TMaster& m = CreateMaster();
+    m.resize(1024, 700);
+    m.show();
+    std::vector<int> languages = ShippedTranslations();
+    languages.insert(languages.begin(), 0);
+    for (const int index : languages) {
+        Localizer().SetLanguage(index);
+        const QString code = QString::fromLatin1(LangDataTable[static_cast<size_t>(index)].code);
+        TDlgSelEtikett labelType;
+        TDlgDruckauswahl print;
+        TDlgRTFText richText;
+        const std::pair<QWidget*, const char*> windows[] = {
+            {&m, "main"}, {&labelType, "labeltype"}, {&print, "print"}, {&richText, "richtext"}};
+        for (const auto& [window, name] : windows) {
+            window->show();
+            QApplication::processEvents();
+            SaveScreenshot(*window, code + u'-' + QLatin1String(name), window == &m);
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                QString text;
+                if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && label->pixmap().isNull())
+                    text = label->text();
+                else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                    text = button->text();
+                else if (auto* box = qobject_cast<QGroupBox*>(w))
+                    text = box->title();
+                if (text.trimmed().isEmpty()) continue;
+                EXPECT_GE(w->width(), w->minimumSizeHint().width())
+                    << code.toStdString() << " " << name << " " << w->objectName().toStdString() << " \""
+                    << text.toStdString() << "\"";
+            }
+        }
+    }
 }
