@@ -18,6 +18,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -188,9 +189,15 @@ TEST_F(MasterTest, NoCaptionIsCutOffInAnyLanguage) {
         const std::pair<QWidget*, const char*> windows[] = {
             {&m, "main"}, {&labelType, "labeltype"}, {&print, "print"}, {&richText, "richtext"}};
         for (const auto& [window, name] : windows) {
+            // At the size their contents ask for, whatever the screen size
+            // (the first show keeps a window within two thirds of it).
             window->show();
+            if (window != &m) {
+                window->layout()->activate();
+                window->resize(window->sizeHint());
+            }
             QApplication::processEvents();
-            SaveScreenshot(*window, code + u'-' + QLatin1String(name), window == &m);
+            SaveScreenshot(*window, code + u'-' + QLatin1String(name), true);
             for (QWidget* w : window->findChildren<QWidget*>()) {
                 if (!w->isVisible()) continue;
                 QString text;
