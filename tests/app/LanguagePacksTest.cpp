@@ -66,6 +66,19 @@ std::string Where(const QString& code, const QString& section, const QString& ke
 // its section holds the captions of all of them.
 const QString kMenuSection = QStringLiteral("TMaster");
 
+// Every built-in pack may be switched to while it lives, also those the
+// edition does not offer in its menu.
+class AllLanguagesAllowed {
+public:
+    AllLanguagesAllowed() : saved_(Localizer().AllowedLanguages()) { Localizer().SetAllowedLanguages(kAllLanguagesMask); }
+    ~AllLanguagesAllowed() { Localizer().SetAllowedLanguages(saved_); }
+    AllLanguagesAllowed(const AllLanguagesAllowed&) = delete;
+    AllLanguagesAllowed& operator=(const AllLanguagesAllowed&) = delete;
+
+private:
+    uint32_t saved_;
+};
+
 }  // namespace
 
 TEST(LanguagePacks, EveryPackIsALanguageOfTheTable) {
@@ -118,6 +131,7 @@ TEST(LanguagePacks, EveryPackHasEveryGermanTextWithItsPlaceholdersAndAccessLette
 // items too (they show up in other states of the window).
 TEST_F(MasterTest, NoMenuUsesAnAccessLetterTwiceInAnyLanguage) {
     TMaster& m = CreateMaster();
+    const AllLanguagesAllowed all;
     std::vector<int> languages = ShippedTranslations();
     ASSERT_FALSE(languages.empty());
     languages.push_back(0);
@@ -138,14 +152,15 @@ TEST_F(MasterTest, NoMenuUsesAnAccessLetterTwiceInAnyLanguage) {
     }
 }
 
-// The language menu switches to every pack while the program runs, retexts
-// the window, remembers the choice and comes back to German.
-TEST_F(MasterTest, TheLanguageMenuSwitchesToEveryPackAndBack) {
+// The language menu switches to every pack it offers while the program
+// runs, retexts the window, remembers the choice and comes back to German.
+TEST_F(MasterTest, TheLanguageMenuSwitchesToEveryOfferedPackAndBack) {
     TMaster& m = CreateMaster();
     QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
     QMenu* file = m.findChild<QMenu*>(QStringLiteral("mnuDatei"));
     m.mnuSpracheClick(languages->menuAction());
     for (const int index : ShippedTranslations()) {
+        if (!Localizer().IsLanguageAvailable(index)) continue;  // not in this edition
         const char* code = LangDataTable[static_cast<size_t>(index)].code;
         QAction* item = languages->actions()[index];
         ASSERT_TRUE(item->isVisible()) << code;
@@ -176,6 +191,7 @@ TEST_F(MasterTest, FrenchBringsQtsOwnFrenchTexts) {
 // person to look at.
 TEST_F(MasterTest, NoCaptionIsCutOffInAnyLanguage) {
     TMaster& m = CreateMaster();
+    const AllLanguagesAllowed all;
     m.resize(1024, 700);
     m.show();
     std::vector<int> languages = ShippedTranslations();

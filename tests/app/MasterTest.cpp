@@ -120,13 +120,16 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
     ASSERT_EQ(languages->actions().size(), 22);
     m.mnuSpracheClick(languages->menuAction());
-    // German, English and every language whose pack is compiled in.
-    QStringList shipped;
-    for (size_t i = 0; i < LangDataTable.size(); ++i)
-        if (QFile::exists(QStringLiteral(":/lang/%1.ini").arg(QLatin1String(LangDataTable[i].code))))
-            shipped << languages->actions()[static_cast<qsizetype>(i)]->objectName();
-    EXPECT_EQ(shipped.mid(0, 2), (QStringList{QStringLiteral("mnuSpracheDeutsch"), QStringLiteral("mnuSpracheEnglisch")}));
-    EXPECT_EQ(VisibleItems(languages), shipped);
+    // Offered: the languages this edition allows whose pack is built in.
+    const std::pair<const char*, const char*> allowed[] = {{"deu", "mnuSpracheDeutsch"},      {"eng", "mnuSpracheEnglisch"},
+                                                           {"fra", "mnuSpracheFranzoesisch"}, {"ita", "mnuSpracheItalienisch"},
+                                                           {"spa", "mnuSpracheSpanisch"},     {"ned", "mnuSpracheHollaendisch"}};
+    QStringList offered;
+    for (const auto& [code, item] : allowed)
+        if (QFile::exists(QStringLiteral(":/lang/%1.ini").arg(QLatin1String(code)))) offered << QString::fromLatin1(item);
+    EXPECT_EQ(VisibleItems(languages), offered);
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/lang/por.ini")));
+    EXPECT_FALSE(m.MenuItem("mnuSprachePortugisisch")->isVisible());  // built in, not allowed
     EXPECT_TRUE(m.MenuItem("mnuSpracheDeutsch")->isChecked());
 
     auto snapshot = [&] {

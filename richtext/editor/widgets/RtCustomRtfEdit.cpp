@@ -27,6 +27,7 @@ constexpr uint8_t kAnsiCharset = 0;
 
 TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     core_.SetWindow(this);
+    attrs_.Commands = &commands_;
     commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
     commands_.OnFindDialog = [this] { TRtFindDialog::Show(this); };
     commands_.OnReplaceDialog = [this] { TRtReplaceDialog::Show(this); };
@@ -98,6 +99,13 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
             if (core_.AutoZoom() != rtAutoZoomOff) core_.ApplyAutoZoom(true, core_.AutoZoom() == rtAutoZoomFullPage);
         });
     }
+}
+
+// The inner part also changes size when a scroll bar comes or goes while the
+// window keeps its size; the view follows it.
+bool TRtCustomRtfEdit::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) core_.SetViewSize(viewport()->width(), viewport()->height());
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 // ================= scroll bars
