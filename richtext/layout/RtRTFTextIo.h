@@ -141,6 +141,9 @@ public:
     void InsertRowBelow(TParagraph* cell);
 
     // ================= line metrics (RtRTFTextIoMetrics.cpp)
+    // Where the text's left edge lies (layout pixels, without the scroll
+    // offset): every x of a line starts from here.
+    virtual int32_t TextLeft() const { return LeftOffset; }
     int32_t GetParLeft(const TParagraph* par, bool withoutBorder = false);
     int32_t GetParRight(const TParagraph* par, bool withoutBorder = false);
     int32_t GetIndentPixels(const TParagraph* par, const TLine* line) const;

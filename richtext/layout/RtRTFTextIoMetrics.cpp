@@ -32,26 +32,26 @@ int32_t TRtRTFTextIo::BorderSpacing(const TParagraph* par, bool withoutBorder) {
 }
 
 int32_t TRtRTFTextIo::GetParLeft(const TParagraph* par, bool withoutBorder) {
-    int32_t x = LeftOffset + HorzScroll;
+    int32_t x = TextLeft() + HorzScroll;
     if (par && par->IsCell() && par->extra) {
         int32_t a = 0;
         int32_t b = 0;
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         const int64_t twips = int64_t(TextWidthTwips() - a - b) * par->extra->start / kRowWidth + a;
-        x = std::max(0, PixelsX(int32_t(twips)) + LeftOffset + (Printing ? 0 : HorzScroll));
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
     }
     return x + BorderSpacing(par, withoutBorder);
 }
 
 int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
-    int32_t x = LeftOffset + HorzScroll + TextAreaWidth();
+    int32_t x = TextLeft() + HorzScroll + TextAreaWidth();
     if (par && par->IsCell() && par->extra) {
         int32_t a = 0;
         int32_t b = 0;
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         int64_t twips = int64_t(TextWidthTwips() - a - b) * (par->extra->start + par->extra->width) / kRowWidth + a;
         if (!withoutBorder) twips -= CellMargin;
-        x = std::max(0, PixelsX(int32_t(twips)) + LeftOffset + (Printing ? 0 : HorzScroll));
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
     }
     return x + BorderSpacing(par, withoutBorder);
 }
@@ -103,7 +103,7 @@ bool TRtRTFTextIo::GetWrapAroundOffset(TParagraph* par, int32_t y, int32_t* righ
                     const int32_t twips = ref->x + ref->width - par->leftIndent + 50;
                     if (twips > 0) leftSpace = std::max(leftSpace, MulDiv(twips, resX, 1440));
                 } else if (rightLimit) {
-                    *rightLimit = std::min(*rightLimit, HorzScroll + MulDiv(ref->x - 50, resX, 1440));
+                    *rightLimit = std::min(*rightLimit, TextLeft() + HorzScroll + MulDiv(ref->x - 50, resX, 1440));
                 }
             }
         }
@@ -128,7 +128,7 @@ void TRtRTFTextIo::GetCellRect(const TParagraph* par, int32_t& x, int32_t& width
     const TTextHeader& h = Header();
     const int32_t displayRes = h.DisplayResX > 0 ? h.DisplayResX : 96;
     if (!par || !par->IsCell() || !par->extra) {
-        x = LeftOffset;
+        x = TextLeft();
         width = MulDiv(TextWidthTwips(), displayRes, 1440);
         return;
     }
@@ -141,7 +141,7 @@ void TRtRTFTextIo::GetCellRect(const TParagraph* par, int32_t& x, int32_t& width
     const int64_t start = par->extra->start * avail / kRowWidth;
     const int64_t end = avail * (par->extra->start + par->extra->width) / kRowWidth;
     width = MulDiv(int32_t(end - start), displayRes, 1440);
-    x = MulDiv(int32_t(start + a + scrollTwips), displayRes, 1440) + LeftOffset - (Printing ? 0 : HorzScroll);
+    x = MulDiv(int32_t(start + a + scrollTwips), displayRes, 1440) + TextLeft() - (Printing ? 0 : HorzScroll);
 }
 
 // ---- tab stops

@@ -138,6 +138,9 @@ public:
     // Zero or less, or the current zoom, changes nothing.
     void SetZooming(int32_t percent);
     void SetDrawModes(uint32_t flags);
+    // In the page views that show the left margin the text starts at the
+    // margin of a page drawn EditorPageGap right of the window's inset.
+    int32_t TextLeft() const override;
     int32_t LeftGap = 0;   // screen pixels beside the text
     int32_t RightGap = 0;
     gdi::Rect ViewInset;        // screen pixels

@@ -13,6 +13,12 @@ int32_t TRtRTFTextPaint::MarginOnScreen(int32_t twips) const {
     return int32_t(int64_t(twips) * ScreenResolution * Zoom / 144000);
 }
 
+int32_t TRtRTFTextPaint::TextLeft() const {
+    constexpr uint16_t kViewLeftMargin = 0x04;
+    if (Printing || !(LayoutFlags & kViewLeftMargin)) return LeftOffset;
+    return LeftOffset + EditorPageGap + Header().LeftMarginPx;
+}
+
 void TRtRTFTextPaint::ComputeGaps() {
     const TTextHeader& h = Header();
     const int32_t gap = ScaleByZoom(EditorPageGap);
