@@ -27,6 +27,13 @@ uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 6553
 int32_t TRtRTFTextIo::BorderSpacing(const TParagraph* par, bool withoutBorder) {
     LastBorderSpacing = 0;
     if (par && par->border.spacing) LastBorderSpacing = MulDiv(par->border.spacing * 72, Header().LayoutResX, 1440);
+    // A double border's inner line lies two line widths inside the edge: the
+    // text keeps a line width clear of it, whatever spacing the paragraph asks.
+    const uint16_t f = par ? par->border.flags : 0;
+    if ((f & bfOn) && (f & bfDouble) && (f & (bfBox | bfLeft | bfRight))) {
+        const int32_t line = std::max(PixelsX(par->border.width ? par->border.width : 15), 1);
+        LastBorderSpacing = std::max(LastBorderSpacing, 4 * line);
+    }
     const bool counts = par && !withoutBorder && ((par->border.flags & bfOn) || par->IsCell());
     return counts ? LastBorderSpacing : 0;
 }
