@@ -4,6 +4,7 @@
 #include "LayoutFixtures.h"
 
 #include "foundation/Rounding.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
