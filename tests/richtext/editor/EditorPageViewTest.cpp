@@ -1,8 +1,13 @@
 // Typing into the editor's page views: the text stands at the page's left
-// margin, and what a keystroke paints is what a full repaint paints.
+// margin, and what a keystroke paints is what a full repaint paints, and
+// what the next full layout keeps.
 #include "EditorFixture.h"
 
+#include "foundation/Stream.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -46,6 +51,37 @@ TEST(EditorPageView, TypedTextStandsAtTheMarginAsAFullRepaintPaintsIt) {
         EXPECT_LE(ink, textLeft + 6);
 
         t.RepaintAll();  // the next picture is painted whole
-        EXPECT_EQ(typed, e.edit.Grab()) << "a full repaint paints another picture";
+        EXPECT_TRUE(typed == e.edit.Grab()) << "a full repaint paints another picture";
+    }
+}
+
+// The insertion attribute is taken from the character at the cursor, with
+// that character's width: typed characters are measured all the same.
+TEST(EditorPageView, TypedCharactersKeepTheirPlaceInTheNextLayout) {
+    for (const bool pageView : {false, true}) {
+        SCOPED_TRACE(pageView);
+        TShownEditor e;
+        const char* rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24 Zorbit Etiketten\\par Eingekocht.\\par}";
+        TMemoryStream stream(std::vector<uint8_t>(rtf, rtf + std::strlen(rtf)));
+        TRtEditorCore& core = e.edit.Core();
+        core.LoadFromStream(stream);
+        if (pageView) core.SetLayoutMode(rtlayFullLayout);
+        QCoreApplication::processEvents();
+        TRtEditText& t = e.edit.Text();
+        TParagraph* par = t.FirstPar()->next;
+        const TLine* line = par->firstLine;
+        const int32_t end = t.CharIndexToX(par, par->firstLine, int32_t(line->Length())) + 20;
+        e.Click({t.ScaleByZoom(t.LeftInset + end), t.ScaleByZoom(t.TopInset + line->yPos + line->height / 2)});
+        e.Type(QStringLiteral(" und Quitten"));
+        ASSERT_EQ(e.Plain(), "Zorbit Etiketten|Eingekocht. und Quitten|");
+        e.edit.clearFocus();
+        const QImage typed = e.edit.Grab();
+        const int32_t caret = t.CaretX;
+
+        t.Reformat();
+        t.RepaintAll();
+        EXPECT_TRUE(typed == e.edit.Grab()) << "the next layout moved the typed characters";
+        t.UpdateCaretPos();
+        EXPECT_EQ(caret, t.CaretX);
     }
 }

@@ -140,6 +140,6 @@ TEST(PageView, AKeystrokePaintsWhatAFullRepaintPaints) {
         const QImage typed = v.Image();
         EXPECT_NE(typed, before) << "the keystroke painted nothing";
         v.text.PaintWindow();
-        EXPECT_EQ(typed, v.Image());
+        EXPECT_TRUE(typed == v.Image()) << "a full repaint paints another picture";
     }
 }
