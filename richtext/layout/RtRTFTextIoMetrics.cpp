@@ -27,15 +27,20 @@ uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 6553
 int32_t TRtRTFTextIo::BorderSpacing(const TParagraph* par, bool withoutBorder) {
     LastBorderSpacing = 0;
     if (par && par->border.spacing) LastBorderSpacing = MulDiv(par->border.spacing * 72, Header().LayoutResX, 1440);
-    // A double border's inner line lies two line widths inside the edge: the
-    // text keeps a line width clear of it, whatever spacing the paragraph asks.
-    const uint16_t f = par ? par->border.flags : 0;
-    if ((f & bfOn) && (f & bfDouble) && (f & (bfBox | bfLeft | bfRight))) {
-        const int32_t line = std::max(PixelsX(par->border.width ? par->border.width : 15), 1);
-        LastBorderSpacing = std::max(LastBorderSpacing, 4 * line);
+    if (par && (par->border.flags & (bfBox | bfLeft | bfRight))) {
+        LastBorderSpacing = std::max(LastBorderSpacing, DoubleBorderRoom(par, Header().LayoutResX));
     }
     const bool counts = par && !withoutBorder && ((par->border.flags & bfOn) || par->IsCell());
     return counts ? LastBorderSpacing : 0;
+}
+
+// A double border's inner line lies two line widths inside the edge: the
+// text stays two points clear of it, whatever spacing the paragraph asks.
+int32_t TRtRTFTextIo::DoubleBorderRoom(const TParagraph* par, int32_t resolution) const {
+    const TBorderBlock& border = par->border;
+    if (!(border.flags & bfOn) || !(border.flags & bfDouble)) return 0;
+    const int32_t line = std::max(MulDiv(border.width ? border.width : 15, resolution, 1440), 1);
+    return 3 * line + MulDiv(40, resolution, 1440);
 }
 
 int32_t TRtRTFTextIo::GetParLeft(const TParagraph* par, bool withoutBorder) {
@@ -379,8 +384,10 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
         height = std::max(0, height + PixelsY(lonelyCell ? par->spaceBefore : par->spaceAfter));
     }
     const TBorderBlock& border = par->border;
-    if (border.spacing && (border.flags & bfOn) && (par->IsCell() || line->prev || line->next || line->Length())) {
-        const int32_t b = MulDiv(border.spacing * 72, Header().LayoutResY, 1440);
+    const int32_t doubleRoom = DoubleBorderRoom(par, Header().LayoutResY);
+    if ((border.spacing || doubleRoom) && (border.flags & bfOn) &&
+        (par->IsCell() || line->prev || line->next || line->Length())) {
+        const int32_t b = std::max(MulDiv(border.spacing * 72, Header().LayoutResY, 1440), doubleRoom);
         const auto differs = [&](const TParagraph* other) {
             return (other->border.flags & ~bfLastOfRun) != (border.flags & ~bfLastOfRun);
         };
