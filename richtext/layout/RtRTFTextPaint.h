@@ -182,6 +182,9 @@ public:
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).
     void ApplyAttrToCanvas(const TAttr* attr);
+    // The text colour of an attribute on screen, before special looks apply
+    // (the host may change it for painting only; the text keeps its colour).
+    std::function<void(const TAttr& attr, gdi::Color& color)> OnGetAttrColor;
     int32_t FontSizePercent = 100;
     uint8_t DoubleByteOptions = 0;
     // Whether a byte of a character with this attribute starts a double-byte character.
