@@ -4,24 +4,11 @@
 #include "EditorFixture.h"
 
 #include "foundation/Stream.h"
+#include "support/Ink.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-namespace {
-
-// The leftmost dark pixel right of `from` in the rows [top, bottom), -1 for none.
-int LeftmostInkFrom(const QImage& image, int from, int top, int bottom) {
-    for (int x = from; x < image.width(); ++x) {
-        for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
-            if (qGray(image.pixel(x, y)) < 100) return x;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
 
 TEST(EditorPageView, TypedTextStandsAtTheMarginAsAFullRepaintPaintsIt) {
     for (const uint16_t mode : {rtlayLayout, rtlayFullLayout}) {
@@ -46,7 +33,7 @@ TEST(EditorPageView, TypedTextStandsAtTheMarginAsAFullRepaintPaintsIt) {
         EXPECT_EQ(t.ScaleByZoom(t.LeftInset + t.CharIndexToX(par, par->firstLine, 0)), textLeft);
         EXPECT_EQ(e.PointOfChar(7).x(), t.ScaleByZoom(t.LeftInset + t.CharIndexToX(par, par->firstLine, 7) + 2));
         const int top = t.ScaleByZoom(t.TopInset + par->firstLine->yPos - t.VertScroll);
-        const int ink = LeftmostInkFrom(typed, pageLeft + 2, top, top + t.ScaleByZoom(par->firstLine->height));
+        const int ink = LeftmostInk(typed, pageLeft + 2, top, top + t.ScaleByZoom(par->firstLine->height));
         EXPECT_GE(ink, textLeft - 1);
         EXPECT_LE(ink, textLeft + 6);
 

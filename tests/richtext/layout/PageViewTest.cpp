@@ -5,6 +5,7 @@
 #include "LayoutFixtures.h"
 
 #include "platform/gdi/BitmapCanvas.h"
+#include "support/Ink.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,6 @@ struct TPageView {
     }
     QImage Image() const { return canvas.bitmap().image(); }
 };
-
-// The leftmost dark pixel from `from` on in the picture's rows [top, bottom), -1 for none.
-int LeftmostInk(const QImage& image, int from, int top, int bottom) {
-    for (int x = from; x < image.width(); ++x) {
-        for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
-            if (qGray(image.pixel(x, y)) < 100) return x;
-        }
-    }
-    return -1;
-}
 
 }  // namespace
 
