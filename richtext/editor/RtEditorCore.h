@@ -321,9 +321,9 @@ public:
     // ================= printing
     TRtPrinterEngine& PrintParameter() { return printEngine_; }
     TRtPaperDefinitionCollection& PaperDefs() { return printEngine_.PaperDefs(); }
-    // Prints pages first to last (1-based) on the printer; the number of pages output.
-    int32_t PrintPages(gdi::Printer& printer, int32_t first, int32_t last);
-    int32_t Print(gdi::Printer& printer) { return PrintPages(printer, 0, 16777215); }
+    // Prints pages first to last (1-based) through the printer wrapper; the number of pages output.
+    int32_t PrintPages(int32_t first, int32_t last);
+    int32_t Print() { return PrintPages(0, 16777215); }
 
     // ================= events
     std::function<void()> OnChange;

@@ -137,14 +137,12 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if ((CurrentAttr.style & afsHidden) && !ShowHiddenText && !InsertingObject) return;
     int32_t height = 0;
     for (const TLine* l = par->firstLine; l; l = l->next) height += l->height;
-    // The current attribute may still carry the width of the character it
-    // was taken from: a typed character is measured in its own font.
-    TAttr typed = CurrentAttr;
-    if (!(typed.style & afsIsObject)) {
-        typed.width = 0;
-        SelectCharFont(&typed);
-    }
-    const bool inserted = InsertChar(par, line, &typed, ch, Cursor.offset);
+    // The insertion attribute may be copied from a character, with that
+    // character's measured width; a new character is measured in its own font
+    // (the table in use may be another font's, left by the last paint).
+    if (!InsertingObject) CurrentAttr.width = 0;
+    SelectCharFont(&CurrentAttr);
+    const bool inserted = InsertChar(par, line, &CurrentAttr, ch, Cursor.offset);
     ++Cursor.offset;
     if (!inserted || !lastOfRun) return;
     RelayoutPar(par);

@@ -100,6 +100,13 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
     }
 }
 
+// The inner part also changes size when a scroll bar comes or goes while the
+// window keeps its size; the view follows it.
+bool TRtCustomRtfEdit::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) core_.SetViewSize(viewport()->width(), viewport()->height());
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 // ================= scroll bars
 
 void TRtCustomRtfEdit::ScrollBarsChanged() {
