@@ -100,9 +100,11 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
         t.ScrollToCursor();
     };
     EditorList().push_back(this);
+    InitDisplay();
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    ReleaseDisplay();
     std::vector<TRtEditorCore*>& editors = EditorList();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     text_->Host = nullptr;

@@ -73,6 +73,8 @@ void TRtCustomRichText::UpdateCommandStates() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     Commands().UpdateEditState(!ReadOnly() && clipboard && Core().CanPasteFrom(clipboard->mimeData()));
     Commands().RefreshCheckedStates();
+    Attributes().UpdateParagraphState();
+    Attributes().UpdateCharacterState();
 }
 
 void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {

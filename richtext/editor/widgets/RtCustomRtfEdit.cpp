@@ -27,6 +27,7 @@ constexpr uint8_t kAnsiCharset = 0;
 
 TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     core_.SetWindow(this);
+    attrs_.Commands = &commands_;
     commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
     commands_.OnFindDialog = [this] { TRtFindDialog::Show(this); };
     commands_.OnReplaceDialog = [this] { TRtReplaceDialog::Show(this); };
