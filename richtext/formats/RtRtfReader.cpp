@@ -87,6 +87,13 @@ void TRtRtfReader::ResetRead() {
     openBookmarks_.clear();
     propertyName_.clear();
     propertyType_ = 0;
+    rawCode_ = false;
+    rawMatched_ = 0;
+    takeLineBreaks_ = false;
+    cellFormat_ = 0;
+    lastInsertpoint_ = 0;
+    engineObject_ = {};
+    skipPictureAfterObject_ = false;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -96,6 +103,7 @@ void TRtRtfReader::ResetRead() {
 // ---- the byte loop
 
 void TRtRtfReader::ProcessChar(char ch) {
+    if (RawCodeChar(ch)) return;
     switch (ch) {
     case '\\':
         ReadControlWord();
@@ -414,6 +422,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     rowDefOpen_ = false;
     AppendChar(ch);
     CurrentAttr = saved;
+    AfterStoredChar();
 }
 
 // ---- tables of the header
@@ -509,6 +518,9 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 3:  // pict
         BeginPicture();
+        break;
+    case 12:  // scriben: an embedded object in the engine's own form
+        BeginEngineObject();
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
@@ -694,7 +706,7 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
     if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
-        ParagraphAction(action, value) || TableAction(action, value)) {
+        ParagraphAction(action, value) || TableAction(action, value) || EngineWordAction(action, value)) {
         return;
     }
     if (action == 146) {  // chdate ... chpgn
@@ -814,6 +826,7 @@ void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {
     try {
         TRtTextReader::Read(stream, first);
         FinishRead();
+        MarkStyleDifferences(first);
     } catch (...) {
         if (Result == 0 || Result == 3) Result = 5;
         DropHeaderFooter();

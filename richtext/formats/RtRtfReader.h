@@ -21,11 +21,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct TRtfKeyword;
+struct TParExtra;
+struct TTextObj;
+class TRtObject;
 
 class TRtRtfReader : public TRtTextReader {
 public:
@@ -335,4 +339,39 @@ private:
     void EndStyleSheet();
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
+
+    // The engine's own words (RtRtfReaderObjects.cpp): raw RTF code, insert
+    // points and automatic text, line layout, the cell format, embedded
+    // objects in the engine's form, and the marks of what differs from a style.
+    bool rawCode_ = false;     // bytes are RTF code kept as text up to "\wprtf0"
+    size_t rawMatched_ = 0;    // how much of "\wprtf0" the last bytes matched
+    bool takeLineBreaks_ = false;  // \wpformatted1: \wplin ends lines
+    int32_t cellFormat_ = 0;
+    int32_t lastInsertpoint_ = 0;  // the one whose automatic text may follow
+    struct TEngineObjectRead {
+        bool active = false;  // the picture data is an object's own stream
+        uint8_t anchor = 0;   // in the flow, to the paragraph or to the page
+        int32_t x = 0, y = 0;
+        uint8_t wrap = 0;
+    };
+    TEngineObjectRead engineObject_;
+    bool skipPictureAfterObject_ = false;
+    // True when the byte was taken as raw code.
+    bool RawCodeChar(char ch);
+    bool EngineWordAction(int32_t action, int32_t value);
+    bool IsTextDestination() const;
+    void MarkInsertpoint(int32_t number);
+    // After a character was stored: an insert point ends with its character.
+    void AfterStoredChar();
+    void EndLineWithHeight(int32_t height);
+    void TakeCellFormat(TParExtra& extra);
+    void BeginEngineObject();
+    // True when the picture group repeats the object read just before.
+    bool SkipsPictureAfterObject();
+    bool EngineObjectAction(int32_t action, int32_t value);
+    TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
+    void EndEngineObject(std::vector<uint8_t> bytes);
+    void MarkStyleDifferences(TParagraph* first);
+    void MarkParagraphDifferences(TParagraph& par, const TStyleDef& style);
+    uint32_t StyleDifferenceMarks(const TAttr& a, const TAttr& style) const;
 };

@@ -336,6 +336,9 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             p.shadingPercent = style.shadingPercent;
             if (style.tabs) p.tabs = style.tabs;
             p.flags |= style.flags & (pfKeepTogether | pfMultSpacing);
+        } else if (value != 0) {
+            // A number the style sheet does not define marks a contents entry.
+            State.props.flags |= pfContentsEntry;
         }
         return true;
     case 98:  // cs

@@ -21,6 +21,7 @@ constexpr int32_t kMaxPictureTwips = 144000;
 }  // namespace
 
 void TRtRtfReader::BeginPicture() {
+    if (SkipsPictureAfterObject()) return;
     State.destination = TDestination::Picture;
     picture_ = {};
 }
@@ -56,6 +57,11 @@ bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
+    if (engineObject_.active) {
+        if (!picture.tooLarge) EndEngineObject(std::move(picture.bytes));
+        engineObject_ = {};
+        return;
+    }
     // Every decoded byte belongs to the picture, the last ones included.
     if (picture.bytes.empty() || picture.tooLarge || !Text->IsAttrMode()) return;
     std::unique_ptr<TRtObject> object;

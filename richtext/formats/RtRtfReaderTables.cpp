@@ -224,6 +224,7 @@ void TRtRtfReader::EndCell() {
     extra.tableId = tableId_;
     extra.cellName = std::move(cellName_);
     extra.cellComment = std::move(cellComment_);
+    TakeCellFormat(extra);
     cellName_.clear();
     cellComment_.clear();
     lastCell_ = Par;

@@ -73,6 +73,7 @@ void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) 
 void TRtRTFWriter::ResetOutput() {
     TRtTextWriter::ResetOutput();
     fontNumbers_.fill(0);
+    rawCodeOpen_ = false;
     colorNumbers_.fill(-1);
     runWritten_ = false;
     writtenTableId_ = 0;
@@ -142,6 +143,7 @@ int32_t TRtRTFWriter::BeginWrite() {
     AppendFontTable(out);
     AppendColorTable(out);
     FindWhite();
+    if (Text->Header().HasStoreOption(soWordwrapInformation)) out += "\\wpformatted1";
     AppendPageFormat(out);
     AppendInfo(out);
     AppendListTable(out);
@@ -152,7 +154,9 @@ int32_t TRtRTFWriter::BeginWrite() {
 
 int32_t TRtRTFWriter::EndWrite() {
     // A walk that stopped inside a row closes its groups here.
-    const std::string close(size_t(std::max(0, openGroups_)), '}');
+    std::string close;
+    CloseRawCode(close);
+    close.append(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
     rowOpen_ = false;
     return Put(close + "\r\n}");
@@ -212,6 +216,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     }
     if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
+    AppendEngineParagraphWords(out);
     AppendTabs(out);
     AppendNumbering(out);
     if (WritesAsCell()) return;
@@ -228,15 +233,20 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     for (const TRtfStyleWord& w : kRtfStyleWords) {
         if (attr.Has(w.bit)) out += w.word;
     }
+    AppendEngineRunWords(out, attr);
     // Attributes that differ only where RTF does not see it make no new run.
     if (runWritten_ && out == lastRun_) return 0;
+    std::string close;
+    CloseRawCode(close);
     runWritten_ = true;
     lastRun_ = out;
+    rawCodeOpen_ = attr.Has(afsIsRTFCode);
     out += ' ';
-    return Put(out);
+    return Put(close + out);
 }
 
 int32_t TRtRTFWriter::WriteChars(int32_t count) {
+    if (rawCodeOpen_) return WriteRawCode(count);
     const int32_t available = std::max(0, std::min(count, int32_t(Line->Length()) - CharIndex));
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
@@ -268,18 +278,25 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {
+    std::string out;
+    CloseRawCode(out);
+    AppendLineLayout(out);
     // With hard line breaks every paragraph, the first included, ends its lines.
-    if (!Text->Header().HasStoreOption(soHardLineBreaks) || !Line->next) return 0;
-    return Put("\\par ", 5);
+    if (Text->Header().HasStoreOption(soHardLineBreaks) && Line->next) out += "\\par ";
+    return Put(out);
 }
 
 int32_t TRtRTFWriter::EndParagraph() {
+    std::string rawEnd;
+    CloseRawCode(rawEnd);
+    if (const int32_t result = Put(rawEnd); result != 0) return result;
     if (WritesAsCell()) {
         // The row ends with its last cell, and with the last cell written.
         const bool rowEnds =
             !Par->Has(pfNextCell) || !Par->next || !Par->next->IsCell() || !AnotherParFollows;
         std::string out;
         AppendCellNames(out);
+        AppendCellFormat(out);
         out += "\\cell}";
         --openGroups_;
         if (rowEnds) {

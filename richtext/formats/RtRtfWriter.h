@@ -21,10 +21,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class TRtSpecialTextProperty;
 class TRtOImageObject;
 class TRtRTFNumberingStyle;
+class TRtObject;
 
 class TRtRTFWriter : public TRtTextWriter {
 public:
@@ -96,4 +98,23 @@ private:
     void AppendParagraphProps(std::string& out) const;
     void AppendRowStart(std::string& out);
     void AppendCellDefinition(std::string& out, const TParagraph& cell, int32_t left, int64_t span) const;
+
+    // The engine's own words (RtRtfWriterObjects.cpp).
+    bool rawCodeOpen_ = false;  // "\wprtf1" was written and not yet ended
+    int32_t BeginLinePiece() override;
+    // Bytes as lines of lowercase hex digits.
+    static void AppendHexData(std::string& out, const std::vector<uint8_t>& bytes);
+    // "\inspnt", "\inaut1" and "\wprtf1" of a run.
+    void AppendEngineRunWords(std::string& out, const TAttr& attr) const;
+    // "\wprtf0" when raw code is open.
+    void CloseRawCode(std::string& out);
+    int32_t WriteRawCode(int32_t count);
+    // "\wplin" with the line's height in twips, with soWordwrapInformation.
+    void AppendLineLayout(std::string& out) const;
+    void AppendEngineParagraphWords(std::string& out) const;
+    void AppendCellFormat(std::string& out) const;
+    // Whether the object is written in the engine's form; withPicture: as a
+    // picture group too (first the engine's form).
+    bool WritesEngineForm(const TRtObject& object, bool& withPicture) const;
+    int32_t WriteEngineObject(TRtObject& object, const TTextObj& reference);
 };

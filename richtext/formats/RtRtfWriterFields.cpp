@@ -69,7 +69,6 @@ const char* PictureWord(const std::string& extension) {
 
 // Twips as pixels at 96 per inch, for readers that look at the picture's own size.
 constexpr int32_t kTwipsPerPixel = 15;
-constexpr size_t kHexPerLine = 128;
 
 }  // namespace
 
@@ -85,22 +84,17 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     AppendWord(out, "\\pich", reference.height / kTwipsPerPixel);
     AppendWord(out, "\\picwgoal", reference.width);
     AppendWord(out, "\\pichgoal", reference.height);
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.reserve(out.size() + data.Bytes().size() * 2 + data.Bytes().size() / 64 * 2 + 8);
-    size_t column = kHexPerLine;
-    for (const uint8_t byte : data.Bytes()) {
-        if (column == kHexPerLine) {
-            out += "\r\n";
-            column = 0;
-        }
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-        column += 2;
-    }
+    AppendHexData(out, data.Bytes());
     out += '}';
 }
 
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
+    bool withPicture = false;
+    if (auto* object = reference ? dynamic_cast<TRtObject*>(reference->object) : nullptr;
+        object && WritesEngineForm(*object, withPicture)) {
+        const int32_t result = WriteEngineObject(*object, *reference);
+        if (result != 0 || !withPicture) return result;
+    }
     if (auto* picture = reference ? dynamic_cast<TRtOImageObject*>(reference->object) : nullptr) {
         std::string out;
         AppendPicture(out, *picture, *reference);
