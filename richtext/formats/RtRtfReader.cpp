@@ -81,6 +81,7 @@ void TRtRtfReader::ResetRead() {
     styleSheetDepth_ = 0;
     styleText_.clear();
     styleBasedOn_ = -1;
+    styleNext_ = -1;
     infoName_.clear();
     infoValue_.clear();
     bookmarkName_.clear();
@@ -827,6 +828,7 @@ void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {
         TRtTextReader::Read(stream, first);
         FinishRead();
         MarkStyleDifferences(first);
+        HandStylesToCollection(first);
     } catch (...) {
         if (Result == 0 || Result == 3) Result = 5;
         DropHeaderFooter();

@@ -323,6 +323,8 @@ private:
         TParagraph props;
         std::string name;
         int32_t basedOn = -1;   // the number of the style it is based on
+        int32_t basedOnNumber = -1;  // the same, kept after the chain is resolved
+        int32_t nextNumber = -1;     // \\snext
         int32_t nameIndex = 0;  // the name's index in the text's style names
     };
     static constexpr size_t kMaxStyles = 1000;
@@ -333,6 +335,7 @@ private:
     bool styleIsParagraph_ = true;
     std::string styleText_;  // the text of the entry being read
     int32_t styleBasedOn_ = -1;
+    int32_t styleNext_ = -1;
     void BeginStyleSheet();
     void EndStyleEntry();
     // Resolves the based-on chains and adds the names to the text's style names.
@@ -372,6 +375,8 @@ private:
     TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
     void EndEngineObject(std::vector<uint8_t> bytes);
     void MarkStyleDifferences(TParagraph* first);
+    // The style sheet to the editor's style collection, when it has one.
+    void HandStylesToCollection(TParagraph* first);
     void MarkParagraphDifferences(TParagraph& par, const TStyleDef& style);
     uint32_t StyleDifferenceMarks(const TAttr& a, const TAttr& style) const;
 };

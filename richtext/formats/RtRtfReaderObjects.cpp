@@ -6,15 +6,18 @@
 
 #include "foundation/Stream.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
+#include "richtext/model/RtReadParagraphStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -281,4 +284,37 @@ uint32_t TRtRtfReader::StyleDifferenceMarks(const TAttr& a, const TAttr& style) 
     if (style.textColor != plain.textColor && a.textColor != style.textColor) marks |= afsParStyleColor;
     if (style.backColor != plain.backColor && a.backColor != style.backColor) marks |= afsParStyleBGColor;
     return marks;
+}
+
+// ---- the editor's style collection
+
+void TRtRtfReader::HandStylesToCollection(TParagraph* first) {
+    TRtCustomStyleCollection* collection = Text->Editor ? Text->Editor->RtStyleCollection() : nullptr;
+    if (!collection) return;
+    if (Header->HasLoadOption(loAddReadParagraphStyles)) {
+        const std::map<int32_t, TStyleDef*> byNumber = [this] {
+            std::map<int32_t, TStyleDef*> m;
+            for (auto& [number, def] : styles_) m.emplace(number, &def);
+            return m;
+        }();
+        const auto nameOf = [&byNumber](int32_t number) {
+            const auto found = byNumber.find(number);
+            return found == byNumber.end() ? std::string() : found->second->name;
+        };
+        const bool overwrite = IntoEmptyText && Header->HasLoadOption(loOverwriteParagraphStyleAttr);
+        for (const auto& [number, def] : byNumber) {
+            if (def->name.empty()) continue;
+            TRtReadParagraphStyle style;
+            style.name = def->name;
+            style.basedOn = def->basedOnNumber == number ? std::string() : nameOf(def->basedOnNumber);
+            style.next = def->nextNumber == number ? std::string() : nameOf(def->nextNumber);
+            style.attr = def->attr;
+            style.props = def->props;
+            collection->AddReadStyle(style, overwrite);
+        }
+    }
+    if (!Header->HasLoadOption(loApplyParagraphStylesAfterReading)) return;
+    for (TParagraph* p = first; p; p = p->next) {
+        if (p->style > 0) collection->ApplyStyleTo(*Text, *p);
+    }
 }

@@ -7,11 +7,13 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtReadParagraphStyle.h"
 #include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
@@ -297,4 +299,64 @@ TEST(RtfEngineWords, StyleDifferencesAreMarkedAndUnknownStylesAreContentsEntries
     unlocked.Load(rtf);
     EXPECT_EQ(unlocked.At(0, 8).style & kMarks, 0u);
     EXPECT_EQ(unlocked.text.ParagraphByIndex(1)->explicitMask, 0u);
+}
+
+namespace {
+
+// A style collection that notes what it is handed.
+class TNotingStyles : public TRtCustomStyleCollection {
+public:
+    std::vector<std::string> added;
+    std::vector<std::string> applied;  // the style names of the paragraphs given their style
+    void WriteToStream(TStream&) override {}
+    void ReadFromStream(TStream&) override {}
+    void AddReadStyle(const TRtReadParagraphStyle& s, bool overwrite) override {
+        added.push_back(s.name + "<" + s.basedOn + ">" + s.next + (s.attr.Has(afsBold) ? " bold" : "") + " li" +
+                        std::to_string(s.props.leftIndent) + (overwrite ? " overwrite" : ""));
+    }
+    void ApplyStyleTo(TRtRTFText& text, TParagraph& par) override { applied.push_back(text.GetNameByIndex(par.style)); }
+};
+
+class TStylesEditor : public TRtCustomRtfEditClass {
+public:
+    void InputCharAt(bool, int32_t, TRtCustomRtfEditClass*, char) override {}
+    void SaveToStreamAndClear(bool, TStream&) override {}
+    bool ExecuteCommand(int32_t) override { return false; }
+    void DoChangePageSize() override {}
+    bool ExecuteValueCommand(int32_t, int32_t) override { return false; }
+    void SaveToStream(TStream&) override {}
+    void UpdateClientSize() override {}
+    void Clear() override {}
+    TTextHeader* GetHeader() override { return nullptr; }
+    TRtRTFText* GetTextInput() override { return nullptr; }
+};
+
+}  // namespace
+
+TEST(RtfEngineWords, TheStyleSheetGoesToTheEditorsStyleCollection) {
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\s1\\b\\li300\\snext2 Heading;}{\\s2\\sbasedon1\\snext2 Sub;}"
+                            "{\\s3 Plain;}}\\pard\\s1 a\\par\\pard b\\par\\pard\\s3 c}";
+    const struct {
+        uint32_t options;
+        std::vector<std::string> added;
+        std::vector<std::string> applied;
+    } kCases[] = {
+        {OptionBit(loAddReadParagraphStyles) | OptionBit(loOverwriteParagraphStyleAttr),
+         {"Heading<>Sub bold li300 overwrite", "Sub<Heading> bold li300 overwrite", "Plain<> li0 overwrite"},
+         {}},
+        {OptionBit(loApplyParagraphStylesAfterReading), {}, {"heading", "plain"}},  // as the text keeps style names
+    };
+    for (const auto& c : kCases) {
+        TEngineText t;
+        TStylesEditor editor;
+        TNotingStyles styles;
+        editor.SetRtStyleCollection(&styles);
+        t.text.Editor = &editor;
+        t.text.Header().LoadOptions = c.options;
+        t.Load(rtf);
+        t.text.Editor = nullptr;
+        EXPECT_EQ(styles.added, c.added);
+        EXPECT_EQ(styles.applied, c.applied);
+        editor.SetRtStyleCollection(nullptr);
+    }
 }
