@@ -2,6 +2,7 @@
 // objects in the engine's form, cell formats, paragraph words and the marks
 // of what differs from a paragraph's style.
 #include "richtext/model/ModelFixtures.h"
+#include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -25,27 +26,9 @@
 
 namespace {
 
-struct TEngineText {
-    TRtRTFTextIo text;
+struct TEngineText : TRtfText {
     explicit TEngineText(std::initializer_list<TOneStoreOption> storeOptions = {}) {
-        RegisterRtFormatClasses();
-        text.Header().RichMode = true;
-        text.FreeAllParagraphs(true);
-        text.TextLoadFormat = text.TextSaveFormat = "RTF";
         for (const TOneStoreOption option : storeOptions) text.Header().StoreOptions |= OptionBit(option);
-    }
-    std::string Save() {
-        TMemoryStream out;
-        EXPECT_TRUE(text.SaveToStream(out));
-        return std::string(out.Bytes().begin(), out.Bytes().end());
-    }
-    void Load(const std::string& rtf) {
-        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-        ASSERT_TRUE(text.LoadFromStream(in));
-    }
-    TAttr At(int32_t par, int32_t offset) {
-        TLine* line = TRtRTFText::LocateInParagraph(text.ParagraphByIndex(par), offset);
-        return text.GetAttr(line, offset);
     }
     TTextObj* ObjectAt(int32_t par, int32_t offset) { return text.ObjRefs().GetItem(At(par, offset).reference); }
 };
