@@ -7,6 +7,7 @@
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <array>
@@ -32,8 +33,8 @@ int32_t LastIndexOf(int32_t group) {
     case kRtGroupCharacter: return 11;
     case kRtGroupAlignment: return 4;
     case kRtGroupEdit: return 14;
-    case kRtGroupFile: return 1;
-    case kRtGroupView: return 8;
+    case kRtGroupFile: return 5;
+    case kRtGroupView: return 9;
     case kRtGroupData: return 9;
     case kRtGroupParagraph: return 2;
     case kRtGroupTable: return 17;
@@ -71,14 +72,14 @@ TRtCommandDispatcher::TRtCommandDispatcher(TRtEditorCore& core, TRtSetModeContro
     : core_(core), attrs_(attrs) {}
 
 bool TRtCommandDispatcher::IsKnownCommand(int32_t group, int32_t index) {
-    if (group == kRtGroupView && index == 2) return false;  // the printer set-up dialog: not offered yet
     return InMasks(group, index) && index >= 1 && index <= LastIndexOf(group);
 }
 
 bool TRtCommandDispatcher::IsOneShot(int32_t group, int32_t index) {
     switch (group) {
     case kRtGroupEdit: return index != 4 && index != 5 && index != 13;
-    case kRtGroupView: return index == 1 || (index >= 5 && index <= 8);
+    case kRtGroupFile: return index >= 2;
+    case kRtGroupView: return index != 3 && index != 4;
     case kRtGroupTable: return index <= 2 || (index >= 7 && index <= 15);
     case kRtGroupNumbering: return index == 3 || index == 4 || index == 6 || index == 7;
     case kRtGroupFields: return true;
@@ -137,6 +138,9 @@ void TRtCommandDispatcher::Dispatch(uint8_t& code, int32_t group, int32_t index,
         if (on && core_.CanEdit()) attrs_.SetAlignment(kAlignmentOfIndex[size_t(index)]);
         break;
     case kRtGroupEdit: EditCommand(on, index); break;
+    case kRtGroupFile:
+        if (on) FileCommand(index);
+        break;
     case kRtGroupView: ViewCommand(on, index); break;
     case kRtGroupTable: TableCommand(on, index); break;
     case kRtGroupNumbering: NumberingCommand(on, index); break;
@@ -215,6 +219,29 @@ void TRtCommandDispatcher::EditCommand(bool on, int32_t index) {
     }
 }
 
+// 2 new, 3 open, 4 save as, 5 close; 1 (exit) only toggles its state.
+void TRtCommandDispatcher::FileCommand(int32_t index) {
+    switch (index) {
+    case 2:
+        if (OnNewFile) OnNewFile();
+        break;
+    case 3:
+        // A failed open has told the user already; the command ends quietly.
+        try {
+            if (OnOpenFile) OnOpenFile();
+        } catch (...) {
+        }
+        break;
+    case 4:
+        if (OnSaveFileAs) OnSaveFileAs();
+        break;
+    case 5:
+        if (OnCloseFile) OnCloseFile();
+        break;
+    default: break;
+    }
+}
+
 void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
     switch (index) {
     case 3:
@@ -229,6 +256,12 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
         break;
     }
     case 1: core_.Print(gdi::CurrentPrinter()); break;
+    case 2:
+        if (OnPrinterSetup) OnPrinterSetup();
+        break;
+    case 9:
+        if (OnPrintDialog) OnPrintDialog();
+        break;
     case 5: core_.SetZooming(RtZoomStepIn(core_.Zooming())); break;
     case 6: core_.SetZooming(RtZoomStepOut(core_.Zooming())); break;
     case 7:
@@ -509,4 +542,119 @@ void TRtCommandDispatcher::EditHyperlink() {
     }
     core_.ReformatAll(true);
     core_.Changed();
+}
+
+// ================= page and table positions
+
+void TRtCommandDispatcher::SetPageSizeAndMargins(int32_t left, int32_t right, int32_t top, int32_t bottom,
+                                                 int32_t width, int32_t height) {
+    if (!core_.CanEdit() || core_.ReadOnly()) return;
+    core_.BeginUpdate();
+    try {
+        core_.Text().SetPageSizeAndMargins(left, right, top, bottom, width, height);
+    } catch (...) {
+        core_.EndUpdate();
+        throw;
+    }
+    core_.EndUpdate();  // lays the text out again
+    core_.ScrollAndRepaint();
+    core_.Changed();
+}
+
+bool TRtCommandDispatcher::PlaceCursorInCell(TParagraph* cell) {
+    if (!cell || !cell->firstLine) return false;
+    core_.CancelSelection();
+    core_.Text().Cursor = {cell, cell->firstLine, 0};
+    core_.ScrollAndRepaint();
+    return true;
+}
+
+bool TRtCommandDispatcher::SelectCellInRow(int32_t n) {
+    return PlaceCursorInCell(TRtEditText::GetCellOfRow(core_.Text().Cursor.par, n));
+}
+
+bool TRtCommandDispatcher::SelectRow(int32_t n) {
+    return PlaceCursorInCell(TRtEditText::GetTableRow(core_.Text().Cursor.par, n));
+}
+
+// ================= pressed states following the cursor
+
+void TRtCommandDispatcher::ShowChecked(int32_t group, int32_t index, bool checked) {
+    if (IsCommandChecked(group, index) != checked) SetCommandChecked(group, index, checked);
+}
+
+namespace {
+
+// The style bits whose buttons exclude "Normal".
+constexpr uint32_t kNormalExcludes = 0xE3F;
+
+bool AllBits(uint16_t flags, uint16_t bits) { return (flags & bits) == bits; }
+
+}  // namespace
+
+void TRtCommandDispatcher::RefreshCheckedStates() {
+    TRtEditText& t = core_.Text();
+    const TParagraph* par = t.Cursor.par;
+    if (!par) return;
+    const bool selected = t.HasSelection();
+    const uint32_t style = t.SelectionAttr().style;
+    for (int32_t index = 2; index <= 11; ++index) {
+        if (index != 5 && kCharacterBits[size_t(index)] != 0) ShowChecked(kRtGroupCharacter, index, style & kCharacterBits[size_t(index)]);
+    }
+    ShowChecked(kRtGroupCharacter, 5, style & afsHyperLink);
+    // "Normal" only where no style bit is set (not where some are missing).
+    ShowChecked(kRtGroupCharacter, 1, !selected && !(style & kNormalExcludes));
+
+    const uint8_t align = par->align;
+    for (int32_t index = 1; index <= 4; ++index) ShowChecked(kRtGroupAlignment, index, kAlignmentOfIndex[size_t(index)] == align);
+    ShowChecked(kRtGroupParagraph, 1, par->Has(pfProtected));
+    ShowChecked(kRtGroupParagraph, 2, par->Has(pfKeepTogether));
+
+    const TRtNumberStyle kind = attrs_.GetOutlineStyle();
+    ShowChecked(kRtGroupNumbering, 1, kind == rt_bullet);
+    ShowChecked(kRtGroupNumbering, 2, (kind != rt_none && kind != rt_bullet) || par->numberLevel != 0);
+
+    if (t.CellsMarked) return;
+    const uint16_t flags = par->border.flags;
+    ShowChecked(kRtGroupTable, 3, AllBits(flags, 0x11));
+    ShowChecked(kRtGroupTable, 4, AllBits(flags, 0x05));
+    ShowChecked(kRtGroupTable, 6, AllBits(flags, 0x21));
+    ShowChecked(kRtGroupTable, 5, AllBits(flags, 0x09));
+    ShowChecked(kRtGroupTable, 16, AllBits(flags, 0x3D));
+    ShowChecked(kRtGroupTable, 17, AllBits(flags, 0x3D));
+}
+
+// ================= edit state
+
+void TRtCommandDispatcher::ShowEnabled(int32_t group, int32_t index, bool enabled) {
+    if (IsCommandEnabled(group, index) != enabled) SetCommandEnabled(group, index, enabled);
+}
+
+namespace {
+
+// Whether the selection runs from the text's first character to its last.
+bool WholeTextSelected(const TRtEditText& t) {
+    if (!t.HasSelection()) return false;
+    TRtPosition first;
+    TRtPosition last;
+    t.SelectionBounds(first, last);
+    const TParagraph* end = t.GetLastParagraph();
+    if (!first.par || !last.par || !end) return false;
+    const TLine* endLine = end->firstLine;
+    while (endLine && endLine->next) endLine = endLine->next;
+    return first.par == t.FirstPar() && first.line == first.par->firstLine && first.offset == 0 && last.par == end &&
+           last.line == endLine && endLine && last.offset >= int32_t(endLine->Length());
+}
+
+}  // namespace
+
+void TRtCommandDispatcher::UpdateEditState(bool canPaste) {
+    TRtEditText& t = core_.Text();
+    const bool selected = t.HasSelection();
+    for (const int32_t index : {1, 2, 5, 11}) ShowEnabled(kRtGroupEdit, index, selected);
+    ShowEnabled(kRtGroupEdit, 3, canPaste);
+    TRtUndoStack& undo = t.GetUndoStack();
+    ShowEnabled(kRtGroupEdit, 9, undo.CanUndo());
+    ShowEnabled(kRtGroupEdit, 12, undo.CanRedo());
+    ShowChecked(kRtGroupEdit, 4, WholeTextSelected(t));
 }

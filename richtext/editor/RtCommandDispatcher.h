@@ -13,6 +13,7 @@
 
 class TRtEditorCore;
 class TRtSetModeControl;
+struct TParagraph;
 
 // Command codes.
 constexpr uint8_t kRtCmdExecute = 6;
@@ -60,12 +61,28 @@ public:
     // 2 bullets, 3 numbers, 4 capital letters, 5 letters, 6 capital roman,
     // 7 roman) and a level (taken modulo 9); the numbers start over.
     void SetNumbering(int32_t kindCode, int32_t level);
+    // Page size and margins in twips (-1000 leaves a value as it is); the
+    // text is laid out again. Nothing when the text may not be edited.
+    void SetPageSizeAndMargins(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t width, int32_t height);
+    // The cursor to the start of cell n of the cursor's table row, or of the
+    // first cell of row n of its table; false when there is no such cell.
+    bool SelectCellInRow(int32_t n);
+    bool SelectRow(int32_t n);
 
     // Index 0 or below: the whole group.
     void SetCommandEnabled(int32_t group, int32_t index, bool enabled);
     bool SetCommandChecked(int32_t group, int32_t index, bool checked);
     bool IsCommandEnabled(int32_t group, int32_t index) const;
     bool IsCommandChecked(int32_t group, int32_t index) const;
+    // Shows the character, alignment, paragraph, numbering and border
+    // commands pressed as the cursor's character and paragraph (or the
+    // selection's start) have them; a tool bar hears of each change.
+    void RefreshCheckedStates();
+    // Enables the edit commands by what the text has: copy, cut, delete text
+    // and hide selection with a selection, paste when the clipboard holds
+    // something to paste, undo and redo by the undo stack; select all shows
+    // pressed while the whole text is selected.
+    void UpdateEditState(bool canPaste);
     // Whether this dispatcher knows the command.
     static bool IsKnownCommand(int32_t group, int32_t index);
     static bool IsOneShot(int32_t group, int32_t index);
@@ -80,6 +97,14 @@ public:
     std::function<void(int32_t kind)> OnStartSpellCheck;
     // The table-size picker: asks for columns, rows and borders and inserts the table.
     std::function<void()> OnCreateTable;
+    // The file commands (new, open, save as, close) and the print dialogs of
+    // the component; without them these commands do nothing.
+    std::function<void()> OnNewFile;
+    std::function<void()> OnOpenFile;
+    std::function<void()> OnSaveFileAs;
+    std::function<void()> OnCloseFile;
+    std::function<void()> OnPrinterSetup;
+    std::function<void()> OnPrintDialog;
     // The hyperlink box: edits the target in place; false on Cancel.
     std::function<bool(std::string& target)> OnAskHyperlinkTarget;
 
@@ -92,6 +117,10 @@ private:
     void Dispatch(uint8_t& code, int32_t group, int32_t index, const std::string& text);
     void CharacterCommand(bool on, int32_t index);
     void EditCommand(bool on, int32_t index);
+    void FileCommand(int32_t index);
+    bool PlaceCursorInCell(TParagraph* cell);
+    void ShowChecked(int32_t group, int32_t index, bool checked);
+    void ShowEnabled(int32_t group, int32_t index, bool enabled);
     void ViewCommand(bool on, int32_t index);
     void MoveToPage(int32_t step);
     void TableCommand(bool on, int32_t index);

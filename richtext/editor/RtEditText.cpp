@@ -111,6 +111,15 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     size_t end = at + 1;
     if (style & afsIsObject) {
         // exactly the object character
+    } else if (style & (afsIsInsertpoint | afsAutomatic)) {
+        // the whole field: the characters with the same field reference
+        const int32_t reference = AttrAt(chars.places[at].first, chars.places[at].second).reference;
+        auto inField = [&](size_t i) {
+            const TAttr& a = AttrAt(chars.places[i].first, chars.places[i].second);
+            return (a.style & (afsIsInsertpoint | afsAutomatic)) && a.reference == reference;
+        };
+        while (begin > 0 && inField(begin - 1)) --begin;
+        while (end < s.size() && inField(end)) ++end;
     } else if (style & afsProtected) {
         auto inRun = [&](size_t i) { return (StyleAt(chars.places[i].first, chars.places[i].second) & afsProtected) && !IsBlankOrTab(s[i]); };
         while (begin > 0 && inRun(begin - 1)) --begin;
@@ -240,6 +249,15 @@ void TRtEditText::WriteHyperlinkTarget(const TRtPosition& from, const std::strin
     ClearParText(par, int32_t(span.end), int32_t(span.targetEnd));
     SetCursorInParagraph(par, int32_t(span.end));
     InsertTextAtCursor(target, attr);
+}
+
+void TRtEditText::ReplaceParText(TParagraph* par, int32_t from, int32_t to, const std::string& text, const TAttr& attr) {
+    if (!par || ReadOnly) return;
+    TRtUndoStep step(*this);
+    SaveUndo(par, uakParagraph, kUndoKindInput);
+    ClearParText(par, from, to);
+    SetCursorInParagraph(par, from);
+    InsertTextAtCursor(text, attr);
 }
 
 void TRtEditText::SetCursorInParagraph(TParagraph* par, int32_t offset) {

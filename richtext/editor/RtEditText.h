@@ -48,6 +48,10 @@ public:
     // attribute of the link's first character; one undo step.
     void WriteHyperlinkTarget(const TRtPosition& from, const std::string& target);
 
+    // Replaces characters from..to of a paragraph by a text in one look as
+    // one undo step; the cursor ends behind the new text.
+    void ReplaceParText(TParagraph* par, int32_t from, int32_t to, const std::string& text, const TAttr& attr);
+
     // Walking the text character by character: past a line's last character
     // comes the next line, past a paragraph's last character its end (offset
     // = line length), then the next paragraph. False at the text's ends.

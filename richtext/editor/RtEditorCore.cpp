@@ -57,6 +57,21 @@ struct TRestoreValue {
 
 // ================= lifecycle and layout
 
+namespace {
+
+std::vector<TRtEditorCore*>& EditorList() {
+    static std::vector<TRtEditorCore*> editors;
+    return editors;
+}
+
+bool sharingRuns = false;
+
+}  // namespace
+
+uint8_t TRtEditorCore::SharingFlags = 0;
+
+const std::vector<TRtEditorCore*>& TRtEditorCore::Editors() { return EditorList(); }
+
 TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_(std::make_unique<gdi::BitmapCanvas>(1, 1, 96)) {
     TRtEditText& t = *text_;
     t.Editor = this;
@@ -73,9 +88,12 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.OnChange = [this] {
         if (OnSelectionChange) OnSelectionChange();
     };
+    EditorList().push_back(this);
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    std::vector<TRtEditorCore*>& editors = EditorList();
+    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     text_->Host = nullptr;
     text_->Editor = nullptr;
     text_->SetCanvas(nullptr);
@@ -153,7 +171,7 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
 }
 
 bool TRtEditorCore::CaretVisible() const {
-    return !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
+    return !CaretDisabled && !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
 }
 
 void TRtEditorCore::Invalidate() {
@@ -183,6 +201,8 @@ void TRtEditorCore::SetZooming(int32_t percent) {
     if (t.Zoom == percent) return;
     if (percent < t.Zoom && t.HorzScroll < 0) t.HorzScroll = 0;
     t.SetZoom(percent);
+    // The canvas keeps its mapping until told: the new zoom must reach it.
+    t.PrepareCanvasMapping(true);
     UpdateClientSize();
     ReformatAll(true);
     if (window_) window_->ZoomChanged();
@@ -208,8 +228,8 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
     const int32_t resolution = std::max(1, t.ScreenResolution);
     const int32_t widthPx = std::max(1, widthTwips) * resolution / 1440;
     const int32_t heightPx = std::max(1, heightTwips) * resolution / 1440;
-    const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * XOffset + 10);
-    const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * XOffset + 10);
+    const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * xOffset_ + 10);
+    const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * xOffset_ + 10);
     TRestoreValue<bool> applying(applyingAutoZoom_, true);
     if (fullPage) {
         SetZooming(std::min(widthZoom, heightZoom));
@@ -219,6 +239,154 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
     }
     t.ShowCursor();
     t.ScrollToCursor();
+}
+
+// ================= display and shared options
+
+void TRtEditorCore::SetEditOptions(uint32_t options) {
+    if ((SharingFlags & kShareEditOptions) && !sharingRuns) {
+        TRestoreValue<bool> guard(sharingRuns, true);
+        for (TRtEditorCore* other : EditorList()) {
+            if (other != this) other->SetEditOptions(options);
+        }
+    }
+    text_->EditOptions = options;
+}
+
+void TRtEditorCore::SetViewOptions(uint32_t options) {
+    if ((SharingFlags & kShareViewOptions) && !sharingRuns) {
+        TRestoreValue<bool> guard(sharingRuns, true);
+        for (TRtEditorCore* other : EditorList()) {
+            if (other != this) other->SetViewOptions(options);
+        }
+    }
+    TRtEditText& t = *text_;
+    constexpr uint32_t kLayoutOptions = rtShowInvisibleText | rtShowBookmarkCodes | rtShowEmbeddedCodes |
+                                        rtShowObjectAnchors;
+    const bool relayout = ((t.ViewOptions ^ options) & kLayoutOptions) != 0;
+    t.ViewOptions = options;
+    if (relayout) {
+        t.UpdateHiddenMask();
+        for (TParagraph* p = t.FirstPar(); p; p = p->next) p->MarkChanged();
+        t.ReformatAll(true);
+        ReformatAll(true);
+    } else {
+        Invalidate();
+    }
+}
+
+void TRtEditorCore::SetColor(gdi::Color color) {
+    text_->Color = gdi::ResolveColor(color);
+    Invalidate();
+}
+
+void TRtEditorCore::SetColorDesktop(gdi::Color color) {
+    text_->PageGapColor = gdi::ResolveColor(color);
+    Invalidate();
+}
+
+void TRtEditorCore::BeginKeepPosition() {
+    if (keepPositionCount_++ == 0) {
+        keptVert_ = text_->VertScroll;
+        keptHorz_ = text_->HorzScroll;
+    }
+}
+
+void TRtEditorCore::EndKeepPosition(bool restore) {
+    if (keepPositionCount_ == 0 || --keepPositionCount_ > 0) return;
+    if (restore) {
+        text_->VertScroll = keptVert_;
+        text_->HorzScroll = keptHorz_;
+    }
+    text_->UpdateCaretPos();
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::SetWorkOnText(uint8_t part) {
+    TRtEditText& t = *text_;
+    if (part > 2 || part == t.EditedKind) return;
+    CancelSelection();
+    t.SwitchEditedText(part);
+    if (part == 0) t.UpdatePageLayout(nullptr);
+    ReformatAll(true);
+    ScrollAndRepaint();
+    if (OnWorkOnTextChanged) OnWorkOnTextChanged();
+}
+
+// ================= layout modes and view properties
+
+void TRtEditorCore::SetLayoutMode(uint16_t mode) {
+    switch (mode) {
+        case rtlayNormal:
+        case rtlayPageGap:
+        case rtlayLayout:
+        case rtlayFullLayout:
+        case rtlayShowManualPageBreaks: break;
+        default: mode = rtlayNormal;
+    }
+    TRtEditText& t = *text_;
+    if (mode == t.LayoutFlags) return;
+    t.LayoutFlags = mode;
+    t.Relayout(true);
+    t.UpdatePageLayout(nullptr);
+    t.UpdateParRectObjects();
+    ScrollAndRepaint();
+}
+
+// Kept for the automatic zoom; the layout draws its page without a gap left of
+// it (its lines would not move with one).
+void TRtEditorCore::SetXOffset(int32_t pixels) {
+    if (pixels == xOffset_) return;
+    xOffset_ = pixels;
+    if (autoZoom_ != rtAutoZoomOff) ApplyAutoZoom(true, autoZoom_ == rtAutoZoomFullPage);
+}
+
+int32_t TRtEditorCore::YOffset() const { return text_->Header().PageGap / 2; }
+
+void TRtEditorCore::SetYOffset(int32_t value) {
+    TTextHeader& h = text_->Header();
+    if (h.PageGap == 2 * value) return;
+    h.PageGap = 2 * value;
+    h.Changed();
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetResizing(int32_t percent) {
+    percent = percent <= 0 ? 100 : std::max(10, percent);
+    if (percent == text_->FontSizePercent) return;
+    // Every character is measured again in the new sizes.
+    text_->InitMeasureTable();
+    text_->SetResizing(percent);
+    text_->ReformatAll(true);
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetEditBoxModes(uint8_t modes) {
+    TRtEditText& t = *text_;
+    const uint8_t added = modes & ~t.EditBoxModes;
+    if ((modes & rtemLimitTextHeight) && (modes & rtemCheckTextFlow)) {
+        modes &= (added & rtemLimitTextHeight) ? uint8_t(~rtemCheckTextFlow) : uint8_t(~rtemLimitTextHeight);
+    }
+    t.EditBoxModes = modes;
+    t.InitEditBoxMode();
+    SetScrollBars(scrollBars_);
+}
+
+void TRtEditorCore::SetMaxLength(int32_t length) {
+    text_->MaxTextLength = std::max(0, length);
+    text_->InitEditBoxMode();
+}
+
+void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
+    // A box of limited height never scrolls up and down.
+    if (text_->EditBoxModes & rtemLimitTextHeight) {
+        style = style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal ? TRtScrollStyle::ssHorizontal
+                                                                                         : TRtScrollStyle::ssNone;
+    }
+    if (style == scrollBars_) return;
+    scrollBars_ = style;
+    if (window_) window_->ScrollBarsChanged();
 }
 
 int32_t TRtEditorCore::ContentHeight() const {
@@ -276,12 +444,10 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (alt && !shift && t.HasEditOption(rtActivateUndoHotkey)) return Undo(), true;
             if (alt && shift && t.HasEditOption(rtActivateRedoHotkey)) return Redo(), true;
             if (ctrl && !shift) return DeleteWord(false), true;
-            TypeOne('\b', false);
+            TypeDeletion('\b');
             return true;
         case Qt::Key_Tab:
-            if (ctrl || shift || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return false;
-            TypeOne('\t', false);
-            return true;
+        case Qt::Key_Backtab: return TabKey(shift || key == Qt::Key_Backtab, ctrl);
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return true;
@@ -340,10 +506,20 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return true;
             if (ctrl && !shift) return DeleteWord(true), true;
             if (shift) return CutToClipboard(), true;
-            TypeOne('\x7f', false);
+            TypeDeletion('\x7f');
             return true;
         case Qt::Key_Escape:
             CancelSelection();
+            return true;
+        case Qt::Key_Menu: {
+            const TRtPosition& c = t.Cursor;
+            const int32_t x = t.ScaleByZoom(t.CharIndexToX(c.par, c.line, c.offset) + t.LeftInset + 1);
+            const int32_t y = t.ScaleByZoom(c.line->yPos + c.line->height / 2 - t.VertScroll + t.TopInset);
+            return RightClickWord(x, y, modifiers);
+        }
+        case Qt::Key_Minus:
+            if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier || !t.HasEditOption(rtUseHyphenation)) break;
+            ToggleSoftHyphen();
             return true;
         default: break;
     }
@@ -363,7 +539,63 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
+bool TRtEditorCore::TabKey(bool shift, bool ctrl) {
+    TRtEditText& t = *text_;
+    TParagraph* par = t.Cursor.par;
+    if (par->IsCell() && t.HasEditOption(rtSpreadsheetCursorMovement)) {
+        if (ctrl && !shift) {
+            TypeOne('\t', false);
+            return true;
+        }
+        // Shift alone steps back a cell, every other state forward.
+        TParagraph* to = shift && !ctrl ? par->prev : par->next;
+        while (to && t.HiddenParagraph(to)) to = shift && !ctrl ? to->prev : to->next;
+        if (!to || !to->firstLine) return true;
+        CancelSelection();
+        t.Cursor = {to, to->firstLine, 0};
+        AfterMove();
+        ScrollAndRepaint();
+        return true;
+    }
+    if (t.HasEditOption(rtNoEditOutsideTable) && !par->IsCell()) return true;
+    if (ctrl && !shift) return OnCtrlTabPressed ? (OnCtrlTabPressed(), true) : false;
+    if (shift) return OnShiftTabPressed ? (OnShiftTabPressed(), true) : false;
+    if (ctrl) return false;
+    TypeOne('\t', false);
+    return true;
+}
+
+// Ctrl+minus: the character at the cursor becomes a place where the word may
+// be hyphenated, or stops being one.
+void TRtEditorCore::ToggleSoftHyphen() {
+    TRtEditText& t = *text_;
+    TRtPosition& c = t.Cursor;
+    if (c.offset >= int32_t(c.line->Length()) && c.line->next) c = {c.par, c.line->next, 0};
+    if (c.offset >= int32_t(c.line->Length())) {
+        if (!c.par->next) t.CurrentAttr.style ^= afsHyphen;
+        return;
+    }
+    if (IsWordDelimiter(c.line->Text()[c.offset]) || !c.line->HasAttrs() || !CanEdit()) return;
+    TAttr attr = t.GetAttr(c.line, c.offset);
+    attr.style ^= afsHyphen;
+    t.NewUndoGroup();
+    t.SaveUndo(c.par, uakParagraph, kUndoKindAttributes);
+    t.PutAttr(c.line, c.offset, attr);
+    t.NewUndoGroup();
+    t.RewrapPar(c.par);
+    ReformatAll(true);
+    Changed();
+    ScrollAndRepaint();
+}
+
+// Backspace and Delete also work in a full box.
+void TRtEditorCore::TypeDeletion(char ch) {
+    TRestoreValue<bool> deleting(deleting_, true);
+    TypeOne(ch, false);
+}
+
 void TRtEditorCore::DeleteWord(bool right) {
+    TRestoreValue<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
     if (!CanEdit()) return;
     t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
@@ -383,6 +615,7 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
     if (ch == '\r' && shift) ch = '\n';
     if (!t.CheckMaxLength(ch, 1) || !CanEdit()) return;
+    if (IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
     if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
     t.InsertChars(std::string(1, ch), true);
@@ -425,86 +658,6 @@ void TRtEditorCore::ScrollAndRepaint() {
     text_->UpdateCaretPos();
     Invalidate();
     if (window_) window_->ScrollBarsChanged();
-}
-
-// ================= mouse
-
-bool TRtEditorCore::PlacePoint(int32_t x, int32_t y, bool extend) {
-    TRtEditText& t = *text_;
-    if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false)) return false;
-    t.UpdateSelection(t.Cursor.par, t.Cursor.line, true, extend ? 1 : 0, t.Cursor.offset);
-    t.UpdateCaretPos();
-    return true;
-}
-
-bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
-    TRtEditText& t = *text_;
-    if (!t.HasSelection()) return false;
-    const TRtPosition saved = t.Cursor;
-    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
-    const int32_t at = t.GetCursorIndex();
-    t.Cursor = saved;
-    int32_t start = 0, length = 0;
-    return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
-}
-
-int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
-    TRtEditText& t = *text_;
-    const TRtPosition saved = t.Cursor;
-    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
-    const int32_t index = found ? t.GetCursorIndex() : -1;
-    t.Cursor = saved;
-    return index;
-}
-
-void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
-    TRtEditText& t = *text_;
-    if (!t.FirstPar()) return;
-    if (window_) window_->TakeFocus();
-    pressX_ = x;
-    pressY_ = y;
-    if (doubleClick && !shift) {
-        TParagraph* par = nullptr;
-        TLine* line = nullptr;
-        const int32_t lx = ToLayout(x) - t.LeftInset;
-        if (!t.FindLineAtPos(par, line, lx, ToLayout(y) - t.TopInset + t.VertScroll) || !par || !line) return;
-        const int32_t index = t.CharIndexAtX(par, line, lx);
-        if (index >= int32_t(line->Length()) && !line->next) return;
-        t.SelectWordAt(par, line, index);
-        UpdateInsertAttr();
-        pressX_ += 10;  // so that the release is not a click at the same place
-        selecting_ = false;
-        ScrollAndRepaint();
-        return;
-    }
-    if (shift) {
-        if (!t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
-        extendSelection_ = true;
-    } else {
-        extendSelection_ = false;
-    }
-    selecting_ = true;
-    PlacePoint(x, y, extendSelection_);
-    t.NewUndoGroup();
-    ScrollAndRepaint();
-}
-
-void TRtEditorCore::MouseMove(int32_t x, int32_t y) {
-    if (!selecting_) return;
-    PlacePoint(x, y, true);
-    ScrollAndRepaint();
-}
-
-void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
-    if (!selecting_) return;
-    selecting_ = false;
-    if (x == pressX_ && y == pressY_ && !shift) {
-        CancelSelection();
-        text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
-        text_->UpdateCaretPos();
-    }
-    UpdateInsertAttr();
-    ScrollAndRepaint();
 }
 
 // ================= changes as one undo step
@@ -801,7 +954,14 @@ int32_t TRtEditorCore::GetTextLen() {
     return length;
 }
 
-bool TRtEditorCore::CanEdit() { return !text_->ReadOnly; }
+bool TRtEditorCore::CanEdit() {
+    TRtEditText& t = *text_;
+    if (t.ReadOnly) return false;
+    if (deleting_) return true;
+    // A box of limited height that is already full takes nothing more.
+    // (The typing layer itself keeps the restore point of a box just before each change.)
+    return !(t.EditBoxModes & rtemLimitTextHeight) || t.GetTextHeight() <= ToLayout(viewHeight_) + 4;
+}
 
 void TRtEditorCore::Changed() {
     SetModified(true);
@@ -897,10 +1057,21 @@ void TRtEditorCore::UpdateInsertAttr() {
     }
     if (at < 0) return;
     TAttr attr = t.GetAttr(source, at);
+    const uint16_t protection = t.ProtectedProp;
+    if (protection & ppDontUseAttrOfProtected) {
+        if (protection & ppProtected) attr.style &= ~afsProtected;
+        if (protection & ppIsInsertpoint) attr.style &= ~afsIsInsertpoint;
+        if (protection & ppAutomatic) attr.style &= ~afsAutomatic;
+        if (protection & ppHidden) attr.style &= ~afsHidden;
+    }
     if (attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint)) attr.reference = 0;
     attr.style &= ~(afsAutomatic | afsIsInsertpoint | afsIsObject | afsIsFootnote | afsHyphen | afsWasChecked |
                     afsMisSpelled);
     if (t.HiddenTextAttr.Hidden()) attr.style &= ~afsHidden;
+    // Text typed into protected text is not protected itself while the protection is on.
+    if (protection & ppProtected) attr.style &= ~afsProtected;
+    // A bookmark does not run on past the end of its paragraph.
+    if (!line->next && offset >= int32_t(line->Length())) attr.style &= ~afsBookmark;
     t.CurrentAttr = attr;
 }
 
@@ -997,26 +1168,57 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         format = "ANSI";
     }
     if (format.empty() || bytes.empty()) return false;
+    uint8_t keep = 0;
+    if (ClipboardOptions & rtcoPreserveBordersOption) keep |= rtcoPreserveBorders;
+    if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
+    if (ClipboardOptions & rtcoPreserveIndentsOption) keep |= rtcoPreserveIndents;
+    TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
     return ChangeAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format);
     });
 }
 
+bool TRtEditorCore::CopyAllowed() {
+    bool allow = true;
+    if (cutting_ && OnBeforeCutEvent) {
+        OnBeforeCutEvent(allow);
+    } else if (!cutting_ && OnBeforeCopyEvent) {
+        OnBeforeCopyEvent(allow);
+    }
+    return allow;
+}
+
 void TRtEditorCore::CopyToClipboard() {
+    if (CopyAllowed()) PutSelectionOnClipboard();
+}
+
+void TRtEditorCore::PutSelectionOnClipboard() {
     if (std::unique_ptr<QMimeData> data = CopyToMime()) {
         if (window_) window_->PutOnClipboard(data.release());
     }
+    CanPaste();
 }
 
 void TRtEditorCore::CutToClipboard() {
-    if (!text_->HasSelection()) return;
-    CopyToClipboard();
-    if (!CanEdit()) return;
+    TRtEditText& t = *text_;
+    if (!t.HasSelection()) return;
+    {
+        TRestoreValue<bool> cutting(cutting_, true);
+        if (!CopyAllowed()) return;
+        PutSelectionOnClipboard();
+    }
+    if (t.ReadOnly || !CanEdit() || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return;
     text_->NewUndoGroup();
     text_->DeleteSelection();
     ScrollAndRepaint();
     Changed();
+}
+
+void TRtEditorCore::CanPaste() {
+    if (!EditStateEvent) return;
+    const bool selection = text_->HasSelection();
+    EditStateEvent(selection, window_ && CanPasteFrom(window_->ClipboardData()));
 }
 
 void TRtEditorCore::PasteFromClipboard() {

@@ -53,11 +53,24 @@ extern const char* const kPrivateMimeType;
 // The automatic zoom (AutoZoom).
 enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage };
 
+// The scroll bars an editor may show (ScrollBars).
+enum class TRtScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// The mouse pointer the window shows over the text.
+enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
+
 // Clipboard options (ClipboardOptions), as bit masks.
 constexpr uint16_t rtcoDontPasteRTF = 0x001;
 constexpr uint16_t rtcoDontPasteANSI = 0x002;
+constexpr uint16_t rtcoPasteHTMLWhenAvailable = 0x004;
+constexpr uint16_t rtcoDontPasteGraphics = 0x008;
 constexpr uint16_t rtcoDontCopyRTF = 0x010;
 constexpr uint16_t rtcoDontCopyANSI = 0x020;
+// Pasted paragraphs keep the borders, shading or indents of the paragraph
+// they land in (the text's paste options rtcoPreserve...).
+constexpr uint16_t rtcoPreserveBordersOption = 0x040;
+constexpr uint16_t rtcoPreserveShadingOption = 0x080;
+constexpr uint16_t rtcoPreserveIndentsOption = 0x100;
 constexpr uint16_t rtcoDontAutoAppendSpace = 0x200;
 
 class TRtEditorCore : public TRtCustomRtfEditClass, private TRtLayoutHost {
@@ -86,6 +99,33 @@ public:
     void CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     bool CaretVisible() const;
 
+    // ================= display and shared options
+    // Bit 0: an EditOptions change on one editor goes to every editor; bit 1: the same for ViewOptions.
+    static uint8_t SharingFlags;
+    static constexpr uint8_t kShareEditOptions = 0x01;
+    static constexpr uint8_t kShareViewOptions = 0x02;
+    // The editors alive now, in the order they were made.
+    static const std::vector<TRtEditorCore*>& Editors();
+    void SetEditOptions(uint32_t options);
+    uint32_t EditOptions() const { return text_->EditOptions; }
+    // Codes of hidden text, bookmarks, embedded codes or anchors shown or not
+    // lay the text out again; other view options only repaint.
+    void SetViewOptions(uint32_t options);
+    uint32_t ViewOptions() const { return text_->ViewOptions; }
+    // The paper, and the area around the pages in the page views.
+    void SetColor(gdi::Color color);
+    gdi::Color Color() const { return text_->Color; }
+    void SetColorDesktop(gdi::Color color);
+    gdi::Color ColorDesktop() const { return text_->PageGapColor; }
+    // The scroll position stays through what runs between; the outermost end
+    // with restore puts it back.
+    void BeginKeepPosition();
+    void EndKeepPosition(bool restore);
+    // Which part of the text is edited: 0 the body, 1 the header, 2 the footer.
+    void SetWorkOnText(uint8_t part);
+    uint8_t WorkOnText() const { return text_->EditedKind; }
+    std::function<void()> OnWorkOnTextChanged;
+
     // ================= zoom and scrolling
     // Percent; values below 10 become 10.
     void SetZooming(int32_t percent);
@@ -94,8 +134,29 @@ public:
     void SetAutoZoom(TRtAutoZoom mode);
     TRtAutoZoom AutoZoom() const { return autoZoom_; }
     void ApplyAutoZoom(bool width, bool fullPage);
-    // Screen pixels beside the page that the automatic zoom keeps free.
-    int32_t XOffset = 0;
+    // Screen pixels that the automatic zoom keeps free beside the page.
+    void SetXOffset(int32_t pixels);
+    int32_t XOffset() const { return xOffset_; }
+    // Half the gap between pages (the page setup keeps the whole gap).
+    void SetYOffset(int32_t value);
+    int32_t YOffset() const;
+    // The layout flag word: rtlayNormal, rtlayPageGap, rtlayLayout,
+    // rtlayFullLayout or rtlayShowManualPageBreaks; other values give rtlayNormal.
+    void SetLayoutMode(uint16_t mode);
+    uint16_t LayoutMode() const { return text_->LayoutFlags; }
+    // Font sizes in percent: 0 or less gives 100, values up to 10 give 10.
+    void SetResizing(int32_t percent);
+    int32_t Resizing() const { return text_->FontSizePercent; }
+    // Edit-box modes (rtem... bits): a limited height and a text flowing on
+    // to the next box exclude each other, the one switched on last wins.
+    void SetEditBoxModes(uint8_t modes);
+    uint8_t EditBoxModes() const { return text_->EditBoxModes; }
+    // The most characters the text takes (paragraph ends count two); 0 is no limit.
+    void SetMaxLength(int32_t length);
+    int32_t MaxLength() const { return text_->MaxTextLength; }
+    // Which scroll bars the window may show; a box of limited height shows no vertical one.
+    void SetScrollBars(TRtScrollStyle style);
+    TRtScrollStyle ScrollBars() const { return scrollBars_; }
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
     int32_t ContentWidth() const;
@@ -116,12 +177,42 @@ public:
     void Redo();
     void SelectAll();
     void CancelSelection();
+    // Tab and Shift+Tab step through table cells; outside tables Ctrl+Tab and
+    // Shift+Tab go to these events (unhandled without them).
+    std::function<void()> OnCtrlTabPressed;
+    std::function<void()> OnShiftTabPressed;
+    // A word delimiter is being typed.
+    std::function<void(char delimiter)> OnAfterCompleteWord;
 
-    // ================= mouse, window pixels
+    // ================= mouse, window pixels (RtEditorCoreMouse.cpp)
     void MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick);
-    void MouseMove(int32_t x, int32_t y);
+    // Without a button held: finds the pointer's shape; with ctrl a column
+    // border drag moves only the border of the cell under the mouse.
+    void MouseMove(int32_t x, int32_t y, bool ctrl = false);
     void MouseUp(int32_t x, int32_t y, bool shift);
+    // The right (or middle) button: the word event, else the cursor goes to
+    // the point when nothing is selected.
+    void RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
     bool Selecting() const { return selecting_; }
+    bool ResizingColumn() const { return resizing_; }
+    TRtMouseShape MouseShape() const { return shape_; }
+    // A single click on a link fires OnHyperLink (else a double click does).
+    bool OneClickHyperlink = false;
+    // No selection by double click or by dragging the mouse; switching it on drops the selection.
+    void SetNoBlockMarking(bool on);
+    bool NoBlockMarking() const { return noBlockMarking_; }
+    // The caret is hidden and presses place no cursor.
+    bool CaretDisabled = false;
+    // The link's visible text, the character index of the pressed character and its target.
+    std::function<void(const std::string& text, int32_t index, const std::string& target)> OnHyperLink;
+    // The word under the right button (or the cursor, for the menu key) with
+    // the attribute of its first character and its character index; a
+    // handler may change both, and the word in the text changes with them.
+    std::function<void(TAttr& attr, std::string& word, int32_t index, int32_t x, int32_t y,
+                       Qt::KeyboardModifiers modifiers)>
+        OnMouseDownRight;
+    // Fires OnMouseDownRight for the word at a window point; false without a handler or word.
+    bool RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
     // Window pixels to layout units of the text's window.
     int32_t ToLayout(int32_t pixels) const { return text_->UnscaleByZoom(pixels); }
     bool PointInSelection(int32_t x, int32_t y);
@@ -217,6 +308,15 @@ public:
     void CutToClipboard();
     void PasteFromClipboard();
     uint16_t ClipboardOptions = 0;
+    // Asked before a copy (also of a drag) or a cut; clearing the flag cancels it.
+    std::function<void(bool& allow)> OnBeforeCopyEvent;
+    std::function<void(bool& allow)> OnBeforeCutEvent;
+    // Whether something is selected and whether the clipboard holds something
+    // to paste, for tool bars: on focus, after a copy and after a mouse release.
+    std::function<void(bool selection, bool paste)> EditStateEvent;
+    void CanPaste();
+    // The copy of a drag may start (OnBeforeCopyEvent did not forbid it).
+    bool CopyAllowed();
 
     // ================= printing
     TRtPrinterEngine& PrintParameter() { return printEngine_; }
@@ -259,10 +359,22 @@ private:
     bool selectionOnly_ = false;
     bool selecting_ = false;
     bool extendSelection_ = false;
+    bool cutting_ = false;
+    bool noBlockMarking_ = false;
+    bool deleting_ = false;  // Backspace or Delete runs
     TRtAutoZoom autoZoom_ = rtAutoZoomOff;
+    int32_t xOffset_ = 0;
+    int32_t keepPositionCount_ = 0;
+    int32_t keptVert_ = 0;
+    int32_t keptHorz_ = 0;
+    TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
     bool applyingAutoZoom_ = false;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
+    TRtMouseShape shape_ = TRtMouseShape::Text;
+    TParagraph* borderCell_ = nullptr;  // the cell whose right border is under the mouse
+    bool resizing_ = false;
+    int32_t resizeX_ = 0;  // layout units
 
     bool HasFocus() const { return window_ && window_->EditorHasFocus(); }
     // TRtLayoutHost
@@ -273,12 +385,25 @@ private:
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
     void AfterMove();
+    bool TabKey(bool shift, bool ctrl);
+    void ToggleSoftHyphen();
     void DeleteWord(bool right);
+    void TypeDeletion(char ch);
+    // The paragraph, line and character under a window point; false outside the text.
+    bool HitChar(int32_t x, int32_t y, TParagraph*& par, TLine*& line, int32_t& index);
+    bool ClickAt(int32_t x, int32_t y, bool doubleClick);
+    TParagraph* ColumnBorderAt(int32_t x, int32_t y);
+    void ResizeColumnTo(int32_t x, bool ctrl);
+    void EndColumnResize();
+    void UpdateMouseShape(int32_t x, int32_t y);
+    bool OutsidePage(int32_t x) const;
+    void ReplaceWord(TParagraph* par, int32_t from, int32_t to, const std::string& word, const TAttr& attr);
     void TypeOne(char ch, bool shift);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>
     bool ChangeAsOneStep(F&& change);
     bool ReadAtCursor(const std::string& bytes, const std::string& format);
+    void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
 };

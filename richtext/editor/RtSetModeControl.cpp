@@ -198,8 +198,8 @@ void TRtSetModeControl::ApplyChanges() {
     if (lockCount_ > 0 || applying_) return;
     applying_ = true;
     const bool anything = charMask_ || parMask_;
-    if (parMask_ & kParNumberingBits) ApplyNumberingChanges();
-    if (parMask_ & ~kParNumberingBits) ApplyParagraphChanges();
+    if (parMask_ & kParTextBits) ApplyNumberingChanges();
+    if (parMask_ & ~kParTextBits) ApplyParagraphChanges();
     if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
     if (anything) {
         owner_.ReformatAll(true);
@@ -227,6 +227,11 @@ void TRtSetModeControl::Assign(const TRtSetModeControl& source) {
     SetSpaceAfter(source.GetSpaceAfter());
     SetSpaceBetween(source.GetSpaceBetween());
     SetParId(source.GetParId());
+    SetBorderData(source.GetBorderData());
+    SetMultSpaceBetween(source.GetMultSpaceBetween());
+    SetOutlineStyle(source.GetOutlineStyle());
+    SetOutlineLevel(source.GetOutlineLevel());
+    SetOutlineMode(source.GetOutlineMode());
     EndUpdate();
 }
 

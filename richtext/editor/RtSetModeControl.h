@@ -7,6 +7,7 @@
 // unless BeginUpdate holds them, and then together at the last EndUpdate.
 
 #include "richtext/model/Attr.h"
+#include "richtext/model/ParExtra.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 
@@ -28,7 +29,10 @@ constexpr uint32_t kParIndentFirst = 0x00000004;
 constexpr uint32_t kParSpaceBefore = 0x00000008;
 constexpr uint32_t kParSpaceBetween = 0x00000020;
 constexpr uint32_t kParSpaceAfter = 0x00000040;
+constexpr uint32_t kParMultSpacing = 0x00000010;
+constexpr uint32_t kParBorder = 0x00000400;
 constexpr uint32_t kParAlignment = 0x00000800;
+constexpr uint32_t kParVertAlignment = 0x00001000;
 constexpr uint32_t kParColor = 0x00002000;
 constexpr uint32_t kParShading = 0x00004000;
 constexpr uint32_t kParId = 0x00400000;
@@ -42,6 +46,10 @@ constexpr uint32_t kParStyleName = 0x20000000;
 // The bits that go through the text's own paragraph-attribute change.
 constexpr uint32_t kParNumberingBits = kParNumberStyle | kParOutlineLevel | kParNextLevel | kParPriorLevel |
                                        kParOutlineOn | kParOutlineOff | kParStyleName;
+constexpr uint32_t kParTextBits = kParNumberingBits | kParMultSpacing | kParBorder | kParVertAlignment;
+
+// The vertical place of a table cell's text.
+enum TParVertAlign : uint8_t { paralVertTop, paralVertCenter, paralVertBottom };
 
 class TRtSetModeControl {
 public:
@@ -88,6 +96,28 @@ public:
     bool GetParKeep() const { return CursorPar().Has(pfKeepTogether); }
     void SetParKeep(bool on) { SetParFlag(pfKeepTogether, on); }
     void SetParId(int32_t id);
+    bool GetParKeepNext() const { return CursorPar().Has(pfKeepWithNext); }
+    void SetParKeepNext(bool on) { SetParFlag(pfKeepWithNext, on); }
+    // Line spacing as a multiple of the line (SpaceBetween in 240ths).
+    bool GetMultSpaceBetween() const { return CursorPar().Has(pfMultSpacing); }
+    void SetMultSpaceBetween(bool on);
+    // Top outside table cells.
+    TParVertAlign GetVertAlignment() const;
+    void SetVertAlignment(TParVertAlign align);
+    // The border flags (bf...), width, side colours and spacing of the cursor paragraph.
+    TBorderBlock GetBorderData() const { return CursorPar().border; }
+    void SetBorderData(const TBorderBlock& border);
+
+    // ================= table cells (empty or 0 outside tables)
+    std::string GetCellName() const;
+    void SetCellName(const std::string& name);
+    std::string GetCellCommand() const;
+    void SetCellCommand(const std::string& command);
+    int32_t GetCellFormat() const;
+    void SetCellFormat(int32_t format);
+    // The name of the cursor cell's table.
+    std::string GetTableName() const;
+    void SetTableName(const std::string& name);
 
     // ================= numbering and paragraph styles (RtSetModeControlNumbering.cpp)
     // The kind of the cursor paragraph's numbering style, rt_none without one.
@@ -143,6 +173,9 @@ private:
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
     void ApplyNumberingChanges();
+    // The cursor cell's extra record; null outside tables.
+    const TParExtra* CellExtra() const;
+    void SetCellProperty(int32_t kind, const std::string& text, int32_t format);
     int32_t NumberStyleOfKind(TRtNumberStyle kind) const;
     // The first and last paragraph of the selection, or the cursor's; false when there is none.
     bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;

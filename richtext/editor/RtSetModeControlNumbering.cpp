@@ -1,10 +1,12 @@
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/RtTableList.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
 
+static_assert(kParMultSpacing == pamMultSpacing && kParBorder == pamBorderFlags && kParVertAlignment == pamVerticalAlign);
 static_assert(kParNumberStyle == pamNumberStyle && kParOutlineLevel == pamNumberLevel &&
               kParNextLevel == pamStepDeeper && kParPriorLevel == pamStepBack &&
               kParOutlineOn == pamContentsEntryOn && kParOutlineOff == pamContentsEntryOff &&
@@ -99,10 +101,75 @@ void TRtSetModeControl::SetStyleName(const std::string& name) {
     PendingPar(kParStyleName);
 }
 
-// The numbering and style bits equal the text's own paragraph-change bits,
-// which also renumber the text.
+// The numbering, style, spacing-mode, border and vertical-alignment bits
+// equal the text's own paragraph-change bits, which also renumber the text.
 void TRtSetModeControl::ApplyNumberingChanges() {
     TRtEditText& t = owner_.Text();
-    t.ApplyParAttr(pending_, TRtBorderTemplate{}, parMask_ & kParNumberingBits);
+    uint32_t mask = parMask_ & kParTextBits;
+    if (mask & kParBorder) mask |= pamBorderWidth;
+    t.ApplyParAttr(pending_, TRtBorderTemplate{}, mask);
     if (parMask_ & kParStyleName) t.UpdateNumbering();
+}
+
+// ================= spacing mode, vertical alignment, borders
+
+void TRtSetModeControl::SetMultSpaceBetween(bool on) {
+    pending_.flags = on ? pending_.flags | pfMultSpacing : pending_.flags & ~pfMultSpacing;
+    PendingPar(kParMultSpacing);
+}
+
+TParVertAlign TRtSetModeControl::GetVertAlignment() const {
+    const TParagraph& par = CursorPar();
+    if (!par.IsCell()) return paralVertTop;
+    if (par.Has(pfCellVCenter)) return paralVertCenter;
+    return par.Has(pfCellVBottom) ? paralVertBottom : paralVertTop;
+}
+
+void TRtSetModeControl::SetVertAlignment(TParVertAlign align) {
+    pending_.flags &= ~(pfCellVCenter | pfCellVBottom);
+    if (align == paralVertCenter) pending_.flags |= pfCellVCenter;
+    if (align == paralVertBottom) pending_.flags |= pfCellVBottom;
+    PendingPar(kParVertAlignment);
+}
+
+void TRtSetModeControl::SetBorderData(const TBorderBlock& border) {
+    pending_.border = border;
+    PendingPar(kParBorder);
+}
+
+// ================= table cells
+
+const TParExtra* TRtSetModeControl::CellExtra() const {
+    TParagraph* par = owner_.Text().Cursor.par;
+    return par && par->IsCell() && par->extra ? par->extra : nullptr;
+}
+
+std::string TRtSetModeControl::GetCellName() const { return CellExtra() ? CellExtra()->cellName : std::string(); }
+std::string TRtSetModeControl::GetCellCommand() const {
+    return CellExtra() ? CellExtra()->cellComment : std::string();
+}
+int32_t TRtSetModeControl::GetCellFormat() const { return CellExtra() ? CellExtra()->cellValue : 0; }
+
+void TRtSetModeControl::SetCellName(const std::string& name) { SetCellProperty(1, name, 0); }
+void TRtSetModeControl::SetCellCommand(const std::string& command) { SetCellProperty(2, command, 0); }
+void TRtSetModeControl::SetCellFormat(int32_t format) { SetCellProperty(4, {}, format); }
+
+void TRtSetModeControl::SetCellProperty(int32_t kind, const std::string& text, int32_t format) {
+    if (!owner_.CanEdit()) return;
+    owner_.Text().SetCellProperties(text, text, kind, format);
+    owner_.Changed();
+}
+
+std::string TRtSetModeControl::GetTableName() const {
+    const TParExtra* extra = CellExtra();
+    const TRtTableItem* table = extra ? owner_.Text().Tables().GetTableData(int32_t(extra->tableId)) : nullptr;
+    return table ? table->name : std::string();
+}
+
+void TRtSetModeControl::SetTableName(const std::string& name) {
+    const TParExtra* extra = CellExtra();
+    TRtTableItem* table = extra ? owner_.Text().Tables().GetTableData(int32_t(extra->tableId)) : nullptr;
+    if (!table || !owner_.CanEdit()) return;
+    table->name = name;
+    owner_.Changed();
 }

@@ -113,10 +113,11 @@ void TRtPrinterEngine::SetPageRanges(int32_t first, int32_t last) {
 std::vector<int32_t> TRtPrinterEngine::PagesToPrint(int32_t first, int32_t last, int32_t pageCount, int32_t copiesEach) {
     SetPageRanges(std::max(1, first), last);
     std::vector<int32_t> pages;
+    const int32_t copies = std::max(1, copiesEach);
     auto add = [&](int32_t page) {
         if (page < 1 || page > pageCount) return;
         if ((PageSides == rtsEven && page % 2 != 0) || (PageSides == rtsOdd && page % 2 == 0)) return;
-        for (int32_t c = 0; c < std::max(1, copiesEach); ++c) pages.push_back(page);
+        for (int32_t c = 0; c < (Collate ? 1 : copies); ++c) pages.push_back(page);
     };
     for (const TRtPageSpan& span : ranges_) {
         if (span.start == 0) continue;
@@ -125,6 +126,10 @@ std::vector<int32_t> TRtPrinterEngine::PagesToPrint(int32_t first, int32_t last,
             continue;
         }
         for (int32_t page = span.start; page <= std::min(span.end, pageCount); ++page) add(page);
+    }
+    if (Collate && copies > 1) {
+        const std::vector<int32_t> set = pages;
+        for (int32_t c = 1; c < copies; ++c) pages.insert(pages.end(), set.begin(), set.end());
     }
     return pages;
 }
@@ -136,8 +141,26 @@ std::string TRtPrinterEngine::JobTitle(const std::string& fileName) {
     return "Printing " + std::to_string(untitledCounter_);
 }
 
-void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape) {
-    if (printer.Printing()) return;
+namespace {
+
+gdi::DuplexMode PlatformDuplex(TRtDuplexMode mode) {
+    switch (mode) {
+    case rtdHorizontal: return gdi::DuplexMode::ShortSide;
+    case rtdVertical: return gdi::DuplexMode::LongSide;
+    default: return gdi::DuplexMode::None;
+    }
+}
+
+}  // namespace
+
+void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape,
+                                          uint8_t printOptions) {
+    if (printer.Printing() || (printOptions & rtDoNotChangePrinterDefaults)) return;
+    // Two-sided printing only where the printer has it.
+    const std::vector<gdi::DuplexMode> modes = printer.Choices().duplexModes;
+    if (Duplex == rtdSimplex || std::find(modes.begin(), modes.end(), PlatformDuplex(Duplex)) != modes.end()) {
+        if (printer.Duplex() != PlatformDuplex(Duplex)) printer.SetDuplex(PlatformDuplex(Duplex));
+    }
     const int32_t portraitWidth = std::min(width, height);
     const int32_t portraitHeight = std::max(width, height);
     if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer);
@@ -158,7 +181,7 @@ void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
-    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape());
+    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions);
     const bool driverCopies = printer.MaxCopies() > 1 && NumberOfCopies > 1;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     if (!printer.BeginDoc(JobTitle(text.FileName))) return 0;
@@ -166,19 +189,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printe
     try {
         TSavedTextState saved(text);
         gdi::Canvas& canvas = printer.GetCanvas();
-        text.Host = nullptr;
-        text.Printing = true;
-        text.PaintModes |= pmPrinter;
-        text.LayoutFlags = rtlayFullLayout;
-        text.WordWrap = false;
-        text.EditorPageGap = 0;
-        text.TopInset = 0;
-        text.LeftInset = 0;
-        text.HorzScroll = 0;
-        text.SetZoom(100);
-        text.SetCanvas(&canvas);
-        text.Reformat();
-        text.LeftOffset = text.Header().LeftMarginPx;
+        LayOutAsPages(text, canvas, 100);
         int32_t offsetX = 0;
         int32_t offsetY = 0;
         if (RespectPhysicalMargins) {
@@ -192,7 +203,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printe
             if (aborted_ || printer.Aborted()) break;
             if (output > 0) printer.NewPage();
             text.PrintPage = page;
-            if (!PaintPage(text, canvas, page - 1, offsetX, offsetY)) break;
+            if (!PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob)) break;
             ++output;
         }
     } catch (...) {
@@ -203,8 +214,81 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printe
     return output;
 }
 
-bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX,
-                                 int32_t offsetY) {
+// The text laid out as pages on the canvas at a zoom, as the printer has them.
+void TRtPrinterEngine::LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom) {
+    text.Host = nullptr;
+    text.Printing = true;
+    text.PaintModes |= pmPrinter;
+    text.LayoutFlags = rtlayFullLayout;
+    text.WordWrap = false;
+    text.EditorPageGap = 0;
+    text.TopInset = 0;
+    text.LeftInset = 0;
+    text.HorzScroll = 0;
+    text.SetZoom(zoom);
+    text.SetCanvas(&canvas);
+    text.Reformat();
+    text.LeftOffset = text.Header().LeftMarginPx;
+}
+
+int32_t TRtPrinterEngine::PageZoom(uint32_t flags, int32_t zoom, int32_t rectWidth, int32_t rectHeight,
+                                   int32_t pageWidth, int32_t pageHeight) {
+    const int32_t widthZoom = pageWidth > 0 ? MulDiv(rectWidth, 100, pageWidth) : 0;
+    const int32_t heightZoom = pageHeight > 0 ? MulDiv(rectHeight, 100, pageHeight) : 0;
+    if ((flags & rtppFitWidth) && (flags & rtppFitHeight)) {
+        zoom = std::min(widthZoom, heightZoom);
+    } else if (flags & rtppFitWidth) {
+        zoom = widthZoom;
+    } else if (flags & rtppFitHeight) {
+        zoom = heightZoom;
+    }
+    return zoom < 1 ? 100 : std::min(zoom, 1000);
+}
+
+bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& rect, int32_t zoom,
+                                 uint32_t flags, int32_t page) {
+    if (text.Printing || text.PaintLocked || page < 1) return false;
+    const TTextHeader& h = text.Header();
+    const gdi::DeviceCaps caps = canvas.Caps();
+    const int32_t ppiX = std::max(1, caps.logPixelsX);
+    const int32_t ppiY = std::max(1, caps.logPixelsY);
+    const bool whole = flags & rtppWholePage;
+    // The painted part of the page at 100 %, device pixels.
+    const int32_t width = MulDiv(whole ? h.PageWidth() : h.PageWidth() - h.LeftMargin() - h.RightMargin(), ppiX, 1440);
+    const int32_t height = MulDiv(whole ? h.PageHeight() : h.PageHeight() - h.TopMargin() - h.BottomMargin(), ppiY, 1440);
+    zoom = PageZoom(flags, zoom, rect.Width(), rect.Height(), width, height);
+    bool painted = false;
+    {
+        TSavedTextState saved(text);
+        LayOutAsPages(text, canvas, zoom);
+        const TTextHeader& laid = text.Header();
+        // The rectangle's corner in layout units; without the whole page the text area starts there.
+        int32_t offsetX = -MulDiv(rect.left, laid.LayoutResX * 100, ppiX * zoom);
+        int32_t offsetY = -MulDiv(rect.top, laid.LayoutResY * 100, ppiY * zoom);
+        if (!whole) {
+            offsetX += laid.LeftMarginPx;
+            offsetY += laid.TopMarginPx;
+        }
+        text.PrintPageCount = std::max(1, text.PageCount);
+        text.PrintPage = page;
+        painted = PaintPageAt(text, canvas, page - 1, offsetX, offsetY, (flags & rtppEvents) ? kPageEvents : 0);
+        text.SetDefaultMapMode(canvas);
+    }
+    if (painted && (flags & rtppFrame)) {
+        // A dotted frame one pixel outside the text area.
+        const int32_t left = rect.left + (whole ? MulDiv(h.LeftMargin(), ppiX * zoom, 1440 * 100) : 0) - 1;
+        const int32_t top = rect.top + (whole ? MulDiv(h.TopMargin(), ppiY * zoom, 1440 * 100) : 0) - 1;
+        const int32_t areaWidth = MulDiv(h.PageWidth() - h.LeftMargin() - h.RightMargin(), ppiX * zoom, 1440 * 100);
+        const int32_t areaHeight = MulDiv(h.PageHeight() - h.TopMargin() - h.BottomMargin(), ppiY * zoom, 1440 * 100);
+        canvas.SetPen(gdi::Pen{gdi::PenStyle::Dot, 1, gdi::SysColor(gdi::COLOR_BTNSHADOW)});
+        canvas.SetBrush(gdi::NullBrush());
+        canvas.Rectangle(left, top, left + areaWidth + 2, top + areaHeight + 2);
+    }
+    return painted;
+}
+
+bool TRtPrinterEngine::PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX,
+                                   int32_t offsetY, uint32_t what) {
     TParagraph* firstPar = nullptr;
     TLine* firstLine = nullptr;
     TParagraph* lastPar = nullptr;
@@ -225,7 +309,14 @@ bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int
     const TTextHeader& h = text.Header();
     const int32_t above = firstLine->spaceAbove ? firstLine->spaceAbove - text.PageGapHalf : h.TopMarginPx;
     text.VertScroll = firstLine->yPos - above + offsetY;
-    text.LeftOffset = h.LeftMarginPx - offsetX;
+    // Mirrored margins: pages of odd index (the backs) start at the right margin's width.
+    const int32_t leftMargin = h.MarginMirror() != PageMirror && pageIndex % 2 == 1 ? h.RightMarginPx : h.LeftMarginPx;
+    text.LeftOffset = leftMargin - offsetX;
+    const gdi::DeviceCaps caps = canvas.Caps();
+    if ((what & kPageWatermark) && OnWatermark && !(text.PrintOptions & rtDontPrintWatermark)) {
+        text.SetDefaultMapMode(canvas);
+        OnWatermark(canvas, pageIndex + 1, caps.horzRes, caps.vertRes);
+    }
     text.PrepareCanvasMapping(true);
     for (TParagraph* p = firstPar; p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) {
@@ -241,15 +332,15 @@ bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int
     if (lastLine->spaceBelow && (!lastPage || (PrintHeaderFooterOnLastPage & rtrFooter))) {
         text.PaintPageHeaderFooter(false, none, lastLine, lastPar);
     }
-    const gdi::DeviceCaps caps = canvas.Caps();
     const auto device = [&](int32_t layout, bool x) {
         return MulDiv(layout, x ? caps.logPixelsX : caps.logPixelsY, std::max(1, x ? h.LayoutResX : h.LayoutResY));
     };
-    const int32_t left = device(h.LeftMarginPx - offsetX, true);
+    const int32_t left = device(leftMargin - offsetX, true);
     const int32_t top = device(h.TopMarginPx - offsetY, false);
     const int32_t right = left + device(h.TextAreaWidthPx, true);
     const int32_t bottom = device(h.PageHeightPx - h.BottomMarginPx - offsetY, false);
     text.SetDefaultMapMode(canvas);
+    if (!(what & kPageEvents)) return true;
     if (OnPrintHeader) OnPrintHeader(canvas, pageIndex + 1, left, top, right, bottom);
     if (OnPrintFooter) OnPrintFooter(canvas, pageIndex + 1, left, top, right, bottom);
     return true;

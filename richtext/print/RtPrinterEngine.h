@@ -17,6 +17,7 @@ class TRtRTFTextPaint;
 namespace gdi {
 class Canvas;
 class Printer;
+struct Rect;
 }
 
 enum TRtPageRange : uint8_t { rtrAllPages, rtrPageList };
@@ -24,6 +25,22 @@ enum TRtPageSides : uint8_t { rtsAll, rtsEven, rtsOdd };
 // PrintHeaderFooterOnLastPage, as bit masks.
 constexpr uint8_t rtrHeader = 0x01;
 constexpr uint8_t rtrFooter = 0x02;
+// Print options beside those of the painting layer (the text's PrintOptions).
+constexpr uint8_t rtDoNotChangePrinterDefaults = 0x10;
+constexpr uint8_t rtDontPrintWatermark = 0x20;
+
+// How PaintPage paints a page into a rectangle, as bit masks: the whole
+// page with its margins (else the text area), a dotted frame around the text
+// area, the zoom that fits the rectangle's width, its height (both: the
+// smaller), and the header and footer events.
+constexpr uint32_t rtppWholePage = 0x01;
+constexpr uint32_t rtppFrame = 0x02;
+constexpr uint32_t rtppFitWidth = 0x04;
+constexpr uint32_t rtppFitHeight = 0x08;
+constexpr uint32_t rtppEvents = 0x40;
+
+// Two-sided printing: 0 one side, 1 turned on the short side, 2 on the long side.
+enum TRtDuplexMode : uint8_t { rtdSimplex, rtdHorizontal, rtdVertical };
 
 // A page or a range of pages: end 0 for a single page, start 0 for none.
 struct TRtPageSpan {
@@ -46,6 +63,17 @@ public:
     TRtPageSides PageSides = rtsAll;
     uint8_t PrintHeaderFooterOnLastPage = rtrHeader | rtrFooter;
     bool RespectPhysicalMargins = true;
+    // Copies the program sends itself come as whole sets (1, 2, 1, 2) instead
+    // of each page repeated (1, 1, 2, 2).
+    bool Collate = false;
+    // Pages of odd index take the right margin on the left when this
+    // differs from the page settings' mirrored margins.
+    bool PageMirror = false;
+    TRtDuplexMode Duplex = rtdSimplex;
+    // Paints a watermark on each printed page before its text (page number,
+    // page rectangle in printer pixels), unless the text's print options
+    // hold rtDontPrintWatermark.
+    std::function<void(gdi::Canvas&, int32_t page, int32_t width, int32_t height)> OnWatermark;
     // Called for each printed page on the printer's canvas: page number (1-based),
     // and the page's text area in printer pixels (left, top, right, bottom).
     std::function<void(gdi::Canvas&, int32_t page, int32_t left, int32_t top, int32_t right, int32_t bottom)>
@@ -57,16 +85,29 @@ public:
     const std::array<TRtPageSpan, kPageSpans>& Ranges() const { return ranges_; }
     // The page numbers (1-based) a job from first to last prints of a text of
     // pageCount pages, in order; each copy of a page follows it when the
-    // printer does not make the copies itself.
+    // printer does not make the copies itself (as whole sets with Collate).
     std::vector<int32_t> PagesToPrint(int32_t first, int32_t last, int32_t pageCount, int32_t copiesEach);
     // The spooler's title: PrintTitle, else the file name, else "Printing " and a counter.
     std::string JobTitle(const std::string& fileName);
 
-    // Sets paper size and orientation of the printer for the text's pages.
-    void PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape);
+    // Sets paper size, orientation and two-sided printing of the printer for
+    // the text's pages; nothing with rtDoNotChangePrinterDefaults.
+    void PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape,
+                            uint8_t printOptions = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
     int32_t PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last);
+    // Paints page (1-based) of the text into the rectangle (device pixels) of
+    // any canvas, laid out as the printer has it, at the zoom or the one the
+    // flags ask for; false when there is no such page or the text prints or
+    // may not paint now. The text's view is given back afterwards.
+    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& rect, int32_t zoom, uint32_t flags,
+                   int32_t page);
+    // The zoom (percent) of a page painted into a rectangle: the given zoom,
+    // or the one that fits the page's painted part (device pixels at 100 %)
+    // into the width, the height or both; below 1 it is 100.
+    static int32_t PageZoom(uint32_t flags, int32_t zoom, int32_t rectWidth, int32_t rectHeight, int32_t pageWidth,
+                            int32_t pageHeight);
     bool Aborted() const { return aborted_; }
     void Abort() { aborted_ = true; }
     TRtPaperDefinitionCollection& PaperDefs() { return paperDefs_; }
@@ -76,5 +117,11 @@ private:
     TRtPaperDefinitionCollection paperDefs_;
     bool aborted_ = false;
     static int32_t untitledCounter_;
-    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY);
+    // What a page painting does besides the text: the watermark and the header and footer events.
+    static constexpr uint32_t kPageWatermark = 0x01;
+    static constexpr uint32_t kPageEvents = 0x02;
+    static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
+    static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom);
+    bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
+                     uint32_t what);
 };

@@ -36,6 +36,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -104,6 +105,11 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
 void TRtCustomRtfEdit::ScrollBarsChanged() {
     if (syncingBars_) return;
     syncingBars_ = true;
+    const TRtScrollStyle bars = core_.ScrollBars();
+    const bool vertical = bars == TRtScrollStyle::ssVertical || bars == TRtScrollStyle::ssBoth;
+    const bool horizontal = bars == TRtScrollStyle::ssHorizontal || bars == TRtScrollStyle::ssBoth;
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, std::max(0, core_.ContentHeight() - core_.ViewHeight()));
     v->setPageStep(core_.ViewHeight());
@@ -141,9 +147,18 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && !WantTabs) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     if (core_.KeyDown(event->key(), event->modifiers())) {
         event->accept();
         RestartBlink();
+        return;
+    }
+    if (tab) {
+        event->ignore();
         return;
     }
     const std::string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text(), kAnsiCharset);
@@ -175,11 +190,17 @@ QVariant TRtCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 bool TRtCustomRtfEdit::event(QEvent* event) {
-    // A plain Tab types a tab character; Shift+Tab and Ctrl+Tab move the focus on.
+    // Tab types a tab or steps through table cells; a Tab the editor does not
+    // take (Shift+Tab and Ctrl+Tab outside tables without their events) moves the focus on.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & Qt::AltModifier) &&
+            WantTabs) {
+            // Through the (overridable) key handling; what it leaves moves the focus.
+            key->ignore();
             keyPressEvent(key);
+            if (!key->isAccepted()) focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            key->accept();
             return true;
         }
     }
@@ -188,11 +209,25 @@ bool TRtCustomRtfEdit::event(QEvent* event) {
 
 // ================= mouse
 
+void TRtCustomRtfEdit::ShowMouseShape() {
+    switch (core_.MouseShape()) {
+        case TRtMouseShape::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
+        case TRtMouseShape::ColumnBorder: viewport()->setCursor(Qt::SplitHCursor); break;
+        case TRtMouseShape::Hyperlink: viewport()->setCursor(HyperLinkCursor.value_or(Qt::IBeamCursor)); break;
+        case TRtMouseShape::Text: viewport()->setCursor(Qt::IBeamCursor); break;
+    }
+}
+
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        core_.RightMouseDown(p.x(), p.y(), event->modifiers());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
+    const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
+    if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
         dragCandidate_ = true;
         dragStart_ = p;
         TakeFocus();
@@ -216,7 +251,8 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    core_.MouseMove(p.x(), p.y());
+    core_.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
+    ShowMouseShape();
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -228,11 +264,14 @@ void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
         core_.MouseDown(dragStart_.x(), dragStart_.y(), false, false);
     }
     core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    ShowMouseShape();
+    core_.CanPaste();
 }
 
 // ================= drag and drop
 
 void TRtCustomRtfEdit::StartDrag() {
+    if (!core_.CopyAllowed()) return;
     std::unique_ptr<QMimeData> data = core_.CopyToMime();
     if (!data) return;
     auto* drag = new QDrag(this);
@@ -292,6 +331,7 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
 
 void TRtCustomRtfEdit::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    core_.CanPaste();
     RestartBlink();
     viewport()->update();
 }

@@ -11,6 +11,7 @@
 #include "richtext/editor/RtSetModeControl.h"
 
 #include <QtCore/QTimer>
+#include <optional>
 #include <QtWidgets/QAbstractScrollArea>
 
 class TRtCustomRtfEdit : public QAbstractScrollArea, private TRtEditorWindow {
@@ -38,6 +39,14 @@ public:
     void CopyToClipboard() { core_.CopyToClipboard(); }
     void CutToClipboard() { core_.CutToClipboard(); }
     void PasteFromClipboard() { core_.PasteFromClipboard(); }
+
+    // A single frame around the window or none.
+    void SetBorderStyle(bool single) { setFrameShape(single ? QFrame::StyledPanel : QFrame::NoFrame); }
+    bool BorderStyle() const { return frameShape() != QFrame::NoFrame; }
+    // Tab keys go to the text; without, Tab moves the focus on as in any dialog.
+    bool WantTabs = true;
+    // The pointer over link text; none keeps the text pointer.
+    std::optional<Qt::CursorShape> HyperLinkCursor;
 
     // The view as the user sees it, caret included.
     QImage Grab();
@@ -92,4 +101,5 @@ private:
     void StartDrag();
     bool Accepts(const QMimeData* data) const;
     void PaintView(QPainter& painter);
+    void ShowMouseShape();
 };

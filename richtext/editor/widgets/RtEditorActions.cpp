@@ -1,6 +1,6 @@
 #include "richtext/editor/widgets/RtEditorActions.h"
 
-#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtCustomRichText.h"
 
 #include <QtWidgets/QApplication>
 
@@ -9,13 +9,94 @@
 namespace {
 
 const TRtActionStyleInfo kActionStyles[] = {
+    {rtaNorm, kRtGroupCharacter, 1, "Normal", QKeySequence::UnknownKey},
+    {rtaBold, kRtGroupCharacter, 2, "Bold", QKeySequence::UnknownKey},
+    {rtaItalic, kRtGroupCharacter, 3, "Italic", QKeySequence::UnknownKey},
+    {rtaUnderline, kRtGroupCharacter, 4, "Underlined", QKeySequence::UnknownKey},
+    {rtaStrikeout, kRtGroupCharacter, 6, "Strike Out", QKeySequence::UnknownKey},
+    {rtaSuperscript, kRtGroupCharacter, 7, "Superscript", QKeySequence::UnknownKey},
+    {rtaSubscript, kRtGroupCharacter, 8, "Subscript", QKeySequence::UnknownKey},
+    {rtaHidden, kRtGroupCharacter, 9, "Hidden", QKeySequence::UnknownKey},
+    {rtaRTFCode, kRtGroupCharacter, 10, "RTF-Code", QKeySequence::UnknownKey},
+    {rtaProtected, kRtGroupCharacter, 11, "Protected", QKeySequence::UnknownKey},
+    {rtaLeft, kRtGroupAlignment, 1, "Left", QKeySequence::UnknownKey},
+    {rtaRight, kRtGroupAlignment, 2, "Right", QKeySequence::UnknownKey},
+    {rtaJustified, kRtGroupAlignment, 3, "Justified", QKeySequence::UnknownKey},
+    {rtaCenter, kRtGroupAlignment, 4, "Center", QKeySequence::UnknownKey},
     {rtaCopy, kRtGroupEdit, 1, "Copy", QKeySequence::Copy},
     {rtaCut, kRtGroupEdit, 2, "Cut", QKeySequence::Cut},
-    {rtaSellAll, kRtGroupEdit, 4, "Select All", QKeySequence::SelectAll},
     {rtaPaste, kRtGroupEdit, 3, "Paste", QKeySequence::Paste},
+    {rtaSellAll, kRtGroupEdit, 4, "Select All", QKeySequence::SelectAll},
+    {rtaHideSelection, kRtGroupEdit, 5, "Hide Selection", QKeySequence::UnknownKey},
+    {rtaSearch, kRtGroupEdit, 6, "Find", QKeySequence::UnknownKey},
+    {rtaReplace, kRtGroupEdit, 7, "Replace", QKeySequence::UnknownKey},
+    {rtaSpellcheck, kRtGroupEdit, 8, "Spellcheck", QKeySequence::UnknownKey},
     {rtaUndo, kRtGroupEdit, 9, "Undo", QKeySequence::Undo},
+    {rtaFindNext, kRtGroupEdit, 10, "Find Next", QKeySequence::UnknownKey},
     {rtaDeleteText, kRtGroupEdit, 11, "Delete Text", QKeySequence::Delete},
+    {rtaRedo, kRtGroupEdit, 12, "Redo", QKeySequence::UnknownKey},
+    {rtaSpellAsYouGo, kRtGroupEdit, 13, "Spell-As-You-Go", QKeySequence::UnknownKey},
+    {rtaStartThesaurus, kRtGroupEdit, 14, "Thesaurus", QKeySequence::UnknownKey},
+    {rtaExit, kRtGroupFile, 1, "Exit", QKeySequence::UnknownKey},
+    {rtaNew, kRtGroupFile, 2, "New", QKeySequence::UnknownKey},
+    {rtaOpen, kRtGroupFile, 3, "Open", QKeySequence::UnknownKey},
+    {rtaSave, kRtGroupFile, 4, "Save", QKeySequence::UnknownKey},
+    {rtaClose, kRtGroupFile, 5, "Close", QKeySequence::UnknownKey},
+    {rtaPrint, kRtGroupView, 1, "Print", QKeySequence::UnknownKey},
+    {rtaPrinterSetup, kRtGroupView, 2, "Printer Setup", QKeySequence::UnknownKey},
+    {rtaFitWidth, kRtGroupView, 3, "Fit to Pagewidth", QKeySequence::UnknownKey},
+    {rtaFitHeight, kRtGroupView, 4, "Fit to Pageheight", QKeySequence::UnknownKey},
+    {rtaZoomIn, kRtGroupView, 5, "Zoom In", QKeySequence::UnknownKey},
+    {rtaZoomOut, kRtGroupView, 6, "Zoom Out", QKeySequence::UnknownKey},
+    {rtaNextPage, kRtGroupView, 7, "Next Page", QKeySequence::UnknownKey},
+    {rtaPriorPage, kRtGroupView, 8, "Prior Page", QKeySequence::UnknownKey},
+    {rtaPrintDialog, kRtGroupView, 9, "Print Dialog", QKeySequence::UnknownKey},
+    {rtaNext, kRtGroupData, 1, "Next", QKeySequence::UnknownKey},
+    {rtaBack, kRtGroupData, 2, "Previous", QKeySequence::UnknownKey},
+    {rtaAdd, kRtGroupData, 3, "Add", QKeySequence::UnknownKey},
+    {rtaDelete, kRtGroupData, 4, "Del", QKeySequence::UnknownKey},
+    {rtaEdit, kRtGroupData, 5, "Edit", QKeySequence::UnknownKey},
+    {rtaCancel, kRtGroupData, 6, "Cancel", QKeySequence::UnknownKey},
+    {rtaToStart, kRtGroupData, 7, "To Start", QKeySequence::UnknownKey},
+    {rtaToEnd, kRtGroupData, 8, "To End", QKeySequence::UnknownKey},
+    {rtaOK, kRtGroupData, 9, "Post", QKeySequence::UnknownKey},
+    {rtaParProtect, kRtGroupParagraph, 1, "Protect Paragraph", QKeySequence::UnknownKey},
+    {rtaParKeep, kRtGroupParagraph, 2, "Keep Paragraph together", QKeySequence::UnknownKey},
+    {rtaCreateTable, kRtGroupTable, 1, "Create Table", QKeySequence::UnknownKey},
+    {rtaBAllOff, kRtGroupTable, 2, "Switch Borders Off", QKeySequence::UnknownKey},
+    {rtaBLeft, kRtGroupTable, 3, "Left Borders", QKeySequence::UnknownKey},
+    {rtaBTop, kRtGroupTable, 4, "Top Borders", QKeySequence::UnknownKey},
+    {rtaBBottom, kRtGroupTable, 5, "Bottom Borders", QKeySequence::UnknownKey},
+    {rtaBRight, kRtGroupTable, 6, "Right Borders", QKeySequence::UnknownKey},
+    {rtaSelectRow, kRtGroupTable, 7, "Select Row", QKeySequence::UnknownKey},
+    {rtaInsRow, kRtGroupTable, 8, "Insert Row", QKeySequence::UnknownKey},
+    {rtaDelRow, kRtGroupTable, 9, "Delete Row", QKeySequence::UnknownKey},
+    {rtaDelCol, kRtGroupTable, 10, "Delete Column", QKeySequence::UnknownKey},
+    {rtaInsCol, kRtGroupTable, 11, "Insert Column", QKeySequence::UnknownKey},
+    {rtaSelectColumn, kRtGroupTable, 12, "Select Column", QKeySequence::UnknownKey},
+    {rtaSplitCells, kRtGroupTable, 13, "Split Cell", QKeySequence::UnknownKey},
+    {rtaCombineCell, kRtGroupTable, 14, "Combine Cells", QKeySequence::UnknownKey},
+    {rtaBAllOn, kRtGroupTable, 15, "Switch Borders On", QKeySequence::UnknownKey},
+    {rtaBInner, kRtGroupTable, 16, "Inner Borders", QKeySequence::UnknownKey},
+    {rtaBOuter, kRtGroupTable, 17, "Outer Borders", QKeySequence::UnknownKey},
+    {rtaBullets, kRtGroupNumbering, 1, "Bullets", QKeySequence::UnknownKey},
+    {rtaNumbers, kRtGroupNumbering, 2, "Numbers", QKeySequence::UnknownKey},
+    {rtaIncIndent, kRtGroupNumbering, 3, "Next Level", QKeySequence::UnknownKey},
+    {rtaDecIndent, kRtGroupNumbering, 4, "Prior Level", QKeySequence::UnknownKey},
+    {rtaIsOutline, kRtGroupNumbering, 5, "Include in Outline", QKeySequence::UnknownKey},
+    {rtaOutlineUp, kRtGroupNumbering, 6, "Outline Level Up", QKeySequence::UnknownKey},
+    {rtaOutlineDown, kRtGroupNumbering, 7, "Outline Level Down", QKeySequence::UnknownKey},
+    {rtaInsertNumber, kRtGroupFields, 1, "Insert Number", QKeySequence::UnknownKey},
+    {wapInsertField, kRtGroupFields, 2, "Insert Field", QKeySequence::UnknownKey},
+    {rtaEditHyperlink, kRtGroupFields, 3, "Edit Hyperlink", QKeySequence::UnknownKey},
+    {rtaFontSelection, kRtGroupValues, 1, "Font Name", QKeySequence::UnknownKey},
+    {rtaFontSizeSelection, kRtGroupValues, 2, "Font Size", QKeySequence::UnknownKey},
+    {rtaFontColorSelection, kRtGroupValues, 3, "Font Color", QKeySequence::UnknownKey},
+    {rtaFontBKColorSelection, kRtGroupValues, 4, "Character Background", QKeySequence::UnknownKey},
+    {rtaParColorSelection, kRtGroupValues, 10, "Paragraph Background", QKeySequence::UnknownKey},
+    {rtaParStyleSelection, kRtGroupValues, 83, "Paragraph Style", QKeySequence::UnknownKey},
 };
+static_assert(std::size(kActionStyles) == kRtActionStyleCount);
 
 // The clipboard commands give their shortcut up while they are disabled.
 bool IsClipboardCommand(int32_t group, int32_t index) { return group == kRtGroupEdit && index >= 1 && index <= 4; }
@@ -53,6 +134,7 @@ bool TScribenBasicCustomAction::Update() {
     if (group_ >= 4096 || index_ > 31) return false;
     setEnabled(commands.IsCommandEnabled(group_, index_));
     checked_ = commands.IsCommandChecked(group_, index_);
+    if (isCheckable()) setChecked(checked_);
     return true;
 }
 
@@ -73,6 +155,8 @@ void TScribenCustomAction::SetActionStyle(TScribenActionStyle style) {
     if (!UseOwnImageIndex) ImageIndex = int32_t(style);
     group_ = info.group;
     index_ = info.index;
+    // Commands that stay switched on show pressed; one-shot commands and values do not.
+    setCheckable(group_ != kRtGroupValues && !TRtCommandDispatcher::IsOneShot(group_, index_));
     UpdateCaption();
 }
 
@@ -86,6 +170,11 @@ void TScribenCustomAction::UpdateCaption() {
 void TScribenCustomAction::SetControl(TRtCustomRtfEdit* editor) {
     if (target_ == editor) return;
     target_ = editor;
+    disconnect(stateWatch_);
+    // The component tells when a command's state changes (the cursor moved, a command ran).
+    if (auto* component = qobject_cast<TRtCustomRichText*>(editor)) {
+        stateWatch_ = connect(component, &TRtCustomRichText::CommandStateChanged, this, [this] { Update(); });
+    }
     Update();
 }
 

@@ -15,15 +15,99 @@
 
 class TRtCustomRtfEdit;
 
-// The action styles the editor actions use, by their numbers in the full style list.
+// The action styles: each names a command (group and index) with its default
+// caption; the number of a style is also its image index. The numbers of
+// copy, cut, select all, paste, undo and delete text are fixed; the others
+// follow the command table, zoom out first and keep paragraph last.
 enum TScribenActionStyle : uint8_t {
+    rtaZoomOut = 0,
+    rtaNorm = 1,
+    rtaBold = 2,
+    rtaItalic = 3,
+    rtaUnderline = 4,
+    rtaStrikeout = 5,
+    rtaSuperscript = 6,
+    rtaSubscript = 7,
+    rtaHidden = 8,
+    rtaRTFCode = 9,
+    rtaProtected = 10,
+    rtaLeft = 11,
+    rtaRight = 12,
+    rtaJustified = 13,
     rtaCopy = 14,
+    rtaCenter = 15,
     rtaCut = 16,
+    rtaHideSelection = 17,
+    rtaSearch = 18,
+    rtaReplace = 19,
+    rtaSpellcheck = 20,
+    rtaFindNext = 21,
+    rtaRedo = 22,
+    rtaSpellAsYouGo = 23,
+    rtaStartThesaurus = 24,
+    rtaExit = 25,
+    rtaNew = 26,
     rtaSellAll = 27,
+    rtaOpen = 28,
+    rtaSave = 29,
+    rtaClose = 30,
+    rtaPrint = 31,
+    rtaPrinterSetup = 32,
+    rtaFitWidth = 33,
+    rtaFitHeight = 34,
+    rtaZoomIn = 35,
+    rtaNextPage = 36,
+    rtaPriorPage = 37,
+    rtaPrintDialog = 38,
+    rtaNext = 39,
+    rtaBack = 40,
+    rtaAdd = 41,
     rtaPaste = 42,
+    rtaDelete = 43,
     rtaUndo = 44,
+    rtaEdit = 45,
+    rtaCancel = 46,
+    rtaToStart = 47,
+    rtaToEnd = 48,
+    rtaOK = 49,
+    rtaParProtect = 50,
+    rtaCreateTable = 51,
+    rtaBAllOff = 52,
+    rtaBLeft = 53,
+    rtaBTop = 54,
+    rtaBBottom = 55,
+    rtaBRight = 56,
+    rtaSelectRow = 57,
+    rtaInsRow = 58,
+    rtaDelRow = 59,
+    rtaDelCol = 60,
+    rtaInsCol = 61,
+    rtaSelectColumn = 62,
+    rtaSplitCells = 63,
+    rtaCombineCell = 64,
+    rtaBAllOn = 65,
+    rtaBInner = 66,
+    rtaBOuter = 67,
     rtaDeleteText = 68,
+    rtaBullets = 69,
+    rtaNumbers = 70,
+    rtaIncIndent = 71,
+    rtaDecIndent = 72,
+    rtaIsOutline = 73,
+    rtaOutlineUp = 74,
+    rtaOutlineDown = 75,
+    rtaInsertNumber = 76,
+    wapInsertField = 77,
+    rtaEditHyperlink = 78,
+    rtaFontSelection = 79,
+    rtaFontSizeSelection = 80,
+    rtaFontColorSelection = 81,
+    rtaFontBKColorSelection = 82,
+    rtaParColorSelection = 83,
+    rtaParStyleSelection = 84,
+    rtaParKeep = 85,
 };
+constexpr int32_t kRtActionStyleCount = 86;
 
 struct TRtActionStyleInfo {
     TScribenActionStyle style;
@@ -32,7 +116,7 @@ struct TRtActionStyleInfo {
     const char* caption;
     QKeySequence::StandardKey shortcut;
 };
-// The style's entry (copy's for a style without one).
+// The style's entry.
 const TRtActionStyleInfo& RtActionStyleInfo(TScribenActionStyle style);
 
 class TScribenBasicCustomAction : public QAction {
@@ -80,6 +164,7 @@ public:
 
 private:
     TScribenActionStyle style_;
+    QMetaObject::Connection stateWatch_;
 };
 
 class TRtACopy : public TScribenCustomAction {

@@ -101,6 +101,56 @@ TEST(AttrObject, DefaultsColoursAndAssign) {
     EXPECT_FALSE(e.AttrAt(0, 0).style & afsBold);  // the style bits are not copied
 }
 
+TEST(AttrObject, BordersSpacingKeepingAndCellProperties) {
+    TAttrEditor e;
+    TRtSetModeControl& a = e.attrs;
+    TRtEditText& t = e.edit.Text();
+    t.SetSelection(0, 15);  // both paragraphs
+    TBorderBlock box;
+    box.flags = bfOn | bfTop | bfBottom | bfLeft | bfRight;
+    box.width = 2;
+    a.BeginUpdate();
+    a.SetBorderData(box);
+    a.SetMultSpaceBetween(true);
+    a.SetVertAlignment(paralVertBottom);  // no cell: stays top
+    a.EndUpdate();
+    a.SetParKeepNext(true);
+    for (TParagraph* p : {t.FirstPar(), t.FirstPar()->next}) {
+        EXPECT_EQ(p->border.flags & 0x3D, box.flags & 0x3D);
+        EXPECT_EQ(p->border.width, 2);
+        EXPECT_TRUE(p->Has(pfMultSpacing));
+        EXPECT_TRUE(p->Has(pfKeepWithNext));
+    }
+    EXPECT_EQ(a.GetVertAlignment(), paralVertTop);
+    EXPECT_TRUE(a.GetMultSpaceBetween());
+    EXPECT_EQ(a.GetCellName(), "");
+    a.SetCellName("ignored");
+    EXPECT_EQ(a.GetTableName(), "");
+    e.edit.Core().Undo();  // the keep bit
+    e.edit.Core().Undo();  // the border and spacing, one step
+    EXPECT_FALSE(t.FirstPar()->Has(pfMultSpacing));
+    EXPECT_EQ(t.FirstPar()->border.flags & 0x3D, 0);
+
+    // In a table cell: vertical alignment, cell name, command, format and the table's name.
+    e.edit.Core().CancelSelection();
+    t.SetCursorToIndex(0);
+    ASSERT_TRUE(e.edit.Core().InsertTable(2, 1, true));
+    ASSERT_TRUE(t.Cursor.par->IsCell());
+    a.SetVertAlignment(paralVertCenter);
+    EXPECT_EQ(a.GetVertAlignment(), paralVertCenter);
+    a.SetVertAlignment(paralVertBottom);
+    EXPECT_EQ(a.GetVertAlignment(), paralVertBottom);
+    a.SetCellName("Preis");
+    a.SetCellCommand("=A1*2");
+    a.SetCellFormat(3);
+    a.SetTableName("Liste");
+    EXPECT_EQ(a.GetCellName(), "Preis");
+    EXPECT_EQ(a.GetCellCommand(), "=A1*2");
+    EXPECT_EQ(a.GetCellFormat(), 3);
+    EXPECT_EQ(a.GetTableName(), "Liste");
+    EXPECT_EQ(t.GetParExtra(*t.Cursor.par->next).cellName, "") << "only the cursor cell";
+}
+
 TEST(TextAccess, StringsInAndOutInTheNamedFormats) {
     TShownEditor e;
     TRtEditorCore& core = e.edit.Core();

@@ -9,6 +9,7 @@
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/TextHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -423,4 +424,36 @@ TEST(CommandDispatcher, NextAndPriorPage) {
         EXPECT_EQ(t.Cursor.offset, 0);
         EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupView, s[0]));
     }
+}
+
+TEST(CommandDispatcher, CellRowAndPageSizePositions) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().CancelSelection();
+    EXPECT_FALSE(e.commands.SelectCellInRow(0));  // not in a table
+    ASSERT_TRUE(e.edit.Core().InsertTable(3, 2, true, {"a", "b", "c"}));
+    TParagraph* first = TRtEditText::GetTableRow(t.Cursor.par, 0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(e.commands.SelectCellInRow(2));
+    EXPECT_EQ(TRtRTFText::ParagraphString(t.Cursor.par), "c");
+    EXPECT_EQ(t.Cursor.offset, 0);
+    EXPECT_TRUE(e.commands.SelectRow(1));
+    EXPECT_EQ(t.Cursor.par, TRtEditText::GetTableRow(first, 1));
+    EXPECT_EQ(TRtEditText::GetCellIndex(t.Cursor.par), 0);
+    TParagraph* before = t.Cursor.par;
+    for (int32_t n : {-1, 3}) EXPECT_FALSE(e.commands.SelectCellInRow(n));
+    for (int32_t n : {-1, 2}) EXPECT_FALSE(e.commands.SelectRow(n));
+    EXPECT_EQ(t.Cursor.par, before);
+
+    const TTextHeader& h = t.Header();
+    const int32_t height = h.PageHeight();
+    e.commands.SetPageSizeAndMargins(1000, 1100, -1000, -1000, 8000, -1000);
+    EXPECT_EQ(h.LeftMargin(), 1000);
+    EXPECT_EQ(h.RightMargin(), 1100);
+    EXPECT_EQ(h.PageWidth(), 8000);
+    EXPECT_EQ(h.PageHeight(), height);
+    EXPECT_TRUE(e.edit.Core().Modified());
+    e.edit.SetReadOnly(true);
+    e.commands.SetPageSizeAndMargins(-1000, -1000, -1000, -1000, 9000, -1000);
+    EXPECT_EQ(h.PageWidth(), 8000);
 }

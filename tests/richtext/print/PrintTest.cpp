@@ -2,12 +2,15 @@
 // three-page text with header and footer printed to the PDF printer.
 #include "richtext/layout/LayoutFixtures.h"
 
+#include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/printer/Printer.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/print/RtPrinterEngine.h"
+#include "richtext/print/RtPrinterWrapper.h"
+#include "support/WithFakePrinter.h"
 #include "support/PdfPage.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +114,170 @@ TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
         QDir().mkpath(QString::fromLocal8Bit(folder));
         QFile::copy(pdf, QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("richtext-print.pdf")));
     }
+}
+
+namespace {
+
+// A text of pages pages, one hard page break between them, left margin 1134
+// and right margin 2268 twips, laid out on a screen canvas.
+void LoadPagedText(TRtRTFTextPaint& text, gdi::Canvas& screen, int32_t pages) {
+    RegisterRtFormatClasses();
+    text.SetCanvas(&screen);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr2268\\f0\\fs24 ";
+    for (int32_t page = 1; page <= pages; ++page) rtf += "Seite " + std::to_string(page) + (page < pages ? "\\page " : "");
+    rtf += "}";
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+    text.Reformat();
+}
+
+}  // namespace
+
+// Collated copies come as whole sets; two-sided printing is set where the
+// printer has the mode; mirrored margins move the backs' text; the watermark
+// is painted on every page unless the print options say no.
+TEST(PrintEngine, CollateDuplexMirroredMarginsAndWatermark) {
+    TRtPrinterEngine sets;
+    sets.Collate = true;
+    EXPECT_EQ(sets.PagesToPrint(1, 3, 6, 2), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+
+    WithFakePrinter fake;
+    fake.printer().SetChoices({{}, false, {gdi::DuplexMode::LongSide}});
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    TRtPrinterEngine engine;
+    engine.PageMirror = true;
+    std::vector<int32_t> watermarks;
+    std::vector<int32_t> lefts;
+    engine.OnWatermark = [&](gdi::Canvas&, int32_t page, int32_t width, int32_t height) {
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+        watermarks.push_back(page);
+    };
+    engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t left, int32_t, int32_t, int32_t) { lefts.push_back(left); };
+    engine.Duplex = rtdHorizontal;  // not offered: the printer stays one-sided
+    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 3), 3);
+    EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::None);
+    EXPECT_EQ(watermarks, (std::vector<int32_t>{1, 2, 3}));
+    ASSERT_EQ(lefts.size(), 3u);
+    // 1134 twips more on the back (600 dpi across): 472 or 473 pixels.
+    EXPECT_NEAR(lefts[1] - lefts[0], 1134 * 600 / 1440, 1);
+    EXPECT_EQ(lefts[2], lefts[0]);
+
+    engine.Duplex = rtdVertical;
+    text.PrintOptions = rtDontPrintWatermark;
+    watermarks.clear();
+    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 1), 1);
+    EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::LongSide);
+    EXPECT_TRUE(watermarks.empty());
+
+    // The printer's own settings stay with rtDoNotChangePrinterDefaults.
+    fake.printer().SelectPaper(gdi::test::FakePrinter::StandardPapers()[1]);
+    engine.Duplex = rtdSimplex;
+    text.PrintOptions = rtDoNotChangePrinterDefaults;
+    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 1), 1);
+    EXPECT_EQ(fake.printer().CurrentPaper().code, 1);
+    EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::LongSide);
+}
+
+TEST(PrinterWrapper, CopiesNameAndSelection) {
+    struct TCopyRecorder : gdi::test::FakePrinter {
+        std::vector<int32_t> set;
+        void SetCopies(int32_t copies) override {
+            set.push_back(copies);
+            FakePrinter::SetCopies(copies);
+        }
+    };
+    auto owned = std::make_unique<TCopyRecorder>();
+    TCopyRecorder& printer = *owned;
+    gdi::SetCurrentPrinter(std::move(owned));
+    TRtPrinterWrapper wrapper;
+    wrapper.SetCopies(3);
+    wrapper.SetCopies(3);  // the same count again: 1 first
+    EXPECT_EQ(printer.set, (std::vector<int32_t>{3, 1, 3}));
+    EXPECT_EQ(wrapper.GetPrinterName(), "Fake");
+    wrapper.SelectPrinter("gibt es nicht");
+    EXPECT_EQ(wrapper.GetPrinterName(), "Fake");
+    wrapper.SelectPrinter("pdf");  // case does not matter
+    EXPECT_EQ(wrapper.GetPrinterName(), gdi::PdfPrinterName());
+    wrapper.SetTitle("Brief");
+    EXPECT_EQ(wrapper.GetTitle(), "Brief");
+}
+
+TEST(PrintEngine, PageZoomOfTheFlags) {
+    struct Case {
+        uint32_t flags;
+        int32_t zoom;
+        int32_t expected;
+    };
+    // A rectangle of 400 x 300 pixels, a page part of 800 x 1200 at 100 %.
+    const Case cases[] = {
+        {0, 0, 100},                             // no zoom and no fit: 100 %
+        {0, 75, 75},                             // the given zoom
+        {rtppFitWidth, 75, 50},                  // 400 / 800
+        {rtppFitHeight, 75, 25},                 // 300 / 1200
+        {rtppFitWidth | rtppFitHeight, 0, 25},   // the smaller
+        {rtppFitWidth, 0, 50},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TRtPrinterEngine::PageZoom(c.flags, c.zoom, 400, 300, 800, 1200), c.expected) << c.flags << " " << c.zoom;
+    }
+    EXPECT_EQ(TRtPrinterEngine::PageZoom(rtppFitWidth, 50, 1, 300, 800, 1200), 100);  // a computed zoom below 1
+}
+
+// A page painted into a rectangle of a bitmap: its text inside the
+// rectangle only, the dotted frame around the text area, the screen view
+// of the text as it was.
+TEST(PrintEngine, PaintPageIntoARectangleOfAnyCanvas) {
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    const int32_t screenZoom = text.Zoom;
+    gdi::BitmapCanvas preview(600, 500, 96);
+    const gdi::Rect rect{100, 50, 400, 450};
+    TRtPrinterEngine engine;
+    int32_t events = 0;
+    engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t, int32_t, int32_t, int32_t) { ++events; };
+    ASSERT_TRUE(engine.PaintPage(text, preview, rect, 0, rtppWholePage | rtppFitWidth | rtppFitHeight | rtppFrame, 2));
+    EXPECT_EQ(events, 0);  // only with rtppEvents
+    const QImage image = preview.bitmap().image();
+    // Ink (text and frame) only inside the rectangle.
+    const auto inkOutside = [&](const QImage& picture) {
+        int32_t ink = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool inside = rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
+                if (!inside && picture.pixel(x, y) != qRgb(255, 255, 255)) ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkOutside(image), 0);
+    // The page fits the height: 400 pixels for 297 mm; the frame's left line
+    // one pixel before the left margin (1134 twips, about 31 pixels at that zoom).
+    const int32_t zoom = TRtPrinterEngine::PageZoom(rtppWholePage | rtppFitWidth | rtppFitHeight, 0, 300, 400,
+                                                    MulDiv(11906, 96, 1440), MulDiv(16838, 96, 1440));
+    const int32_t frameX = rect.left + MulDiv(1134, 96 * zoom, 1440 * 100) - 1;
+    int32_t frameDots = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        if (image.pixel(frameX, y) != qRgb(255, 255, 255)) ++frameDots;
+    }
+    EXPECT_GT(frameDots, 50);
+    EXPECT_EQ(text.Canvas(), &screen);
+    EXPECT_EQ(text.Zoom, screenZoom);
+    EXPECT_FALSE(engine.PaintPage(text, preview, rect, 100, 0, 4));  // no such page
+
+    // At 100 % the text area's corner is the rectangle's: "Seite 3" starts there, in black.
+    gdi::BitmapCanvas full(600, 500, 96);
+    ASSERT_TRUE(engine.PaintPage(text, full, rect, 100, rtppEvents, 3));
+    EXPECT_EQ(events, 1);
+    const QImage page = full.bitmap().image();
+    EXPECT_EQ(inkOutside(page), 0);
+    int32_t black = 0;
+    for (int y = rect.top; y < rect.top + 20; ++y) {
+        for (int x = rect.left; x < rect.left + 60; ++x) black += qGray(page.pixel(x, y)) < 80 ? 1 : 0;
+    }
+    EXPECT_GT(black, 20);
 }

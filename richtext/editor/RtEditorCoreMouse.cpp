@@ -1,0 +1,282 @@
+// The mouse side of the editor core: placing the cursor and selecting,
+// words, fields and links under a click, the right-button word event,
+// column borders of tables dragged with the mouse, and the pointer's shape.
+#include "richtext/editor/RtEditorCore.h"
+
+#include "richtext/model/TextOptions.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsVisibleLink(const TAttr& attr) { return attr.Has(afsHyperLink) && !attr.Has(afsHidden); }
+
+// The character index of a place, leaving the cursor where it was.
+int32_t IndexOfPlace(TRtEditText& t, TParagraph* par, TLine* line, int32_t offset) {
+    const TRtPosition saved = t.Cursor;
+    t.Cursor = {par, line, offset};
+    const int32_t index = t.GetCursorIndex();
+    t.Cursor = saved;
+    return index;
+}
+
+}  // namespace
+
+bool TRtEditorCore::HitChar(int32_t x, int32_t y, TParagraph*& par, TLine*& line, int32_t& index) {
+    TRtEditText& t = *text_;
+    par = nullptr;
+    line = nullptr;
+    const int32_t lx = ToLayout(x) - t.LeftInset;
+    if (!t.FindLineAtPos(par, line, lx, ToLayout(y) - t.TopInset + t.VertScroll) || !par || !line) return false;
+    index = t.CharIndexAtX(par, line, lx);
+    return true;
+}
+
+bool TRtEditorCore::PlacePoint(int32_t x, int32_t y, bool extend) {
+    TRtEditText& t = *text_;
+    if (!t.SetCursorFromPoint(ToLayout(x), ToLayout(y), true, false)) return false;
+    t.UpdateSelection(t.Cursor.par, t.Cursor.line, true, extend ? 1 : 0, t.Cursor.offset);
+    t.UpdateCaretPos();
+    return true;
+}
+
+bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!t.HasSelection()) return false;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const int32_t at = t.GetCursorIndex();
+    t.Cursor = saved;
+    int32_t start = 0, length = 0;
+    return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
+}
+
+int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const int32_t index = found ? t.GetCursorIndex() : -1;
+    t.Cursor = saved;
+    return index;
+}
+
+// ================= presses
+
+void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar()) return;
+    if (window_) window_->TakeFocus();
+    pressX_ = x;
+    pressY_ = y;
+    // The border is found again at the press: the text may have changed since the last move.
+    borderCell_ = doubleClick ? nullptr : ColumnBorderAt(x, y);
+    if (borderCell_) {
+        if (CanModify()) {
+            resizing_ = true;
+            resizeX_ = ToLayout(x) - t.LeftInset;
+            t.NewUndoGroup();
+            t.BeginUndoGroup();
+            return;
+        }
+        borderCell_ = nullptr;
+    }
+    if (!shift && !t.IsEmpty()) {
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        int32_t index = 0;
+        const bool onLink = OneClickHyperlink && HitChar(x, y, par, line, index) && index < int32_t(line->Length()) &&
+                            IsVisibleLink(t.AttrAt(line, index));
+        if ((doubleClick || onLink) && ClickAt(x, y, doubleClick && !noBlockMarking_)) return;
+    }
+    if (CaretDisabled) return;
+    extendSelection_ = shift;
+    if (shift && !t.HasSelection()) t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
+    selecting_ = true;
+    PlacePoint(x, y, extendSelection_);
+    t.NewUndoGroup();
+    ScrollAndRepaint();
+}
+
+// A press on a link fires the link event; a double click selects the word,
+// number, field, protected run or object under it. True when the press was
+// used up.
+bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
+    TRtEditText& t = *text_;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    if (!HitChar(x, y, par, line, index)) return false;
+    const bool beyond = index >= int32_t(line->Length());
+    if (beyond && !line->next) return false;
+    std::string text;
+    std::string target;
+    if (!beyond && OnHyperLink && t.CollectHyperlink({par, line, index}, text, target)) {
+        OnHyperLink(text, IndexOfPlace(t, par, line, index), target);
+        selecting_ = false;
+        return true;
+    }
+    if (!doubleClick) return false;
+    t.SelectWordAt(par, line, index);
+    UpdateInsertAttr();
+    pressX_ += 10;  // so that the release is not a click at the same place
+    selecting_ = false;
+    ScrollAndRepaint();
+    return true;
+}
+
+void TRtEditorCore::RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers) {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar()) return;
+    if (window_) window_->TakeFocus();
+    if (RightClickWord(x, y, modifiers)) return;
+    // A selection stays for the commands of a context menu.
+    if (t.HasSelection()) return;
+    t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    AfterMove();
+    ScrollAndRepaint();
+}
+
+bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers) {
+    TRtEditText& t = *text_;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    if (!OnMouseDownRight || !HitChar(x, y, par, line, index)) return false;
+    const char* chars = line->Text();
+    const int32_t length = int32_t(line->Length());
+    int32_t start = std::min(index, length);
+    if (start < length && !IsWordDelimiter(chars[start])) {
+        while (start > 0 && !IsWordDelimiter(chars[start - 1])) --start;
+    }
+    int32_t end = start;
+    while (end < length && !IsWordDelimiter(chars[end])) ++end;
+    TAttr attr = t.CurrentAttr;
+    if (line->HasAttrs() && start < length) {
+        const bool marker = t.AttrAt(line, start).Has(afsIsInsertpoint) && start + 1 < length;
+        attr = t.AttrAt(line, marker ? start + 1 : start);
+    }
+    const std::string word(chars + start, chars + end);
+    TAttr newAttr = attr;
+    std::string newWord = word;
+    OnMouseDownRight(newAttr, newWord, IndexOfPlace(t, par, line, start), x, y, modifiers);
+    if (newWord == word && newAttr == attr) return true;
+    if (t.ReadOnly) return true;
+    const int32_t from = TRtRTFText::OffsetInParagraph(par, line, start);
+    if (newWord.size() > 255) newWord.resize(255);
+    if (t.SelStart.par == par || t.SelEnd.par == par) t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+    t.ReplaceParText(par, from, from + (end - start), newWord, newAttr);
+    ReformatAll(true);
+    ScrollAndRepaint();
+    Changed();
+    return true;
+}
+
+void TRtEditorCore::SetNoBlockMarking(bool on) {
+    if (on != noBlockMarking_) CancelSelection();
+    noBlockMarking_ = on;
+    Invalidate();
+}
+
+// ================= moves and releases
+
+void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
+    if (resizing_) {
+        ResizeColumnTo(x, ctrl);
+        return;
+    }
+    if (!selecting_) {
+        UpdateMouseShape(x, y);
+        return;
+    }
+    PlacePoint(x, y, !noBlockMarking_);
+    if (noBlockMarking_) CancelSelection();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
+    if (resizing_) {
+        EndColumnResize();
+        UpdateMouseShape(x, y);
+        return;
+    }
+    if (!selecting_) return;
+    selecting_ = false;
+    if (x == pressX_ && y == pressY_ && !shift) {
+        CancelSelection();
+        text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+        text_->UpdateCaretPos();
+    }
+    UpdateInsertAttr();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::UpdateMouseShape(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    borderCell_ = ColumnBorderAt(x, y);
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    if (OutsidePage(x)) {
+        shape_ = TRtMouseShape::Arrow;
+    } else if (borderCell_) {
+        shape_ = TRtMouseShape::ColumnBorder;
+    } else if (DragAndDropSupport && PointInSelection(x, y)) {
+        shape_ = TRtMouseShape::Arrow;
+    } else if (HitChar(x, y, par, line, index) && index < int32_t(line->Length()) && IsVisibleLink(t.AttrAt(line, index))) {
+        shape_ = TRtMouseShape::Hyperlink;
+    } else {
+        shape_ = TRtMouseShape::Text;
+    }
+}
+
+// In the page views the arrow shows left and right of the page.
+bool TRtEditorCore::OutsidePage(int32_t x) const {
+    const TRtEditText& t = *text_;
+    if (t.LayoutFlags != rtlayLayout && t.LayoutFlags != rtlayFullLayout) return false;
+    const int32_t lx = t.UnscaleByZoom(x);
+    const int32_t pageLeft = t.LeftInset + t.EditorPageGap + t.HorzScroll;
+    return lx < pageLeft || lx > pageLeft + t.Header().PageWidthPx;
+}
+
+// ================= table columns
+
+TParagraph* TRtEditorCore::ColumnBorderAt(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    if (!t.HasEditOption(rtTableColumnResizing) && !t.HasEditOption(rtTableOneCellResizing)) return nullptr;
+    const int32_t tolerance = std::max(2, ToLayout(1));
+    const int32_t lx = ToLayout(x) - t.LeftInset;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    if (!t.FindLineAtPos(par, line, lx - tolerance, ToLayout(y) - t.TopInset + t.VertScroll) || !par) return nullptr;
+    if (!par->IsCell() || !par->Has(pfNextCell) || !par->next || !par->next->IsCell()) return nullptr;
+    const int32_t right = t.GetParRight(par, true);
+    const int32_t nextLeft = t.GetParLeft(par->next, true);
+    return lx > right - tolerance && lx < nextLeft + tolerance ? par : nullptr;
+}
+
+void TRtEditorCore::ResizeColumnTo(int32_t x, bool ctrl) {
+    TRtEditText& t = *text_;
+    TParagraph* cell = borderCell_;
+    const int32_t lx = ToLayout(x) - t.LeftInset;
+    const int32_t width = t.GetParRight(cell, true) - t.GetParLeft(cell, true);
+    const int32_t newWidth = width + lx - resizeX_;
+    if (newWidth < 2 * std::max(t.OnePixel, t.LastBorderSpacing)) {
+        resizeX_ = lx;
+        return;
+    }
+    const bool allRows = !ctrl && !t.HasEditOption(rtTableOneCellResizing);
+    t.ResizeTableColumn(cell, newWidth, allRows);
+    resizeX_ += t.GetParRight(cell, true) - t.GetParLeft(cell, true) - width;
+    Invalidate();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::EndColumnResize() {
+    TRtEditText& t = *text_;
+    resizing_ = false;
+    borderCell_ = nullptr;
+    t.EndUndoGroup();
+    t.NewUndoGroup();
+    t.UpdateCaretPos();
+    Changed();
+}

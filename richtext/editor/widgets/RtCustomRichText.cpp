@@ -1,0 +1,346 @@
+#include "richtext/editor/widgets/RtCustomRichText.h"
+
+#include "foundation/Localizer.h"
+#include "foundation/Rounding.h"
+#include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "richtext/model/TextHeader.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The load or save format for a while.
+class TFormatFor {
+public:
+    TFormatFor(std::string& format, const std::string& value) : format_(format), saved_(format) { format_ = value; }
+    ~TFormatFor() { format_ = saved_; }
+    TFormatFor(const TFormatFor&) = delete;
+    TFormatFor& operator=(const TFormatFor&) = delete;
+
+private:
+    std::string& format_;
+    std::string saved_;
+};
+
+bool IsPlainFormat(const std::string& format) { return QString::fromStdString(format).compare("ANSI", Qt::CaseInsensitive) == 0; }
+
+// The program's message, then the cause in the reader's or writer's words.
+QString WithCause(const QString& message, const std::exception& e) {
+    return message + QStringLiteral("\n") + QString::fromLocal8Bit(e.what());
+}
+
+// Twips of tenths of a millimetre.
+int32_t TenthMMToTwips(int32_t tenths) { return Round(tenths * 1440.0L / 254.0L); }
+
+}  // namespace
+
+TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent) {
+    TRtCommandDispatcher& c = Commands();
+    c.OnNewFile = [this] {
+        if (AskSaveChanges()) Clear();
+    };
+    c.OnOpenFile = [this] { OpenDialog(); };
+    c.OnSaveFileAs = [this] { SaveAsDialog(); };
+    c.OnCloseFile = [this] {
+        Save();
+        if (IOResult() == 0) Clear();
+    };
+    c.OnPrinterSetup = [this] { PrinterSetup(); };
+    c.OnPrintDialog = [this] { PrintDialog(); };
+    c.OnCheckedChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
+    c.OnEnabledChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
+    Core().OnSelectionChange = [this] { UpdateCommandStates(); };
+    const auto previousChange = Core().OnChange;
+    Core().OnChange = [this, previousChange] {
+        if (previousChange) previousChange();
+        UpdateCommandStates();
+    };
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
+    }
+    UpdateCommandStates();
+}
+
+void TRtCustomRichText::UpdateCommandStates() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    Commands().UpdateEditState(!ReadOnly() && clipboard && Core().CanPasteFrom(clipboard->mimeData()));
+    Commands().RefreshCheckedStates();
+}
+
+void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
+    TRtCustomRtfEdit::keyPressEvent(event);
+    UpdateCommandStates();
+}
+
+void TRtCustomRichText::inputMethodEvent(QInputMethodEvent* event) {
+    TRtCustomRtfEdit::inputMethodEvent(event);
+    UpdateCommandStates();
+}
+
+void TRtCustomRichText::mouseReleaseEvent(QMouseEvent* event) {
+    TRtCustomRtfEdit::mouseReleaseEvent(event);
+    UpdateCommandStates();
+}
+
+void TRtCustomRichText::SetFileName(const QString& name) {
+    if (fileName_ == name) return;
+    fileName_ = name;
+    Text().FileName = name.toStdString();
+    emit ChangeLastFilename();
+}
+
+// ================= file commands
+
+void TRtCustomRichText::Clear() {
+    Core().Clear();
+    SetFileName({});
+    Core().ScrollAndRepaint();
+    Core().SetModified(false);
+    emit Changed();
+}
+
+int32_t TRtCustomRichText::LoadFilterIndex() { return IsPlainFormat(Core().TextLoadFormat()) ? 2 : 1; }
+int32_t TRtCustomRichText::SaveFilterIndex() { return IsPlainFormat(Core().TextSaveFormat()) ? 2 : 1; }
+
+bool TRtCustomRichText::OpenDialog() {
+    if (ReadOnly() || openDialogBusy_) return false;
+    SetIOResult(kRtIORefused);
+    if (!Core().CanEdit()) return false;
+    // Reading a file replaces the text: its changes are saved or dropped first.
+    if (!AskSaveChanges()) return false;
+    openDialogBusy_ = true;
+    bool loaded = false;
+    try {
+        TRtFileChoice choice{InitialDir, LoadFilterIndex()};
+        if (AskOpenFile(choice)) {
+            loaded = LoadFromFile(choice.fileName);
+        } else {
+            SetIOResult(kRtIOCancelled);
+        }
+    } catch (...) {
+        openDialogBusy_ = false;
+        throw;
+    }
+    openDialogBusy_ = false;
+    Core().ScrollAndRepaint();
+    return loaded;
+}
+
+bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
+    // The text as it was, for a file that cannot be read.
+    std::string before;
+    {
+        TFormatFor rtf(Text().TextSaveFormat, "RTF");
+        before = Core().GetText();
+    }
+    const bool wasModified = Core().Modified();
+    QString error;
+    Core().BeginUpdate();
+    try {
+        Core().Clear();
+        Text().LoadFromFile(fileName.toStdString());
+        if (Text().LastIOResult != 0) error = LocalizedFormat("IDS_RTCANNOTREAD", {fileName});
+    } catch (const std::exception& e) {
+        error = WithCause(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}), e);
+    }
+    Core().EndUpdate();
+    if (!error.isEmpty()) {
+        {
+            TFormatFor rtf(Text().TextLoadFormat, "RTF");
+            Core().SetText(before);
+        }
+        Core().SetModified(wasModified);
+        SetIOResult(kRtIOFailed);
+        ShowFileError(error);
+        return false;
+    }
+    SetFileName(fileName);
+    Text().SetCursorToIndex(0);
+    Core().ScrollVertTo(0);
+    Core().ScrollHorzTo(0);
+    Core().ScrollAndRepaint();
+    Core().SetModified(false);
+    emit Changed();
+    return true;
+}
+
+bool TRtCustomRichText::ReadFile(const QString& fileName) {
+    if (!Core().CanEdit()) return false;
+    try {
+        Text().LoadFromFile(fileName.toStdString());
+    } catch (const std::exception& e) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(WithCause(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}), e));
+        Core().ReformatAll(true);
+        return false;
+    }
+    const bool read = Text().LastIOResult == 0;
+    if (read) SetFileName(fileName);
+    Core().ReformatAll(true);
+    Core().ScrollAndRepaint();
+    Core().Changed();
+    return read;
+}
+
+bool TRtCustomRichText::SaveToFile(const QString& fileName) {
+    try {
+        Text().SaveToFile(fileName.toStdString());
+    } catch (const std::exception& e) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(WithCause(LocalizedFormat("IDS_RTCANNOTWRITE", {fileName}), e));
+        return false;
+    }
+    if (Text().LastIOResult != 0) return false;
+    SetFileName(fileName);
+    return true;
+}
+
+QString TRtCustomRichText::SaveAsDialog() {
+    TRtFileChoice choice{InitialDir.isEmpty() ? fileName_ : QFileInfo(fileName_).fileName(), SaveFilterIndex()};
+    if (!InitialDir.isEmpty() && !choice.fileName.isEmpty()) choice.fileName = InitialDir + QStringLiteral("/") + choice.fileName;
+    if (!AskSaveFile(choice)) {
+        SetIOResult(kRtIOCancelled);
+        return {};
+    }
+    QString name = choice.fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += choice.filterIndex == 2 ? QStringLiteral(".TXT") : QStringLiteral(".RTF");
+    if (!SaveToFile(name)) return {};
+    Core().SetModified(false);
+    return name;
+}
+
+void TRtCustomRichText::Save() {
+    if (fileName_.isEmpty()) {
+        SaveAsDialog();
+    } else if (SaveToFile(fileName_)) {
+        Core().SetModified(false);
+    }
+}
+
+bool TRtCustomRichText::AskSaveChanges() {
+    if (!Core().Modified()) {
+        SetIOResult(0);
+        return true;
+    }
+    switch (AskSaveChangedText()) {
+    case TRtSaveAnswer::Yes: Save(); break;
+    case TRtSaveAnswer::No:
+        // The changes are dropped on purpose: the caller goes on.
+        Core().SetModified(false);
+        SetIOResult(0);
+        break;
+    case TRtSaveAnswer::Cancel: SetIOResult(kRtIOCancelled); break;
+    }
+    return IOResult() == 0;
+}
+
+// ================= print commands
+
+bool TRtCustomRichText::PrintDialog() {
+    TRtPrintChoice choice;
+    choice.printer = printer_.GetPrinterName();
+    choice.pageCount = std::max(1, Text().PageCount);
+    choice.toPage = choice.pageCount;
+    if (!AskPrint(choice)) {
+        SetIOResult(kRtIOCancelled);
+        return false;
+    }
+    if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
+    gdi::Printer& printer = printer_.Printer();
+    if (!choice.outputFile.empty()) printer.SetOutputFile(choice.outputFile);
+    TRtPrinterEngine& engine = Core().PrintParameter();
+    const int32_t copies = engine.NumberOfCopies;
+    const bool collate = engine.Collate;
+    engine.PageRange = rtrAllPages;
+    engine.NumberOfCopies = std::max(1, choice.copies);
+    engine.Collate = choice.collate;
+    int32_t printed = 0;
+    try {
+        printed = choice.pageRange ? Core().PrintPages(printer, choice.fromPage, choice.toPage)
+                                   : Core().PrintPages(printer, 1, choice.pageCount);
+    } catch (const std::exception& e) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(WithCause(LocalizedText("IDS_RTPRINTFAILED"), e));
+    }
+    engine.NumberOfCopies = copies;
+    engine.Collate = collate;
+    return printed > 0;
+}
+
+bool TRtCustomRichText::PrinterSetup() {
+    const TTextHeader& h = Text().Header();
+    const bool wasLandscape = h.Landscape();
+    {
+        gdi::Printer& printer = printer_.Printer();
+        Core().PrintParameter().PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), wasLandscape,
+                                                   Text().PrintOptions);
+    }
+    TRtPrinterSetupChoice choice{printer_.GetPrinterName(), printer_.Printer().CurrentPaper(), wasLandscape};
+    if (!AskPrinterSetup(choice)) {
+        SetIOResult(kRtIOCancelled);
+        return false;
+    }
+    if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
+    gdi::Printer& printer = printer_.Printer();
+    if (!printer.SelectPaper(choice.paper)) {
+        printer.SetCustomPaper(choice.paper.name, choice.paper.width / 10.0, choice.paper.height / 10.0);
+    }
+    printer.SetOrientation(choice.landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
+    Core().PaperDefs().ReadPaperDefinitions(&printer);
+    TakePageSizeFromPrinter(wasLandscape, choice.landscape);
+    SetIOResult(0);
+    return true;
+}
+
+// The page takes the size of the printer's paper: a paper of the user's own
+// by its size, another by the paper definition of its code.
+void TRtCustomRichText::TakePageSizeFromPrinter(bool wasLandscape, bool landscape) {
+    const gdi::PaperInfo paper = printer_.Printer().CurrentPaper();
+    int32_t width = TenthMMToTwips(paper.width);
+    int32_t height = TenthMMToTwips(paper.height);
+    const TRtPaperDefinitionCollection& defs = Core().PaperDefs();
+    if (const int32_t index = paper.code != 0 ? defs.IndexOfCode(paper.code) : -1; index >= 0) {
+        width = defs.GetItem(index).Width;
+        height = defs.GetItem(index).Height;
+    }
+    if (width <= 0 || height <= 0) return;
+    Core().BeginUpdate();
+    try {
+        TTextHeader& h = Text().Header();
+        h.BeginUpdate();
+        h.SetPageWidth(width);
+        h.SetPageHeight(height);
+        if (landscape != wasLandscape) h.SetLandscape(landscape);
+        h.EndUpdate();
+    } catch (...) {
+        Core().EndUpdate();
+        throw;
+    }
+    Core().EndUpdate();
+    Core().ScrollAndRepaint();
+    Core().Changed();
+}
+
+// ================= finding
+
+bool TRtCustomRichText::SelectFoundTextAt(int32_t& x, int32_t& y) {
+    x = Core().ToLayout(x);
+    const bool selected = Core().SelectFoundText();
+    y = Core().GetFoundTextScreenPos();
+    Core().SetFoundFlag();
+    return selected;
+}
+
+// ================= the windows
+
+bool TRtCustomRichText::AskOpenFile(TRtFileChoice& choice) { return AskRichTextOpenFile(this, choice); }
+bool TRtCustomRichText::AskSaveFile(TRtFileChoice& choice) { return AskRichTextSaveFile(this, choice); }
+TRtSaveAnswer TRtCustomRichText::AskSaveChangedText() { return AskRichTextSaveChanges(this); }
+bool TRtCustomRichText::AskPrint(TRtPrintChoice& choice) { return AskRichTextPrint(this, choice); }
+bool TRtCustomRichText::AskPrinterSetup(TRtPrinterSetupChoice& choice) { return AskRichTextPrinterSetup(this, choice); }
+void TRtCustomRichText::ShowFileError(const QString& message) { ShowRichTextError(this, message); }

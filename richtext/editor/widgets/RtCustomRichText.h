@@ -1,0 +1,133 @@
+#pragma once
+// TRtCustomRichText: the rich-text component, the editor control with a
+// remembered file name and its file and print commands: new, open, save,
+// save as and close (each asking whether to save a changed text first), the
+// printer set-up and the print dialog. The dispatcher's file group and its
+// print commands run them. Files are read and written by the text's own
+// readers and writers, chosen by the file's extension or the load and save
+// formats. The windows are asked through virtual functions, so that a
+// component without a user (the tests, a hidden converter) answers itself.
+//
+// The I/O result (IOResult) tells how the last file or print command ended:
+// 0 done, 1 cancelled by the user, 4 refused, 5 failed.
+
+#include "platform/printer/Printer.h"
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/print/RtPrinterWrapper.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <string>
+
+// A file chosen in an open or save window; the filter 1 RTF, 2 plain text, 3 all files.
+struct TRtFileChoice {
+    QString fileName;
+    int32_t filterIndex = 1;
+};
+
+// What the print window asks: the printer, all pages or a range of them,
+// copies and whether copies come as whole sets; the file of the PDF printer.
+struct TRtPrintChoice {
+    std::string printer;
+    std::string outputFile;
+    bool pageRange = false;
+    int32_t fromPage = 1;
+    int32_t toPage = 1;
+    int32_t pageCount = 1;
+    int32_t copies = 1;
+    bool collate = true;
+};
+
+// What the printer set-up window asks: the printer, its paper and the orientation.
+struct TRtPrinterSetupChoice {
+    std::string printer;
+    gdi::PaperInfo paper;
+    bool landscape = false;
+};
+
+// The answer to the question whether to save a changed text.
+enum class TRtSaveAnswer { Yes, No, Cancel };
+
+constexpr int32_t kRtIOCancelled = 1;
+constexpr int32_t kRtIORefused = 4;
+constexpr int32_t kRtIOFailed = 5;
+
+class TRtCustomRichText : public TRtCustomRtfEdit {
+    Q_OBJECT
+public:
+    explicit TRtCustomRichText(QWidget* parent = nullptr);
+
+    // The folder the file windows start in.
+    QString InitialDir;
+    // The file the text was read from or saved to last; empty for a new text.
+    const QString& FileName() const { return fileName_; }
+    int32_t IOResult() { return Text().LastIOResult; }
+
+    // ================= file commands
+    // A new, empty text without a file name.
+    void Clear();
+    // Asks for a file and reads it in place of the text; false when nothing
+    // was read (refused while read-only or while the window is open already).
+    bool OpenDialog();
+    // Asks for a file name and saves the text under it; the name, empty when
+    // nothing was saved.
+    QString SaveAsDialog();
+    // Saves under the remembered name, else asks for one.
+    void Save();
+    // When the text changed, asks whether to save it: Yes saves, No drops
+    // the changes, Cancel keeps them. True when the caller may go on.
+    bool AskSaveChanges();
+    // The text of the file in place of the text; false (the text as it was,
+    // the user told) when it cannot be read.
+    bool LoadFromFile(const QString& fileName);
+    // The file read in at the cursor.
+    bool ReadFile(const QString& fileName);
+    bool SaveToFile(const QString& fileName);
+
+    // ================= print commands
+    // Asks for the printer, pages and copies and prints; true when a page was printed.
+    bool PrintDialog();
+    // Asks for the printer, paper and orientation; the page takes the paper's size.
+    bool PrinterSetup();
+    TRtPrinterWrapper& PrinterWrapper() { return printer_; }
+
+    // The enabled and pressed commands as the text, its selection, its undo
+    // steps and the clipboard are now; runs after keys, clicks and changes.
+    void UpdateCommandStates();
+
+    // ================= finding
+    // Selects the word found last (as SelectFoundText) and answers in y the
+    // window y below its line, in x the window x given in layout units.
+    bool SelectFoundTextAt(int32_t& x, int32_t& y);
+
+signals:
+    void ChangeLastFilename();
+    // A command was enabled, disabled, pressed or released.
+    void CommandStateChanged();
+
+protected:
+    // After keys and clicks the pressed commands follow the cursor.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The windows; false or Cancel when the user cancels.
+    virtual bool AskOpenFile(TRtFileChoice& choice);
+    virtual bool AskSaveFile(TRtFileChoice& choice);
+    virtual TRtSaveAnswer AskSaveChangedText();
+    virtual bool AskPrint(TRtPrintChoice& choice);
+    virtual bool AskPrinterSetup(TRtPrinterSetupChoice& choice);
+    // Tells the user why a file could not be read or written.
+    virtual void ShowFileError(const QString& message);
+
+private:
+    QString fileName_;
+    bool openDialogBusy_ = false;
+    TRtPrinterWrapper printer_;
+
+    void SetFileName(const QString& name);
+    void SetIOResult(int32_t result) { Text().LastIOResult = result; }
+    int32_t LoadFilterIndex();
+    int32_t SaveFilterIndex();
+    void TakePageSizeFromPrinter(bool wasLandscape, bool landscape);
+};

@@ -1,0 +1,254 @@
+#include "richtext/editor/widgets/RtPrintDialogs.h"
+
+#include "foundation/Localizer.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QDialogButtonBox* OkCancel(QDialog* dialog, const char* okKey) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(LocalizedText(okKey));
+    buttons->button(QDialogButtonBox::Cancel)->setText(LocalizedText("IDS_RTPRINTCANCEL"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+// The printers of the system and the PDF printer, the named one chosen (and
+// put first when the system does not list it).
+void FillPrinters(QComboBox* box, const std::string& current, std::vector<bool>* isPdf) {
+    bool listed = false;
+    for (const gdi::PrinterInfo& info : gdi::AvailablePrinters()) {
+        box->addItem(QString::fromStdString(info.name), QString::fromStdString(info.name));
+        if (isPdf) isPdf->push_back(info.isPdf);
+        if (info.name != current) continue;
+        box->setCurrentIndex(box->count() - 1);
+        listed = true;
+    }
+    if (listed || current.empty()) return;
+    box->insertItem(0, QString::fromStdString(current), QString::fromStdString(current));
+    if (isPdf) isPdf->insert(isPdf->begin(), false);
+    box->setCurrentIndex(0);
+}
+
+// Filters of the file windows in the order of the filter index (1 RTF, 2 text, 3 all).
+QString FileFilters() {
+    return LocalizedText("IDS_RTFILTERRTF") + QStringLiteral(";;") + LocalizedText("IDS_RTFILTERTXT") +
+           QStringLiteral(";;") + LocalizedText("IDS_RTFILTERALL");
+}
+
+bool AskFile(QWidget* parent, TRtFileChoice& choice, bool save) {
+    QFileDialog dialog(parent, LocalizedText(save ? "IDS_RTSAVEASCAPTION" : "IDS_RTOPENCAPTION"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = FileFilters().split(QStringLiteral(";;"));
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(std::clamp(choice.filterIndex, 1, int32_t(filters.size())) - 1));
+    const QFileInfo start(choice.fileName);
+    if (start.isDir()) {
+        dialog.setDirectory(start.filePath());
+    } else if (!choice.fileName.isEmpty()) {
+        if (!start.path().isEmpty()) dialog.setDirectory(start.path());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    choice.fileName = dialog.selectedFiles().constFirst();
+    choice.filterIndex = int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (choice.filterIndex < 1) choice.filterIndex = 1;
+    return true;
+}
+
+}  // namespace
+
+// ================= print window
+
+TRtPrintDialog::TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice) : QDialog(parent), choice_(choice) {
+    setWindowTitle(LocalizedText("IDS_RTPRINTCAPTION"));
+    printers_ = new QComboBox(this);
+    FillPrinters(printers_, choice.printer, &isPdf_);
+
+    auto* range = new QGroupBox(LocalizedText("IDS_RTPRINTRANGE"), this);
+    allPages_ = new QRadioButton(LocalizedText("IDS_RTPRINTALLPAGES"), range);
+    pageRange_ = new QRadioButton(LocalizedText("IDS_RTPRINTPAGES"), range);
+    from_ = new QSpinBox(range);
+    to_ = new QSpinBox(range);
+    for (QSpinBox* box : {from_, to_}) box->setRange(1, std::max(1, choice.pageCount));
+    from_->setValue(choice.fromPage);
+    to_->setValue(choice.toPage);
+    (choice.pageRange ? pageRange_ : allPages_)->setChecked(true);
+    auto* pagesRow = new QHBoxLayout;
+    pagesRow->addWidget(pageRange_);
+    pagesRow->addWidget(from_);
+    pagesRow->addWidget(new QLabel(LocalizedText("IDS_RTPRINTTO"), range));
+    pagesRow->addWidget(to_);
+    pagesRow->addStretch();
+    auto* rangeLayout = new QVBoxLayout(range);
+    rangeLayout->addWidget(allPages_);
+    rangeLayout->addLayout(pagesRow);
+    // Typing a page number means printing those pages.
+    for (QSpinBox* box : {from_, to_}) {
+        connect(box, &QSpinBox::valueChanged, this, [this] { pageRange_->setChecked(true); });
+    }
+
+    copies_ = new QSpinBox(this);
+    copies_->setRange(1, 999);
+    copies_->setValue(choice.copies);
+    collate_ = new QCheckBox(LocalizedText("IDS_RTPRINTCOLLATE"), this);
+    collate_->setChecked(choice.collate);
+
+    auto* form = new QFormLayout;
+    form->addRow(LocalizedText("IDS_RTPRINTPRINTER"), printers_);
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(copies_);
+    copiesRow->addWidget(collate_);
+    copiesRow->addStretch();
+    form->addRow(LocalizedText("IDS_RTPRINTCOPIES"), copiesRow);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(range);
+    layout->addWidget(OkCancel(this, "IDS_RTPRINTOK"));
+}
+
+TRtPrintChoice TRtPrintDialog::Choice() const {
+    TRtPrintChoice c = choice_;
+    c.printer = printers_->currentData().toString().toStdString();
+    c.pageRange = pageRange_->isChecked();
+    c.fromPage = std::min(from_->value(), to_->value());
+    c.toPage = std::max(from_->value(), to_->value());
+    c.copies = copies_->value();
+    c.collate = collate_->isChecked();
+    return c;
+}
+
+bool TRtPrintDialog::PdfChosen() const {
+    const int index = printers_->currentIndex();
+    return index >= 0 && size_t(index) < isPdf_.size() && isPdf_[size_t(index)];
+}
+
+// ================= printer set-up
+
+TRtPrinterSetupDialog::TRtPrinterSetupDialog(QWidget* parent, const TRtPrinterSetupChoice& choice)
+    : QDialog(parent), first_(choice) {
+    setWindowTitle(LocalizedText("IDS_RTSETUPCAPTION"));
+    printers_ = new QComboBox(this);
+    FillPrinters(printers_, choice.printer, nullptr);
+    papers_ = new QComboBox(this);
+    auto* orientation = new QGroupBox(LocalizedText("IDS_RTSETUPORIENTATION"), this);
+    portrait_ = new QRadioButton(LocalizedText("IDS_RTSETUPPORTRAIT"), orientation);
+    landscape_ = new QRadioButton(LocalizedText("IDS_RTSETUPLANDSCAPE"), orientation);
+    (choice.landscape ? landscape_ : portrait_)->setChecked(true);
+    auto* orientationLayout = new QHBoxLayout(orientation);
+    orientationLayout->addWidget(portrait_);
+    orientationLayout->addWidget(landscape_);
+    FillPapers(choice.paper);
+    connect(printers_, &QComboBox::currentIndexChanged, this, [this] { PrinterChosen(); });
+
+    auto* form = new QFormLayout;
+    form->addRow(LocalizedText("IDS_RTPRINTPRINTER"), printers_);
+    form->addRow(LocalizedText("IDS_RTSETUPPAPER"), papers_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(orientation);
+    layout->addWidget(OkCancel(this, "IDS_RTSETUPOK"));
+}
+
+// The current printer's papers; a paper of the user's own is offered besides them.
+void TRtPrinterSetupDialog::FillPapers(const gdi::PaperInfo& wanted) {
+    papers_->clear();
+    paperList_ = gdi::CurrentPrinter().Papers();
+    int chosen = -1;
+    for (size_t i = 0; i < paperList_.size(); ++i) {
+        if (paperList_[i].key == wanted.key && !wanted.key.empty()) chosen = int(i);
+    }
+    if (chosen < 0 && wanted.width > 0 && wanted.height > 0) {
+        paperList_.push_back(wanted);
+        chosen = int(paperList_.size()) - 1;
+    }
+    for (const gdi::PaperInfo& paper : paperList_) {
+        const QString name = paper.name.empty() ? LocalizedText("IDS_RTSETUPOWNPAPER") : QString::fromStdString(paper.name);
+        papers_->addItem(QStringLiteral("%1 (%2 x %3 mm)").arg(name).arg(paper.width / 10.0).arg(paper.height / 10.0));
+    }
+    papers_->setCurrentIndex(std::max(chosen, 0));
+}
+
+void TRtPrinterSetupDialog::PrinterChosen() {
+    const std::string name = printers_->currentData().toString().toStdString();
+    if (name.empty() || !gdi::SelectPrinter(name)) return;
+    const int index = papers_->currentIndex();
+    const gdi::PaperInfo before = index >= 0 && size_t(index) < paperList_.size() ? paperList_[size_t(index)] : gdi::PaperInfo{};
+    FillPapers(before);
+}
+
+TRtPrinterSetupChoice TRtPrinterSetupDialog::Choice() const {
+    TRtPrinterSetupChoice c;
+    c.printer = printers_->currentData().toString().toStdString();
+    const int index = papers_->currentIndex();
+    if (index >= 0 && size_t(index) < paperList_.size()) c.paper = paperList_[size_t(index)];
+    c.landscape = landscape_->isChecked();
+    return c;
+}
+
+void TRtPrinterSetupDialog::done(int result) {
+    if (result != Accepted && Choice().printer != first_.printer) gdi::SelectPrinter(first_.printer);
+    QDialog::done(result);
+}
+
+// ================= the component's questions
+
+bool AskRichTextOpenFile(QWidget* parent, TRtFileChoice& choice) { return AskFile(parent, choice, false); }
+bool AskRichTextSaveFile(QWidget* parent, TRtFileChoice& choice) { return AskFile(parent, choice, true); }
+
+TRtSaveAnswer AskRichTextSaveChanges(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), LocalizedText("IDS_RTSAVECHANGED"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return TRtSaveAnswer::Yes;
+    case QMessageBox::No: return TRtSaveAnswer::No;
+    default: return TRtSaveAnswer::Cancel;
+    }
+}
+
+bool AskRichTextPrint(QWidget* parent, TRtPrintChoice& choice) {
+    TRtPrintDialog dialog(parent, choice);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    TRtPrintChoice chosen = dialog.Choice();
+    if (dialog.PdfChosen()) {
+        const QString file = QFileDialog::getSaveFileName(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {},
+                                                          LocalizedText("IDS_RTFILTERPDF"), nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+        if (file.isEmpty()) return false;
+        chosen.outputFile = file.toStdString();
+    }
+    choice = chosen;
+    return true;
+}
+
+bool AskRichTextPrinterSetup(QWidget* parent, TRtPrinterSetupChoice& choice) {
+    TRtPrinterSetupDialog dialog(parent, choice);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.Choice();
+    return true;
+}
+
+void ShowRichTextError(QWidget* parent, const QString& message) {
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), message);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// TRtPrinterWrapper: the one door through which the rich-text component
+// reaches the printer: the current printer of the platform, asked anew for
+// every call, so that a printer chosen elsewhere in the program is the one
+// the text prints on. The job title is kept here until the job begins.
+
+#include "platform/printer/Printer.h"
+
+#include <cstdint>
+#include <string>
+
+class TRtPrinterWrapper {
+public:
+    virtual ~TRtPrinterWrapper() = default;
+
+    // The title of the next job.
+    virtual void SetTitle(const std::string& title) { title_ = title; }
+    virtual std::string GetTitle() const { return title_; }
+    virtual gdi::Canvas& GetCanvas() { return Printer().GetCanvas(); }
+    virtual int32_t GetCopies() const { return Printer().Copies(); }
+    // Sets the count even when the printer has it already (1 first), so that
+    // a driver that keeps copies per job takes it again.
+    virtual void SetCopies(int32_t copies);
+    // Empty when there is no printer.
+    virtual std::string GetPrinterName() const;
+    // Makes the printer of the name current (case does not matter); nothing
+    // when there is none of that name.
+    virtual void SelectPrinter(const std::string& name);
+    virtual gdi::PageOrientation GetOrientation() const { return Printer().Orientation(); }
+    virtual void SetOrientation(gdi::PageOrientation orientation) { Printer().SetOrientation(orientation); }
+    // Who the printer is and what it is set to, and putting settings back.
+    virtual gdi::PrinterIdentity GetPrinter() const { return Printer().Identity(); }
+    virtual gdi::PrinterSettings GetSettings() const { return Printer().Settings(); }
+    virtual void SetSettings(const gdi::PrinterSettings& settings) { Printer().ApplySettings(settings); }
+    virtual bool IsPrinting() const { return Printer().Printing(); }
+    // The printable area in printer pixels.
+    virtual int32_t GetPageWidth() const { return Printer().Caps().horzRes; }
+    virtual int32_t GetPageHeight() const { return Printer().Caps().vertRes; }
+    virtual bool IsAborted() const { return Printer().Aborted(); }
+    virtual void NewPage() { Printer().NewPage(); }
+    virtual bool BeginDoc() { return Printer().BeginDoc(title_); }
+    virtual bool EndDoc() { return Printer().EndDoc(); }
+
+    gdi::Printer& Printer() const { return gdi::CurrentPrinter(); }
+
+private:
+    std::string title_;
+};

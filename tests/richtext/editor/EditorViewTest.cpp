@@ -1,0 +1,341 @@
+// The view properties of the editor control: zoom reaching the painted
+// picture, layout modes, font resizing, page offsets, edit-box modes, the
+// length limit and the scroll bars a box may show.
+#include "EditorFixture.h"
+
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The width of the painted (dark) pixels of the view.
+int InkWidth(TRtCustomRtfEdit& edit) {
+    const QImage image = edit.Grab();
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right - left + 1;
+}
+
+}  // namespace
+
+TEST(EditorView, EveryZoomChangeReachesThePaintedText) {
+    TShownEditor e;
+    e.edit.Core().TypeChars("Zoom");
+    e.edit.Core().CancelSelection();
+    e.edit.clearFocus();  // no caret in the picture
+    const int atHundred = InkWidth(e.edit);
+    e.edit.SetZooming(200);
+    EXPECT_NEAR(InkWidth(e.edit), 2 * atHundred, atHundred / 5);
+    e.edit.SetZooming(50);
+    EXPECT_NEAR(InkWidth(e.edit), atHundred / 2, atHundred / 5);
+    e.edit.SetZooming(100);
+    EXPECT_NEAR(InkWidth(e.edit), atHundred, 2);
+}
+
+TEST(EditorView, LayoutModesLayThePagesOutAndUnknownModesFallBack) {
+    struct Case {
+        uint16_t mode;
+        uint16_t kept;
+        bool pages;  // each page is as high as the paper
+    };
+    for (const Case& c : {Case{rtlayNormal, rtlayNormal, false}, Case{rtlayPageGap, rtlayPageGap, false},
+                          Case{rtlayLayout, rtlayLayout, true}, Case{rtlayFullLayout, rtlayFullLayout, true},
+                          Case{rtlayShowManualPageBreaks, rtlayShowManualPageBreaks, false},
+                          Case{7, rtlayNormal, false}}) {
+        SCOPED_TRACE(c.mode);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.TypeChars("eins\fzwei");
+        core.SetLayoutMode(rtlayLayout);
+        core.SetLayoutMode(c.mode);
+        EXPECT_EQ(core.LayoutMode(), c.kept);
+        const TTextHeader& h = e.edit.Text().Header();
+        const int32_t paper = e.edit.Text().ScaleByZoom(h.StoredPageHeight() * e.edit.Text().ScreenResolution / 1440);
+        EXPECT_EQ(core.ContentHeight() >= 2 * paper, c.pages) << core.ContentHeight() << " " << paper;
+    }
+}
+
+TEST(EditorView, ResizingOffsetsAndTheirLimits) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("Text");
+    const int32_t height = e.edit.Text().FirstPar()->firstLine->height;
+    for (const auto& [set, got] : {std::pair{0, 100}, {7, 10}, {-5, 100}, {200, 200}}) {
+        core.SetResizing(set);
+        EXPECT_EQ(core.Resizing(), got) << set;
+    }
+    EXPECT_GT(e.edit.Text().FirstPar()->firstLine->height, height * 3 / 2) << "the fonts grew";
+
+    core.SetYOffset(100);
+    EXPECT_EQ(e.edit.Text().Header().PageGap, 200);
+    EXPECT_EQ(core.YOffset(), 100);
+    core.SetXOffset(12);
+    EXPECT_EQ(core.XOffset(), 12);
+}
+
+TEST(EditorView, EditBoxModesLimitedHeightAndTextFlowExcludeEachOther) {
+    struct Case {
+        uint8_t before;
+        uint8_t set;
+        uint8_t kept;
+    };
+    const uint8_t height = rtemLimitTextHeight;
+    const uint8_t flow = rtemCheckTextFlow;
+    for (const Case& c : {Case{0, uint8_t(height | flow), height}, Case{height, uint8_t(height | flow), flow},
+                          Case{flow, uint8_t(height | flow), height}, Case{0, rtemAutoSizeWidth, rtemAutoSizeWidth}}) {
+        TShownEditor e;
+        e.edit.Core().SetEditBoxModes(c.before);
+        e.edit.Core().SetEditBoxModes(c.set);
+        EXPECT_EQ(e.edit.Core().EditBoxModes(), c.kept) << int(c.before) << " " << int(c.set);
+    }
+}
+
+TEST(EditorView, ABoxOfLimitedHeightShowsNoVerticalBar) {
+    struct Case {
+        TRtScrollStyle set;
+        TRtScrollStyle got;
+    };
+    using S = TRtScrollStyle;
+    for (const Case& c : {Case{S::ssBoth, S::ssHorizontal}, Case{S::ssVertical, S::ssNone},
+                          Case{S::ssHorizontal, S::ssHorizontal}, Case{S::ssNone, S::ssNone}}) {
+        TShownEditor e;
+        e.edit.Core().SetEditBoxModes(rtemLimitTextHeight);
+        e.edit.Core().SetScrollBars(c.set);
+        EXPECT_EQ(e.edit.Core().ScrollBars(), c.got);
+    }
+    TShownEditor e;
+    e.edit.Core().SetScrollBars(TRtScrollStyle::ssHorizontal);
+    for (int i = 0; i < 40; ++i) e.edit.Core().TypeChars("Zeile\r");
+    EXPECT_EQ(e.edit.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    e.edit.Core().SetScrollBars(TRtScrollStyle::ssBoth);
+    EXPECT_EQ(e.edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_GT(e.edit.verticalScrollBar()->maximum(), 0);
+}
+
+TEST(EditorView, MaxLengthStopsTypingAndNegativeMeansNoLimit) {
+    TShownEditor e;
+    e.edit.Core().SetMaxLength(8);  // the paragraph end counts two
+    e.Type(QStringLiteral("abcdefghij"));
+    EXPECT_EQ(e.Plain(), "abcde");
+    e.Key(Qt::Key_Backspace);
+    e.Type(QStringLiteral("Z"));
+    EXPECT_EQ(e.Plain(), "abcdZ");
+    e.edit.Core().SetMaxLength(-3);
+    EXPECT_EQ(e.edit.Core().MaxLength(), 0);
+    e.Type(QStringLiteral("xyz"));
+    EXPECT_EQ(e.Plain(), "abcdZxyz");
+}
+
+TEST(EditorView, AFullBoxOfLimitedHeightTakesNoMoreTextButStillDeletes) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetEditBoxModes(rtemLimitTextHeight);
+    for (int i = 0; i < 60; ++i) e.Type(QStringLiteral("Zeile\r"));
+    const std::string limited = e.Plain();
+    EXPECT_LT(std::count(limited.begin(), limited.end(), '|'), 60) << "typing stops at the box's bottom";
+    EXPECT_TRUE(core.CanEdit()) << "a line that is not full still takes text";
+
+    // A text loaded taller than the box: nothing more goes in, deleting still works.
+    core.SetTextLoadFormat("ANSI");
+    std::string tall;
+    for (int i = 0; i < 60; ++i) tall += "Zeile\r\n";
+    core.SetText(tall);
+    EXPECT_FALSE(core.CanEdit());
+    const std::string full = e.Plain();
+    e.Type(QStringLiteral("abc"));
+    core.InsertText("xyz");
+    EXPECT_EQ(e.Plain(), full);
+    e.edit.Text().SetCursorToIndex(3);
+    e.Key(Qt::Key_Backspace);
+    EXPECT_EQ(e.Plain().substr(0, 5), "Zele|");
+    core.SetReadOnly(true);
+    EXPECT_FALSE(core.CanEdit());
+}
+
+TEST(EditorProperties, DefaultsAfterCreation) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    EXPECT_EQ(core.LayoutMode(), rtlayNormal);
+    EXPECT_EQ(core.AutoZoom(), rtAutoZoomOff);
+    EXPECT_EQ(core.Zooming(), 100);
+    EXPECT_EQ(core.Resizing(), 100);
+    EXPECT_EQ(core.EditBoxModes(), 0);
+    EXPECT_EQ(core.MaxLength(), 0);
+    EXPECT_EQ(core.ClipboardOptions, 0);
+    EXPECT_TRUE(core.DragAndDropSupport);
+    EXPECT_FALSE(core.OneClickHyperlink);
+    EXPECT_FALSE(core.NoBlockMarking());
+    EXPECT_FALSE(core.CaretDisabled);
+    EXPECT_FALSE(core.ReadOnly());
+    EXPECT_TRUE(t.InsertMode);
+    EXPECT_EQ(core.TextSaveFormat(), "AUTO");
+    EXPECT_EQ(core.TextLoadFormat(), "AUTO");
+    for (uint32_t option : {rtTableResizing, rtTableColumnResizing, rtObjectMoving, rtObjectResizingWidth,
+                            rtObjectResizingHeight, rtObjectResizingKeepRatio, rtObjectSelecting, rtObjectDeletion,
+                            rtSpreadsheetCursorMovement, rtActivateUndo, rtActivateUndoHotkey, rtMoveCPOnPageUpDown}) {
+        EXPECT_TRUE(t.EditOptions & option) << option;
+    }
+    EXPECT_FALSE(t.EditOptions & (rtNoEditOutsideTable | rtTableOneCellResizing | rtAlwaysInsert));
+    EXPECT_TRUE(e.edit.WantTabs);
+    EXPECT_FALSE(e.edit.HyperLinkCursor.has_value());
+}
+
+TEST(EditorProperties, NoBlockMarkingCaretDisabledAndWantTabs) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    e.Type(QStringLiteral("eins zwei drei"));
+    e.edit.Text().SetSelection(0, 4);
+    core.SetNoBlockMarking(true);
+    EXPECT_FALSE(e.edit.Text().HasSelection());
+    e.DoubleClick(e.PointOfChar(6));
+    EXPECT_FALSE(e.edit.Text().HasSelection()) << "no word selection";
+    e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(1));
+    e.Mouse(QEvent::MouseMove, e.PointOfChar(8));
+    e.Mouse(QEvent::MouseButtonRelease, e.PointOfChar(8));
+    EXPECT_FALSE(e.edit.Text().HasSelection()) << "no selection by dragging";
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 8);
+    core.SetNoBlockMarking(false);
+    e.DoubleClick(e.PointOfChar(6));
+    EXPECT_EQ(e.Selected(), "zwei");
+
+    core.CancelSelection();
+    core.CaretDisabled = true;
+    e.edit.Text().SetCursorToIndex(0);
+    e.Click(e.PointOfChar(10));
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 0) << "a press places no cursor";
+    EXPECT_FALSE(core.CaretVisible());
+    core.CaretDisabled = false;
+
+    e.edit.WantTabs = false;
+    e.Key(Qt::Key_Tab);
+    EXPECT_EQ(e.Plain(), "eins zwei drei");
+}
+
+TEST(EditorDisplay, ViewAndEditOptionsAreSharedOnlyWhenAsked) {
+    TShownEditor a;
+    TShownEditor b;
+    TShownEditor c;
+    const uint32_t edit = b.edit.Core().EditOptions();
+    a.edit.Core().SetViewOptions(rtShowCR);
+    EXPECT_EQ(b.edit.Core().ViewOptions(), 0u);
+    TRtEditorCore::SharingFlags = TRtEditorCore::kShareViewOptions;
+    a.edit.Core().SetViewOptions(rtShowTAB);
+    a.edit.Core().SetEditOptions(edit | rtAlwaysInsert);
+    for (TShownEditor* e : {&a, &b, &c}) EXPECT_EQ(e->edit.Core().ViewOptions(), uint32_t(rtShowTAB));
+    EXPECT_EQ(b.edit.Core().EditOptions(), edit) << "edit options are not shared";
+    TRtEditorCore::SharingFlags = TRtEditorCore::kShareEditOptions;
+    c.edit.Core().SetEditOptions(edit | rtUseHyphenation);
+    for (TShownEditor* e : {&a, &b, &c}) EXPECT_EQ(e->edit.Core().EditOptions(), edit | rtUseHyphenation);
+    TRtEditorCore::SharingFlags = 0;
+    EXPECT_EQ(TRtEditorCore::Editors().size(), 3u);
+}
+
+TEST(EditorDisplay, ShowingHiddenTextLaysTheLineOutAgain) {
+    TShownEditor e;
+    e.Type(QStringLiteral("abXXXXcd"));
+    TRtEditText& t = e.edit.Text();
+    for (int32_t i = 2; i < 6; ++i) {
+        TLine* line = t.FirstPar()->firstLine;
+        int32_t at = i;
+        while (at >= int32_t(line->Length()) && line->next) {
+            at -= int32_t(line->Length());
+            line = line->next;
+        }
+        TAttr attr = t.GetAttr(line, at);
+        attr.style |= afsHidden;
+        t.PutAttr(line, at, attr);
+    }
+    e.edit.Core().ReformatAll(true);
+    const auto width = [&] {
+        TParagraph* par = t.FirstPar();
+        TLine* last = TRtRTFText::GetLastLine(par);
+        return t.CharIndexToX(par, last, int32_t(last->Length()));
+    };
+    const int32_t hidden = width();
+    e.edit.Core().SetViewOptions(rtShowInvisibleText);
+    EXPECT_GT(width(), hidden + 10);
+    e.edit.Core().SetViewOptions(rtShowInvisibleText | rtShowCR);  // repaint only
+    e.edit.Core().SetViewOptions(0);
+    EXPECT_EQ(width(), hidden);
+}
+
+TEST(EditorDisplay, TheHeaderIsEditedBesideTheBody) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    int switched = 0;
+    core.OnWorkOnTextChanged = [&] { ++switched; };
+    e.Type(QStringLiteral("Inhalt"));
+    core.SetWorkOnText(1);
+    EXPECT_EQ(core.WorkOnText(), 1);
+    e.Type(QStringLiteral("Kopf"));
+    EXPECT_EQ(e.Plain(), "Kopf");
+    core.SetWorkOnText(0);
+    EXPECT_EQ(e.Plain(), "Inhalt");
+    EXPECT_EQ(switched, 2);
+    core.SetWorkOnText(7);  // no such part
+    EXPECT_EQ(core.WorkOnText(), 0);
+    core.SetTextSaveFormat("RTF");
+    const std::string rtf = core.GetText();
+    EXPECT_NE(rtf.find("Kopf"), std::string::npos);
+    EXPECT_NE(rtf.find("Inhalt"), std::string::npos);
+}
+
+TEST(EditorDisplay, KeepPositionRestoresOnlyAtTheOutermostEnd) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    for (int i = 0; i < 80; ++i) core.TypeChars("Zeile\r");
+    core.ScrollVertTo(200);
+    const int32_t kept = core.VertPosition();
+    ASSERT_GT(kept, 0);
+    core.BeginKeepPosition();
+    core.BeginKeepPosition();
+    core.ScrollVertTo(0);
+    core.EndKeepPosition(true);
+    EXPECT_EQ(core.VertPosition(), 0);
+    core.EndKeepPosition(true);
+    EXPECT_EQ(core.VertPosition(), kept);
+    core.EndKeepPosition(true);  // unbalanced: nothing
+    EXPECT_EQ(core.VertPosition(), kept);
+}
+
+TEST(EditorDisplay, PaperColourAndFrame) {
+    TShownEditor e;
+    e.edit.Core().SetColor(gdi::Rgb(255, 255, 0));
+    EXPECT_EQ(e.edit.Grab().pixel(200, 200) & 0xFFFFFF, 0xFFFF00u);
+    e.edit.Core().SetColorDesktop(gdi::Rgb(0, 0, 255));
+    EXPECT_EQ(e.edit.Core().ColorDesktop(), gdi::Rgb(0, 0, 255));
+    e.edit.SetBorderStyle(false);
+    EXPECT_FALSE(e.edit.BorderStyle());
+    e.edit.SetBorderStyle(true);
+    EXPECT_TRUE(e.edit.BorderStyle());
+}
+
+TEST(EditorView, InThePageViewTheArrowShowsBesideThePage) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("Seite");
+    core.SetZooming(40);
+    const auto shapeAt = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 60), e.edit.viewport()->mapToGlobal(QPointF(x, 60)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(e.edit.viewport(), &move);
+        return e.edit.viewport()->cursor().shape();
+    };
+    EXPECT_EQ(shapeAt(400), Qt::IBeamCursor) << "the normal view has no page";
+    core.SetLayoutMode(rtlayFullLayout);
+    TRtEditText& t = e.edit.Text();
+    const int pageRight = t.ScaleByZoom(t.LeftInset + t.EditorPageGap + t.Header().PageWidthPx);
+    ASSERT_LT(pageRight + 10, core.ViewWidth());
+    EXPECT_EQ(shapeAt(pageRight / 2), Qt::IBeamCursor);
+    EXPECT_EQ(shapeAt(pageRight + 8), Qt::ArrowCursor);
+}

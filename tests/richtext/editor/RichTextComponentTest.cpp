@@ -1,0 +1,445 @@
+// The rich-text component's file and print commands, run through the command
+// dispatcher with the windows answered by the test.
+#include "EditorFixture.h"
+
+#include "richtext/editor/widgets/RtCustomRichText.h"
+#include "richtext/editor/widgets/RtEditorActions.h"
+#include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "richtext/model/TextHeader.h"
+#include "support/PdfPage.h"
+#include "support/WithFakePrinter.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <fstream>
+
+namespace {
+
+// A component whose windows answer what the test lined up.
+class TAnsweredRichText : public TRtCustomRichText {
+public:
+    std::deque<TRtFileChoice> files;  // an empty name cancels
+    std::deque<TRtSaveAnswer> answers;
+    std::optional<TRtPrintChoice> print;
+    std::optional<TRtPrinterSetupChoice> setup;
+    QStringList errors;
+    int32_t questions = 0;
+    // Set to see whether a second open window is refused while one is open.
+    bool openAgainInside = false;
+    std::optional<bool> secondOpen;
+    TRtPrintChoice offeredPrint;
+
+protected:
+    bool AskOpenFile(TRtFileChoice& choice) override {
+        if (openAgainInside) secondOpen = OpenDialog();
+        return Next(choice);
+    }
+    bool AskSaveFile(TRtFileChoice& choice) override { return Next(choice); }
+    TRtSaveAnswer AskSaveChangedText() override {
+        ++questions;
+        const TRtSaveAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool AskPrint(TRtPrintChoice& choice) override {
+        offeredPrint = choice;
+        if (!print) return false;
+        choice = *print;
+        return true;
+    }
+    bool AskPrinterSetup(TRtPrinterSetupChoice& choice) override {
+        if (!setup) return false;
+        choice = *setup;
+        return true;
+    }
+    void ShowFileError(const QString& message) override { errors << message; }
+
+private:
+    bool Next(TRtFileChoice& choice) {
+        const TRtFileChoice next = files.front();
+        files.pop_front();
+        if (next.fileName.isEmpty()) return false;
+        choice = next;
+        return true;
+    }
+};
+
+struct TFileComponent {
+    TAnsweredRichText edit;
+    QTemporaryDir dir;
+
+    TFileComponent() {
+        static const bool registered = (RegisterRtFormatClasses(), true);
+        (void)registered;
+        edit.resize(500, 300);
+        edit.show();
+        edit.setFocus();
+        QCoreApplication::processEvents();
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void Write(const char* name, const std::string& bytes) const {
+        std::ofstream(Path(name).toStdString(), std::ios::binary) << bytes;
+    }
+    std::string Read(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+    }
+    bool Run(int32_t group, int32_t index) {
+        uint8_t code = kRtCmdExecute;
+        return edit.Commands().ExecuteCommand(code, group, index);
+    }
+    std::string Plain() {
+        std::string all;
+        for (const TParagraph* p = edit.Text().FirstPar(); p; p = p->next) {
+            if (p != edit.Text().FirstPar()) all += '|';
+            all += TRtRTFText::ParagraphString(p);
+        }
+        return all;
+    }
+    void Type(const char* text) { edit.Core().InsertText(text); }
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &press);
+    }
+};
+
+const char* const kComponentLetter = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Lieber Kunde,\\par {\\b danke}.\\par}";
+
+}  // namespace
+
+TEST(RichTextComponent, OpenEditSaveAsAndCloseThroughTheFileCommands) {
+    TFileComponent c;
+    c.Write("brief.rtf", kComponentLetter);
+    c.edit.files = {{c.Path("brief.rtf"), 1}};
+    ASSERT_TRUE(c.Run(kRtGroupFile, 3));
+    EXPECT_EQ(c.Plain(), "Lieber Kunde,|danke.|");
+    EXPECT_EQ(c.edit.FileName(), c.Path("brief.rtf"));
+    EXPECT_FALSE(c.edit.Core().Modified());
+    EXPECT_EQ(c.edit.IOResult(), 0);
+    EXPECT_FALSE(c.edit.Commands().IsCommandChecked(kRtGroupFile, 3));  // one-shot
+
+    // Save as a plain-text file under a name without extension: ".TXT" is added.
+    c.Type("Neu: ");
+    c.edit.files = {{c.Path("kopie"), 2}};
+    ASSERT_TRUE(c.Run(kRtGroupFile, 4));
+    EXPECT_EQ(c.edit.FileName(), c.Path("kopie.TXT"));
+    EXPECT_EQ(c.Read(c.Path("kopie.TXT")).substr(0, 18), "Neu: Lieber Kunde,");
+    EXPECT_FALSE(c.edit.Core().Modified());
+
+    // Close saves under the remembered name and leaves an empty text without a name.
+    c.Type("!");
+    ASSERT_TRUE(c.Run(kRtGroupFile, 5));
+    EXPECT_EQ(c.Read(c.Path("kopie.TXT")).substr(0, 12), "Neu: !Lieber");
+    EXPECT_EQ(c.Plain(), "");
+    EXPECT_TRUE(c.edit.FileName().isEmpty());
+    EXPECT_EQ(c.edit.questions, 0);
+
+    // A save window cancelled: nothing written, the I/O result tells it.
+    c.Type("x");
+    c.edit.files = {{QString(), 1}};
+    EXPECT_TRUE(c.edit.SaveAsDialog().isEmpty());
+    EXPECT_EQ(c.edit.IOResult(), kRtIOCancelled);
+    EXPECT_TRUE(c.edit.Core().Modified());
+}
+
+// New asks about a changed text: Yes saves (and a failed save keeps the
+// text), No drops the changes even right after a cancelled window, Cancel keeps them.
+TEST(RichTextComponent, NewAsksWhetherToSaveTheChangedText) {
+    struct Case {
+        const char* name;
+        std::vector<TRtSaveAnswer> answers;
+        QString saveAs;  // the name given in the save window
+        bool cleared;
+        int32_t ioResult;
+    };
+    TFileComponent names;
+    const Case cases[] = {
+        {"yes", {TRtSaveAnswer::Yes}, names.Path("neu.rtf"), true, 0},
+        {"yes, save fails", {TRtSaveAnswer::Yes}, names.Path("fehlt/neu.rtf"), false, kRtIOFailed},
+        {"yes, save cancelled", {TRtSaveAnswer::Yes}, QString(), false, kRtIOCancelled},
+        {"no after a cancel", {TRtSaveAnswer::Cancel, TRtSaveAnswer::No}, {}, true, 0},
+        {"cancel", {TRtSaveAnswer::Cancel}, {}, false, kRtIOCancelled},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TFileComponent c;
+        c.Type("Entwurf");
+        c.edit.answers.assign(k.answers.begin(), k.answers.end());
+        if (k.answers.front() == TRtSaveAnswer::Yes) c.edit.files = {{k.saveAs, 1}};
+        if (k.answers.size() == 2) EXPECT_FALSE(c.edit.AskSaveChanges());
+        c.Run(kRtGroupFile, 2);
+        EXPECT_EQ(c.Plain(), k.cleared ? "" : "Entwurf");
+        EXPECT_EQ(c.edit.IOResult(), k.ioResult);
+        EXPECT_EQ(c.edit.errors.size(), k.ioResult == kRtIOFailed ? 1 : 0);
+    }
+    // An unchanged text is cleared without a question.
+    TFileComponent quiet;
+    quiet.Run(kRtGroupFile, 2);
+    EXPECT_EQ(quiet.edit.questions, 0);
+}
+
+// A file that cannot be read leaves the text (and its changes) as they
+// were and tells the user; Open asks about unsaved changes first.
+TEST(RichTextComponent, AnUnreadableFileKeepsTheText) {
+    TFileComponent c;
+    c.Type("Wichtiger Text");
+    c.edit.answers = {TRtSaveAnswer::No};
+    c.edit.files = {{c.Path("gibtsnicht.rtf"), 1}};
+    EXPECT_FALSE(c.edit.OpenDialog());
+    EXPECT_EQ(c.Plain(), "Wichtiger Text");
+    EXPECT_EQ(c.edit.IOResult(), kRtIOFailed);
+    EXPECT_EQ(c.edit.errors.size(), 1);
+    EXPECT_TRUE(c.edit.errors.constLast().contains(QStringLiteral("gibtsnicht.rtf")));
+    EXPECT_TRUE(c.edit.FileName().isEmpty());
+
+    // Cancel in the question: no open window at all.
+    c.edit.answers = {TRtSaveAnswer::Cancel};
+    c.edit.Core().SetModified(true);
+    EXPECT_FALSE(c.edit.OpenDialog());
+    EXPECT_EQ(c.edit.IOResult(), kRtIOCancelled);
+
+    // A second open window while one is open is refused at once; read-only refuses too.
+    c.Write("brief.rtf", kComponentLetter);
+    c.edit.Core().SetModified(false);
+    c.edit.openAgainInside = true;
+    c.edit.files = {{c.Path("brief.rtf"), 1}};
+    EXPECT_TRUE(c.edit.OpenDialog());
+    EXPECT_EQ(c.edit.secondOpen, std::optional<bool>(false));
+    c.edit.SetReadOnly(true);
+    EXPECT_FALSE(c.edit.OpenDialog());
+}
+
+TEST(RichTextComponent, ThePrintDialogPrintsTheChosenPagesAndCopies) {
+    TFileComponent c;
+    c.Type("Seite eins");
+    for (const char* page : {"Seite zwei", "Seite drei"}) {
+        c.edit.Core().KeyDown(Qt::Key_Return, Qt::ControlModifier);
+        c.Type(page);
+    }
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    const QString pdf = c.Path("druck.pdf");
+    c.edit.print = TRtPrintChoice{gdi::PdfPrinterName(), pdf.toStdString(), true, 2, 3, 3, 2, true};
+    ASSERT_TRUE(c.Run(kRtGroupView, 9));
+    EXPECT_EQ(c.edit.offeredPrint.pageCount, 3);
+    EXPECT_EQ(c.edit.offeredPrint.toPage, 3);
+    EXPECT_EQ(c.edit.offeredPrint.printer, gdi::PdfPrinterName());
+    // Pages 2 and 3, twice as whole sets, in one file.
+    EXPECT_EQ(test::PdfPageCount(pdf), 4);
+    EXPECT_EQ(c.edit.Core().PrintParameter().NumberOfCopies, 1);
+    EXPECT_FALSE(c.edit.Commands().IsCommandChecked(kRtGroupView, 9));
+
+    c.edit.print.reset();
+    EXPECT_FALSE(c.edit.PrintDialog());
+    EXPECT_EQ(c.edit.IOResult(), kRtIOCancelled);
+}
+
+// The page takes the size of the paper chosen in the printer set-up: a
+// paper of the user's own by its size, a paper of the list by its definition.
+TEST(RichTextComponent, PrinterSetupGivesThePageThePapersSize) {
+    WithFakePrinter fake;
+    TFileComponent c;
+    const TTextHeader& h = c.edit.Text().Header();
+    c.edit.setup = TRtPrinterSetupChoice{"Fake", {"", 2100, 2970, 0, ""}, false};
+    ASSERT_TRUE(c.Run(kRtGroupView, 2));
+    EXPECT_EQ(h.PageWidth(), 11906);
+    EXPECT_EQ(h.PageHeight(), 16838);
+    EXPECT_FALSE(h.Landscape());
+
+    c.edit.setup = TRtPrinterSetupChoice{"Fake", gdi::test::FakePrinter::StandardPapers()[1], true};
+    ASSERT_TRUE(c.edit.PrinterSetup());
+    EXPECT_TRUE(h.Landscape());
+    EXPECT_EQ(h.PageWidth(), 12240);  // the paper's own, portrait
+    EXPECT_EQ(h.StoredPageWidth(), 15840);  // as laid out
+    EXPECT_EQ(h.StoredPageHeight(), 12240);
+    EXPECT_EQ(fake.printer().Orientation(), gdi::PageOrientation::Landscape);
+    EXPECT_EQ(fake.printer().CurrentPaper().code, 1);
+
+    c.edit.setup.reset();
+    EXPECT_FALSE(c.edit.PrinterSetup());
+    EXPECT_EQ(h.StoredPageWidth(), 15840);  // cancelled: as it was
+}
+
+// The windows themselves: what they offer and what they hand back.
+TEST(RichTextComponent, PrintWindowsOfferTheChoiceAndHandItBack) {
+    WithFakePrinter fake;
+    TRtPrintDialog print(nullptr, TRtPrintChoice{"Fake", "", false, 1, 5, 5, 1, true});
+    EXPECT_EQ(print.PrinterBox()->currentText(), QStringLiteral("Fake"));
+    EXPECT_TRUE(print.AllPages()->isChecked());
+    print.ToPage()->setValue(2);  // typing a page chooses the range
+    print.FromPage()->setValue(4);
+    print.Copies()->setValue(3);
+    print.Collate()->setChecked(false);
+    const TRtPrintChoice chosen = print.Choice();
+    EXPECT_TRUE(chosen.pageRange);
+    EXPECT_EQ(chosen.fromPage, 2);  // a range given backwards
+    EXPECT_EQ(chosen.toPage, 4);
+    EXPECT_EQ(chosen.copies, 3);
+    EXPECT_FALSE(chosen.collate);
+
+    TRtPrinterSetupDialog setup(nullptr, TRtPrinterSetupChoice{"Fake", {"Eigen", 1000, 500, 0, ""}, false});
+    // The printer's three papers and the user's own size, which is chosen.
+    ASSERT_EQ(setup.PaperBox()->count(), 4);
+    EXPECT_EQ(setup.PaperBox()->currentIndex(), 3);
+    setup.PaperBox()->setCurrentIndex(2);
+    setup.Landscape()->setChecked(true);
+    EXPECT_EQ(setup.Choice().paper.code, 11);
+    EXPECT_TRUE(setup.Choice().landscape);
+}
+
+TEST(RichTextComponent, SelectFoundTextAtAnswersTheLineBelowTheWord) {
+    TFileComponent c;
+    c.edit.Core().SetTextLoadFormat("RTF");
+    c.edit.SetText(kComponentLetter);
+    ASSERT_EQ(c.edit.Core().PrepareFinder(), "Lieber");
+    int32_t x = 40;
+    int32_t y = 0;
+    EXPECT_TRUE(c.edit.SelectFoundTextAt(x, y));
+    EXPECT_EQ(c.edit.Core().GetSelText().empty(), false);
+    EXPECT_EQ(y, c.edit.Core().GetFoundTextScreenPos());
+    EXPECT_GT(y, 0);
+    EXPECT_TRUE(c.edit.Core().FoundFlag());
+}
+
+// The pressed state of style, alignment, list and border buttons follows the
+// cursor through a bold centred line, a bulleted line and a bordered one.
+TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
+    TFileComponent c;
+    c.edit.Core().SetTextLoadFormat("RTF");
+    c.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\qc\\b Titel\\par}"
+                   "{\\pard\\ql Punkt\\par}{\\pard\\brdrl\\brdrs\\brdrt\\brdrs Kasten\\par}}");
+    std::vector<std::string> heard;
+    c.edit.Commands().OnCheckedChange = [&](int32_t group, int32_t index, bool on) {
+        heard.push_back(std::to_string(group) + "/" + std::to_string(index) + (on ? "+" : "-"));
+    };
+    TRtEditText& t = c.edit.Text();
+    TParagraph* title = t.FirstPar();
+    TParagraph* bullet = title->next;
+    TParagraph* box = bullet->next;
+    const auto cursorTo = [&](TParagraph* par, int32_t offset) {
+        t.Cursor = {par, par->firstLine, offset};
+        c.edit.Core().UpdateInsertAttr();
+        c.Key(Qt::Key_Right);  // a key the window handles, then back
+        c.Key(Qt::Key_Left);
+    };
+    const auto checked = [&](int32_t group, int32_t index) { return c.edit.Commands().IsCommandChecked(group, index); };
+
+    cursorTo(title, 2);
+    EXPECT_TRUE(checked(kRtGroupCharacter, 2));   // bold
+    EXPECT_FALSE(checked(kRtGroupCharacter, 1));  // so not "Normal"
+    EXPECT_TRUE(checked(kRtGroupAlignment, 4));   // centred
+    EXPECT_FALSE(checked(kRtGroupAlignment, 1));
+
+    uint8_t code = kRtCmdExecute;
+    cursorTo(bullet, 2);
+    c.edit.Commands().ExecuteCommand(code, kRtGroupNumbering, 1);
+    EXPECT_TRUE(checked(kRtGroupNumbering, 1));
+    EXPECT_FALSE(checked(kRtGroupCharacter, 2));
+    EXPECT_TRUE(checked(kRtGroupCharacter, 1));  // plain text: "Normal"
+    EXPECT_TRUE(checked(kRtGroupAlignment, 1));
+
+    cursorTo(box, 1);
+    EXPECT_FALSE(checked(kRtGroupNumbering, 1));  // the list button comes up again
+    ASSERT_EQ(box->border.flags & 0x3D, 0x15);  // on, left and top
+    EXPECT_TRUE(checked(kRtGroupTable, 3));
+    EXPECT_TRUE(checked(kRtGroupTable, 4));
+    EXPECT_FALSE(checked(kRtGroupTable, 5));
+    EXPECT_FALSE(checked(kRtGroupTable, 17));
+    // A tool bar hears only of changes.
+    heard.clear();
+    cursorTo(box, 2);
+    EXPECT_TRUE(heard.empty());
+}
+
+// Every style names a command the dispatcher knows (or a value command); a
+// style that stays switched on is a button that shows pressed as the cursor's
+// text is, and pressing it again switches the command off.
+TEST(RichTextComponent, ActionStylesAndPressedActions) {
+    std::set<std::pair<int32_t, int32_t>> commands;
+    for (int32_t n = 0; n < kRtActionStyleCount; ++n) {
+        const TRtActionStyleInfo& info = RtActionStyleInfo(TScribenActionStyle(n));
+        EXPECT_EQ(int32_t(info.style), n);
+        EXPECT_TRUE(info.group == kRtGroupValues || TRtCommandDispatcher::IsKnownCommand(info.group, info.index))
+            << info.caption;
+        commands.insert({info.group, info.index});
+    }
+    EXPECT_EQ(commands.size(), size_t(kRtActionStyleCount));  // no command twice
+    EXPECT_EQ(RtActionStyleInfo(rtaPaste).index, 3);
+
+    TFileComponent c;
+    c.edit.Core().SetTextLoadFormat("RTF");
+    c.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b fett} mager}");
+    TScribenCustomAction bold(nullptr, rtaBold);
+    TScribenCustomAction copy(nullptr, rtaCopy);
+    EXPECT_TRUE(bold.isCheckable());
+    EXPECT_FALSE(copy.isCheckable());
+    bold.SetControl(&c.edit);
+    TRtEditText& t = c.edit.Text();
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 2};
+    c.edit.Core().UpdateInsertAttr();
+    c.edit.Commands().RefreshCheckedStates();
+    EXPECT_TRUE(bold.isChecked());
+    t.Cursor.offset = 8;
+    c.edit.Core().UpdateInsertAttr();
+    c.edit.Commands().RefreshCheckedStates();
+    EXPECT_FALSE(bold.isChecked());
+
+    // Pressed again over the bold word: the word is plain.
+    t.SetSelection(0, 4);
+    c.edit.Commands().RefreshCheckedStates();
+    ASSERT_TRUE(bold.isChecked());
+    bold.Execute();
+    EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 1).style & afsBold);
+}
+
+// Copy, cut and delete need a selection, paste something to paste, undo and
+// redo a step; select all shows pressed over the whole text. The copy
+// action follows: without a selection it is off and gives its keys up.
+TEST(RichTextComponent, EditCommandsFollowSelectionClipboardAndUndo) {
+    TFileComponent c;
+    QGuiApplication::clipboard()->clear();
+    c.edit.activateWindow();
+    c.edit.setFocus();
+    QCoreApplication::processEvents();
+    TRtACopy copy(nullptr);
+    copy.SetControl(&c.edit);
+    const auto enabled = [&](int32_t index) { return c.edit.Commands().IsCommandEnabled(kRtGroupEdit, index); };
+    c.Type("Ein Satz");
+    c.edit.UpdateCommandStates();
+    for (int32_t index : {1, 2, 3, 5, 11, 12}) EXPECT_FALSE(enabled(index)) << index;
+    EXPECT_TRUE(enabled(9));  // typing can be undone
+    ASSERT_TRUE(c.edit.hasFocus());
+    EXPECT_FALSE(copy.isEnabled());
+    EXPECT_TRUE(copy.shortcut().isEmpty());
+
+    c.edit.Core().SelectAll();
+    c.edit.UpdateCommandStates();
+    EXPECT_TRUE(c.edit.Commands().IsCommandChecked(kRtGroupEdit, 4));
+    for (int32_t index : {1, 2, 5, 11}) EXPECT_TRUE(enabled(index)) << index;
+    EXPECT_TRUE(copy.isEnabled());
+    EXPECT_EQ(copy.shortcut(), QKeySequence(QKeySequence::Copy));
+    c.edit.CopyToClipboard();
+    QCoreApplication::processEvents();
+    c.edit.UpdateCommandStates();
+    EXPECT_TRUE(enabled(3));  // the clipboard holds text now
+
+    c.edit.Text().SetSelection(0, 3);
+    c.edit.UpdateCommandStates();
+    EXPECT_FALSE(c.edit.Commands().IsCommandChecked(kRtGroupEdit, 4));  // a part only
+    c.edit.Core().Undo();
+    EXPECT_TRUE(enabled(12));
+    c.edit.SetReadOnly(true);
+    c.edit.UpdateCommandStates();
+    EXPECT_FALSE(enabled(3));  // nothing is pasted into a read-only text
+}
