@@ -208,6 +208,8 @@ void TRtRtfReader::ReadControlWord() {
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
+    // Only a picture right after an engine object repeats it.
+    if (word != "pict") skipPictureAfterObject_ = false;
     if (word == "bin") {
         SkipBinary(hasValue ? value : 0);
         return;

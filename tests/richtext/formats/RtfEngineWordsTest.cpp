@@ -230,8 +230,8 @@ TEST(RtfEngineWords, EngineObjectsSharedSkippedAfterAndDamaged) {
     const std::string binaryGroup = "{\\*\\scriben{\\bin" + std::to_string(bytes.size()) + " " + bytes + "}}";
     TEngineText both;
     both.Load("{\\rtf1 a" + objectGroup + "{\\pict\\pngblip 89504e47}b{\\*\\scriben{3601ffff}}c{\\pict\\pngblip 89504e47}d" +
-              binaryGroup + "}");
-    EXPECT_EQ(TextOf(both.text), "a\x01" "bc\x01" "d\x01");
+              binaryGroup + "\\par{\\pict\\pngblip 89504e47}}");
+    EXPECT_EQ(TextOf(both.text), "a\x01" "bc\x01" "d\x01" "|\x01") << "a picture after a paragraph end is its own";
     EXPECT_EQ(both.ObjectAt(0, 1)->object->ClassName(), "TRtOHorzLine");
     EXPECT_NE(dynamic_cast<TRtOPictureObject*>(both.ObjectAt(0, 4)->object), nullptr);
     EXPECT_EQ(both.ObjectAt(0, 6)->object->ClassName(), "TRtOHorzLine");
@@ -343,3 +343,4 @@ TEST(RtfEngineWords, TheStyleSheetGoesToTheEditorsStyleCollection) {
         editor.SetRtStyleCollection(nullptr);
     }
 }
+
