@@ -535,6 +535,8 @@ void TChild::SetClipRing(bool on) {
 
 bool TChild::ClipRingActive() const { return clipRing_ && etikett_->ZoomRegions.HasClipRegion(); }
 
+TDataSet* TChild::GetLinkedDataSet() { return connector_->Link.get(); }
+
 // ---- the main window
 
 void TChild::InvalidateDrawing() { mmWin_->InvalidateAll(); }

@@ -269,6 +269,8 @@ public:
     const std::vector<TClipZone>& ClipRingRegions() const override { return clipRegions_; }
     void SetPrintingRecord(bool printing) override { printingRecord_ = printing; }
     bool IsPrintingRecord() const override { return printingRecord_; }
+    // The record set of the database link; none without one.
+    TDataSet* GetLinkedDataSet() override;
     bool ShowFieldNames() const override;
     TEtikett& GetEtikett() override { return *etikett_; }
     void RequestToolStateRefresh() override;

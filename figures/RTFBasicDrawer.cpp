@@ -94,6 +94,7 @@ void TRTFBasicDrawer::StartReading() {
     IgnoreDepth = 0;
     Ignoring = false;
     InFieldInstruction = false;
+    FieldShowsResult = false;
     Red = Green = Blue = 0;
     TableFontNumber = 0;
     TableCharset = 0;
@@ -109,6 +110,7 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     if (depth < DestinationDepth) {
         DestinationDepth = 0;
         Destination = kDestBody;
+        FieldShowsResult = false;
     }
     if (depth > LastDepth) {
         if (!fontStack_.empty() && fontStack_.back().Save == CurrentFont)
@@ -204,8 +206,14 @@ void TRTFBasicDrawer::HandleText(TRTFParser&, const std::string& text) {
     if (Destination == kDestField) {
         if (InFieldInstruction) {
             InFieldInstruction = false;
+            // A hyperlink shows its text, the field's result.
+            const size_t word = text.find_first_not_of(' ');
+            FieldShowsResult = word != std::string::npos && text.compare(word, 10, "HYPERLINK ") == 0;
+            if (FieldShowsResult) return;
             if (Tokens.size() >= kMaxTokens) return;
             Tokens.AddField("<" + text + ">", text, Tokens.StyleOf(CurrentFont));
+        } else if (FieldShowsResult) {
+            SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
         }
         return;
     }

@@ -90,6 +90,7 @@ public:
     int32_t IgnoreDepth = 0;
     bool Ignoring = false;
     bool InFieldInstruction = false;
+    bool FieldShowsResult = false;  // a hyperlink field: its result is drawn
     int32_t DestinationDepth = 0;
     bool PerCharacter = false;
 

@@ -369,6 +369,10 @@ void TRTFText::LoadTextSnapshot(TStream& stream) {
     FrameKind = record.FrameKind;
     CornerSize = record.CornerSize;
     ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [] { ThrowStreamReadError(); });
+    // The attributes of the whole text follow the text (an undone font
+    // change must not come back through the tool bar or a counter's next
+    // number); the text itself stays as it was.
+    RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
 }
 
 void TRTFText::SaveToStream(TStream& stream) const {

@@ -1,5 +1,7 @@
 #include "figures/widgets/DlgRTFText.h"
 
+#include "cd/lookup/CDInfo.h"
+#include "cd/widgets/DlgTrackEinlesen.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ValidateEdit.h"
 #include "controls/ZRColorPopupButton.h"
@@ -7,6 +9,8 @@
 #include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/TextbausteinDlg.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/GeneralHelpers.h"
+#include "foundation/Localizer.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/model/Line.h"
 #include "richtext/model/Paragraph.h"
@@ -19,8 +23,11 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -52,6 +59,25 @@ std::string FieldRTF(const std::string& name) {
     }
     if (escaped.find(' ') != std::string::npos) escaped = '"' + escaped + '"';
     return "{\\rtf1{\\field{\\*\\fldinst " + escaped + "}{\\fldrslt }}}";
+}
+
+// Whether the program's main window shows its track-table command.
+bool TrackTableCommandShown() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<QMainWindow*>(top)) continue;
+        if (const auto* command = top->findChild<QWidget*>(QStringLiteral("cmdTrackTabelle"))) return !command->isHidden();
+    }
+    return false;
+}
+
+// The disc's artist and title, then a line per track: number, title, time.
+std::string TrackListText(const TDlgTrackEinlesen& import) {
+    std::string text = import.Artist + "\r" + import.Title + "\r\r";
+    for (int row = 0; row < import.sg->rowCount(); ++row) {
+        text += UnicodeToAnsi(import.Cell(row, 0)) + ' ' + UnicodeToAnsi(import.Cell(row, 1)) + ' ' +
+                UnicodeToAnsi(import.Cell(row, 2)) + '\r';
+    }
+    return text;
 }
 
 }  // namespace
@@ -130,7 +156,11 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     pmDBFelder = Named(new QMenu(this), "pmDBFelder");
     MarkAsData(pmDBFelder);
     BtnTextbaustein = Named(new QPushButton(QStringLiteral("Textbausteine"), this), "BtnTextbaustein");
+    BtnAudioCD = Named(new QPushButton(QStringLiteral("Audio-CD einlesen"), this), "BtnAudioCD");
+    BtnAudioCD->setVisible(TrackTableCommandShown());
+    RunTrackImport = [](TDlgTrackEinlesen& import) { return import.exec() == QDialog::Accepted; };
     auto* extras = new QVBoxLayout;
+    extras->addWidget(BtnAudioCD);
     extras->addWidget(BtnDBFeldEinfuegen);
     extras->addWidget(BtnTextbaustein);
     extras->addStretch(1);
@@ -149,9 +179,11 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
         if (PickColor(color, this)) cpStift->SetColor(static_cast<int32_t>(color));
     };
     connect(cbZoom, &QComboBox::currentTextChanged, this, [this] { cbZoomChange(); });
+    TakeEnterIn(cbZoom, [this] { cbZoomChange(); });
     connect(BtnDBFeldEinfuegen, &QPushButton::clicked, this,
             [this] { pmDBFelder->popup(BtnDBFeldEinfuegen->mapToGlobal(QPoint(0, 0))); });
     connect(BtnTextbaustein, &QPushButton::clicked, this, [this] { BtnTextbausteinClick(); });
+    connect(BtnAudioCD, &QPushButton::clicked, this, [this] { BtnAudioCDClick(); });
     rtf->Text().OnBeforePasteEvent = [this](TRtCustomRtfEditClass*, bool&, TParagraph*& chain) {
         rtfBeforePasteEvent(chain);
     };
@@ -236,6 +268,18 @@ void TDlgRTFText::BtnTextbausteinClick() {
     rtf->Core().SetTextLoadFormat("ANSI");
     rtf->SetSelText(snippet);
     rtf->Core().SetTextLoadFormat(format);
+    rtf->setFocus();
+}
+
+void TDlgRTFText::BtnAudioCDClick() {
+    const TCDInfo disc;
+    if (!disc.IsMediaPresent() || !disc.IsFirstTrackAudio()) {
+        QMessageBox::information(this, ApplicationTitle(), LocalizedText("IDS_RTFDLGMSG1"));
+        return;
+    }
+    TDlgTrackEinlesen import(this);
+    if (!RunTrackImport(import)) return;
+    rtf->Core().InsertText(TrackListText(import));
     rtf->setFocus();
 }
 

@@ -2,10 +2,13 @@
 // "Text bearbeiten": the dialog of a rich-text box. Besides the editor and
 // its tool bar it edits the box's inner margins and its frame (shown or
 // not, pen colour and width, plain, cut or rounded corners with their
-// size), zooms the editor, and inserts data-set fields and text snippets.
+// size), zooms the editor, and inserts data-set fields, text snippets and
+// the track list of the audio CD in the drive.
 
 #include "figures/RTFTextDialogs.h"
 #include "figures/widgets/RTFEditDialog.h"
+
+#include <functional>
 
 struct TParagraph;
 class QButtonGroup;
@@ -13,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class TDlgTrackEinlesen;
 class TQDXFloatEdit;
 class TZRPenWidthButton;
 
@@ -34,6 +38,12 @@ public:
     // A field of the data set at the cursor.
     void InsertDataSetField(const std::string& name);
     void BtnTextbausteinClick();
+    // The artist and title of the disc in the drive, then one line per track
+    // (number, title, playing time) at the cursor; without an audio CD a
+    // message says so.
+    void BtnAudioCDClick();
+    // Shows the track import dialog modally (tests replace it); true on OK.
+    std::function<bool(TDlgTrackEinlesen& dialog)> RunTrackImport;
     // Pasted text arrives without link marks: the character attributes of
     // every pasted paragraph pass through FilterPastedAttr.
     void rtfBeforePasteEvent(TParagraph* chain);
@@ -65,4 +75,6 @@ public:
     QPushButton* BtnDBFeldEinfuegen;
     QMenu* pmDBFelder;
     QPushButton* BtnTextbaustein;
+    // Shown when the main window offers the track table.
+    QPushButton* BtnAudioCD;
 };

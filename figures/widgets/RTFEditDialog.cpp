@@ -7,12 +7,16 @@
 #include "figures/widgets/RichTextLookBar.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "foundation/RGBHSL.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "shapes/widgets/CharMapDlg.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -77,7 +81,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
 
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
-    connect(cbSize->lineEdit(), &QLineEdit::returnPressed, this, [this] { cbSizeChange(); });
+    TakeEnterIn(cbSize, [this] { cbSizeChange(); });
+    TakeEnterIn(cbFont, [this] { cbFontChange(); });
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
@@ -88,6 +93,13 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
         colpopFont->SetColor(static_cast<int32_t>(color));
         colpopFontColorChange(static_cast<int32_t>(color));
     };
+    // The keys of the three style buttons act as the buttons do.
+    for (const auto& [button, key] : {std::pair{BtnFett, Qt::Key_B}, std::pair{BtnKursiv, Qt::Key_I},
+                                      std::pair{BtnUnderline, Qt::Key_U}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+    }
+    rtf->Text().OnGetAttrColor = [](const TAttr&, gdi::Color& color) { color = DisplayColor(color); };
     connect(BtnSonderzeichen, &QPushButton::clicked, this, [this] { BtnSonderzeichenClick(); });
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
@@ -198,6 +210,14 @@ void TRTFEditDialog::colpopFontColorChange(int32_t color) {
     }
 }
 
+gdi::Color TRTFEditDialog::DisplayColor(gdi::Color color) {
+    constexpr double kMaxLightness = 0.86;
+    TRGBHSL model(color);
+    if (model.Luminance() <= kMaxLightness) return color;
+    model.SetLuminance(kMaxLightness);
+    return model.GetColor();
+}
+
 void TRTFEditDialog::BtnSonderzeichenClick() {
     rtf->setFocus();
     if (CharMapDlg == nullptr) {
@@ -233,6 +253,28 @@ void TRTFEditDialog::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
     SyncToolbar();
     rtf->setFocus();
+}
+
+void TRTFEditDialog::TakeEnterIn(QComboBox* box, std::function<void()> take) {
+    for (QObject* target : {static_cast<QObject*>(box), static_cast<QObject*>(box->lineEdit())}) {
+        if (!target) continue;
+        target->installEventFilter(this);
+        enterTakers_.emplace_back(target, take);
+    }
+}
+
+bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (const auto& [target, take] : enterTakers_) {
+                if (target != watched) continue;
+                take();
+                return true;
+            }
+        }
+    }
+    return TLocalizerDialog::eventFilter(watched, event);
 }
 
 void TRTFEditDialog::AfterLocalize() {

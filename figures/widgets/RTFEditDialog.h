@@ -9,9 +9,13 @@
 #include "foundation/widgets/LocalizerForm.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
+class QComboBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -46,6 +50,10 @@ public:
     void cbSizeChange();
     void StyleButtonClick(uint32_t bit, bool down);
     void colpopFontColorChange(int32_t color);
+    // The colour a text is painted in the editor: very light colours
+    // (lightness above 0.86) at lightness 0.86, so that white text stays
+    // visible on the white page; the text keeps its own colour.
+    static gdi::Color DisplayColor(gdi::Color color);
     // Shows the character table (made on first use, owned by the dialog).
     void BtnSonderzeichenClick();
     // The character at the cursor in that font; the font for further
@@ -73,6 +81,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in the box takes its value (take) and leaves the dialog open.
+    void TakeEnterIn(QComboBox* box, std::function<void()> take);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void AfterLocalize() override;
     // Places OK and Cancel at the end of the layout.
     void FinishLayout();
@@ -82,4 +93,6 @@ protected:
 
 private:
     void BuildContextMenu();
+
+    std::vector<std::pair<QObject*, std::function<void()>>> enterTakers_;
 };

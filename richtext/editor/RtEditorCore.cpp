@@ -88,6 +88,16 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.OnChange = [this] {
         if (OnSelectionChange) OnSelectionChange();
     };
+    // Deleting or typing over a block of marked cells empties the cells and keeps the table.
+    t.OnClearSelectedCells = [&t] {
+        TParagraph* cell = t.Cursor.par && t.Cursor.par->Has(pfMarked) ? t.Cursor.par : nullptr;
+        if (cell) t.Cursor = {cell, cell->firstLine, 0};
+        t.ClearMarkedText();
+        t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+        if (cell) t.Cursor = {cell, cell->firstLine, 0};
+        t.RepaintAll();
+        t.ScrollToCursor();
+    };
     EditorList().push_back(this);
 }
 

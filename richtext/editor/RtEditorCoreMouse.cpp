@@ -46,7 +46,10 @@ bool TRtEditorCore::PointInSelection(int32_t x, int32_t y) {
     const TRtPosition saved = t.Cursor;
     const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     const int32_t at = t.GetCursorIndex();
+    TParagraph* par = t.Cursor.par;
     t.Cursor = saved;
+    // A block of cells holds its marked cells, not the text between its corners.
+    if (t.CellsMarked && t.MarkedCount > 0) return found && par && par->Has(pfMarked);
     int32_t start = 0, length = 0;
     return found && t.GetSelPosLen(start, length) && at >= start && at < start + length;
 }

@@ -294,7 +294,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"levelnfc", 0, false, K::Property, 151},
     {"levelnfcn", 0, false, K::Property, 151},
     {"leveljc", 0, false, K::Property, 152},
-    {"levelprev", 0, false, K::Property, 152},
+    {"levelprev", 1, false, K::Property, 162},
     {"levelid", 0, false, K::Property, 153},
     {"listid", 0, false, K::Property, 153},
     {"ls", 0, false, K::Property, 154},

@@ -26,3 +26,11 @@ const TRtfKeyword* FindRtfKeyword(std::string_view name);
 // The value an action gets: the default when the entry's value is fixed (or,
 // for properties, when the word has none), else the word's own.
 int32_t RtfKeywordValue(const TRtfKeyword& keyword, int32_t value, bool hasValue);
+
+// Line heights in layout units are converted at this resolution when the
+// text has not been laid out.
+constexpr int32_t kScreenPixelsPerInch = 96;
+
+// The list id the writer gives the outline group's list; the reader takes a
+// list of this id back into the outline group.
+constexpr int32_t kOutlineListId = 1194737;

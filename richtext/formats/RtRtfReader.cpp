@@ -4,6 +4,9 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineMessages.h"
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtFootnoteList.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -23,6 +26,7 @@ constexpr int32_t kRightTabInset = 24;
 
 // Page sizes and margins are taken up to 100 inches.
 constexpr int32_t kMaxPageTwips = 144000;
+constexpr int32_t kSymbolCharset = 2;
 
 int16_t ClampToInt16(int32_t value) {
     return int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -71,6 +75,15 @@ void TRtRtfReader::ResetRead() {
     ResetTables();
     fieldInstruction_.clear();
     hyperlinkTarget_.clear();
+    fieldMask_.clear();
+    mergePoint_ = 0;
+    footnoteId_ = 0;
+    footnoteAnchorPending_ = false;
+    pendingPoint_ = 0;
+    unnamedPoints_.clear();
+    RawMode = false;
+    RawMatched = 0;
+    skipNextPicture_ = false;
     headerChain_ = nullptr;
     specialHeaders_ = false;
     numbering_ = {};
@@ -88,13 +101,6 @@ void TRtRtfReader::ResetRead() {
     openBookmarks_.clear();
     propertyName_.clear();
     propertyType_ = 0;
-    rawCode_ = false;
-    rawMatched_ = 0;
-    takeLineBreaks_ = false;
-    cellFormat_ = 0;
-    lastInsertpoint_ = 0;
-    engineObject_ = {};
-    skipPictureAfterObject_ = false;
     const TTextHeader& h = *Header;
     // Width and height of the upright page; a "\landscape" word turns it.
     Page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
@@ -103,8 +109,33 @@ void TRtRtfReader::ResetRead() {
 
 // ---- the byte loop
 
+namespace {
+constexpr std::string_view kRawCodeEnd = "\\wprtf0";
+}  // namespace
+
+void TRtRtfReader::RawChar(char ch) {
+    if (ch == kRawCodeEnd[RawMatched]) {
+        if (++RawMatched == kRawCodeEnd.size()) {
+            RawMode = false;
+            RawMatched = 0;
+            RawEndBlank = true;
+            State.attr.style &= ~afsIsRTFCode;
+        }
+        return;
+    }
+    // What matched so far was code after all.
+    for (size_t i = 0; i < RawMatched; ++i) OutputSymbol(kRawCodeEnd[i]);
+    RawMatched = ch == kRawCodeEnd[0] ? 1 : 0;
+    if (RawMatched == 0 && ch != 10 && ch != 13) OutputSymbol(ch);
+}
+
 void TRtRtfReader::ProcessChar(char ch) {
-    if (RawCodeChar(ch)) return;
+    if (RawMode) {
+        RawChar(ch);
+        return;
+    }
+    // A blank after the word that ended the code delimits the word.
+    if (std::exchange(RawEndBlank, false) && ch == ' ') return;
     switch (ch) {
     case '\\':
         ReadControlWord();
@@ -150,6 +181,11 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
+    // A file name outside a picture group is a picture of its own.
+    if (leaves && ending == TDestination::PictureFile && Groups.back().destination != TDestination::Picture) {
+        EndPicture();
+    }
+    if (leaves && ending == TDestination::Footnote) EndFootnote();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     if (Groups.size() == 1) {
@@ -209,7 +245,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
     // Only a picture right after an engine object repeats it.
-    if (word != "pict") skipPictureAfterObject_ = false;
+    if (word != "pict") skipNextPicture_ = false;
     if (word == "bin") {
         SkipBinary(hasValue ? value : 0);
         return;
@@ -231,6 +267,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     // Word processors give a picture twice: as a picture in "\shppict" and
     // as a metafile for older readers; the first is taken.
     if (word == "shppict") return;
+    if (word == "chftn") {
+        if (State.destination != TDestination::Footnote) footnoteAnchorPending_ = true;
+        return;
+    }
     if (word == "nonshppict") {
         State.destination = TDestination::Skip;
         return;
@@ -299,13 +339,11 @@ void TRtRtfReader::ReadHexEscape() {
     OutputSymbol(ch);
 }
 
-bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
+bool TRtRtfReader::ByteInCharset(char32_t code, uint8_t set, uint8_t& byte) {
     if (code < 128) {
         byte = uint8_t(code);
         return true;
     }
-    const int32_t charset = State.attr.font < kFontCount ? Header->Fonts[State.attr.font].charset : -1;
-    const uint8_t set = uint8_t(charset < 0 ? 0 : charset);
     if (IsDoubleByteCharset(set)) return false;
     auto& bytes = charsetBytes_[set];
     if (bytes.empty()) {
@@ -318,12 +356,57 @@ bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
     return true;
 }
 
+bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
+    const int32_t charset = State.attr.font < kFontCount ? Header->Fonts[State.attr.font].charset : -1;
+    return ByteInCharset(code, uint8_t(charset < 0 ? 0 : charset), byte);
+}
+
+int32_t TRtRtfReader::FontWithCharset(uint8_t set) {
+    const TRtFontEntry& base = Header->Fonts[State.attr.font];
+    // A symbol font has no other code pages.
+    if (base.name.empty() || base.charset == kSymbolCharset || RtEngine().FontNamesOnly ||
+        Header->HasLoadOption(loIgnoreFonts)) {
+        return -1;
+    }
+    int32_t free = -1;
+    for (int32_t i = 0; i < kFontCount; ++i) {
+        const TRtFontEntry& f = Header->Fonts[size_t(i)];
+        if (f.name.empty() && free < 0) free = i;
+        if (f.charset == set && SameTextAscii(f.name, base.name)) return i;
+    }
+    if (free < 0) return -1;
+    TRtFontEntry added = base;
+    added.charset = set;
+    Header->Fonts[size_t(free)] = added;
+    return free;
+}
+
 void TRtRtfReader::ReadUnicode(int32_t value) {
     const char32_t code = char32_t(value < 0 ? value + 65536 : value);
     uint8_t byte = 0;
-    if (code == 0 || !ByteOfCharacter(code, byte)) return;  // the fallback text stands for it
-    OutputSymbol(char(byte));
-    FallbackToSkip = State.unicodeSkip;
+    if (code == 0) return;
+    if (ByteOfCharacter(code, byte)) {
+        OutputSymbol(char(byte));
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
+    // A character the font's code page lacks is taken in the same font with
+    // a code page that has it (word processors write every script through
+    // one font and \u).
+    static constexpr uint8_t kOtherCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
+    const bool text = State.destination == TDestination::Body || State.destination == TDestination::FieldResult ||
+                      State.destination == TDestination::HeaderFooter;
+    for (const uint8_t set : kOtherCharsets) {
+        if (!text || !ByteInCharset(code, set, byte)) continue;
+        const int32_t font = FontWithCharset(set);
+        if (font < 0) return;  // the fallback text stands for it
+        const uint8_t own = State.attr.font;
+        State.attr.font = uint8_t(font);
+        OutputSymbol(char(byte));
+        State.attr.font = own;
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
 }
 
 void TRtRtfReader::SkipBinary(int32_t count) {
@@ -351,6 +434,9 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::BookmarkName: return &bookmarkName_;
     case TDestination::CellName: return &cellName_;
     case TDestination::CellComment: return &cellComment_;
+    case TDestination::FieldMask: return &fieldMask_;
+    case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
+    case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
     default: return nullptr;
@@ -410,6 +496,14 @@ void TRtRtfReader::PutTextChar(char ch) {
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
+    if (State.destination == TDestination::FieldResult && StoreMergeResult(ch)) return;
+    if (pendingPoint_ != 0) {
+        TAttr attr = State.attr;
+        attr.style = (attr.style | afsIsInsertpoint) & ~(afsAutomatic | afsIsObject);
+        attr.reference = std::exchange(pendingPoint_, 0);
+        StoreWithAttr(ch, attr);
+        return;
+    }
     StoreSymbol(ch);
 }
 
@@ -425,7 +519,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     rowDefOpen_ = false;
     AppendChar(ch);
     CurrentAttr = saved;
-    AfterStoredChar();
+    skipNextPicture_ = false;
 }
 
 // ---- tables of the header
@@ -520,10 +614,15 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         bookmarkStart_ = action == 13;
         break;
     case 3:  // pict
+        if (std::exchange(skipNextPicture_, false)) {
+            State.destination = TDestination::Skip;
+            break;
+        }
         BeginPicture();
         break;
-    case 12:  // scriben: an embedded object in the engine's own form
-        BeginEngineObject();
+    case 12:  // scriben: an object in the engine's own form
+        BeginPicture();
+        picture_.engineObject = true;
         break;
     case 18:  // stylesheet
         BeginStyleSheet();
@@ -539,6 +638,17 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
         fieldInstruction_.clear();
+        fieldMask_.clear();
+        break;
+    case 9:  // footnote
+        BeginFootnote();
+        break;
+    case 11:  // picfile
+        BeginPictureFile();
+        break;
+    case 45:  // wpfldfrm
+        if (State.destination == TDestination::FieldInstruction) State.destination = TDestination::FieldMask;
+        else State.destination = TDestination::Skip;
         break;
     case 43:  // shprslt: read as text
     case 44:  // do
@@ -547,7 +657,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         if (!Header->HasLoadOption(loOnlyListText)) State.destination = TDestination::Skip;
         break;
     default:
-        if (!BeginNumberingDestination(action)) State.destination = TDestination::Skip;
+        if (!BeginNumberingDestination(action, value)) State.destination = TDestination::Skip;
     }
 }
 
@@ -562,11 +672,24 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 31: SetStyleBit(a, afsProtected, on); break;
     case 44: SetStyleBit(a, afsStrikeOut, on); break;
     case 52: SetStyleBit(a, afsHidden, on); break;
+    case 69:  // wprtf: raw RTF code follows
+        SetStyleBit(a, afsIsRTFCode, on);
+        RawMode = on && (State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter);
+        RawMatched = 0;
+        break;
+    case 50:  // inspnt
+        UnnamedInsertpoint(value);
+        break;
+    case 51:  // inaut: automatic text
+        SetStyleBit(a, afsAutomatic, on);
+        if (on) a.style &= ~afsIsInsertpoint;
+        break;
     case 53: a.style &= ~(afsSuper | afsSub); break;
     case 54: case 159: SetStyleBit(a, afsSuper, on); break;
     case 55: case 160: SetStyleBit(a, afsSub, on); break;
     case 23: {  // plain
-        const uint32_t keep = a.style & afsBookmark;
+        // The result of a hyperlink field stays a hyperlink.
+        const uint32_t keep = a.style & (afsBookmark | (hyperlinkTarget_.empty() ? 0 : afsHyperLink));
         const int32_t reference = keep ? a.reference : 0;
         a = TAttr{};
         a.style = keep;
@@ -658,6 +781,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         break;
     case 21: p.align = kRtfAlignments[std::clamp(value, 0, 3)]; break;
     case 77: p.flags |= pfKeepTogether; break;
+    case 78: p.flags |= pfKeepWithNext; break;  // keepn, wpkeepn
     case 71: tabKind_ = uint8_t(std::clamp(value, 0, 3)); break;
     case 32: AddTabStop(value); break;
     case 125: p.flags |= pfContentsEntry; break;
@@ -708,12 +832,23 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
+    if (State.destination == TDestination::Footnote) {
+        // The footnote's own formatting is not kept; its number is.
+        if (action == 70) {
+            if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
+        }
+        return;
+    }
     if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
-        ParagraphAction(action, value) || TableAction(action, value) || EngineWordAction(action, value)) {
+        ParagraphAction(action, value) || TableAction(action, value)) {
         return;
     }
     if (action == 146) {  // chdate ... chpgn
         InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
+        return;
+    }
+    if (action == 111 || action == 112 || action == 141) {
+        LineLayoutAction(action, value);
         return;
     }
     if (action == 126) specialHeaders_ = true;
@@ -723,6 +858,31 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
 }
 
 // ---- paragraphs
+
+void TRtRtfReader::LineLayoutAction(int32_t action, int32_t value) {
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter;
+    switch (action) {
+    case 111:  // wpformatted
+        TakeLineBreaks = value != 0 && !Header->HasLoadOption(soIgnoreWordwrapInformation);
+        LineCapacity = value != 0 ? 400 : 60;
+        break;
+    case 112: {  // wplin: the line ends here, with its height; negative on a paragraph's last line
+        if (!TakeLineBreaks || !inText) break;
+        const int32_t resolution = Header->LayoutResY > 0 ? Header->LayoutResY : kScreenPixelsPerInch;
+        const int64_t twips = std::min<int64_t>(std::abs(int64_t(value)), kMaxPageTwips);
+        Line->height = uint16_t(std::min<int64_t>(twips * resolution / 1440, 65535));
+        if (value > 0 && LineChars > 0) {
+            Text->InsertLine(Line, FollowLineCapacity);
+            Par->MarkChanged();
+            LineChars = 0;
+        }
+        break;
+    }
+    case 141:  // wpnpage: the current line starts a page
+        if (inText) Line->flags |= lfPageStart;
+        break;
+    }
+}
 
 void TRtRtfReader::ApplyProps(TParagraph& par) {
     const TParagraph& p = State.props;
@@ -735,6 +895,13 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
+    if (State.listOverride > 0 && par.numberStyle && !par.firstIndent && !par.leftIndent) {
+        // A list paragraph without indents of its own takes its level's.
+        if (const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par)) {
+            par.firstIndent = style->IndentFirst;
+            par.leftIndent = style->IndentLeft;
+        }
+    }
     par.rightIndent = p.rightIndent;
     par.spaceBefore = p.spaceBefore;
     par.spaceAfter = p.spaceAfter;

@@ -4,11 +4,13 @@
 // page settings, hex escapes and "\u" characters (converted to the byte of
 // the current font's charset, else the fallback text is kept), "\bin" data;
 // table rows with their cell definitions, borders and shading; headers and
-// footers (into an empty text); fields (field objects, hyperlinks, symbols;
-// other results read as text); bookmarks; paragraph styles of the style
-// sheet; numbering groups and the list table; document information and user
-// properties; pictures, as objects of the class the program registered for
-// their kind. Footnotes and the engine's own objects are skipped.
+// footers (into an empty text); fields (field objects, hyperlinks, symbols,
+// page references, merge fields as insert points, linked pictures; other
+// results read as text); bookmarks; footnotes; paragraph styles of the style
+// sheet; numbering groups, the outline table and the list table; document
+// information and user properties; pictures, as objects of the class the
+// program registered for their kind; objects in the engine's own form; RTF
+// code kept as text; the line-layout words.
 //
 // Reading ends at the brace that closes the document; the stream is left
 // behind it. Input is bounded: groups nest at most kMaxGroupDepth deep, a
@@ -27,7 +29,6 @@
 #include <vector>
 
 struct TRtfKeyword;
-struct TParExtra;
 struct TTextObj;
 class TRtObject;
 
@@ -64,6 +65,9 @@ public:
         Picture,  // hex digits of picture data
         CellName,
         CellComment,
+        FieldMask,  // the engine's field-mask group inside an instruction
+        Footnote,   // footnote text, kept as plain text in the text's footnote list
+        PictureFile,  // the file name of a linked picture
     };
 
     TRtRtfReader();
@@ -90,6 +94,8 @@ protected:
         uint8_t kind = 6;  // decimal
         int32_t start = 0;
         int32_t indent = 0;
+        int32_t indentLeft = 0;   // a list level's \li and \fi
+        int32_t indentFirst = 0;
         int32_t size = 0;
         bool usePrev = false;
         std::string font;
@@ -142,6 +148,15 @@ protected:
     int32_t FallbackToSkip = 0;  // fallback characters of a \u still to drop
     TPageBlock Page;
     bool IntoEmptyText = false;
+    // Raw RTF code: after "\wprtf1" every byte up to the text "\wprtf0" is
+    // stored as a character of RTF code; how much of that text has matched.
+    bool RawMode = false;
+    size_t RawMatched = 0;
+    bool RawEndBlank = false;
+    // "\wpformatted1": the lines of the text are those of the file.
+    bool TakeLineBreaks = false;
+    void LineLayoutAction(int32_t action, int32_t value);
+    void RawChar(char ch);
 
     virtual void PushGroup();
     virtual void PopGroup();
@@ -192,6 +207,10 @@ private:
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
+    bool ByteInCharset(char32_t code, uint8_t set, uint8_t& byte);
+    // The current font with another character set, added when needed; -1
+    // when the table is full or fonts are not taken.
+    int32_t FontWithCharset(uint8_t set);
 
     // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
     // definition while a row is being defined, else to the paragraph.
@@ -221,6 +240,7 @@ private:
     std::string tableName_;
     // The text that a naming destination collects, and its longest length.
     std::string* CollectedText(TDestination destination, size_t& limit);
+    int32_t cellFormat_ = -1;  // \wpcellfrm of the cell being read, -1 when none
     std::string cellName_;     // the name and comment of the cell being read
     std::string cellComment_;
     int32_t tableLeft_ = 0;
@@ -243,6 +263,18 @@ private:
     static constexpr size_t kMaxInstruction = 1024;
     std::string fieldInstruction_;
     std::string hyperlinkTarget_;
+    std::string fieldMask_;
+    // A merge field's insert point: its first result character marks it,
+    // the others are its automatic text.
+    int32_t mergePoint_ = 0;
+    bool mergeMarked_ = false;
+    bool StoreMergeResult(char ch);
+    // "\inspnt n": the next character marks an insert point without a name.
+    int32_t pendingPoint_ = 0;
+    std::unordered_map<int32_t, int32_t> unnamedPoints_;  // number in the file to insert point
+    void UnnamedInsertpoint(int32_t number);
+    void InsertPageReference(const std::string& arguments);
+    int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
     void InsertFieldObject(const std::string& name, const std::string& mask);
     void StoreSymbolCode(const std::string& arguments);
@@ -264,6 +296,15 @@ private:
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
     void DropHeaderFooter();
+
+    // Footnotes: the character before the footnote group is its anchor.
+    static constexpr size_t kMaxFootnoteText = 4096;
+    int32_t footnoteId_ = 0;
+    char footnoteAnchor_ = 0;
+    std::string footnoteText_;
+    bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
+    void BeginFootnote();
+    void EndFootnote();
 
     // Document information and user properties, kept in the text's extra data.
     static constexpr size_t kMaxInfoText = 4096;
@@ -293,26 +334,46 @@ private:
         int32_t kind = 0;  // 0 DIB, 1 PNG, 2 JPEG, 3 EMF, 4 WMF
         int32_t width = 0, height = 0, goalWidth = 0, goalHeight = 0;
         int32_t scaleX = 100, scaleY = 100;
+        std::string fileName;  // a linked picture's file
+        bool engineObject = false;  // the data is an object's own stream
+        uint8_t anchor = 0;         // 1 paragraph, 2 page (\ppar, \ppag)
+        int32_t x = 0, y = 0;
+        uint8_t wrap = 0;
     };
+    // After an object in the engine's own form, the picture written for other
+    // readers is skipped.
+    bool skipNextPicture_ = false;
+    void EndEngineObject(TPictureRead& picture);
+    // A new reference for the object, or for the object of its name read before.
+    TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
+    static constexpr size_t kMaxFileName = 1024;
     TPictureRead picture_;
     void BeginPicture();
     void PictureHexDigit(char ch);
     void AppendPictureBytes(int32_t count);
     bool PictureAction(int32_t action, int32_t value);
     void EndPicture();
+    void BeginPictureFile();
+    // A picture that refers to its file by name; the text's object request
+    // loads it when it is shown.
+    void LinkPicture(const std::string& fileName, int32_t width, int32_t height);
 
     // Numbering (RtRtfReaderNumbering.cpp).
     TNumberingLevel numbering_;
+    bool numberingSection_ = false;  // the group is a level of the outline table (\pnseclvl)
     std::vector<TListRead> lists_;
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
-    bool BeginNumberingDestination(int32_t action);
+    bool BeginNumberingDestination(int32_t action, int32_t value);
     bool NumberingAction(int32_t action, int32_t value);
     bool NumberingChar(char ch);
     void NumberingFont(int32_t value);
     void EndNumberingGroup();
     void EndListLevel();
     int32_t NumberingStyleOf(const TNumberingLevel& level, int32_t group = 0);
+    // Levels 1 to 9 of a numbering group number in the outline group 1; the
+    // level's style there takes what was read unless it is locked.
+    int32_t OutlineStyleOf(const TNumberingLevel& level);
     // A list of the list table numbers its paragraphs as a numbering group of its own.
     int32_t GroupOfList(TListRead& list);
     int32_t ListStyle(int32_t override, int32_t level);
@@ -324,7 +385,7 @@ private:
         std::string name;
         int32_t basedOn = -1;   // the number of the style it is based on
         int32_t basedOnNumber = -1;  // the same, kept after the chain is resolved
-        int32_t nextNumber = -1;     // \\snext
+        int32_t nextNumber = -1;     // \snext
         int32_t nameIndex = 0;  // the name's index in the text's style names
     };
     static constexpr size_t kMaxStyles = 1000;
@@ -343,37 +404,8 @@ private:
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
 
-    // The engine's own words (RtRtfReaderObjects.cpp): raw RTF code, insert
-    // points and automatic text, line layout, the cell format, embedded
-    // objects in the engine's form, and the marks of what differs from a style.
-    bool rawCode_ = false;     // bytes are RTF code kept as text up to "\wprtf0"
-    size_t rawMatched_ = 0;    // how much of "\wprtf0" the last bytes matched
-    bool takeLineBreaks_ = false;  // \wpformatted1: \wplin ends lines
-    int32_t cellFormat_ = 0;
-    int32_t lastInsertpoint_ = 0;  // the one whose automatic text may follow
-    struct TEngineObjectRead {
-        bool active = false;  // the picture data is an object's own stream
-        uint8_t anchor = 0;   // in the flow, to the paragraph or to the page
-        int32_t x = 0, y = 0;
-        uint8_t wrap = 0;
-    };
-    TEngineObjectRead engineObject_;
-    bool skipPictureAfterObject_ = false;
-    // True when the byte was taken as raw code.
-    bool RawCodeChar(char ch);
-    bool EngineWordAction(int32_t action, int32_t value);
-    bool IsTextDestination() const;
-    void MarkInsertpoint(int32_t number);
-    // After a character was stored: an insert point ends with its character.
-    void AfterStoredChar();
-    void EndLineWithHeight(int32_t height);
-    void TakeCellFormat(TParExtra& extra);
-    void BeginEngineObject();
-    // True when the picture group repeats the object read just before.
-    bool SkipsPictureAfterObject();
-    bool EngineObjectAction(int32_t action, int32_t value);
-    TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
-    void EndEngineObject(std::vector<uint8_t> bytes);
+    // What differs from a paragraph's style, and the style sheet handed to
+    // the editor's style collection (RtRtfReaderStyleMarks.cpp).
     void MarkStyleDifferences(TParagraph* first);
     // The style sheet to the editor's style collection, when it has one.
     void HandStylesToCollection(TParagraph* first);

@@ -2,6 +2,8 @@
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/Codepage1252.h"
+#include "richtext/model/RtFootnoteList.h"
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtObjectField.h"
@@ -47,8 +49,7 @@ std::string NextFieldWord(const std::string& text, size_t& at) {
 }
 
 // Instructions whose result is read as text.
-constexpr std::string_view kResultAsText[] = {"TOC ", "PAGEREF ", "REF ", "PRIVATE", "MERGEFIELD ",
-                                              "INCLUDEPICTURE ", "IMPORT "};
+constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
 
 // Header and footer ranges of the page-property list by kind word.
 constexpr int32_t kFirstPageWord = 102;
@@ -64,6 +65,29 @@ void TRtRtfReader::ReadFieldInstruction() {
     fieldInstruction_.clear();
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
+    }
+    for (const std::string_view word : {std::string_view("INCLUDEPICTURE "), std::string_view("IMPORT ")}) {
+        if (!StartsWithWord(instruction, word)) continue;
+        // The picture the result shows is the linked one.
+        size_t at = word.size();
+        std::string file = NextFieldWord(instruction, at);
+        for (size_t i = 0; (i = file.find("\\\\", i)) != std::string::npos; ++i) file.erase(i, 1);
+        LinkPicture(file, 0, 0);
+        State.destination = TDestination::Skip;
+        return;
+    }
+    if (StartsWithWord(instruction, "PAGEREF ")) {
+        InsertPageReference(instruction.substr(8));
+        return;
+    }
+    if (StartsWithWord(instruction, "MERGEFIELD ")) {
+        size_t at = 11;
+        const std::string name = NextFieldWord(instruction, at);
+        if (!name.empty() && Text->IsAttrMode()) {
+            mergePoint_ = FindOrAddInsertpoint(name);
+            mergeMarked_ = false;
+        }
+        return;
     }
     if (StartsWithWord(instruction, "HYPERLINK ")) {
         size_t at = 10;
@@ -121,6 +145,51 @@ void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
     StoreWithAttr(char(value), attr);
 }
 
+void TRtRtfReader::InsertPageReference(const std::string& arguments) {
+    size_t at = 0;
+    const std::string name = NextFieldWord(arguments, at);
+    if (name.empty() || !Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+    const int32_t id = Text->ObjRefs().FindOrAddNamed(name, tosPageRef);
+    if (TTextObj* reference = Text->ObjRefs().GetItem(id)) reference->extra = fieldMask_;
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = id;
+    StoreWithAttr(kObjectChar, attr);
+    // The object shows the page; the result written for other readers goes.
+    State.destination = TDestination::Skip;
+}
+
+int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {
+    TRtInsertpointList& points = Text->Insertpoints();
+    for (TRtListItem* item = points.FirstItem(); item; item = item->next) {
+        if (static_cast<const TRtInsertpointItem&>(*item).name == name) return item->id;
+    }
+    return points.AddInsertpoint(name, {}, 0, {});
+}
+
+void TRtRtfReader::UnnamedInsertpoint(int32_t number) {
+    pendingPoint_ = 0;
+    if (number <= 0 || !Text->IsAttrMode()) return;
+    constexpr size_t kMaxUnnamedPoints = 10000;
+    auto found = unnamedPoints_.find(number);
+    if (found == unnamedPoints_.end()) {
+        if (unnamedPoints_.size() >= kMaxUnnamedPoints) return;
+        found = unnamedPoints_.emplace(number, Text->Insertpoints().AddInsertpoint({}, {}, 0, {})).first;
+    }
+    pendingPoint_ = found->second;
+}
+
+bool TRtRtfReader::StoreMergeResult(char ch) {
+    if (mergePoint_ == 0) return false;
+    TAttr attr = State.attr;
+    attr.style &= ~(afsIsInsertpoint | afsAutomatic | afsIsObject);
+    attr.style |= mergeMarked_ ? afsAutomatic : afsIsInsertpoint;
+    attr.reference = mergePoint_;
+    mergeMarked_ = true;
+    StoreWithAttr(ch, attr);
+    return true;
+}
+
 void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
     if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
     auto field = std::make_unique<TRtObjectField>();
@@ -134,6 +203,7 @@ void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string&
 }
 
 void TRtRtfReader::EndFieldResult() {
+    mergePoint_ = 0;
     if (hyperlinkTarget_.empty()) return;
     // The target follows the visible text as hidden text.
     TAttr attr = State.attr;
@@ -170,6 +240,52 @@ void TRtRtfReader::CloseOpenBookmarks() {
         openBookmarks_.pop_back();
         StoreWithAttr(kCodeCloseChar, attr);
     }
+}
+
+// ---- footnotes
+
+void TRtRtfReader::BeginFootnote() {
+    const bool pending = std::exchange(footnoteAnchorPending_, false);
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter ||
+                        State.destination == TDestination::FieldResult;
+    if (!inText || !Text->IsAttrMode()) {
+        State.destination = TDestination::Skip;
+        return;
+    }
+    footnoteId_ = Text->Footnotes().AddNamedItem({}, 0, 0);
+    footnoteText_.clear();
+    // The character stored last becomes the anchor, unless it marks
+    // something else or the word processor gave a mark of its own.
+    const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
+    const bool taken = last.Has(afsIsObject | afsIsInsertpoint | afsIsFootnote);
+    if (LineChars > 0 && !pending && !taken) {
+        TAttr anchor = last;
+        anchor.style = (anchor.style | afsIsFootnote) & ~(afsHidden | afsSuper);
+        anchor.reference = footnoteId_;
+        Text->PutAttr(Line, LineChars - 1, anchor);
+        footnoteAnchor_ = Line->CharAt(uint32_t(LineChars - 1));
+    } else {
+        TAttr anchor = State.attr;
+        anchor.style = (anchor.style | afsIsFootnote) & ~(afsHidden | afsSuper | afsIsObject | afsIsInsertpoint);
+        anchor.reference = footnoteId_;
+        footnoteAnchor_ = pending ? '*' : '?';
+        StoreWithAttr(footnoteAnchor_, anchor);
+    }
+    State.destination = TDestination::Footnote;
+}
+
+void TRtRtfReader::EndFootnote() {
+    std::string text = std::exchange(footnoteText_, {});
+    // The anchor is repeated at the start of the text, before or after a TAB.
+    const auto skipBlanks = [&text] {
+        const size_t start = text.find_first_not_of(" \t");
+        text.erase(0, start == std::string::npos ? text.size() : start);
+    };
+    skipBlanks();
+    if (!text.empty() && text.front() == footnoteAnchor_) text.erase(0, 1);
+    skipBlanks();
+    std::erase_if(text, [](char c) { return uint8_t(c) < 32; });
+    if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = text;
 }
 
 // ---- headers and footers

@@ -1,6 +1,7 @@
 // TRtRtfReader: numbering groups of paragraphs, the list table and the style sheet.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -33,13 +34,16 @@ void AppendNumberText(std::string& text, char ch, size_t limit) {
 
 }  // namespace
 
-bool TRtRtfReader::BeginNumberingDestination(int32_t action) {
+bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
     TDestination next = TDestination::Skip;
     const TDestination now = State.destination;
     switch (action) {
     case 19:  // pn
+    case 23:  // pnseclvl: a level of the outline table, numbered by the word
         next = TDestination::Numbering;
         numbering_ = {};
+        numberingSection_ = action == 23;
+        if (numberingSection_) numbering_.level = std::clamp(value, 1, kMaxLevels);
         break;
     case 21:  // pntxta
         if (now == TDestination::Numbering) next = TDestination::NumberingTextAfter;
@@ -115,6 +119,9 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
         case 151: n.kind = KindOfLevelFormat(value); return true;
         case 156: n.indent = std::clamp(value, 0, kMaxNumberingTwips); return true;
         case 150: n.start = std::clamp(value, 0, 32767); return true;
+        case 4: n.indentLeft = std::clamp(value, -kMaxNumberingTwips, kMaxNumberingTwips); return true;
+        case 6: n.indentFirst = std::clamp(value, -kMaxNumberingTwips, kMaxNumberingTwips); return true;
+        case 162: n.usePrev = value != 0; return true;
         case 26:
             NumberingFont(value);
             return true;
@@ -147,15 +154,47 @@ void TRtRtfReader::NumberingFont(int32_t value) {
 }
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
-    return Text->NumberStyles().FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
-                                               level.usePrev, level.size, level.indent, level.font,
-                                               level.textAfter);
+    TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    const int32_t number = styles.FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
+                                                 level.usePrev, level.size, level.indent, level.font,
+                                                 level.textAfter);
+    if (level.indentLeft || level.indentFirst) {
+        if (TRtRTFNumberingStyle* style = styles.FindStyle(number, 0)) {
+            style->IndentLeft = level.indentLeft;
+            style->IndentFirst = level.indentFirst;
+        }
+    }
+    return number;
+}
+
+int32_t TRtRtfReader::OutlineStyleOf(const TNumberingLevel& level) {
+    TRtRTFNumberingStyle& style = *Text->NumberStyles().GetGroupStyle(1, level.level);
+    if (!(style.Locked & rtLoadDoesNotOverride)) {
+        style.Style = TRtNumberStyle(level.kind);
+        style.TextB = level.textBefore;
+        style.TextA = level.textAfter;
+        style.Font = level.font;
+        style.UsePrev = level.usePrev;
+        if (level.size > 0) style.Size = level.size;
+        if (level.indent > 0) style.Indent = level.indent;
+        if (level.indentLeft || level.indentFirst) {
+            style.IndentLeft = level.indentLeft;
+            style.IndentFirst = level.indentFirst;
+        }
+    }
+    return style.Number;
 }
 
 void TRtRtfReader::EndNumberingGroup() {
     if (Header->HasLoadOption(loOnlyListText)) return;
+    const bool outline = numbering_.level >= 1 && !Header->HasLoadOption(loIgnoreOutlineStyles);
+    if (numberingSection_) {
+        // The outline table defines group 1; no paragraph is numbered by it.
+        if (outline) OutlineStyleOf(numbering_);
+        return;
+    }
     TParagraph& p = State.props;
-    p.numberStyle = int16_t(NumberingStyleOf(numbering_));
+    p.numberStyle = int16_t(outline ? OutlineStyleOf(numbering_) : NumberingStyleOf(numbering_));
     p.numberLevel = uint8_t(numbering_.level);
     p.numberStart = int16_t(numbering_.start > 1 ? numbering_.start : 0);
 }
@@ -189,7 +228,8 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
         if (list != lists_.end() && !list->levels.empty()) {
             TNumberingLevel chosen = list->levels[std::min(size_t(level), list->levels.size() - 1)];
             chosen.level = level + 1;
-            style = NumberingStyleOf(chosen, GroupOfList(*list));
+            const int32_t group = GroupOfList(*list);
+            style = group == 1 ? OutlineStyleOf(chosen) : NumberingStyleOf(chosen, group);
         }
     }
     listStyles_.emplace(key, style);
@@ -198,6 +238,16 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
 
 int32_t TRtRtfReader::GroupOfList(TListRead& list) {
     if (list.group > 0) return list.group;
+    // The writer gives the outline group's list this id (it writes the groups in order).
+    if (list.id == kOutlineListId && !Header->HasLoadOption(loIgnoreOutlineStyles)) {
+        list.group = 1;
+        for (size_t i = 0; i < list.levels.size(); ++i) {
+            TNumberingLevel level = list.levels[i];
+            level.level = int32_t(i) + 1;
+            OutlineStyleOf(level);
+        }
+        return 1;
+    }
     const TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     int32_t largest = 0;
     for (int32_t i = 0; i < styles.Count(); ++i) largest = std::max(largest, styles.GetItem(i)->Group);

@@ -1,6 +1,7 @@
 // TRtRtfReader: pictures.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -9,6 +10,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -17,11 +19,11 @@ constexpr const char* kPictureExtensions[] = {".BMP", ".PNG", ".JPG", ".EMF", ".
 
 // Picture sizes are taken up to 100 inches.
 constexpr int32_t kMaxPictureTwips = 144000;
+constexpr int32_t kLinkedPictureTwips = 1440;
 
 }  // namespace
 
 void TRtRtfReader::BeginPicture() {
-    if (SkipsPictureAfterObject()) return;
     State.destination = TDestination::Picture;
     picture_ = {};
 }
@@ -37,8 +39,14 @@ void TRtRtfReader::AppendPictureBytes(int32_t count) {
     }
 }
 
+void TRtRtfReader::BeginPictureFile() {
+    if (State.destination != TDestination::Picture) picture_ = {};
+    picture_.fileName.clear();
+    State.destination = TDestination::PictureFile;
+}
+
 bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
-    if (State.destination != TDestination::Picture) return false;
+    if (State.destination != TDestination::Picture && State.destination != TDestination::PictureFile) return false;
     const int32_t size = std::clamp(value, 0, kMaxPictureTwips);
     switch (action) {
     case 57: picture_.kind = 4; break;
@@ -48,18 +56,95 @@ bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
     case 61: picture_.goalWidth = size; break;
     case 62: picture_.goalHeight = size; break;
     case 74: picture_.scaleX = std::clamp(value, 1, 1000); break;
+    case 85: picture_.anchor = uint8_t(std::clamp(value, 0, 2)); break;
+    case 86: picture_.x = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips); break;
+    case 87: picture_.y = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips); break;
+    case 115: picture_.wrap = uint8_t(std::clamp(value, 0, 3)); break;
     case 75: picture_.scaleY = std::clamp(value, 1, 1000); break;
     default: return false;
     }
     return true;
 }
 
+void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32_t height) {
+    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || fileName.find_first_of("/\\", dot) != std::string::npos) return;
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    if (extension == ".JPEG") extension = ".JPG";
+    std::unique_ptr<TRtObject> object = CreateObjectForExtension(extension);
+    if (!object) return;
+    if (auto* image = dynamic_cast<TRtOImageObject*>(object.get())) image->FileExt = extension;
+    object->StreamName = fileName;
+    object->Loaded = false;
+    // Without a size in the text the picture takes an inch square until it is loaded.
+    object->WidthTwips = width > 0 ? width : kLinkedPictureTwips;
+    object->HeightTwips = height > 0 ? height : kLinkedPictureTwips;
+    TTextObj* reference = Text->ObjRefs().AddObject(object.get());
+    reference->width = object->WidthTwips;
+    reference->height = object->HeightTwips;
+    object.release();
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    StoreWithAttr(kObjectChar, attr);
+}
+
+TTextObj* TRtRtfReader::ReferenceForObject(std::unique_ptr<TRtObject> object) {
+    TRtObjReferenceList& refs = Text->ObjRefs();
+    // An object of a name already in the text is that object again.
+    const auto sameName = [&object](const std::string& other) { return SameTextAscii(other, object->ObjName); };
+    for (TRtListItem* i = refs.FirstItem(); i && !object->ObjName.empty(); i = i->next) {
+        TTextObj& other = static_cast<TRtObjReferenceItem*>(i)->obj;
+        const auto* known = dynamic_cast<const TRtObject*>(other.object);
+        if (!known || !sameName(known->ObjName)) continue;
+        TTextObj* shared = refs.AddObject(nullptr);
+        shared->object = other.object;
+        return shared;
+    }
+    return refs.AddObject(object.release());
+}
+
+void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
+    if (picture.bytes.empty() || picture.tooLarge || !Text->IsAttrMode()) return;
+    TMemoryStream stream(std::move(picture.bytes));
+    int32_t height = 0;
+    int32_t width = 0;
+    std::string name;
+    int32_t tag = 0;
+    // An object whose stream cannot be read is dropped; reading goes on.
+    std::unique_ptr<TRtObject> object = LoadFromObjStream(Text, stream, height, width, name, tag);
+    if (!object) return;
+    // The size stored with the object, not one it takes from the page.
+    if (object->WidthTwips > 0) width = object->WidthTwips;
+    if (object->HeightTwips > 0) height = object->HeightTwips;
+    TTextObj* reference = ReferenceForObject(std::move(object));
+    reference->width = std::clamp(width, 0, kMaxPictureTwips);
+    reference->height = std::clamp(height, 0, kMaxPictureTwips);
+    reference->kind = picture.anchor == 1 ? tokParRelative : picture.anchor == 2 ? tokPageRelative : tokInFlow;
+    reference->x = picture.x;
+    reference->y = picture.y;
+    reference->wrap = picture.wrap;
+    TAttr attr = State.attr;
+    attr.style |= afsIsObject;
+    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    StoreWithAttr(kObjectChar, attr);
+    skipNextPicture_ = true;
+}
+
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
-    if (engineObject_.active) {
-        if (!picture.tooLarge) EndEngineObject(std::move(picture.bytes));
-        engineObject_ = {};
+    if (!picture.fileName.empty() && picture.bytes.empty()) {
+        std::string name = picture.fileName;
+        std::erase(name, '"');
+        const auto scaled = [](int32_t goal, int32_t scale) { return int32_t(int64_t(goal) * scale / 100); };
+        LinkPicture(name, scaled(picture.goalWidth, picture.scaleX), scaled(picture.goalHeight, picture.scaleY));
+        return;
+    }
+    if (picture.engineObject) {
+        EndEngineObject(picture);
         return;
     }
     // Every decoded byte belongs to the picture, the last ones included.

@@ -1,6 +1,7 @@
 #include "richtext/formats/RtRtfWriter.h"
 
 #include "foundation/Stream.h"
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
 
@@ -16,7 +17,7 @@ struct TRtfStyleWord {
 constexpr TRtfStyleWord kRtfStyleWords[] = {
     {afsBold, "\\b"},        {afsItalic, "\\i"},     {afsUnderline, "\\ul"}, {afsSuper, "\\super"},
     {afsSub, "\\sub"},       {afsStrikeOut, "\\strike"}, {afsHidden, "\\v"},  {afsHyperLink, "\\uldb"},
-    {afsProtected, "\\shad"},
+    {afsProtected, "\\shad"}, {afsAutomatic, "\\inaut1"}, {afsIsRTFCode, "\\wprtf1"},
 };
 
 constexpr char kRtfHex[] = "0123456789abcdef";
@@ -73,7 +74,6 @@ void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) 
 void TRtRTFWriter::ResetOutput() {
     TRtTextWriter::ResetOutput();
     fontNumbers_.fill(0);
-    rawCodeOpen_ = false;
     colorNumbers_.fill(-1);
     runWritten_ = false;
     writtenTableId_ = 0;
@@ -81,6 +81,8 @@ void TRtRTFWriter::ResetOutput() {
     rowOpen_ = false;
     openGroups_ = 0;
     groupOverrides_.clear();
+    outlineTableWritten_ = false;
+    linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
     styleSheetWritten_ = false;
 }
 
@@ -146,16 +148,18 @@ int32_t TRtRTFWriter::BeginWrite() {
     if (Text->Header().HasStoreOption(soWordwrapInformation)) out += "\\wpformatted1";
     AppendPageFormat(out);
     AppendInfo(out);
+    Text->UpdateNumbering();
     AppendListTable(out);
+    AppendOutlineTable(out);
     AppendStyleSheet(out);
     out += "\r\n";
     return Put(out);
 }
 
 int32_t TRtRTFWriter::EndWrite() {
-    // A walk that stopped inside a row closes its groups here.
+    // A walk that stopped inside a field or a row closes its groups here.
     std::string close;
-    CloseRawCode(close);
+    CloseAllFields(close);
     close.append(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
     rowOpen_ = false;
@@ -206,6 +210,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
 void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
+    AppendParagraphMarks(out);
     if (Par->leftIndent) AppendWord(out, "\\li", Par->leftIndent);
     if (Par->firstIndent) AppendWord(out, "\\fi", Par->firstIndent);
     if (Par->rightIndent) AppendWord(out, "\\ri", Par->rightIndent);
@@ -216,7 +221,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     }
     if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
-    AppendEngineParagraphWords(out);
+    if (Par->Has(pfKeepWithNext)) out += "\\keepn";
     AppendTabs(out);
     AppendNumbering(out);
     if (WritesAsCell()) return;
@@ -224,30 +229,61 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
 }
 
-int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
-    std::string out = "\\plain";
-    AppendWord(out, "\\f", fontNumbers_[attr.font]);
-    AppendWord(out, "\\fs", attr.size ? attr.size * 2 : 20);
-    AppendWord(out, "\\cf", ColorNumber(attr.textColor));
-    if (attr.backColor) AppendWord(out, "\\cb", ColorNumber(attr.backColor));
-    for (const TRtfStyleWord& w : kRtfStyleWords) {
-        if (attr.Has(w.bit)) out += w.word;
+void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
+    static constexpr std::pair<uint32_t, const char*> kMarks[] = {
+        {pfHidden, "\\wpparhide"},      {pfNoWrap, "\\wpparnowwrap"},  {pfNoParLines, "\\wpnoparlines"},
+        {pfProtected, "\\wpparprot"},   {pfHeaderBand, "\\wpmergestart"}, {pfFooterBand, "\\wpmergeend"},
+        {pfContentsEntry, "\\toc1"},
+    };
+    for (const auto& [flag, word] : kMarks) {
+        if (Par->Has(flag)) out += word;
     }
-    AppendEngineRunWords(out, attr);
+    if (Par->parId) AppendWord(out, "\\wpparid", Par->parId);
+    if (Par->outlineLevel) AppendWord(out, "\\wplevel", Par->outlineLevel);
+}
+
+int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
+    std::string out;
+    CloseFields(out, attr);
+    if (skipLinkTarget_) {
+        if (attr.Has(afsHidden)) return Put(out);
+        skipLinkTarget_ = false;
+    }
+    const bool opensLink = OpenLinkField(out, attr);
+    std::string words = "\\plain";
+    AppendWord(words, "\\f", fontNumbers_[attr.font]);
+    AppendWord(words, "\\fs", attr.size ? attr.size * 2 : 20);
+    AppendWord(words, "\\cf", ColorNumber(attr.textColor));
+    if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
+    for (const TRtfStyleWord& w : kRtfStyleWords) {
+        if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
+    }
+    std::string merge;
+    OpenMergeField(merge, attr);
     // Attributes that differ only where RTF does not see it make no new run.
-    if (runWritten_ && out == lastRun_) return 0;
-    std::string close;
-    CloseRawCode(close);
+    if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
     runWritten_ = true;
-    lastRun_ = out;
-    rawCodeOpen_ = attr.Has(afsIsRTFCode);
+    lastRun_ = words;
+    rawOpen_ = attr.Has(afsIsRTFCode);
+    out += words;
     out += ' ';
-    return Put(close + out);
+    out += merge;
+    return Put(out);
 }
 
 int32_t TRtRTFWriter::WriteChars(int32_t count) {
-    if (rawCodeOpen_) return WriteRawCode(count);
     const int32_t available = std::max(0, std::min(count, int32_t(Line->Length()) - CharIndex));
+    if (skipLinkTarget_) {
+        CharIndex += available;
+        return 0;
+    }
+    if (RunAttr.Has(afsIsRTFCode) && Line->HasAttrs()) {
+        // RTF code goes out as it is, for the program that reads it.
+        std::string code;
+        for (int32_t i = 0; i < available; ++i) code += Line->CharAt(uint32_t(CharIndex + i));
+        CharIndex += available;
+        return Put(code);
+    }
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
     std::string out;
@@ -278,25 +314,29 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {
+    const TTextHeader& h = Text->Header();
     std::string out;
-    CloseRawCode(out);
-    AppendLineLayout(out);
+    if (h.HasStoreOption(soPagebreakInformation) && (Line->flags & lfPageStart)) out += "\\wpnpage ";
+    if (h.HasStoreOption(soWordwrapInformation)) {
+        // The line's height in twips, negative on a paragraph's last line.
+        const int32_t resolution = h.LayoutResY > 0 ? h.LayoutResY : kScreenPixelsPerInch;
+        const auto twips = int32_t((int64_t(Line->height) * 1440 + resolution / 2) / resolution);
+        AppendWord(out, "\\wplin", Line->next ? twips : -twips);
+        out += ' ';
+    }
     // With hard line breaks every paragraph, the first included, ends its lines.
-    if (Text->Header().HasStoreOption(soHardLineBreaks) && Line->next) out += "\\par ";
+    if (h.HasStoreOption(soHardLineBreaks) && Line->next) out += "\\par ";
     return Put(out);
 }
 
 int32_t TRtRTFWriter::EndParagraph() {
-    std::string rawEnd;
-    CloseRawCode(rawEnd);
-    if (const int32_t result = Put(rawEnd); result != 0) return result;
+    std::string out;
+    CloseAllFields(out);
     if (WritesAsCell()) {
         // The row ends with its last cell, and with the last cell written.
         const bool rowEnds =
             !Par->Has(pfNextCell) || !Par->next || !Par->next->IsCell() || !AnotherParFollows;
-        std::string out;
         AppendCellNames(out);
-        AppendCellFormat(out);
         out += "\\cell}";
         --openGroups_;
         if (rowEnds) {
@@ -307,8 +347,8 @@ int32_t TRtRTFWriter::EndParagraph() {
         out += "\r\n";
         return Put(out);
     }
-    if (!AnotherParFollows) return 0;
-    return Put("\\par\r\n", 6);
+    if (AnotherParFollows) out += "\\par\r\n";
+    return Put(out);
 }
 
 

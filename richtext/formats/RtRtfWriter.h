@@ -9,8 +9,10 @@
 // with font, size, colours and styles. A table row is a group with its row
 // definition, each cell a group of its own ended by "\cell", the row ended by
 // "\row"; an ignorable group before a table keeps its name and offsets.
-// Field objects, pictures and bookmarks are written as fields, picture
-// groups and bookmark groups.
+// Field objects, page references, insert points and hyperlinks with a hidden
+// target are written as fields, pictures as picture groups (linked ones by
+// their file name), other objects in the engine's own form, bookmarks and
+// footnotes as their groups, RTF code kept as text as it is.
 // The output is 7-bit: other characters are written as hex escapes.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
@@ -26,7 +28,6 @@
 class TRtSpecialTextProperty;
 class TRtOImageObject;
 class TRtRTFNumberingStyle;
-class TRtObject;
 
 class TRtRTFWriter : public TRtTextWriter {
 public:
@@ -42,6 +43,8 @@ public:
     int32_t BeginParagraph() override;
     int32_t WriteObject(char code, int32_t id, TTextObj* reference) override;
     int32_t WriteBookmark(char code, int32_t id, TTextObj* reference) override;
+    // The anchor character with the footnote's text in a footnote group.
+    int32_t WriteFootnote(int32_t id) override;
 
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.
@@ -71,18 +74,41 @@ private:
     void AppendCellNames(std::string& out) const;
 
     // Fields, headers and footers, numbering (RtRtfWriterFields.cpp).
+    bool linkOpen_ = false;        // a hyperlink field's result is being written
+    bool skipLinkTarget_ = false;  // the hidden target after it, already in the field
+    bool mergeOpen_ = false;       // a merge field, its automatic text as result
+    bool rawOpen_ = false;         // RTF code was written and "\\wprtf0" has not ended it
+    // Closes the fields the run starting with `attr` leaves.
+    void CloseFields(std::string& out, const TAttr& attr);
+    void CloseAllFields(std::string& out);
+    // A hyperlink with its target as hidden text after it opens a field
+    // (soWordHyperLinkFormat); without a target it stays "\uldb" text.
+    bool OpenLinkField(std::string& out, const TAttr& attr);
+    // An insert point with a name opens a merge field for its character.
+    void OpenMergeField(std::string& out, const TAttr& attr);
+    // The hidden text after the hyperlink at the current place.
+    std::string HyperlinkTarget() const;
+    int32_t WritePageReference(TTextObj& reference);
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.
     void AppendInfo(std::string& out) const;
+    static void AppendHexData(std::string& out, const std::vector<uint8_t>& bytes);
+    // An object in the engine's own form: its stream in hex, with its anchor.
+    int32_t WriteEngineObject(TTextObj& reference);
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
-    // The numbering group of a numbered paragraph.
-    void AppendNumbering(std::string& out) const;
     // The list table and the style sheet (RtRtfWriterStyles.cpp).
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
     bool styleSheetWritten_ = false;
     void AppendListTable(std::string& out);
+    // The outline group's levels as the old outline table (soOldStyleOutlineStyleTable).
+    void AppendOutlineTable(std::string& out);
+    bool outlineTableWritten_ = false;
+    void AppendNumberingWords(std::string& out, const TRtRTFNumberingStyle& style, int32_t start) const;
+    // The number text for other readers, and the numbering group or list reference.
+    void AppendNumberText(std::string& out, bool inList) const;
+    void AppendNumbering(std::string& out) const;
     void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;
@@ -96,25 +122,8 @@ private:
     void AppendBorder(std::string& out, const TBorderBlock& border, bool cell) const;
     void AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const;
     void AppendParagraphProps(std::string& out) const;
+    // Paragraph flags of the engine's own, the contents mark, id and outline level.
+    void AppendParagraphMarks(std::string& out) const;
     void AppendRowStart(std::string& out);
     void AppendCellDefinition(std::string& out, const TParagraph& cell, int32_t left, int64_t span) const;
-
-    // The engine's own words (RtRtfWriterObjects.cpp).
-    bool rawCodeOpen_ = false;  // "\wprtf1" was written and not yet ended
-    int32_t BeginLinePiece() override;
-    // Bytes as lines of lowercase hex digits.
-    static void AppendHexData(std::string& out, const std::vector<uint8_t>& bytes);
-    // "\inspnt", "\inaut1" and "\wprtf1" of a run.
-    void AppendEngineRunWords(std::string& out, const TAttr& attr) const;
-    // "\wprtf0" when raw code is open.
-    void CloseRawCode(std::string& out);
-    int32_t WriteRawCode(int32_t count);
-    // "\wplin" with the line's height in twips, with soWordwrapInformation.
-    void AppendLineLayout(std::string& out) const;
-    void AppendEngineParagraphWords(std::string& out) const;
-    void AppendCellFormat(std::string& out) const;
-    // Whether the object is written in the engine's form; withPicture: as a
-    // picture group too (first the engine's form).
-    bool WritesEngineForm(const TRtObject& object, bool& withPicture) const;
-    int32_t WriteEngineObject(TRtObject& object, const TTextObj& reference);
 };

@@ -4,10 +4,13 @@
 #include "foundation/Codepage1252.h"
 
 #include <cctype>
+#include "richtext/model/RtFootnoteList.h"
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "foundation/Stream.h"
 #include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtOImageObject.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -39,18 +42,6 @@ const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
     }
 }
 
-// Numbering kinds as words.
-const char* NumberingWord(TRtNumberStyle style) {
-    switch (style) {
-    case rt_bullet: return "\\pnlvlblt";
-    case rt_lg_a: return "\\pnucltr";
-    case rt_a: return "\\pnlcltr";
-    case rt_lg_i: return "\\pnucrm";
-    case rt_i: return "\\pnlcrm";
-    default: return "\\pndec";
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -69,6 +60,7 @@ const char* PictureWord(const std::string& extension) {
 
 // Twips as pixels at 96 per inch, for readers that look at the picture's own size.
 constexpr int32_t kTwipsPerPixel = 15;
+constexpr size_t kHexPerLine = 128;
 
 }  // namespace
 
@@ -77,6 +69,15 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     if (!word) return;
     TMemoryStream data;
     picture.SaveData(data);
+    if (data.Bytes().empty() && !picture.StreamName.empty() && !picture.Loaded) {
+        // A linked picture keeps its file's name and its size.
+        out += "{\\pict{\\*\\picfile ";
+        AppendEscapedName(out, picture.StreamName);
+        AppendWord(out, "}\\picwgoal", reference.width);
+        AppendWord(out, "\\pichgoal", reference.height);
+        out += '}';
+        return;
+    }
     if (data.Bytes().empty()) return;
     out += "{\\pict";
     out += word;
@@ -88,12 +89,131 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     out += '}';
 }
 
+void TRtRTFWriter::AppendHexData(std::string& out, const std::vector<uint8_t>& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + bytes.size() * 2 + bytes.size() / kHexPerLine * 2 + 8);
+    size_t column = kHexPerLine;
+    for (const uint8_t byte : bytes) {
+        if (column == kHexPerLine) {
+            out += "\r\n";
+            column = 0;
+        }
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+        column += 2;
+    }
+}
+
+int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
+    auto* object = dynamic_cast<TRtObject*>(reference.object);
+    if (!object) return 0;
+    // The object goes out at the size of its reference.
+    object->WidthTwips = reference.width;
+    object->HeightTwips = reference.height;
+    TMemoryStream data;
+    try {
+        object->WriteToStream(data);
+    } catch (const std::exception&) {
+        return 0;  // an object that cannot store itself is left out
+    }
+    std::string out = "{\\*\\scriben";
+    if (reference.kind == tokParRelative || reference.kind == tokPageRelative) {
+        out += reference.kind == tokParRelative ? "\\ppar" : "\\ppag";
+        AppendWord(out, "\\relx", reference.x);
+        AppendWord(out, "\\rely", reference.y);
+        if (reference.kind == tokParRelative) AppendWord(out, "\\picwrap", reference.wrap);
+    }
+    out += '{';
+    AppendHexData(out, data.Bytes());
+    out += "}}";
+    return Put(out);
+}
+
+void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
+    // RTF code ends before every run start, whose words would be code else.
+    if (rawOpen_) {
+        out += "\\wprtf0";
+        rawOpen_ = false;
+        runWritten_ = false;
+    }
+    if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint))) {
+        out += '}';
+        mergeOpen_ = false;
+        runWritten_ = false;
+    }
+    if (linkOpen_ && !attr.Has(afsHyperLink)) {
+        out += "}}}";
+        linkOpen_ = false;
+        runWritten_ = false;
+        skipLinkTarget_ = attr.Has(afsHidden);
+    }
+}
+
+void TRtRTFWriter::CloseAllFields(std::string& out) {
+    CloseFields(out, TAttr{});
+    skipLinkTarget_ = false;
+}
+
+bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
+    if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return false;
+    const std::string target = HyperlinkTarget();
+    if (target.empty()) return false;
+    out += "{\\field{\\*\\fldinst { HYPERLINK \"";
+    AppendEscapedName(out, target);
+    out += "\"}}{\\fldrslt{";
+    linkOpen_ = true;
+    return true;
+}
+
+void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
+    if (!attr.Has(afsIsInsertpoint)) return;
+    const TRtInsertpointItem* point = Text->Insertpoints().FindItem(attr.reference);
+    if (!point) return;
+    if (point->name.empty()) {
+        // Without a name: its number, and its character after it.
+        AppendWord(out, "\\inspnt", point->id);
+        out += ' ';
+        return;
+    }
+    // The insert point's character is the field's result, its automatic text after it.
+    const bool quoted = point->name.find(' ') != std::string::npos;
+    out += "{\\field{\\*\\fldinst{MERGEFIELD ";
+    if (quoted) out += '"';
+    AppendEscapedName(out, point->name);
+    if (quoted) out += '"';
+    out += " }}";
+    mergeOpen_ = true;
+}
+
+std::string TRtRTFWriter::HyperlinkTarget() const {
+    std::string hidden;
+    for (const TLine* line = Line; line; line = line->next) {
+        for (int32_t i = line == Line ? CharIndex : 0; i < int32_t(line->Length()); ++i) {
+            const TAttr a = Text->GetAttr(line, i);
+            if (a.Has(afsHyperLink) && hidden.empty()) continue;
+            if (!a.Has(afsHidden) || a.Has(afsHyperLink)) return hidden;
+            hidden += line->CharAt(uint32_t(i));
+        }
+    }
+    return hidden;
+}
+
+int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
+    std::string page;
+    Text->GetReferenceText(&reference, Par, page, kObjectChar, CharIndex - 1, Line);
+    std::string out = "{\\field{\\*\\fldinst{PAGEREF ";
+    AppendEscapedName(out, reference.name);
+    out += " \\\\h}{\\*\\wpfldfrm{";
+    AppendEscapedName(out, reference.extra);
+    out += "}}}{\\fldrslt{";
+    AppendEscapedName(out, page);
+    out += "}}}";
+    return Put(out);
+}
+
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
-    bool withPicture = false;
-    if (auto* object = reference ? dynamic_cast<TRtObject*>(reference->object) : nullptr;
-        object && WritesEngineForm(*object, withPicture)) {
-        const int32_t result = WriteEngineObject(*object, *reference);
-        if (result != 0 || !withPicture) return result;
+    if (reference && reference->kind == tokTextCode && reference->subKind == tosPageRef) {
+        return WritePageReference(*reference);
     }
     if (auto* picture = reference ? dynamic_cast<TRtOImageObject*>(reference->object) : nullptr) {
         std::string out;
@@ -101,7 +221,10 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         return Put(out);
     }
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
-    if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) return 0;
+    // Tag fields and objects of other kinds go out in the engine's own form.
+    if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) {
+        return reference ? WriteEngineObject(*reference) : 0;
+    }
     std::string out = "{\\field{\\*\\fldinst{";
     AppendEscapedName(out, field->FieldName);
     // The reader takes the rest of the instruction as the mask.
@@ -112,6 +235,23 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     out += "}}{\\*\\fldrslt{";
     AppendEscapedName(out, field->FieldName);
     out += "}}}";
+    return Put(out);
+}
+
+int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
+    std::string anchor;
+    AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
+    const TRtFootnoteItem* note = Text->Footnotes().FindItem(id);
+    // The style and language words are for other readers.
+    std::string out = "{\\cs16\\super " + anchor + "{\\*\\footnote";
+    if (note && note->noteValue > 0) {
+        AppendWord(out, "\\wpfnnr", note->noteValue);
+        out += ' ';
+    }
+    out += "\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
+    if (note) AppendEscapedName(out, note->text);
+    out += "}}";
+    runWritten_ = false;
     return Put(out);
 }
 
@@ -171,26 +311,6 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
     if (result == 0 && last && !last->IsCell()) close = "\\par" + close;
     if (result == 0) result = Put(close + "}\r\n");
     return result;
-}
-
-void TRtRTFWriter::AppendNumbering(std::string& out) const {
-    if (Par->numberStyle == 0 || AppendListReference(out)) return;
-    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
-    // A group not in the list table is not written; a plain list style is.
-    if (!style || style->Group != 0) return;
-    out += "{\\*\\pn";
-    if (Par->numberLevel > 0) AppendWord(out, "\\pnlvl", Par->numberLevel);
-    out += NumberingWord(style->Style);
-    if (Par->numberStart > 1) AppendWord(out, "\\pnstart", Par->numberStart);
-    if (const int32_t font = FontNumberOf(style->Font); font >= 0) AppendWord(out, "\\pnf", font);
-    if (style->Size > 0) AppendWord(out, "\\pnfs", style->Size * 2);
-    if (style->UsePrev) out += "\\pnprev";
-    AppendWord(out, "\\pnhang\\pnindent", style->Indent);
-    out += "{\\pntxtb ";
-    AppendEscapedName(out, style->TextB);
-    out += "}{\\pntxta ";
-    AppendEscapedName(out, style->TextA);
-    out += "}}";
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // of the text's style names.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// List ids count up from here in the order of the groups written.
-constexpr int32_t kFirstListId = 1194736;
+// Other groups' list ids count up after the outline group's in the order written.
 
 int32_t LevelFormat(TRtNumberStyle style) {
     switch (style) {
@@ -22,6 +22,18 @@ int32_t LevelFormat(TRtNumberStyle style) {
     case rt_i: return 2;
     case rt_1: return 0;
     default: return 23;
+    }
+}
+
+// Numbering kinds as words.
+const char* NumberingWord(TRtNumberStyle style) {
+    switch (style) {
+    case rt_bullet: return "\\pnlvlblt";
+    case rt_lg_a: return "\\pnucltr";
+    case rt_a: return "\\pnlcltr";
+    case rt_lg_i: return "\\pnucrm";
+    case rt_i: return "\\pnlcrm";
+    default: return "\\pndec";
     }
 }
 
@@ -95,9 +107,11 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
         }
         const int32_t number = int32_t(groupOverrides_.size()) + 1;
         groupOverrides_[group] = number;
-        AppendWord(out, "\\listid", kFirstListId + number);
+        // The outline group has an id of its own, which reads back into it.
+        const int32_t id = group == 1 ? kOutlineListId : kOutlineListId + number;
+        AppendWord(out, "\\listid", id);
         out += '}';
-        AppendWord(overrides, "{\\listoverride\\listid", kFirstListId + number);
+        AppendWord(overrides, "{\\listoverride\\listid", id);
         AppendWord(overrides, "\\listoverridecount0\\ls", number);
         overrides += '}';
     }
@@ -134,4 +148,66 @@ bool TRtRTFWriter::AppendListReference(std::string& out) const {
     AppendWord(out, "\\ls", found->second);
     AppendWord(out, "\\ilvl", std::max(0, style->LevelInGroup - 1));
     return true;
+}
+
+void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingStyle& style, int32_t start) const {
+    out += NumberingWord(style.Style);
+    if (start > 1) AppendWord(out, "\\pnstart", start);
+    if (const int32_t font = FontNumberOf(style.Font); font >= 0) AppendWord(out, "\\pnf", font);
+    if (style.Size > 0) AppendWord(out, "\\pnfs", style.Size * 2);
+    if (style.UsePrev) out += "\\pnprev";
+    AppendWord(out, "\\pnhang\\pnindent", style.Indent);
+    out += "{\\pntxtb ";
+    AppendEscapedName(out, style.TextB);
+    out += "}{\\pntxta ";
+    AppendEscapedName(out, style.TextA);
+    out += '}';
+}
+
+void TRtRTFWriter::AppendOutlineTable(std::string& out) {
+    const TTextHeader& h = Text->Header();
+    if (!h.HasStoreOption(soOldStyleOutlineStyleTable) || h.HasStoreOption(soNoOutlineStyleTable) ||
+        h.HasStoreOption(soOnlyNumberCompatibilityText)) {
+        return;
+    }
+    TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    styles.CollectGroupLevels(1);
+    out += "\\sectd\r\n";
+    const auto& levels = styles.Levels();
+    for (size_t level = 0; level < levels.size(); ++level) {
+        if (!levels[level]) continue;
+        AppendWord(out, "{\\*\\pnseclvl", int32_t(level) + 1);
+        AppendNumberingWords(out, *levels[level], 0);
+        out += "}\r\n";
+    }
+    outlineTableWritten_ = true;
+}
+
+void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
+    const TTextHeader& h = Text->Header();
+    if (h.HasStoreOption(soNoNumberCompatibilityText) && !h.HasStoreOption(soOnlyNumberCompatibilityText)) return;
+    TRtRTFNumberingStyle* style = nullptr;
+    const std::string text = Text->GetNumberText(Par, style);
+    if (text.empty()) return;
+    // Other readers show this text; this one skips the group.
+    out += inList ? "{\\listtext" : "{\\pntext";
+    const int32_t font = style ? FontNumberOf(style->Font) : -1;
+    AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[Par->markAttr.font]);
+    out += ' ';
+    AppendEscapedName(out, text);
+    out += "\\tab}";
+}
+
+void TRtRTFWriter::AppendNumbering(std::string& out) const {
+    if (Par->numberStyle == 0) return;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
+    const bool inList = style && groupOverrides_.count(style->Group);
+    AppendNumberText(out, inList);
+    if (!style || Text->Header().HasStoreOption(soOnlyNumberCompatibilityText) || AppendListReference(out)) return;
+    // A group is written here only beside the outline table, at its level there.
+    if (style->Group != 0 && !outlineTableWritten_) return;
+    out += "{\\*\\pn";
+    if (style->Group != 0) AppendWord(out, "\\pnlvl", std::clamp<int32_t>(Par->numberLevel, 1, 9));
+    AppendNumberingWords(out, *style, Par->numberStart);
+    out += '}';
 }

@@ -122,4 +122,6 @@ void TRtRTFWriter::AppendCellNames(std::string& out) const {
     };
     appendGroup("{\\*\\wpcellname{", Par->extra->cellName);
     appendGroup("{\\*\\wpcellcom{", Par->extra->cellComment);
+    // The merge count and the typing lock.
+    if (Par->extra->cellFlags) AppendWord(out, "\\wpcellfrm", Par->extra->cellFlags);
 }

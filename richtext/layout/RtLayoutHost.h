@@ -4,6 +4,8 @@
 // an edit box. Every operation has a harmless default, so a text lays out
 // without any window (tests, printing); the editor control implements it.
 
+#include "platform/gdi/GdiTypes.h"
+
 #include <cstdint>
 
 class TRtLayoutHost {
@@ -17,9 +19,10 @@ public:
     // True when the visible width changed (a scroll bar appeared or went).
     virtual bool VertExtentChanged() { return false; }
     virtual void Invalidate() {}
-    // Moves the window's pixels by (dx, dy) screen pixels; false when it
-    // cannot, and the whole window is repainted instead.
-    virtual bool ScrollWindow(int32_t dx, int32_t dy) { return false; }
+    // Moves the window's pixels inside area (screen pixels of the window) by
+    // (dx, dy); pixels moved out of the area are dropped, those outside it
+    // stay. False when it cannot, and the whole window is repainted instead.
+    virtual bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& area) { return false; }
     // Kinds collect until the window handles them: 1 layout, 4 selection, 8 horizontal view.
     virtual void PostChangeNotification(int32_t kind) {}
     virtual int32_t ClientWidth() const { return 0; }

@@ -127,14 +127,47 @@ public:
     void WordRight(int32_t count, bool extend, bool scroll);
     // Codes: 0 line start, 1 line end, 2 page up, 3 page down, 4 text start,
     // 5 text end, 6/7 character left/right, 8/9 line up/down, 10/11 word
-    // left/right, 12/13 window top/bottom line, 14/15 selection end/start.
+    // left/right, 12/13 window top/bottom line, 14/15 selection end/start,
+    // 16 just after the current edit field's opening delimiter, 17 onto its
+    // closing one (in edit-field mode codes 0 and 1 go there too).
     void MoveCursor(int32_t code, bool extend);
     void StartSelectionAtCursor(bool extend);
     // Mode 0 drops the selection and sets the anchor at the place; mode 1 moves the end there.
     void UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     int32_t GoalColumn = 0;  // layout x that vertical moves keep to
+    // A cursor placed at the end of a wrapped line goes to the next line's start.
+    void SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) override;
     // Whether the selection ends at the start of a later paragraph (that paragraph is left out of commands).
     bool GetSelEndParAtStart() const;
+
+    // ================= edit fields (RtRTFTextInputEditFields.cpp)
+    // With ppAllExceptForEditFields only the text inside edit fields (between
+    // the engine's insert-point delimiters) may be edited.
+    bool EditFieldMode() const;
+    // Where a position stands: outside, right after a field's opening
+    // delimiter, on its closing one (both for an empty field), or further
+    // inside. Sets EditFieldRef to the reference of the field's opening delimiter.
+    static constexpr uint8_t efsOutside = 0;
+    static constexpr uint8_t efsAfterOpen = 1;
+    static constexpr uint8_t efsOnClose = 2;
+    static constexpr uint8_t efsInside = 4;
+    uint8_t EditFieldStateAt(TParagraph* par, TLine* line, int32_t offset);
+    uint8_t IsCursorInEditField();
+    // The anchor and the cursor lie in one field.
+    bool IsSelectionInEditField();
+    // Taken before a move; a move that leaves every field searches from here
+    // (forward or backward) when check is set, else goes back here.
+    void RememberCursor(bool forward, bool check);
+    // True when the cursor (or an extended selection) lies in one field;
+    // otherwise the cursor lands in the next or previous field or goes back, and false.
+    bool EnsureCursorInEditField();
+    bool FindNextEditField();
+    bool FindPrevEditField();
+    // The typing filter: no delimiters, only inside a field; a field of an
+    // insert point makes the typed text its automatic text.
+    bool CanTypeInEditField(char ch);
+    bool SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) override;
+    int32_t EditFieldRef = 0;
 
     // ================= formatting (RtRTFTextInputFormat.cpp)
     // Paragraph commands reach the marked cells, else the selected paragraphs,
@@ -161,6 +194,21 @@ private:
     TParagraph* announced_ = nullptr;
     uint8_t level_ = rlNothing;
 
+    struct TRememberedCursor {
+        TRtPosition at;
+        bool forward = true;
+        bool check = false;
+        bool valid = false;
+    } remembered_;
+    bool editFieldIsInsertpoint_ = false;
+    bool typingStopped_ = false;  // the rest of the typed string is dropped
+    static uint8_t FieldCharAt(const TRtPosition& at);
+    static bool FieldStepBack(TRtPosition& at);
+    static bool FieldStepForward(TRtPosition& at);
+    static void NormaliseFieldPosition(TRtPosition& at);
+    void MoveToFieldEdge(bool toEnd);
+    void PlaceClickInEditField();
+
     void TypeChar(char ch, bool lastOfRun);
     void Backspace();
     void DeleteAtCursor();
@@ -181,8 +229,13 @@ private:
     void RemoveOneCellRow(TParagraph* par);
     static void TakeOverFormatting(TParagraph* par, const TParagraph& from);
     template <typename Move>
-    void CursorMove(bool extend, bool scroll, Move&& move);
+    void CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move);
     bool SkipsLanding() const;
+    bool HandOverToNextBox(bool up, char ch);
+    bool AtTextStart() const;
+    bool AtTextEnd() const;
+    static bool SpansCells(const TRtPosition& anchor, const TRtPosition& end);
+    void ChangeSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset);
     TParagraph* NextVisiblePar(TParagraph* par) const;
     TParagraph* PrevVisiblePar(TParagraph* par) const;
     std::vector<TParagraph*> ReachedParagraphs(bool keepEndAtStart) const;

@@ -3,6 +3,7 @@
 // goal column keeps vertical moves in the column where they started.
 #include "richtext/layout/RtRTFTextInput.h"
 
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
@@ -26,12 +27,22 @@ void TRtRTFTextInput::StartSelectionAtCursor(bool extend) {
     extending_ = true;
 }
 
+// forward: the direction in which a move that leaves an edit field looks for
+// the next one; checkField false for moves that place the cursor in a field themselves.
 template <typename Move>
-void TRtRTFTextInput::CursorMove(bool extend, bool scroll, Move&& move) {
+void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move) {
     if (PaintModes & pmKeepCursor) return;
     if (!Cursor.par || !Cursor.line) return;
+    const bool fields = EditFieldMode();
+    if (fields) RememberCursor(forward, true);
     StartSelectionAtCursor(extend);
     move();
+    if (fields && checkField && !EnsureCursorInEditField()) {
+        UpdateCaretPos();
+        GoalColumn = CaretX;
+        HostOrNone().CaretPositionChanged();
+        return;
+    }
     if (extend) UpdateSelection(Cursor.par, Cursor.line, true, 1, Cursor.offset);
     NotifyChange();
     if (scroll) ScrollToCursor();
@@ -44,17 +55,86 @@ bool TRtRTFTextInput::SkipsLanding() const {
     if (ShowHiddenText || !Cursor.line || !Cursor.line->HasAttrs()) return false;
     if (Cursor.offset >= int32_t(Cursor.line->Length())) return false;
     const TAttr a = GetAttr(Cursor.line, Cursor.offset);
+    // An insert point's marker is a place of its own in a text of edit fields.
+    if (a.width == 0 && a.Has(afsIsInsertpoint) && EditFieldMode()) return false;
     return a.width == 0 || (a.style & afsDBCSTwo);
+}
+
+void TRtRTFTextInput::SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) {
+    TRtRTFTextPaint::SetCursorFromPosition(index, lineNumber, column, parNumber);
+    if (Cursor.line && Cursor.line->next && Cursor.offset >= int32_t(Cursor.line->Length())) {
+        Cursor = {Cursor.par, Cursor.line->next, 0};  // the end of a wrapped line is the next line's start
+    }
+    if (InsertingObject || loading_) return;
+    NotifyChange();
+    PostChangeNotification(3);
+}
+
+// An edit box that checks cursor movement hands a cursor leaving its text at
+// the first or last position over to the box its handler names: that box
+// takes the focus with its cursor at its end (up) or start, and the
+// character ch (0: none) acts there. True when another box took it.
+bool TRtRTFTextInput::HandOverToNextBox(bool up, char ch) {
+    if (!(EditBoxModes & rtemCheckCursorMovement) || !OnEditBoxCursorLeaves) return false;
+    TRtCustomRtfEditClass* next = nullptr;
+    OnEditBoxCursorLeaves(up, next, ch);
+    if (!next) return false;
+    next->InputCharAt(up, 0, Editor, ch);
+    return true;
+}
+
+bool TRtRTFTextInput::AtTextStart() const {
+    return Cursor.offset == 0 && !Cursor.line->prev && !Cursor.par->prev;
+}
+
+bool TRtRTFTextInput::AtTextEnd() const {
+    return !Cursor.line->next && !Cursor.par->next && Cursor.offset >= int32_t(Cursor.line->Length());
 }
 
 // ---- selection
 
+// A selection from one cell into another, or over the whole of one cell,
+// selects the block of cells between the two corners.
+bool TRtRTFTextInput::SpansCells(const TRtPosition& anchor, const TRtPosition& end) {
+    if (!anchor.par->IsCell() || !end.par->IsCell()) return false;
+    if (anchor.par != end.par) return true;
+    const TLine* last = GetLastLine(end.par);
+    const auto isStart = [](const TRtPosition& p) { return p.line == p.par->firstLine && p.offset == 0; };
+    const auto isEnd = [last](const TRtPosition& p) { return p.line == last && p.offset >= int32_t(last->Length()); };
+    return !(anchor == end) && ((isStart(anchor) && isEnd(end)) || (isEnd(anchor) && isStart(end)));
+}
+
 void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset) {
+    try {
+        ChangeSelection(par, line, repaint, mode, offset);
+    } catch (...) {
+        // A selection half changed is no selection.
+        SelStart = SelEnd = TRtPosition{};
+        if (CellsMarked) ClearMarkedParagraphs();
+        CellsMarked = false;
+        MarkSelectedLines();
+        NotifySelectionChange();
+    }
+}
+
+void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint, int32_t mode, int32_t offset) {
     if (mode == 1 && SelStart.IsSet() && par && line) {
         offset = std::clamp(offset, 0, int32_t(line->Length()));
         const TRtPosition end{par, line, offset};
         if (SelEnd == end) return;
         SelEnd = end;
+        if (SpansCells(SelStart, SelEnd) && MarkCellBlock(SelStart.par, SelEnd.par)) {
+            CellsMarked = MarkedCount > 0;
+            MarkSelectedLines();
+            if (repaint && !loading_) RepaintAll();
+            NotifySelectionChange();
+            return;
+        }
+        if (CellsMarked) {
+            // Back inside one cell: the block gives way to the text selection.
+            ClearMarkedParagraphs();
+            CellsMarked = false;
+        }
     } else {
         if (SelStart.IsSet() || SelEnd.IsSet() || CellsMarked) {
             SelStart = SelEnd = TRtPosition{};
@@ -72,7 +152,8 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
 // ---- characters
 
 void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
-    CursorMove(extend, scroll, [this, count] {
+    CursorMove(extend, scroll, false, true, [this, count] {
+        if (AtTextStart() && HandOverToNextBox(true, 0)) return;
         for (int32_t step = 0; step < count;) {
             TLine* line = Cursor.line;
             if (Cursor.offset == 0) {
@@ -92,7 +173,8 @@ void TRtRTFTextInput::CursorLeft(int32_t count, bool extend, bool scroll) {
 
 // Moves to the right always keep the cursor in view.
 void TRtRTFTextInput::CursorRight(int32_t count, bool extend, bool /*scroll*/) {
-    CursorMove(extend, true, [this, count] {
+    CursorMove(extend, true, true, true, [this, count] {
+        if (AtTextEnd() && HandOverToNextBox(false, 0)) return;
         for (int32_t step = 0; step < count;) {
             TLine* line = Cursor.line;
             const int32_t length = int32_t(line->Length());
@@ -165,7 +247,8 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
 }
 
 void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool scroll) {
-    CursorMove(extend, scroll, [this, count, rowWise] {
+    CursorMove(extend, scroll, false, true, [this, count, rowWise] {
+        if (!Cursor.line->prev && !Cursor.par->prev && HandOverToNextBox(true, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
             if (rowWise && HasEditOption(rtSpreadsheetCursorMovement) && Cursor.par->IsCell() && !Cursor.line->prev &&
                 MoveCursorToRow(true)) {
@@ -179,7 +262,8 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
 }
 
 void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool scroll) {
-    CursorMove(extend, scroll, [this, count, rowWise] {
+    CursorMove(extend, scroll, true, true, [this, count, rowWise] {
+        if (!Cursor.line->next && !Cursor.par->next && HandOverToNextBox(false, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
             if (rowWise && HasEditOption(rtSpreadsheetCursorMovement) && Cursor.par->IsCell() && !Cursor.line->next &&
                 MoveCursorToRow(false)) {
@@ -194,7 +278,7 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
 // ---- words
 
 void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
-    CursorMove(extend, scroll, [this, count] {
+    CursorMove(extend, scroll, false, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
             if (Cursor.offset == 0) {
                 if (!Cursor.line->prev && !PrevVisiblePar(Cursor.par)) return;
@@ -219,7 +303,7 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
 }
 
 void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
-    CursorMove(extend, true, [this, count] {
+    CursorMove(extend, true, true, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
             const TLine* line = Cursor.line;
             const int32_t length = int32_t(line->Length());
@@ -268,8 +352,18 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
         ShowCursor();
         return;
     }
-    CursorMove(extend, true, [this, code] {
+    const bool fields = EditFieldMode();
+    const bool toFieldEdge = code == 16 || code == 17 || (fields && (code == 0 || code == 1));
+    // Codes that place the cursor themselves keep it where they put it.
+    const bool placesItself = code == 0 || code == 1 || code == 4 || code == 16 || code == 17;
+    const bool forward = code == 1 || code == 3 || code == 5 || code == 13 || code == 17;
+    CursorMove(extend, true, forward, !placesItself, [this, code, toFieldEdge] {
         TLine* line = Cursor.line;
+        if (toFieldEdge) {
+            GoalColumn = 0;
+            MoveToFieldEdge(code == 1 || code == 17);
+            return;
+        }
         switch (code) {
             case 0: GoalColumn = 0; Cursor.offset = 0; break;
             case 1: {

@@ -53,10 +53,12 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
         return;
     }
     if (level == rlNothing || !Cursor.par) return;
+    const int32_t saved = BeginInsetClip();
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
         if (level == rlParagraph || (l->flags & lfChanged)) PaintLine(Cursor.par, l);
         l->flags &= ~lfChanged;
     }
+    EndInsetClip(saved);
 }
 
 // ---- the typing engine
@@ -66,9 +68,12 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     pagesDirty_ = false;
     BeginUndoGroup();
     if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
+    typingStopped_ = false;
+    const bool fields = EditFieldMode();
     try {
-        for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+        for (size_t i = 0; i < text.size() && text[i] != 0 && !typingStopped_; ++i) {
             const char ch = text[i];
+            if (fields && !CanTypeInEditField(ch)) continue;
             if (DoubleByteOptions & rtdb_Enabled) {
                 // The second byte of a pair follows; the screen waits for it.
                 leadBytePending_ = !leadBytePending_ && IsLeadByte(ch, CurrentAttr, i + 1 < text.size() ? text[i + 1] : 0);
@@ -153,9 +158,17 @@ void TRtRTFTextInput::Backspace() {
         level_ = rlWindow;
         return;
     }
+    if (EditFieldMode() && (IsCursorInEditField() & efsAfterOpen)) {
+        typingStopped_ = true;  // nothing before a field's start is deleted
+        return;
+    }
     if (Cursor.offset > 0) {
         --Cursor.offset;
         DeleteAtCursor();
+        return;
+    }
+    if (AtTextStart() && HandOverToNextBox(true, 8)) {
+        typingStopped_ = true;  // the other box took the backspace
         return;
     }
     TParagraph* par = Cursor.par;
@@ -205,6 +218,10 @@ void TRtRTFTextInput::DeleteAtCursor() {
     AnnounceParagraph(false);
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
+        return;
+    }
+    if (EditFieldMode() && (IsCursorInEditField() & efsOnClose)) {
+        typingStopped_ = true;  // a field's closing delimiter stays
         return;
     }
     TParagraph* par = Cursor.par;

@@ -49,6 +49,8 @@ constexpr uint16_t rtlayFullLayout = 0xBF;
 constexpr uint16_t rtlayShowManualPageBreaks = 0x140;
 constexpr uint16_t lyPageView = 0x01;
 constexpr uint16_t lyPageFill = 0x02;
+constexpr uint16_t lyShowLeftMargin = 0x04;   // the view shows the page's left margin
+constexpr uint16_t lyShowRightMargin = 0x08;
 constexpr uint16_t lyFixedGap = 0x40;
 constexpr uint16_t lyManualBreaksOnly = 0x100;
 

@@ -179,6 +179,9 @@ public:
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).
     void ApplyAttrToCanvas(const TAttr* attr);
+    // The text colour of an attribute on screen, before special looks apply
+    // (the host may change it for painting only; the text keeps its colour).
+    std::function<void(const TAttr& attr, gdi::Color& color)> OnGetAttrColor;
     int32_t FontSizePercent = 100;
     uint8_t DoubleByteOptions = 0;
     // Whether a byte of a character with this attribute starts a double-byte character.
@@ -345,6 +348,10 @@ public:
     void SkipZeroWidthAtCursor();
     // Moves the frame of a selected object with the text; the editing layer draws it.
     virtual void ScrollObjectFrame(int32_t dx, int32_t dy) {}
+    // Clips painting to the view inset rectangle (when one is set) until
+    // EndInsetClip, which takes the result.
+    int32_t BeginInsetClip();
+    void EndInsetClip(int32_t saved);
     int32_t CaretX = 0;  // layout pixels in text coordinates (the caret's top)
     int32_t CaretY = 0;
     int32_t CaretWidth = 0;
@@ -410,6 +417,7 @@ private:
     bool ScrollingBlocked() const;
     bool FixedBackground() const;
     void ScrollView(int32_t dx, int32_t dy);
+    gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;
@@ -467,6 +475,7 @@ private:
     int32_t wrappedWidth_ = 0;
     bool windowWidthGiven_ = false;
     void ComputeGaps();
+    int32_t GapBeside(bool marginShown, int32_t marginTwips) const;
 
     // selection by index, marked cells, notification
     int32_t pendingSelStart_ = 0;

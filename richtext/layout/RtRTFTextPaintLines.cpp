@@ -244,9 +244,12 @@ void TRtRTFTextPaint::MarkSelectedLines() {
 void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line) {
     line->flags &= ~lfWhollySelected;
     if (HideSelection || (ViewOptions & rtHideSelection) || (PaintModes & pmNoSelection) || rec.band) return;
-    if (CellsMarked && par->Has(pfMarked)) {
-        rec.lineSelected = true;
-        rec.selRunsOn = true;
+    if (CellsMarked && MarkedCount > 0) {
+        // A block of cells shows as its cells; the text between its corners is not selected.
+        if (par->Has(pfMarked)) {
+            rec.lineSelected = true;
+            rec.selRunsOn = true;
+        }
         return;
     }
     if (!HasSelection() || !(line->flags & lfInSelection)) return;

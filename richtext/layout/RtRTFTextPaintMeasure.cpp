@@ -177,7 +177,9 @@ void TRtRTFTextPaint::ApplyAttrToCanvas(const TAttr* attr) {
     const uint8_t colorIndex = ExtendedColors ? a.textColor : uint8_t(a.textColor & 0x0F);
     TRtColorEntry& color = header.Colors[colorIndex];
     color.inUse = 1;
-    canvas_->SetTextColor(colorIndex == 0 && color.Rgb() == 0 ? RtEngine().DefaultTextColor : color.Rgb());
+    gdi::Color ink = colorIndex == 0 && color.Rgb() == 0 ? RtEngine().DefaultTextColor : color.Rgb();
+    if (OnGetAttrColor && !OnPrinter()) OnGetAttrColor(a, ink);
+    canvas_->SetTextColor(ink);
     const TRtFontEntry& font = header.Fonts[a.font];
     gdi::LogFont logFont = canvas_->font();
     logFont.faceName = font.name.empty() ? std::string("Arial") : font.name;

@@ -25,22 +25,52 @@ bool TRtRTFTextPaint::FixedBackground() const { return false; }
 
 int32_t TRtRTFTextPaint::GetLineTop(const TLine* line) const { return line ? line->yPos : 0; }
 
+// The part of the window that scrolls: the view inset rectangle when one is set.
+gdi::Rect TRtRTFTextPaint::ScrollArea() const {
+    return InsetSet ? ViewInset : gdi::Rect{0, 0, VisibleWidth, VisibleHeight};
+}
+
 // Moves the window's pixels by the device when the host can, and paints the
 // strip that came into view; everything otherwise.
 void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     const int32_t sx = ScaleByZoom(dx);
     const int32_t sy = ScaleByZoom(dy);
-    const bool full = std::abs(sy) >= VisibleHeight || std::abs(sx) >= VisibleWidth || FixedBackground() ||
-                      PaintLocked || !HostOrNone().ScrollWindow(-sx, -sy);
+    const gdi::Rect area = ScrollArea();
+    const int32_t areaWidth = area.right - area.left;
+    const int32_t areaHeight = area.bottom - area.top;
+    const bool full = std::abs(sy) >= std::min(VisibleHeight, areaHeight) ||
+                      std::abs(sx) >= std::min(VisibleWidth, areaWidth) || FixedBackground() || PaintLocked ||
+                      !HostOrNone().ScrollWindow(-sx, -sy, area);
     if (full) {
         RepaintAll();
         return;
     }
-    if (sy > 0) PaintScreenRect(0, VisibleHeight - sy, sy, VisibleWidth);
-    if (sy < 0) PaintScreenRect(0, 0, -sy, VisibleWidth);
-    if (sx > 0) PaintScreenRect(VisibleWidth - sx, 0, VisibleHeight, sx);
-    if (sx < 0) PaintScreenRect(0, 0, VisibleHeight, -sx);
+    const int32_t saved = BeginInsetClip();
+    if (sy > 0) PaintScreenRect(0, area.bottom - sy, sy, VisibleWidth);
+    if (sy < 0) PaintScreenRect(0, area.top, -sy, VisibleWidth);
+    if (sx > 0) PaintScreenRect(area.right - sx, area.top, areaHeight, sx);
+    if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
+    EndInsetClip(saved);
     PartialScrollDone = true;
+}
+
+// Painting stays inside the view inset rectangle until EndInsetClip; nothing
+// happens without an inset. The result goes to EndInsetClip.
+int32_t TRtRTFTextPaint::BeginInsetClip() {
+    if (!InsetSet || NoCanvas()) return 0;
+    PrepareCanvasMapping(false);
+    const int32_t saved = Canvas()->SaveDC();
+    clipRect_ = {UnscaleByZoom(ViewInset.left), UnscaleByZoom(ViewInset.top), UnscaleByZoom(ViewInset.right),
+                 UnscaleByZoom(ViewInset.bottom)};
+    Canvas()->IntersectClipRect(clipRect_.left, clipRect_.top, clipRect_.right, clipRect_.bottom);
+    clipActive_ = true;
+    return saved;
+}
+
+void TRtRTFTextPaint::EndInsetClip(int32_t saved) {
+    if (saved == 0) return;
+    clipActive_ = false;
+    Canvas()->RestoreDC(saved);
 }
 
 void TRtRTFTextPaint::ScrollDown(int32_t dy) {

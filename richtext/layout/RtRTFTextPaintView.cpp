@@ -13,17 +13,19 @@ int32_t TRtRTFTextPaint::MarginOnScreen(int32_t twips) const {
     return int32_t(int64_t(twips) * ScreenResolution * Zoom / 144000);
 }
 
+// Beside a page margin that the view hides only the page gap stays free.
+int32_t TRtRTFTextPaint::GapBeside(bool marginShown, int32_t marginTwips) const {
+    const int32_t gap = ScaleByZoom(EditorPageGap);
+    if (Printing) return 0;
+    if (!marginShown) return gap;
+    if (WordWrap) return 2 * gap;
+    return MarginOnScreen(marginTwips) + gap;
+}
+
 void TRtRTFTextPaint::ComputeGaps() {
     const TTextHeader& h = Header();
-    const int32_t gap = ScaleByZoom(EditorPageGap);
-    if (Printing) {
-        LeftGap = RightGap = 0;
-    } else if (WordWrap) {
-        LeftGap = RightGap = 2 * gap;
-    } else {
-        LeftGap = MarginOnScreen(h.LeftMargin()) + gap;
-        RightGap = MarginOnScreen(h.RightMargin()) + gap;
-    }
+    LeftGap = GapBeside((LayoutFlags & lyShowLeftMargin) != 0, h.LeftMargin());
+    RightGap = GapBeside((LayoutFlags & lyShowRightMargin) != 0, h.RightMargin());
 }
 
 void TRtRTFTextPaint::Relayout(bool force) {

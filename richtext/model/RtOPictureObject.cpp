@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
+#include "platform/imaging/PictureFile.h"
 #include "richtext/model/RtEngineErrors.h"
 
 #include <algorithm>
@@ -45,7 +46,23 @@ void TRtOPictureObject::LoadData(TStream& stream) {
     if (count < 0 || count > kMaxPictureBytes) throw ERtEngineError("Picture too large");
     bytes_.resize(size_t(count));
     if (count > 0) stream.ReadBuffer(bytes_.data(), count);
+    decoded_.reset();
+    decodeTried_ = false;
     if (FileExt.empty() && !DataType.empty()) FileExt = "." + DataType;
+}
+
+void TRtOPictureObject::Paint() {
+    if (!PaintCanvas || bytes_.empty()) return;
+    if (!decodeTried_) {
+        decodeTried_ = true;
+        // A DIB from a text is packed, without the file header of a BMP file.
+        const bool packed = GetDataType() == "BMP" && !(bytes_.size() > 2 && bytes_[0] == 'B' && bytes_[1] == 'M');
+        decoded_ = packed ? imaging::DibFromPacked(bytes_) : imaging::DecodePicture(bytes_, FileExt);
+    }
+    if (!decoded_) return;
+    const gdi::Rect& r = PaintRect;
+    imaging::StretchDIBBlt(*PaintCanvas, r.left, r.top, r.right - r.left, r.bottom - r.top, *decoded_, 0, 0,
+                           decoded_->Width(), decoded_->Height(), gdi::SRCCOPY);
 }
 
 void TRtOPictureObject::SaveData(TStream& stream) {

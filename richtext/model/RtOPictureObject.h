@@ -1,10 +1,11 @@
 #pragma once
 // TRtOPictureObject: a picture kept as the bytes of its file (PNG, JPEG, a
 // DIB as BMP, EMF, WMF), so that a picture read from RTF is written back
-// unchanged. FileExt names the kind (".PNG", ".JPG", ...). Its size is taken
+// unchanged; PNG, JPEG and DIB pictures are painted. FileExt names the kind (".PNG", ".JPG", ...). Its size is taken
 // from a PNG, JPEG or DIB header at 96 pixels per inch; other kinds keep the
 // base's size unless the text gives one.
 
+#include "platform/imaging/Dib.h"
 #include "richtext/model/RtOImageObject.h"
 
 #include <cstdint>
@@ -23,9 +24,14 @@ public:
     std::string GetDataType() const override;
     int32_t GetContentWidth() override;
     int32_t GetContentHeight() override;
+    // PNG, JPEG and DIB pictures fill the object's rectangle; metafiles and
+    // data that does not decode draw nothing.
+    void Paint() override;
 
 private:
     std::vector<uint8_t> bytes_;
+    imaging::DibHandle decoded_;  // decoded on the first paint
+    bool decodeTried_ = false;
     // Width and height in pixels from the data's header; false when unknown.
     bool PixelSize(int32_t& width, int32_t& height) const;
 };

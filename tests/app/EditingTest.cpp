@@ -36,6 +36,8 @@
 #include "figures/Text.h"
 #include "figures/Zaehlerfeld.h"
 #include "printing/EtikettPrinter.h"
+#include "content/RecordSet.h"
+#include "document/DataBaseConnector.h"
 #include "printing/PrintDocumentFakes.h"
 #include <QtCore/QProcess>
 #include "cd/lookup/CDDBConnect.h"
@@ -53,7 +55,9 @@
 #include "support/loopback/LoopbackServers.h"
 #include "../support/PdfPage.h"
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include "cd/lookup/TrackTabelleData.h"
@@ -76,6 +80,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -1288,6 +1293,105 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
     }
 }
 
+// A CSV table linked as the document's record set: the first line names the
+// fields, ";" separates them.
+class NameBadgeCsv : public TRecordSet {
+public:
+    explicit NameBadgeCsv(const std::string& text) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> cells;
+            std::istringstream in(line);
+            for (std::string cell; std::getline(in, cell, ';');) cells.push_back(cell);
+            if (fields_.empty()) {
+                for (const std::string& name : cells) fields_.push_back({name, TFieldType::String, 0});
+            } else {
+                rows_.push_back(cells);
+            }
+        }
+    }
+    std::vector<TDataSetField> Fields() const override { return fields_; }
+    void First() override { row_ = 0; }
+    std::string FieldValue(const std::string& name) const override {
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].name == name) return row_ < rows_.size() ? rows_[row_].at(i) : std::string();
+        RaiseFieldNotFound(name);
+    }
+    int32_t RecordCount() const override { return static_cast<int32_t>(rows_.size()); }
+    int32_t RecNo() const override { return rows_.empty() ? 0 : static_cast<int32_t>(row_) + 1; }
+    void MoveTo(int32_t recNo) override { row_ = static_cast<size_t>(std::clamp(recNo, 1, RecordCount()) - 1); }
+    void Next() override { ++row_; }
+    bool Eof() const override { return row_ >= rows_.size(); }
+
+private:
+    std::vector<TDataSetField> fields_;
+    std::vector<std::vector<std::string>> rows_;
+    size_t row_ = 0;
+};
+
+// A name badge as a person makes it with a linked CSV table: the rich-text
+// tool, "Datenbankfeld einfügen" offers the table's fields, the name field
+// goes into the text under a fixed heading; printed from the table, every
+// badge shows its own name.
+TEST_F(EditingTest, ANameBadgeTakesAFieldOfALinkedCsvTableAndPrintsEveryRecord) {
+    InstallFigureDialogs();
+    TChild& c = OpenDocument();
+    c.DataBaseConnector().Link =
+        std::make_unique<NameBadgeCsv>("Vorname;Name;Firma\nErika;Mustermann;Kroxa\nMax;Meier;Dovrane\nLena;Berg;Kroxa\n");
+    TEinzelEtikett& d = *c.CurrentDesign();
+    QStringList offered;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || qstrcmp(dialog->metaObject()->className(), "TDlgRTFText") != 0 || !offered.isEmpty()) return;
+        QWidget* editor = dialog->findChild<QWidget*>(QStringLiteral("rtf"));
+        for (const QChar ch : QStringLiteral("Hallo, ich bin")) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(editor, &key);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("BtnDBFeldEinfuegen"));
+        auto* fields = dialog->findChild<QMenu*>(QStringLiteral("pmDBFelder"));
+        offered << QStringLiteral("(dialog)");
+        if (button && !button->isHidden() && fields)
+            for (QAction* item : fields->actions()) offered << item->text();
+        for (QAction* item : fields->actions())
+            if (item->text() == QStringLiteral("Name")) item->trigger();
+        SaveScreenshot(*dialog, "name-badge-dialog", true);
+        QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+    });
+    driver.start();
+    master->Button("cmdRTF")->click();
+    Drag(c, At(c, 5, 5), At(c, 95, 55));
+    driver.stop();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("(dialog)"), QStringLiteral("Vorname"), QStringLiteral("Name"),
+                                    QStringLiteral("Firma")}));
+    ASSERT_EQ(d.FigureCount(), 1);
+    ReturnToLoop();
+    SaveScreenshot(*master, "name-badge-on-label", true);
+
+    const QString pdf = TempPath(QStringLiteral("namensschilder.pdf"));
+    printtest::ScriptedUi ui;
+    ui.pdfFile = pdf;
+    ui.dataset = [](TDatasetPrintOptions& options) {
+        options.Design = 0;
+        options.RangeKind = TRecordRangeKind::AllRecords;
+        return true;
+    };
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    PrintWithTheToolbar(ui);
+    c.DataBaseConnector().Close();
+    SetRTFTextDialog({});
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QString printed = PdfText(pdf);
+    EXPECT_EQ(printed.count(QStringLiteral("Hallo, ich bin")), 3) << printed.toStdString();
+    for (const char* name : {"Mustermann", "Meier", "Berg"})
+        EXPECT_EQ(printed.count(QString::fromLatin1(name)), 1) << name << printed.toStdString();
+    if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS"); folder && test::HavePdfRenderer())
+        test::RenderPdfColour(pdf, 60).save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("name-badges.png")));
+}
+
 // The rich-text tools as a person uses them: a box dragged out, the text
 // dialog opens empty, bold is switched on and a name typed, OK puts it on
 // the label; the round text takes its placement from its dialog's buttons.
@@ -1304,9 +1408,16 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     driver.setInterval(50);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (QDialog* dialog = dialogOfClass("TDlgRTFText"); dialog && !typed) {
+            // The keys of a window act once it is the active one.
+            if (QApplication::activeWindow() != dialog) {
+                dialog->activateWindow();
+                return;
+            }
             typed = true;
-            dialog->findChild<QToolButton*>(QStringLiteral("BtnFett"))->click();
+            // Bold and italic by their keys.
             QWidget* editor = dialog->findChild<QWidget*>(QStringLiteral("rtf"));
+            QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_I, Qt::ControlModifier);
             for (const QChar ch : QStringLiteral("Erika Mustermann")) {
                 QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
                 QCoreApplication::sendEvent(editor, &key);
@@ -1326,7 +1437,7 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text->RTF.find("Erika Mustermann"), std::string::npos) << text->RTF;
     EXPECT_NE(text->RTF.find("\\b"), std::string::npos) << text->RTF;
-    EXPECT_EQ(text->Properties.Style & 1, 1);
+    EXPECT_EQ(text->Properties.Style & 3, 3);  // bold and italic
     // Centred unless an alignment button of the tool bar is down.
     const TToolbarDefaults style = ReadToolbarDefaults(master.get());
     EXPECT_EQ(text->HAlign, style.HorizontalAlignment.value_or(1));

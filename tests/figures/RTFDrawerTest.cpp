@@ -66,6 +66,9 @@ TEST(RTFDrawerTokens, FromRtf) {
         {"{\\pard\\qc a\\qj b\\qr\\ql}", {"a0", "a1", "w:a", "a3", "w:b", "a2", "a0"}},
         {"{\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}} x", {"f:<Name>"}},
         {"{{\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}}x}", {"f:<Name>", "w:x"}},
+        // A hyperlink field shows its text.
+        {"{a {\\field{\\*\\fldinst { HYPERLINK \"https://x\"}}{\\fldrslt{\\plain\\ul Zorbit}}}.}",
+         {"w:a", "s: ", "w:Zorbit", "w:."}},
         // Ignorable groups, tables and the document information leave nothing.
         {"{a{\\*\\foo hidden}b{\\info{\\title T}}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}}", {"w:a", "w:b"}},
         {"{\\ldblquote x\\rdblquote\\'80}", {"w:\x93x\x94\x80"}},

@@ -1,17 +1,28 @@
 #include "FigureTestSupport.h"
 
+#include "cd/widgets/DlgTrackEinlesen.h"
 #include "content/DataSet.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ValidateEdit.h"
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 #include "figures/RTFTextDialogs.h"
+#include "foundation/Localizer.h"
+#include "foundation/RGBHSL.h"
+#include "platform/cdaudio/CdDrive.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/FigureFakes.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -283,4 +294,100 @@ TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
     EXPECT_NE(rtf.find("Webseite"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\ul"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\cf1"), std::string::npos) << rtf;
+}
+
+// White or very light text shows in the editor at lightness 0.86 and stays
+// as it is in the text.
+TEST_F(RTFTextDialogTest, VeryLightTextIsShownDarkerAndKeepsItsColour) {
+    EXPECT_EQ(TRTFEditDialog::DisplayColor(0xFFFFFF), 0xDBDBDBu);
+    for (const gdi::Color kept : {0x000000u, 0x00FFFFu, 0xDBDBDBu, 0x0000FFu})
+        EXPECT_EQ(TRTFEditDialog::DisplayColor(kept), kept) << std::hex << kept;
+    const gdi::Color lightYellow = TRTFEditDialog::DisplayColor(0xE0FFFF);
+    EXPECT_NEAR(RGBToHSL(lightYellow).Luminance, 0.86, 0.01);
+    EXPECT_NEAR(RGBToHSL(lightYellow).Hue, RGBToHSL(0xE0FFFF).Hue, 0.01);
+
+    TDlgRTFText dialog;
+    dialog.SetRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red255\\green255\\blue255;}"
+                  "\\pard\\f0\\fs48\\cf1 Wei\\'dfe Schrift\\par}");
+    dialog.rtf->Core().CancelSelection();
+    dialog.show();
+    const QImage shown = dialog.rtf->viewport()->grab().toImage();
+    int greyInk = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 200 && qRed(p) <= 235) ++greyInk;
+        }
+    EXPECT_GT(greyInk, 20);
+    EXPECT_NE(dialog.GetRTF().find("\\red255\\green255\\blue255"), std::string::npos);
+}
+
+// The audio-CD button shows with the main window's track-table command; it
+// writes the disc's artist and title and a line per track at the cursor, or
+// says that there is no audio CD and writes nothing.
+TEST_F(RTFTextDialogTest, TheAudioCdButtonWritesTheTrackListOrSaysThereIsNoDisc) {
+    {
+        QMainWindow main;
+        auto* command = new QWidget(&main);
+        command->setObjectName(QStringLiteral("cmdTrackTabelle"));
+        EXPECT_FALSE(TDlgRTFText().BtnAudioCD->isHidden());
+        command->hide();
+        EXPECT_TRUE(TDlgRTFText().BtnAudioCD->isHidden());
+    }
+    EXPECT_TRUE(TDlgRTFText().BtnAudioCD->isHidden());
+
+    const auto insertDisc = [](bool present) {
+        std::vector<cdaudio::FakeDisc> discs;
+        if (present) discs.push_back({"/dev/sr0", cdaudio::TocFromFrames({150, 14290, 35635}, 53670)});
+        cdaudio::InstallDriveSystem(cdaudio::MakeFakeDriveSystem(discs));
+    };
+    const auto plainText = [](TDlgRTFText& dialog) {
+        dialog.rtf->Core().SetTextSaveFormat("ANSI");
+        const std::string text = dialog.GetRTF().c_str();  // without the closing zero of the plain format
+        dialog.rtf->Core().SetTextSaveFormat("RTF");
+        return text;
+    };
+    insertDisc(true);
+    TDlgRTFText dialog;
+    dialog.SetRTF("");
+    dialog.RunTrackImport = [](TDlgTrackEinlesen& import) {
+        import.FormShow();
+        import.sg->item(0, 1)->setText(QStringLiteral("Erster"));
+        import.sg->item(1, 1)->setText(QStringLiteral("Zweiter"));
+        import.sg->item(2, 1)->setText(QStringLiteral("Dritter"));
+        import.Artist = "Die Band";
+        import.Title = "Das Album";
+        return true;
+    };
+    dialog.BtnAudioCDClick();
+    EXPECT_EQ(plainText(dialog), "Die Band\r\nDas Album\r\n\r\n1 Erster 3:08\r\n2 Zweiter 4:44\r\n3 Dritter 4:00\r\n")
+        << plainText(dialog);
+
+    insertDisc(false);
+    dialog.SetRTF("");
+    QString message;
+    QTimer::singleShot(0, [&message] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    dialog.BtnAudioCDClick();
+    EXPECT_EQ(message, LocalizedText("IDS_RTFDLGMSG1"));
+    EXPECT_EQ(plainText(dialog), "");
+    cdaudio::InstallDriveSystem(nullptr);
+}
+
+// Enter in the size box sets the size; it does not close the dialog.
+TEST_F(RTFTextDialogTest, EnterInTheSizeBoxSetsTheSizeAndKeepsTheDialogOpen) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.show();
+    dialog.cbSize->lineEdit()->setFocus();
+    dialog.cbSize->setEditText("20");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.cbSize->lineEdit(), &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.rtf->Attributes().GetSize(), 20);
 }

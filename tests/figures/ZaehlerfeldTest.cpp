@@ -84,6 +84,7 @@ TEST(Zaehlerfeld, NewCounterRecordAndCopyKeepSettingsAndAttributes) {
     counter.Prefix = "Nr. {x}\\";
     counter.Counter = 7;
     counter.Digits = 3;
+    counter.FormatText();
     counter.SetFontName("Liberation Serif");
     counter.SetFontSize(18);
     counter.SetFontStyle(fsBold, 0);
@@ -96,14 +97,44 @@ TEST(Zaehlerfeld, NewCounterRecordAndCopyKeepSettingsAndAttributes) {
     auto* again = dynamic_cast<TZaehlerfeld*>(read.get());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->PlainText(), "Nr. {x}\\007");
-    EXPECT_EQ(again->Properties.Name(), "Liberation Serif");
-    EXPECT_EQ(again->Properties.Size(), 18);
-    EXPECT_EQ(again->Properties.Style(), fsBold);
-    EXPECT_EQ(again->Properties.Color(), 0x0000FFu);
+    EXPECT_EQ(again->Properties.FontName, "Liberation Serif");
+    EXPECT_EQ(again->Properties.Size, 18);
+    EXPECT_EQ(again->Properties.Style, 1);  // bold
+    EXPECT_EQ(again->Properties.Color, 0x0000FF);
     EXPECT_EQ(ElementBytes(*again), bytes);
     const std::unique_ptr<TFigure> copy = counter.Clone();
     EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(counter));
     EXPECT_FALSE(counter.SetFontColor(kNoColorAlt));
+}
+
+// Counters stored before they were rich-text boxes hold a one-run RTF of
+// their own making: its look carries over to the numbers made anew. An
+// undone font change takes the look back with the text, so the next number
+// is not made in the undone font.
+TEST(Zaehlerfeld, TheLookComesFromTheStoredTextAndFollowsAnUndo) {
+    TZaehlerfeld counter(nullptr);
+    SetGeometry(counter, 30, 20, 40, 10);
+    counter.Digits = 3;
+    counter.Counter = 7;
+    counter.SetRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Liberation Serif;}}{\\colortbl ;"
+                   "\\red0\\green0\\blue255;}\\pard\\f0\\fs36\\cf1\\b Nr. 7\\par}");
+    const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(counter));
+    auto* older = dynamic_cast<TZaehlerfeld*>(read.get());
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->PlainText(), "007");
+    EXPECT_EQ(older->Properties.FontName, "Liberation Serif");
+    EXPECT_EQ(older->Properties.Size, 18);
+    EXPECT_EQ(older->Properties.Style, 1);
+    EXPECT_EQ(older->Properties.Color, 0xFF0000);  // blue in 0xBBGGRR
+    EXPECT_NE(older->RTF.find("007"), std::string::npos);
+
+    const std::vector<uint8_t> before = SnapshotBytes(*older);
+    older->SetFontSize(30);
+    LoadSnapshot(*older, before);
+    EXPECT_EQ(older->Properties.Size, 18);
+    older->AfterPrintLabel();
+    EXPECT_EQ(older->Properties.Size, 18);
+    EXPECT_NE(older->RTF.find("\\fs36"), std::string::npos);
 }
 
 TEST(Zaehlerfeld, StoredDigitsOutOfRangeAreClamped) {

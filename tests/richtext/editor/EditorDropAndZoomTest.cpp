@@ -104,3 +104,59 @@ TEST(EditorZoom, AutoZoomFitsThePageAsLaidOutAndAHandZoomEndsIt) {
     e.edit.SetZooming(150);
     EXPECT_EQ(core.AutoZoom(), rtAutoZoomOff);
 }
+
+TEST(EditorDrop, ABlockOfCellsHoldsOnlyItsCells) {
+    TShownEditor e;
+    ASSERT_TRUE(e.edit.Core().InsertTable(3, 2, false, {"a1", "b1", "c1", "a2", "b2", "c2"}));
+    TRtEditText& t = e.edit.Text();
+    std::vector<TParagraph*> cells;  // a1 b1 c1 a2 b2 c2
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) cells.push_back(p);
+    }
+    ASSERT_EQ(cells.size(), 6u);
+    t.UpdateSelection(cells[1], cells[1]->firstLine, false, 0, 1);
+    t.UpdateSelection(cells[3], cells[3]->firstLine, false, 1, 1);
+    ASSERT_TRUE(t.CellsMarked);
+    const auto pointIn = [&](TParagraph* cell) {
+        const TLine* line = cell->firstLine;
+        const int32_t x = t.LeftInset + t.CharIndexToX(cell, cell->firstLine, 1);
+        const int32_t y = t.TopInset + line->yPos + line->height / 2 - t.VertScroll;
+        return e.edit.Core().PointInSelection(t.ScaleByZoom(x), t.ScaleByZoom(y));
+    };
+    EXPECT_TRUE(pointIn(cells[1]));
+    EXPECT_TRUE(pointIn(cells[3]));
+    EXPECT_FALSE(pointIn(cells[2]));  // between the corners in text order, outside the block
+}
+
+TEST(EditorEdit, TypingOverABlockOfCellsEmptiesTheCellsAndKeepsTheTable) {
+    TShownEditor e;
+    ASSERT_TRUE(e.edit.Core().InsertTable(3, 2, false, {"a1", "b1", "c1"}));
+    TRtEditText& t = e.edit.Text();
+    std::vector<TParagraph*> cells;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) cells.push_back(p);
+    }
+    ASSERT_EQ(cells.size(), 6u);
+    for (const char* text : {"a2", "b2", "c2"}) {
+        TParagraph* cell = cells[size_t(3 + text[0] - 'a')];
+        t.Cursor = {cell, cell->firstLine, 0};
+        e.Type(QString::fromLatin1(text));
+    }
+    const auto cellTexts = [&cells] {
+        std::string s;
+        for (TParagraph* p : cells) s += TRtRTFText::ParagraphString(p) + "|";
+        return s;
+    };
+    ASSERT_EQ(cellTexts(), "a1|b1|c1|a2|b2|c2|");
+    // From b1 to a2: the first two columns of both rows.
+    t.UpdateSelection(cells[1], cells[1]->firstLine, false, 0, 1);
+    t.Cursor = {cells[3], cells[3]->firstLine, 1};
+    t.UpdateSelection(cells[3], cells[3]->firstLine, false, 1, 1);
+    ASSERT_TRUE(t.CellsMarked);
+    e.Type(QStringLiteral("X"));
+    EXPECT_EQ(cellTexts(), "||c1|X||c2|");
+    EXPECT_FALSE(t.CellsMarked);
+    EXPECT_FALSE(t.HasSelection());
+    e.edit.Core().Undo();  // one step
+    EXPECT_EQ(cellTexts(), "a1|b1|c1|a2|b2|c2|");
+}

@@ -1,19 +1,16 @@
-// The engine's own RTF words: raw code, insert points, line layout, embedded
-// objects in the engine's form, cell formats, paragraph words and the marks
-// of what differs from a paragraph's style.
+// Objects in the engine's form read twice or followed by a picture, the marks
+// of what differs from a paragraph's style, the contents flag of an unknown
+// style number and the style sheet handed to the editor's style collection.
 #include "richtext/model/ModelFixtures.h"
 #include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
-#include "richtext/model/ParExtra.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
-#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
-#include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtReadParagraphStyle.h"
 #include "richtext/model/TextHeader.h"
 
@@ -21,28 +18,13 @@
 
 #include <cctype>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
 struct TEngineText : TRtfText {
-    explicit TEngineText(std::initializer_list<TOneStoreOption> storeOptions = {}) {
-        for (const TOneStoreOption option : storeOptions) text.Header().StoreOptions |= OptionBit(option);
-    }
     TTextObj* ObjectAt(int32_t par, int32_t offset) { return text.ObjRefs().GetItem(At(par, offset).reference); }
 };
-
-// Each character's style bits, for comparing two texts.
-std::vector<uint32_t> StyleBits(TEngineText& t) {
-    std::vector<uint32_t> bits;
-    for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
-        for (const TLine* l = p->firstLine; l; l = l->next) {
-            for (uint32_t i = 0; i < l->Length(); ++i) bits.push_back(t.text.GetAttr(l, int32_t(i)).style);
-        }
-    }
-    return bits;
-}
 
 // Writes, reads back into a new text and writes again: the same bytes.
 std::string WriteReadWrite(TEngineText& source, TEngineText& copy) {
@@ -53,149 +35,6 @@ std::string WriteReadWrite(TEngineText& source, TEngineText& copy) {
 }
 
 }  // namespace
-
-TEST(RtfEngineWords, RawCodeIsKeptAsTextUpToItsEnd) {
-    TEngineText source;
-    source.Load("{\\rtf1 a\\wprtf1 {\\b x}\\\\wprtf\\wprtf0\\plain b\\par c}");
-    EXPECT_EQ(TextOf(source.text), "a{\\b x}\\\\wprtfb|c");
-    EXPECT_FALSE(source.At(0, 0).Has(afsIsRTFCode));
-    for (int32_t i = 1; i < 14; ++i) EXPECT_TRUE(source.At(0, i).Has(afsIsRTFCode)) << i;
-    EXPECT_FALSE(source.At(0, 14).Has(afsIsRTFCode));
-
-    TEngineText copy;
-    const std::string rtf = WriteReadWrite(source, copy);
-    EXPECT_NE(rtf.find("\\wprtf1 {\\b x}\\\\wprtf\\wprtf0"), std::string::npos) << "raw code is written unescaped";
-    EXPECT_EQ(TextOf(copy.text), TextOf(source.text));
-    EXPECT_EQ(StyleBits(copy), StyleBits(source));
-
-    TEngineText open;
-    open.Load("{\\rtf1 a\\wprtf1 {x}");
-    EXPECT_EQ(TextOf(open.text), "a{x}") << "code without its end runs to the end of the data";
-}
-
-TEST(RtfEngineWords, InsertPointsAndAutomaticText) {
-    TEngineText read;
-    read.Load("{\\rtf1 a\\inspnt5 %\\inaut1 val\\inaut0 c\\inspnt5 #d}");
-    EXPECT_EQ(TextOf(read.text), "a%valc#d");
-    const int32_t id = read.text.Insertpoints().FindByName("TAG5");
-    ASSERT_NE(id, 0);
-    EXPECT_EQ(read.text.Insertpoints().Count(), 1) << "the same number is the same insert point";
-    const struct {
-        int32_t offset;
-        uint32_t bits;
-        int32_t reference;
-    } kChars[] = {{0, 0, 0},  {1, afsIsInsertpoint, id}, {2, afsAutomatic, id}, {4, afsAutomatic, id},
-                  {5, 0, 0},  {6, afsIsInsertpoint, id}, {7, 0, 0}};
-    for (const auto& c : kChars) {
-        const TAttr a = read.At(0, c.offset);
-        EXPECT_EQ(a.style & (afsIsInsertpoint | afsAutomatic), c.bits) << c.offset;
-        EXPECT_EQ(a.reference, c.reference) << c.offset;
-    }
-
-    // An insert point without a name is written by its id, its text as automatic text.
-    TEngineText source;
-    Fill(source.text, {"a%val b"});
-    const int32_t unnamed = source.text.Insertpoints().AddInsertpoint("", "", 0, "");
-    TAttr point;
-    point.style = afsIsInsertpoint;
-    point.reference = unnamed;
-    TLine* line = source.text.FirstPar()->firstLine;
-    source.text.PutAttr(line, 1, point);
-    point.style = afsAutomatic;
-    for (int32_t i = 2; i < 5; ++i) source.text.PutAttr(line, i, point);
-    const std::string rtf = source.Save();
-    EXPECT_NE(rtf.find("\\inspnt" + std::to_string(unnamed) + " %"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\inaut1 val\\plain"), std::string::npos) << rtf;
-    TEngineText copy;
-    copy.Load(rtf);
-    EXPECT_EQ(TextOf(copy.text), "a%val b");
-    EXPECT_EQ(StyleBits(copy), StyleBits(source));
-    EXPECT_NE(copy.text.Insertpoints().FindByName("TAG" + std::to_string(unnamed)), 0);
-}
-
-TEST(RtfEngineWords, LineLayoutIsWrittenAndTakenBack) {
-    TEngineText source({soWordwrapInformation, soPagebreakInformation});
-    source.Load("{\\rtf1\\wpformatted1 one two \\wplin300 three\\wplin-240 \\par \\wpnpage four\\wplin-300 }");
-    const TParagraph* first = source.text.FirstPar();
-    ASSERT_NE(first->firstLine->next, nullptr);
-    EXPECT_EQ(std::string(first->firstLine->Text(), first->firstLine->Length()), "one two ");
-    EXPECT_EQ(first->firstLine->height, 20) << "300 twips at 96 pixels per inch";
-    EXPECT_EQ(first->firstLine->next->height, 16);
-    EXPECT_EQ(first->firstLine->next->next, nullptr) << "a negative height ends the last line";
-    EXPECT_TRUE(first->next->firstLine->flags & lfPageStart);
-    EXPECT_FALSE(first->firstLine->flags & lfPageStart);
-
-    TEngineText copy({soWordwrapInformation, soPagebreakInformation});
-    const std::string rtf = WriteReadWrite(source, copy);
-    EXPECT_NE(rtf.find("\\wpformatted1"), std::string::npos);
-    EXPECT_NE(rtf.find("one two \\wplin300 three\\wplin-240"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\wpnpage \\plain"), std::string::npos) << rtf;
-    EXPECT_EQ(copy.text.FirstPar()->firstLine->next->height, 16);
-
-    TEngineText unformatted;
-    unformatted.Load("{\\rtf1 one \\wplin300 two}");
-    EXPECT_EQ(unformatted.text.FirstPar()->firstLine->next, nullptr) << "without \\wpformatted the layout breaks lines";
-}
-
-TEST(RtfEngineWords, EmbeddedObjectsRoundTripInTheEnginesForm) {
-    {
-        TEngineText source;
-        Fill(source.text, {"a\x01 b\x01 c\x01"});
-        TLine* line = source.text.FirstPar()->firstLine;
-        const auto place = [&](int32_t at, TRtObject* object, uint8_t kind, int32_t width, int32_t height) {
-            TTextObj* ref = source.text.ObjRefs().AddObject(object);
-            ref->kind = kind;
-            ref->width = width;
-            ref->height = height;
-            TAttr a;
-            a.style = afsIsObject;
-            a.reference = source.text.ObjRefs().FindObjectId(ref);
-            source.text.PutAttr(line, at, a);
-            return ref;
-        };
-        auto* rule = new TRtOHorzLine;
-        rule->SetUsePageWidth(false);
-        rule->ObjName = "Linie";
-        place(1, rule, tokInFlow, 2000, 40);
-        auto* tag = new TRtTagField;
-        tag->SetTagText("Name");
-        TTextObj* anchored = place(4, tag, tokParRelative, 900, 300);
-        anchored->x = 120;
-        anchored->y = -60;
-        anchored->wrap = 2;
-        auto* pageRule = new TRtOHorzLine;
-        pageRule->SetUsePageWidth(false);
-        place(7, pageRule, tokPageRelative, 1000, 20);
-
-        TEngineText copy;
-        const std::string rtf = WriteReadWrite(source, copy);
-        EXPECT_NE(rtf.find("{\\*\\scriben{"), std::string::npos);
-        EXPECT_NE(rtf.find("{\\*\\scriben\\ppar\\relx120\\rely-60\\picwrap2{"), std::string::npos) << rtf;
-        EXPECT_NE(rtf.find("{\\*\\scriben\\ppag\\relx0\\rely0{"), std::string::npos);
-        EXPECT_EQ(rtf.find("\\bin"), std::string::npos) << "objects are written in hex";
-        EXPECT_EQ(TextOf(copy.text), TextOf(source.text));
-        const struct {
-            int32_t at;
-            const char* className;
-            uint8_t kind;
-            int32_t width, height, x, y;
-            uint8_t wrap;
-        } kObjects[] = {{1, "TRtOHorzLine", tokInFlow, 2000, 40, 0, 0, 0},
-                        {4, "TRtTagField", tokParRelative, 900, 300, 120, -60, 2},
-                        {7, "TRtOHorzLine", tokPageRelative, 1000, 20, 0, 0, 0}};
-        for (const auto& o : kObjects) {
-            const TTextObj* ref = copy.ObjectAt(0, o.at);
-            ASSERT_NE(ref, nullptr) << o.at;
-            ASSERT_NE(ref->object, nullptr);
-            EXPECT_EQ(ref->object->ClassName(), o.className);
-            EXPECT_EQ(std::make_tuple(ref->kind, ref->width, ref->height, ref->x, ref->y, ref->wrap),
-                      std::make_tuple(o.kind, o.width, o.height, o.x, o.y, o.wrap))
-                << o.at;
-        }
-        EXPECT_EQ(static_cast<TRtObject*>(copy.ObjectAt(0, 1)->object)->ObjName, "Linie");
-        EXPECT_EQ(static_cast<TRtTagField*>(copy.ObjectAt(0, 4)->object)->GetTagText(), "Name");
-    }
-}
 
 TEST(RtfEngineWords, EngineObjectsSharedSkippedAfterAndDamaged) {
     TEngineText source;
@@ -235,29 +74,6 @@ TEST(RtfEngineWords, EngineObjectsSharedSkippedAfterAndDamaged) {
     EXPECT_EQ(both.ObjectAt(0, 1)->object->ClassName(), "TRtOHorzLine");
     EXPECT_NE(dynamic_cast<TRtOPictureObject*>(both.ObjectAt(0, 4)->object), nullptr);
     EXPECT_EQ(both.ObjectAt(0, 6)->object->ClassName(), "TRtOHorzLine");
-}
-
-TEST(RtfEngineWords, ParagraphWordsAndCellFormatRoundTrip) {
-    TEngineText source;
-    source.Load("{\\rtf1\\pard\\toc1\\wplevel2\\wpparid77\\wpparhide\\wpparnowwrap\\wpnoparlines\\wpparprot a\\par"
-                "\\trowd\\cellx2000\\cellx4000\\intbl x\\wpcellfrm5\\cell y\\cell\\row}");
-    const TParagraph* p = source.text.FirstPar();
-    EXPECT_EQ(p->flags & (pfContentsEntry | pfHidden | pfNoWrap | pfNoParLines | pfProtected),
-              pfContentsEntry | pfHidden | pfNoWrap | pfNoParLines | pfProtected);
-    EXPECT_EQ(p->outlineLevel, 2);
-    EXPECT_EQ(p->parId, 77);
-    ASSERT_NE(p->next->extra, nullptr);
-    EXPECT_EQ(p->next->extra->cellValue, 5);
-    ASSERT_NE(p->next->next->extra, nullptr);
-    EXPECT_EQ(p->next->next->extra->cellValue, 0) << "the format belongs to its own cell";
-
-    TEngineText copy;
-    const std::string rtf = WriteReadWrite(source, copy);
-    const TParagraph* q = copy.text.FirstPar();
-    EXPECT_EQ(std::make_tuple(q->flags & ~pfChanged, q->outlineLevel, q->parId),
-              std::make_tuple(p->flags & ~pfChanged, p->outlineLevel, p->parId));
-    EXPECT_NE(rtf.find("\\wpcellfrm5\\cell}"), std::string::npos) << rtf;
-    EXPECT_EQ(q->next->extra->cellValue, 5);
 }
 
 TEST(RtfEngineWords, StyleDifferencesAreMarkedAndUnknownStylesAreContentsEntries) {

@@ -4,15 +4,23 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtFootnoteList.h"
+#include "richtext/model/RtOPictureObject.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,6 +48,20 @@ struct TRtfRead {
         return result;
     }
     std::string All() const { return TextOf(text); }
+    // The paragraphs as UTF-8, each character read in its font's character set.
+    std::string Unicode() const {
+        QString result;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
+                    result += QChar(CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(std::max(0, charset))));
+                }
+            }
+            result += '\n';
+        }
+        return result.toStdString();
+    }
     TAttr AttrAt(int32_t par, int32_t offset) const {
         const TParagraph* p = text.ParagraphByIndex(par);
         int32_t at = offset;
@@ -354,6 +376,25 @@ std::string FixtureBytes(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Lines of UTF-8 text without blank lines and the tabs the exported text
+// puts before list items; object characters (pictures) are left out, as the
+// plain-text export leaves them out.
+std::vector<std::string> ExportLines(const std::string& text) {
+    std::vector<std::string> result;
+    std::string line;
+    for (const char c : text + "\n") {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        line.erase(0, line.find_first_not_of("\t "));
+        std::erase(line, kObjectChar);
+        if (!line.empty()) result.push_back(line);
+        line.clear();
+    }
+    return result;
+}
+
 }  // namespace
 
 // A text written by a word processor (AbiWord, from a small HTML page):
@@ -362,33 +403,8 @@ std::string FixtureBytes(const std::string& name) {
 TEST(RtfReader, ReadsWhatAWordProcessorWrote) {
     const TRtfRead read(FixtureBytes("abiword-sample.rtf"));
     EXPECT_EQ(read.reader.Result, 0);
-    // Compared line by line without blank lines and the tab the exported
-    // text puts before list items; the model keeps Windows-1252, so the
-    // characters it cannot hold (the Greek line) are left out of both.
-    const auto lines = [](const std::string& text) {
-        std::vector<std::string> result;
-        std::string line;
-        for (const char c : text + "\n") {
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            line.erase(0, line.find_first_not_of("\t "));
-            std::erase(line, kObjectChar);  // the picture, which the export leaves out
-            if (!line.empty()) result.push_back(line);
-            line.clear();
-        }
-        return result;
-    };
-    std::string exported;
-    for (const char32_t c : QString::fromUtf8(FixtureBytes("abiword-sample.txt")).toStdU32String()) {
-        bool ok = false;
-        const char byte = UnicodeToCp1252(c, &ok);
-        if (ok) exported += byte;
-    }
-    std::string ours;
-    for (const std::string& p : read.Paragraphs()) ours += p + "\n";
-    EXPECT_EQ(lines(ours), lines(exported));
+    EXPECT_EQ(ExportLines(read.Unicode()), ExportLines(FixtureBytes("abiword-sample.txt")))
+        << "the Greek line in a font with the Greek character set";
 
     const TTextHeader& h = read.text.Header();
     EXPECT_EQ(read.FontAt(0, 0).name, "Liberation Sans");
@@ -414,5 +430,109 @@ TEST(RtfReader, ReadsWhatAWordProcessorWrote) {
             EXPECT_EQ(p.extra->tableId, read.Par(7).extra->tableId);
         }
         EXPECT_EQ(width, kRowWidth);
+    }
+}
+
+namespace {
+
+// The text as a plain-text export shows it: a footnote's text on the line
+// after its paragraph (its anchor not shown), pictures left out, the footer
+// after the body with its page field on page 1.
+std::string ExportedForm(const TRtfRead& read) {
+    TRtRTFText& text = const_cast<TRtRTFText&>(read.text);
+    const auto paragraphs = [&text](const TParagraph* first) {
+        QString out;
+        for (const TParagraph* p = first; p; p = p->next) {
+            QString notes;
+            for (uint32_t i = 0; i < p->firstLine->Length(); ++i) {
+                const TAttr a = text.GetAttr(p->firstLine, int32_t(i));
+                if (a.Has(afsIsFootnote)) {
+                    notes += "\n" + QString::fromLatin1(text.Footnotes().FindItem(a.reference)->text);
+                } else if (a.Has(afsIsObject)) {
+                    const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
+                    const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
+                    if (field && field->FieldName == "PAGE") out += "1";
+                } else {
+                    const int32_t charset = text.Header().Fonts[a.font].charset;
+                    out += QChar(CharsetByteToUnicode(uint8_t(p->firstLine->CharAt(i)), uint8_t(std::max(0, charset))));
+                }
+            }
+            out += notes + "\n";
+        }
+        return out;
+    };
+    QString all = paragraphs(text.FirstPar());
+    for (const auto& item : text.HeaderFooters().Items()) all += paragraphs(item->Paragraphs());
+    return all.toStdString();
+}
+
+}  // namespace
+
+// Our own text in the form word processors write it, and the same text as
+// AbiWord writes it: the text equals AbiWord's plain-text export; the footer
+// keeps its page field, the JPEG picture its bytes and size, the Cyrillic
+// lines a font with the Cyrillic character set.
+TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
+    RegisterRtFormatClasses();
+    struct TCase {
+        const char* rtf;
+        const char* exported;
+        int32_t pictureWidth, pictureHeight;
+    };
+    for (const TCase& c : {TCase{"word-form-sample.rtf", "word-form-sample.txt", 120, 90},
+                           TCase{"abiword-footer-sample.rtf", "abiword-footer-sample.txt", 117, 89}}) {
+        SCOPED_TRACE(c.rtf);
+        const TRtfRead read(FixtureBytes(c.rtf));
+        EXPECT_EQ(read.reader.Result, 0);
+        EXPECT_EQ(ExportLines(ExportedForm(read)), ExportLines(FixtureBytes(c.exported)));
+
+        TRtRTFText& text = const_cast<TRtRTFText&>(read.text);
+        const TRtSpecialTextProperty* footer = text.FindHeaderFooter(rtraOnAllPages, rtIsFooter);
+        ASSERT_NE(footer, nullptr);
+        EXPECT_EQ(footer->Paragraphs()->align, paralCenter);
+        EXPECT_EQ(TRtRTFText::ParagraphString(footer->Paragraphs()), "Seite \x01");
+
+        EXPECT_EQ(read.FontAt(0, 0).name, "Arial");
+        EXPECT_EQ(read.AttrAt(0, 0).size, 14);
+        EXPECT_TRUE(read.AttrAt(0, 0).Has(afsBold));
+        const std::string second = read.Paragraphs()[1];
+        ASSERT_EQ(std::count(second.begin(), second.end(), kObjectChar), 1) << "the metafile for older readers is skipped";
+        const TTextObj* ref = text.ObjRefs().GetItem(read.AttrAt(1, int32_t(second.find(kObjectChar))).reference);
+        ASSERT_NE(ref, nullptr);
+        const auto* picture = dynamic_cast<const TRtOPictureObject*>(ref->object);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetFileExt(), ".JPG");
+        EXPECT_EQ(picture->Bytes().size(), 287u);
+        EXPECT_EQ(std::pair(ref->width, ref->height), std::pair(c.pictureWidth, c.pictureHeight));
+        EXPECT_EQ(read.FontAt(2, 0).charset, 204);
+        EXPECT_EQ(read.FontAt(3, 0).charset, 204);
+        EXPECT_EQ(read.FontAt(2, 0).name, "Times New Roman Cyr");
+        EXPECT_EQ(text.Header().Colors[read.AttrAt(3, 12).textColor].Rgb(), 0x0000C0u);
+    }
+}
+
+// A "\u" character that the font's code page lacks is taken in the same font
+// with a code page that has it; a symbol font has no other code page, and a
+// character no code page holds keeps its fallback text.
+TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
+    struct TCase {
+        std::string rtf;
+        std::string text;
+        std::vector<int32_t> charsets;
+    };
+    const std::vector<TCase> cases = {
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a\\uc1\\u1055?\\u945?b}", "a\xcf\xe1" "b", {0, 204, 161, 0}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1055?\\u228?}", "\xcf\xe4", {204, 0}},
+        {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "ab", {2, 2}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a?b", {-1, -1, -1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        const TRtfRead read(c.rtf);
+        EXPECT_EQ(read.All(), c.text);
+        std::vector<int32_t> charsets;
+        for (size_t i = 0; i < read.All().size(); ++i) charsets.push_back(read.FontAt(0, int32_t(i)).charset);
+        EXPECT_EQ(charsets, c.charsets);
+        EXPECT_EQ(read.FontAt(0, 0).name, read.FontAt(0, int32_t(c.text.size()) - 1).name);
     }
 }

@@ -5,9 +5,12 @@
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/RtFootnoteList.h"
+#include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtObjectClasses.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFExtraData.h"
@@ -52,7 +55,8 @@ struct TKept {
     std::vector<std::tuple<int, int, std::string>> headers;
     std::vector<std::string> numbering;  // per paragraph: its numbering style and level
     std::vector<std::string> styleNames;  // per paragraph: the name of its style
-    std::vector<std::string> cellNames;   // per cell: its name and comment
+    std::vector<std::string> cellNames;   // per cell: its name, comment and flags
+    std::vector<std::pair<int32_t, int32_t>> marks;  // per paragraph: id and outline level
     std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
@@ -60,11 +64,13 @@ struct TKept {
 TKept Kept(TRtRTFText& text) {
     const TTextHeader& h = text.Header();
     TKept k;
-    constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing;
+    constexpr uint32_t kKeptFlags = pfPageBreak | pfKeepTogether | pfMultSpacing | pfHidden | pfNoWrap | pfNoParLines |
+                                    pfProtected | pfHeaderBand | pfFooterBand | pfContentsEntry | pfKeepWithNext;
     std::map<uint32_t, int> tableNumbers;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
         k.styleNames.push_back(text.GetNameByIndex(p->style));
+        k.marks.emplace_back(p->parId, p->outlineLevel);
         k.parProps.emplace_back(p->align, p->leftIndent, p->rightIndent, p->firstIndent, p->spaceBefore,
                                 p->spaceAfter, p->lineSpacing, p->flags & kKeptFlags);
         std::set<std::pair<int32_t, uint8_t>> tabs;
@@ -86,7 +92,8 @@ TKept Kept(TRtRTFText& text) {
         if (p->IsCell() && p->extra) {
             const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
             tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
-            k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment);
+            k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment + "|" +
+                                  std::to_string(p->extra->cellFlags));
             k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
                                  tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
                                  table ? table->b : -1);
@@ -259,14 +266,44 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     t.GetParExtra(*t.ParagraphByIndex(1)).cellName = "A1; {x}";
     t.GetParExtra(*t.ParagraphByIndex(1)).cellComment = "Summe \\ Netto";
     t.GetParExtra(*t.ParagraphByIndex(6)).cellComment = "nur Kommentar";
+    t.GetParExtra(*t.ParagraphByIndex(6)).cellFlags = kCellTypingLocked | 1;
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
                              "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}",
-                             "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}"}) {
+                             "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}",
+                             "{\\*\\wpcellcom{nur Kommentar}}\\wpcellfrm241\\cell}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
     EXPECT_EQ(rtf.find("\\brdrbtw"), rtf.npos) << "no box between paragraphs was asked for";
+}
+
+// The engine's own paragraph marks and RTF code kept as text: the code goes
+// out as it is between "\wprtf1" and "\wprtf0" and comes back as code.
+TEST(RtfWriter, ParagraphMarksAndRtfCodeRoundTrip) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    Fill(t, {"Inhalt", "a{\\b x}b", "Ende"});
+    TParagraph* contents = t.ParagraphByIndex(0);
+    contents->flags |= pfContentsEntry | pfHidden | pfNoWrap | pfNoParLines | pfProtected;
+    contents->outlineLevel = -2;
+    contents->parId = 17;
+    t.ParagraphByIndex(2)->flags |= pfHeaderBand | pfFooterBand | pfKeepWithNext;
+    source.Format(1, 1, 7, RunAttr(0, 10, afsIsRTFCode));
+    const std::string rtf = ExpectStableRoundTrip(source);
+    for (const char* word : {"\\wpparhide\\wpparnowwrap\\wpnoparlines\\wpparprot\\toc1\\wpparid17\\wplevel-2",
+                             "\\wpmergestart\\wpmergeend", "\\keepn", "\\wprtf1 {\\b x}\\wprtf0"}) {
+        EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
+    }
+
+    // A text that only looks like the end of the code stays code.
+    TRtfText code;
+    code.Load("{\\rtf1 a\\wprtf1 {\\b \\}y}\\wprtf0 b\\wprtf1 \\wprtf\\wprtf0}");
+    EXPECT_EQ(TextOf(code.text), "a{\\b \\}y}b\\wprtf");
+    const TLine* line = code.text.FirstPar()->firstLine;
+    std::string bits;
+    for (uint32_t i = 0; i < line->Length(); ++i) bits += code.text.GetAttr(line, int32_t(i)).Has(afsIsRTFCode) ? 'c' : '.';
+    EXPECT_EQ(bits, ".cccccccc.cccccc");
 }
 
 // Fields, headers and footers as word processors write them; what is read
@@ -334,6 +371,64 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     ExpectStableRoundTrip(first);
 }
 
+// The older outline table (\pnseclvl) and \pn groups with a level number in
+// the outline group 1; list levels keep their indents and \levelprev.
+TEST(RtfWriter, OutlineTableAndListLevelsRoundTrip) {
+    const std::string outline =
+        "{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang{\\pntxta .}}"
+        "{\\*\\pnseclvl2\\pnucltr\\pnstart1\\pnindent720\\pnhang{\\pntxta )}}"
+        "\\pard{\\pntext I.\\tab}{\\*\\pn\\pnlvl1\\pnucrm\\pnindent720{\\pntxta .}}Eins\\par"
+        "\\pard{\\pntext A)\\tab}{\\*\\pn\\pnlvl2\\pnucltr\\pnindent720{\\pntxta )}}Zwei";
+    const std::string lists =
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\leveljc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc4\\leveljc0\\levelprev1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"
+        "\\fi-360\\li1440}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+        "\\pard{\\listtext 1.\\tab}\\ls1 Drei\\par"
+        "\\pard\\li200{\\listtext 1.a)\\tab}\\ls1\\ilvl1 Vier";
+    const auto numberTexts = [](TRtRTFText& text) {
+        text.UpdateNumbering();
+        std::vector<std::string> numbers;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            TRtRTFNumberingStyle* style = nullptr;
+            numbers.push_back(text.GetNumberText(p, style) + "@" + std::to_string(style ? style->Group : -1));
+        }
+        return numbers;
+    };
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + outline + "\\par" + lists + "}");
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Eins|Zwei|Drei|Vier") << "number texts for other readers are skipped";
+    const std::vector<std::string> expected = {"I.@1", "A)@1", "1.@2", "1.a)@2"};
+    EXPECT_EQ(numberTexts(t), expected);
+    const TParagraph* third = t.ParagraphByIndex(2);
+    EXPECT_EQ(third->firstIndent, -360);
+    EXPECT_EQ(third->leftIndent, 720) << "the level's indents";
+    const TParagraph* fourth = t.ParagraphByIndex(3);
+    EXPECT_EQ(fourth->firstIndent, 0);
+    EXPECT_EQ(fourth->leftIndent, 200) << "its own indents";
+
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\listtext\\f0 1.a)\\tab}\\ls2\\ilvl1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelnfc4\\fi-360\\li1440"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelprev1"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(numberTexts(copy.text), expected) << "the outline group comes back as group 1";
+
+    // The old form: the outline table, and the outline paragraphs as \pn groups.
+    TRtfText older;
+    older.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + outline + "}");
+    older.text.Header().StoreOptions |= OptionBit(soOldStyleOutlineStyleTable);
+    const std::string old = older.Save();
+    EXPECT_NE(old.find("\\sectd\r\n{\\*\\pnseclvl1\\pnucrm\\pnhang\\pnindent720{\\pntxtb }{\\pntxta .}}"),
+              std::string::npos) << old;
+    EXPECT_NE(old.find("{\\pntext\\f0 A)\\tab}{\\*\\pn\\pnlvl2\\pnucltr"), std::string::npos) << old;
+    TRtfText oldCopy;
+    oldCopy.Load(old);
+    EXPECT_EQ(Kept(oldCopy.text), Kept(older.text));
+    EXPECT_EQ(numberTexts(oldCopy.text), (std::vector<std::string>{"I.@1", "A)@1"}));
+}
+
 // Style names go out as a style sheet and paragraphs of an outline group as
 // a list of the list table; both come back with the same names and levels.
 TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
@@ -353,7 +448,7 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
     }
     const std::string rtf = ExpectStableRoundTrip(source);
     EXPECT_NE(rtf.find("{\\stylesheet{\\s1 kapitel;}{\\s2 abschnitt;}{\\s3 ungenutzt;}}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\s2\\ql\\ls1\\ilvl1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
     TRtfText copy;
     copy.Load(rtf);
@@ -389,6 +484,98 @@ TEST(RtfWriter, DocumentInformationRoundTrip) {
     EXPECT_NE(rtf.find("{\\info{\\title Preisliste}\r\n{\\author Anna M\\'fcller}\r\n{\\*\\company Zorbit GmbH}"),
               std::string::npos)
         << rtf;
+}
+
+// Hyperlink, page-reference and merge fields as word processors write them
+// come back as a hyperlink with its hidden target, a page-reference object
+// and insert points with their automatic text, and are written as fields.
+TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\plain\\fs20 Siehe "
+               "{\\field{\\*\\fldinst { HYPERLINK \"https://zorbit.example/a b\" }}{\\fldrslt {\\ul\\cf1 Seite}}} "
+               "{\\*\\bkmkstart Kap1}Kapitel{\\*\\bkmkend Kap1} auf S. "
+               "{\\field{\\*\\fldinst { PAGEREF Kap1 \\\\h }{\\*\\wpfldfrm{Seite #}}}{\\fldrslt 3}}.\\par "
+               "Liebe {\\field{\\*\\fldinst { MERGEFIELD \"Vor name\" }}{\\fldrslt \\'abVor name\\'bb}}, "
+               "{\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}!}");
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Siehe Seitehttps://zorbit.example/a b \x02Kapitel\x03 auf S. \x01.|"
+                         "Liebe \xabVor name\xbb, %!");
+    const TLine* line = t.FirstPar()->firstLine;
+    EXPECT_TRUE(t.GetAttr(line, 6).Has(afsHyperLink | afsUnderline));
+    EXPECT_TRUE(t.GetAttr(line, 11).Has(afsHidden));
+    const TTextObj* pageRef = t.ObjRefs().GetItem(t.GetAttr(line, 55).reference);
+    ASSERT_NE(pageRef, nullptr);
+    EXPECT_EQ(pageRef->subKind, tosPageRef);
+    EXPECT_EQ(pageRef->name, "Kap1");
+    EXPECT_EQ(pageRef->extra, "Seite #") << "the field mask";
+    // Per character of the second paragraph: the insert point it marks or belongs to.
+    const auto points = [](TRtRTFText& text) {
+        std::string marks;
+        const TLine* l = text.FirstPar()->next->firstLine;
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            const auto* point = text.Insertpoints().FindItem(a.reference);
+            if (a.Has(afsIsInsertpoint)) marks += "[" + (point ? point->name : "?") + "]";
+            else marks += a.Has(afsAutomatic) ? '+' : '.';
+        }
+        return marks;
+    };
+    EXPECT_EQ(points(t), "......[Vor name]+++++++++..[Ort].");
+
+    const std::string rtf = ExpectStableRoundTrip(first);
+    for (const char* written : {"{\\field{\\*\\fldinst { HYPERLINK \"https://zorbit.example/a b\"}}{\\fldrslt{",
+                                "{\\field{\\*\\fldinst{PAGEREF Kap1 \\\\h}{\\*\\wpfldfrm{Seite #}}}{\\fldrslt{",
+                                "{\\field{\\*\\fldinst{MERGEFIELD \"Vor name\" }}\\'ab\\plain",
+                                "{\\field{\\*\\fldinst{MERGEFIELD Ort }}%}"}) {
+        EXPECT_NE(rtf.find(written), std::string::npos) << written << "\n" << rtf;
+    }
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(points(copy.text), points(t));
+    const TTextObj* copied = copy.text.ObjRefs().GetItem(copy.text.GetAttr(copy.text.FirstPar()->firstLine, 55).reference);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->extra, "Seite #");
+}
+
+// A footnote's anchor is the character before its group (or a mark of its
+// own for "\chftn"); its text goes to the footnote list without the repeated anchor.
+TEST(RtfWriter, FootnotesRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\plain\\fs20 Preis{\\cs16\\super \\chftn}"
+               "{\\footnote \\pard\\plain\\s15\\fs20 {\\cs16\\super \\chftn } ohne Steuer.\\par}, Menge 3"
+               "{\\*\\footnote\\wpfnnr7 \\pard\\plain\\s15{\\cs16\\super 3}\\tab St\\'fcck \\{netto\\}}.\\par x}");
+    const auto notes = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (uint32_t i = 0; i < p->firstLine->Length(); ++i) {
+                const TAttr a = text.GetAttr(p->firstLine, int32_t(i));
+                if (!a.Has(afsIsFootnote)) continue;
+                const TRtFootnoteItem* note = text.Footnotes().FindItem(a.reference);
+                found.push_back(p->firstLine->CharAt(i) +
+                                (note ? ":" + note->text + "/" + std::to_string(note->noteValue) : "?"));
+            }
+        }
+        return found;
+    };
+    TRtRTFText& t = first.text;
+    EXPECT_EQ(TextOf(t), "Preis*, Menge 3.|x") << "the footnote's paragraph end stays in the footnote";
+    const std::vector<std::string> expected = {"*:ohne Steuer./0", "3:St\xfc" "ck {netto}/7"};
+    EXPECT_EQ(notes(t), expected);
+    EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 14).Has(afsSuper));
+
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\cs16\\super *{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031"
+                       "{\\cs16\\super *}\r\nohne Steuer.}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(notes(copy.text), expected);
+
+    // Automatic text can be an anchor; an insert point's character cannot.
+    TRtfText marks;
+    marks.Load("{\\rtf1 \\inaut1 Preis{\\footnote x}, {\\field{\\*\\fldinst MERGEFIELD Ort}{\\fldrslt %}}{\\footnote y}}");
+    EXPECT_EQ(notes(marks.text), (std::vector<std::string>{"s:x/0", "?:y/0"}));
+    ExpectStableRoundTrip(marks);
 }
 
 TEST(RtfWriter, BookmarksRoundTrip) {
@@ -466,4 +653,153 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
     EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw50\\pich100\\picwgoal750\\pichgoal1500\r\n89504e470d0a1a0a01020304fe}"),
               std::string::npos)
         << rtf;
+}
+
+// A picture that names its file (an INCLUDEPICTURE field, a picture file
+// name) refers to the file without reading it, and keeps the name and size.
+TEST(RtfWriter, LinkedPicturesKeepTheirFileNames) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 a{\\field{\\*\\fldinst { INCLUDEPICTURE "
+               "\"C:\\\\\\\\Bilder\\\\\\\\logo.png\" \\\\* MERGEFORMAT \\\\d }}{\\fldrslt {\\pict\\pngblip 8950}}}"
+               "b{\\pict{\\*\\picfile \"bild 2.jpg\"}\\picwgoal2000\\pichgoal1000}c{\\pict{\\*\\picfile notes.xyz}}}");
+    const auto links = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        const TLine* line = text.FirstPar()->firstLine;
+        for (uint32_t i = 0; i < line->Length(); ++i) {
+            const TTextObj* ref = text.ObjRefs().GetItem(text.GetAttr(line, int32_t(i)).reference);
+            const auto* object = ref ? dynamic_cast<const TRtObject*>(ref->object) : nullptr;
+            if (!object) continue;
+            found.push_back(object->StreamName + "/" + std::to_string(ref->width) + "x" + std::to_string(ref->height) +
+                            (object->Loaded ? "/loaded" : ""));
+        }
+        return found;
+    };
+    EXPECT_EQ(TextOf(first.text), "a\x01" "b\x01" "c") << "the field's picture result is not read twice; "
+                                                          "a file of no picture kind is dropped";
+    const std::vector<std::string> expected = {"C:\\Bilder\\logo.png/1440x1440", "bild 2.jpg/2000x1000"};
+    EXPECT_EQ(links(first.text), expected);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("{\\pict{\\*\\picfile C:\\\\Bilder\\\\logo.png}\\picwgoal1440\\pichgoal1440}"), std::string::npos)
+        << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(links(copy.text), expected);
+}
+
+// Objects other than pictures and named fields go out in the engine's own
+// form, their stream in hex with their anchor; a picture that follows one
+// for other readers is skipped when read.
+TEST(RtfWriter, EngineObjectsRoundTripInTheirOwnForm) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    Fill(t, {"a\x01" "b\x01" "c"});
+    auto* tag = new TRtTagField();
+    tag->SetTagText("Kundenname");
+    TTextObj* tagRef = t.ObjRefs().AddObject(tag);
+    tagRef->width = 900;
+    tagRef->height = 240;
+    TTextObj* lineRef = t.ObjRefs().AddObject(new TRtOHorzLine());
+    lineRef->kind = tokParRelative;
+    lineRef->x = 120;
+    lineRef->y = -60;
+    lineRef->wrap = 2;
+    lineRef->width = 3000;
+    lineRef->height = 30;
+    for (const auto& [at, ref] : {std::pair(1, tagRef), std::pair(3, lineRef)}) {
+        TAttr object = RunAttr(0, 10, afsIsObject);
+        object.reference = t.ObjRefs().FindObjectId(ref);
+        source.Format(0, at, at + 1, object);
+    }
+    const auto objects = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        const TLine* line = text.FirstPar()->firstLine;
+        for (uint32_t i = 0; i < line->Length(); ++i) {
+            const TAttr a = text.GetAttr(line, int32_t(i));
+            const TTextObj* ref = a.Has(afsIsObject) ? text.ObjRefs().GetItem(a.reference) : nullptr;
+            const auto* object = ref ? dynamic_cast<const TRtObject*>(ref->object) : nullptr;
+            if (!object) continue;
+            const auto* tagField = dynamic_cast<const TRtTagField*>(object);
+            found.push_back(object->ClassName() + "/" + std::to_string(ref->kind) + "/" + std::to_string(ref->x) + "," +
+                            std::to_string(ref->y) + "/" + std::to_string(ref->wrap) + "/" +
+                            std::to_string(ref->width) + "x" + std::to_string(ref->height) +
+                            (tagField ? "/" + tagField->GetTagText() : ""));
+        }
+        return found;
+    };
+    const std::vector<std::string> expected = {"TRtTagField/0/0,0/0/900x240/Kundenname",
+                                               "TRtOHorzLine/1/120,-60/2/3000x30"};
+    EXPECT_EQ(objects(t), expected);
+    const std::string rtf = ExpectStableRoundTrip(source);
+    EXPECT_NE(rtf.find("{\\*\\scriben{\r\n"), std::string::npos) << rtf;
+    const size_t anchored = rtf.find("{\\*\\scriben\\ppar\\relx120\\rely-60\\picwrap2{");
+    ASSERT_NE(anchored, std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(objects(copy.text), expected);
+
+    std::string withPicture = rtf;
+    withPicture.insert(withPicture.find("}}", anchored) + 2, "{\\pict\\pngblip 8950}");
+    TRtfText other;
+    other.Load(withPicture);
+    EXPECT_EQ(TextOf(other.text), TextOf(t));
+    EXPECT_EQ(objects(other.text), expected);
+}
+
+// With the line-layout words a text keeps its lines, their heights and the
+// lines that start a page; without the store options none are written.
+TEST(RtfWriter, LineLayoutWordsKeepLinesHeightsAndPageStarts) {
+    const auto lines = [](TRtRTFText& text) {
+        std::vector<std::string> found;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                found.push_back(std::string(l->Text(), l->Length()) + "/" + std::to_string(l->height) +
+                                ((l->flags & lfPageStart) ? "/page" : ""));
+            }
+        }
+        return found;
+    };
+    TRtfText first;
+    first.Load("{\\rtf1\\wpformatted1 \\pard erste Zeile \\wplin300 zweite\\wpnpage \\wplin-300 \\par kurz\\wplin-240 }");
+    const std::vector<std::string> expected = {"erste Zeile /20", "zweite/20/page", "kurz/16"};
+    EXPECT_EQ(lines(first.text), expected);
+    EXPECT_EQ(first.Save().find("\\wplin"), std::string::npos) << "not asked for";
+
+    const uint32_t options = OptionBit(soWordwrapInformation) | OptionBit(soPagebreakInformation);
+    first.text.Header().StoreOptions |= options;
+    const std::string rtf = first.Save();
+    EXPECT_NE(rtf.find("\\wpformatted1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("erste Zeile \\wplin300 "), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("zweite\\wpnpage \\wplin-300 \\par"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(lines(copy.text), expected);
+    copy.text.Header().StoreOptions |= options;
+    EXPECT_EQ(copy.Save(), rtf);
+}
+
+// An insert point without a name is written as "\inspnt" with its number
+// before its character, and its automatic text as "\inaut1" text.
+TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1 a\\inspnt7 %\\inaut1 Wert\\inaut0 b\\inspnt7 #c}");
+    const auto marks = [](TRtRTFText& text) {
+        std::string found;
+        const TLine* l = text.FirstPar()->firstLine;
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            const auto* point = text.Insertpoints().FindItem(a.reference);
+            found += a.Has(afsIsInsertpoint) ? (point && point->name.empty() ? 'p' : '?') : a.Has(afsAutomatic) ? '+' : '.';
+        }
+        return found;
+    };
+    EXPECT_EQ(TextOf(first.text), "a%Wertb#c");
+    EXPECT_EQ(marks(first.text), ".p++++.p.");
+    EXPECT_EQ(first.text.GetAttr(first.text.FirstPar()->firstLine, 1).reference,
+              first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
+        << "one number is one insert point";
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs20\\cf0\\inaut1 Wert"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(marks(copy.text), marks(first.text));
 }

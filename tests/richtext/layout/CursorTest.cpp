@@ -109,3 +109,14 @@ TEST(Cursor, CountsHiddenCharactersAndTheSelection) {
     h.text.MoveCursor(7, false);
     EXPECT_EQ(h.Where(), std::make_pair(0, 2));
 }
+
+TEST(Cursor, APositionAtTheEndOfAWrappedLineIsTheNextLinesStart) {
+    TCursorText t({"first line wraps here", "end"});
+    int32_t notified = 0;
+    t.text.OnChange = [&notified] { ++notified; };
+    t.text.SetCursorFromPosition(11, -1, -1, -1);
+    EXPECT_EQ(t.text.Cursor.line, t.Par(0)->firstLine->next);
+    EXPECT_EQ(t.text.Cursor.offset, 0);
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(t.text.PendingChanges() & 2);
+}

@@ -42,6 +42,24 @@ inline gdi::DeviceCaps CapsAt(int32_t dpi) {
     return caps;
 }
 
+// A text area `chars` characters of 10 points wide (10 layout pixels each).
+inline void SetWidthInChars(TRtRTFText& text, int32_t chars) {
+    TTextHeader& h = text.Header();
+    h.SetLeftMargin(720);
+    h.SetRightMargin(720);
+    h.SetPageWidth(1440 + chars * 20);
+    h.UpdatePixelMetrics();
+    h.UpdateTabPixels();
+}
+
+// A window of the given screen size.
+inline void SetView(TRtRTFTextPaint& text, int32_t width, int32_t height) {
+    text.VisibleWidth = width;
+    text.VisibleHeight = height;
+    text.VisibleLayoutWidth = text.UnscaleByZoom(width);
+    text.VisibleLayoutHeight = text.UnscaleByZoom(height);
+}
+
 // A text on a recording canvas of 96 pixels per inch with fixed-width characters.
 template <typename TText>
 struct TLaidOutAs {
@@ -53,15 +71,7 @@ struct TLaidOutAs {
         text.SetMeasurer(&measurer);
         text.SetCanvas(&canvas);
     }
-    // The text area is `chars` characters of 10 points wide (10 layout pixels each).
-    void SetWidthInChars(int32_t chars) {
-        TTextHeader& h = text.Header();
-        h.SetLeftMargin(720);
-        h.SetRightMargin(720);
-        h.SetPageWidth(1440 + chars * 20);
-        h.UpdatePixelMetrics();
-        h.UpdateTabPixels();
-    }
+    void SetWidthInChars(int32_t chars) { ::SetWidthInChars(text, chars); }
     // Paragraphs of plain text at 10 points.
     void Fill(const std::vector<std::string>& paragraphs) { ::Fill(text, paragraphs); }
     void Layout() { text.Reformat(); }

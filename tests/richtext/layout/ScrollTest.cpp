@@ -3,13 +3,15 @@
 // scroll-bar requests; the cursor kept in view and the caret's size.
 #include "LayoutFixtures.h"
 
+#include "platform/gdi/BitmapCanvas.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class TScrollHost : public TRtLayoutHost {
 public:
-    bool ScrollWindow(int32_t dx, int32_t dy) override {
+    bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect&) override {
         scrolls.push_back({dx, dy});
         return canScroll;
     }
@@ -31,12 +33,7 @@ struct TScrolledText : TLaidOutText {
         text.Host = &host;
         SetView(400, 300);
     }
-    void SetView(int32_t width, int32_t height) {
-        text.VisibleWidth = width;
-        text.VisibleHeight = height;
-        text.VisibleLayoutWidth = text.UnscaleByZoom(width);
-        text.VisibleLayoutHeight = text.UnscaleByZoom(height);
-    }
+    void SetView(int32_t width, int32_t height) { ::SetView(text, width, height); }
     TLine* LastLine() const { return text.GetLastParagraph()->firstLine; }
 };
 
@@ -168,11 +165,17 @@ TEST(Scroll, WordWrapFollowsTheWindowWidth) {
     EXPECT_GT(LinesOf(par).size(), pageLines);
     for (const TLine* l = par->firstLine; l; l = l->next) EXPECT_LE(t.text.GetLineTextWidth(l), 150);
 
-    // The page gap is kept free twice on each side.
+    // Beside a view that hides the page margins the page gap is kept free
+    // once on each side, beside one that shows them twice.
     t.text.EditorPageGap = t.text.UnscaleByZoom(4);
+    t.text.Relayout(false);
+    EXPECT_EQ(t.text.LeftGap, 4);
+    EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth - t.text.UnscaleByZoom(8));
+    t.text.LayoutFlags = rtlayLayout;
     t.text.Relayout(false);
     EXPECT_EQ(t.text.LeftGap, 8);
     EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth - t.text.UnscaleByZoom(16));
+    t.text.LayoutFlags = rtlayNormal;
 
     t.text.SetClientWidth(1600);
     EXPECT_EQ(LinesOf(par).size(), 1u);
@@ -201,4 +204,86 @@ TEST(Scroll, ViewSettersIgnoreWhatChangesNothing) {
     EXPECT_EQ(t.text.WindowTextWidthPx, 0) << "without word wrap the page's width holds";
     t.text.SetWordWrap(true);
     EXPECT_EQ(t.text.WindowTextWidthPx, t.text.VisibleLayoutWidth);
+}
+
+namespace {
+
+// A window on a bitmap that moves its pixels the way a device scroll does.
+class TBitmapScrollHost : public TRtLayoutHost {
+public:
+    explicit TBitmapScrollHost(gdi::BitmapCanvas& canvas) : canvas_(canvas) {}
+    bool ScrollWindow(int32_t dx, int32_t dy, const gdi::Rect& area) override {
+        areas.push_back(area);
+        const QImage before = canvas_.bitmap().image().copy();
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            for (int32_t x = area.left; x < area.right; ++x) {
+                const int32_t fromX = x - dx;
+                const int32_t fromY = y - dy;
+                if (fromX < area.left || fromX >= area.right || fromY < area.top || fromY >= area.bottom) continue;
+                canvas_.ScanLine(y)[x] = before.pixel(fromX, fromY);
+            }
+        }
+        return true;
+    }
+    int32_t ClientWidth() const override { return canvas_.bitmap().image().width(); }
+    int32_t ClientHeight() const override { return canvas_.bitmap().image().height(); }
+    std::vector<gdi::Rect> areas;
+
+private:
+    gdi::BitmapCanvas& canvas_;
+};
+
+}  // namespace
+
+TEST(Scroll, ScrollingInsideAnInsetMovesAndPaintsOnlyTheInset) {
+    const int32_t width = 300;
+    const int32_t height = 240;
+    const gdi::Rect inset{10, 30, 290, 200};
+    const QRgb outside = qRgb(255, 0, 0);
+    // Painted whole at a position, or scrolled there from the top.
+    const auto paint = [&](bool scrolled, int32_t dy) {
+        gdi::BitmapCanvas canvas{width, height, 96};
+        TFixedWidthMeasurer measurer;
+        TRtRTFTextPaint text;
+        TBitmapScrollHost host(canvas);
+        text.SetMeasurer(&measurer);
+        text.SetCanvas(&canvas);
+        SetWidthInChars(text, 30);
+        std::vector<std::string> pars;
+        for (int i = 0; i < 40; ++i) pars.push_back("line " + std::to_string(i) + " of the text");
+        Fill(text, pars);
+        text.Reformat();
+        SetView(text, width, height);
+        text.ViewInset = inset;
+        text.ScaleViewInsets();
+        text.Host = &host;
+        if (!scrolled) text.VertScroll = text.UnscaleByZoom(dy);
+        text.PaintWindow();
+        // What lies outside the inset belongs to the window, not to the text.
+        for (int32_t y = 0; y < height; ++y) {
+            if (y >= inset.top && y < inset.bottom) continue;
+            for (int32_t x = 0; x < width; ++x) canvas.ScanLine(y)[x] = outside;
+        }
+        if (scrolled) {
+            text.ScrollDown(dy);
+            EXPECT_EQ(host.areas.size(), 1u);
+            if (!host.areas.empty()) EXPECT_EQ(host.areas[0], inset);
+            EXPECT_TRUE(text.PartialScrollDone);
+        }
+        return canvas.bitmap().image().copy();
+    };
+    const int32_t dy = 48;
+    const QImage scrolled = paint(true, dy);
+    const QImage whole = paint(false, dy);
+    int32_t differing = 0;
+    int32_t outsideTouched = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const bool inside = x >= inset.left && x < inset.right && y >= inset.top && y < inset.bottom;
+            if (inside) differing += scrolled.pixel(x, y) != whole.pixel(x, y);
+            if (!inside && x >= inset.left && x < inset.right) outsideTouched += scrolled.pixel(x, y) != outside;
+        }
+    }
+    EXPECT_EQ(outsideTouched, 0);
+    EXPECT_EQ(differing, 0);
 }

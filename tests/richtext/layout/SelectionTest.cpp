@@ -3,6 +3,7 @@
 // and the change notification that reaches the window once per batch.
 #include "LayoutFixtures.h"
 
+#include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/TextOptions.h"
@@ -247,4 +248,81 @@ TEST(Selection, ChangeNotificationReachesTheWindowOncePerBatch) {
     EXPECT_EQ(host.posts, 2);
     EXPECT_EQ(host.lastKinds, rtncSelection);
     t.text.Host = nullptr;
+}
+
+TEST(Selection, ExtendingFromOneCellIntoAnotherSelectsABlockOfCells) {
+    TSelText t({"top"});
+    t.AddRow({85, 85, 85});
+    t.AddRow({85, 85, 85});
+    t.AddRow({85, 85, 85});
+    // Paragraphs: 0 "top", 1-3, 4-6 and 7-9 the rows.
+    const auto extendTo = [&t](int32_t par, int32_t offset) {
+        t.text.UpdateSelection(t.Par(par), t.Par(par)->firstLine, false, 1, offset);
+    };
+    t.text.UpdateSelection(t.Par(2), t.Par(2)->firstLine, false, 0, 1);
+    extendTo(2, 2);
+    EXPECT_EQ(t.MarkedCells(), "");  // within one cell, part of its text
+    extendTo(4, 1);                  // down and to the left: the corners span two columns
+    EXPECT_EQ(t.MarkedCells(), "c0@1 c1@2 c0@4 c1@5 ");
+    EXPECT_TRUE(t.text.CellsMarked);
+    extendTo(9, 0);
+    EXPECT_EQ(t.MarkedCells(), "c1@2 c2@3 c1@5 c2@6 c1@8 c2@9 ");
+    extendTo(2, 0);  // back into the anchor's cell: text again
+    EXPECT_EQ(t.MarkedCells(), "");
+    EXPECT_FALSE(t.text.CellsMarked);
+    EXPECT_TRUE(t.text.HasSelection());
+
+    // The whole text of one cell, either way round, is that cell.
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward);
+        t.text.UpdateSelection(t.Par(5), t.Par(5)->firstLine, false, 0, forward ? 0 : 2);
+        extendTo(5, forward ? 2 : 0);
+        EXPECT_EQ(t.MarkedCells(), "c1@5 ");
+    }
+    // From a paragraph into the table the selection stays text.
+    t.text.UpdateSelection(t.Par(0), t.Par(0)->firstLine, false, 0, 1);
+    extendTo(5, 1);
+    EXPECT_EQ(t.MarkedCells(), "");
+    EXPECT_FALSE(t.text.CellsMarked);
+}
+
+TEST(Selection, ABlockOfCellsPaintsOnlyItsCells) {
+    gdi::BitmapCanvas canvas{0, 0, 96};
+    TFixedWidthMeasurer measurer;
+    TRtRTFTextInput text;
+    text.SetMeasurer(&measurer);
+    text.SetCanvas(&canvas);
+    SetWidthInChars(text, 60);
+    Fill(text, {"top"});
+    AddCellRow(text, {85, 85, 85});
+    AddCellRow(text, {85, 85, 85});
+    text.Reformat();
+    // From the middle cell of the first row to the first cell of the second.
+    TParagraph* anchor = text.ParagraphByIndex(2);
+    TParagraph* end = text.ParagraphByIndex(4);
+    text.UpdateSelection(anchor, anchor->firstLine, false, 0, 1);
+    text.UpdateSelection(end, end->firstLine, false, 1, 1);
+    const int32_t width = 600;
+    const int32_t height = 200;
+    canvas.SetSize(width, height);
+    SetView(text, width, height);
+    text.PaintWindow();
+    const QImage image = canvas.bitmap().image();
+    const gdi::Color sel = text.SelectionColor;
+    const QRgb selection = qRgb(gdi::RedOf(sel), gdi::GreenOf(sel), gdi::BlueOf(sel));
+    const auto selectedPixels = [&](int32_t index) {
+        TParagraph* cell = text.ParagraphByIndex(index);
+        const int32_t top = text.TopInset + cell->firstLine->yPos;
+        text.PrepareCanvasMapping(true);
+        const gdi::Point a = canvas.LPtoDP({text.GetParLeft(cell), top});
+        const gdi::Point b = canvas.LPtoDP({text.GetParRight(cell), top + cell->firstLine->height});
+        int32_t n = 0;
+        for (int32_t y = a.y; y < b.y; ++y) {
+            for (int32_t x = a.x; x < b.x; ++x) n += image.pixel(x, y) == selection;
+        }
+        return n;
+    };
+    for (int32_t cell : {1, 2, 4, 5}) EXPECT_GT(selectedPixels(cell), 20) << cell;
+    // The last cell of the first row lies between the corners in text order but outside the block.
+    for (int32_t cell : {3, 6}) EXPECT_EQ(selectedPixels(cell), 0) << cell;
 }

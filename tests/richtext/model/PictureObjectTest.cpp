@@ -1,8 +1,11 @@
 #include "foundation/Stream.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -63,4 +66,58 @@ TEST(PictureObject, CloneKeepsBytesAndKind) {
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(same->Bytes(), picture->Bytes());
     EXPECT_EQ(same->GetFileExt(), ".JPG");
+}
+
+namespace {
+
+// A 2 x 1 picture, red then blue, as PNG bytes.
+std::vector<uint8_t> RedBluePng() {
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(1, 0, qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+// The same as a packed 24-bit DIB, as RTF carries it.
+std::vector<uint8_t> RedBlueDib() {
+    std::vector<uint8_t> dib(40, 0);
+    dib[0] = 40;
+    dib[4] = 2;   // width
+    dib[8] = 1;   // height
+    dib[12] = 1;  // planes
+    dib[14] = 24;
+    for (const uint8_t b : {0, 0, 255, 255, 0, 0, 0, 0}) dib.push_back(b);  // blue, green, red; row padded to 8
+    return dib;
+}
+
+}  // namespace
+
+// A picture paints itself over the rectangle it is given; bytes that do not
+// decode paint nothing.
+TEST(PictureObject, PaintsItsPictureOverTheRectangle) {
+    struct TCase {
+        const char* extension;
+        std::vector<uint8_t> bytes;
+        bool painted;
+    };
+    const std::vector<TCase> cases = {
+        {".PNG", RedBluePng(), true},
+        {".BMP", RedBlueDib(), true},
+        {".PNG", {0x89, 'P', 'N', 'G', 1, 2, 3}, false},
+        {".WMF", {1, 0, 9, 0}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.extension);
+        auto picture = PictureOf(c.extension, c.bytes);
+        gdi::BitmapCanvas canvas(40, 20);
+        picture->PaintTo(canvas, {10, 5, 30, 15});
+        const gdi::Bitmap& painted = canvas.bitmap();
+        EXPECT_EQ(painted.Pixel(2, 2), gdi::Color(0xFFFFFF)) << "outside stays white";
+        EXPECT_EQ(painted.Pixel(12, 10), c.painted ? gdi::Color(0x0000FF) : gdi::Color(0xFFFFFF));
+        EXPECT_EQ(painted.Pixel(27, 10), c.painted ? gdi::Color(0xFF0000) : gdi::Color(0xFFFFFF));
+    }
 }
