@@ -160,3 +160,11 @@ TEST(RtfEngineWords, TheStyleSheetGoesToTheEditorsStyleCollection) {
     }
 }
 
+
+TEST(RtfEngineWords, RtfCodeInAHeaderEndsBeforeTheHeaderDoes) {
+    TEngineText source;
+    source.Load("{\\rtf1{\\header \\pard\\wprtf1 {\\b x}\\wprtf0}a}");
+    TEngineText copy;
+    const std::string rtf = WriteReadWrite(source, copy);
+    EXPECT_NE(rtf.find("{\\b x}\\wprtf0\\par}"), std::string::npos) << rtf;
+}
