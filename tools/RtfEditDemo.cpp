@@ -5,17 +5,21 @@
 // can be tried before the text dialogs use it. With --screenshot the window
 // is saved as a picture once it is shown, and the tool ends.
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
+#include "foundation/ZRRegIniFile.h"
 #include "platform/printer/Printer.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -39,8 +43,9 @@ public:
         fileCommand("New", kRtGroupFile, 2, QKeySequence::New);
         fileCommand("Open...", kRtGroupFile, 3, QKeySequence::Open);
         file->addAction(QStringLiteral("Save"), this, [this] { edit_->Save(); })->setShortcut(QKeySequence::Save);
-        fileCommand("Save as...", kRtGroupFile, 4, QKeySequence::SaveAs);
-        fileCommand("Close", kRtGroupFile, 5, QKeySequence::Close);
+        // Written out: the desktop's standard keys for these may be empty.
+        fileCommand("Save as...", kRtGroupFile, 4, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        fileCommand("Close", kRtGroupFile, 5, QKeySequence(Qt::CTRL | Qt::Key_W));
         file->addSeparator();
         fileCommand("Printer setup...", kRtGroupView, 2, {});
         fileCommand("Print...", kRtGroupView, 9, QKeySequence::Print);
@@ -55,6 +60,7 @@ public:
         AddCommand(bar, rtaRight);
         AddCommand(bar, rtaBullets);
         AddCommand(bar, rtaNumbers);
+        AddValueBoxes(bar);
         auto* zoom = new QComboBox(bar);
         for (int percent : {50, 75, 100, 150, 200}) zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
         zoom->setCurrentIndex(2);
@@ -74,7 +80,7 @@ public:
         };
         bar->addAction(QStringLiteral("Find"), this, [command] { command(kRtGroupEdit, 6); })->setShortcut(QKeySequence::Find);
         bar->addAction(QStringLiteral("Replace"), this, [command] { command(kRtGroupEdit, 7); })
-            ->setShortcut(QKeySequence::Replace);
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
         bar->addAction(QStringLiteral("Link"), this, [command] { command(kRtGroupFields, 3); })
             ->setShortcut(Qt::CTRL | Qt::Key_K);
         QMenu* menu = menuBar()->addMenu(QStringLiteral("Edit"));
@@ -89,7 +95,7 @@ public:
         edit_->Core().OnHyperLink = [this](const std::string& text, int32_t, const std::string& target) {
             statusBar()->showMessage(AnsiToUnicode(text) + QStringLiteral(" -> ") + AnsiToUnicode(target));
         };
-        resize(760, 520);
+        resize(980, 560);
     }
 
     void Load(const QString& name) { edit_->LoadFromFile(name); }
@@ -109,6 +115,30 @@ protected:
 private:
     TRtCustomRichText* edit_ = new TRtCustomRichText(this);
 
+    // Font name and size boxes: they show the cursor's values and set the selection's.
+    void AddValueBoxes(QToolBar* bar) {
+        auto* font = new QFontComboBox(bar);
+        font->setMaximumWidth(170);
+        auto* size = new QComboBox(bar);
+        size->setEditable(true);
+        for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72}) size->addItem(QString::number(points));
+        const auto sendValue = [this](uint8_t code, int32_t number, const QString& text) {
+            edit_->Commands().ExecuteValueCommand(code, number, text.toStdString());
+            edit_->setFocus();
+        };
+        connect(font, &QFontComboBox::activated, this, [font, sendValue](int) { sendValue(kRtValueFontName, 0, font->currentText()); });
+        connect(size, &QComboBox::activated, this, [size, sendValue](int) { sendValue(kRtValueSize, size->currentText().toInt(), {}); });
+        connect(edit_, &TRtCustomRichText::DisplayValueChanged, this, [font, size](int code, int number, const QString& text) {
+            const QSignalBlocker quietFont(font);
+            const QSignalBlocker quietSize(size);
+            if (code == kRtValueFontName) font->setEditText(text);
+            if (code == kRtValueSize) size->setEditText(QString::number(number));
+        });
+        bar->addWidget(font);
+        bar->addWidget(size);
+        edit_->Commands().ResendDisplayValues();
+    }
+
     void AddCommand(QToolBar* bar, TScribenActionStyle style, QKeyCombination key = {}) {
         auto* action = new TScribenCustomAction(this, style);
         if (key != QKeyCombination()) action->SetSavedShortcut(QKeySequence(key));
@@ -123,6 +153,9 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's language texts, so that the windows speak as in the program.
+    Settings();
+    Localizer().ChooseStartLanguage();
     RegisterRtFormatClasses();
     gdi::InstallQtPrinters();
     TEditWindow window;

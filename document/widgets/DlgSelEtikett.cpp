@@ -99,7 +99,7 @@ void TDlgSelEtikett::BuildWindow() {
     lbEtikett = Named(new QListWidget(this), "lbEtikett");
     lbEtikett->setItemDelegate(new TEntryDelegate(lbEtikett));
     lbEtikett->setUniformItemSizes(true);
-    lbEtikett->setMinimumSize(420, 280);
+    lbEtikett->setMinimumSize(480, 280);
 
     rgAusrichtung = Named(new QGroupBox(QStringLiteral("Ausrichtung"), this), "rgAusrichtung");
     rbHochformat = Named(new QRadioButton(QStringLiteral("&Hochformat"), rgAusrichtung), "rbHochformat");

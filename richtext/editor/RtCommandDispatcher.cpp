@@ -1,6 +1,5 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 
-#include "platform/printer/Printer.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
@@ -9,7 +8,9 @@
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextHeader.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -255,7 +256,7 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
         }
         break;
     }
-    case 1: core_.Print(gdi::CurrentPrinter()); break;
+    case 1: core_.Print(); break;
     case 2:
         if (OnPrinterSetup) OnPrinterSetup();
         break;
@@ -613,6 +614,7 @@ void TRtCommandDispatcher::RefreshCheckedStates() {
     const TRtNumberStyle kind = attrs_.GetOutlineStyle();
     ShowChecked(kRtGroupNumbering, 1, kind == rt_bullet);
     ShowChecked(kRtGroupNumbering, 2, (kind != rt_none && kind != rt_bullet) || par->numberLevel != 0);
+    RefreshDisplayValues();
 
     if (t.CellsMarked) return;
     const uint16_t flags = par->border.flags;
@@ -622,6 +624,35 @@ void TRtCommandDispatcher::RefreshCheckedStates() {
     ShowChecked(kRtGroupTable, 5, AllBits(flags, 0x09));
     ShowChecked(kRtGroupTable, 16, AllBits(flags, 0x3D));
     ShowChecked(kRtGroupTable, 17, AllBits(flags, 0x3D));
+}
+
+void TRtCommandDispatcher::ShowValue(uint8_t code, int32_t number, const std::string& text) {
+    TShownValue& shown = shown_[code];
+    if (shown.known && shown.number == number && shown.text == text) return;
+    shown = {true, number, text};
+    if (OnDisplayValue) OnDisplayValue(code, number, text);
+}
+
+void TRtCommandDispatcher::ResendDisplayValues() {
+    for (TShownValue& shown : shown_) shown.known = false;
+    if (core_.Text().Cursor.par) RefreshDisplayValues();
+}
+
+// The character values come from where the pressed states come from: the
+// selection's first character, or the insertion point without a selection.
+void TRtCommandDispatcher::RefreshDisplayValues() {
+    const TRtEditText& t = core_.Text();
+    const TAttr a = t.SelectionAttr();
+    const auto& fonts = t.Header().Fonts;
+    ShowValue(kRtValueFontName, 0, a.font < fonts.size() ? fonts[a.font].name : std::string());
+    ShowValue(kRtValueSize, a.size ? a.size : 10);  // as the attribute object reads it
+    ShowValue(kRtValueColor, t.ExtendedColors ? a.textColor : a.textColor & 0x0F);
+    ShowValue(kRtValueBKColor, t.ExtendedColors ? a.backColor : a.textColor >> 4);
+    ShowValue(kRtValueParColor, attrs_.GetParColor());
+    const uint8_t align = attrs_.GetAlignment();
+    const auto code = std::find(kAlignmentOfValue.begin(), kAlignmentOfValue.end(), align);
+    ShowValue(kRtValueAlignment, code == kAlignmentOfValue.end() ? 0 : int32_t(code - kAlignmentOfValue.begin()));
+    ShowValue(kRtValueStyleName, 0, attrs_.GetStyleName());
 }
 
 // ================= edit state

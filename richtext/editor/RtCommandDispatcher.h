@@ -7,6 +7,7 @@
 // a finished command the code becomes 0. Value commands carry a number or a
 // text (font, size, colours, alignment).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -77,7 +78,11 @@ public:
     // Shows the character, alignment, paragraph, numbering and border
     // commands pressed as the cursor's character and paragraph (or the
     // selection's start) have them; a tool bar hears of each change.
+    // Also tells the tool bar the values it shows for the cursor, each only
+    // when it changed (see OnDisplayValue).
     void RefreshCheckedStates();
+    // Tells the tool bar every display value again, as for a tool bar just attached.
+    void ResendDisplayValues();
     // Enables the edit commands by what the text has: copy, cut, delete text
     // and hide selection with a selection, paste when the clipboard holds
     // something to paste, undo and redo by the undo stack; select all shows
@@ -91,6 +96,11 @@ public:
     // Raised while the tool bar shows a state change (group, index, checked).
     std::function<void(int32_t, int32_t, bool)> OnCheckedChange;
     std::function<void(int32_t, int32_t, bool)> OnEnabledChange;
+    // A value the tool bar shows, by value command code: 1 font name (text),
+    // 2 size, 3 colour, 4 background colour, 10 paragraph colour, 11
+    // alignment code (0 left, 1 centred, 2 right, 3 justified), 12 paragraph
+    // style name (text).
+    std::function<void(uint8_t code, int32_t number, const std::string& text)> OnDisplayValue;
     // The find and replace dialogs, and the spell checker (kind 0-3).
     std::function<void()> OnFindDialog;
     std::function<void()> OnReplaceDialog;
@@ -113,6 +123,13 @@ private:
     TRtSetModeControl& attrs_;
     uint32_t disabled_[kRtCommandGroups] = {};
     uint32_t checked_[kRtCommandGroups] = {};
+    // The display values the tool bar was last told, by value command code.
+    struct TShownValue {
+        bool known = false;
+        int32_t number = 0;
+        std::string text;
+    };
+    std::array<TShownValue, kRtValueStyleName + 1> shown_;
 
     void Dispatch(uint8_t& code, int32_t group, int32_t index, const std::string& text);
     void CharacterCommand(bool on, int32_t index);
@@ -121,6 +138,8 @@ private:
     bool PlaceCursorInCell(TParagraph* cell);
     void ShowChecked(int32_t group, int32_t index, bool checked);
     void ShowEnabled(int32_t group, int32_t index, bool enabled);
+    void ShowValue(uint8_t code, int32_t number, const std::string& text = {});
+    void RefreshDisplayValues();
     void ViewCommand(bool on, int32_t index);
     void MoveToPage(int32_t step);
     void TableCommand(bool on, int32_t index);

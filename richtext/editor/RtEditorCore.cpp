@@ -8,6 +8,7 @@
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
+#include "richtext/print/RtPrinterWrapper.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QString>
@@ -99,9 +100,11 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
         t.ScrollToCursor();
     };
     EditorList().push_back(this);
+    InitDisplay();
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    ReleaseDisplay();
     std::vector<TRtEditorCore*>& editors = EditorList();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     text_->Host = nullptr;
@@ -699,6 +702,8 @@ bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
     if (found) {
         t.SetSelection(finder_.FoundPosition(), finder_.FoundLength());
         ScrollAndRepaint();
+        // Tool buttons and boxes follow the found word.
+        if (OnSelectionChange) OnSelectionChange();
     }
     return found;
 }
@@ -1096,8 +1101,8 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 
 // ================= printing
 
-int32_t TRtEditorCore::PrintPages(gdi::Printer& printer, int32_t first, int32_t last) {
-    const int32_t pages = printEngine_.PrintPages(*text_, printer, first, last);
+int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
+    const int32_t pages = printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
     ReformatAll(true);
     return pages;
 }

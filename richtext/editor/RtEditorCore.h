@@ -23,6 +23,7 @@
 
 class QMimeData;
 class QString;
+class TRtUndoStack;
 class TStream;
 namespace gdi {
 class BitmapCanvas;
@@ -321,9 +322,52 @@ public:
     // ================= printing
     TRtPrinterEngine& PrintParameter() { return printEngine_; }
     TRtPaperDefinitionCollection& PaperDefs() { return printEngine_.PaperDefs(); }
-    // Prints pages first to last (1-based) on the printer; the number of pages output.
-    int32_t PrintPages(gdi::Printer& printer, int32_t first, int32_t last);
-    int32_t Print(gdi::Printer& printer) { return PrintPages(printer, 0, 16777215); }
+    // Prints pages first to last (1-based) through the printer wrapper; the number of pages output.
+    int32_t PrintPages(int32_t first, int32_t last);
+    int32_t Print() { return PrintPages(0, 16777215); }
+
+    // ================= display properties (RtEditorCoreDisplay.cpp)
+    // Layout at the printer's resolution; never while the engine has it switched off.
+    bool WYSIWYG() const { return text_->PrintMode; }
+    void SetWYSIWYG(bool on);
+    void UpdatePrinterMetrics();
+    // Double-byte options (rtdb_...), in force only together with rtdb_Enabled.
+    uint8_t DBCSMode() const { return dbcsMode_; }
+    void SetDBCSMode(uint8_t mode);
+    // The keyboard's character set: new text takes its font in that set.
+    uint8_t KeyboardCharset() const { return keyboardCharset_; }
+    void SetKeyboardCharset(uint8_t charset);
+    // A special character attribute object changed (kinds as style bits):
+    // the paragraphs with such characters are laid out again, or only repainted.
+    void AttrObjectChanged(uint32_t kinds, bool reformat);
+    // Insert or overwrite mode; reports "INS" or "" as status text 5.
+    bool Inserting() const { return text_->InsertMode; }
+    void SetInserting(bool on);
+
+    // ================= shared undo stack and pass-throughs (RtEditorCoreTextAccess.cpp)
+    // An undo stack shared with other texts, or null for the text's own.
+    // The stack must outlive the editor or be unset first.
+    TRtUndoStack* RtUndoStack() const { return undoStack_; }
+    void SetRtUndoStack(TRtUndoStack* stack);
+    void DoChangeUndoStack();
+    std::function<void(TRtUndoStack&)> OnChangeUndoStack;
+    // The text's name list (1-based) and table list.
+    int32_t FindOrAddName(const std::string& name);
+    std::string GetNameByIndex(int32_t index) const;
+    int32_t AddTable(const std::string& name, int32_t a, int32_t b, int32_t c);
+    // Makes the table of a cell paragraph the current one; its id, 0 for none.
+    int32_t SelectTableOfPar(const TParagraph* par);
+    int32_t GetTextHeight();
+    // Replaces the text by zero-terminated characters read as "AUTO" (RTF
+    // when they look like it, else plain text); the load format stays.
+    void SetTextFromPChar(const char* chars);
+    // Inserts the characters at the cursor as one piece with the attribute
+    // (the insertion attribute for none), without undo.
+    void InsertTextDirect(const std::string& chars, const TAttr* attr);
+    // Empties the marked table cells as one undo step.
+    void ClearSelectedCells();
+    // The text becomes a copy of another text model.
+    void SetRtfText(TRtRTFTextIo& source);
 
     // ================= events
     std::function<void()> OnChange;
@@ -342,6 +386,12 @@ public:
     TRtRTFText* GetTextInput() override { return text_.get(); }
 
 private:
+    uint8_t dbcsMode_ = 0;
+    uint8_t keyboardCharset_ = 0;
+    TRtUndoStack* undoStack_ = nullptr;
+    // Hooks the special attribute objects and sets the paper colour; leaves a shared undo stack.
+    void InitDisplay();
+    void ReleaseDisplay();
     std::unique_ptr<TRtEditText> text_;
     std::unique_ptr<gdi::BitmapCanvas> buffer_;
     TRtPrinterEngine printEngine_;

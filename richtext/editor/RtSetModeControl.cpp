@@ -113,8 +113,17 @@ void TRtSetModeControl::SetParValue(uint32_t bit, int16_t& field, int32_t value)
     PendingPar(bit);
 }
 
+int32_t TRtSetModeControl::GetParColor() const {
+    const uint8_t color = CursorPar().shadingColor;
+    return owner_.Text().ExtendedColors ? color : color >> 4;
+}
+
 void TRtSetModeControl::SetParColor(int32_t index) {
-    pending_.shadingColor = uint8_t(index);
+    if (owner_.Text().ExtendedColors) {
+        pending_.shadingColor = uint8_t(index);
+    } else {
+        pending_.shadingColor = uint8_t((pending_.shadingColor & 0x0F) | ((index & 0x0F) << 4));
+    }
     PendingPar(kParColor);
 }
 
@@ -162,6 +171,8 @@ void TRtSetModeControl::SetParFlag(uint32_t flag, bool on) {
     }
     owner_.ReformatAll(true);
     owner_.Changed();
+    forceParRefresh_ = true;
+    UpdateParagraphState();
 }
 
 void TRtSetModeControl::ApplyParagraphChanges() {
@@ -204,11 +215,13 @@ void TRtSetModeControl::ApplyChanges() {
     if (anything) {
         owner_.ReformatAll(true);
         owner_.Changed();
-        if (parMask_ && OnParagraphAttrChange) OnParagraphAttrChange();
-        if (charMask_ && OnCharacterAttrChange) OnCharacterAttrChange();
+        ForceRefresh();
+        UpdateParagraphState();
+        UpdateCharacterState();
     }
     charMask_ = 0;
     parMask_ = 0;
+    ForceRefresh();
     applying_ = false;
 }
 

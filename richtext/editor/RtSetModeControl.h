@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+class TRtCommandDispatcher;
 class TRtEditorCore;
 
 // A colour that the document's colour table cannot take any more.
@@ -85,7 +86,8 @@ public:
     void SetSpaceAfter(int32_t twips) { SetParValue(kParSpaceAfter, pending_.spaceAfter, twips); }
     int32_t GetSpaceBetween() const { return CursorPar().lineSpacing; }
     void SetSpaceBetween(int32_t twips) { SetParValue(kParSpaceBetween, pending_.lineSpacing, twips); }
-    int32_t GetParColor() const { return CursorPar().shadingColor; }
+    // In sixteen-colour mode the paragraph colour is the high four bits of its byte.
+    int32_t GetParColor() const;
     void SetParColor(int32_t index);
     int32_t GetParShading() const { return CursorPar().shadingPercent; }
     void SetParShading(int32_t percent);
@@ -154,8 +156,26 @@ public:
     // Raises EInvalidRtColor when the table is full and add is set.
     int32_t RGBToColorIndex(uint32_t rgb, bool add);
 
+    // ================= mirroring the cursor's state (RtSetModeControlState.cpp)
+    // Refresh from the cursor paragraph: the checked commands and the tool
+    // bar's values (through the dispatcher's refresh) and the ruler;
+    // OnParagraphAttrChange fires. Nothing when nothing changed since the
+    // last refresh, unless forced.
+    void UpdateParagraphState();
+    // Refresh from the insertion-point attribute: the table commands enabled
+    // by where the cursor is, the checked commands and the tool bar's values;
+    // OnCharacterAttrChange fires when the look changed or forced.
+    void UpdateCharacterState();
+    void ForceRefresh() { forceParRefresh_ = forceCharRefresh_ = true; }
+    // Whether the cursor paragraph was a table cell at the last refresh.
+    bool InTable() const { return inTable_; }
+
     std::function<void()> OnCharacterAttrChange;
     std::function<void()> OnParagraphAttrChange;
+    // The commands whose checked and enabled state the object keeps in step (none: not kept).
+    TRtCommandDispatcher* Commands = nullptr;
+    // The cursor paragraph's tabs or table cell changed: the ruler shows them again.
+    std::function<void()> OnRulerChange;
 
 private:
     TRtEditorCore& owner_;
@@ -165,6 +185,13 @@ private:
     uint32_t parMask_ = 0;
     int32_t lockCount_ = 0;
     bool applying_ = false;
+    // The state at the last refresh.
+    TAttr shownAttr_;
+    TParagraph shownPar_;
+    const TParagraph* shownCell_ = nullptr;
+    bool inTable_ = false;
+    bool forceParRefresh_ = true;
+    bool forceCharRefresh_ = true;
 
     const TAttr& Live() const;
     const TParagraph& CursorPar() const;
@@ -180,4 +207,5 @@ private:
     // The first and last paragraph of the selection, or the cursor's; false when there is none.
     bool SelectedParagraphs(TParagraph*& first, TParagraph*& last) const;
     void SetParFlag(uint32_t flag, bool on);
+    void SetEnabled(int32_t group, int32_t index, bool on);
 };

@@ -137,6 +137,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if ((CurrentAttr.style & afsHidden) && !ShowHiddenText && !InsertingObject) return;
     int32_t height = 0;
     for (const TLine* l = par->firstLine; l; l = l->next) height += l->height;
+    // The insertion attribute may be copied from a character, with that
+    // character's measured width; a new character is measured in its own font
+    // (the table in use may be another font's, left by the last paint).
+    if (!InsertingObject) CurrentAttr.width = 0;
+    SelectCharFont(&CurrentAttr);
     const bool inserted = InsertChar(par, line, &CurrentAttr, ch, Cursor.offset);
     ++Cursor.offset;
     if (!inserted || !lastOfRun) return;

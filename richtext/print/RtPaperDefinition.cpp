@@ -1,6 +1,7 @@
 #include "richtext/print/RtPaperDefinition.h"
 
 #include "platform/printer/Printer.h"
+#include "richtext/print/RtPrinterWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,12 +37,12 @@ bool TRtPaperDefinitionCollection::AnyLocked() const {
     return std::any_of(items_.begin(), items_.end(), [](const TRtPaperDefinition& d) { return d.Locked; });
 }
 
-void TRtPaperDefinitionCollection::ReadPaperDefinitions(const gdi::Printer* printer) {
+void TRtPaperDefinitionCollection::ReadPaperDefinitions(const TRtPrinterWrapper* printer) {
     std::erase_if(items_, [](const TRtPaperDefinition& d) { return !d.Locked; });
     bool read = false;
     if (printer) {
         try {
-            for (const gdi::PaperInfo& paper : printer->Papers()) {
+            for (const gdi::PaperInfo& paper : printer->GetPapers()) {
                 TRtPaperDefinition& d = Add();
                 d.DisplayName = paper.name;
                 d.Width = CentimetresToTwips(paper.width / 100.0);

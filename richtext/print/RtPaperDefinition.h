@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gdi {
-class Printer;
-}
+class TRtPrinterWrapper;
 
 struct TRtPaperDefinition {
     std::string Name;         // the user's name; empty for papers read from the printer
@@ -27,8 +25,9 @@ struct TRtPaperDefinition {
 class TRtPaperDefinitionCollection {
 public:
     // Drops the definitions that are not locked, then reads the printer's
-    // papers (when one is given); the built-in list fills an empty collection.
-    void ReadPaperDefinitions(const gdi::Printer* printer);
+    // papers through the wrapper (when one is given); the built-in list fills
+    // an empty collection.
+    void ReadPaperDefinitions(const TRtPrinterWrapper* printer);
     // The last definition with the code or the size; -1 when none.
     int32_t IndexOfCode(int32_t code) const;
     int32_t IndexOfSize(int32_t width, int32_t height) const;

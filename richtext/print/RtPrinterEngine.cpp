@@ -4,6 +4,7 @@
 #include "platform/printer/Printer.h"
 #include "richtext/layout/RtRTFTextPaint.h"
 #include "richtext/model/TextHeader.h"
+#include "richtext/print/RtPrinterWrapper.h"
 
 #include <algorithm>
 #include <cctype>
@@ -153,13 +154,13 @@ gdi::DuplexMode PlatformDuplex(TRtDuplexMode mode) {
 
 }  // namespace
 
-void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape,
+void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
                                           uint8_t printOptions) {
-    if (printer.Printing() || (printOptions & rtDoNotChangePrinterDefaults)) return;
+    if (printer.IsPrinting() || (printOptions & rtDoNotChangePrinterDefaults)) return;
     // Two-sided printing only where the printer has it.
-    const std::vector<gdi::DuplexMode> modes = printer.Choices().duplexModes;
+    const std::vector<gdi::DuplexMode> modes = printer.GetDuplexModes();
     if (Duplex == rtdSimplex || std::find(modes.begin(), modes.end(), PlatformDuplex(Duplex)) != modes.end()) {
-        if (printer.Duplex() != PlatformDuplex(Duplex)) printer.SetDuplex(PlatformDuplex(Duplex));
+        if (printer.GetDuplex() != PlatformDuplex(Duplex)) printer.SetDuplex(PlatformDuplex(Duplex));
     }
     const int32_t portraitWidth = std::min(width, height);
     const int32_t portraitHeight = std::max(width, height);
@@ -167,24 +168,25 @@ void TRtPrinterEngine::PreparePrinterPage(gdi::Printer& printer, int32_t width, 
     const int32_t index = paperDefs_.IndexOfSize(portraitWidth, portraitHeight);
     bool selected = false;
     if (index >= 0) {
-        for (const gdi::PaperInfo& paper : printer.Papers()) {
+        for (const gdi::PaperInfo& paper : printer.GetPapers()) {
             if (paper.code == paperDefs_.GetItem(index).DEFCode && paper.code != 0) {
                 selected = printer.SelectPaper(paper);
                 break;
             }
         }
     }
-    if (!selected) printer.SetPaperSizeMM(portraitWidth / 56.6929, portraitHeight / 56.6929);
+    if (!selected) printer.SetPaperSize(portraitWidth / 56.6929, portraitHeight / 56.6929);
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last) {
+int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions);
-    const bool driverCopies = printer.MaxCopies() > 1 && NumberOfCopies > 1;
+    const bool driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
-    if (!printer.BeginDoc(JobTitle(text.FileName))) return 0;
+    printer.SetTitle(JobTitle(text.FileName));
+    if (!printer.BeginDoc()) return 0;
     int32_t output = 0;
     try {
         TSavedTextState saved(text);
@@ -200,7 +202,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, gdi::Printer& printe
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
         for (const int32_t page : PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies)) {
-            if (aborted_ || printer.Aborted()) break;
+            if (aborted_ || printer.IsAborted()) break;
             if (output > 0) printer.NewPage();
             text.PrintPage = page;
             if (!PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob)) break;

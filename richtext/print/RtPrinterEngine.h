@@ -1,7 +1,7 @@
 #pragma once
 // TRtPrinterEngine: the print parameters of an editor (copies, title, page
 // ranges, odd or even pages, headers and footers on the last page) and the
-// job that prints a text page by page on a printer of the platform. While
+// job that prints a text page by page through the printer wrapper. While
 // it prints, the text is laid out as pages on the printer's canvas; its
 // layout and view settings are given back afterwards, also after a failure.
 
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+class TRtPrinterWrapper;
 class TRtRTFTextPaint;
 namespace gdi {
 class Canvas;
-class Printer;
 struct Rect;
 }
 
@@ -92,11 +92,11 @@ public:
 
     // Sets paper size, orientation and two-sided printing of the printer for
     // the text's pages; nothing with rtDoNotChangePrinterDefaults.
-    void PreparePrinterPage(gdi::Printer& printer, int32_t width, int32_t height, bool landscape,
+    void PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
                             uint8_t printOptions = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
-    int32_t PrintPages(TRtRTFTextPaint& text, gdi::Printer& printer, int32_t first, int32_t last);
+    int32_t PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
     // Paints page (1-based) of the text into the rectangle (device pixels) of
     // any canvas, laid out as the printer has it, at the zoom or the one the
     // flags ask for; false when there is no such page or the text prints or

@@ -24,3 +24,8 @@ void TRtPrinterWrapper::SelectPrinter(const std::string& name) {
         return;
     }
 }
+
+TRtPrinterWrapper& RtPrinterWrapper() {
+    static TRtPrinterWrapper wrapper;
+    return wrapper;
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TRtPrinterWrapper {
 public:
@@ -32,6 +33,23 @@ public:
     virtual gdi::PrinterIdentity GetPrinter() const { return Printer().Identity(); }
     virtual gdi::PrinterSettings GetSettings() const { return Printer().Settings(); }
     virtual void SetSettings(const gdi::PrinterSettings& settings) { Printer().ApplySettings(settings); }
+    // The printer's papers and the one set, and setting one: a paper of the
+    // printer, a size in millimetres (portrait), or a named size of our own.
+    virtual std::vector<gdi::PaperInfo> GetPapers() const { return Printer().Papers(); }
+    virtual gdi::PaperInfo GetPaper() const { return Printer().CurrentPaper(); }
+    virtual bool SelectPaper(const gdi::PaperInfo& paper) { return Printer().SelectPaper(paper); }
+    virtual void SetPaperSize(double widthMM, double heightMM) { Printer().SetPaperSizeMM(widthMM, heightMM); }
+    virtual bool SetCustomPaper(const std::string& name, double widthMM, double heightMM) {
+        return Printer().SetCustomPaper(name, widthMM, heightMM);
+    }
+    // Two-sided printing: what the printer offers and what it is set to.
+    virtual std::vector<gdi::DuplexMode> GetDuplexModes() const { return Printer().Choices().duplexModes; }
+    virtual gdi::DuplexMode GetDuplex() const { return Printer().Duplex(); }
+    virtual void SetDuplex(gdi::DuplexMode mode) { Printer().SetDuplex(mode); }
+    // The most copies the driver makes of a page by itself.
+    virtual int32_t GetMaxCopies() const { return Printer().MaxCopies(); }
+    // Where a printer that writes files puts the next job.
+    virtual void SetOutputFile(const std::string& fileName) { Printer().SetOutputFile(fileName); }
     virtual bool IsPrinting() const { return Printer().Printing(); }
     // The printable area in printer pixels.
     virtual int32_t GetPageWidth() const { return Printer().Caps().horzRes; }
@@ -46,3 +64,6 @@ public:
 private:
     std::string title_;
 };
+
+// The printer wrapper the rich-text engine prints through.
+TRtPrinterWrapper& RtPrinterWrapper();

@@ -17,6 +17,7 @@
 #include "foundation/GeneralHelpers.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
@@ -119,7 +120,16 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
     ASSERT_EQ(languages->actions().size(), 22);
     m.mnuSpracheClick(languages->menuAction());
-    EXPECT_EQ(VisibleItems(languages), (QStringList{QStringLiteral("mnuSpracheDeutsch"), QStringLiteral("mnuSpracheEnglisch")}));
+    // Offered: the languages this edition allows whose pack is built in.
+    const std::pair<const char*, const char*> allowed[] = {{"deu", "mnuSpracheDeutsch"},      {"eng", "mnuSpracheEnglisch"},
+                                                           {"fra", "mnuSpracheFranzoesisch"}, {"ita", "mnuSpracheItalienisch"},
+                                                           {"spa", "mnuSpracheSpanisch"},     {"ned", "mnuSpracheHollaendisch"}};
+    QStringList offered;
+    for (const auto& [code, item] : allowed)
+        if (QFile::exists(QStringLiteral(":/lang/%1.ini").arg(QLatin1String(code)))) offered << QString::fromLatin1(item);
+    EXPECT_EQ(VisibleItems(languages), offered);
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/lang/por.ini")));
+    EXPECT_FALSE(m.MenuItem("mnuSprachePortugisisch")->isVisible());  // built in, not allowed
     EXPECT_TRUE(m.MenuItem("mnuSpracheDeutsch")->isChecked());
 
     auto snapshot = [&] {

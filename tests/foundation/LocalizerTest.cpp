@@ -141,9 +141,16 @@ TEST_F(LocalizerTest, GlyphsShowTheLettersOfTheLanguage) {
     EXPECT_NE(localizer_.GetBoldGlyph(), bold);  // "B" instead of "F"
 }
 
-TEST(LocalizerShipped, GermanAndEnglishAreOffered) {
+TEST(LocalizerShipped, GermanAndEnglishAreOfferedAndEveryShippedPackLoads) {
     TLocalizer localizer;
-    for (int i = 0; i < kLanguageCount; ++i) EXPECT_EQ(localizer.IsLanguageAvailable(i), i <= 1) << i;
+    EXPECT_TRUE(localizer.IsLanguageAvailable(0));
+    EXPECT_TRUE(localizer.IsLanguageAvailable(1));
+    for (int i = 0; i < kLanguageCount; ++i) {
+        if (!localizer.IsLanguageAvailable(i)) continue;
+        TMyMemIniFile pack;
+        QString reason;
+        EXPECT_TRUE(localizer.LoadLanguageResource(i, pack, &reason)) << reason.toStdString();
+    }
     EXPECT_TRUE(localizer.GetManualFileName(1).endsWith(QStringLiteral("_eng.htm")));
 }
 

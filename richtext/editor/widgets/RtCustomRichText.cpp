@@ -54,6 +54,9 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
     c.OnPrintDialog = [this] { PrintDialog(); };
     c.OnCheckedChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
     c.OnEnabledChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
+    c.OnDisplayValue = [this](uint8_t code, int32_t number, const std::string& text) {
+        emit DisplayValueChanged(code, number, QString::fromStdString(text));
+    };
     Core().OnSelectionChange = [this] { UpdateCommandStates(); };
     const auto previousChange = Core().OnChange;
     Core().OnChange = [this, previousChange] {
@@ -70,6 +73,8 @@ void TRtCustomRichText::UpdateCommandStates() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     Commands().UpdateEditState(!ReadOnly() && clipboard && Core().CanPasteFrom(clipboard->mimeData()));
     Commands().RefreshCheckedStates();
+    Attributes().UpdateParagraphState();
+    Attributes().UpdateCharacterState();
 }
 
 void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
@@ -161,10 +166,13 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
     }
     SetFileName(fileName);
     Text().SetCursorToIndex(0);
+    // Typing and the tool bar start from the text's first character.
+    Core().UpdateInsertAttr();
     Core().ScrollVertTo(0);
     Core().ScrollHorzTo(0);
     Core().ScrollAndRepaint();
     Core().SetModified(false);
+    UpdateCommandStates();
     emit Changed();
     return true;
 }
@@ -251,8 +259,7 @@ bool TRtCustomRichText::PrintDialog() {
         return false;
     }
     if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
-    gdi::Printer& printer = printer_.Printer();
-    if (!choice.outputFile.empty()) printer.SetOutputFile(choice.outputFile);
+    if (!choice.outputFile.empty()) printer_.SetOutputFile(choice.outputFile);
     TRtPrinterEngine& engine = Core().PrintParameter();
     const int32_t copies = engine.NumberOfCopies;
     const bool collate = engine.Collate;
@@ -261,8 +268,7 @@ bool TRtCustomRichText::PrintDialog() {
     engine.Collate = choice.collate;
     int32_t printed = 0;
     try {
-        printed = choice.pageRange ? Core().PrintPages(printer, choice.fromPage, choice.toPage)
-                                   : Core().PrintPages(printer, 1, choice.pageCount);
+        printed = choice.pageRange ? Core().PrintPages(choice.fromPage, choice.toPage) : Core().PrintPages(1, choice.pageCount);
     } catch (const std::exception& e) {
         SetIOResult(kRtIOFailed);
         ShowFileError(WithCause(LocalizedText("IDS_RTPRINTFAILED"), e));
@@ -275,23 +281,18 @@ bool TRtCustomRichText::PrintDialog() {
 bool TRtCustomRichText::PrinterSetup() {
     const TTextHeader& h = Text().Header();
     const bool wasLandscape = h.Landscape();
-    {
-        gdi::Printer& printer = printer_.Printer();
-        Core().PrintParameter().PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), wasLandscape,
-                                                   Text().PrintOptions);
-    }
-    TRtPrinterSetupChoice choice{printer_.GetPrinterName(), printer_.Printer().CurrentPaper(), wasLandscape};
+    Core().PrintParameter().PreparePrinterPage(printer_, h.PageWidth(), h.PageHeight(), wasLandscape, Text().PrintOptions);
+    TRtPrinterSetupChoice choice{printer_.GetPrinterName(), printer_.GetPaper(), wasLandscape};
     if (!AskPrinterSetup(choice)) {
         SetIOResult(kRtIOCancelled);
         return false;
     }
     if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
-    gdi::Printer& printer = printer_.Printer();
-    if (!printer.SelectPaper(choice.paper)) {
-        printer.SetCustomPaper(choice.paper.name, choice.paper.width / 10.0, choice.paper.height / 10.0);
+    if (!printer_.SelectPaper(choice.paper)) {
+        printer_.SetCustomPaper(choice.paper.name, choice.paper.width / 10.0, choice.paper.height / 10.0);
     }
-    printer.SetOrientation(choice.landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
-    Core().PaperDefs().ReadPaperDefinitions(&printer);
+    printer_.SetOrientation(choice.landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
+    Core().PaperDefs().ReadPaperDefinitions(&printer_);
     TakePageSizeFromPrinter(wasLandscape, choice.landscape);
     SetIOResult(0);
     return true;
@@ -300,7 +301,7 @@ bool TRtCustomRichText::PrinterSetup() {
 // The page takes the size of the printer's paper: a paper of the user's own
 // by its size, another by the paper definition of its code.
 void TRtCustomRichText::TakePageSizeFromPrinter(bool wasLandscape, bool landscape) {
-    const gdi::PaperInfo paper = printer_.Printer().CurrentPaper();
+    const gdi::PaperInfo paper = printer_.GetPaper();
     int32_t width = TenthMMToTwips(paper.width);
     int32_t height = TenthMMToTwips(paper.height);
     const TRtPaperDefinitionCollection& defs = Core().PaperDefs();

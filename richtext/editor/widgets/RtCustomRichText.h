@@ -105,6 +105,9 @@ signals:
     void ChangeLastFilename();
     // A command was enabled, disabled, pressed or released.
     void CommandStateChanged();
+    // A value a tool bar shows for the cursor changed (value command code,
+    // number, text: see TRtCommandDispatcher::OnDisplayValue).
+    void DisplayValueChanged(int code, int number, const QString& text);
 
 protected:
     // After keys and clicks the pressed commands follow the cursor.
@@ -123,7 +126,7 @@ protected:
 private:
     QString fileName_;
     bool openDialogBusy_ = false;
-    TRtPrinterWrapper printer_;
+    TRtPrinterWrapper& printer_ = RtPrinterWrapper();  // the wrapper the engine prints through
 
     void SetFileName(const QString& name);
     void SetIOResult(int32_t result) { Text().LastIOResult = result; }

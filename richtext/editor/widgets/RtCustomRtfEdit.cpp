@@ -1,11 +1,13 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
 #include "richtext/editor/widgets/RtFindDialog.h"
+#include "richtext/editor/widgets/RtFrameObjectWindow.h"
 #include "richtext/editor/widgets/RtHyperlinkBox.h"
 #include "richtext/editor/widgets/RtTableSelect.h"
 
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
+#include "richtext/layout/RtObjectEnv.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -27,6 +29,7 @@ constexpr uint8_t kAnsiCharset = 0;
 
 TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     core_.SetWindow(this);
+    attrs_.Commands = &commands_;
     commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
     commands_.OnFindDialog = [this] { TRtFindDialog::Show(this); };
     commands_.OnReplaceDialog = [this] { TRtReplaceDialog::Show(this); };
@@ -47,9 +50,16 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     });
     core_.OnChange = [this] { emit Changed(); };
     core_.SetViewSize(viewport()->width(), viewport()->height());
+    objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
+    objects_->CanEdit = [this] { return !core_.ReadOnly(); };
+    objects_->OnViewChanged = [this] { ScrollBarsChanged(); };
+    frameWindow_ = new TRtFrameObjectWindow(*objects_, viewport());
 }
 
-TRtCustomRtfEdit::~TRtCustomRtfEdit() { core_.SetWindow(nullptr); }
+TRtCustomRtfEdit::~TRtCustomRtfEdit() {
+    delete frameWindow_;
+    core_.SetWindow(nullptr);
+}
 
 // ================= painting
 
@@ -77,6 +87,7 @@ QImage TRtCustomRtfEdit::Grab() {
 }
 
 void TRtCustomRtfEdit::ViewChanged() {
+    if (frameWindow_) frameWindow_->FollowView();
     RestartBlink();
     viewport()->update();
 }
@@ -98,6 +109,13 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
             if (core_.AutoZoom() != rtAutoZoomOff) core_.ApplyAutoZoom(true, core_.AutoZoom() == rtAutoZoomFullPage);
         });
     }
+}
+
+// The inner part also changes size when a scroll bar comes or goes while the
+// window keeps its size; the view follows it.
+bool TRtCustomRtfEdit::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) core_.SetViewSize(viewport()->width(), viewport()->height());
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 // ================= scroll bars
@@ -147,6 +165,10 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    if (frameWindow_->KeyInView(event->key())) {
+        event->accept();
+        return;
+    }
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !WantTabs) {
         QAbstractScrollArea::keyPressEvent(event);
@@ -226,6 +248,10 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!shift && frameWindow_->PressInView(p.x(), p.y())) {
+        TakeFocus();
+        return;
+    }
     const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
     if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
         dragCandidate_ = true;
@@ -251,6 +277,7 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
+    if (!core_.Selecting()) core_.Text().UpdateHotStyleAt(p.x(), p.y());  // hot text follows the mouse
     core_.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
     ShowMouseShape();
 }

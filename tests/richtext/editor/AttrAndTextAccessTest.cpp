@@ -222,7 +222,7 @@ TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
     const QString pdf = PrintIntoPdf(dir);
     ASSERT_FALSE(pdf.isEmpty());
     e.edit.Core().PrintParameter().PageSides = rtsOdd;
-    EXPECT_EQ(e.edit.Core().Print(gdi::CurrentPrinter()), 2);
+    EXPECT_EQ(e.edit.Core().Print(), 2);
     EXPECT_EQ(test::PdfPageCount(pdf), 2);
     // Typing goes on where it was.
     e.Type(QStringLiteral("!"));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct TDispatchEditor : TShownEditor {
@@ -456,4 +458,78 @@ TEST(CommandDispatcher, CellRowAndPageSizePositions) {
     e.edit.SetReadOnly(true);
     e.commands.SetPageSizeAndMargins(-1000, -1000, -1000, -1000, 9000, -1000);
     EXPECT_EQ(h.PageWidth(), 8000);
+}
+
+namespace {
+
+struct TShownValueCase {
+    const char* where;
+    int32_t cursor;  // character index of the cursor
+    std::string font;
+    int32_t size;
+    uint32_t color;  // colours as 0xBBGGRR of the entries shown
+    uint32_t background;
+    uint32_t parColor;
+    int32_t alignment;  // value code: 0 left, 1 centred, 2 right, 3 justified
+    std::string style;
+};
+
+}  // namespace
+
+TEST(CommandDispatcher, ToolBarHearsTheCursorsDisplayValuesWhenTheyChange) {
+    TDispatchEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.SetText(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green128\\blue0;}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1 Titel;}}"
+        "\\pard\\s1\\qc\\cbpat3\\f1\\fs32\\cf1\\highlight2 Kopf\\par"
+        "\\pard\\plain\\qr\\f0\\fs20 Rumpf\\par"
+        "\\pard\\plain\\qj\\f0\\fs20 Block\\par}");
+    std::map<int32_t, std::pair<int32_t, std::string>> shown;
+    int32_t notices = 0;
+    e.commands.OnDisplayValue = [&](uint8_t code, int32_t number, const std::string& text) {
+        shown[code] = {number, text};
+        ++notices;
+    };
+    const TShownValueCase cases[] = {
+        {"heading", 2, "Courier New", 16, 0x0000FF, 0xFF0000, 0x008000, 1, "titel"},
+        {"right", 7, "Arial", 10, 0, 0, 0, 2, ""},
+        {"justified", 13, "Arial", 10, 0, 0, 0, 3, ""},
+    };
+    for (const TShownValueCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        e.edit.Core().CancelSelection();
+        t.SetCursorToIndex(c.cursor);
+        e.edit.Core().UpdateInsertAttr();
+        e.commands.RefreshCheckedStates();
+        EXPECT_EQ(shown[kRtValueFontName].second, c.font);
+        EXPECT_EQ(shown[kRtValueSize].first, c.size);
+        EXPECT_EQ(t.GetColor(shown[kRtValueColor].first), c.color);
+        EXPECT_EQ(t.GetColor(shown[kRtValueBKColor].first), c.background);
+        EXPECT_EQ(t.GetColor(shown[kRtValueParColor].first), c.parColor);
+        EXPECT_EQ(shown[kRtValueAlignment].first, c.alignment);
+        EXPECT_EQ(shown[kRtValueStyleName].second, c.style);
+    }
+    // Another place with the same values: the tool bar hears nothing new;
+    // a changed size is told alone.
+    notices = 0;
+    t.SetCursorToIndex(14);
+    e.edit.Core().UpdateInsertAttr();
+    e.commands.RefreshCheckedStates();
+    EXPECT_EQ(notices, 0);
+    uint8_t code = kRtValueSize;
+    e.commands.ExecuteValueCommand(code, 14);
+    e.commands.RefreshCheckedStates();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(shown[kRtValueSize].first, 14);
+    // A selection shows its first character's values, as its pressed buttons do.
+    t.SetSelection(0, 4);
+    e.commands.RefreshCheckedStates();
+    EXPECT_EQ(shown[kRtValueFontName].second, "Courier New");
+    EXPECT_EQ(shown[kRtValueSize].first, 16);
+    // A tool bar attached now hears all seven.
+    notices = 0;
+    e.commands.ResendDisplayValues();
+    EXPECT_EQ(notices, 7);
 }

@@ -7,6 +7,8 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -164,4 +166,44 @@ TEST(EditorInput, UndoOfAOneParagraphPasteKeepsTheParagraphsAfterIt) {
     EXPECT_EQ(e.Plain(), "eX s|zwei|drei");  // with the blank after the pasted word
     e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
     EXPECT_EQ(e.Plain(), "eins|zwei|drei");
+}
+
+// Characters typed into a loaded text are measured in their own font: neither
+// the width of the character the insertion attribute was taken from nor the
+// font the last paint left in use spaces them. The screen after typing is
+// the one a fresh layout gives.
+TEST(EditorInput, TypedCharactersAreSpacedAsAFreshLayoutSpacesThem) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs32 {\\b Einladung}\\par\\fs24 Liebe Gr\\'fc\\'dfe an alle, das "
+                   "Sommerfest ist am {\\i Samstag}.}");
+    e.edit.Grab();  // paints, ending on the italic word
+    e.edit.Text().SetCursorToIndex(0);
+    e.edit.Core().UpdateInsertAttr();
+    e.Type("Hallo! ");
+    const QImage typed = e.edit.Grab();
+    e.edit.Core().ReformatAll(true);
+    EXPECT_EQ(typed, e.edit.Grab());
+}
+
+// The view fills the whole window also when a scroll bar goes away and the
+// window's inner part grows without the window changing size (a text put
+// into a window before it was laid out showed a black rim where the bars
+// had been).
+TEST(EditorInput, TheViewFillsTheWindowWhenAScrollBarGoes) {
+    static const bool registered = (RegisterRtFormatClasses(), true);
+    (void)registered;
+    QMainWindow window;
+    auto* edit = new TRtCustomRtfEdit(&window);
+    window.setCentralWidget(edit);
+    edit->Core().SetTextLoadFormat("RTF");
+    edit->SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Liebe Gr\\'fc\\'dfe\\par an alle\\par}");
+    window.resize(500, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(edit->verticalScrollBar()->isVisible());
+    const QImage shot = edit->Grab();
+    EXPECT_EQ(edit->Core().ViewWidth(), shot.width());
+    EXPECT_EQ(edit->Core().ViewHeight(), shot.height());
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 2, shot.height() - 2)), QColor(Qt::white));
 }

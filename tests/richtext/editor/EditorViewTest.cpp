@@ -3,6 +3,8 @@
 // length limit and the scroll bars a box may show.
 #include "EditorFixture.h"
 
+#include "richtext/model/TextHeader.h"
+
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>

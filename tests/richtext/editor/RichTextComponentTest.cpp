@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -123,8 +124,14 @@ TEST(RichTextComponent, OpenEditSaveAsAndCloseThroughTheFileCommands) {
     TFileComponent c;
     c.Write("brief.rtf", kComponentLetter);
     c.edit.files = {{c.Path("brief.rtf"), 1}};
+    std::map<int, QString> shown;
+    QObject::connect(&c.edit, &TRtCustomRichText::DisplayValueChanged,
+                     [&](int code, int number, const QString& text) { shown[code] = text.isEmpty() ? QString::number(number) : text; });
     ASSERT_TRUE(c.Run(kRtGroupFile, 3));
     EXPECT_EQ(c.Plain(), "Lieber Kunde,|danke.|");
+    // The tool bar shows the opened text's first character.
+    EXPECT_EQ(shown[kRtValueFontName], "Arial");
+    EXPECT_EQ(shown[kRtValueSize], "12");
     EXPECT_EQ(c.edit.FileName(), c.Path("brief.rtf"));
     EXPECT_FALSE(c.edit.Core().Modified());
     EXPECT_EQ(c.edit.IOResult(), 0);
@@ -334,12 +341,23 @@ TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
         c.Key(Qt::Key_Left);
     };
     const auto checked = [&](int32_t group, int32_t index) { return c.edit.Commands().IsCommandChecked(group, index); };
+    std::map<int, QString> values;
+    QObject::connect(&c.edit, &TRtCustomRichText::DisplayValueChanged,
+                     [&](int code, int number, const QString& text) { values[code] = text.isEmpty() ? QString::number(number) : text; });
 
     cursorTo(title, 2);
+    EXPECT_EQ(values[kRtValueFontName], "Arial");  // the tool bar's boxes show the cursor's values
+    EXPECT_EQ(values[kRtValueSize], "12");
+    EXPECT_EQ(values[kRtValueAlignment], "1");
     EXPECT_TRUE(checked(kRtGroupCharacter, 2));   // bold
     EXPECT_FALSE(checked(kRtGroupCharacter, 1));  // so not "Normal"
     EXPECT_TRUE(checked(kRtGroupAlignment, 4));   // centred
     EXPECT_FALSE(checked(kRtGroupAlignment, 1));
+    // A word found by the finder is as good as one the cursor went to.
+    ASSERT_TRUE(c.edit.Core().FindText("Punkt", false));
+    EXPECT_FALSE(checked(kRtGroupCharacter, 2));
+    EXPECT_TRUE(checked(kRtGroupAlignment, 1));
+    cursorTo(title, 2);
 
     uint8_t code = kRtCmdExecute;
     cursorTo(bullet, 2);

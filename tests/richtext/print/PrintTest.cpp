@@ -65,6 +65,27 @@ TEST(PaperDefinitions, BuiltInListSizesAndLockedEntries) {
     EXPECT_TRUE(papers.AnyLocked());
 }
 
+namespace {
+
+// A printer wrapper that notes the job's calls as it passes them on.
+struct TNotingPrinterWrapper : TRtPrinterWrapper {
+    std::vector<std::string> calls;
+    bool BeginDoc() override {
+        calls.push_back("begin " + GetTitle());
+        return TRtPrinterWrapper::BeginDoc();
+    }
+    void NewPage() override {
+        calls.push_back("page");
+        TRtPrinterWrapper::NewPage();
+    }
+    bool EndDoc() override {
+        calls.push_back("end");
+        return TRtPrinterWrapper::EndDoc();
+    }
+};
+
+}  // namespace
+
 TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
     RegisterRtFormatClasses();
     ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
@@ -90,9 +111,13 @@ TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
     const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
     printer.SetOutputFile(pdf.toStdString());
     TRtPrinterEngine engine;
+    engine.PrintTitle = "Brief";
     int32_t headerEvents = 0;
     engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t, int32_t, int32_t, int32_t) { ++headerEvents; };
-    EXPECT_EQ(engine.PrintPages(text, printer, 0, 16777215), 3);
+    TNotingPrinterWrapper wrapper;
+    EXPECT_EQ(engine.PrintPages(text, wrapper, 0, 16777215), 3);
+    // The job went through the wrapper.
+    EXPECT_EQ(wrapper.calls, (std::vector<std::string>{"begin Brief", "page", "page", "end"}));
     EXPECT_EQ(headerEvents, 3);
     EXPECT_EQ(test::PdfPageCount(pdf), 3);
     // The text is the screen's again.
@@ -158,7 +183,7 @@ TEST(PrintEngine, CollateDuplexMirroredMarginsAndWatermark) {
     };
     engine.OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t left, int32_t, int32_t, int32_t) { lefts.push_back(left); };
     engine.Duplex = rtdHorizontal;  // not offered: the printer stays one-sided
-    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 3), 3);
+    EXPECT_EQ(engine.PrintPages(text, RtPrinterWrapper(), 1, 3), 3);
     EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::None);
     EXPECT_EQ(watermarks, (std::vector<int32_t>{1, 2, 3}));
     ASSERT_EQ(lefts.size(), 3u);
@@ -169,7 +194,7 @@ TEST(PrintEngine, CollateDuplexMirroredMarginsAndWatermark) {
     engine.Duplex = rtdVertical;
     text.PrintOptions = rtDontPrintWatermark;
     watermarks.clear();
-    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 1), 1);
+    EXPECT_EQ(engine.PrintPages(text, RtPrinterWrapper(), 1, 1), 1);
     EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::LongSide);
     EXPECT_TRUE(watermarks.empty());
 
@@ -177,7 +202,7 @@ TEST(PrintEngine, CollateDuplexMirroredMarginsAndWatermark) {
     fake.printer().SelectPaper(gdi::test::FakePrinter::StandardPapers()[1]);
     engine.Duplex = rtdSimplex;
     text.PrintOptions = rtDoNotChangePrinterDefaults;
-    EXPECT_EQ(engine.PrintPages(text, fake.printer(), 1, 1), 1);
+    EXPECT_EQ(engine.PrintPages(text, RtPrinterWrapper(), 1, 1), 1);
     EXPECT_EQ(fake.printer().CurrentPaper().code, 1);
     EXPECT_EQ(fake.printer().Duplex(), gdi::DuplexMode::LongSide);
 }

@@ -1,0 +1,71 @@
+// TRtEditorCore: the display properties WYSIWYG, double-byte options,
+// keyboard character set and insert mode, and the reaction to changed
+// special character attribute objects.
+#include "richtext/editor/RtEditorCore.h"
+
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/TextHeader.h"
+
+void TRtEditorCore::InitDisplay() {
+    TRtEditText& t = *text_;
+    t.Color = gdi::SysColor(gdi::COLOR_WINDOW);
+    for (TCharacterAttr* attr : {&t.InsertPointAttr, &t.HiddenTextAttr, &t.AutomaticTextAttr, &t.HyperlinkTextAttr,
+                                 &t.ProtectedTextAttr, &t.BookmarkTextAttr, &t.FieldObjectTextAttr}) {
+        attr->OnChange = [this](uint32_t kinds, bool reformat) { AttrObjectChanged(kinds, reformat); };
+    }
+}
+
+void TRtEditorCore::ReleaseDisplay() {
+    // A shared stack loses this text's records while the text still answers for them.
+    if (undoStack_) text_->SetUndoStack(nullptr);
+}
+
+void TRtEditorCore::SetWYSIWYG(bool on) {
+    const bool value = on && !RtEngine().WysiwygOff;
+    if (text_->PrintMode == value) return;
+    text_->PrintMode = value;
+    UpdatePrinterMetrics();
+}
+
+void TRtEditorCore::UpdatePrinterMetrics() {
+    if (Updating()) return;
+    TRtEditText& t = *text_;
+    if (t.PrintMode) ResetEnginePrinter();
+    t.InitMeasureTable();
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) p->MarkChanged();
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetDBCSMode(uint8_t mode) {
+    if (mode == dbcsMode_) return;
+    dbcsMode_ = mode;
+    text_->DoubleByteOptions = (mode & rtdb_Enabled) ? mode : 0;
+    for (TParagraph* p = text_->FirstPar(); p; p = p->next) p->MarkChanged();
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetKeyboardCharset(uint8_t charset) {
+    if (charset == keyboardCharset_) return;
+    keyboardCharset_ = charset;
+    TRtEditText& t = *text_;
+    TTextHeader& header = t.Header();
+    const uint8_t font = t.CurrentAttr.font;
+    if (font == 255 || font >= header.Fonts.size() || header.Fonts[font].name.empty()) return;
+    const int32_t index = header.FindOrAddFont(header.Fonts[font].name, charset);
+    if (index < 0 || index > 254) return;
+    header.Fonts[size_t(index)].charset = charset;
+    t.CurrentAttr.font = uint8_t(index);
+}
+
+void TRtEditorCore::AttrObjectChanged(uint32_t kinds, bool reformat) {
+    if (reformat && text_->InvalidateParsWithAttr(kinds)) {
+        ReformatAll(true);
+    }
+    Invalidate();
+}
+
+void TRtEditorCore::SetInserting(bool on) {
+    TRtEditText& t = *text_;
+    t.InsertMode = on;
+    if (t.OnSetStatusString) t.OnSetStatusString(this, 5, on ? "INS" : "");
+}

@@ -1,0 +1,194 @@
+// The attribute object's sixteen-colour mode, and how it
+// mirrors the cursor into the checked and enabled commands and the tool bar.
+#include "EditorFixture.h"
+
+#include "richtext/editor/RtCommandDispatcher.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/editor/widgets/RtCustomRichText.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct TStateEditor : TShownEditor {
+    TRtSetModeControl& attrs = edit.Attributes();
+    TRtCommandDispatcher& commands = edit.Commands();
+    std::map<uint8_t, int32_t> toolNumbers;
+    std::map<uint8_t, std::string> toolTexts;
+    int32_t parEvents = 0;
+
+    TStateEditor() {
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Erste Zeile\\par zweite\\par dritte\\par}");
+        commands.OnDisplayValue = [this](uint8_t code, int32_t number, const std::string& text) {
+            toolNumbers[code] = number;
+            toolTexts[code] = text;
+        };
+        attrs.OnParagraphAttrChange = [this] { ++parEvents; };
+    }
+    TParagraph* Par(int32_t index) { return edit.Text().ParagraphByIndex(index); }
+    void CursorInto(TParagraph* par) {
+        edit.Text().ClearSelection();
+        edit.Text().Cursor = {par, par->firstLine, 0};
+    }
+    // The first paragraph of the 2x2 table inserted after the first paragraph.
+    TParagraph* InsertTable() {
+        CursorInto(Par(0));
+        EXPECT_TRUE(edit.Core().InsertTable(2, 2, false));
+        for (TParagraph* p = edit.Text().FirstPar(); p; p = p->next) {
+            if (p->IsCell()) return p;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(AttrObjectOptions, SixteenColourModeSharesBytesBetweenTextAndBackground) {
+    TStateEditor e;
+    TRtEditText& t = e.edit.Text();
+    t.ExtendedColors = false;
+    t.SetSelection(0, 5);
+    // Text colour in the low four bits, background in the high four.
+    e.attrs.SetBKColor(3);
+    e.attrs.SetColor(5);
+    const TAttr a = t.GetAttr(e.Par(0)->firstLine, 0);
+    EXPECT_EQ(a.textColor, 0x35);
+    t.CurrentAttr = a;
+    EXPECT_EQ(e.attrs.GetColor(), 5);
+    EXPECT_EQ(e.attrs.GetBKColor(), 3);
+    // The paragraph colour is the high four bits of its byte.
+    e.attrs.SetParColor(6);
+    EXPECT_EQ(e.Par(0)->shadingColor, 0x60);
+    e.CursorInto(e.Par(0));
+    EXPECT_EQ(e.attrs.GetParColor(), 6);
+}
+
+TEST(AttrObjectState, CheckedCommandsFollowAlignmentBordersAndNumbering) {
+    struct Case {
+        uint8_t align;
+        uint16_t borders;
+        std::vector<int32_t> alignChecked;  // indexes of the alignment group
+        std::vector<int32_t> borderChecked;  // indexes of the table group
+    };
+    const std::vector<Case> cases = {
+        {paralLeft, 0, {1}, {}},
+        {paralCenter, bfLeft, {4}, {3}},
+        {paralRight, bfTop | bfRight, {2}, {4, 6}},
+        {paralBlock, bfBottom, {3}, {5}},
+        {paralLeft, bfSides, {1}, {3, 4, 5, 6, 16, 17}},
+    };
+    for (const Case& c : cases) {
+        TStateEditor e;
+        e.CursorInto(e.Par(0));
+        e.attrs.BeginUpdate();
+        e.attrs.SetAlignment(c.align);
+        TBorderBlock border;
+        border.flags = c.borders;
+        e.attrs.SetBorderData(border);
+        e.attrs.EndUpdate();
+        for (int32_t index : {1, 2, 3, 4}) {
+            const bool expected = std::find(c.alignChecked.begin(), c.alignChecked.end(), index) != c.alignChecked.end();
+            EXPECT_EQ(e.commands.IsCommandChecked(kRtGroupAlignment, index), expected) << int(c.align) << " " << index;
+        }
+        for (int32_t index : {3, 4, 5, 6, 16, 17}) {
+            const bool expected =
+                std::find(c.borderChecked.begin(), c.borderChecked.end(), index) != c.borderChecked.end();
+            EXPECT_EQ(e.commands.IsCommandChecked(kRtGroupTable, index), expected) << c.borders << " " << index;
+        }
+        EXPECT_EQ(e.toolNumbers[kRtValueAlignment], c.align);
+    }
+    TStateEditor e;
+    e.CursorInto(e.Par(0));
+    e.attrs.SetParKeep(true);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupParagraph, 2));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupParagraph, 1));
+    e.attrs.SetOutlineStyle(rt_bullet);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+    e.attrs.SetOutlineStyle(rt_1);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+}
+
+TEST(AttrObjectState, CharacterCommandsAndNormalOnlyForUnstyledText) {
+    TStateEditor e;
+    e.CursorInto(e.Par(0));
+    e.attrs.SetStyle(afsBold | afsUnderline);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 2));   // bold
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 3));  // italic
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 4));   // underline
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));  // bold text is not "normal"
+    EXPECT_EQ(e.toolTexts[kRtValueFontName], "Arial");
+    EXPECT_EQ(e.toolNumbers[kRtValueSize], e.attrs.GetSize());
+    e.attrs.SetStyle(0);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 2));
+    e.attrs.SetStyle(afsItalic);
+    e.edit.Text().SetSelection(0, 3);
+    e.attrs.ForceRefresh();
+    e.attrs.SetStyle(0);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupCharacter, 1));  // never with a selection
+}
+
+TEST(AttrObjectState, TableCommandsAreEnabledByWhereTheCursorIsAndRefreshesOnlyOnChange) {
+    TStateEditor e;
+    TParagraph* cell = e.InsertTable();
+    ASSERT_NE(cell, nullptr);
+    e.CursorInto(cell);
+    e.attrs.UpdateCharacterState();
+    EXPECT_FALSE(e.commands.IsCommandEnabled(kRtGroupTable, 1));  // create table
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupTable, 13));  // split cells
+    e.CursorInto(e.Par(0));
+    e.attrs.UpdateCharacterState();
+    EXPECT_TRUE(e.commands.IsCommandEnabled(kRtGroupTable, 1));
+    EXPECT_FALSE(e.commands.IsCommandEnabled(kRtGroupTable, 13));
+
+    // The paragraph state fires once per change, and again only when forced or changed.
+    e.attrs.UpdateParagraphState();
+    const int32_t events = e.parEvents;
+    e.attrs.UpdateParagraphState();
+    EXPECT_EQ(e.parEvents, events);
+    e.CursorInto(e.Par(1));
+    e.Par(1)->align = paralRight;
+    e.attrs.UpdateParagraphState();
+    EXPECT_EQ(e.parEvents, events + 1);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupAlignment, 2));
+}
+
+TEST(AttrObjectState, TheComponentFollowsTheCursorIntoATableAndOut) {
+    static const bool registered = (RegisterRtFormatClasses(), true);
+    (void)registered;
+    TRtCustomRichText rich;
+    rich.resize(500, 300);
+    rich.show();
+    QCoreApplication::processEvents();
+    std::vector<uint8_t> alignments;
+    rich.Commands().OnDisplayValue = [&](uint8_t code, int32_t number, const std::string&) {
+        if (code == kRtValueAlignment) alignments.push_back(uint8_t(number));
+    };
+    TRtEditorCore& core = rich.Core();
+    core.SetTextLoadFormat("RTF");
+    core.SetText("{\\rtf1\\ansi oben\\par\\qr rechts\\par}");
+    TRtEditText& t = core.Text();
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+    ASSERT_TRUE(core.InsertTable(2, 1, false));
+    const auto pressDown = [&rich] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&rich, &press);
+    };
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+    pressDown();  // into the first cell
+    ASSERT_TRUE(t.Cursor.par->IsCell());
+    EXPECT_FALSE(rich.Commands().IsCommandEnabled(kRtGroupTable, 1));  // create table
+    EXPECT_TRUE(rich.Commands().IsCommandEnabled(kRtGroupTable, 14));  // combine cells
+    for (int i = 0; i < 3 && t.Cursor.par->IsCell(); ++i) pressDown();
+    ASSERT_FALSE(t.Cursor.par->IsCell());
+    EXPECT_TRUE(rich.Commands().IsCommandEnabled(kRtGroupTable, 1));
+    EXPECT_FALSE(rich.Commands().IsCommandEnabled(kRtGroupTable, 14));
+    ASSERT_FALSE(alignments.empty());
+    EXPECT_EQ(alignments.back(), paralRight);  // the right-aligned paragraph below the table
+}
