@@ -7,6 +7,7 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/model/NullRtfEdit.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtOPictureObject.h"
@@ -116,19 +117,6 @@ public:
     void ApplyStyleTo(TRtRTFText& text, TParagraph& par) override { applied.push_back(text.GetNameByIndex(par.style)); }
 };
 
-class TStylesEditor : public TRtCustomRtfEditClass {
-public:
-    void InputCharAt(bool, int32_t, TRtCustomRtfEditClass*, char) override {}
-    void SaveToStreamAndClear(bool, TStream&) override {}
-    bool ExecuteCommand(int32_t) override { return false; }
-    void DoChangePageSize() override {}
-    bool ExecuteValueCommand(int32_t, int32_t) override { return false; }
-    void SaveToStream(TStream&) override {}
-    void UpdateClientSize() override {}
-    void Clear() override {}
-    TTextHeader* GetHeader() override { return nullptr; }
-    TRtRTFText* GetTextInput() override { return nullptr; }
-};
 
 }  // namespace
 
@@ -147,7 +135,7 @@ TEST(RtfEngineWords, TheStyleSheetGoesToTheEditorsStyleCollection) {
     };
     for (const auto& c : kCases) {
         TEngineText t;
-        TStylesEditor editor;
+        TNullRtfEdit editor;
         TNotingStyles styles;
         editor.SetRtStyleCollection(&styles);
         t.text.Editor = &editor;
