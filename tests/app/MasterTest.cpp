@@ -161,7 +161,7 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QStringList same;
     for (qsizetype i = 0; i < german.size(); ++i)
         if (german[i] == english[i]) same << german[i].section(QLatin1Char('='), 0, 0);
-    const QStringList sameInBoth = {QStringLiteral("mnuFormatText"), QStringLiteral("mnuFormatFont"),
+    const QStringList sameInBoth = {QStringLiteral("mnuFormat"), QStringLiteral("mnuFormatText"), QStringLiteral("mnuFormatFont"),
                                     QStringLiteral("mnuExport"), QStringLiteral("cmdBarcode"), QStringLiteral("cmdSymbol"),
                                     QStringLiteral("cmdClipart"), QStringLiteral("cmdRTF"), QStringLiteral("cmdText")};
     for (const QString& name : same) {
