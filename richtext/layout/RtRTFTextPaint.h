@@ -456,6 +456,9 @@ public:
     // Clips painting to the view inset rectangle (when one is set) until
     // EndInsetClip, which takes the result.
     int32_t BeginInsetClip();
+    // Positioned objects stay out of the clip until EndObjectCutOut (0: none).
+    int32_t BeginObjectCutOut();
+    void EndObjectCutOut(int32_t saved);
     void EndInsetClip(int32_t saved);
     int32_t CaretX = 0;  // layout pixels in text coordinates (the caret's top)
     int32_t CaretY = 0;
@@ -571,6 +574,7 @@ private:
     // Positioned objects whose anchor this paint drew, with the anchor's paragraph.
     std::vector<std::pair<TTextObj*, TParagraph*>> paintedAnchors_;
     void RememberAnchor(TTextObj* reference, TParagraph* par);
+
     bool PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box);
     void PaintObjectPlaceholder(const gdi::Rect& box);
 
