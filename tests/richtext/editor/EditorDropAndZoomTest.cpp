@@ -203,6 +203,8 @@ TEST(EditorDrop, APictureFileGoesInAtTheDropPointAsItsOwnSize) {
     const TTextObj* ref = e.edit.Text().ObjRefs().GetItem(object.reference);
     ASSERT_TRUE(ref && ref->object);
     EXPECT_NEAR(double(ref->width) / ref->height, 1.5, 0.05);
+    // The picture stands on the line's base line, the text beside it at its foot.
+    EXPECT_GE(line->baseLine, object.height);
     e.edit.Core().Undo();
     EXPECT_EQ(e.Plain(), "Anfang Ende");
 }
