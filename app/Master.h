@@ -11,6 +11,7 @@
 // and stay disabled ("pending"); the refresh never enables them.
 
 #include "controls/ZRColorPopupButton.h"
+#include "foundation/Localizer.h"
 #include "foundation/widgets/LocalizerForm.h"
 
 #include <QtCore/QEvent>
@@ -57,8 +58,9 @@ class TMaster : public TLocalizerMainWindow {
 public:
     // The refresh request: one posted event per call.
     static const QEvent::Type RefreshToolStateEvent;
-    // The allowed languages: German, English, French, Italian, Spanish, Dutch.
-    static constexpr uint32_t kAllowedLanguages = 0x21F;
+    // Every language of the table is allowed; the language menu offers those
+    // whose pack is built in.
+    static constexpr uint32_t kAllowedLanguages = (1u << kLanguageCount) - 1;
     // After this long without a further move or resize of the frame, the
     // move or size is over.
     static constexpr int kSizeMoveSettleMs = 300;

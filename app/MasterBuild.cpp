@@ -199,7 +199,7 @@ void TMaster::BuildMenus() {
                 {"mnuLoeschen", "&Löschen", "Del", "loeschen.svg", kBuilt},
                 Sep(),
                 {"mnuAusrichten", "Elemente ausrichten...", "Shift+Ctrl+A", "ausrichten.svg", kBuilt},
-                {"mnuAllesAuswaehlen", "A&lles auswählen", "Ctrl+A", "allesauswaehlen.svg", kBuilt},
+                {"mnuAllesAuswaehlen", "Alles aus&wählen", "Ctrl+A", "allesauswaehlen.svg", kBuilt},
                 {"mnuNeuZeichnen", "Neu zeichnen", "Ctrl+W", "neuzeichnen.svg", kBuilt},
                 Sep(),
                 {"mnuEinsNachVorne", "Eins nach v&orne", "Ctrl+PgUp", "einsnachvorn.svg", kBuilt},
@@ -243,7 +243,7 @@ void TMaster::BuildMenus() {
              MenuItemDef{"mnuOffscreenBMP", "Im Hintergrund zeichnen", nullptr, "offscreenbmp.svg", kBuilt | kCheckable | kChecked},
          })
         AddItem(view, def);
-    AddMenu(this, bar, "mnuFormat", "&Format",
+    AddMenu(this, bar, "mnuFormat", "F&ormat",
             {
                 {"mnuFormatGroesse", "Größe und Position...", nullptr, "formatgroesse.svg", kBuilt},
                 {"mnuFormatStiftfarbe", "Stiftfarbe...", nullptr, "formatstiftfarbe.svg", kBuilt},
@@ -299,7 +299,7 @@ void TMaster::BuildMenus() {
                           {
                               {"mnuUebereinander", "&Übereinander", nullptr, "uebereinander.svg", kBuilt},
                               {"mnuNebeneinander", "&Nebeneinander", nullptr, "nebeneinander.svg", kBuilt},
-                              {"mnuUeberlappend", "&Überlappend", nullptr, "ueberlappend.svg", kBuilt},
+                              {"mnuUeberlappend", "Ü&berlappend", nullptr, "ueberlappend.svg", kBuilt},
                               {"mnuSymboleanordnen", "&Symbole anordnen", nullptr, "symboleanordnen.svg", kBuilt},
                           });
     connect(mnuFenster_, &QMenu::aboutToShow, this, [this] { UpdateWindowMenu(); });

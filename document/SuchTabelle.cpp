@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Debug.h"
+#include "foundation/Localizer.h"
 
 #include <charconv>
 #include <cstdint>
@@ -81,20 +82,26 @@ void TSuchTabelle::ResetCounters() {
     SetValue("GesNr", "##");
 }
 
-std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable() {
-    return CreateDefaultPlaceholderTable(QDate::currentDate(), QLocale::system());
-}
-
-std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable(const QDate& today, const QLocale& locale) {
+void TSuchTabelle::SetDates(const QDate& today, const QLocale& locale) {
     const std::string shortDate =
         TwoDigits(today.day()) + "." + TwoDigits(today.month()) + "." + TwoDigits(today.year() % 100);
     const std::string month = UnicodeToAnsi(locale.standaloneMonthName(today.month(), QLocale::LongFormat));
-    const std::string longDate = TwoDigits(today.day()) + ". " + month + " " + std::to_string(today.year());
+    SetValue("Datum", shortDate);
+    SetValue("DatumKurz", shortDate);
+    SetValue("DatumLang", TwoDigits(today.day()) + ". " + month + " " + std::to_string(today.year()));
+}
 
+QLocale PlaceholderDateLocale() {
+    return Localizer().LanguageLoaded() ? Localizer().LanguageLocale() : QLocale::system();
+}
+
+std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable() {
+    return CreateDefaultPlaceholderTable(QDate::currentDate(), PlaceholderDateLocale());
+}
+
+std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable(const QDate& today, const QLocale& locale) {
     auto table = std::make_unique<TSuchTabelle>();
-    table->SetValue("Datum", shortDate);
-    table->SetValue("DatumKurz", shortDate);
-    table->SetValue("DatumLang", longDate);
+    table->SetDates(today, locale);
     table->SetValue("lfdNr", "1");
     table->SetValue("GesNr", "##");
     return table;

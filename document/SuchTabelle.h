@@ -23,6 +23,9 @@ public:
     void IncrementValue(const std::string& name);
     // lfdNr := "1", GesNr := "##".
     void ResetCounters();
+    // Datum and DatumKurz "dd.mm.yy", DatumLang "dd. mmmm yyyy" with the long
+    // month name of the locale.
+    void SetDates(const QDate& today, const QLocale& locale);
 
     std::vector<std::string> Names;
     std::vector<std::string> Values;
@@ -31,9 +34,11 @@ private:
     int IndexOf(const std::string& name) const;
 };
 
-// A new table with Datum, DatumKurz ("dd.mm.yy"), DatumLang ("dd. mmmm yyyy",
-// with the long month names of the system locale), lfdNr "1" and GesNr "##",
-// the dates those of today.
+// The month names of the dates: those of the program's language, the
+// system's while no language is loaded.
+QLocale PlaceholderDateLocale();
+// A new table with the dates (SetDates), lfdNr "1" and GesNr "##"; without
+// arguments today's dates in PlaceholderDateLocale.
 std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable();
 std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable(const QDate& today, const QLocale& locale);
 

@@ -419,7 +419,10 @@ void TLocalizer::InstallQtTranslations() {
     RemoveQtTranslations();
     const char* qtName = languageLoaded_ ? LangDataTable[static_cast<size_t>(languageIndex_)].qtName : "de";
     auto qt = std::make_unique<QTranslator>();
-    if (qt->load(QStringLiteral("qtbase_") + QString::fromLatin1(qtName), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Through the locale, so that a language Qt translates only in a regional
+    // form finds it ("pt" -> qtbase_pt_BR).
+    if (qt->load(QLocale(QString::fromLatin1(qtName)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt.get());
         qtTranslator_ = std::move(qt);
     }

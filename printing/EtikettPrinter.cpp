@@ -98,6 +98,8 @@ TEtikettPrinter::~TEtikettPrinter() = default;
 
 void TEtikettPrinter::Print() {
     if (designs_.empty()) return;
+    // The dates of the day of printing, in the language in use now.
+    for (const Entry& e : designs_) e.design->Placeholders().SetDates(QDate::currentDate(), PlaceholderDateLocale());
     try {
         if (TPrintRecordSet* records = source_.RecordSet())
             PrintDataset(*records);

@@ -48,11 +48,17 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     bool changed = false;
     {
         TRtUndoStep step(*this);
-        for (TParagraph* p = first.par; p; p = p->next) {
+        // A block of cells changes its marked cells whole, wherever the selection's ends lie.
+        for (TParagraph* p = CellsMarked ? FirstPar() : first.par; p; p = p->next) {
+            if (CellsMarked && !p->Has(pfMarked)) continue;
             SaveUndo(p, uakParagraph, kUndoKindAttributes);
-            changed |= ChangeCharsOf(p, p == first.par ? &first : nullptr, p == last.par ? &last : nullptr, source, mask);
+            if (CellsMarked) {
+                changed |= ChangeCharsOf(p, nullptr, nullptr, source, mask);
+            } else {
+                changed |= ChangeCharsOf(p, p == first.par ? &first : nullptr, p == last.par ? &last : nullptr, source, mask);
+            }
             p->MarkChanged();
-            if (p == last.par) break;
+            if (!CellsMarked && p == last.par) break;
         }
     }
     ModifyCharAttr(nullptr, CurrentAttr, mask, source, nullptr);

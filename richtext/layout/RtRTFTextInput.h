@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class TRtObjectEnv;
 class TRtRTFNumberingStyle;
 
 // Paragraph change mask of ApplyParAttr (bit: what the template gives).
@@ -111,6 +112,34 @@ public:
     // one. An inline object larger than the page's text area is scaled into it.
     void TypeObjectReference(TTextObj& ref, bool paired, bool closing);
 
+    // ================= the object frame (RtRTFTextInputObjects.cpp)
+    // The editor's object environment while it lives (it sets and clears the link).
+    TRtObjectEnv* ObjectEnv = nullptr;
+    // Shows the frame around a reference, hides it for null.
+    virtual void SelectObjectFrame(TTextObj* reference);
+    // Moves a shown frame with the view (layout pixels, right and down).
+    void ScrollObjectFrame(int32_t dx, int32_t dy) override;
+    // Where an inline object is drawn, in pixels of the view; empty when it is not shown.
+    gdi::Rect ObjectScreenRect(const TTextObj* reference);
+    // The reference of the embedded object drawn at a point of the view (pixels).
+    TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
+    // A shown frame goes where its object is now.
+    void UpdateWindowObjects() override;
+
+    // ================= hot text under the mouse (RtRTFTextInputHot.cpp)
+    // The run under the mouse (paragraph, line and offset; nulls when the
+    // mouse left the text) is marked hot when its kind of text has an active
+    // hot style; the lines that change are repainted. Never throws.
+    void UpdateHotStyle(TParagraph* par, TLine* line, int32_t offset);
+    // The same for a point of the view (pixels).
+    void UpdateHotStyleAt(int32_t x, int32_t y);
+    void RepaintHotLine(TParagraph* par, TLine* line);
+    TParagraph* HotParagraph() const { return hotPar_; }
+    // A run became hot: the attribute under the mouse and its place.
+    std::function<void(const TAttr& attr, TParagraph* par, TLine* line, int32_t offset)> OnActivateHotStyle;
+    // The hot run is left.
+    std::function<void()> OnDeactivateHotStyle;
+
     // ================= deleting the selection (RtRTFTextInputDelete.cpp)
     // True when a selection was deleted.
     bool DeleteSelection() override { return DeleteSelectionFor(false); }
@@ -184,7 +213,27 @@ public:
     void SetDefaultAttrFromFont(const TRtFont& font);
     std::function<void(TParagraph*)> OnUpdateParAttr;
 
+protected:
+    void ShowObjectSelected(TTextObj* reference) override { SelectObjectFrame(reference); }
+    void ShowObjectDeselected() override { SelectObjectFrame(nullptr); }
+
 private:
+    // hot text
+    TParagraph* hotPar_ = nullptr;
+    uint32_t hotKind_ = 0;  // the style bit of the hot run
+    struct THotUpdate {
+        TLine* hotLine = nullptr;
+        int32_t offset = 0;
+        bool activated = false;
+        TAttr attr;
+        TParagraph* par = nullptr;
+        bool caretHidden = false;
+        bool caretWasShown = false;
+    } hotUpdate_;
+    bool HoldsParagraph(const TParagraph* par) const;
+    bool ClearHotMarks(TParagraph* par);
+    void MarkHotRun(TParagraph* par, TLine* line, int32_t offset, uint32_t kind, bool objectOnly);
+
     bool inputRunning_ = false;
     bool extending_ = false;
     bool numberingDirty_ = false;

@@ -25,6 +25,10 @@ bool EndsTable(const TRtPosition& at) {
 
 bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     if (deletingSelection_) return false;
+    // In edit-field mode only a selection inside one field may go.
+    if (EditFieldMode() && SelStart.IsSet() && SelEnd.IsSet() && !(SelStart == SelEnd) && !IsSelectionInEditField()) {
+        return false;
+    }
     if (CellsMarked && MarkedCount > 0) {
         // Without the editor's cell clearing nothing was deleted, and the caller hears so.
         if (!OnClearSelectedCells) return false;

@@ -431,6 +431,11 @@ void TRtRTFTextInput::SetPageSizeAndMargins(int32_t left, int32_t right, int32_t
 }
 
 void TRtRTFTextInput::Clear() {
+    // The selected object and the hot paragraph go with the text.
+    SelectObjectFrame(nullptr);
+    SelectedObjectRef = nullptr;
+    hotPar_ = nullptr;
+    hotKind_ = 0;
     TRtRTFTextPaint::Clear();
     ClearSelection();
     VertScroll = 0;

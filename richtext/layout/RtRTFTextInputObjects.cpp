@@ -5,6 +5,7 @@
 #include "foundation/Rounding.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/layout/FlagScope.h"
+#include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/TextHeader.h"
@@ -86,4 +87,70 @@ void TRtRTFTextInput::TypeObjectReference(TTextObj& ref, bool paired, bool closi
         ref.flags |= closing ? tofClosingMark : tofOpeningMark;
     }
     InputString(std::string(1, code));
+}
+
+// ================= the object frame
+
+void TRtRTFTextInput::SelectObjectFrame(TTextObj* reference) {
+    if (ObjectEnv) ObjectEnv->SelectObject(reference);
+}
+
+void TRtRTFTextInput::ScrollObjectFrame(int32_t dx, int32_t dy) {
+    if (!ObjectEnv || !ObjectEnv->Frame().Visible()) return;
+    TRtFrameObject& frame = ObjectEnv->Frame();
+    gdi::Rect r = frame.Bounds();
+    const int32_t sx = ScaleByZoom(dx);
+    const int32_t sy = ScaleByZoom(dy);
+    frame.SetBounds({r.left + sx, r.top + sy, r.right + sx, r.bottom + sy});
+}
+
+void TRtRTFTextInput::UpdateWindowObjects() {
+    if (ObjectEnv && ObjectEnv->Frame().Visible()) ObjectEnv->ShowObjectFrame();
+}
+
+// The rectangle the painter gives the object: the character's advance, the
+// reference's height (the line's without one) standing on the base line.
+gdi::Rect TRtRTFTextInput::ObjectScreenRect(const TTextObj* reference) {
+    if (reference && reference->kind == tokParRelative) {
+        const gdi::Rect r = PositionedObjectRect(reference);
+        if (r.IsEmpty()) return {};
+        return {ScaleByZoom(r.left), ScaleByZoom(r.top), ScaleByZoom(r.right), ScaleByZoom(r.bottom)};
+    }
+    if (!reference || reference->kind != tokInFlow) return {};
+    TRtPosition at;
+    if (!FindObjectChar(ObjRefs().FindObjectId(reference), at) || HiddenParagraph(at.par)) return {};
+    const int32_t left = CharIndexToX(at.par, at.line, at.offset) + LeftInset;
+    const int32_t right = CharIndexToX(at.par, at.line, at.offset + 1) + LeftInset;
+    const int32_t height = reference->height > 0 ? PixelsY(reference->height) : at.line->height;
+    const int32_t baseline = TopInset + at.line->yPos - VertScroll + at.line->baseLine;
+    return {ScaleByZoom(left), ScaleByZoom(baseline - height), ScaleByZoom(right), ScaleByZoom(baseline)};
+}
+
+TTextObj* TRtRTFTextInput::ObjectRefAtPoint(int32_t x, int32_t y) {
+    // Positioned objects lie over the text: they are hit first, the last painted on top.
+    TTextObj* floating = nullptr;
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        TTextObj& ref = static_cast<TRtObjReferenceItem*>(item)->obj;
+        if (ref.kind != tokParRelative || !ref.object || !ref.laidOut) continue;
+        const TRtLayoutRect& r = ref.laidOutRect;
+        const int32_t left = ScaleByZoom(LeftInset + HorzScroll + r.left);
+        const int32_t top = ScaleByZoom(TopInset - VertScroll + r.top);
+        if (x >= left && y >= top && x < left + ScaleByZoom(r.width) && y < top + ScaleByZoom(r.height)) floating = &ref;
+    }
+    if (floating) return floating;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    const int32_t lx = UnscaleByZoom(x) - LeftInset;
+    if (!FindLineAtPos(par, line, lx, UnscaleByZoom(y) - TopInset + VertScroll) || !line || !line->HasAttrs()) {
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < line->Length(); ++i) {
+        if (line->CharAt(i) != kObjectChar) continue;
+        const TAttr a = GetAttr(line, int32_t(i));
+        TTextObj* ref = (a.style & afsIsObject) ? ObjRefs().GetItem(a.reference) : nullptr;
+        if (!ref || !ref->object) continue;
+        const gdi::Rect r = ObjectScreenRect(ref);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return ref;
+    }
+    return nullptr;
 }

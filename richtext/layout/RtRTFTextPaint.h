@@ -29,6 +29,8 @@
 #include <vector>
 
 namespace gdi {
+class Bitmap;
+class BitmapCanvas;
 class Canvas;
 }
 namespace fonts {
@@ -36,6 +38,8 @@ struct FontRequest;
 }
 class TRtCharMeasurer;
 class TCharacterAttr;
+class TParBandObject;
+class TRtObject;
 class TRtObjectBase;
 
 // Paint modes (bits of the mode set).
@@ -86,6 +90,22 @@ constexpr int kHyphenPoints = 8;
 using THyphenPoints = std::array<uint8_t, kHyphenPoints>;
 
 class TRtRTFTextPaint;
+
+// The picture of one page's background with its watermark, rendered once and
+// reused while the view scrolls over the page. Pages count from 1.
+struct TRtPageBackgroundBuffer {
+    std::unique_ptr<gdi::BitmapCanvas> bitmap;
+    int32_t firstPage = 0;
+    int32_t lastPage = 0;
+    uint32_t stamp = 0;
+    bool stale = true;
+    TRtPageBackgroundBuffer();
+    ~TRtPageBackgroundBuffer();
+    TRtPageBackgroundBuffer(TRtPageBackgroundBuffer&&) noexcept;
+    TRtPageBackgroundBuffer& operator=(TRtPageBackgroundBuffer&&) noexcept;
+};
+
+enum TRtScreenResMode : uint8_t { rmNormal, rm1440 };
 
 // The advances of a line's characters as the painter places them, taken in
 // order: each character's width, the stretched width for the blanks of a
@@ -138,6 +158,12 @@ public:
     // Zero or less, or the current zoom, changes nothing.
     void SetZooming(int32_t percent);
     void SetDrawModes(uint32_t flags);
+    // rm1440 lays the text out at 1440 units per inch; rmNormal returns to
+    // the layout the text had before. The window keeps its size in pixels.
+    void SetScreenResMode(TRtScreenResMode mode);
+    TRtScreenResMode ScreenResMode() const { return screenResMode_; }
+    // Objects shown in windows of their own follow the view; nothing here.
+    virtual void UpdateWindowObjects() {}
     int32_t LeftGap = 0;   // screen pixels beside the text
     int32_t RightGap = 0;
     gdi::Rect ViewInset;        // screen pixels
@@ -246,6 +272,48 @@ public:
     std::function<void(TRtCustomRtfEditClass*& source)> OnEditBoxTextFlowsIn;
     std::function<void(bool up, TRtCustomRtfEditClass*& next, char ch)> OnEditBoxCursorLeaves;
 
+    // ================= backgrounds and page pictures (RtRTFTextPaintBackground.cpp)
+    // Paints the background into a rectangle (layout pixels of the canvas):
+    // the line's page picture while page pictures are on, else the tiled
+    // background picture. False when the caller fills with the colour.
+    using TRtRTFText::PaintBackground;
+    virtual bool PaintBackground(gdi::Canvas& canvas, const gdi::Rect& rect, TLine* line, TParagraph* par,
+                                 int32_t xOffset, int32_t yOffset);
+    // Whether a background picture or page pictures stand behind the text on the screen.
+    bool BackgroundShown() const;
+    // The picture tiled behind the text; none: the background colour.
+    std::shared_ptr<const gdi::Bitmap> BackgroundImage;
+    bool BackgroundScrolling = true;  // the tiles move with the text
+    bool ScaleBackground = false;     // the tiles grow with the zoom
+    // Page pictures (with the watermark view): at most MaxPageBuffers kept, the least recently used replaced.
+    TRtPageBackgroundBuffer* GetPageBuffer(int32_t page);
+    void RenderPageBuffer(bool force, int32_t page);
+    bool IsPageBufferRendered(int32_t page) const;
+    // -1 frees them all.
+    void InvalidatePageBuffers(int32_t page);
+    void FreePageBuffers();
+    const std::vector<TRtPageBackgroundBuffer>& PageBuffers() const { return pageBuffers_; }
+    bool PageBuffersActive() const { return pageBuffersActive_; }
+    int32_t MaxPageBuffers = 3;
+    // Layout pixels from the top of the line's page down to the line.
+    int32_t HeightAbovePageStart(TParagraph* par, TLine* line, bool withSpaceAbove);
+    // Paints a page's watermark: canvas, the page's rectangle (pixels), resolution, page (from 1), its first line.
+    std::function<void(gdi::Canvas& canvas, const gdi::Rect& page, int32_t resX, int32_t resY, int32_t pageNumber,
+                       TParagraph* par, TLine* line)>
+        OnPaintPage;
+
+    // ================= positioned objects (RtRTFTextPaintPositioned.cpp)
+    // Objects placed relative to their anchor paragraph float over the text:
+    // painted after the lines when their anchor was painted, or when they
+    // were shown before and still meet the window.
+    void PaintPositionedObjects();
+    // Where a positioned object stands, layout pixels of the window; empty without its anchor.
+    gdi::Rect PositionedObjectRect(const TTextObj* reference, TParagraph* anchor = nullptr);
+    // The place of the single-object character of a reference in the edited text.
+    bool FindObjectChar(int32_t id, TRtPosition& at);
+    // Where a positioned object's top-left corner (layout pixels of the window) puts it, in twips from its anchor.
+    gdi::Point PositionedOffsetAt(const TTextObj* reference, int32_t x, int32_t y);
+
     // ================= painting the window and its lines (RtRTFTextPaintLines.cpp)
     // Painting works in layout pixels relative to the window; the zoom
     // mapping of the canvas takes them to device pixels.
@@ -276,6 +344,11 @@ public:
     bool CellsMarked = false;  // whole cells are selected (pfMarked)
     bool HideSelection = false;
     uint8_t PrintOptions = 0;  // while printing
+    int32_t BandFontSize = 8;  // points, for what header and footer bands paint
+    // Runs whose font is lower than this (logical units) are not drawn; 0 draws all.
+    int32_t MinCharHeight = 0;
+    // Through a custom mapping runs go out as plain text outputs without spacing.
+    bool PlainOutput = true;
 
     // ================= hit-testing and selection by index (RtRTFTextPaintHit.cpp)
     // x values are layout pixels in the text's coordinates (the horizontal
@@ -300,6 +373,9 @@ public:
     bool HiddenParagraph(const TParagraph* par) const;
 
     // ================= SelStart/SelLength, table columns and rows (RtRTFTextPaintSelect.cpp)
+    // The first and the last place of a paragraph.
+    static TRtPosition StartOfPar(TParagraph* par);
+    static TRtPosition EndOfPar(TParagraph* par);
     // Once both have been given, each call selects at once.
     void SetSelStart(int32_t start);
     void SetSelLength(int32_t length);
@@ -456,10 +532,19 @@ private:
                              int32_t right, const TRtLinePaint& rec);
     int32_t PaintGapPageNumber(const gdi::Rect& gap, int32_t right, int32_t page);
     bool paintingField_ = false;  // the field look applies
+    void PaintParBand(TParBandObject& band, const TRtLinePaint& rec);
+    void PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x, int32_t baseline,
+                      const gdi::Rect& box, bool opaque);
     void PaintMarker(int32_t cell, int32_t x, const TRtLinePaint& rec);
     void PaintCodeMark(const TRtPosition& at, TTextObj& ref, const TAttr& attr, int32_t left, int32_t right,
                        const TRtLinePaint& rec);
     std::unordered_set<const TRtObjectBase*> unpaintable_;
+    // Positioned objects whose anchor this paint drew, with the anchor's paragraph.
+    std::vector<std::pair<TTextObj*, TParagraph*>> paintedAnchors_;
+    void RememberAnchor(TTextObj* reference, TParagraph* par);
+    bool PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box);
+    void PaintObjectPlaceholder(const gdi::Rect& box);
+
     // The look of the run whose attribute was applied last.
     struct TRunLook {
         bool underline = false;
@@ -470,6 +555,22 @@ private:
         bool ownPen = false;
     } runLook_;
     void ApplyRunLook(const TAttr& a);
+
+    // backgrounds
+    std::vector<TRtPageBackgroundBuffer> pageBuffers_;
+    uint32_t pageBufferStamp_ = 0;
+    bool pageBuffersActive_ = false;
+    bool renderingPageBuffer_ = false;
+    bool backgroundPainted_ = false;  // the paper is painted; runs leave it
+    TLine* PageStartLine(TParagraph*& par, TLine* line);
+    bool PaintFromPageBuffer(gdi::Canvas& canvas, const gdi::Rect& device, TParagraph* par, TLine* line);
+    void TileBackground(gdi::Canvas& canvas, const gdi::Rect& device, int32_t xOffset, int32_t yOffset, bool scroll);
+    void PaintLineBackground(const TRtLinePaint& rec, TParagraph* par, TLine* line);
+
+    TRtScreenResMode screenResMode_ = rmNormal;
+    bool normalPrintMode_ = false;
+    int32_t normalLayoutResolution_ = 0;
+    int32_t normalPrintResolution_ = 0;
 
     int32_t MarginOnScreen(int32_t twips) const;
     int32_t wrappedWidth_ = 0;

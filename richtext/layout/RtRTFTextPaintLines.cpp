@@ -49,6 +49,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const bool caretShown = HostOrNone().HideCaret();
     PrepareCanvasMapping(false);
     maxPaintedBottom_ = 0;
+    paintedAnchors_.clear();
     const int32_t top = y + VertScroll;
     const int32_t bottom = y + height + VertScroll;
     const int32_t windowBottom = VertScroll + std::max(y + height, VisibleLayoutHeight);
@@ -70,9 +71,12 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
             rest.top = std::max(rest.top, clipRect_.top);
             rest.bottom = std::min(rest.bottom, clipRect_.bottom);
         }
-        const gdi::Color color = (LayoutFlags & (kViewGapMarks | kViewPageArea)) ? PageGapColor : GetBackgroundColor();
-        if (rest.bottom > rest.top) canvas_->FillRect(rest, gdi::SolidBrush(color));
+        const bool gap = (LayoutFlags & (kViewGapMarks | kViewPageArea)) != 0;
+        const gdi::Color color = gap ? PageGapColor : GetBackgroundColor();
+        const bool picture = !gap && BackgroundShown() && PaintBackground(*canvas_, rest, nullptr, nullptr, 0, 0);
+        if (rest.bottom > rest.top && !picture) canvas_->FillRect(rest, gdi::SolidBrush(color));
     }
+    PaintPositionedObjects();
     PaintDropMark();
     if (caretShown) HostOrNone().ShowCaret();
 }
@@ -120,7 +124,15 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     }
     ComputeLineSelection(rec, par, line);
     maxPaintedBottom_ = std::max(maxPaintedBottom_, lineBottom);
-    PaintLineRuns(par, line, rec);
+    backgroundPainted_ = false;
+    if (!OnPrinter() && BackgroundShown()) PaintLineBackground(rec, par, line);
+    try {
+        PaintLineRuns(par, line, rec);
+    } catch (...) {
+        backgroundPainted_ = false;
+        throw;
+    }
+    backgroundPainted_ = false;
 }
 
 void TRtRTFTextPaint::ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TLine* line, TParagraph* par,

@@ -15,6 +15,7 @@
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtObject.h"
@@ -84,7 +85,7 @@ uint32_t TRtRTFTextPaint::SetRunBrush(const TAttr& attr, bool selected, const TR
     const uint8_t back = ExtendedColors ? attr.backColor : uint8_t(attr.textColor > 15 ? attr.textColor >> 4 : 0);
     if (back) return solid(Header().Colors[back].Rgb());
     if (rec.hasBackground && !force) return solid(rec.background);
-    if (!printer && !(PaintModes & (pmNoPaper | pmTransparent))) {
+    if (!printer && !(PaintModes & (pmNoPaper | pmTransparent)) && !backgroundPainted_) {
         return solid((PaintModes & pmWhitePaper) ? gdi::Rgb(255, 255, 255) : GetBackgroundColor());
     }
     canvas_->SetBrush(gdi::NullBrush());
@@ -101,6 +102,25 @@ void TRtRTFTextPaint::FillRunRect(const gdi::Rect& rect, const TAttr& attr, bool
 }
 
 // ---- the line
+
+// A band paints itself in the plain band font and the default colour; one
+// that fails leaves the rest of the paint alone.
+void TRtRTFTextPaint::PaintParBand(TParBandObject& band, const TRtLinePaint& rec) {
+    gdi::LogFont font = canvas_->font();
+    font.faceName = Header().Fonts[0].name.empty() ? std::string("Arial") : Header().Fonts[0].name;
+    font.height = -MulDiv(BandFontSize, Header().LayoutResY, 72);
+    font.weight = gdi::FW_NORMAL;
+    font.italic = font.underline = font.strikeOut = false;
+    canvas_->SetFont(font);
+    canvas_->SetTextColor(RtEngine().DefaultTextColor);
+    try {
+        band.PaintBand(*canvas_, rec.line);
+    } catch (const std::exception& e) {
+        Debug().Log((std::string("rich text: a band could not be painted: ") + e.what()).c_str());
+    } catch (...) {
+        Debug().Log("rich text: a band could not be painted");
+    }
+}
 
 void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec) {
     canvas_->SetBrush(gdi::NullBrush());
@@ -119,6 +139,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
         if (line->spaceAbove && (LayoutFlags & kLayoutHeaders)) PaintPageHeaderFooter(true, rec, line, par);
         if (line->spaceBelow && (LayoutFlags & kLayoutFooters)) PaintPageHeaderFooter(false, rec, line, par);
     }
+    if (TParBandObject* band = GetParBand(*par)) PaintParBand(*band, rec);
     int32_t x = rec.textStart + rec.alignOffset;
     if (!line->prev && par->numberStyle) x = PaintNumbering(par, line, rec, x);
     x = PaintRuns(par, line, rec, x);
@@ -166,6 +187,7 @@ void TRtRTFTextPaint::PaintPageHeaderFooter(bool header, const TRtLinePaint& bod
 }
 
 void TRtRTFTextPaint::FillBands(const TRtLinePaint& rec, TParagraph* par) {
+    if (backgroundPainted_) return;
     const gdi::Brush paper = gdi::SolidBrush(GetBackgroundColor());
     for (const TRtLineBand* band : {&rec.leftMargin, &rec.rightBand, &rec.spaceAbove}) {
         if (band->present) canvas_->FillRect(band->rect, paper);
@@ -363,15 +385,47 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             continue;
         }
         if (printer && (PrintOptions & rtIgnoreText)) continue;
+        if (MinCharHeight > 0 && std::abs(canvas_->font().height) < MinCharHeight) continue;
         const std::u16string text = CharsetToWide(bytes, Header().Fonts[attr.font].charset < 2 ? 1 : uint8_t(Header().Fonts[attr.font].charset));
         canvas_->SetTextAlign(gdi::TA_BASELINE);
-        TextOutEffect(*canvas_, runX, baseline,
-                      text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
-                      box, options);
+        uint32_t runOptions = options;
+        if (CustomMapping && options != kRunOpaque && canvas_->TextColor() != 0 &&
+            canvas_->TextColor() != RtEngine().DefaultTextColor) {
+            // Coloured text through a custom mapping stands on white.
+            canvas_->SetBrush(gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+            canvas_->SetBkColor(gdi::Rgb(255, 255, 255));
+            canvas_->SetBkMode(gdi::BkMode::Opaque);
+            runOptions = kRunOpaque;
+        }
+        if (PlainOutput && CustomMapping) {
+            PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
+        } else {
+            TextOutEffect(*canvas_, runX, baseline,
+                          text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
+                          box, runOptions);
+        }
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
     }
     return x;
+}
+
+// Through a custom mapping (a metafile, say) a run goes out as one plain text
+// output without spacing; when the device's own extent is wider than the
+// room the layout gave the run, the run ends at the room's right end.
+void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector<int32_t>& dx, int32_t x,
+                                   int32_t baseline, const gdi::Rect& box, bool opaque) {
+    const gdi::Color back = canvas_->state().brush.color;
+    if (opaque && back != gdi::Rgb(255, 255, 255) && back != gdi::SysColor(gdi::COLOR_WINDOW)) canvas_->FillRect(box);
+    size_t kept = text.size();
+    while (kept > 0 && text[kept - 1] == u' ') --kept;
+    int32_t room = 0;
+    for (size_t i = 0; i < kept && i < dx.size(); ++i) room += dx[i];
+    const int32_t extent = canvas_->TextExtent(std::u16string_view(text).substr(0, kept)).cx;
+    const gdi::BkMode mode = canvas_->GetBkMode();
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->TextOut(extent > room ? x + room - extent : x, baseline, text);
+    canvas_->SetBkMode(mode);
 }
 
 // The popup effect lays a shadow in the effect colour below and right of
@@ -451,6 +505,7 @@ void TRtRTFTextPaint::PaintShownMarks(const std::string& chars, const std::vecto
 int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& attr, int32_t left, int32_t right,
                                          const TRtLinePaint& rec) {
     TTextObj* ref = ObjRefs().GetItem(attr.reference);
+    if (ref && ref->kind == tokParRelative) RememberAnchor(ref, at.par);
     if (!ref || right <= left) return 0;
     if (ref->kind == tokParRelative || ref->kind == tokPageRelative) {
         if (ViewOptions & rtShowObjectAnchors) PaintMarker(rtmcAnchor, left, rec);
@@ -464,19 +519,28 @@ int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& att
     if (auto* field = dynamic_cast<TRtObjectField*>(ref->object)) return PaintFieldObject(at, *field, attr, left, right, rec);
     const int32_t height = ref->height > 0 ? PixelsY(ref->height) : rec.line.bottom - rec.line.top;
     const gdi::Rect box{left, rec.baseline - height, right, rec.baseline};
-    auto* object = dynamic_cast<TRtObject*>(ref->object);
-    if (object && !unpaintable_.contains(object)) {
-        try {
-            object->PaintTo(*canvas_, box);
-            return 0;
-        } catch (const std::exception& e) {
-            unpaintable_.insert(object);
-            Debug().Log((std::string("rich text: an embedded object could not be painted: ") + e.what()).c_str());
-        } catch (...) {
-            unpaintable_.insert(object);
-            Debug().Log("rich text: an embedded object could not be painted");
-        }
+    if (!PaintEmbeddedObject(dynamic_cast<TRtObject*>(ref->object), box)) PaintObjectPlaceholder(box);
+    return 0;
+}
+
+// An object that fails to paint is marked unpaintable for the session and
+// stays in the text, so that saving keeps it.
+bool TRtRTFTextPaint::PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box) {
+    if (!object || unpaintable_.contains(object)) return false;
+    try {
+        object->PaintTo(*canvas_, box);
+        return true;
+    } catch (const std::exception& e) {
+        unpaintable_.insert(object);
+        Debug().Log((std::string("rich text: an embedded object could not be painted: ") + e.what()).c_str());
+    } catch (...) {
+        unpaintable_.insert(object);
+        Debug().Log("rich text: an embedded object could not be painted");
     }
+    return false;
+}
+
+void TRtRTFTextPaint::PaintObjectPlaceholder(const gdi::Rect& box) {
     PrepareCanvasMapping(true);
     canvas_->SetPen(LinePen(gdi::Rgb(0, 0, 0), OnePixel));
     canvas_->SetBrush(gdi::NullBrush());
@@ -485,7 +549,6 @@ int32_t TRtRTFTextPaint::PaintObjectChar(const TRtPosition& at, const TAttr& att
     canvas_->LineTo(box.right, box.bottom);
     canvas_->MoveTo(box.left, box.bottom);
     canvas_->LineTo(box.right, box.top);
-    return 0;
 }
 
 // A field shows its text in the field look, in its frame; a text wider than

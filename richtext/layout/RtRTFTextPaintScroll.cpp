@@ -21,7 +21,6 @@ bool TRtRTFTextPaint::ScrollingBlocked() const {
     return (PaintModes & pmNoNotify) || ScrollLocked;
 }
 
-bool TRtRTFTextPaint::FixedBackground() const { return false; }
 
 int32_t TRtRTFTextPaint::GetLineTop(const TLine* line) const { return line ? line->yPos : 0; }
 

@@ -17,14 +17,14 @@ bool SameColumn(const TParagraph* a, const TParagraph* b) {
     return a->extra && b->extra && a->extra->start == b->extra->start && a->extra->width == b->extra->width;
 }
 
-TRtPosition StartOfPar(TParagraph* par) { return {par, par->firstLine, 0}; }
+}  // namespace
 
-TRtPosition EndOfPar(TParagraph* par) {
+TRtPosition TRtRTFTextPaint::StartOfPar(TParagraph* par) { return {par, par->firstLine, 0}; }
+
+TRtPosition TRtRTFTextPaint::EndOfPar(TParagraph* par) {
     TLine* last = TRtRTFText::GetLastLine(par);
     return {par, last, last ? int32_t(last->Length()) : 0};
 }
-
-}  // namespace
 
 // ---- SelStart and SelLength
 

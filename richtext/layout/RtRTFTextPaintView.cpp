@@ -142,3 +142,31 @@ void TRtRTFTextPaint::SetDrawModes(uint32_t flags) {
     }
     if (!(flags & pmNoCanvas)) RepaintAll();
 }
+
+void TRtRTFTextPaint::SetScreenResMode(TRtScreenResMode mode) {
+    if (mode == screenResMode_) return;
+    screenResMode_ = mode;
+    if (mode == rm1440) {
+        normalPrintMode_ = PrintMode;
+        normalLayoutResolution_ = PrintLayoutResolution;
+        normalPrintResolution_ = PrintResolution;
+        PrintLayoutResolution = 1440;
+        PrintResolution = 1440;
+        PrintMode = true;
+    } else {
+        PrintMode = normalPrintMode_;
+        PrintLayoutResolution = normalLayoutResolution_;
+        PrintResolution = normalPrintResolution_;
+    }
+    const int32_t width = VisibleWidth;
+    const int32_t height = VisibleHeight;
+    InitCanvasMetrics();
+    PrepareCanvasMapping(true);
+    // The window keeps its size in pixels; its layout units follow the resolution.
+    SetClientHeight(height);
+    VisibleWidth = width;
+    VisibleLayoutWidth = UnscaleByZoom(width);
+    Reformat();
+    UpdateWindowObjects();
+    RepaintAll();
+}

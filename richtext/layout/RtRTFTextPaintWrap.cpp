@@ -376,7 +376,8 @@ TLine* TRtWrapper::CopyLine(TSource& source, int32_t count, bool hyphenEnd) {
                 if (noWrap_ && x > available_) line->SetWidthAt(at, 0);
                 if ((style & afsIsObject) && from->CharAt(i) >= kObjectChar && from->CharAt(i) <= kCodeCloseChar) {
                     if (TTextObj* ref = t_.ObjRefs().GetItem(t_.Attrs().Format(from->FormatAt(i)).reference)) {
-                        ref->x = int32_t(std::min<int64_t>(origin_ + x, INT32_MAX));
+                        // A positioned object's x is its place on the page, which the line leaves alone.
+                        if (ref->kind == tokInFlow) ref->x = int32_t(std::min<int64_t>(origin_ + x, INT32_MAX));
                         ref->line = line;
                     }
                     line->flags |= lfHasObjects;

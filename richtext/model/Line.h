@@ -23,6 +23,7 @@ constexpr uint16_t lfHasObjects = 0x0008;     // contains embedded objects
 constexpr uint16_t lfRepositionObj = 0x0010;  // contains an object to reposition
 constexpr uint16_t lfInSelection = 0x0040;
 constexpr uint16_t lfWhollySelected = 0x0080;
+constexpr uint16_t lfHotMark = 0x0200;  // holds part of the hot run under the mouse
 
 constexpr uint32_t kMaxPieceCapacity = 0x40000000;  // 1 GiB of characters
 

@@ -3,9 +3,15 @@
 // with itself. A TParBandObject marks a header or footer band paragraph; a
 // TParRectObject is a rectangle that follows its paragraph (top and bottom
 // set by pagination, left and right by line breaking). Nothing in the
-// program makes them yet, so the chains stay empty; the layers keep them up.
+// program makes them yet, so the chains stay empty; the layers keep them up
+// and the painter lets a band paint itself.
 
 #include <cstdint>
+
+namespace gdi {
+class Canvas;
+struct Rect;
+}
 
 class TParObject {
 public:
@@ -19,6 +25,9 @@ public:
     virtual void BandOperationA() = 0;
     virtual void BandOperationB() = 0;
     virtual void BandOperationC() = 0;
+    // Paints the band into its line's rectangle (layout pixels of the
+    // canvas, whose font and colour are set for it); nothing by default.
+    virtual void PaintBand(gdi::Canvas& canvas, const gdi::Rect& rect) {}
 };
 
 class TParRectObject : public TParObject {

@@ -56,6 +56,8 @@ enum TRtViewOption : uint32_t {
     rtCenterLinesVertically = 1u << 18,
     rtUseAbsoluteFontHeight = 1u << 19,
     rtDontGrayHeaderFooterInLayout = 1u << 20,
+    rtThinObjectFrames = 1u << 21,  // the object frame as a dotted line, without hatching
+    rtUseWatermark = 1u << 22,      // pages show their rendered background pictures
 };
 
 // The protection set ProtectedProp (TProtectProps), as bit masks.

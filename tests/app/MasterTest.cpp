@@ -120,16 +120,14 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
     ASSERT_EQ(languages->actions().size(), 22);
     m.mnuSpracheClick(languages->menuAction());
-    // Offered: the languages this edition allows whose pack is built in.
-    const std::pair<const char*, const char*> allowed[] = {{"deu", "mnuSpracheDeutsch"},      {"eng", "mnuSpracheEnglisch"},
-                                                           {"fra", "mnuSpracheFranzoesisch"}, {"ita", "mnuSpracheItalienisch"},
-                                                           {"spa", "mnuSpracheSpanisch"},     {"ned", "mnuSpracheHollaendisch"}};
-    QStringList offered;
-    for (const auto& [code, item] : allowed)
-        if (QFile::exists(QStringLiteral(":/lang/%1.ini").arg(QLatin1String(code)))) offered << QString::fromLatin1(item);
-    EXPECT_EQ(VisibleItems(languages), offered);
+    // Offered: every language whose pack is built in, and no other.
+    for (int index = 0; index < kLanguageCount; ++index) {
+        const QString code = QString::fromLatin1(LangDataTable[static_cast<size_t>(index)].code);
+        EXPECT_EQ(languages->actions()[index]->isVisible(), QFile::exists(QStringLiteral(":/lang/%1.ini").arg(code)))
+            << code.toStdString();
+    }
     ASSERT_TRUE(QFile::exists(QStringLiteral(":/lang/por.ini")));
-    EXPECT_FALSE(m.MenuItem("mnuSprachePortugisisch")->isVisible());  // built in, not allowed
+    EXPECT_TRUE(m.MenuItem("mnuSprachePortugisisch")->isVisible());
     EXPECT_TRUE(m.MenuItem("mnuSpracheDeutsch")->isChecked());
 
     auto snapshot = [&] {
@@ -161,7 +159,7 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     QStringList same;
     for (qsizetype i = 0; i < german.size(); ++i)
         if (german[i] == english[i]) same << german[i].section(QLatin1Char('='), 0, 0);
-    const QStringList sameInBoth = {QStringLiteral("mnuFormatText"), QStringLiteral("mnuFormatFont"),
+    const QStringList sameInBoth = {QStringLiteral("mnuFormat"), QStringLiteral("mnuFormatText"), QStringLiteral("mnuFormatFont"),
                                     QStringLiteral("mnuExport"), QStringLiteral("cmdBarcode"), QStringLiteral("cmdSymbol"),
                                     QStringLiteral("cmdClipart"), QStringLiteral("cmdRTF"), QStringLiteral("cmdText")};
     for (const QString& name : same) {

@@ -1,6 +1,7 @@
 #include "document/SuchTabelle.h"
 
 #include "foundation/Debug.h"
+#include "foundation/Localizer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ TEST(SuchTabelle, DefaultPlaceholders) {
     ASSERT_TRUE(english->LookupValue("Datum", value));
     EXPECT_EQ(value, "31.12.99");
 
-    // Without arguments: today, with the month names of the system locale.
+    // Without arguments: today, with the month names of the program's language.
+    Localizer().SetLanguage(2);
     const auto today = CreateDefaultPlaceholderTable();
-    EXPECT_EQ(today->Values, CreateDefaultPlaceholderTable(QDate::currentDate(), QLocale::system())->Values);
+    Localizer().SetLanguage(0);
+    EXPECT_EQ(today->Values, CreateDefaultPlaceholderTable(QDate::currentDate(), QLocale(QLocale::French))->Values);
 }
 
 TEST(SuchTabelle, ExpandPlaceholders) {

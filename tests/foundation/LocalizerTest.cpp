@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -139,6 +141,52 @@ TEST_F(LocalizerTest, GlyphsShowTheLettersOfTheLanguage) {
     EXPECT_GT(inked(localizer_.GetUnderlineGlyph()), 0);
     localizer_.SetLanguage(1);
     EXPECT_NE(localizer_.GetBoldGlyph(), bold);  // "B" instead of "F"
+}
+
+TEST(LocalizerLocaleMatch, TheDesktopLanguagePicksItsPack) {
+    QTemporaryDir dir;
+    for (const TLangData& language : LangDataTable)
+        WriteLanguageFile(dir.path(), language.code, {"[Default]", "IDS_A=A"});
+    struct Case {
+        QLocale::Language desktop;
+        const char* code;  // nullptr: no language loaded
+    };
+    const Case cases[] = {
+        {QLocale::German, "deu"},    {QLocale::English, "eng"},    {QLocale::French, "fra"},
+        {QLocale::Italian, "ita"},   {QLocale::Spanish, "spa"},    {QLocale::Portuguese, "por"},
+        {QLocale::Polish, "pol"},    {QLocale::Hungarian, "ung"},  {QLocale::Czech, "cze"},
+        {QLocale::Dutch, "ned"},     {QLocale::Finnish, "fin"},    {QLocale::Croatian, "cro"},
+        {QLocale::Serbian, "cro"},   // one Windows language id; Croatian comes first in the table
+        {QLocale::Romanian, "rum"},  {QLocale::Greek, "gre"},      {QLocale::Russian, "rus"},
+        {QLocale::Swedish, "swe"},   {QLocale::NorwegianBokmal, "nor"}, {QLocale::Danish, "dan"},
+        {QLocale::Slovenian, "slo"}, {QLocale::Slovak, "slk"},     {QLocale::Turkish, "trk"},
+        {QLocale::Japanese, nullptr},
+    };
+    for (const Case& c : cases) {
+        TLocalizer localizer;
+        localizer.SetResourceFolder(dir.path());
+        localizer.SetInstallQtTranslations(false);
+        localizer.ChooseStartLanguage(kNoLanguage, PrimaryLanguageId(c.desktop));
+        EXPECT_EQ(localizer.LanguageLoaded() ? localizer.GetLanguageCode().toStdString() : std::string("none"),
+                  c.code ? c.code : "none")
+            << QLocale::languageToString(c.desktop).toStdString();
+    }
+}
+
+TEST_F(LocalizerTest, QtsOwnTextsFollowTheLanguage) {
+    WriteLanguageFile(dir_.path(), "por", {"[Default]", "IDS_A=Português A"});
+    TLocalizer localizer;
+    localizer.SetResourceFolder(dir_.path());
+    const char* const source = "New Folder";  // a text of Qt's file dialog
+    struct Case {
+        int language;
+        const char* text;
+    };
+    // Portuguese comes only in Brazil's form from Qt.
+    for (const Case& c : {Case{2, "Nouveau dossier"}, Case{5, "Nova pasta"}}) {
+        localizer.SetLanguage(c.language);
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", source).toStdString(), c.text) << c.language;
+    }
 }
 
 TEST(LocalizerShipped, GermanAndEnglishAreOfferedAndEveryShippedPackLoads) {

@@ -3,6 +3,7 @@
 // failures, and what the designs hear of the job.
 #include "EnginePrintingTesting.h"
 
+#include "document/SuchTabelle.h"
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Localizer.h"
 #include "printing/LabelPlacement.h"
@@ -209,6 +210,26 @@ TEST_F(EnginePrinting, NothingToPrintIsSaidAndNoJobBegins) {
     Print();
     EXPECT_EQ(doc.design(0).Placeholder("lfdNr"), "7");
     EXPECT_EQ(ui.jobsBegun, 0);
+}
+
+TEST_F(EnginePrinting, LabelsShowTheDatesOfThePrintDayInTheProgramsLanguage) {
+    TwoByTwo(doc.sheet);
+    doc.AddStandardFigures();
+    ui.sheet = [](TSheetPrintOptions& o) {
+        o.LabelsPerDesign = 1;
+        return true;
+    };
+    doc.design(0).Placeholders().SetDates(QDate(2000, 1, 1), QLocale(QLocale::German));  // opened long ago
+    Localizer().SetLanguage(2);
+    std::string printed;
+    doc.log.afterLabel = [&](const PrintedLabel&) { printed = doc.design(0).Placeholder("DatumLang"); };
+    Print();
+    Localizer().SetLanguage(0);
+    TSuchTabelle french;
+    french.SetDates(QDate::currentDate(), QLocale(QLocale::French));
+    std::string expected;
+    ASSERT_TRUE(french.LookupValue("DatumLang", expected));
+    EXPECT_EQ(printed, expected);
 }
 
 TEST_F(EnginePrinting, CancellingAfterALabelAbortsTheJobWithoutCutMarks) {

@@ -1,11 +1,13 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
 #include "richtext/editor/widgets/RtFindDialog.h"
+#include "richtext/editor/widgets/RtFrameObjectWindow.h"
 #include "richtext/editor/widgets/RtHyperlinkBox.h"
 #include "richtext/editor/widgets/RtTableSelect.h"
 
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
+#include "richtext/layout/RtObjectEnv.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -48,9 +50,16 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     });
     core_.OnChange = [this] { emit Changed(); };
     core_.SetViewSize(viewport()->width(), viewport()->height());
+    objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
+    objects_->CanEdit = [this] { return !core_.ReadOnly(); };
+    objects_->OnViewChanged = [this] { ScrollBarsChanged(); };
+    frameWindow_ = new TRtFrameObjectWindow(*objects_, viewport());
 }
 
-TRtCustomRtfEdit::~TRtCustomRtfEdit() { core_.SetWindow(nullptr); }
+TRtCustomRtfEdit::~TRtCustomRtfEdit() {
+    delete frameWindow_;
+    core_.SetWindow(nullptr);
+}
 
 // ================= painting
 
@@ -78,6 +87,7 @@ QImage TRtCustomRtfEdit::Grab() {
 }
 
 void TRtCustomRtfEdit::ViewChanged() {
+    if (frameWindow_) frameWindow_->FollowView();
     RestartBlink();
     viewport()->update();
 }
@@ -155,6 +165,10 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    if (frameWindow_->KeyInView(event->key())) {
+        event->accept();
+        return;
+    }
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !WantTabs) {
         QAbstractScrollArea::keyPressEvent(event);
@@ -234,6 +248,10 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!shift && frameWindow_->PressInView(p.x(), p.y())) {
+        TakeFocus();
+        return;
+    }
     const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
     if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
         dragCandidate_ = true;
@@ -259,6 +277,7 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
+    if (!core_.Selecting()) core_.Text().UpdateHotStyleAt(p.x(), p.y());  // hot text follows the mouse
     core_.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
     ShowMouseShape();
 }

@@ -11,8 +11,12 @@
 #include "richtext/editor/RtSetModeControl.h"
 
 #include <QtCore/QTimer>
+#include <memory>
 #include <optional>
 #include <QtWidgets/QAbstractScrollArea>
+
+class TRtFrameObjectWindow;
+class TRtObjectEnv;
 
 class TRtCustomRtfEdit : public QAbstractScrollArea, private TRtEditorWindow {
     Q_OBJECT
@@ -25,6 +29,8 @@ public:
     TRtSetModeControl& Attributes() { return attrs_; }
     // The commands of tool bars and editor actions.
     TRtCommandDispatcher& Commands() { return commands_; }
+    // Embedded objects: inserting, the selected one and its sizing frame.
+    TRtObjectEnv& Objects() { return *objects_; }
 
     // Text access in the current load and save formats.
     std::string GetText() { return core_.GetText(); }
@@ -81,6 +87,8 @@ private:
     TRtEditorCore core_;
     TRtSetModeControl attrs_{core_};
     TRtCommandDispatcher commands_{core_, attrs_};
+    std::unique_ptr<TRtObjectEnv> objects_;
+    TRtFrameObjectWindow* frameWindow_ = nullptr;  // a child of the view
     QTimer blink_;
     bool caretOn_ = true;
     bool syncingBars_ = false;

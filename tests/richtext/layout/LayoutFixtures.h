@@ -5,6 +5,7 @@
 // string takes 30), a canvas to lay out for, and helpers
 // that build texts and read lines back as strings.
 
+#include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "richtext/layout/RtCharMeasurer.h"
 #include "richtext/layout/RtRTFTextInput.h"
@@ -78,6 +79,42 @@ struct TLaidOutAs {
     TParagraph* Par(int32_t index) const { return text.ParagraphByIndex(index); }
 };
 using TLaidOutText = TLaidOutAs<TRtRTFTextPaint>;
+
+// A text painted on a bitmap of 96 pixels per inch, the window's size in
+// pixels; the page is `pageInches` wide with half-inch margins.
+template <typename TText>
+struct TOnBitmap {
+    gdi::BitmapCanvas canvas{0, 0, 96};
+    TFixedWidthMeasurer measurer;
+    TText text;
+
+    TOnBitmap(const std::vector<std::string>& pars, int32_t zoom, int32_t pageInches, int32_t width, int32_t height) {
+        text.Zoom = zoom;
+        text.SetMeasurer(&measurer);
+        text.SetCanvas(&canvas);
+        TTextHeader& h = text.Header();
+        h.SetLeftMargin(720);
+        h.SetRightMargin(720);
+        h.SetPageWidth(pageInches * 1440);
+        h.UpdatePixelMetrics();
+        h.UpdateTabPixels();
+        ::Fill(text, pars);
+        text.Reformat();
+        Resize(width, height);
+    }
+    void Resize(int32_t width, int32_t height) {
+        canvas.SetSize(width, height);
+        text.VisibleWidth = width;
+        text.VisibleHeight = height;
+        text.VisibleLayoutWidth = text.UnscaleByZoom(width);
+        text.VisibleLayoutHeight = text.UnscaleByZoom(height);
+    }
+    QImage Paint() {
+        canvas.FillRect({0, 0, 100000, 100000}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        text.PaintWindow();
+        return canvas.bitmap().image();
+    }
+};
 
 // A row of cells of the given widths (255ths of the row) after the last paragraph, with the texts c0, c1, ...
 inline void AddCellRow(TRtRTFText& text, const std::vector<uint8_t>& widths) {

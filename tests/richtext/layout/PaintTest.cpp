@@ -4,6 +4,8 @@
 #include "LayoutFixtures.h"
 
 #include "foundation/Rounding.h"
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -455,4 +457,67 @@ TEST(Paint, BulletsOfAMissingSymbolFontAreTextBullets) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, u"\u2022");
     EXPECT_EQ(list.Font, "Zorbit Missing Symbols");
+}
+
+TEST(Paint, AHeaderBandPaintsItselfIntoItsLinesInThePlainBandFont) {
+    struct TBand : TParBandObject {
+        std::vector<gdi::Rect> rects;
+        gdi::LogFont font;
+        bool fail = false;
+        void BandOperationA() override {}
+        void BandOperationB() override {}
+        void BandOperationC() override {}
+        void PaintBand(gdi::Canvas& canvas, const gdi::Rect& rect) override {
+            rects.push_back(rect);
+            font = canvas.font();
+            if (fail) throw std::runtime_error("no band");
+        }
+    };
+    TPainted t({"Kopfzeile", "text after"});
+    SetStyle(t.text, t.Par(0), 0, 9, afsBold);
+    t.Par(0)->flags |= pfHeaderBand;
+    auto* band = new TBand();
+    t.Par(0)->objects = band;
+    t.Paint();
+    ASSERT_EQ(band->rects.size(), 1u);
+    const TLine* line = t.Par(0)->firstLine;
+    EXPECT_EQ(band->rects[0].top, t.text.TopInset + line->yPos);
+    EXPECT_EQ(band->rects[0].Height(), line->height);
+    EXPECT_EQ(band->font.weight, gdi::FW_NORMAL);
+    EXPECT_EQ(band->font.height, -MulDiv(t.text.BandFontSize, t.text.Header().LayoutResY, 72));
+    // A band that fails leaves the rest of the text painted.
+    band->fail = true;
+    t.Paint();
+    EXPECT_NE(t.AllText().find(u"text after"), std::u16string::npos);
+}
+
+TEST(Paint, ThroughACustomMappingRunsArePlainAndColouredTextStandsOnWhite) {
+    TPainted t({"WWWW mm"});
+    t.Paint();
+    ASSERT_FALSE(t.Texts().empty());
+    const RecordedCall spaced = t.Texts().front();
+    EXPECT_FALSE(spaced.dx.empty());
+    const int32_t runX = spaced.points.front().x;
+
+    // One plain output, moved left so that its own (wider) extent ends where the layout's room ends.
+    t.text.CustomMapping = true;
+    t.Paint();
+    const RecordedCall plain = t.Texts().front();
+    EXPECT_TRUE(plain.dx.empty());
+    EXPECT_EQ(plain.text, u"WWWW mm");
+    EXPECT_LT(plain.points.front().x, runX);
+
+    // Coloured text gets a white background.
+    t.text.Header().Colors[1] = TRtColorEntry{200, 0, 0, 1};
+    ChangeAttrs(t.text, t.Par(0), 0, 7, [](TAttr& a) { a.textColor = 1; });
+    t.text.PlainOutput = false;
+    t.Paint();
+    const RecordedCall coloured = t.Texts().front();
+    EXPECT_TRUE(coloured.options & gdi::ETO_OPAQUE);
+    EXPECT_EQ(coloured.state.bkColor, gdi::Rgb(255, 255, 255));
+
+    // Runs below the minimum character height are left out.
+    t.text.MinCharHeight = 100000;
+    t.Paint();
+    EXPECT_TRUE(t.Texts().empty());
 }

@@ -1,0 +1,83 @@
+// TRtRTFTextPaint: objects placed relative to their anchor paragraph. They
+// float over the text (which wraps around them as the layout says), at
+// their offset in twips from the text area's left edge and from the top of
+// the paragraph that holds their anchor character.
+#include "richtext/layout/RtRTFTextPaint.h"
+
+#include "foundation/Rounding.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObject.h"
+#include "richtext/model/TextHeader.h"
+
+#include <algorithm>
+
+bool TRtRTFTextPaint::FindObjectChar(int32_t id, TRtPosition& at) {
+    if (id <= 0) return false;
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                if (l->CharAt(i) != kObjectChar) continue;
+                const TAttr a = GetAttr(l, int32_t(i));
+                if (!(a.style & afsIsObject) || a.reference != id) continue;
+                at = {p, l, int32_t(i)};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+
+void TRtRTFTextPaint::RememberAnchor(TTextObj* reference, TParagraph* par) {
+    for (const auto& [ref, anchor] : paintedAnchors_) {
+        if (ref == reference) return;
+    }
+    paintedAnchors_.emplace_back(reference, par);
+}
+
+gdi::Rect TRtRTFTextPaint::PositionedObjectRect(const TTextObj* reference, TParagraph* anchor) {
+    if (!reference || reference->kind != tokParRelative) return {};
+    if (!anchor) {
+        TRtPosition at;
+        if (!FindObjectChar(ObjRefs().FindObjectId(reference), at)) return {};
+        anchor = at.par;
+    }
+    if (!anchor->firstLine || HiddenParagraph(anchor)) return {};
+    const int32_t x = LeftInset + LeftOffset + HorzScroll + PixelsX(reference->x);
+    const int32_t y = TopInset + anchor->firstLine->yPos - VertScroll + PixelsY(reference->y);
+    return {x, y, x + PixelsX(reference->width), y + PixelsY(reference->height)};
+}
+
+gdi::Point TRtRTFTextPaint::PositionedOffsetAt(const TTextObj* reference, int32_t x, int32_t y) {
+    TRtPosition at;
+    if (!reference || !FindObjectChar(ObjRefs().FindObjectId(reference), at) || !at.par->firstLine) {
+        return {reference ? reference->x : 0, reference ? reference->y : 0};
+    }
+    const TTextHeader& h = Header();
+    const int32_t left = LeftInset + LeftOffset + HorzScroll;
+    const int32_t top = TopInset + at.par->firstLine->yPos - VertScroll;
+    return {MulDiv(x - left, 1440, std::max(1, h.LayoutResX)), MulDiv(y - top, 1440, std::max(1, h.LayoutResY))};
+}
+
+// Objects whose anchor this paint drew, and those shown before that still
+// meet the window (their anchor may lie above it).
+void TRtRTFTextPaint::PaintPositionedObjects() {
+    if (loading_ || NoCanvas()) return;
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        TTextObj& ref = static_cast<TRtObjReferenceItem*>(item)->obj;
+        if (ref.kind != tokParRelative || !ref.object) continue;
+        TParagraph* anchor = nullptr;
+        for (const auto& [painted, par] : paintedAnchors_) {
+            if (painted == &ref) anchor = par;
+        }
+        if (!anchor && !ref.laidOut) continue;
+        const gdi::Rect rect = PositionedObjectRect(&ref, anchor);
+        if (rect.IsEmpty()) continue;
+        const bool selected = SelectedObjectRef == &ref;
+        if (!anchor && !selected && (rect.bottom < 0 || rect.top > VisibleLayoutHeight)) continue;
+        if (!PaintEmbeddedObject(dynamic_cast<TRtObject*>(ref.object), rect)) PaintObjectPlaceholder(rect);
+        ref.laidOut = 1;
+        ref.laidOutRect = {rect.left - LeftInset - HorzScroll, rect.top - TopInset + VertScroll, rect.Width(),
+                           rect.Height()};
+    }
+}

@@ -1,0 +1,67 @@
+// A drag from one table cell into another selects the block of cells: it
+// is painted as the block, and bold reaches its cells and nothing else.
+#include "EditorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kTable =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+    "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Anna\\cell Berta\\cell Carla\\cell\\row "
+    "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Dora\\cell Emil\\cell Frieda\\cell\\row "
+    "\\pard Ende\\par}";
+
+bool AllBold(const TRtEditText& t, const TParagraph* p) {
+    for (const TLine* l = p->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            if (!t.GetAttr(l, int32_t(i)).Has(afsBold)) return false;
+        }
+    }
+    return true;
+}
+
+bool AnyBold(const TRtEditText& t, const TParagraph* p) {
+    for (const TLine* l = p->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            if (t.GetAttr(l, int32_t(i)).Has(afsBold)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(EditorCellBlock, ADragAcrossCellsMarksAndFormatsTheBlock) {
+    TShownEditor e;
+    e.edit.SetText(kTable);
+    TRtEditText& t = e.edit.Text();
+    const auto pointIn = [&t](int32_t par, int32_t index) {
+        TParagraph* p = t.ParagraphByIndex(par);
+        const int32_t x = t.CharIndexToX(p, p->firstLine, index) + 1;
+        const int32_t y = p->firstLine->yPos + p->firstLine->height / 2 - t.VertScroll;
+        return QPoint(t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset));
+    };
+    // From the second cell of the first row to the first cell of the second.
+    e.Mouse(QEvent::MouseButtonPress, pointIn(1, 2));
+    e.Mouse(QEvent::MouseMove, pointIn(3, 2));
+    e.Mouse(QEvent::MouseButtonRelease, pointIn(3, 2));
+    ASSERT_TRUE(t.CellsMarked);
+    // The block's cells are painted selected; the third cell of the first row is not.
+    const QImage view = e.edit.Grab();
+    const QPoint carla = pointIn(2, 1);
+    const QPoint anna = pointIn(0, 1);
+    const QRgb marked = qRgb(gdi::RedOf(t.SelectionColor), gdi::GreenOf(t.SelectionColor), gdi::BlueOf(t.SelectionColor));
+    const auto markedIn = [&view, marked](QPoint at) {
+        int32_t count = 0;
+        for (int x = at.x(); x < at.x() + 30; ++x) {
+            for (int y = at.y() - 4; y < at.y() + 4; ++y) count += view.pixel(x, y) == marked ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(markedIn(anna), 100);
+    EXPECT_EQ(markedIn(carla), 0);
+    e.edit.Core().SetStyleBits(afsBold, true);
+    for (int32_t cell : {0, 1, 3, 4}) EXPECT_TRUE(AllBold(t, t.ParagraphByIndex(cell))) << cell;
+    for (int32_t other : {2, 5, 6}) EXPECT_FALSE(AnyBold(t, t.ParagraphByIndex(other))) << other;
+}
