@@ -23,11 +23,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct TRtfKeyword;
+struct TTextObj;
+class TRtObject;
 
 class TRtRtfReader : public TRtTextReader {
 public:
@@ -341,6 +344,8 @@ private:
     // readers is skipped.
     bool skipNextPicture_ = false;
     void EndEngineObject(TPictureRead& picture);
+    // A new reference for the object, or for the object of its name read before.
+    TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
     static constexpr size_t kMaxFileName = 1024;
     TPictureRead picture_;
     void BeginPicture();
@@ -379,6 +384,8 @@ private:
         TParagraph props;
         std::string name;
         int32_t basedOn = -1;   // the number of the style it is based on
+        int32_t basedOnNumber = -1;  // the same, kept after the chain is resolved
+        int32_t nextNumber = -1;     // \snext
         int32_t nameIndex = 0;  // the name's index in the text's style names
     };
     static constexpr size_t kMaxStyles = 1000;
@@ -389,10 +396,19 @@ private:
     bool styleIsParagraph_ = true;
     std::string styleText_;  // the text of the entry being read
     int32_t styleBasedOn_ = -1;
+    int32_t styleNext_ = -1;
     void BeginStyleSheet();
     void EndStyleEntry();
     // Resolves the based-on chains and adds the names to the text's style names.
     void EndStyleSheet();
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
+
+    // What differs from a paragraph's style, and the style sheet handed to
+    // the editor's style collection (RtRtfReaderStyleMarks.cpp).
+    void MarkStyleDifferences(TParagraph* first);
+    // The style sheet to the editor's style collection, when it has one.
+    void HandStylesToCollection(TParagraph* first);
+    void MarkParagraphDifferences(TParagraph& par, const TStyleDef& style);
+    uint32_t StyleDifferenceMarks(const TAttr& a, const TAttr& style) const;
 };

@@ -1,4 +1,5 @@
 #include "richtext/model/ModelFixtures.h"
+#include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -28,32 +29,6 @@
 #include <vector>
 
 namespace {
-
-struct TRtfText {
-    TRtRTFTextIo text;
-    TRtfText() {
-        RegisterRtFormatClasses();
-        text.Header().RichMode = true;
-        text.FreeAllParagraphs(true);
-        text.TextLoadFormat = text.TextSaveFormat = "RTF";
-    }
-    std::string Save() {
-        TMemoryStream out;
-        EXPECT_TRUE(text.SaveToStream(out));
-        return std::string(out.Bytes().begin(), out.Bytes().end());
-    }
-    void Load(const std::string& rtf) {
-        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-        ASSERT_TRUE(text.LoadFromStream(in));
-    }
-    void Format(int32_t par, int32_t from, int32_t to, const TAttr& attr) {
-        for (int32_t i = from; i < to; ++i) {
-            int32_t at = i;
-            TLine* line = TRtRTFText::LocateInParagraph(text.ParagraphByIndex(par), at);
-            text.PutAttr(line, at, attr);
-        }
-    }
-};
 
 TAttr RunAttr(uint8_t font, uint8_t size, uint32_t style = 0, uint8_t color = 0, uint8_t back = 0) {
     TAttr a;
