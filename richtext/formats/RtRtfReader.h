@@ -240,7 +240,9 @@ private:
     std::string tableName_;
     // The text that a naming destination collects, and its longest length.
     std::string* CollectedText(TDestination destination, size_t& limit);
-    int32_t cellFormat_ = -1;  // \wpcellfrm of the cell being read, -1 when none
+    // \wpcellfrm of the cell being read: the cell format number kept as the cell's value.
+    static constexpr int32_t kNoCellFormat = INT32_MIN;
+    int32_t cellFormat_ = kNoCellFormat;
     std::string cellName_;     // the name and comment of the cell being read
     std::string cellComment_;
     int32_t tableLeft_ = 0;

@@ -93,7 +93,7 @@ TKept Kept(TRtRTFText& text) {
             const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
             tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
             k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment + "|" +
-                                  std::to_string(p->extra->cellFlags));
+                                  std::to_string(p->extra->cellValue));
             k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
                                  tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
                                  table ? table->b : -1);
@@ -266,7 +266,7 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     t.GetParExtra(*t.ParagraphByIndex(1)).cellName = "A1; {x}";
     t.GetParExtra(*t.ParagraphByIndex(1)).cellComment = "Summe \\ Netto";
     t.GetParExtra(*t.ParagraphByIndex(6)).cellComment = "nur Kommentar";
-    t.GetParExtra(*t.ParagraphByIndex(6)).cellFlags = kCellTypingLocked | 1;
+    t.GetParExtra(*t.ParagraphByIndex(6)).cellValue = 241;  // the cell format number
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
