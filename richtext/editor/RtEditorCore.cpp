@@ -128,6 +128,7 @@ void TRtEditorCore::UpdateClientSize() {
     t.VisibleHeight = viewHeight_;
     t.VisibleLayoutWidth = t.UnscaleByZoom(viewWidth_);
     t.VisibleLayoutHeight = t.UnscaleByZoom(viewHeight_);
+    if (wordWrap_) t.Relayout(false);
     t.UpdatePageLayout(nullptr);
     t.ScrollToCursor();
     t.UpdateCaretPos();
@@ -384,6 +385,7 @@ void TRtEditorCore::SetEditBoxModes(uint8_t modes) {
     t.EditBoxModes = modes;
     t.InitEditBoxMode();
     SetScrollBars(scrollBars_);
+    if (bool(modes & rtemLimitTextWidth) != wordWrap_) SetWordWrap(!wordWrap_);
 }
 
 void TRtEditorCore::SetMaxLength(int32_t length) {
@@ -410,6 +412,7 @@ int32_t TRtEditorCore::ContentHeight() const {
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
     const TTextHeader& h = t.Header();
+    if (wordWrap_) return viewWidth_;
     return t.ScaleByZoom(t.LeftInset * 2 + h.LeftMarginPx + h.TextAreaWidthPx + h.RightMarginPx);
 }
 

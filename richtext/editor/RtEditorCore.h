@@ -151,6 +151,10 @@ public:
     // Edit-box modes (rtem... bits): a limited height and a text flowing on
     // to the next box exclude each other, the one switched on last wins.
     void SetEditBoxModes(uint8_t modes);
+    // On: lines wrap at the window's width (less the gaps beside the text)
+    // and the text never scrolls sideways; off: at the page's text width.
+    void SetWordWrap(bool on);
+    bool WordWrap() const { return wordWrap_; }
     uint8_t EditBoxModes() const { return text_->EditBoxModes; }
     // The most characters the text takes (paragraph ends count two); 0 is no limit.
     void SetMaxLength(int32_t length);
@@ -419,6 +423,7 @@ private:
     int32_t keptHorz_ = 0;
     TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
     bool applyingAutoZoom_ = false;
+    bool wordWrap_ = false;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
     TRtMouseShape shape_ = TRtMouseShape::Text;
