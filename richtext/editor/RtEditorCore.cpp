@@ -104,6 +104,7 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    flow_.reset();
     ReleaseDisplay();
     std::vector<TRtEditorCore*>& editors = EditorList();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
