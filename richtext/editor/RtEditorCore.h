@@ -224,6 +224,8 @@ public:
     // the point when nothing is selected.
     void RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
     bool Selecting() const { return selecting_; }
+    // A drag that selects ends without a release (the release went elsewhere).
+    void EndMouseSelecting() { selecting_ = false; }
     bool ResizingColumn() const { return resizing_; }
     TRtMouseShape MouseShape() const { return shape_; }
     // A single click on a link fires OnHyperLink (else a double click does).
