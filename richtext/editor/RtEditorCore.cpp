@@ -908,7 +908,7 @@ void TRtEditorCore::SetSelText(const std::string& text) {
 
 void TRtEditorCore::InsertText(const std::string& text) {
     if (Updating()) {
-        text_->InputString(text);
+        InsertWhileUpdating(text, true);
         return;
     }
     if (!CanEdit()) return;

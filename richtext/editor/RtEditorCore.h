@@ -268,8 +268,21 @@ public:
     void SetText(const std::string& text);
     std::string GetSelText();
     void SetSelText(const std::string& text);
-    // Inserts at the cursor through the typing engine, with undo.
+    // Inserts at the cursor through the typing engine, with undo. Under
+    // BeginUpdate it writes straight into the text (a string without CR, form
+    // feed or DEL as one piece in place of the selection): no undo, no change
+    // event, no repaint.
     void InsertText(const std::string& text);
+    // The same for a zero-terminated string; under BeginUpdate the selection stays.
+    void InsertPChar(const char* chars);
+    // A table row built from the record after the cursor paragraph; false
+    // without cells or when the text may not be changed.
+    bool ApplyRowRecord(int32_t cellCount, TRtRowCell* cells);
+    // Background and text colour of selected text.
+    void SetHighLightColor(gdi::Color color);
+    gdi::Color HighLightColor() const { return text_->SelectionColor; }
+    void SetHighLightTextColor(gdi::Color color);
+    gdi::Color HighLightTextColor() const { return text_->SelectionTextColor; }
     void ClearSelection();
     void Clear() override;
     std::string TextSaveFormat() const { return text_->TextSaveFormat; }
@@ -473,6 +486,7 @@ private:
     int32_t lastPaintedBottom_ = 0;
     void EndFlow();
     void RefuseScreenResMode(bool fine) const;
+    void InsertWhileUpdating(const std::string& text, bool replaceSelection);
     int32_t PaintLineRun(int32_t first, int32_t lineCount, int32_t maxHeight, int32_t y, bool paint);
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;

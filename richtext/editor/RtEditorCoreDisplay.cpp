@@ -83,3 +83,13 @@ void TRtEditorCore::SetWordWrap(bool on) {
     UpdateClientSize();
     ScrollAndRepaint();
 }
+
+void TRtEditorCore::SetHighLightColor(gdi::Color color) {
+    text_->SelectionColor = color;
+    Invalidate();
+}
+
+void TRtEditorCore::SetHighLightTextColor(gdi::Color color) {
+    text_->SelectionTextColor = color;
+    Invalidate();
+}
