@@ -1106,7 +1106,10 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
-    const int32_t pages = printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
+    // A text laid out at the fixed resolution keeps its layout on paper.
+    const int32_t pages = text_->ScreenResMode() == rm1440
+                              ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)
+                              : printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
     ReformatAll(true);
     return pages;
 }
