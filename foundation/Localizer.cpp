@@ -421,8 +421,12 @@ void TLocalizer::InstallQtTranslations() {
     auto qt = std::make_unique<QTranslator>();
     // Through the locale, so that a language Qt translates only in a regional
     // form finds it ("pt" -> qtbase_pt_BR).
-    if (qt->load(QLocale(QString::fromLatin1(qtName)), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Languages without a qtbase catalogue may still have the older all-in-one
+    // "qt" one (Swedish, Slovenian).
+    const QLocale locale(QString::fromLatin1(qtName));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        qt->load(locale, QStringLiteral("qt"), QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(qt.get());
         qtTranslator_ = std::move(qt);
     }
