@@ -183,8 +183,8 @@ public:
     // from line number start that fit into height. Answers the next start, 0
     // when the text ended (-1 for no such line). Without mode 2 first a
     // painting call lays out and gives back by itself. ERtEngineModeError in rm1440.
-    int32_t PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t mode, int32_t start, int32_t height, int32_t width,
-                              int32_t y);
+    int32_t PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t mode, int32_t start, int32_t height,
+                              int32_t width, int32_t y);
     // The bottom on the canvas of the last line those two painted (in their units).
     int32_t LastPaintedBottom() const { return lastPaintedBottom_; }
     // The component's name, for messages.

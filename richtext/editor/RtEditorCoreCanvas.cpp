@@ -25,7 +25,9 @@ void TRtEditorCore::SetScreenResMode(TRtScreenResMode mode) {
 }
 
 void TRtEditorCore::RefuseScreenResMode(bool fine) const {
-    if ((text_->ScreenResMode() == rm1440) == fine) throw ERtEngineModeError(GetEngineMessage(meWrongScreenmode) + Name);
+    if ((text_->ScreenResMode() == rm1440) == fine) {
+        throw ERtEngineModeError(GetEngineMessage(meWrongScreenmode) + Name);
+    }
 }
 
 // Paints (or only measures) lines from line number first with the first

@@ -189,6 +189,18 @@ bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printe
     return printer.BeginDoc();
 }
 
+int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+                                   const std::function<bool(int32_t page)>& printPage) {
+    int32_t output = 0;
+    for (const int32_t page : pages) {
+        if (aborted_ || printer.IsAborted()) break;
+        if (output > 0) printer.NewPage();
+        if (!printPage(page)) break;
+        ++output;
+    }
+    return output;
+}
+
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
     bool driverCopies = false;
     if (!StartJob(text, printer, driverCopies)) return 0;
@@ -206,13 +218,11 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
-        for (const int32_t page : PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies)) {
-            if (aborted_ || printer.IsAborted()) break;
-            if (output > 0) printer.NewPage();
-            text.PrintPage = page;
-            if (!PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob)) break;
-            ++output;
-        }
+        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
+                          [&](int32_t page) {
+                              text.PrintPage = page;
+                              return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
+                          });
     } catch (...) {
         printer.EndDoc();
         throw;
@@ -237,12 +247,10 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
                     page.bottom - caps.physicalOffsetY};
         }
         const int32_t pageCount = std::max(1, text.PageCount);
-        for (const int32_t number : PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies)) {
-            if (aborted_ || printer.IsAborted()) break;
-            if (output > 0) printer.NewPage();
-            if (!PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number)) break;
-            ++output;
-        }
+        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
+                          [&](int32_t number) {
+                              return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
+                          });
     } catch (...) {
         printer.EndDoc();
         throw;

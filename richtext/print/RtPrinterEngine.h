@@ -125,6 +125,10 @@ private:
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
     bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies);
+    // Prints the pages (1-based) one after another, a new sheet between them,
+    // until one is not printed or the job is aborted; answers how many were.
+    int32_t RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+                     const std::function<bool(int32_t page)>& printPage);
     static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom);
     bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
                      uint32_t what);

@@ -104,7 +104,9 @@ TEST(EditorCanvasPaint, TextFlowsIntoRectanglesOfAWidth) {
     // Rectangles 120 wide and 60 high side by side, until the text is used up.
     gdi::BitmapCanvas canvas(1200, 100, 96);
     EXPECT_EQ(core.PaintPageToCanvas(canvas, 0, 2, 0, 60, 120, 10), 0);
-    EXPECT_EQ(core.PaintPageToCanvas(canvas, 0, 0, 0, 60, 120, 10), core.PaintPageToCanvas(canvas, 0, 0, 0, 60, 120, 10));
+    const int32_t measured = core.PaintPageToCanvas(canvas, 0, 0, 0, 60, 120, 10);
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(core.PaintPageToCanvas(canvas, 0, 0, measured, 60, 120, 10), 2 * measured);  // lines of one height
     EXPECT_EQ(InkRows(canvas.bitmap().image()).first, -1);  // measuring paints nothing
     int32_t start = 0;
     int boxes = 0;
