@@ -419,10 +419,10 @@ void TRtEditorCore::SetMaxLength(int32_t length) {
 }
 
 void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
-    // A box of limited height never scrolls up and down.
+    // A box of limited height never scrolls up and down, nor sideways when its lines wrap at the window.
     if (text_->EditBoxModes & rtemLimitTextHeight) {
-        style = style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal ? TRtScrollStyle::ssHorizontal
-                                                                                         : TRtScrollStyle::ssNone;
+        const bool sideways = !wordWrap_ && (style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal);
+        style = sideways ? TRtScrollStyle::ssHorizontal : TRtScrollStyle::ssNone;
     }
     if (style == scrollBars_) return;
     scrollBars_ = style;
