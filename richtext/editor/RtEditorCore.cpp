@@ -104,6 +104,7 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    flow_.reset();
     ReleaseDisplay();
     std::vector<TRtEditorCore*>& editors = EditorList();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
@@ -128,6 +129,7 @@ void TRtEditorCore::UpdateClientSize() {
     t.VisibleHeight = viewHeight_;
     t.VisibleLayoutWidth = t.UnscaleByZoom(viewWidth_);
     t.VisibleLayoutHeight = t.UnscaleByZoom(viewHeight_);
+    if (wordWrap_) t.Relayout(false);
     t.UpdatePageLayout(nullptr);
     t.ScrollToCursor();
     t.UpdateCaretPos();
@@ -408,6 +410,7 @@ void TRtEditorCore::SetEditBoxModes(uint8_t modes) {
     t.EditBoxModes = modes;
     t.InitEditBoxMode();
     SetScrollBars(scrollBars_);
+    if (bool(modes & rtemLimitTextWidth) != wordWrap_) SetWordWrap(!wordWrap_);
 }
 
 void TRtEditorCore::SetMaxLength(int32_t length) {
@@ -416,10 +419,10 @@ void TRtEditorCore::SetMaxLength(int32_t length) {
 }
 
 void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
-    // A box of limited height never scrolls up and down.
+    // A box of limited height never scrolls up and down, nor sideways when its lines wrap at the window.
     if (text_->EditBoxModes & rtemLimitTextHeight) {
-        style = style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal ? TRtScrollStyle::ssHorizontal
-                                                                                         : TRtScrollStyle::ssNone;
+        const bool sideways = !wordWrap_ && (style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal);
+        style = sideways ? TRtScrollStyle::ssHorizontal : TRtScrollStyle::ssNone;
     }
     if (style == scrollBars_) return;
     scrollBars_ = style;
@@ -434,6 +437,7 @@ int32_t TRtEditorCore::ContentHeight() const {
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
     const TTextHeader& h = t.Header();
+    if (wordWrap_) return viewWidth_;
     return t.ScaleByZoom(t.LeftInset * 2 + h.LeftMarginPx + h.TextAreaWidthPx + h.RightMarginPx);
 }
 
@@ -928,7 +932,7 @@ void TRtEditorCore::SetSelText(const std::string& text) {
 
 void TRtEditorCore::InsertText(const std::string& text) {
     if (Updating()) {
-        text_->InputString(text);
+        InsertWhileUpdating(text, true);
         return;
     }
     if (!CanEdit()) return;
@@ -1126,7 +1130,10 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
-    const int32_t pages = printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
+    // A text laid out at the fixed resolution keeps its layout on paper.
+    const int32_t pages = text_->ScreenResMode() == rm1440
+                              ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)
+                              : printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
     ReformatAll(true);
     return pages;
 }

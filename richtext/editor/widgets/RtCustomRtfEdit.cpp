@@ -245,10 +245,28 @@ void TRtCustomRtfEdit::ShowMouseShape() {
     }
 }
 
+template <typename Handler> void TRtCustomRtfEdit::RunMouseHandler(Handler&& handler) {
+    inMouseHandler_ = true;
+    try {
+        handler();
+    } catch (...) {
+        inMouseHandler_ = false;
+        throw;
+    }
+    inMouseHandler_ = false;
+    if (focusLostInHandler_) SettleAfterFocusLoss();
+}
+
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
+    if (mouseSuppressed_) return;
+    if (swallowNextPress_) {
+        swallowNextPress_ = false;
+        TakeFocus();
+        return;
+    }
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
-        core_.RightMouseDown(p.x(), p.y(), event->modifiers());
+        RunMouseHandler([&] { core_.RightMouseDown(p.x(), p.y(), event->modifiers()); });
         return;
     }
     if (event->button() != Qt::LeftButton) return;
@@ -264,16 +282,22 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
         TakeFocus();
         return;
     }
-    core_.MouseDown(p.x(), p.y(), shift, false);
+    RunMouseHandler([&] { core_.MouseDown(p.x(), p.y(), shift, false); });
 }
 
 void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
+    if (swallowNextPress_) {
+        swallowNextPress_ = false;
+        TakeFocus();
+        return;
+    }
     const QPoint p = event->position().toPoint();
-    core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, true);
+    RunMouseHandler([&] { core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, true); });
 }
 
 void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
+    if (mouseSuppressed_) return;
     const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         if ((p - dragStart_).manhattanLength() > 6) {
@@ -288,14 +312,14 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
     const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         // No drag after all: the press counts where it happened, in window pixels.
         dragCandidate_ = false;
         core_.MouseDown(dragStart_.x(), dragStart_.y(), false, false);
     }
-    core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    RunMouseHandler([&] { core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier); });
     ShowMouseShape();
     core_.CanPaste();
 }
@@ -410,6 +434,7 @@ void TRtCustomRtfEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TRtCustomRtfEdit::focusOutEvent(QFocusEvent* event) {
+    if (inMouseHandler_) focusLostInHandler_ = true;
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
     viewport()->update();
