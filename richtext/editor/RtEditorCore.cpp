@@ -31,11 +31,11 @@ constexpr uint32_t kDefaultEditOptions =
 bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
 
 // Plain text from another program: line ends become paragraph ends (CR).
-std::string PlainBytesFrom(const QString& text) {
+QString PlainTextFrom(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return UnicodeToAnsi(t);
+    return t;
 }
 
 // The character at the cursor: CR at the end of the paragraph.
@@ -623,6 +623,50 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
     for (const char ch : chars) TypeOne(ch, false);
 }
 
+void TRtEditorCore::TypeText(std::u16string_view text) {
+    for (const char16_t ch : text) {
+        if (ch < 32 || ch == 127) {
+            TypeOne(char(ch), false);
+        } else {
+            TypeCharacter(ch);
+        }
+    }
+}
+
+void TRtEditorCore::TypeCharacter(char16_t ch) {
+    TRtEditText& t = *text_;
+    const uint8_t own = t.CurrentAttr.font;
+    int32_t font = own;
+    uint8_t byte = 0;
+    if (!t.Header().PlaceCharacter(own, ch, font, byte)) return;
+    t.CurrentAttr.font = uint8_t(font);
+    TypeOne(char(byte), false);
+    t.CurrentAttr.font = own;
+}
+
+void TRtEditorCore::InputWide(std::u16string_view text) {
+    TRtEditText& t = *text_;
+    const uint8_t own = t.CurrentAttr.font;
+    std::string run;
+    int32_t runFont = own;
+    const auto putRun = [&] {
+        t.CurrentAttr.font = uint8_t(runFont);
+        if (!run.empty()) t.InputString(run);
+        run.clear();
+    };
+    for (const char16_t ch : text) {
+        int32_t font = own;
+        uint8_t byte = uint8_t(ch);
+        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
+        if (!kept) continue;
+        if (font != runFont) putRun();
+        runFont = font;
+        run += char(byte);
+    }
+    putRun();
+    t.CurrentAttr.font = own;
+}
+
 void TRtEditorCore::TypeOne(char ch, bool shift) {
     TRtEditText& t = *text_;
     if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
@@ -1147,13 +1191,17 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
            data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText();
 }
 
-bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format) {
+bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
     const char following = CharAtCursor(t);
     TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, kUndoKindPaste);
-    TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    t.LoadFromStream(stream);
+    if (wide.empty()) {
+        TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        t.LoadFromStream(stream);
+    } else {
+        InputWide(wide);
+    }
     if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !bytes.empty()) {
         const std::string plain = format == "ANSI" ? bytes : std::string();
         const char last = plain.empty() ? ' ' : plain.back();
@@ -1168,6 +1216,7 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     CanEdit();
     std::string bytes;
     std::string format;
+    std::u16string wide;
     if (!(ClipboardOptions & rtcoDontPasteRTF)) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
@@ -1179,8 +1228,11 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         }
     }
     if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()) {
-        bytes = PlainBytesFrom(data.text());
+        const QString plain = PlainTextFrom(data.text());
+        bytes = UnicodeToAnsi(plain);
         format = "ANSI";
+        // Characters beyond Windows-1252 go in fonts whose charsets hold them.
+        if (!IsAnsiRepresentable(plain)) wide = QStringToWide(plain);
     }
     if (format.empty() || bytes.empty()) return false;
     uint8_t keep = 0;
@@ -1190,7 +1242,7 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
     return ChangeAsOneStep([&] {
         t.DeleteSelection();
-        return ReadAtCursor(bytes, format);
+        return ReadAtCursor(bytes, format, wide);
     });
 }
 
