@@ -1,9 +1,10 @@
-// zorbit-rtf-edit [file.rtf] [--screenshot picture.png]: the rich-text
+// zorbit-rtf-edit [file.rtf] [--page-view] [--screenshot picture.png]: the rich-text
 // component in a window, with its file commands (new, open, save, save as,
 // close), printer set-up and print window, bold, italic, underline, a zoom
 // choice, a table-size picker and the edit actions, so that the component
 // can be tried before the text dialogs use it. With --screenshot the window
-// is saved as a picture once it is shown, and the tool ends.
+// is saved as a picture once it is shown, and the tool ends; --page-view
+// shows the text on its pages.
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--screenshot") && i + 1 < args.size()) {
             screenshot = args[++i];
+        } else if (args[i] == QStringLiteral("--page-view")) {
+            window.Edit()->Core().SetLayoutMode(rtlayFullLayout);
         } else {
             window.Load(args[i]);
         }

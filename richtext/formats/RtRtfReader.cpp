@@ -93,6 +93,7 @@ void TRtRtfReader::ResetRead() {
     styleSheetDepth_ = 0;
     styleText_.clear();
     styleBasedOn_ = -1;
+    styleNext_ = -1;
     infoName_.clear();
     infoValue_.clear();
     bookmarkName_.clear();
@@ -242,6 +243,8 @@ void TRtRtfReader::ReadControlWord() {
 void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, bool hasValue) {
     const bool ignorable = IgnorableNext;
     IgnorableNext = false;
+    // Only a picture right after an engine object repeats it.
+    if (word != "pict") skipNextPicture_ = false;
     if (word == "bin") {
         SkipBinary(hasValue ? value : 0);
         return;
@@ -950,6 +953,8 @@ void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {
     try {
         TRtTextReader::Read(stream, first);
         FinishRead();
+        MarkStyleDifferences(first);
+        HandStylesToCollection(first);
     } catch (...) {
         if (Result == 0 || Result == 3) Result = 5;
         DropHeaderFooter();

@@ -23,11 +23,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct TRtfKeyword;
+struct TTextObj;
+class TRtObject;
 
 class TRtRtfReader : public TRtTextReader {
 public:
@@ -232,7 +235,9 @@ private:
     std::string tableName_;
     // The text that a naming destination collects, and its longest length.
     std::string* CollectedText(TDestination destination, size_t& limit);
-    int32_t cellFormat_ = -1;  // \wpcellfrm of the cell being read, -1 when none
+    // \wpcellfrm of the cell being read: the cell format number kept as the cell's value.
+    static constexpr int32_t kNoCellFormat = INT32_MIN;
+    int32_t cellFormat_ = kNoCellFormat;
     std::string cellName_;     // the name and comment of the cell being read
     std::string cellComment_;
     int32_t tableLeft_ = 0;
@@ -336,6 +341,8 @@ private:
     // readers is skipped.
     bool skipNextPicture_ = false;
     void EndEngineObject(TPictureRead& picture);
+    // A new reference for the object, or for the object of its name read before.
+    TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
     static constexpr size_t kMaxFileName = 1024;
     TPictureRead picture_;
     void BeginPicture();
@@ -374,6 +381,8 @@ private:
         TParagraph props;
         std::string name;
         int32_t basedOn = -1;   // the number of the style it is based on
+        int32_t basedOnNumber = -1;  // the same, kept after the chain is resolved
+        int32_t nextNumber = -1;     // \snext
         int32_t nameIndex = 0;  // the name's index in the text's style names
     };
     static constexpr size_t kMaxStyles = 1000;
@@ -384,10 +393,19 @@ private:
     bool styleIsParagraph_ = true;
     std::string styleText_;  // the text of the entry being read
     int32_t styleBasedOn_ = -1;
+    int32_t styleNext_ = -1;
     void BeginStyleSheet();
     void EndStyleEntry();
     // Resolves the based-on chains and adds the names to the text's style names.
     void EndStyleSheet();
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
+
+    // What differs from a paragraph's style, and the style sheet handed to
+    // the editor's style collection (RtRtfReaderStyleMarks.cpp).
+    void MarkStyleDifferences(TParagraph* first);
+    // The style sheet to the editor's style collection, when it has one.
+    void HandStylesToCollection(TParagraph* first);
+    void MarkParagraphDifferences(TParagraph& par, const TStyleDef& style);
+    uint32_t StyleDifferenceMarks(const TAttr& a, const TAttr& style) const;
 };

@@ -276,6 +276,7 @@ void TRtRtfReader::BeginStyleSheet() {
     styleIsParagraph_ = true;
     styleText_.clear();
     styleBasedOn_ = -1;
+    styleNext_ = -1;
 }
 
 namespace {
@@ -300,11 +301,14 @@ void TRtRtfReader::EndStyleEntry() {
         def.props = State.props;
         def.name = StyleEntryName(styleText_, kMaxStyleName);
         def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
+        def.basedOnNumber = def.basedOn;
+        def.nextNumber = styleNext_;
     }
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();
     styleBasedOn_ = -1;
+    styleNext_ = -1;
 }
 
 void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
@@ -386,6 +390,9 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             p.shadingPercent = style.shadingPercent;
             if (style.tabs) p.tabs = style.tabs;
             p.flags |= style.flags & (pfKeepTogether | pfMultSpacing);
+        } else if (value != 0) {
+            // A number the style sheet does not define marks a contents entry.
+            State.props.flags |= pfContentsEntry;
         }
         return true;
     case 98:  // cs
@@ -398,8 +405,10 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
     case 94:  // sbasedon
         if (inSheet) styleBasedOn_ = value;
         return true;
-    case 93:  // additive, snext
-    case 95: return true;
+    case 95:  // snext
+        if (inSheet) styleNext_ = value;
+        return true;
+    case 93: return true;  // additive
     default: return false;
     }
 }

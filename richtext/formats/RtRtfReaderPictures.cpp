@@ -1,6 +1,7 @@
 // TRtRtfReader: pictures.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -90,6 +91,21 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
     StoreWithAttr(kObjectChar, attr);
 }
 
+TTextObj* TRtRtfReader::ReferenceForObject(std::unique_ptr<TRtObject> object) {
+    TRtObjReferenceList& refs = Text->ObjRefs();
+    // An object of a name already in the text is that object again.
+    const auto sameName = [&object](const std::string& other) { return SameTextAscii(other, object->ObjName); };
+    for (TRtListItem* i = refs.FirstItem(); i && !object->ObjName.empty(); i = i->next) {
+        TTextObj& other = static_cast<TRtObjReferenceItem*>(i)->obj;
+        const auto* known = dynamic_cast<const TRtObject*>(other.object);
+        if (!known || !sameName(known->ObjName)) continue;
+        TTextObj* shared = refs.AddObject(nullptr);
+        shared->object = other.object;
+        return shared;
+    }
+    return refs.AddObject(object.release());
+}
+
 void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
     if (picture.bytes.empty() || picture.tooLarge || !Text->IsAttrMode()) return;
     TMemoryStream stream(std::move(picture.bytes));
@@ -103,7 +119,7 @@ void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
     // The size stored with the object, not one it takes from the page.
     if (object->WidthTwips > 0) width = object->WidthTwips;
     if (object->HeightTwips > 0) height = object->HeightTwips;
-    TTextObj* reference = Text->ObjRefs().AddObject(object.release());
+    TTextObj* reference = ReferenceForObject(std::move(object));
     reference->width = std::clamp(width, 0, kMaxPictureTwips);
     reference->height = std::clamp(height, 0, kMaxPictureTwips);
     reference->kind = picture.anchor == 1 ? tokParRelative : picture.anchor == 2 ? tokPageRelative : tokInFlow;

@@ -54,7 +54,7 @@ void TRtRtfReader::ResetTables() {
     tableName_.clear();
     cellName_.clear();
     cellComment_.clear();
-    cellFormat_ = -1;
+    cellFormat_ = kNoCellFormat;
     tableLeft_ = tableRight_ = 0;
     lastCell_ = nullptr;
     rowEndedLast_ = false;
@@ -225,8 +225,8 @@ void TRtRtfReader::EndCell() {
     extra.tableId = tableId_;
     extra.cellName = std::move(cellName_);
     extra.cellComment = std::move(cellComment_);
-    if (cellFormat_ >= 0) extra.cellFlags = uint8_t(cellFormat_);
-    cellFormat_ = -1;
+    if (cellFormat_ != kNoCellFormat) extra.cellValue = cellFormat_;
+    cellFormat_ = kNoCellFormat;
     cellName_.clear();
     cellComment_.clear();
     lastCell_ = Par;
@@ -279,7 +279,7 @@ bool TRtRtfReader::TableAction(int32_t action, int32_t value) {
     case 80:
     case 81: ShadingAction(action, value); break;
     case 45: StartRowDefinition(); break;
-    case 121: cellFormat_ = std::clamp(value, 0, 255); break;
+    case 121: cellFormat_ = value; break;
     case 46: AddCellEdge(value); break;
     case 47: EndRow(); break;
     case 48: EndCell(); break;

@@ -303,13 +303,16 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
         throw;
     }
     item.SetLocked(0);
-    // Every paragraph ends with "\par", the last one too (a table ends with its row).
+    // Every paragraph ends with "\par", the last one too (a table ends with its row);
+    // RTF code and fields still open end before it.
+    std::string fields;
+    CloseAllFields(fields);
     std::string close(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
     rowOpen_ = false;
     writtenTableId_ = 0;
     if (result == 0 && last && !last->IsCell()) close = "\\par" + close;
-    if (result == 0) result = Put(close + "}\r\n");
+    if (result == 0) result = Put(fields + close + "}\r\n");
     return result;
 }
 

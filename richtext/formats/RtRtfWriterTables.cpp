@@ -123,5 +123,5 @@ void TRtRTFWriter::AppendCellNames(std::string& out) const {
     appendGroup("{\\*\\wpcellname{", Par->extra->cellName);
     appendGroup("{\\*\\wpcellcom{", Par->extra->cellComment);
     // The merge count and the typing lock.
-    if (Par->extra->cellFlags) AppendWord(out, "\\wpcellfrm", Par->extra->cellFlags);
+    if (Par->extra->cellValue) AppendWord(out, "\\wpcellfrm", Par->extra->cellValue);
 }

@@ -143,7 +143,12 @@ public:
     void InsertRowBelow(TParagraph* cell);
 
     // ================= line metrics (RtRTFTextIoMetrics.cpp)
+    // Where the text's left edge lies (layout pixels, without the scroll
+    // offset): every x of a line starts from here.
+    virtual int32_t TextLeft() const { return LeftOffset; }
     int32_t GetParLeft(const TParagraph* par, bool withoutBorder = false);
+    // The least room between a double border and the text, in pixels of a resolution (0 for other borders).
+    int32_t DoubleBorderRoom(const TParagraph* par, int32_t resolution) const;
     int32_t GetParRight(const TParagraph* par, bool withoutBorder = false);
     int32_t GetIndentPixels(const TParagraph* par, const TLine* line) const;
     int32_t GetRightIndentPixels(TParagraph* par) const;

@@ -27,31 +27,43 @@ uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 6553
 int32_t TRtRTFTextIo::BorderSpacing(const TParagraph* par, bool withoutBorder) {
     LastBorderSpacing = 0;
     if (par && par->border.spacing) LastBorderSpacing = MulDiv(par->border.spacing * 72, Header().LayoutResX, 1440);
+    if (par && (par->border.flags & (bfBox | bfLeft | bfRight))) {
+        LastBorderSpacing = std::max(LastBorderSpacing, DoubleBorderRoom(par, Header().LayoutResX));
+    }
     const bool counts = par && !withoutBorder && ((par->border.flags & bfOn) || par->IsCell());
     return counts ? LastBorderSpacing : 0;
 }
 
+// A double border's inner line lies two line widths inside the edge: the
+// text stays two points clear of it, whatever spacing the paragraph asks.
+int32_t TRtRTFTextIo::DoubleBorderRoom(const TParagraph* par, int32_t resolution) const {
+    const TBorderBlock& border = par->border;
+    if (!(border.flags & bfOn) || !(border.flags & bfDouble)) return 0;
+    const int32_t line = std::max(MulDiv(border.width ? border.width : 15, resolution, 1440), 1);
+    return 3 * line + MulDiv(40, resolution, 1440);
+}
+
 int32_t TRtRTFTextIo::GetParLeft(const TParagraph* par, bool withoutBorder) {
-    int32_t x = LeftOffset + HorzScroll;
+    int32_t x = TextLeft() + HorzScroll;
     if (par && par->IsCell() && par->extra) {
         int32_t a = 0;
         int32_t b = 0;
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         const int64_t twips = int64_t(TextWidthTwips() - a - b) * par->extra->start / kRowWidth + a;
-        x = std::max(0, PixelsX(int32_t(twips)) + LeftOffset + (Printing ? 0 : HorzScroll));
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
     }
     return x + BorderSpacing(par, withoutBorder);
 }
 
 int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
-    int32_t x = LeftOffset + HorzScroll + TextAreaWidth();
+    int32_t x = TextLeft() + HorzScroll + TextAreaWidth();
     if (par && par->IsCell() && par->extra) {
         int32_t a = 0;
         int32_t b = 0;
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         int64_t twips = int64_t(TextWidthTwips() - a - b) * (par->extra->start + par->extra->width) / kRowWidth + a;
         if (!withoutBorder) twips -= CellMargin;
-        x = std::max(0, PixelsX(int32_t(twips)) + LeftOffset + (Printing ? 0 : HorzScroll));
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
     }
     return x + BorderSpacing(par, withoutBorder);
 }
@@ -103,7 +115,7 @@ bool TRtRTFTextIo::GetWrapAroundOffset(TParagraph* par, int32_t y, int32_t* righ
                     const int32_t twips = ref->x + ref->width - par->leftIndent + 50;
                     if (twips > 0) leftSpace = std::max(leftSpace, MulDiv(twips, resX, 1440));
                 } else if (rightLimit) {
-                    *rightLimit = std::min(*rightLimit, HorzScroll + MulDiv(ref->x - 50, resX, 1440));
+                    *rightLimit = std::min(*rightLimit, TextLeft() + HorzScroll + MulDiv(ref->x - 50, resX, 1440));
                 }
             }
         }
@@ -128,7 +140,7 @@ void TRtRTFTextIo::GetCellRect(const TParagraph* par, int32_t& x, int32_t& width
     const TTextHeader& h = Header();
     const int32_t displayRes = h.DisplayResX > 0 ? h.DisplayResX : 96;
     if (!par || !par->IsCell() || !par->extra) {
-        x = LeftOffset;
+        x = TextLeft();
         width = MulDiv(TextWidthTwips(), displayRes, 1440);
         return;
     }
@@ -141,7 +153,7 @@ void TRtRTFTextIo::GetCellRect(const TParagraph* par, int32_t& x, int32_t& width
     const int64_t start = par->extra->start * avail / kRowWidth;
     const int64_t end = avail * (par->extra->start + par->extra->width) / kRowWidth;
     width = MulDiv(int32_t(end - start), displayRes, 1440);
-    x = MulDiv(int32_t(start + a + scrollTwips), displayRes, 1440) + LeftOffset - (Printing ? 0 : HorzScroll);
+    x = MulDiv(int32_t(start + a + scrollTwips), displayRes, 1440) + TextLeft() - (Printing ? 0 : HorzScroll);
 }
 
 // ---- tab stops
@@ -372,8 +384,10 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
         height = std::max(0, height + PixelsY(lonelyCell ? par->spaceBefore : par->spaceAfter));
     }
     const TBorderBlock& border = par->border;
-    if (border.spacing && (border.flags & bfOn) && (par->IsCell() || line->prev || line->next || line->Length())) {
-        const int32_t b = MulDiv(border.spacing * 72, Header().LayoutResY, 1440);
+    const int32_t doubleRoom = DoubleBorderRoom(par, Header().LayoutResY);
+    if ((border.spacing || doubleRoom) && (border.flags & bfOn) &&
+        (par->IsCell() || line->prev || line->next || line->Length())) {
+        const int32_t b = std::max(MulDiv(border.spacing * 72, Header().LayoutResY, 1440), doubleRoom);
         const auto differs = [&](const TParagraph* other) {
             return (other->border.flags & ~bfLastOfRun) != (border.flags & ~bfLastOfRun);
         };

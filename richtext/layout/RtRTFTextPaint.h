@@ -158,6 +158,9 @@ public:
     // Zero or less, or the current zoom, changes nothing.
     void SetZooming(int32_t percent);
     void SetDrawModes(uint32_t flags);
+    // In the page views that show the left margin the text starts at the
+    // margin of a page drawn EditorPageGap right of the window's inset.
+    int32_t TextLeft() const override;
     // rm1440 lays the text out at 1440 units per inch; rmNormal returns to
     // the layout the text had before. The window keeps its size in pixels.
     void SetScreenResMode(TRtScreenResMode mode);

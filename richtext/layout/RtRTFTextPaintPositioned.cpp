@@ -43,7 +43,7 @@ gdi::Rect TRtRTFTextPaint::PositionedObjectRect(const TTextObj* reference, TPara
         anchor = at.par;
     }
     if (!anchor->firstLine || HiddenParagraph(anchor)) return {};
-    const int32_t x = LeftInset + LeftOffset + HorzScroll + PixelsX(reference->x);
+    const int32_t x = LeftInset + TextLeft() + HorzScroll + PixelsX(reference->x);
     const int32_t y = TopInset + anchor->firstLine->yPos - VertScroll + PixelsY(reference->y);
     return {x, y, x + PixelsX(reference->width), y + PixelsY(reference->height)};
 }
@@ -54,7 +54,7 @@ gdi::Point TRtRTFTextPaint::PositionedOffsetAt(const TTextObj* reference, int32_
         return {reference ? reference->x : 0, reference ? reference->y : 0};
     }
     const TTextHeader& h = Header();
-    const int32_t left = LeftInset + LeftOffset + HorzScroll;
+    const int32_t left = LeftInset + TextLeft() + HorzScroll;
     const int32_t top = TopInset + at.par->firstLine->yPos - VertScroll;
     return {MulDiv(x - left, 1440, std::max(1, h.LayoutResX)), MulDiv(y - top, 1440, std::max(1, h.LayoutResY))};
 }

@@ -113,7 +113,7 @@ void TRtRTFTextPaint::FinishVerticalScroll(int32_t before) {
 }
 
 int32_t TRtRTFTextPaint::TextRightEnd() const {
-    return LeftOffset + HorzScroll + TextAreaWidth() + EditorPageGap;
+    return TextLeft() + HorzScroll + TextAreaWidth() + EditorPageGap;
 }
 
 void TRtRTFTextPaint::ScrollRight(int32_t dx) {

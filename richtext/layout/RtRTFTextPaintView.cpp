@@ -13,6 +13,11 @@ int32_t TRtRTFTextPaint::MarginOnScreen(int32_t twips) const {
     return int32_t(int64_t(twips) * ScreenResolution * Zoom / 144000);
 }
 
+int32_t TRtRTFTextPaint::TextLeft() const {
+    if (Printing || !(LayoutFlags & lyShowLeftMargin)) return LeftOffset;
+    return LeftOffset + EditorPageGap + Header().LeftMarginPx;
+}
+
 // Beside a page margin that the view hides only the page gap stays free.
 int32_t TRtRTFTextPaint::GapBeside(bool marginShown, int32_t marginTwips) const {
     const int32_t gap = ScaleByZoom(EditorPageGap);

@@ -15,6 +15,8 @@ class TRtRTFText;
 class TRtObjectBase;
 class TRtObjectField;
 class TRtCustomStyleCollection;
+struct TParagraph;
+struct TRtReadParagraphStyle;
 
 class TRtCustomRtfEditClass {
 public:
@@ -68,6 +70,11 @@ public:
     // The collection written to and read from a stream (undo kind 17).
     virtual void WriteToStream(TStream& stream) = 0;
     virtual void ReadFromStream(TStream& stream) = 0;
+    // A style read from a file's style sheet; overwrite: it replaces the
+    // attributes of a style of the same name.
+    virtual void AddReadStyle(const TRtReadParagraphStyle& style, bool overwrite) {}
+    // Gives a paragraph that names a style the style's properties.
+    virtual void ApplyStyleTo(TRtRTFText& text, TParagraph& par) {}
 
 private:
     std::vector<TRtCustomRtfEditClass*> editors_;

@@ -1,4 +1,5 @@
 #include "richtext/model/ModelFixtures.h"
+#include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Stream.h"
@@ -29,32 +30,6 @@
 #include <vector>
 
 namespace {
-
-struct TRtfText {
-    TRtRTFTextIo text;
-    TRtfText() {
-        RegisterRtFormatClasses();
-        text.Header().RichMode = true;
-        text.FreeAllParagraphs(true);
-        text.TextLoadFormat = text.TextSaveFormat = "RTF";
-    }
-    std::string Save() {
-        TMemoryStream out;
-        EXPECT_TRUE(text.SaveToStream(out));
-        return std::string(out.Bytes().begin(), out.Bytes().end());
-    }
-    void Load(const std::string& rtf) {
-        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-        ASSERT_TRUE(text.LoadFromStream(in));
-    }
-    void Format(int32_t par, int32_t from, int32_t to, const TAttr& attr) {
-        for (int32_t i = from; i < to; ++i) {
-            int32_t at = i;
-            TLine* line = TRtRTFText::LocateInParagraph(text.ParagraphByIndex(par), at);
-            text.PutAttr(line, at, attr);
-        }
-    }
-};
 
 TAttr RunAttr(uint8_t font, uint8_t size, uint32_t style = 0, uint8_t color = 0, uint8_t back = 0) {
     TAttr a;
@@ -119,7 +94,7 @@ TKept Kept(TRtRTFText& text) {
             const TRtTableItem* table = text.Tables().GetTableData(int32_t(p->extra->tableId));
             tableNumbers.emplace(p->extra->tableId, int(tableNumbers.size()));
             k.cellNames.push_back(p->extra->cellName + "|" + p->extra->cellComment + "|" +
-                                  std::to_string(p->extra->cellFlags));
+                                  std::to_string(p->extra->cellValue));
             k.cells.emplace_back(p->flags & kCellFlags, p->extra->start, p->extra->width,
                                  tableNumbers[p->extra->tableId], table ? table->name : "?", table ? table->a : -1,
                                  table ? table->b : -1);
@@ -292,7 +267,7 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
     t.GetParExtra(*t.ParagraphByIndex(1)).cellName = "A1; {x}";
     t.GetParExtra(*t.ParagraphByIndex(1)).cellComment = "Summe \\ Netto";
     t.GetParExtra(*t.ParagraphByIndex(6)).cellComment = "nur Kommentar";
-    t.GetParExtra(*t.ParagraphByIndex(6)).cellFlags = kCellTypingLocked | 1;
+    t.GetParExtra(*t.ParagraphByIndex(6)).cellValue = 241;  // the cell format number
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",

@@ -4,6 +4,7 @@
 #include "LayoutFixtures.h"
 
 #include "richtext/layout/RtRTFTextInput.h"
+#include "richtext/model/NullRtfEdit.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/TextOptions.h"
 
@@ -174,20 +175,11 @@ TEST(EditField, AFieldGoesOnAcrossAWrappedLine) {
 namespace {
 
 // An edit box that only records what another box handed over to it.
-class THandOverBox : public TRtCustomRtfEditClass {
+class THandOverBox : public TNullRtfEdit {
 public:
     void InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) override {
         calls.push_back({toEnd, index, ch});
     }
-    void SaveToStreamAndClear(bool, TStream&) override {}
-    bool ExecuteCommand(int32_t) override { return false; }
-    void DoChangePageSize() override {}
-    bool ExecuteValueCommand(int32_t, int32_t) override { return false; }
-    void SaveToStream(TStream&) override {}
-    void UpdateClientSize() override {}
-    void Clear() override {}
-    TTextHeader* GetHeader() override { return nullptr; }
-    TRtRTFText* GetTextInput() override { return nullptr; }
     struct TCall {
         bool toEnd;
         int32_t index;

@@ -1,5 +1,8 @@
 #include "LayoutFixtures.h"
 
+#include "foundation/Rounding.h"
+#include "richtext/model/RtRTFNumberingStyle.h"
+
 #include <gtest/gtest.h>
 
 using Lines = std::vector<std::string>;
@@ -220,4 +223,39 @@ TEST(LineBreak, NoWrapParagraphNeverBreaksForWidth) {
     t.Par(0)->flags |= pfNoWrap;
     t.Layout();
     EXPECT_EQ(LinesOf(t.Par(0)).size(), 1u);
+}
+
+// The painter gives a number at least its own width before the text; the
+// first line breaks with that room kept, also where the number is wider
+// than its hanging indent.
+TEST(LineBreak, AWideListNumberShortensTheFirstLine) {
+    TLaidOutText t;
+    t.SetWidthInChars(40);
+    t.Fill({std::string(45, 'w'), std::string(45, 'w')});
+    TRtRTFNumberingStyle& list = t.text.NumberStyles().Add();
+    list.Style = rt_1;
+    list.TextB = "Nr. ";
+    list.TextA = ":";
+    for (const int32_t indent : {40, 360}) {  // narrower and wider than "Nr. 1:"
+        SCOPED_TRACE(indent);
+        list.Indent = indent;
+        for (int32_t p = 0; p < 2; ++p) {
+            t.Par(p)->numberStyle = int16_t(list.Number);
+            t.Par(p)->leftIndent = indent;
+            t.Par(p)->firstIndent = -indent;
+            t.Par(p)->MarkChanged();
+        }
+        t.text.UpdateNumbering();
+        t.Layout();
+        for (int32_t p = 0; p < 2; ++p) {
+            TParagraph* par = t.Par(p);
+            TLine* first = par->firstLine;
+            const int32_t numberWidth = 60;
+            EXPECT_EQ(t.text.CharIndexToX(par, first, 0) - t.text.GetParLeft(par),
+                      std::max(numberWidth, MulDiv(indent, t.text.Header().LayoutResX, 1440)));
+            EXPECT_LE(t.text.CharIndexToX(par, first, int32_t(first->Length())), t.text.GetParRight(par));
+            EXPECT_GE(t.text.CharIndexToX(par, first, int32_t(first->Length())), t.text.GetParRight(par) - 10)
+                << "the line is no shorter than it must be";
+        }
+    }
 }

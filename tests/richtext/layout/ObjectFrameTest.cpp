@@ -484,3 +484,29 @@ TEST(ObjectFrame, AFrameDraggedBelowTheWindowScrollsTheTextAndThePointerFollows)
     EXPECT_EQ(t.Frame().Bounds(), scrolled);
     t.Frame().Window = nullptr;
 }
+
+// In the page view the text stands at the page's margin, right of a gap: a
+// positioned object keeps its offset from the text there.
+TEST(ObjectFrame, APositionedObjectKeepsItsOffsetFromTheTextInThePageView) {
+    TFramedText t;
+    t.env->DeleteObjectRef(t.ref);
+    t.text.LayoutFlags = rtlayFullLayout;
+    t.text.WordWrap = false;
+    t.text.EditorPageGap = t.text.UnscaleByZoom(20);
+    auto* floating = new TRedBox();
+    TTextObj* ref = t.text.ObjRefs().AddObject(floating);
+    ref->kind = tokParRelative;
+    ref->x = 1440;
+    ref->width = 720;
+    ref->height = 480;
+    ref->wrap = 3;
+    t.Put(0, 0);
+    t.text.TypeObjectReference(*ref, false, false);
+    t.text.Reformat();
+    const QImage image = t.Paint();
+    TParagraph* first = t.text.ParagraphByIndex(0);
+    const int32_t textLeft = t.text.ScaleByZoom(t.text.LeftInset + t.text.CharIndexToX(first, first->firstLine, 0));
+    EXPECT_EQ(textLeft, t.text.ScaleByZoom(t.text.LeftInset + t.text.EditorPageGap + t.text.Header().LeftMarginPx));
+    EXPECT_EQ(RedBox(image).left(), textLeft + 96);
+    EXPECT_EQ(ToQRect(t.text.ObjectScreenRect(ref)), RedBox(image));
+}

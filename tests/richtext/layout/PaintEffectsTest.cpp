@@ -312,3 +312,35 @@ TEST(PaintEffects, FieldsShowTheirTextInTheirFrameAndWidenToIt) {
         }
     }
 }
+
+// Without border spacing the text still keeps clear of a double border's
+// inner lines: along a row through the first letter's stem, the outer line,
+// the inner line and the stem are three separate dark bands, and down the
+// stem the two top lines, the stem and the two bottom lines are five.
+TEST(PaintEffects, TextKeepsClearOfADoubleBorder) {
+    for (const int32_t zoom : {100, 300}) {
+        SCOPED_TRACE(zoom);
+        TBitmapText t({"", "bold text", ""}, zoom);
+        TParagraph* par = t.Par(1);
+        par->border.flags = bfOn | bfBox | bfDouble;
+        par->border.spacing = 0;
+        par->MarkChanged();
+        t.text.Reformat();
+        const QImage image = t.Paint();
+        const QRect box = t.LineBox(1);
+        const int32_t edge = t.Device({t.text.GetParLeft(par, true), 0, t.text.GetParLeft(par, true) + 1, 1}).left();
+        const int32_t row = t.BaselineRow(1) - 2 * zoom / 100;
+        EXPECT_EQ(DarkBands(image, row, edge, box.left() + 3 * zoom / 100, false), 3);
+        int32_t stem = box.left();
+        while (stem < box.right() && !Dark(image.pixel(stem, row))) ++stem;
+        const TLine* line = par->firstLine;
+        const QRect frame = t.Device({0, line->yPos - line->spaceAbove, 1, line->yPos + line->height + line->spaceBelow});
+        EXPECT_EQ(DarkBands(image, stem, frame.top() - 1, frame.bottom() + 1, true), 5);
+
+        // A single border keeps the text at the edge, as before.
+        par->border.flags = bfOn | bfBox;
+        par->MarkChanged();
+        t.text.Reformat();
+        EXPECT_EQ(t.text.GetParLeft(par), t.text.GetParLeft(par, true));
+    }
+}

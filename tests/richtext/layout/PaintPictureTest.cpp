@@ -26,7 +26,6 @@ QImage PaintSample(int32_t zoom, int32_t& selectedPixels) {
     BuildSample(text);
     const TTextHeader& h = text.Header();
     text.EditorPageGap = 120;  // layout pixels left of the page
-    text.LeftOffset = text.EditorPageGap + h.LeftMarginPx;
     text.Reformat();
     EXPECT_EQ(text.PageCount, 2);
     // From the second cell of the table's first row to the middle of the closing paragraph.

@@ -1,0 +1,74 @@
+// Typing into the editor's page views: the text stands at the page's left
+// margin, and what a keystroke paints is what a full repaint paints, and
+// what the next full layout keeps.
+#include "EditorFixture.h"
+
+#include "foundation/Stream.h"
+#include "support/Ink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(EditorPageView, TypedTextStandsAtTheMarginAsAFullRepaintPaintsIt) {
+    for (const uint16_t mode : {rtlayLayout, rtlayFullLayout}) {
+        SCOPED_TRACE(mode);
+        TShownEditor e;
+        e.edit.resize(700, 300);
+        QCoreApplication::processEvents();
+        TRtEditorCore& core = e.edit.Core();
+        core.SetZooming(50);
+        core.SetLayoutMode(mode);
+        e.Type(QStringLiteral("Pflaumenmus"));
+        e.Key(Qt::Key_Home);
+        e.Type(QStringLiteral("Feines "));
+        e.edit.clearFocus();  // no caret in the pictures
+        const QImage typed = e.edit.Grab();
+        EXPECT_EQ(e.Plain(), "Feines Pflaumenmus");
+
+        TRtEditText& t = e.edit.Text();
+        TParagraph* par = t.FirstPar();
+        const int pageLeft = t.ScaleByZoom(t.LeftInset + t.EditorPageGap);
+        const int textLeft = t.ScaleByZoom(t.LeftInset + t.EditorPageGap + t.Header().LeftMarginPx);
+        EXPECT_EQ(t.ScaleByZoom(t.LeftInset + t.CharIndexToX(par, par->firstLine, 0)), textLeft);
+        EXPECT_EQ(e.PointOfChar(7).x(), t.ScaleByZoom(t.LeftInset + t.CharIndexToX(par, par->firstLine, 7) + 2));
+        const int top = t.ScaleByZoom(t.TopInset + par->firstLine->yPos - t.VertScroll);
+        const int ink = LeftmostInk(typed, pageLeft + 2, top, top + t.ScaleByZoom(par->firstLine->height));
+        EXPECT_GE(ink, textLeft - 1);
+        EXPECT_LE(ink, textLeft + 6);
+
+        t.RepaintAll();  // the next picture is painted whole
+        EXPECT_TRUE(typed == e.edit.Grab()) << "a full repaint paints another picture";
+    }
+}
+
+// The insertion attribute is taken from the character at the cursor, with
+// that character's width: typed characters are measured all the same.
+TEST(EditorPageView, TypedCharactersKeepTheirPlaceInTheNextLayout) {
+    for (const bool pageView : {false, true}) {
+        SCOPED_TRACE(pageView);
+        TShownEditor e;
+        const char* rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24 Zorbit Etiketten\\par Eingekocht.\\par}";
+        TMemoryStream stream(std::vector<uint8_t>(rtf, rtf + std::strlen(rtf)));
+        TRtEditorCore& core = e.edit.Core();
+        core.LoadFromStream(stream);
+        if (pageView) core.SetLayoutMode(rtlayFullLayout);
+        QCoreApplication::processEvents();
+        TRtEditText& t = e.edit.Text();
+        TParagraph* par = t.FirstPar()->next;
+        const TLine* line = par->firstLine;
+        const int32_t end = t.CharIndexToX(par, par->firstLine, int32_t(line->Length())) + 20;
+        e.Click({t.ScaleByZoom(t.LeftInset + end), t.ScaleByZoom(t.TopInset + line->yPos + line->height / 2)});
+        e.Type(QStringLiteral(" und Quitten"));
+        ASSERT_EQ(e.Plain(), "Zorbit Etiketten|Eingekocht. und Quitten|");
+        e.edit.clearFocus();
+        const QImage typed = e.edit.Grab();
+        const int32_t caret = t.CaretX;
+
+        t.Reformat();
+        t.RepaintAll();
+        EXPECT_TRUE(typed == e.edit.Grab()) << "the next layout moved the typed characters";
+        t.UpdateCaretPos();
+        EXPECT_EQ(caret, t.CaretX);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A rich text that the RTF tests fill, save as RTF and load from RTF.
+
+#include "foundation/Stream.h"
+#include "richtext/formats/RtFormatClasses.h"
+#include "richtext/layout/RtRTFTextIo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TRtfText {
+    TRtRTFTextIo text;
+    TRtfText() {
+        RegisterRtFormatClasses();
+        text.Header().RichMode = true;
+        text.FreeAllParagraphs(true);
+        text.TextLoadFormat = text.TextSaveFormat = "RTF";
+    }
+    std::string Save() {
+        TMemoryStream out;
+        EXPECT_TRUE(text.SaveToStream(out));
+        return std::string(out.Bytes().begin(), out.Bytes().end());
+    }
+    void Load(const std::string& rtf) {
+        TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+        ASSERT_TRUE(text.LoadFromStream(in));
+    }
+    void Format(int32_t par, int32_t from, int32_t to, const TAttr& attr) {
+        for (int32_t i = from; i < to; ++i) {
+            int32_t at = i;
+            TLine* line = TRtRTFText::LocateInParagraph(text.ParagraphByIndex(par), at);
+            text.PutAttr(line, at, attr);
+        }
+    }
+    // The attribute of a character of a paragraph.
+    TAttr At(int32_t par, int32_t offset) {
+        TLine* line = TRtRTFText::LocateInParagraph(text.ParagraphByIndex(par), offset);
+        return text.GetAttr(line, offset);
+    }
+};
