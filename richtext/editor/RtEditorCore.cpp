@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "richtext/formats/RtTextWriter.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
@@ -1162,6 +1163,18 @@ std::string TRtEditorCore::SelectionIn(const std::string& format) {
     return bytes;
 }
 
+QString TRtEditorCore::PlainSelection() {
+    TRtTextWriter writer;
+    writer.Utf8 = true;
+    TRestoreValue<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
+    TRestoreValue<bool> chosen(text_->ForceClassChoice, false);
+    TMemoryStream stream;
+    text_->SaveSelectionToStream(stream);
+    std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
     if (!text_->HasSelection()) return nullptr;
     auto data = std::make_unique<QMimeData>();
@@ -1177,8 +1190,8 @@ std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
         }
     }
     if (!(ClipboardOptions & rtcoDontCopyANSI)) {
-        std::string plain = SelectionIn("ANSI");
-        if (!plain.empty()) data->setText(AnsiToUnicode(plain));
+        const QString plain = PlainSelection();
+        if (!plain.isEmpty()) data->setText(plain);
     }
     text_->SelStart = start;
     text_->SelEnd = end;

@@ -468,4 +468,7 @@ private:
     void InputWide(std::u16string_view text);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
+    // The selection as plain text for other programs, each character read
+    // in its font's charset.
+    QString PlainSelection();
 };

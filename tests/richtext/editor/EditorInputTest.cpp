@@ -32,7 +32,8 @@ TEST(EditorInput, TypesUmlautsAndTheEuroThroughKeysDeadKeysAndCommits) {
 }
 
 // Letters beyond Windows-1252 go into variants of the typing font whose code
-// page holds them, by key, by input method and from the clipboard.
+// page holds them, by key, by input method and from the clipboard, and go to
+// the clipboard as they were typed.
 TEST(EditorInput, TypesLettersOfOtherCodePagesInTheSameFont) {
     struct Case {
         const char* name;
@@ -58,6 +59,10 @@ TEST(EditorInput, TypesLettersOfOtherCodePagesInTheSameFont) {
         // The font the user types in stays the same.
         EXPECT_EQ(t.Header().Fonts[t.CurrentAttr.font].name, face);
         EXPECT_EQ(t.Header().Fonts[t.CurrentAttr.font].charset, font.charset);
+
+        // Copied as plain text for other programs, every letter stays.
+        typed.edit.Core().SelectAll();
+        EXPECT_EQ(typed.edit.Core().CopyToMime()->text(), c.word);
 
         TShownEditor committed;
         committed.Commit(c.word);
