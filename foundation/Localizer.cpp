@@ -33,7 +33,7 @@ const std::array<TLangData, kLanguageCount> LangDataTable = {{
     {"ned", 0x13, "nl", u"VCO"},
     {"fin", 0x0B, "fi", u"LKA"},
     {"cro", 0x1A, "hr", u"BIU"},
-    {"ser", 0x1A, "sr", u"BIU"},
+    {"ser", 0x1A, "sr_Latn_RS", u"BIU"},
     {"rum", 0x18, "ro", u"BIU"},
     {"gre", 0x08, "el", u"BIU"},
     {"rus", 0x19, "ru", u"\u0416\u041A\u0427"},
@@ -421,8 +421,12 @@ void TLocalizer::InstallQtTranslations() {
     auto qt = std::make_unique<QTranslator>();
     // Through the locale, so that a language Qt translates only in a regional
     // form finds it ("pt" -> qtbase_pt_BR).
-    if (qt->load(QLocale(QString::fromLatin1(qtName)), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Languages without a qtbase catalogue may still have the older all-in-one
+    // "qt" one (Swedish, Slovenian).
+    const QLocale locale(QString::fromLatin1(qtName));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        qt->load(locale, QStringLiteral("qt"), QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(qt.get());
         qtTranslator_ = std::move(qt);
     }

@@ -175,6 +175,8 @@ TEST(LocalizerLocaleMatch, TheDesktopLanguagePicksItsPack) {
 
 TEST_F(LocalizerTest, QtsOwnTextsFollowTheLanguage) {
     WriteLanguageFile(dir_.path(), "por", {"[Default]", "IDS_A=Português A"});
+    WriteLanguageFile(dir_.path(), "swe", {"[Default]", "IDS_A=Svenska A"});
+    WriteLanguageFile(dir_.path(), "slo", {"[Default]", "IDS_A=Slovenščina A"});
     TLocalizer localizer;
     localizer.SetResourceFolder(dir_.path());
     const char* const source = "New Folder";  // a text of Qt's file dialog
@@ -182,11 +184,21 @@ TEST_F(LocalizerTest, QtsOwnTextsFollowTheLanguage) {
         int language;
         const char* text;
     };
-    // Portuguese comes only in Brazil's form from Qt.
-    for (const Case& c : {Case{2, "Nouveau dossier"}, Case{5, "Nova pasta"}}) {
+    // Portuguese comes only in Brazil's form from Qt; Swedish and Slovenian
+    // only in Qt's older all-in-one catalogue.
+    for (const Case& c : {Case{2, "Nouveau dossier"}, Case{5, "Nova pasta"}, Case{16, "Ny mapp"}, Case{19, "Nova mapa"}}) {
         localizer.SetLanguage(c.language);
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", source).toStdString(), c.text) << c.language;
     }
+}
+
+TEST_F(LocalizerTest, SerbianDatesAreWrittenInLatinLettersLikeItsTexts) {
+    WriteLanguageFile(dir_.path(), "ser", {"[Default]", "IDS_A=Srpski A"});
+    TLocalizer localizer;
+    localizer.SetInstallQtTranslations(false);
+    localizer.SetResourceFolder(dir_.path());
+    localizer.SetLanguage(12);
+    EXPECT_EQ(localizer.LanguageLocale().standaloneMonthName(12, QLocale::LongFormat), QStringLiteral("decembar"));
 }
 
 TEST(LocalizerShipped, GermanAndEnglishAreOfferedAndEveryShippedPackLoads) {
