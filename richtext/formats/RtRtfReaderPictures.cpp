@@ -147,6 +147,13 @@ void TRtRtfReader::EndPicture() {
         EndEngineObject(picture);
         return;
     }
+    if (picture.background) {
+        // Only a text read as a whole takes a background picture.
+        if (IntoEmptyText && !picture.bytes.empty() && !picture.tooLarge) {
+            Header->BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(std::move(picture.bytes));
+        }
+        return;
+    }
     // Every decoded byte belongs to the picture, the last ones included.
     if (picture.bytes.empty() || picture.tooLarge || !Text->IsAttrMode()) return;
     std::unique_ptr<TRtObject> object;

@@ -490,6 +490,10 @@ protected:
     TRtLayoutHost& HostOrNone();
 
 private:
+    // The text's own background picture last shown (see AfterRead).
+    std::shared_ptr<const std::vector<uint8_t>> backgroundOfText_;
+    std::shared_ptr<const gdi::Bitmap> backgroundShownOfText_;
+    void ShowBackgroundOfText();
     gdi::Canvas* canvas_ = nullptr;
     TRtCharMeasurer* measurer_ = nullptr;
     uint32_t stamp_ = 0;
