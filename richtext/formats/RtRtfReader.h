@@ -344,6 +344,8 @@ private:
     // readers is skipped.
     bool skipNextPicture_ = false;
     void EndEngineObject(TPictureRead& picture);
+    // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
+    static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
     // A new reference for the object, or for the object of its name read before.
     TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
     static constexpr size_t kMaxFileName = 1024;

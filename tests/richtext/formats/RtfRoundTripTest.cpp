@@ -675,10 +675,22 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
     const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(dynamic_cast<TBytesPicture*>(binary->object)->bytes, (std::vector<uint8_t>{'x', 'y', 'z'}));
+    // A picture placed beside its paragraph keeps its place.
+    TTextObj* placed = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
+    placed->kind = tokParRelative;
+    placed->x = 720;
+    placed->y = -144;
+    placed->wrap = 2;
     const std::string rtf = ExpectStableRoundTrip(first);
     EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw50\\pich100\\picwgoal750\\pichgoal1500\r\n89504e470d0a1a0a01020304fe}"),
               std::string::npos)
         << rtf;
+    EXPECT_NE(rtf.find("{\\pict\\ppar\\relx720\\rely-144\\picwrap2\\pngblip"), std::string::npos) << rtf;
+    TRtfText back;
+    back.Load(rtf);
+    const TTextObj* again = back.text.ObjRefs().GetItem(back.text.GetAttr(back.text.FirstPar()->firstLine, 5).reference);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::tuple(again->kind, again->x, again->y, again->wrap), std::tuple(tokParRelative, 720, -144, uint8_t(2)));
 }
 
 // A picture that names its file (an INCLUDEPICTURE field, a picture file
