@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QMimeData;
@@ -212,6 +213,11 @@ public:
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Types the bytes of the text's charset; control codes 8, 9, 10, 12, 13 and 127 edit.
     void TypeChars(const std::string& chars);
+    // Types characters as keys and input methods give them: control codes
+    // edit as in TypeChars; a character the current font's charset lacks goes
+    // into a variant of the font whose charset holds it; one that no charset
+    // holds is dropped.
+    void TypeText(std::u16string_view text);
     void Undo();
     void Redo();
     void SelectAll();
@@ -528,11 +534,20 @@ private:
     bool OutsidePage(int32_t x) const;
     void ReplaceWord(TParagraph* par, int32_t from, int32_t to, const std::string& word, const TAttr& attr);
     void TypeOne(char ch, bool shift);
+    void TypeCharacter(char16_t ch);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>
     bool ChangeAsOneStep(F&& change);
-    bool ReadAtCursor(const std::string& bytes, const std::string& format);
+    // Plain text given as wide characters (wide not empty) is put in with
+    // InputWide instead of being read from bytes.
+    bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
+    // Puts plain characters in at the cursor, each in a font whose charset
+    // holds it (see TypeText); tab and CR are kept, other control codes dropped.
+    void InputWide(std::u16string_view text);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
+    // The selection as plain text for other programs, each character read
+    // in its font's charset.
+    QString PlainSelection();
 };

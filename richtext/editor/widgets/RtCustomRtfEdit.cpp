@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kBlinkMs = 530;
-constexpr uint8_t kAnsiCharset = 0;
 
 }  // namespace
 
@@ -188,20 +187,20 @@ void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const std::string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text(), kAnsiCharset);
+    const std::u16string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text());
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (chars.empty() || command) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    core_.TypeChars(chars);
+    core_.TypeText(chars);
     event->accept();
     RestartBlink();
 }
 
 void TRtCustomRtfEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const std::string chars = EngineCharsForText(event->commitString(), kAnsiCharset);
-    if (!chars.empty()) core_.TypeChars(chars);
+    const std::u16string chars = EngineCharsForText(event->commitString());
+    if (!chars.empty()) core_.TypeText(chars);
     event->accept();
     RestartBlink();
 }
