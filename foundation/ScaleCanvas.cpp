@@ -153,18 +153,20 @@ void TScaleCanvas::PolygonMM(std::span<const TFloatPoint> points) {
     canvas_->Polygon(device);
 }
 
-void TScaleCanvas::TextOut(const std::string& text, float x, float y) {
+void TScaleCanvas::TextOut(const std::string& text, float x, float y) { TextOut(AnsiToWide(text), x, y); }
+
+float TScaleCanvas::TextWidthMM(const std::string& text) { return TextWidthMM(AnsiToWide(text)); }
+
+float TScaleCanvas::TextHeightMM(const std::string& text) { return TextHeightMM(AnsiToWide(text)); }
+
+void TScaleCanvas::TextOut(std::u16string_view text, float x, float y) {
     if (TextSuppressed) return;
-    canvas_->TextOut(MMToPixelX(x), MMToPixelY(y), AnsiToWide(text));
+    canvas_->TextOut(MMToPixelX(x), MMToPixelY(y), text);
 }
 
-float TScaleCanvas::TextWidthMM(const std::string& text) {
-    return PixelToMM(canvas_->TextExtent(AnsiToWide(text)).cx);
-}
+float TScaleCanvas::TextWidthMM(std::u16string_view text) { return PixelToMM(canvas_->TextExtent(text).cx); }
 
-float TScaleCanvas::TextHeightMM(const std::string& text) {
-    return PixelToMM(canvas_->TextExtent(AnsiToWide(text)).cy);
-}
+float TScaleCanvas::TextHeightMM(std::u16string_view text) { return PixelToMM(canvas_->TextExtent(text).cy); }
 
 void TScaleCanvas::SetPenWidthMM(float w) {
     canvas_->pen().width = std::max(0, MMToPixel(w));

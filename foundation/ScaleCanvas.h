@@ -39,6 +39,10 @@ public:
     void TextOut(const std::string& text, float x, float y);
     float TextWidthMM(const std::string& text);
     float TextHeightMM(const std::string& text);
+    // The same for text in any script (UTF-16).
+    void TextOut(std::u16string_view text, float x, float y);
+    float TextWidthMM(std::u16string_view text);
+    float TextHeightMM(std::u16string_view text);
     void SetPenWidthMM(float w);
     gdi::Pen& Pen() { return canvas_->pen(); }
     gdi::Brush& Brush() { return canvas_->brush(); }

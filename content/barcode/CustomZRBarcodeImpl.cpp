@@ -153,7 +153,7 @@ std::string TCustomZRBarcodeImpl::CheckDigit(const std::string&) { return {}; }
 
 std::string TCustomZRBarcodeImpl::EncodePattern(const std::string&) { return {}; }
 
-void TCustomZRBarcodeImpl::Draw(TScaleCanvas& canvas) { DrawMessageBox(canvas, "Noch nicht implementiert"); }
+void TCustomZRBarcodeImpl::Draw(TScaleCanvas& canvas) { DrawMessageBox(canvas, u"Noch nicht implementiert"); }
 
 void TCustomZRBarcodeImpl::GetBounds(TScaleCanvas& canvas, TRect& rect) {
     ComputeRegion(canvas, rect, Left(), Top(), Right(), Bottom(), Angle);
@@ -209,7 +209,7 @@ void TCustomZRBarcodeImpl::ComputeRegion(TScaleCanvas& canvas, TRect& rect, floa
     rect = BoundsOfPoints(regionCorners_);
 }
 
-void TCustomZRBarcodeImpl::DrawMessageBox(TScaleCanvas& canvas, const std::string& message) {
+void TCustomZRBarcodeImpl::DrawMessageBox(TScaleCanvas& canvas, std::u16string_view message) {
     canvas.Brush() = gdi::SolidBrush(kWhite);
     canvas.Pen().style = gdi::PenStyle::Solid;
     canvas.Pen().color = kRed;
@@ -238,7 +238,8 @@ void TCustomZRBarcodeImpl::DrawMessageBox(TScaleCanvas& canvas, const std::strin
 }
 
 void TCustomZRBarcodeImpl::DrawInvalid(TScaleCanvas& canvas) {
-    DrawMessageBox(canvas, UnicodeToAnsi(LocalizedText("IDS_BARCODE8")));
+    const QString message = LocalizedText("IDS_BARCODE8");
+    DrawMessageBox(canvas, std::u16string_view(reinterpret_cast<const char16_t*>(message.utf16()), size_t(message.size())));
 }
 
 void TCustomZRBarcodeImpl::FilterAccepted(char& key, std::string_view accepted, bool capitalise) {

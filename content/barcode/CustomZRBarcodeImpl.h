@@ -104,7 +104,7 @@ public:
                        float angle);
     // The position box turned by Angle, white with a red outline and red
     // diagonals, and the message in its middle.
-    void DrawMessageBox(TScaleCanvas& canvas, const std::string& message);
+    void DrawMessageBox(TScaleCanvas& canvas, std::u16string_view message);
     void DrawInvalid(TScaleCanvas& canvas);
 
 protected:
