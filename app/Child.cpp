@@ -276,6 +276,7 @@ void TChild::AfterLocalize() {
     etikett_->UpdateZoomRegions();
     if (!zoomBar_.empty()) ArrangeDesignBar();
     ResizeDesignButtons();
+    InvalidateDrawing();  // the sheet's name under the label is shown in the language
 }
 
 void TChild::ResizeDesignButtons() {

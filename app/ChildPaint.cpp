@@ -11,6 +11,7 @@
 #include "design/EinzelEtikett.h"
 #include "design/RingLabels.h"
 #include "document/Etikett.h"
+#include "document/LabelTypes.h"
 #include "figures/RTFTabelleDataManipulator.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Debug.h"
@@ -95,8 +96,7 @@ void TChild::PaintSheet() {
 }
 
 void TChild::PaintSheetName(const gdi::Rect& label) {
-    const std::string& name = etikett_->GetName();
-    if (name.empty()) return;
+    if (etikett_->GetName().empty()) return;
     gdi::Canvas& d = mmWin_->GetScaleCanvas().Canvas();
     d.brush().style = gdi::BrushStyle::Null;
     gdi::LogFont font;
@@ -107,7 +107,7 @@ void TChild::PaintSheetName(const gdi::Rect& label) {
     d.SetTextColor(kSheetNameColor);
     d.SetBkMode(gdi::BkMode::Transparent);
     d.SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
-    const std::u16string text = AnsiToWide(name);
+    const std::u16string text = LabelTypeDisplayName(*etikett_).toStdU16String();
     const int32_t width = d.TextExtent(text).cx;
     const int32_t room = mmWin_->ClientWidth() - kNameSideRoom;
     const int32_t top = label.bottom + kNameGap;
@@ -118,7 +118,7 @@ void TChild::PaintSheetName(const gdi::Rect& label) {
     const int32_t middle = (label.left + label.right) / 2;
     const gdi::Rect box{middle - room / 2, top, middle - room / 2 + room, top + kNameWrapHeight};
     TWrappedTextResult result;
-    DrawWrappedTextRotated(d, name, box, result, wtCenter | wtTop, 0);
+    DrawWrappedTextRotated(d, text, box, result, wtCenter | wtTop, 0);
 }
 
 void TChild::PaintGrid() {

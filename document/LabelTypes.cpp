@@ -7,6 +7,7 @@
 #include "foundation/FormatText.h"
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Localizer.h"
+#include "foundation/MyMemIniFile.h"
 #include "foundation/ZRRegIniFile.h"
 
 #include <algorithm>
@@ -55,8 +56,25 @@ bool ParseLabelTypeNumber(const std::string& text, int32_t& number) {
 
 std::string BuiltInLabelTypeName(const TBuiltInLabelType& type) {
     const std::string key = std::string("ID_") + type.ArticleNumber;
-    return std::string(type.ArticleNumber) + " " +
-           UnicodeToAnsi(LocalizedSectionText(kLabelTypeDescriptionSection, key));
+    bool lossless = true;
+    std::string description = UnicodeToAnsi(LocalizedSectionText(kLabelTypeDescriptionSection, key), &lossless);
+    if (!lossless) {
+        const QString german = Localizer().RegisteredDefaults().ReadString(
+            QString::fromLatin1(kLabelTypeDescriptionSection), QString::fromStdString(key), QString());
+        description = UnicodeToAnsi(german);
+    }
+    return std::string(type.ArticleNumber) + " " + description;
+}
+
+QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type) {
+    const std::string key = std::string("ID_") + type.ArticleNumber;
+    return QString::fromLatin1(type.ArticleNumber) + u' ' + LocalizedSectionText(kLabelTypeDescriptionSection, key);
+}
+
+QString LabelTypeDisplayName(const TEtikett& sheet) {
+    for (const TBuiltInLabelType& type : kBuiltInTypes)
+        if (sheet.Name == BuiltInLabelTypeName(type)) return BuiltInLabelTypeDisplayName(type);
+    return AnsiToUnicode(sheet.Name);
 }
 
 void AssignBuiltInLabelType(TEtikett& sheet, const TBuiltInLabelType& type) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QString>
+
 class TEtikett;
 
 // One built-in label type: a catalogue product under its article number.
@@ -30,8 +32,16 @@ inline constexpr const char* kLabelTypeDescriptionSection = "TemplateKroxa";
 
 // The 23 built-in types in list order.
 std::span<const TBuiltInLabelType> BuiltInLabelTypes();
-// Article number, a blank and the description in the current language.
+// The sheet's name: article number, a blank and the description in the
+// current language. The name is stored as Windows-1252, so a description in
+// letters that code page lacks (Greek, Cyrillic) is stored in German.
 std::string BuiltInLabelTypeName(const TBuiltInLabelType& type);
+// The name as the windows show it: the description in the current language,
+// whatever its letters.
+QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type);
+// The name of the sheet as shown: that of the built-in type whose name it
+// carries in the current language, else the stored name.
+QString LabelTypeDisplayName(const TEtikett& sheet);
 // Makes the sheet that of the type: the catalogue product's page, grid and
 // article key, the type's name and orientation.
 void AssignBuiltInLabelType(TEtikett& sheet, const TBuiltInLabelType& type);

@@ -4,6 +4,7 @@
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -85,7 +86,7 @@ void TSuchTabelle::ResetCounters() {
 void TSuchTabelle::SetDates(const QDate& today, const QLocale& locale) {
     const std::string shortDate =
         TwoDigits(today.day()) + "." + TwoDigits(today.month()) + "." + TwoDigits(today.year() % 100);
-    const std::string month = UnicodeToAnsi(locale.standaloneMonthName(today.month(), QLocale::LongFormat));
+    const std::string month = locale.standaloneMonthName(today.month(), QLocale::LongFormat).toStdString();
     SetValue("Datum", shortDate);
     SetValue("DatumKurz", shortDate);
     SetValue("DatumLang", TwoDigits(today.day()) + ". " + month + " " + std::to_string(today.year()));
@@ -107,31 +108,30 @@ std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable(const QDate& today, 
     return table;
 }
 
-bool ExpandPlaceholders(std::string& text, const TSuchTabelle& table) {
-    std::string result;
+std::u16string ExpandPlaceholders(std::string_view text, const TSuchTabelle& table) {
+    std::u16string result;
     result.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] != '{') {
-            result += text[i++];
+            const size_t brace = std::min(text.find('{', i), text.size());
+            result += AnsiToWide(text.substr(i, brace - i));
+            i = brace;
             continue;
         }
         const size_t close = text.find('}', i + 1);
-        const bool closed = close != std::string::npos;
+        const bool closed = close != std::string_view::npos;
         const size_t end = closed ? close : text.size();
-        const std::string name = text.substr(i + 1, end - i - 1);
+        const std::string name(text.substr(i + 1, end - i - 1));
         Debug().LogFmt(u"Token: %s", {name});
         std::string value;
         // Only a closed token is a placeholder: "{Datum" at the end stays as typed.
         if (closed && table.LookupValue(name, value)) {
-            result += value;
+            result += QString::fromStdString(value).toStdU16String();
         } else {
-            result += '{';
-            result += name;
-            if (closed) result += '}';
+            result += AnsiToWide(text.substr(i, closed ? end + 1 - i : end - i));
         }
         i = closed ? close + 1 : end;
     }
-    text = std::move(result);
-    return true;
+    return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The placeholder table of a design: names written in braces in label texts
 // ("{Datum}") and the text that replaces them. Names are kept in upper case
-// and compared that way; entries are never removed. Names and values are
-// 8-bit Windows-1252 text.
+// and compared that way; entries are never removed. Names are 8-bit
+// Windows-1252 text, as the label texts that name them; values are UTF-8, so
+// that a month name in any language's letters reaches the label.
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -42,11 +43,11 @@ QLocale PlaceholderDateLocale();
 std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable();
 std::unique_ptr<TSuchTabelle> CreateDefaultPlaceholderTable(const QDate& today, const QLocale& locale);
 
-// Replaces every "{name}" whose name the table holds by its value, in one pass
-// from left to right (values are not expanded again). An unknown name, and an
-// opening brace without a closing one (whatever follows it), stay as they
-// are. Returns true.
-bool ExpandPlaceholders(std::string& text, const TSuchTabelle& table);
+// The Windows-1252 label text with every "{name}" whose name the table holds
+// replaced by its value, in one pass from left to right (values are not
+// expanded again). An unknown name, and an opening brace without a closing
+// one (whatever follows it), stay as they are.
+std::u16string ExpandPlaceholders(std::string_view text, const TSuchTabelle& table);
 
 // Upper case of Windows-1252 text (letters with accents included; "ß" and
 // characters without an upper-case form in the code page stay).

@@ -11,6 +11,7 @@
 #include "figures/FigureStream.h"
 #include "figures/TextDialogs.h"
 #include "figures/Tracker.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/WrappedText.h"
 
@@ -88,15 +89,14 @@ TText::TText(TChildBase* owner) : TRechteck(owner) {
     Font.SetStyle(fsBold | fsItalic);
 }
 
-std::string TText::ExpandedText() const {
-    std::string text = Text;
-    if (!Owner) return text;
-    if (TDesignBase* design = Owner->GetCurrentDesign())
-        if (const TSuchTabelle* table = design->GetPlaceholders()) ExpandPlaceholders(text, *table);
-    return text;
+std::u16string TText::ExpandedText() const {
+    if (Owner)
+        if (TDesignBase* design = Owner->GetCurrentDesign())
+            if (const TSuchTabelle* table = design->GetPlaceholders()) return ExpandPlaceholders(Text, *table);
+    return AnsiToWide(Text);
 }
 
-void TText::DrawTextOn(TScaleCanvas& canvas, const std::string& text, TWrappedTextResult& result) const {
+void TText::DrawTextOn(TScaleCanvas& canvas, std::u16string_view text, TWrappedTextResult& result) const {
     canvas.AssignFont(Font);
     const gdi::Rect box{DevX(canvas, GetLeft()), DevY(canvas, GetTop()), DevX(canvas, GetRight()),
                         DevY(canvas, GetBottom())};
@@ -124,7 +124,7 @@ void TText::Paint() {
 void TText::DrawOn(TScaleCanvas& canvas) {
     canvas.Brush().style = gdi::BrushStyle::Null;
     TWrappedTextResult result;
-    DrawTextOn(canvas, Text, result);
+    DrawTextOn(canvas, AnsiToWide(Text), result);
 }
 
 void TText::DrawTo(TScaleCanvas& canvas) {
@@ -289,7 +289,7 @@ void TRotateText::Paint() {
     if (!Meets(TRechteck::GetExtent(canvas), OwnerUpdateRect())) return;
     SelectClipRing();
     DrawScreenFrame(canvas, kTextFrameColor);
-    DrawnText = Text;
+    DrawnText = AnsiToWide(Text);
     DrawCircleText(canvas, Ring);
 }
 

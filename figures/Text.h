@@ -14,6 +14,7 @@
 #include "foundation/Font.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFeldListe;
@@ -59,13 +60,13 @@ public:
     bool EditText() override;
 
     // Text with the placeholders of the owner's current design resolved.
-    std::string ExpandedText() const;
+    std::u16string ExpandedText() const;
 
     TRect TextRect;             // device rectangle of the text at the last paint (unturned)
     bool TextComplete = false;  // whether the whole text fitted at the last paint
     TFont Font;
     std::string Text;
-    std::string DrawnText;
+    std::u16string DrawnText;
     uint8_t HAlign = 1;  // 0 left, 1 centred, 2 right, 3 justified
     uint8_t VAlign = 1;  // 0 top, 1 centred, 2 bottom
 
@@ -74,7 +75,7 @@ protected:
     void DrawOn(TScaleCanvas& canvas) override;
     // Draws text in the unturned device box of the canvas with the figure's
     // font, alignment and angle.
-    void DrawTextOn(TScaleCanvas& canvas, const std::string& text, struct TWrappedTextResult& result) const;
+    void DrawTextOn(TScaleCanvas& canvas, std::u16string_view text, struct TWrappedTextResult& result) const;
     void PaintText();
     bool FontChanged();
     void AssignText(const TText& source);

@@ -33,7 +33,7 @@ const std::array<TLangData, kLanguageCount> LangDataTable = {{
     {"ned", 0x13, "nl", u"VCO"},
     {"fin", 0x0B, "fi", u"LKA"},
     {"cro", 0x1A, "hr", u"BIU"},
-    {"ser", 0x1A, "sr", u"BIU"},
+    {"ser", 0x1A, "sr_Latn_RS", u"BIU"},
     {"rum", 0x18, "ro", u"BIU"},
     {"gre", 0x08, "el", u"BIU"},
     {"rus", 0x19, "ru", u"\u0416\u041A\u0427"},

@@ -48,7 +48,7 @@ ZORBIT_DECLARE_EXCEPTION(ELanguageError, Exception);
 struct TLangData {
     const char* code;           // "deu", "eng", ...
     uint8_t primaryLanguageId;  // the Windows primary language id
-    const char* qtName;         // the name of Qt's own translation ("de", "en", ...)
+    const char* qtName;         // the locale of Qt's own translation and of dates ("de", "en", ...)
     // Letters of the bold, italic and underline tool buttons.
     const char16_t* glyphLetters;
 };

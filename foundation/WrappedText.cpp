@@ -218,7 +218,11 @@ std::vector<int32_t> JustifiedAdvances(std::u16string_view line, std::span<const
 
 int32_t DrawWrappedTextRotated(gdi::Canvas& canvas, const std::string& text, const gdi::Rect& rect,
                                TWrappedTextResult& result, uint8_t flags, double angle) {
-    const std::u16string wide = AnsiToWide(text);
+    return DrawWrappedTextRotated(canvas, std::u16string_view(AnsiToWide(text)), rect, result, flags, angle);
+}
+
+int32_t DrawWrappedTextRotated(gdi::Canvas& canvas, std::u16string_view wide, const gdi::Rect& rect,
+                               TWrappedTextResult& result, uint8_t flags, double angle) {
     const gdi::Point centre{At((int64_t{rect.left} + rect.right) / 2), At((int64_t{rect.top} + rect.bottom) / 2)};
     gdi::Rect r = rect;
     if (flags & (wtVCenter | wtBottom)) {

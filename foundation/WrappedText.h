@@ -35,6 +35,9 @@ struct TWrappedTextResult {
 // centre of rect. Every line takes at least one character; a word wider
 // than the rectangle is split between characters. The first line is drawn
 // even when it is taller than the rectangle. Returns the block height.
+int32_t DrawWrappedTextRotated(gdi::Canvas& canvas, std::u16string_view text, const gdi::Rect& rect,
+                               TWrappedTextResult& result, uint8_t flags, double angle);
+// The same for Windows-1252 text.
 int32_t DrawWrappedTextRotated(gdi::Canvas& canvas, const std::string& text, const gdi::Rect& rect,
                                TWrappedTextResult& result, uint8_t flags, double angle);
 

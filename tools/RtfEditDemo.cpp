@@ -8,6 +8,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/printer/Printer.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
@@ -19,6 +20,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QMainWindow>
@@ -70,6 +72,12 @@ public:
             edit_->setFocus();
         });
         bar->addWidget(zoom);
+        bar->addAction(QStringLiteral("Picture"), this, [this] {
+            const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Picture"), {},
+                                                              QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp)"));
+            if (!name.isEmpty()) edit_->InsertPictureFile(name);
+            edit_->setFocus();
+        });
         bar->addAction(QStringLiteral("Table"), this, [this] {
             uint8_t code = kRtCmdExecute;
             edit_->Commands().ExecuteCommand(code, kRtGroupTable, 1);
@@ -165,6 +173,10 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--screenshot") && i + 1 < args.size()) {
             screenshot = args[++i];
+        } else if (args[i] == QStringLiteral("--picture") && i + 1 < args.size()) {
+            window.Edit()->InsertPictureFile(args[++i]);
+        } else if (args[i] == QStringLiteral("--background") && i + 1 < args.size()) {
+            window.Edit()->Core().SetBackgroundImage(std::make_shared<gdi::Bitmap>(QImage(args[++i])));
         } else if (args[i] == QStringLiteral("--page-view")) {
             window.Edit()->Core().SetLayoutMode(rtlayFullLayout);
         } else {

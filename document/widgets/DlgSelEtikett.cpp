@@ -170,7 +170,7 @@ void TDlgSelEtikett::FillList() {
 }
 
 void TDlgSelEtikett::AddEntry(std::string text, std::unique_ptr<TEtikett> sheet) {
-    lbEtikett->addItem(AnsiToUnicode(sheet->Name));
+    lbEtikett->addItem(LabelTypeDisplayName(*sheet));
     entries_.push_back({std::move(text), std::move(sheet)});
 }
 
@@ -179,7 +179,7 @@ void TDlgSelEtikett::AfterLocalize() {
     const auto types = BuiltInLabelTypes();
     for (size_t i = 0; i < types.size() && i < entries_.size(); ++i) {
         entries_[i].Sheet->SetName(BuiltInLabelTypeName(types[i]));
-        lbEtikett->item(static_cast<int>(i))->setText(AnsiToUnicode(entries_[i].Sheet->Name));
+        lbEtikett->item(static_cast<int>(i))->setText(LabelTypeDisplayName(*entries_[i].Sheet));
     }
     pbVorschau->update();
 }
@@ -275,7 +275,7 @@ void TDlgSelEtikett::cmdAendernClick() {
     ApplyLabelTypeDefinition(*sheet, definition);
     const int index = SelectedIndex();
     sheet->SaveToSettings(kUserLabelTypeSection, entries_[index].Text);
-    lbEtikett->item(index)->setText(AnsiToUnicode(sheet->Name));
+    lbEtikett->item(index)->setText(LabelTypeDisplayName(*sheet));
     lbEtikettClick();
 }
 

@@ -12,6 +12,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/CharacterAttr.h"
 #include "shapes/widgets/CharMapDlg.h"
 
 #include <QtGui/QKeyEvent>
@@ -99,7 +100,13 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
     }
-    rtf->Text().OnGetAttrColor = [](const TAttr&, gdi::Color& color) { color = DisplayColor(color); };
+    rtf->Text().OnGetAttrColor = [](TRtAttrColorQuery& query) { query.color = DisplayColor(query.color); };
+    TRtRTFTextPaint& text = rtf->Text();
+    for (TCharacterAttr* look : {&text.InsertPointAttr, &text.HiddenTextAttr, &text.AutomaticTextAttr,
+                                 &text.HyperlinkTextAttr, &text.ProtectedTextAttr, &text.BookmarkTextAttr,
+                                 &text.FieldObjectTextAttr}) {
+        look->SetUseOnGetAttrColorEvent(true);  // special text is shown no lighter either
+    }
     connect(BtnSonderzeichen, &QPushButton::clicked, this, [this] { BtnSonderzeichenClick(); });
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };

@@ -298,6 +298,30 @@ void TRtEditorCore::SetColorDesktop(gdi::Color color) {
     Invalidate();
 }
 
+void TRtEditorCore::SetBackgroundImage(std::shared_ptr<const gdi::Bitmap> image) {
+    text_->BackgroundImage = std::move(image);
+    ApplyBackground();
+}
+
+void TRtEditorCore::SetBackgroundScrolling(bool scrolling) {
+    text_->BackgroundScrolling = scrolling;
+    ApplyBackground();
+}
+
+// Page pictures hold the old background: they are drawn anew.
+void TRtEditorCore::ApplyBackground() {
+    if (text_->ViewOptions & rtUseWatermark) text_->InvalidatePageBuffers(-1);
+    Invalidate();
+}
+
+void TRtEditorCore::SetProtectedProp(uint16_t rules) {
+    text_->ProtectedProp = rules;
+    if (text_->EditFieldMode() && text_->IsCursorInEditField() == TRtRTFTextInput::efsOutside) {
+        text_->FindNextEditField();
+    }
+    Invalidate();
+}
+
 void TRtEditorCore::BeginKeepPosition() {
     if (keepPositionCount_++ == 0) {
         keptVert_ = text_->VertScroll;

@@ -118,6 +118,15 @@ public:
     gdi::Color Color() const { return text_->Color; }
     void SetColorDesktop(gdi::Color color);
     gdi::Color ColorDesktop() const { return text_->PageGapColor; }
+    // The picture tiled behind the text (none: the paper colour) and whether
+    // it scrolls with the text.
+    void SetBackgroundImage(std::shared_ptr<const gdi::Bitmap> image);
+    const std::shared_ptr<const gdi::Bitmap>& BackgroundImage() const { return text_->BackgroundImage; }
+    void SetBackgroundScrolling(bool scrolling);
+    bool BackgroundScrolling() const { return text_->BackgroundScrolling; }
+    // The text's protection rules; with edit fields on, the cursor goes into a field.
+    void SetProtectedProp(uint16_t rules);
+    uint16_t ProtectedProp() const { return text_->ProtectedProp; }
     // The scroll position stays through what runs between; the outermost end
     // with restore puts it back.
     void BeginKeepPosition();
@@ -386,6 +395,7 @@ public:
     TRtRTFText* GetTextInput() override { return text_.get(); }
 
 private:
+    void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;
     TRtUndoStack* undoStack_ = nullptr;

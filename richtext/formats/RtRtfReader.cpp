@@ -434,6 +434,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::BookmarkName: return &bookmarkName_;
     case TDestination::CellName: return &cellName_;
     case TDestination::CellComment: return &cellComment_;
+    case TDestination::MergeName: return &mergeName_;
     case TDestination::FieldMask: return &fieldMask_;
     case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
@@ -635,6 +636,14 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         State.destination = TDestination::CellComment;
         cellComment_.clear();
         break;
+    case 25:  // wpmergepar
+        State.destination = TDestination::MergeName;
+        mergeName_.clear();
+        break;
+    case 28:  // wpbackbmp
+        BeginPicture();
+        picture_.background = true;
+        break;
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
         fieldInstruction_.clear();
@@ -762,6 +771,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
+        mergeName_.clear();
         break;
     case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
     case 5: p.rightIndent = ClampToInt16(value); break;
@@ -916,6 +926,10 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.border = p.border;
     constexpr uint32_t kOwnFlags = pfPageBreak | pfChanged;
     par.flags = (par.flags & kOwnFlags) | (p.flags & ~kOwnFlags);
+    const bool merged = par.Has(pfHeaderBand | pfFooterBand) && !mergeName_.empty();
+    if (merged || (par.extra && !par.extra->mergeName.empty())) {
+        Text->GetParExtra(par).mergeName = merged ? mergeName_ : std::string();
+    }
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {

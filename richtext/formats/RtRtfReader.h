@@ -64,6 +64,7 @@ public:
         BookmarkName,
         Picture,  // hex digits of picture data
         CellName,
+        MergeName,  // the name of a merge paragraph
         CellComment,
         FieldMask,  // the engine's field-mask group inside an instruction
         Footnote,   // footnote text, kept as plain text in the text's footnote list
@@ -245,6 +246,7 @@ private:
     int32_t cellFormat_ = kNoCellFormat;
     std::string cellName_;     // the name and comment of the cell being read
     std::string cellComment_;
+    std::string mergeName_;  // the merge paragraph's name, until \pard
     int32_t tableLeft_ = 0;
     int32_t tableRight_ = 0;
     TParagraph* lastCell_ = nullptr;
@@ -338,6 +340,7 @@ private:
         int32_t scaleX = 100, scaleY = 100;
         std::string fileName;  // a linked picture's file
         bool engineObject = false;  // the data is an object's own stream
+        bool background = false;    // the text's background picture
         uint8_t anchor = 0;         // 1 paragraph, 2 page (\ppar, \ppag)
         int32_t x = 0, y = 0;
         uint8_t wrap = 0;
@@ -346,6 +349,8 @@ private:
     // readers is skipped.
     bool skipNextPicture_ = false;
     void EndEngineObject(TPictureRead& picture);
+    // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
+    static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
     // A new reference for the object, or for the object of its name read before.
     TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
     static constexpr size_t kMaxFileName = 1024;

@@ -122,15 +122,19 @@ void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
     TTextObj* reference = ReferenceForObject(std::move(object));
     reference->width = std::clamp(width, 0, kMaxPictureTwips);
     reference->height = std::clamp(height, 0, kMaxPictureTwips);
-    reference->kind = picture.anchor == 1 ? tokParRelative : picture.anchor == 2 ? tokPageRelative : tokInFlow;
-    reference->x = picture.x;
-    reference->y = picture.y;
-    reference->wrap = picture.wrap;
+    PlaceReference(*reference, picture);
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
     attr.reference = Text->ObjRefs().FindObjectId(reference);
     StoreWithAttr(kObjectChar, attr);
     skipNextPicture_ = true;
+}
+
+void TRtRtfReader::PlaceReference(TTextObj& reference, const TPictureRead& picture) {
+    reference.kind = picture.anchor == 1 ? tokParRelative : picture.anchor == 2 ? tokPageRelative : tokInFlow;
+    reference.x = picture.x;
+    reference.y = picture.y;
+    reference.wrap = picture.wrap;
 }
 
 void TRtRtfReader::EndPicture() {
@@ -145,6 +149,13 @@ void TRtRtfReader::EndPicture() {
     }
     if (picture.engineObject) {
         EndEngineObject(picture);
+        return;
+    }
+    if (picture.background) {
+        // Only a text read as a whole takes a background picture.
+        if (IntoEmptyText && !picture.bytes.empty() && !picture.tooLarge) {
+            Header->BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(std::move(picture.bytes));
+        }
         return;
     }
     // Every decoded byte belongs to the picture, the last ones included.
@@ -172,6 +183,7 @@ void TRtRtfReader::EndPicture() {
     TTextObj* reference = Text->ObjRefs().AddObject(object.release());
     reference->width = width;
     reference->height = height;
+    PlaceReference(*reference, picture);
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
     attr.reference = Text->ObjRefs().FindObjectId(reference);

@@ -54,6 +54,7 @@ void TRtRtfReader::ResetTables() {
     tableName_.clear();
     cellName_.clear();
     cellComment_.clear();
+    mergeName_.clear();
     cellFormat_ = kNoCellFormat;
     tableLeft_ = tableRight_ = 0;
     lastCell_ = nullptr;

@@ -137,6 +137,11 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     AppendWord(out, "\\margh", h.MarginHeader());
     AppendWord(out, "\\margf", h.MarginFooter());
     if (h.MarginMirror()) out += "\\margmirror";
+    if (h.BackgroundPicture && !h.BackgroundPicture->empty()) {
+        out += "{\\*\\wpbackbmp{";
+        AppendHexData(out, *h.BackgroundPicture);
+        out += "}}";
+    }
 }
 
 int32_t TRtRTFWriter::BeginWrite() {
@@ -235,6 +240,11 @@ void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
         {pfProtected, "\\wpparprot"},   {pfHeaderBand, "\\wpmergestart"}, {pfFooterBand, "\\wpmergeend"},
         {pfContentsEntry, "\\toc1"},
     };
+    if (Par->Has(pfHeaderBand | pfFooterBand) && Par->extra && !Par->extra->mergeName.empty()) {
+        out += "{\\*\\wpmergepar{";
+        AppendEscapedName(out, Par->extra->mergeName);
+        out += "}}";
+    }
     for (const auto& [flag, word] : kMarks) {
         if (Par->Has(flag)) out += word;
     }

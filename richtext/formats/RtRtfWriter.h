@@ -98,6 +98,8 @@ private:
     int32_t WriteEngineObject(TTextObj& reference);
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
+    // A reference placed beside its paragraph or on the page: the words of its place.
+    static void AppendPlacement(std::string& out, const TTextObj& reference);
     // The list table and the style sheet (RtRtfWriterStyles.cpp).
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
     bool styleSheetWritten_ = false;

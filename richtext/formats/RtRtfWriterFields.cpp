@@ -64,6 +64,14 @@ constexpr size_t kHexPerLine = 128;
 
 }  // namespace
 
+void TRtRTFWriter::AppendPlacement(std::string& out, const TTextObj& reference) {
+    if (reference.kind != tokParRelative && reference.kind != tokPageRelative) return;
+    out += reference.kind == tokParRelative ? "\\ppar" : "\\ppag";
+    AppendWord(out, "\\relx", reference.x);
+    AppendWord(out, "\\rely", reference.y);
+    if (reference.kind == tokParRelative) AppendWord(out, "\\picwrap", reference.wrap);
+}
+
 void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const {
     const char* word = PictureWord(picture.GetFileExt());
     if (!word) return;
@@ -80,6 +88,7 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     }
     if (data.Bytes().empty()) return;
     out += "{\\pict";
+    AppendPlacement(out, reference);
     out += word;
     AppendWord(out, "\\picw", reference.width / kTwipsPerPixel);
     AppendWord(out, "\\pich", reference.height / kTwipsPerPixel);
@@ -117,12 +126,7 @@ int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
         return 0;  // an object that cannot store itself is left out
     }
     std::string out = "{\\*\\scriben";
-    if (reference.kind == tokParRelative || reference.kind == tokPageRelative) {
-        out += reference.kind == tokParRelative ? "\\ppar" : "\\ppag";
-        AppendWord(out, "\\relx", reference.x);
-        AppendWord(out, "\\rely", reference.y);
-        if (reference.kind == tokParRelative) AppendWord(out, "\\picwrap", reference.wrap);
-    }
+    AppendPlacement(out, reference);
     out += '{';
     AppendHexData(out, data.Bytes());
     out += "}}";

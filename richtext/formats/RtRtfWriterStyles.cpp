@@ -189,13 +189,16 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     TRtRTFNumberingStyle* style = nullptr;
     const std::string text = Text->GetNumberText(Par, style);
     if (text.empty()) return;
-    // Other readers show this text; this one skips the group.
-    out += inList ? "{\\listtext" : "{\\pntext";
+    // Other readers show this text; this one skips the group. The simple
+    // form leaves the group out, for readers that know no numbering at all:
+    // the number then becomes text of the paragraph on reading.
+    const bool simple = h.HasStoreOption(soSimpleNumberCompatibilityText);
+    if (!simple) out += inList ? "{\\listtext" : "{\\pntext";
     const int32_t font = style ? FontNumberOf(style->Font) : -1;
     AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[Par->markAttr.font]);
     out += ' ';
     AppendEscapedName(out, text);
-    out += "\\tab}";
+    out += simple ? "\\tab" : "\\tab}";
 }
 
 void TRtRTFWriter::AppendNumbering(std::string& out) const {

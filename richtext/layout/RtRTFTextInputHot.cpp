@@ -194,6 +194,8 @@ void TRtRTFTextInput::RepaintHotLine(TParagraph* par, TLine* line) {
     }
     if (NoCanvas()) return;
     PrepareCanvasMapping(true);
+    const int32_t cut = BeginObjectCutOut();
     PaintLine(par, line);
+    EndObjectCutOut(cut);
     HostOrNone().CaretPositionChanged();
 }

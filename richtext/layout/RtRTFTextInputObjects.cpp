@@ -74,8 +74,14 @@ void TRtRTFTextInput::TypeObjectReference(TTextObj& ref, bool paired, bool closi
     if (ref.kind <= tokPageRelative) {
         FitSide(ref.width, ref.height, h.PageWidth() - h.LeftMargin() - h.RightMargin());
         FitSide(ref.height, ref.width, h.PageHeight() - h.TopMargin() - h.BottomMargin());
-        CurrentAttr.width = ClampToUint16(MulDiv(ref.width, h.LayoutResX, 1440));
-        CurrentAttr.height = ClampToUint16(MulDiv(ref.height, h.LayoutResY, 1440));
+        if (ref.kind == tokInFlow) {
+            // The object stands on the base line, as measuring places it.
+            CurrentAttr.width = ClampToUint16(MulDiv(ref.width, h.LayoutResX, 1440));
+            CurrentAttr.height = CurrentAttr.baseLine = ClampToUint16(MulDiv(ref.height, h.LayoutResY, 1440));
+        } else {
+            // An anchor is as wide as its sign, or takes no room to speak of.
+            CurrentAttr.width = (ViewOptions & rtShowObjectAnchors) ? ClampToUint16(MulDiv(10, h.LayoutResX, 96)) : 1;
+        }
     } else {
         CurrentAttr.width = 0;
     }

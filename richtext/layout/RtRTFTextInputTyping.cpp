@@ -54,10 +54,12 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     }
     if (level == rlNothing || !Cursor.par) return;
     const int32_t saved = BeginInsetClip();
+    const int32_t cut = BeginObjectCutOut();
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
         if (level == rlParagraph || (l->flags & lfChanged)) PaintLine(Cursor.par, l);
         l->flags &= ~lfChanged;
     }
+    EndObjectCutOut(cut);
     EndInsetClip(saved);
 }
 

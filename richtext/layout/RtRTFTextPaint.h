@@ -91,6 +91,24 @@ using THyphenPoints = std::array<uint8_t, kHyphenPoints>;
 
 class TRtRTFTextPaint;
 
+// What the colour hook of the painter sees of a run and may change: text
+// colour, underline, double underline and background (hasBackground says
+// whether the background is painted); where the run starts (paragraph and
+// line null outside a paint).
+struct TRtAttrColorQuery {
+    const TAttr* attr = nullptr;
+    uint32_t style = 0;
+    gdi::Color color = 0;
+    bool underline = false;
+    bool doubleUnderline = false;
+    gdi::Color background = 0;
+    bool hasBackground = false;
+    bool hot = false;
+    TParagraph* paragraph = nullptr;
+    TLine* line = nullptr;
+    int32_t index = -1;
+};
+
 // The picture of one page's background with its watermark, rendered once and
 // reused while the view scrolls over the page. Pages count from 1.
 struct TRtPageBackgroundBuffer {
@@ -208,9 +226,20 @@ public:
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
     // Sets the canvas font and colours for an attribute (the current one for null).
     void ApplyAttrToCanvas(const TAttr* attr);
-    // The text colour of an attribute on screen, before special looks apply
-    // (the host may change it for painting only; the text keeps its colour).
-    std::function<void(const TAttr& attr, gdi::Color& color)> OnGetAttrColor;
+    // The style characters of an attribute are measured and shown in: a
+    // special display attribute may force bold, italic, strike-out, super-
+    // or subscript on or off (superscript wins over subscript).
+    uint32_t ShownStyle(const TAttr& attr) const;
+    // The special display attribute that applies to a character here (none
+    // on the printer unless it is also for printouts).
+    const TCharacterAttr* ShownSpecialAttr(const TAttr& attr) const;
+    // The background a special display attribute gives a character (its hot
+    // background while hot); false when it gives none.
+    bool SpecialBackground(const TAttr& attr, gdi::Color& color) const;
+    // The colours of a run on screen, after the special looks applied, for
+    // ordinary characters and special ones that ask for it; the host may
+    // change them for painting only (the text keeps its own).
+    std::function<void(TRtAttrColorQuery& query)> OnGetAttrColor;
     int32_t FontSizePercent = 100;
     uint8_t DoubleByteOptions = 0;
     // Whether a byte of a character with this attribute starts a double-byte character.
@@ -430,6 +459,9 @@ public:
     // Clips painting to the view inset rectangle (when one is set) until
     // EndInsetClip, which takes the result.
     int32_t BeginInsetClip();
+    // Positioned objects stay out of the clip until EndObjectCutOut (0: none).
+    int32_t BeginObjectCutOut();
+    void EndObjectCutOut(int32_t saved);
     void EndInsetClip(int32_t saved);
     int32_t CaretX = 0;  // layout pixels in text coordinates (the caret's top)
     int32_t CaretY = 0;
@@ -458,6 +490,10 @@ protected:
     TRtLayoutHost& HostOrNone();
 
 private:
+    // The text's own background picture last shown (see AfterRead).
+    std::shared_ptr<const std::vector<uint8_t>> backgroundOfText_;
+    std::shared_ptr<const gdi::Bitmap> backgroundShownOfText_;
+    void ShowBackgroundOfText();
     gdi::Canvas* canvas_ = nullptr;
     TRtCharMeasurer* measurer_ = nullptr;
     uint32_t stamp_ = 0;
@@ -545,6 +581,7 @@ private:
     // Positioned objects whose anchor this paint drew, with the anchor's paragraph.
     std::vector<std::pair<TTextObj*, TParagraph*>> paintedAnchors_;
     void RememberAnchor(TTextObj* reference, TParagraph* par);
+
     bool PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box);
     void PaintObjectPlaceholder(const gdi::Rect& box);
 
@@ -556,8 +593,19 @@ private:
         gdi::Color effectColor = 0;
         gdi::Color pen = 0;  // of the underline
         bool ownPen = false;
+        bool highlighted = false;  // a display attribute gives the background
+        gdi::Color highlight = 0;
+        TAttr attr;  // the look was made for
     } runLook_;
+    bool RunHighlight(const TAttr& attr, gdi::Color& color);
     void ApplyRunLook(const TAttr& a);
+    void AskAttrColor(const TAttr& a);
+    // Where the run being painted starts (for the colour hook).
+    struct {
+        TParagraph* par = nullptr;
+        TLine* line = nullptr;
+        int32_t index = -1;
+    } paintPos_;
 
     // backgrounds
     std::vector<TRtPageBackgroundBuffer> pageBuffers_;

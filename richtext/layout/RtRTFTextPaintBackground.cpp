@@ -7,6 +7,8 @@
 #include "foundation/Rounding.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "platform/imaging/Dib.h"
+#include "platform/imaging/PictureFile.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/TextHeader.h"
@@ -107,6 +109,25 @@ void TRtRTFTextPaint::TileBackground(gdi::Canvas& canvas, const gdi::Rect& devic
         y += h;
         ty = 0;
     }
+}
+
+// A text read with a background picture of its own shows it; a text read
+// without one takes away only a picture that an earlier text brought, not
+// one the host set.
+void TRtRTFTextPaint::ShowBackgroundOfText() {
+    const std::shared_ptr<const std::vector<uint8_t>>& bytes = Header().BackgroundPicture;
+    if (bytes == backgroundOfText_) return;
+    backgroundOfText_ = bytes;
+    std::shared_ptr<const gdi::Bitmap> shown;
+    if (bytes) {
+        // A picture that cannot be decoded shows nothing; the text keeps its bytes.
+        if (imaging::DibHandle dib = imaging::DecodePicture(*bytes, "")) {
+            shown = std::make_shared<const gdi::Bitmap>(imaging::BitmapFromDIB(*dib));
+        }
+    }
+    if (shown || BackgroundImage == backgroundShownOfText_) BackgroundImage = shown;
+    backgroundShownOfText_ = shown;
+    if (ViewOptions & rtUseWatermark) InvalidatePageBuffers(-1);
 }
 
 // ================= page pictures

@@ -21,6 +21,7 @@ void TRtRTFTextPaint::RepaintAll() { HostOrNone().Invalidate(); }
 
 void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
     if (intoEmptyText) {
+        ShowBackgroundOfText();
         Reformat();
     } else {
         Refresh(false);

@@ -50,6 +50,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     PrepareCanvasMapping(false);
     maxPaintedBottom_ = 0;
     paintedAnchors_.clear();
+    const int32_t cut = BeginObjectCutOut();
     const int32_t top = y + VertScroll;
     const int32_t bottom = y + height + VertScroll;
     const int32_t windowBottom = VertScroll + std::max(y + height, VisibleLayoutHeight);
@@ -76,6 +77,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
         const bool picture = !gap && BackgroundShown() && PaintBackground(*canvas_, rest, nullptr, nullptr, 0, 0);
         if (rest.bottom > rest.top && !picture) canvas_->FillRect(rest, gdi::SolidBrush(color));
     }
+    EndObjectCutOut(cut);
     PaintPositionedObjects();
     PaintDropMark();
     if (caretShown) HostOrNone().ShowCaret();

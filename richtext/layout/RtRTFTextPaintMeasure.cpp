@@ -41,12 +41,13 @@ fonts::FontRequest TRtRTFTextPaint::FontRequestOf(const TAttr& attr) const {
     fonts::FontRequest request;
     request.face = font.name.empty() ? std::string("Arial") : font.name;
     request.charSet = uint8_t(font.charset < 2 ? 1 : font.charset);
-    request.bold = (attr.style & afsBold) != 0;
-    request.italic = (attr.style & afsItalic) != 0;
+    const uint32_t style = ShownStyle(attr);
+    request.bold = (style & afsBold) != 0;
+    request.italic = (style & afsItalic) != 0;
     request.dpi = measurer_->ReferenceDpi();
     const int32_t size = attr.size == 0 ? RtEngine().DefaultFontSize : attr.size;
     int64_t pixels = int64_t(size) * request.dpi * FontSizePercent / (72 * 100);
-    if (attr.style & (afsSuper | afsSub | afsIsFootnote)) pixels = pixels * 2 / 3;
+    if (style & (afsSuper | afsSub | afsIsFootnote)) pixels = pixels * 2 / 3;
     request.pixelHeight = int32_t(std::clamp<int64_t>(pixels, 1, 1 << 20));
     return request;
 }
@@ -90,7 +91,9 @@ void TRtRTFTextPaint::SelectCharFont(const TAttr* attr) {
     ++stamp_;
     const int32_t size = a.size == 0 ? RtEngine().DefaultFontSize : a.size;
     const int32_t fontSize = a.font | size << 8;
-    const int32_t style = int32_t(a.style & kMeasuredStyleMask);
+    // Keyed by the style the characters are shown in, so that a display
+    // attribute forcing bold or superscript measures what is painted.
+    const int32_t style = int32_t(ShownStyle(a) & kMeasuredStyleMask);
     const int32_t resolution = Header().LayoutResX;
     const auto matches = [&](const TRtMeasureTable& t) {
         return t[kInvalidEntry] == 0 && t[kFontSizeEntry] == fontSize && t[kStyleEntry] == style &&
@@ -170,6 +173,43 @@ TCharacterAttr* TRtRTFTextPaint::GetSpecialAttr(const TAttr& attr) {
     return special;
 }
 
+const TCharacterAttr* TRtRTFTextPaint::ShownSpecialAttr(const TAttr& attr) const {
+    const TCharacterAttr* special = const_cast<TRtRTFTextPaint*>(this)->GetSpecialAttr(attr);
+    return special && OnPrinter() && !special->AlsoUseForPrintout() ? nullptr : special;
+}
+
+namespace {
+uint32_t ForceStyleBit(uint32_t style, TThreeState state, uint32_t bit) {
+    if (state == tsTRUE) return style | bit;
+    if (state == tsFALSE) return style & ~bit;
+    return style;
+}
+}  // namespace
+
+uint32_t TRtRTFTextPaint::ShownStyle(const TAttr& attr) const {
+    const TCharacterAttr* special = ShownSpecialAttr(attr);
+    if (!special) return attr.style;
+    uint32_t style = ForceStyleBit(attr.style, special->Bold(), afsBold);
+    style = ForceStyleBit(style, special->Italic(), afsItalic);
+    style = ForceStyleBit(style, special->StrikeOut(), afsStrikeOut);
+    style = ForceStyleBit(style, special->SuperScript(), afsSuper);
+    style = ForceStyleBit(style, special->SubScript(), afsSub);
+    if (style & afsSuper) style &= ~afsSub;
+    return style;
+}
+
+bool TRtRTFTextPaint::SpecialBackground(const TAttr& attr, gdi::Color& color) const {
+    const TCharacterAttr* special = ShownSpecialAttr(attr);
+    if (!special) return false;
+    if ((attr.style & afsHotStyle) && special->HotStyleIsActive() && special->UseHotBackgroundColor()) {
+        color = special->HotBackgroundColor();
+        return true;
+    }
+    if (!special->UseBackgroundColor()) return false;
+    color = special->BackgroundColor();
+    return true;
+}
+
 void TRtRTFTextPaint::ApplyAttrToCanvas(const TAttr* attr) {
     if (!canvas_) return;
     const TAttr& a = attr ? *attr : CurrentAttr;
@@ -178,18 +218,18 @@ void TRtRTFTextPaint::ApplyAttrToCanvas(const TAttr* attr) {
     TRtColorEntry& color = header.Colors[colorIndex];
     color.inUse = 1;
     gdi::Color ink = colorIndex == 0 && color.Rgb() == 0 ? RtEngine().DefaultTextColor : color.Rgb();
-    if (OnGetAttrColor && !OnPrinter()) OnGetAttrColor(a, ink);
     canvas_->SetTextColor(ink);
+    const uint32_t style = ShownStyle(a);
     const TRtFontEntry& font = header.Fonts[a.font];
     gdi::LogFont logFont = canvas_->font();
     logFont.faceName = font.name.empty() ? std::string("Arial") : font.name;
     logFont.charSet = uint8_t(font.charset < 2 ? 1 : font.charset);
-    logFont.weight = (a.style & afsBold) ? 700 : 400;
-    logFont.italic = (a.style & afsItalic) != 0;
-    logFont.strikeOut = (a.style & afsStrikeOut) != 0;
+    logFont.weight = (style & afsBold) ? 700 : 400;
+    logFont.italic = (style & afsItalic) != 0;
+    logFont.strikeOut = (style & afsStrikeOut) != 0;
     const int32_t size = a.size == 0 ? RtEngine().DefaultFontSize : a.size;
     int64_t pixels = int64_t(size) * header.LayoutResY * FontSizePercent / (72 * 100);
-    if (a.style & (afsSuper | afsSub | afsIsFootnote)) pixels = pixels * 2 / 3;
+    if (style & (afsSuper | afsSub | afsIsFootnote)) pixels = pixels * 2 / 3;
     logFont.height = -int32_t(std::clamp<int64_t>(pixels, 1, 1 << 20));
     canvas_->SetFont(logFont);
     ApplyRunLook(a);
@@ -200,8 +240,7 @@ void TRtRTFTextPaint::ApplyAttrToCanvas(const TAttr* attr) {
 void TRtRTFTextPaint::ApplyRunLook(const TAttr& a) {
     runLook_ = {};
     runLook_.underline = (a.style & (afsUnderline | afsHyperLink)) != 0;
-    const TCharacterAttr* special = GetSpecialAttr(a);
-    if (special && OnPrinter() && !special->AlsoUseForPrintout()) special = nullptr;
+    const TCharacterAttr* special = ShownSpecialAttr(a);
     if (special) {
         const bool hot = (a.style & afsHotStyle) && special->HotStyleIsActive();
         const TThreeState underline = hot && special->HotUnderline() != tsIgnore ? special->HotUnderline()
@@ -225,7 +264,33 @@ void TRtRTFTextPaint::ApplyRunLook(const TAttr& a) {
             runLook_.ownPen = true;
         }
     }
+    runLook_.attr = a;
+    runLook_.highlighted = SpecialBackground(a, runLook_.highlight);
+    if (OnGetAttrColor && !OnPrinter() && (!special || special->UseOnGetAttrColorEvent())) AskAttrColor(a);
     if (!runLook_.ownPen) runLook_.pen = canvas_->TextColor();
+}
+
+// The host has the last word on a run's colours (a light text shown darker,
+// say); the text keeps its own.
+void TRtRTFTextPaint::AskAttrColor(const TAttr& a) {
+    TRtAttrColorQuery query;
+    query.attr = &a;
+    query.style = a.style;
+    query.color = canvas_->TextColor();
+    query.underline = runLook_.underline;
+    query.doubleUnderline = runLook_.doubleUnderline;
+    query.background = runLook_.highlight;
+    query.hasBackground = runLook_.highlighted;
+    query.hot = (a.style & afsHotStyle) != 0;
+    query.paragraph = paintPos_.par;
+    query.line = paintPos_.line;
+    query.index = paintPos_.index;
+    OnGetAttrColor(query);
+    canvas_->SetTextColor(query.color);
+    runLook_.underline = query.underline || query.doubleUnderline;
+    runLook_.doubleUnderline = query.doubleUnderline;
+    runLook_.highlight = query.background;
+    runLook_.highlighted = query.hasBackground;
 }
 
 // ---- measuring paragraphs

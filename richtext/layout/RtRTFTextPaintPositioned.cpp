@@ -59,6 +59,34 @@ gdi::Point TRtRTFTextPaint::PositionedOffsetAt(const TTextObj* reference, int32_
     return {MulDiv(x - left, 1440, std::max(1, h.LayoutResX)), MulDiv(y - top, 1440, std::max(1, h.LayoutResY))};
 }
 
+// Positioned objects are cut out of the clip until EndObjectCutOut, so that
+// text painted meanwhile never paints over or under them; a full paint
+// counts them as painted and paints them last. The result goes to
+// EndObjectCutOut (0: nothing was cut out).
+int32_t TRtRTFTextPaint::BeginObjectCutOut() {
+    if (loading_ || NoCanvas() || OnPrinter()) return 0;
+    int32_t saved = 0;
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        TTextObj& ref = static_cast<TRtObjReferenceItem*>(item)->obj;
+        if (ref.kind != tokParRelative || !ref.object) continue;
+        TRtPosition at;
+        if (!FindObjectChar(ObjRefs().FindObjectId(&ref), at)) continue;
+        const gdi::Rect rect = PositionedObjectRect(&ref, at.par);
+        if (rect.IsEmpty() || rect.bottom < 0 || rect.top > VisibleLayoutHeight) continue;
+        if (saved == 0) {
+            PrepareCanvasMapping(false);
+            saved = canvas_->SaveDC();
+        }
+        canvas_->ExcludeClipRect(rect.left, rect.top, rect.right, rect.bottom);
+        RememberAnchor(&ref, at.par);
+    }
+    return saved;
+}
+
+void TRtRTFTextPaint::EndObjectCutOut(int32_t saved) {
+    if (saved != 0) canvas_->RestoreDC(saved);
+}
+
 // Objects whose anchor this paint drew, and those shown before that still
 // meet the window (their anchor may lie above it).
 void TRtRTFTextPaint::PaintPositionedObjects() {
@@ -75,6 +103,12 @@ void TRtRTFTextPaint::PaintPositionedObjects() {
         if (rect.IsEmpty()) continue;
         const bool selected = SelectedObjectRef == &ref;
         if (!anchor && !selected && (rect.bottom < 0 || rect.top > VisibleLayoutHeight)) continue;
+        // The text was cut out under the object: what the object leaves
+        // unpainted shows the background.
+        if (!(PaintModes & (pmTransparent | pmNoPaper)) &&
+            !(BackgroundShown() && PaintBackground(*canvas_, rect, nullptr, nullptr, 0, 0))) {
+            canvas_->FillRect(rect, gdi::SolidBrush(GetBackgroundColor()));
+        }
         if (!PaintEmbeddedObject(dynamic_cast<TRtObject*>(ref.object), rect)) PaintObjectPlaceholder(rect);
         ref.laidOut = 1;
         ref.laidOutRect = {rect.left - LeftInset - HorzScroll, rect.top - TopInset + VertScroll, rect.Width(),

@@ -82,6 +82,8 @@ uint32_t TRtRTFTextPaint::SetRunBrush(const TAttr& attr, bool selected, const TR
         canvas_->SetTextColor(SelectionTextColor);
         return solid(SelectionColor);
     }
+    gdi::Color highlight = 0;
+    if (RunHighlight(attr, highlight)) return solid(highlight);
     const uint8_t back = ExtendedColors ? attr.backColor : uint8_t(attr.textColor > 15 ? attr.textColor >> 4 : 0);
     if (back) return solid(Header().Colors[back].Rgb());
     if (rec.hasBackground && !force) return solid(rec.background);
@@ -91,6 +93,16 @@ uint32_t TRtRTFTextPaint::SetRunBrush(const TAttr& attr, bool selected, const TR
     canvas_->SetBrush(gdi::NullBrush());
     canvas_->SetBkMode(gdi::BkMode::Transparent);
     return kRunClear;
+}
+
+// The background a display attribute (or the colour hook for the run just
+// applied) gives a character; it stands in for the character's own.
+bool TRtRTFTextPaint::RunHighlight(const TAttr& attr, gdi::Color& color) {
+    if (runLook_.attr == attr) {
+        color = runLook_.highlight;
+        return runLook_.highlighted;
+    }
+    return SpecialBackground(attr, color);
 }
 
 void TRtRTFTextPaint::FillRunRect(const gdi::Rect& rect, const TAttr& attr, bool selected, const TRtLinePaint& rec,
@@ -365,13 +377,16 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         i = std::max(j, i + 1);
         if (bytes.empty() && !(attr.style & afsIsObject)) continue;
         TAttr shownAttr = attr;
+        paintPos_ = {par, line, int32_t(runStart)};
         ApplyAttrToCanvas(&shownAttr);
+        paintPos_ = {};
         if (rec.band && !printer && !(ViewOptions & rtDontGrayHeaderFooterInLayout)) canvas_->SetTextColor(kBandGrey);
         const uint32_t options = SetRunBrush(attr, selected, rec, false);
         int32_t baseline = rec.baseline;
-        if (attr.style & afsSuper) {
+        const uint32_t shown = ShownStyle(attr);
+        if (shown & afsSuper) {
             baseline -= normalAscent > attr.baseLine ? normalAscent - attr.baseLine : attr.baseLine / 3;
-        } else if (attr.style & afsSub) {
+        } else if (shown & afsSub) {
             if (attr.baseLine < line->baseLine) baseline += attr.baseLine / 5;
         } else {
             normalAscent = attr.baseLine;

@@ -2,7 +2,8 @@
 // TParExtra: the extra record of a paragraph, made on first request. Table
 // cells keep their column geometry here: width and start in 255ths of the row
 // (a row always spans 255), the merge count and the typing lock in the flag
-// byte, the table id, and the cell's name, comment and value.
+// byte, the table id, and the cell's name, comment and value. A merge
+// paragraph keeps its name here.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@ struct TParExtra {
     int32_t layoutC = 0;
     std::string cellName;
     std::string cellComment;
+    std::string mergeName;  // a merge paragraph's name
 
     uint8_t MergeCount() const { return cellFlags & kCellMergeCountMask; }
     bool TypingLocked() const { return (cellFlags & kCellTypingLocked) == kCellTypingLocked; }

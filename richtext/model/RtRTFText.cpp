@@ -244,7 +244,8 @@ void TRtRTFText::SetTextMode(int32_t mode) {
 
 bool TRtRTFText::InvalidateParsWithAttr(uint32_t mask) {
     if (!IsAttrMode() || busy_) return false;
-    const uint32_t bits = mask & (afsIsInsertpoint | afsAutomatic | afsHyperLink | afsHidden | afsIsObject);
+    const uint32_t bits =
+        mask & (afsIsInsertpoint | afsAutomatic | afsHyperLink | afsHidden | afsIsObject | afsProtected | afsBookmark);
     if (!bits) return false;
     busy_ = true;
     bool any = false;

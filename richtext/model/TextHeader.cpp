@@ -189,6 +189,7 @@ void TTextHeader::Changed() {
 }
 
 void TTextHeader::ResetToDefaults() {
+    BackgroundPicture.reset();
     for (int i = 1; i < kFontCount; ++i) Fonts[i].name.clear();
     for (int i = 0; i < kTabSlots; ++i) TabOrder[i] = i;
     DefaultPageWidth = std::max(DefaultPageWidth, DefaultLeftMargin + DefaultRightMargin + 100);
@@ -220,6 +221,7 @@ void TTextHeader::Assign(const TTextHeader& source) {
     }
     Tabs = source.Tabs;
     TabOrder = source.TabOrder;
+    BackgroundPicture = source.BackgroundPicture;
     AssignPageLayout(source);
 }
 

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // ---- units and papers
 
@@ -148,6 +150,9 @@ public:
     uint8_t DefaultTabKind = 0;   // the kind that input kind 4 stands for
     // Set by a caller before AddTab to keep a position unrounded; AddTab clears it.
     bool NoTabRounding = false;
+    // The picture behind the text, as the bytes of its picture file (BMP,
+    // PNG or JPEG); null: none. Kept with the text in RTF.
+    std::shared_ptr<const std::vector<uint8_t>> BackgroundPicture;
 
     // Called with 1 after each announced change; the owning document sets it.
     std::function<void(int)> OnChange;

@@ -178,6 +178,27 @@ TEST_F(LabelTypeTest, ListHoldsBuiltInTypesThenReadableUserTypes) {
     Localizer().SetLanguage(1);
     EXPECT_EQ(dialog->lbEtikett->item(0)->text(), QStringLiteral("L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet"));
     EXPECT_EQ(dialog->EntrySheet(0).Name, "L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet");
+
+    // Greek and Cyrillic names show in their letters; the sheet keeps a
+    // Windows-1252 name, the German one, and shows it in the language.
+    struct Case {
+        int language;
+        QString shown;
+    };
+    const Case cases[] = {
+        {14, QStringLiteral("L7160 Ετικέτες διευθύνσεων 64 x 38,1 mm, 21 ανά φύλλο A4")},
+        {15, QStringLiteral("L7160 Адресные этикетки 64 x 38,1 мм, 21 на листе A4")},
+    };
+    for (const Case& c : cases) {
+        Localizer().SetLanguage(c.language);
+        EXPECT_EQ(dialog->lbEtikett->item(0)->text(), c.shown);
+        const TEtikett& sheet = dialog->EntrySheet(0);
+        EXPECT_EQ(sheet.Name, "L7160 Adressetiketten 64 x 38,1 mm, 21 je A4-Blatt");
+        EXPECT_EQ(LabelTypeDisplayName(sheet), c.shown);
+    }
+    TEtikett own;
+    own.SetName("Eigene Gr\xF6\xDF" "e");
+    EXPECT_EQ(LabelTypeDisplayName(own), QStringLiteral("Eigene Größe"));
 }
 
 TEST_F(LabelTypeTest, BuiltInTypesAreCatalogueSheets) {

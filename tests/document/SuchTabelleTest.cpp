@@ -18,7 +18,7 @@ std::unique_ptr<TSuchTabelle> GermanTable() {
 TEST(SuchTabelle, DefaultPlaceholders) {
     const auto table = GermanTable();
     const std::vector<std::string> names = {"DATUM", "DATUMKURZ", "DATUMLANG", "LFDNR", "GESNR"};
-    const std::vector<std::string> values = {"05.03.24", "05.03.24", "05. M\xE4rz 2024", "1", "##"};
+    const std::vector<std::string> values = {"05.03.24", "05.03.24", "05. M\xC3\xA4rz 2024", "1", "##"};
     EXPECT_EQ(table->Names, names);
     EXPECT_EQ(table->Values, values);
 
@@ -28,6 +28,21 @@ TEST(SuchTabelle, DefaultPlaceholders) {
     EXPECT_EQ(value, "31. December 1999");
     ASSERT_TRUE(english->LookupValue("Datum", value));
     EXPECT_EQ(value, "31.12.99");
+
+    // The month in the language's own letters, whatever its script.
+    struct Month {
+        QLocale::Language language;
+        const char16_t* expanded;
+    };
+    const Month months[] = {
+        {QLocale::Greek, u"Am 05. \u039C\u03AC\u03C1\u03C4\u03B9\u03BF\u03C2 2024 gedruckt"},
+        {QLocale::Russian, u"Am 05. \u043C\u0430\u0440\u0442 2024 gedruckt"},
+        {QLocale::French, u"Am 05. mars 2024 gedruckt"},
+    };
+    for (const Month& m : months) {
+        const auto table = CreateDefaultPlaceholderTable(QDate(2024, 3, 5), QLocale(m.language));
+        EXPECT_EQ(ExpandPlaceholders("Am {DatumLang} gedruckt", *table), m.expanded) << int(m.language);
+    }
 
     // Without arguments: today, with the month names of the program's language.
     Localizer().SetLanguage(2);
@@ -42,27 +57,26 @@ TEST(SuchTabelle, ExpandPlaceholders) {
     table->SetValue("Leer", "");
     struct Case {
         const char* text;
-        const char* expanded;
+        const char16_t* expanded;
     };
     const Case cases[] = {
-        {"{datum}", "05.03.24"},
-        {"Am {DatumLang}.", "Am 05. M\xE4rz 2024."},
-        {"Nr. {lfdNr} von {GesNr}", "Nr. 1 von ##"},
-        {"{ Datum}", "{ Datum}"},              // the blank belongs to the name
-        {"{Unbekannt} bleibt", "{Unbekannt} bleibt"},
-        {"offen {Datum", "offen {Datum"},      // no closing brace: not a placeholder
-        {"{Zitat}", "{Datum}"},                // values are not expanded again
-        {"a{}b", "a{}b"},
-        {"x{Leer}y", "xy"},
-        {"}{lfdNr}{", "}1{"},
-        {"Zeile 1\r\n{lfdNr}\tEnde ", "Zeile 1\r\n1\tEnde "},
-        {"{{lfdNr}}", "{{lfdNr}}"},            // the name is "{lfdNr"
-        {"", ""},
+        {"{datum}", u"05.03.24"},
+        {"Am {DatumLang}.", u"Am 05. M\u00E4rz 2024."},
+        {"Gr\xFC\xDF" "e {lfdNr}", u"Gr\u00FC\u00DFe 1"},  // the label text is Windows-1252
+        {"Nr. {lfdNr} von {GesNr}", u"Nr. 1 von ##"},
+        {"{ Datum}", u"{ Datum}"},              // the blank belongs to the name
+        {"{Unbekannt} bleibt", u"{Unbekannt} bleibt"},
+        {"offen {Datum", u"offen {Datum"},      // no closing brace: not a placeholder
+        {"{Zitat}", u"{Datum}"},                // values are not expanded again
+        {"a{}b", u"a{}b"},
+        {"x{Leer}y", u"xy"},
+        {"}{lfdNr}{", u"}1{"},
+        {"Zeile 1\r\n{lfdNr}\tEnde ", u"Zeile 1\r\n1\tEnde "},
+        {"{{lfdNr}}", u"{{lfdNr}}"},            // the name is "{lfdNr"
+        {"", u""},
     };
     for (const Case& c : cases) {
-        std::string text = c.text;
-        EXPECT_TRUE(ExpandPlaceholders(text, *table));
-        EXPECT_EQ(text, c.expanded) << c.text;
+        EXPECT_EQ(ExpandPlaceholders(c.text, *table), c.expanded) << c.text;
     }
 }
 
@@ -70,8 +84,7 @@ TEST(SuchTabelle, ExpansionTracesEachToken) {
     QStringList lines;
     Debug().SetSink([&lines](const QString& line) { lines << line; });
     auto table = GermanTable();
-    std::string text = "{lfdNr} {Fehlt";
-    ExpandPlaceholders(text, *table);
+    ExpandPlaceholders("{lfdNr} {Fehlt", *table);
     Debug().SetSink({});
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Token: lfdNr"))) << lines[0].toStdString();

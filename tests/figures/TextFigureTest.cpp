@@ -119,12 +119,13 @@ TEST_F(TextFixture, FieldTextsBindToTheReadingDesignsFieldsByName) {
 }
 
 TEST_F(TextFixture, PlaceholdersShowWhenPaintedAndPrintedButNotInAPictureExport) {
-    child.design.placeholders.SetValue("Nr", "4711");
+    child.design.placeholders.SetValue("Nr", "4711 \xCE\x9C\xCE\xAC\xCF\x81\xCF\x84\xCE\xB9\xCE\xBF\xCF\x82");  // UTF-8
     TText text(&child);
     SetGeometry(text, 40, 20, 70, 20);
     text.Text = "Los {Nr}";
+    const std::u16string expanded = u"Los 4711 \u039C\u03AC\u03C1\u03C4\u03B9\u03BF\u03C2";
     text.Paint();
-    EXPECT_EQ(text.DrawnText, "Los 4711");
+    EXPECT_EQ(text.DrawnText, expanded);
     EXPECT_EQ(text.Text, "Los {Nr}");
     EXPECT_TRUE(text.HitTest({160, 80}));
     EXPECT_FALSE(text.HitTest({20, 80}));
@@ -134,7 +135,7 @@ TEST_F(TextFixture, PlaceholdersShowWhenPaintedAndPrintedButNotInAPictureExport)
     canvas.Reset(kResetUnit);
     text.DrawnText.clear();
     text.DrawTo(canvas);
-    EXPECT_EQ(text.DrawnText, "Los 4711");
+    EXPECT_EQ(text.DrawnText, expanded);
     text.DrawnText.clear();
     text.DrawClippedTo(canvas);
     EXPECT_TRUE(text.DrawnText.empty());

@@ -192,6 +192,15 @@ TEST_F(LocalizerTest, QtsOwnTextsFollowTheLanguage) {
     }
 }
 
+TEST_F(LocalizerTest, SerbianDatesAreWrittenInLatinLettersLikeItsTexts) {
+    WriteLanguageFile(dir_.path(), "ser", {"[Default]", "IDS_A=Srpski A"});
+    TLocalizer localizer;
+    localizer.SetInstallQtTranslations(false);
+    localizer.SetResourceFolder(dir_.path());
+    localizer.SetLanguage(12);
+    EXPECT_EQ(localizer.LanguageLocale().standaloneMonthName(12, QLocale::LongFormat), QStringLiteral("decembar"));
+}
+
 TEST(LocalizerShipped, GermanAndEnglishAreOfferedAndEveryShippedPackLoads) {
     TLocalizer localizer;
     EXPECT_TRUE(localizer.IsLanguageAvailable(0));

@@ -8,12 +8,16 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObjectClasses.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -115,6 +119,7 @@ void TRtCustomRtfEdit::resizeEvent(QResizeEvent* event) {
 // window keeps its size; the view follows it.
 bool TRtCustomRtfEdit::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) core_.SetViewSize(viewport()->width(), viewport()->height());
+    if (event->type() == QEvent::Leave) core_.Text().UpdateHotStyle(nullptr, nullptr, 0);  // no hot text left lit
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -338,7 +343,8 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
     // A file from the desktop: only the first one, and only a text file, is read in.
     const QString file = data->hasUrls() ? data->urls().value(0).toLocalFile() : QString();
     if (!file.isEmpty()) {
-        if (core_.DropFile(QFileInfo(file).absoluteFilePath().toStdString(), p.x(), p.y())) event->acceptProposedAction();
+        const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
+        if (core_.DropFile(path, p.x(), p.y()) || DropPictureFile(file, p)) event->acceptProposedAction();
         return;
     }
     auto* source = qobject_cast<QWidget*>(event->source());
@@ -352,6 +358,46 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
         event->accept();
         setFocus();
     }
+}
+
+// ================= pictures
+
+namespace {
+constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
+}
+
+bool TRtCustomRtfEdit::InsertPictureFile(const QString& fileName) {
+    if (core_.ReadOnly() || !core_.CanEdit()) return false;
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.isEmpty() || !CreateObjectForExtension("." + suffix.toUpper().toStdString())) return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) return false;
+    const QByteArray bytes = file.readAll();
+    TRtGraphic graphic;
+    graphic.bytes.assign(bytes.begin(), bytes.end());
+    graphic.extension = "." + suffix.toUpper().toStdString();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!QImageReader(&buffer).canRead()) return false;  // bytes that are no picture
+    try {
+        if (objects_->InsertGraphic(graphic, "", "", 0, 0, 0) == 0) return false;
+    } catch (const std::exception&) {
+        return false;  // no picture class takes it, or its bytes are no picture
+    }
+    emit Changed();
+    viewport()->update();
+    return true;
+}
+
+// A picture file dropped from the desktop goes in at the drop point.
+bool TRtCustomRtfEdit::DropPictureFile(const QString& fileName, QPoint at) {
+    if (core_.ReadOnly() || !core_.CanEdit()) return false;
+    const int32_t index = core_.IndexAtPoint(at.x(), at.y());
+    if (index >= 0) core_.Text().SetCursorToIndex(index);
+    core_.Text().UpdateSelection(nullptr, nullptr, false, 0, 0);
+    if (!InsertPictureFile(fileName)) return false;
+    setFocus();
+    return true;
 }
 
 // ================= focus and clipboard

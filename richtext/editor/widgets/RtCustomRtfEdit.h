@@ -31,6 +31,10 @@ public:
     TRtCommandDispatcher& Commands() { return commands_; }
     // Embedded objects: inserting, the selected one and its sizing frame.
     TRtObjectEnv& Objects() { return *objects_; }
+    // Puts the picture of a file in at the cursor, at its own size (fitted
+    // into the page's text area); false when the text takes no change or the
+    // file is not a picture the text knows.
+    bool InsertPictureFile(const QString& fileName);
 
     // Text access in the current load and save formats.
     std::string GetText() { return core_.GetText(); }
@@ -84,6 +88,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    bool DropPictureFile(const QString& fileName, QPoint at);
     TRtEditorCore core_;
     TRtSetModeControl attrs_{core_};
     TRtCommandDispatcher commands_{core_, attrs_};

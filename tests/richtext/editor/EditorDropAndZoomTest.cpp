@@ -2,13 +2,18 @@
 // dropped from elsewhere), replacing the selection, and the automatic zoom.
 #include "EditorFixture.h"
 
+#include "platform/gdi/Bitmap.h"
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/TextHeader.h"
+#include "richtext/model/TextOptions.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -159,4 +164,88 @@ TEST(EditorEdit, TypingOverABlockOfCellsEmptiesTheCellsAndKeepsTheTable) {
     EXPECT_FALSE(t.HasSelection());
     e.edit.Core().Undo();  // one step
     EXPECT_EQ(cellTexts(), "a1|b1|c1|a2|b2|c2|");
+}
+
+namespace {
+
+QString WritePicture(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    return path;
+}
+
+QByteArray Png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+TEST(EditorDrop, APictureFileGoesInAtTheDropPointAsItsOwnSize) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Anfang Ende"));
+    QTemporaryDir dir;
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(WritePicture(dir, QStringLiteral("bild.PNG"), Png(60, 40)))});
+    Drop(e, e.PointOfChar(7) - QPoint(2, 0), files);
+    delete files;
+    TLine* line = e.edit.Text().FirstPar()->firstLine;
+    ASSERT_EQ(line->Length(), 12u);
+    const TAttr object = e.edit.Text().GetAttr(line, 7);
+    ASSERT_TRUE(object.style & afsIsObject);
+    const TTextObj* ref = e.edit.Text().ObjRefs().GetItem(object.reference);
+    ASSERT_TRUE(ref && ref->object);
+    EXPECT_NEAR(double(ref->width) / ref->height, 1.5, 0.05);
+    // The picture stands on the line's base line, the text beside it at its foot.
+    EXPECT_GE(line->baseLine, object.height);
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "Anfang Ende");
+}
+
+TEST(EditorDrop, WhatIsNoPictureIsNotPutIn) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{"kaputt.png", QByteArray("kein Bild"), false}, Case{"daten.xyz", Png(4, 4), false},
+                          Case{"fehlt.png", QByteArray(), false}, Case{"bild.png", Png(4, 4), true}}) {
+        TShownEditor e;
+        e.Type(QStringLiteral("Text"));
+        const QString path = c.bytes.isEmpty() ? dir.filePath(QString::fromLatin1(c.name))
+                                               : WritePicture(dir, QString::fromLatin1(c.name), c.bytes);
+        e.edit.Core().SetReadOnly(c.readOnly);
+        EXPECT_FALSE(e.edit.InsertPictureFile(path)) << c.name;
+        EXPECT_EQ(e.edit.Text().FirstPar()->firstLine->Length(), 4u) << c.name;
+    }
+}
+
+TEST(EditorView, ABackgroundPictureStandsBehindTheTextUntilItIsTakenAway) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Text"));
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(QColor(0, 0, 255));
+    e.edit.Core().SetBackgroundImage(std::make_shared<gdi::Bitmap>(tile));
+    const QPoint empty(300, 200);
+    EXPECT_EQ(e.edit.viewport()->grab().toImage().pixelColor(empty), QColor(0, 0, 255));
+    e.edit.Core().SetBackgroundImage(nullptr);
+    EXPECT_EQ(e.edit.viewport()->grab().toImage().pixelColor(empty), QColor(255, 255, 255));
+}
+
+TEST(EditorView, EditFieldsPutTheCursorIntoAField) {
+    TShownEditor e;
+    e.Type(QString::fromUtf8("ab«cd»ef"));
+    e.edit.Text().SetCursorToIndex(0);
+    e.edit.Core().SetProtectedProp(ppAllExceptForEditFields);
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 3);
+    e.Type(QStringLiteral("X"));
+    EXPECT_EQ(e.Plain(), "ab\xC2\xAB" "Xcd\xC2\xBB" "ef");
 }

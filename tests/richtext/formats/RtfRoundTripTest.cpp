@@ -3,7 +3,11 @@
 
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/imaging/Dib.h"
+#include "platform/imaging/PictureFile.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/layout/RtRTFTextPaint.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
@@ -57,6 +61,8 @@ struct TKept {
     std::vector<std::string> styleNames;  // per paragraph: the name of its style
     std::vector<std::string> cellNames;   // per cell: its name, comment and flags
     std::vector<std::pair<int32_t, int32_t>> marks;  // per paragraph: id and outline level
+    std::vector<std::string> mergeNames;              // per paragraph: its merge name
+    std::vector<uint8_t> background;                  // the background picture's bytes
     std::vector<std::tuple<std::string, std::string, int>> info;
     bool operator==(const TKept&) const = default;
 };
@@ -71,6 +77,7 @@ TKept Kept(TRtRTFText& text) {
         k.paragraphs.push_back(TRtRTFText::ParagraphString(p));
         k.styleNames.push_back(text.GetNameByIndex(p->style));
         k.marks.emplace_back(p->parId, p->outlineLevel);
+        k.mergeNames.push_back(p->extra ? p->extra->mergeName : "");
         k.parProps.emplace_back(p->align, p->leftIndent, p->rightIndent, p->firstIndent, p->spaceBefore,
                                 p->spaceAfter, p->lineSpacing, p->flags & kKeptFlags);
         std::set<std::pair<int32_t, uint8_t>> tabs;
@@ -123,6 +130,7 @@ TKept Kept(TRtRTFText& text) {
         k.info.emplace_back(item.Name, item.Text(), item.SubType);
     }
     std::sort(k.info.begin(), k.info.end());  // the order of the items has no meaning
+    if (h.BackgroundPicture) k.background = *h.BackgroundPicture;
     k.page = {h.PageWidth(), h.PageHeight(), h.LeftMargin(), h.RightMargin(), h.TopMargin(), h.BottomMargin(),
               h.Landscape()};
     return k;
@@ -283,16 +291,22 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
 TEST(RtfWriter, ParagraphMarksAndRtfCodeRoundTrip) {
     TRtfText source;
     TRtRTFText& t = source.text;
-    Fill(t, {"Inhalt", "a{\\b x}b", "Ende"});
+    Fill(t, {"Inhalt", "a{\\b x}b", "Ende", "Schluss"});
     TParagraph* contents = t.ParagraphByIndex(0);
     contents->flags |= pfContentsEntry | pfHidden | pfNoWrap | pfNoParLines | pfProtected;
     contents->outlineLevel = -2;
     contents->parId = 17;
     t.ParagraphByIndex(2)->flags |= pfHeaderBand | pfFooterBand | pfKeepWithNext;
+    t.GetParExtra(*t.ParagraphByIndex(2)).mergeName = "Kopf; {1}";
+    // A name left on a paragraph that is no merge paragraph is not written.
+    t.GetParExtra(*t.ParagraphByIndex(1)).mergeName = "alt";
     source.Format(1, 1, 7, RunAttr(0, 10, afsIsRTFCode));
-    const std::string rtf = ExpectStableRoundTrip(source);
+    const std::string rtf = source.Save();
+    t.ParagraphByIndex(1)->extra->mergeName.clear();
+    EXPECT_EQ(ExpectStableRoundTrip(source), rtf);
     for (const char* word : {"\\wpparhide\\wpparnowwrap\\wpnoparlines\\wpparprot\\toc1\\wpparid17\\wplevel-2",
-                             "\\wpmergestart\\wpmergeend", "\\keepn", "\\wprtf1 {\\b x}\\wprtf0"}) {
+                             "{\\*\\wpmergepar{Kopf\\'3b \\{1\\}}}\\wpmergestart\\wpmergeend", "\\keepn",
+                             "\\wprtf1 {\\b x}\\wprtf0"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
     }
 
@@ -369,6 +383,17 @@ TEST(RtfWriter, ListNumberingRoundTrip) {
     };
     EXPECT_EQ(kept.numbering, numbering);
     ExpectStableRoundTrip(first);
+
+    // The simple form writes the number texts as text: a reader without
+    // numbering shows them, this one reads them into the paragraphs.
+    first.text.Header().StoreOptions |= OptionBit(soSimpleNumberCompatibilityText);
+    const std::string simple = first.Save();
+    EXPECT_EQ(simple.find("\\listtext"), std::string::npos) << simple;
+    EXPECT_NE(simple.find("\\f1 \\'b7\\tab\\ls"), std::string::npos) << simple;
+    TRtfText plain;
+    plain.Load(simple);
+    EXPECT_EQ(TextOf(plain.text), "\xb7\tPunkt|a)\tUnterpunkt|(1.\tErstens|3.\tAlt|Ohne");
+    EXPECT_EQ(Kept(plain.text).numbering, numbering) << "the numbering itself is kept";
 }
 
 // The older outline table (\pnseclvl) and \pn groups with a level number in
@@ -649,14 +674,71 @@ TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
     const TTextObj* binary = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(dynamic_cast<TBytesPicture*>(binary->object)->bytes, (std::vector<uint8_t>{'x', 'y', 'z'}));
+    // A picture placed beside its paragraph keeps its place.
+    TTextObj* placed = first.text.ObjRefs().GetItem(first.text.GetAttr(p->firstLine, 5).reference);
+    placed->kind = tokParRelative;
+    placed->x = 720;
+    placed->y = -144;
+    placed->wrap = 2;
     const std::string rtf = ExpectStableRoundTrip(first);
     EXPECT_NE(rtf.find("{\\pict\\pngblip\\picw50\\pich100\\picwgoal750\\pichgoal1500\r\n89504e470d0a1a0a01020304fe}"),
               std::string::npos)
         << rtf;
+    EXPECT_NE(rtf.find("{\\pict\\ppar\\relx720\\rely-144\\picwrap2\\pngblip"), std::string::npos) << rtf;
+    TRtfText back;
+    back.Load(rtf);
+    const TTextObj* again = back.text.ObjRefs().GetItem(back.text.GetAttr(back.text.FirstPar()->firstLine, 5).reference);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::tuple(again->kind, again->x, again->y, again->wrap), std::tuple(tokParRelative, 720, -144, uint8_t(2)));
 }
 
 // A picture that names its file (an INCLUDEPICTURE field, a picture file
 // name) refers to the file without reading it, and keeps the name and size.
+// The text's background picture goes out with the page format and comes back
+// as the same bytes; a text read whole shows it behind its lines, text read
+// into a text that has some does not bring its picture along.
+TEST(RtfWriter, BackgroundPictureRoundTripsAndIsShown) {
+    gdi::Bitmap tile(3, 2);
+    tile.SetPixel(2, 1, gdi::Rgb(10, 200, 30));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(imaging::EncodePicture(*imaging::DIBFromBitmap(tile, 24), imaging::PictureFormat::Png, png));
+    TRtfText first;
+    Fill(first.text, {"Text"});
+    first.text.Header().BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(png);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    EXPECT_NE(rtf.find("\\margf720{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
+
+    const auto load = [](TRtRTFTextPaint& text, const std::string& source) {
+        TMemoryStream in(std::vector<uint8_t>(source.begin(), source.end()));
+        ASSERT_TRUE(text.LoadFromStream(in));
+    };
+    TRtRTFTextPaint shown;
+    shown.Header().RichMode = true;
+    shown.FreeAllParagraphs(true);
+    shown.TextLoadFormat = "RTF";
+    load(shown, rtf);
+    ASSERT_NE(shown.BackgroundImage, nullptr);
+    EXPECT_EQ(shown.BackgroundImage->Width(), 3);
+    EXPECT_EQ(shown.BackgroundImage->Pixel(2, 1), gdi::Rgb(10, 200, 30));
+    load(shown, "{\\rtf1{\\*\\wpbackbmp{424d}} dazu}");
+    EXPECT_EQ(*shown.Header().BackgroundPicture, png) << "text read into text keeps the picture it has";
+    // A text read whole without a picture takes away the one a text brought,
+    // not one the host set.
+    shown.Clear();
+    load(shown, "{\\rtf1 neu}");
+    EXPECT_EQ(shown.BackgroundImage, nullptr);
+    const auto own = std::make_shared<const gdi::Bitmap>(1, 1);
+    shown.BackgroundImage = own;
+    shown.Clear();
+    load(shown, "{\\rtf1 noch}");
+    EXPECT_EQ(shown.BackgroundImage, own);
+    // Bytes that are no picture are kept with the text and show nothing.
+    shown.Clear();
+    load(shown, "{\\rtf1{\\*\\wpbackbmp{0102}}x}");
+    EXPECT_EQ(shown.BackgroundImage, own);
+    EXPECT_EQ(*shown.Header().BackgroundPicture, (std::vector<uint8_t>{1, 2}));
+}
+
 TEST(RtfWriter, LinkedPicturesKeepTheirFileNames) {
     TRtfText first;
     first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 a{\\field{\\*\\fldinst { INCLUDEPICTURE "

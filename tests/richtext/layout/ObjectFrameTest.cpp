@@ -30,6 +30,16 @@ public:
     }
 };
 
+// An object that paints only its top-left corner, red; the rest of its
+// rectangle it leaves alone.
+class TCornerBox : public TRtObject {
+public:
+    void Paint() override {
+        const gdi::Rect& r = PaintRect;
+        if (PaintCanvas) PaintCanvas->FillRect({r.left, r.top, r.left + r.Width() / 4, r.top + r.Height() / 4}, gdi::SolidBrush(kRed));
+    }
+};
+
 bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 
 QRect RedBox(const QImage& image) {
@@ -483,6 +493,44 @@ TEST(ObjectFrame, AFrameDraggedBelowTheWindowScrollsTheTextAndThePointerFollows)
     t.Frame().MouseMove(start.left + 5, start.top + 5 + 100 + window.pointerMoves[0]);
     EXPECT_EQ(t.Frame().Bounds(), scrolled);
     t.Frame().Window = nullptr;
+}
+
+// The text is cut out under a positioned object: where the object paints
+// nothing the background shows, not the letters beneath it, also after the
+// line under it was painted again for a keystroke.
+TEST(ObjectFrame, TextDoesNotShowThroughAPositionedObject) {
+    TFramedText t;
+    TTextObj* ref = t.text.ObjRefs().AddObject(new TCornerBox());
+    ref->kind = tokParRelative;
+    ref->width = 120;  // over the first letters of the anchor paragraph
+    ref->height = 480;
+    ref->wrap = 3;  // in front of the text
+    t.Put(2, 0);
+    t.text.TypeObjectReference(*ref, false, false);
+    t.text.Reformat();
+    t.env->DeleteObjectRef(t.ref);
+    t.Paint();
+    t.Put(2, 11);
+    t.text.InputString("e");
+    const QImage image = t.canvas.bitmap().image();
+    ASSERT_EQ(t.Chars(2), std::string("\x01third linee"));
+    const QRect box = ToQRect(t.text.ObjectScreenRect(ref));
+    ASSERT_GT(box.width(), 4);
+    const auto letterPixels = [&](const QRect& area) {
+        int32_t n = 0;
+        const QRect r = area.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                n += qGray(c) < 160 && !IsRed(c) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_TRUE(box.contains(RedBox(image)));
+    EXPECT_EQ(letterPixels(box), 0);
+    // The rest of the line is painted beside the object.
+    EXPECT_GT(letterPixels(QRect(box.right() + 1, box.top(), 100, box.height())), 0);
 }
 
 // In the page view the text stands at the page's margin, right of a gap: a

@@ -313,6 +313,109 @@ TEST(PaintEffects, FieldsShowTheirTextInTheirFrameAndWidenToIt) {
     }
 }
 
+// A look that forces a style measures and paints the text just as the style
+// itself would: the same widths, the same pixels. The look is changed after
+// the text was laid out, so the text must be measured again.
+TEST(PaintEffects, ForcedStylesMeasureAndPaintLikeTheStyleItself) {
+    struct TCase {
+        const char* name;
+        uint32_t kind;                                  // the special kind of the first word
+        uint32_t own;                                   // the first word's own style
+        std::function<void(TCharacterAttr&)> force;     // the look
+        uint32_t literal;                               // the style that looks the same
+    };
+    const TCase cases[] = {
+        {"bold", afsProtected, 0, [](TCharacterAttr& a) { a.SetBold(tsTRUE); }, afsBold},
+        {"italic", afsAutomatic, 0, [](TCharacterAttr& a) { a.SetItalic(tsTRUE); }, afsItalic},
+        {"super", afsAutomatic, 0, [](TCharacterAttr& a) { a.SetSuperScript(tsTRUE); }, afsSuper},
+        {"sub", afsHyperLink, 0, [](TCharacterAttr& a) { a.SetSubScript(tsTRUE); }, afsSub},
+        {"super wins", afsAutomatic, afsSub, [](TCharacterAttr& a) { a.SetSuperScript(tsTRUE); }, afsSuper},
+        {"not bold", afsAutomatic, afsBold, [](TCharacterAttr& a) { a.SetBold(tsFALSE); }, 0},
+    };
+    auto look = [](TRtRTFTextPaint& text, uint32_t kind) -> TCharacterAttr& {
+        if (kind == afsProtected) return text.ProtectedTextAttr;
+        if (kind == afsHyperLink) return text.HyperlinkTextAttr;
+        return text.AutomaticTextAttr;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmapText forced({"Wolke Wolke Wolke"});
+        SetStyle(forced.text, forced.Par(0), 0, 5, c.kind | c.own);
+        forced.text.Reformat();
+        c.force(look(forced.text, c.kind));
+        TBitmapText literal({"Wolke Wolke Wolke"});
+        SetStyle(literal.text, literal.Par(0), 0, 5, c.kind | c.literal);
+        literal.text.Reformat();
+        const QImage a = forced.Paint();
+        const QImage b = literal.Paint();
+        const TLine* fl = forced.Par(0)->firstLine;
+        const TLine* ll = literal.Par(0)->firstLine;
+        for (uint32_t i = 0; i < fl->Length(); ++i) EXPECT_EQ(fl->WidthAt(i), ll->WidthAt(i)) << i;
+        EXPECT_EQ(fl->height, ll->height);
+        const QRect box = forced.LineBox(0);
+        EXPECT_EQ(a.copy(box), b.copy(box));
+        EXPECT_GT(Count(a, box, Dark), 0);
+    }
+}
+
+// A look's background (its hot one while hot) stands behind its text in
+// place of the paragraph's shading; the colour hook sees ordinary text and
+// special text that asks for it, and may change colour and background.
+TEST(PaintEffects, LookBackgroundsAndTheColourHook) {
+    const gdi::Color yellow = gdi::Rgb(255, 255, 0);
+    const gdi::Color cyan = gdi::Rgb(0, 255, 255);
+    const gdi::Color blue = gdi::Rgb(0, 0, 255);
+    const gdi::Color red = gdi::Rgb(255, 0, 0);
+    struct TCase {
+        const char* name;
+        bool hot, hook, asks;
+        gdi::Color firstBack;   // behind the first (protected) word
+        gdi::Color secondBack;  // behind the second (ordinary) word
+        gdi::Color secondInk;
+    };
+    const TCase cases[] = {
+        {"background", false, false, false, yellow, gdi::Rgb(255, 255, 255), 0},
+        {"hot background", true, false, false, cyan, gdi::Rgb(255, 255, 255), 0},
+        {"hook, look does not ask", false, true, false, yellow, blue, red},
+        {"hook, look asks", false, true, true, blue, blue, red},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmapText t({"MMMM MMMM"});
+        TCharacterAttr& look = t.text.ProtectedTextAttr;
+        look.SetBackgroundColor(yellow);
+        look.SetHotBackgroundColor(cyan);
+        look.SetHotStyleIsActive(true);
+        look.SetUseOnGetAttrColorEvent(c.asks);
+        SetStyle(t.text, t.Par(0), 0, 4, afsProtected | (c.hot ? afsHotStyle : 0));
+        std::vector<int32_t> hookedAt;
+        if (c.hook) {
+            t.text.OnGetAttrColor = [&](TRtAttrColorQuery& q) {
+                hookedAt.push_back(q.index);
+                q.color = red;
+                q.background = blue;
+                q.hasBackground = true;
+            };
+        }
+        t.text.Reformat();
+        const QImage image = t.Paint();
+        TLine* line = t.Par(0)->firstLine;
+        const QRect box = t.LineBox(0);
+        auto word = [&](int32_t from, int32_t to) {
+            QRect r = box;
+            r.setLeft(t.Device({t.text.CharIndexToX(t.Par(0), line, from), 0, 1, 1}).left() + 1);
+            r.setRight(t.Device({t.text.CharIndexToX(t.Par(0), line, to), 0, 1, 1}).left() - 2);
+            return r;
+        };
+        const QRect first = word(0, 4);
+        const QRect second = word(5, 9);
+        EXPECT_GT(Count(image, first, Near(c.firstBack)), first.width() * first.height() / 2);
+        EXPECT_GT(Count(image, second, Near(c.secondBack)), second.width() * second.height() / 2);
+        EXPECT_GT(Count(image, second, Near(c.secondInk)), 0);
+        if (c.hook) EXPECT_EQ(std::count(hookedAt.begin(), hookedAt.end(), 0), c.asks ? 1 : 0);
+    }
+}
+
 // Without border spacing the text still keeps clear of a double border's
 // inner lines: along a row through the first letter's stem, the outer line,
 // the inner line and the stem are three separate dark bands, and down the
