@@ -4,7 +4,10 @@
 //    screen into the off-screen picture (target: under 100 ms);
 //  - scrolling by a page and painting the view (target: under 4 ms a step);
 //  - finding a word at the end of the text (target: under 10 ms);
-//  - replacing 10,000 hits as one undo step (target: under 100 ms).
+//  - replacing 10,000 hits as one undo step (target: under 100 ms);
+//  - a keystroke of a letter the font's code page lacks (typed in a variant
+//    of the font) in the middle of the text, and its backspace (target:
+//    under 1 ms a key).
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -107,5 +110,19 @@ void BM_ReplaceTenThousandHits(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReplaceTenThousandHits)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeOfALetterOfAnotherCodePage(benchmark::State& state) {
+    RegisterRtFormatClasses();
+    TRtEditorCore core;
+    core.SetViewSize(1000, 700);
+    Open(core);
+    core.Text().SetCursorToIndex(int32_t(kRtfBytes / 4));
+    int32_t n = 0;
+    for (auto _ : state) {
+        core.TypeText(n++ % 2 == 0 ? u"\u0142" : u"\b");
+        benchmark::DoNotOptimize(core.Text().Cursor.offset);
+    }
+}
+BENCHMARK(BM_KeystrokeOfALetterOfAnotherCodePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -86,6 +87,26 @@ const ByteTable& SingleByteTable(uint8_t charset) {
     return *tables.index[charset];
 }
 
+// Character to byte for every single-byte charset: the lowest byte of a
+// character that two bytes share.
+using ReverseTable = std::unordered_map<char16_t, uint8_t>;
+
+const ReverseTable& ReverseSingleByteTable(uint8_t charset) {
+    static const std::map<uint8_t, ReverseTable> tables = [] {
+        std::map<uint8_t, ReverseTable> made;
+        for (const CodePage& page : kCodePages) {
+            if (page.width != Width::Single) continue;
+            ReverseTable& reverse = made[page.charset];
+            const ByteTable& table = SingleByteTable(page.charset);
+            for (int b = 255; b >= 128; --b)
+                if (table[size_t(b)] != kReplacement) reverse[table[size_t(b)]] = uint8_t(b);
+        }
+        return made;
+    }();
+    const auto it = tables.find(charset);
+    return it != tables.end() ? it->second : tables.at(0);
+}
+
 // Lead bytes of the double-byte code pages: 0x81-0xFE, less the single-byte
 // katakana 0xA0-0xDF of Shift-JIS.
 bool IsLeadByte(uint8_t b, uint8_t charset) {
@@ -130,6 +151,24 @@ bool IsDoubleByteCharset(uint8_t charset) {
 char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset) {
     if (charset == kSymbolCharset) return static_cast<char16_t>(kSymbolBase + byte);
     return SingleByteTable(charset)[byte];
+}
+
+bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte) {
+    if (code < 128) {
+        byte = static_cast<uint8_t>(code);
+        return true;
+    }
+    if (charset == kSymbolCharset) {
+        if (code < kSymbolBase + 128 || code > kSymbolBase + 255) return false;
+        byte = static_cast<uint8_t>(code - kSymbolBase);
+        return true;
+    }
+    if (IsDoubleByteCharset(charset) || code > 0xFFFF) return false;
+    const ReverseTable& table = ReverseSingleByteTable(charset);
+    const auto found = table.find(static_cast<char16_t>(code));
+    if (found == table.end()) return false;
+    byte = found->second;
+    return true;
 }
 
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {

@@ -26,6 +26,14 @@ bool IsDoubleByteCharset(uint8_t charset);
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset);
 // The character of one byte in a single-byte charset (or in the symbol charset).
 char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset);
+// The byte of a character in a single-byte charset (or in the symbol
+// charset); codes below 128 are their own byte. False when the charset lacks
+// the character (always beyond 127 for a double-byte charset).
+bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte);
+// The charsets, in the order tried, in which a font is taken for a character
+// its own charset lacks: Western, Cyrillic, Greek, Central European, Turkish,
+// Baltic, Hebrew, Arabic, Vietnamese.
+inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
 // The number of bytes of the character that starts at bytes[at] (1 or 2; 1
 // for a lead byte at the very end).
 size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);

@@ -14,6 +14,7 @@
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/TextOptions.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
@@ -99,6 +100,12 @@ public:
             action->SetControl(edit_);
             menu->addAction(action);
         }
+        QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+        wrap_ = view->addAction(QStringLiteral("Wrap at the window"));
+        wrap_->setCheckable(true);
+        connect(wrap_, &QAction::toggled, this, [this](bool on) { edit_->Core().SetWordWrap(on); });
+        // Tab in a table's last cell adds a row.
+        edit_->Text().EditOptions |= rtAutoInsertRow;
         // A double click on a link shows its target.
         edit_->HyperLinkCursor = Qt::PointingHandCursor;
         edit_->Core().OnHyperLink = [this](const std::string& text, int32_t, const std::string& target) {
@@ -110,6 +117,7 @@ public:
     void Load(const QString& name) { edit_->LoadFromFile(name); }
 
     TRtCustomRichText* Edit() { return edit_; }
+    QAction* WrapAction() { return wrap_; }
 
 protected:
     // A changed text is saved or dropped first; Cancel keeps the window.
@@ -123,6 +131,7 @@ protected:
 
 private:
     TRtCustomRichText* edit_ = new TRtCustomRichText(this);
+    QAction* wrap_ = nullptr;
 
     // Font name and size boxes: they show the cursor's values and set the selection's.
     void AddValueBoxes(QToolBar* bar) {
@@ -173,6 +182,8 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--screenshot") && i + 1 < args.size()) {
             screenshot = args[++i];
+        } else if (args[i] == QStringLiteral("--wrap")) {
+            window.WrapAction()->setChecked(true);
         } else if (args[i] == QStringLiteral("--picture") && i + 1 < args.size()) {
             window.Edit()->InsertPictureFile(args[++i]);
         } else if (args[i] == QStringLiteral("--background") && i + 1 < args.size()) {

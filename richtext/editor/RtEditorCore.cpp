@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "richtext/formats/RtTextWriter.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
@@ -31,11 +32,11 @@ constexpr uint32_t kDefaultEditOptions =
 bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
 
 // Plain text from another program: line ends become paragraph ends (CR).
-std::string PlainBytesFrom(const QString& text) {
+QString PlainTextFrom(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return UnicodeToAnsi(t);
+    return t;
 }
 
 // The character at the cursor: CR at the end of the paragraph.
@@ -104,6 +105,7 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
 }
 
 TRtEditorCore::~TRtEditorCore() {
+    flow_.reset();
     ReleaseDisplay();
     std::vector<TRtEditorCore*>& editors = EditorList();
     editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
@@ -128,6 +130,7 @@ void TRtEditorCore::UpdateClientSize() {
     t.VisibleHeight = viewHeight_;
     t.VisibleLayoutWidth = t.UnscaleByZoom(viewWidth_);
     t.VisibleLayoutHeight = t.UnscaleByZoom(viewHeight_);
+    if (wordWrap_) t.Relayout(false);
     t.UpdatePageLayout(nullptr);
     t.ScrollToCursor();
     t.UpdateCaretPos();
@@ -408,6 +411,7 @@ void TRtEditorCore::SetEditBoxModes(uint8_t modes) {
     t.EditBoxModes = modes;
     t.InitEditBoxMode();
     SetScrollBars(scrollBars_);
+    if (bool(modes & rtemLimitTextWidth) != wordWrap_) SetWordWrap(!wordWrap_);
 }
 
 void TRtEditorCore::SetMaxLength(int32_t length) {
@@ -416,10 +420,10 @@ void TRtEditorCore::SetMaxLength(int32_t length) {
 }
 
 void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
-    // A box of limited height never scrolls up and down.
+    // A box of limited height never scrolls up and down, nor sideways when its lines wrap at the window.
     if (text_->EditBoxModes & rtemLimitTextHeight) {
-        style = style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal ? TRtScrollStyle::ssHorizontal
-                                                                                         : TRtScrollStyle::ssNone;
+        const bool sideways = !wordWrap_ && (style == TRtScrollStyle::ssBoth || style == TRtScrollStyle::ssHorizontal);
+        style = sideways ? TRtScrollStyle::ssHorizontal : TRtScrollStyle::ssNone;
     }
     if (style == scrollBars_) return;
     scrollBars_ = style;
@@ -434,6 +438,7 @@ int32_t TRtEditorCore::ContentHeight() const {
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
     const TTextHeader& h = t.Header();
+    if (wordWrap_) return viewWidth_;
     return t.ScaleByZoom(t.LeftInset * 2 + h.LeftMarginPx + h.TextAreaWidthPx + h.RightMarginPx);
 }
 
@@ -645,6 +650,50 @@ void TRtEditorCore::DeleteWord(bool right) {
 
 void TRtEditorCore::TypeChars(const std::string& chars) {
     for (const char ch : chars) TypeOne(ch, false);
+}
+
+void TRtEditorCore::TypeText(std::u16string_view text) {
+    for (const char16_t ch : text) {
+        if (ch < 32 || ch == 127) {
+            TypeOne(char(ch), false);
+        } else {
+            TypeCharacter(ch);
+        }
+    }
+}
+
+void TRtEditorCore::TypeCharacter(char16_t ch) {
+    TRtEditText& t = *text_;
+    const uint8_t own = t.CurrentAttr.font;
+    int32_t font = own;
+    uint8_t byte = 0;
+    if (!t.Header().PlaceCharacter(own, ch, font, byte)) return;
+    t.CurrentAttr.font = uint8_t(font);
+    TypeOne(char(byte), false);
+    t.CurrentAttr.font = own;
+}
+
+void TRtEditorCore::InputWide(std::u16string_view text) {
+    TRtEditText& t = *text_;
+    const uint8_t own = t.CurrentAttr.font;
+    std::string run;
+    int32_t runFont = own;
+    const auto putRun = [&] {
+        t.CurrentAttr.font = uint8_t(runFont);
+        if (!run.empty()) t.InputString(run);
+        run.clear();
+    };
+    for (const char16_t ch : text) {
+        int32_t font = own;
+        uint8_t byte = uint8_t(ch);
+        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
+        if (!kept) continue;
+        if (font != runFont) putRun();
+        runFont = font;
+        run += char(byte);
+    }
+    putRun();
+    t.CurrentAttr.font = own;
 }
 
 void TRtEditorCore::TypeOne(char ch, bool shift) {
@@ -928,7 +977,7 @@ void TRtEditorCore::SetSelText(const std::string& text) {
 
 void TRtEditorCore::InsertText(const std::string& text) {
     if (Updating()) {
-        text_->InputString(text);
+        InsertWhileUpdating(text, true);
         return;
     }
     if (!CanEdit()) return;
@@ -1126,7 +1175,10 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
-    const int32_t pages = printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
+    // A text laid out at the fixed resolution keeps its layout on paper.
+    const int32_t pages = text_->ScreenResMode() == rm1440
+                              ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)
+                              : printEngine_.PrintPages(*text_, RtPrinterWrapper(), first, last);
     ReformatAll(true);
     return pages;
 }
@@ -1140,6 +1192,18 @@ std::string TRtEditorCore::SelectionIn(const std::string& format) {
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
     return bytes;
+}
+
+QString TRtEditorCore::PlainSelection() {
+    TRtTextWriter writer;
+    writer.Utf8 = true;
+    TRestoreValue<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
+    TRestoreValue<bool> chosen(text_->ForceClassChoice, false);
+    TMemoryStream stream;
+    text_->SaveSelectionToStream(stream);
+    std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
@@ -1157,8 +1221,8 @@ std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
         }
     }
     if (!(ClipboardOptions & rtcoDontCopyANSI)) {
-        std::string plain = SelectionIn("ANSI");
-        if (!plain.empty()) data->setText(AnsiToUnicode(plain));
+        const QString plain = PlainSelection();
+        if (!plain.isEmpty()) data->setText(plain);
     }
     text_->SelStart = start;
     text_->SelEnd = end;
@@ -1171,13 +1235,17 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
            data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText();
 }
 
-bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format) {
+bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
     const char following = CharAtCursor(t);
     TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, kUndoKindPaste);
-    TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    t.LoadFromStream(stream);
+    if (wide.empty()) {
+        TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        t.LoadFromStream(stream);
+    } else {
+        InputWide(wide);
+    }
     if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !bytes.empty()) {
         const std::string plain = format == "ANSI" ? bytes : std::string();
         const char last = plain.empty() ? ' ' : plain.back();
@@ -1192,6 +1260,7 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     CanEdit();
     std::string bytes;
     std::string format;
+    std::u16string wide;
     if (!(ClipboardOptions & rtcoDontPasteRTF)) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
@@ -1203,8 +1272,11 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         }
     }
     if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()) {
-        bytes = PlainBytesFrom(data.text());
+        const QString plain = PlainTextFrom(data.text());
+        bytes = UnicodeToAnsi(plain);
         format = "ANSI";
+        // Characters beyond Windows-1252 go in fonts whose charsets hold them.
+        if (!IsAnsiRepresentable(plain)) wide = QStringToWide(plain);
     }
     if (format.empty() || bytes.empty()) return false;
     uint8_t keep = 0;
@@ -1214,7 +1286,7 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
     return ChangeAsOneStep([&] {
         t.DeleteSelection();
-        return ReadAtCursor(bytes, format);
+        return ReadAtCursor(bytes, format, wide);
     });
 }
 

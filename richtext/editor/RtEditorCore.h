@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QMimeData;
@@ -160,6 +162,34 @@ public:
     // Edit-box modes (rtem... bits): a limited height and a text flowing on
     // to the next box exclude each other, the one switched on last wins.
     void SetEditBoxModes(uint8_t modes);
+    // On: lines wrap at the window's width (less the gaps beside the text)
+    // and the text never scrolls sideways; off: at the page's text width.
+    void SetWordWrap(bool on);
+    bool WordWrap() const { return wordWrap_; }
+    // rm1440 lays the text out at 1440 units per inch, as printed; painting
+    // lines into another canvas needs it, flowing into rectangles refuses it.
+    void SetScreenResMode(TRtScreenResMode mode);
+    TRtScreenResMode ScreenResMode() const { return text_->ScreenResMode(); }
+    // Paints lines from line number firstLine (0-based, counted through all
+    // paragraphs) at (x, y) in layout units of the canvas: lineCount lines
+    // (0: all) as far as their bottom stays within maxHeight (0: no limit).
+    // Answers the next line number, 0 when the text ended, -1 when there is
+    // no such line or the text may not paint now. ERtEngineModeError
+    // outside rm1440. The editor's view is kept.
+    int32_t PaintLinesToCanvas(gdi::Canvas& canvas, int32_t x, int32_t lineCount, int32_t firstLine, int32_t maxHeight,
+                               int32_t y);
+    // Flows the text into rectangles (screen pixels at 100 %) of the canvas:
+    // mode 2 lays the text out at the rectangle's width on that canvas, 4 gives
+    // it back to the editor, 0 measures and any other mode paints the lines
+    // from line number start that fit into height. Answers the next start, 0
+    // when the text ended (-1 for no such line). Without mode 2 first a
+    // painting call lays out and gives back by itself. ERtEngineModeError in rm1440.
+    int32_t PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t mode, int32_t start, int32_t height,
+                              int32_t width, int32_t y);
+    // The bottom on the canvas of the last line those two painted (in their units).
+    int32_t LastPaintedBottom() const { return lastPaintedBottom_; }
+    // The component's name, for messages.
+    std::string Name;
     uint8_t EditBoxModes() const { return text_->EditBoxModes; }
     // The most characters the text takes (paragraph ends count two); 0 is no limit.
     void SetMaxLength(int32_t length);
@@ -183,6 +213,11 @@ public:
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Types the bytes of the text's charset; control codes 8, 9, 10, 12, 13 and 127 edit.
     void TypeChars(const std::string& chars);
+    // Types characters as keys and input methods give them: control codes
+    // edit as in TypeChars; a character the current font's charset lacks goes
+    // into a variant of the font whose charset holds it; one that no charset
+    // holds is dropped.
+    void TypeText(std::u16string_view text);
     void Undo();
     void Redo();
     void SelectAll();
@@ -204,6 +239,8 @@ public:
     // the point when nothing is selected.
     void RightMouseDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
     bool Selecting() const { return selecting_; }
+    // A drag that selects ends without a release (the release went elsewhere).
+    void EndMouseSelecting() { selecting_ = false; }
     bool ResizingColumn() const { return resizing_; }
     TRtMouseShape MouseShape() const { return shape_; }
     // A single click on a link fires OnHyperLink (else a double click does).
@@ -246,8 +283,21 @@ public:
     void SetText(const std::string& text);
     std::string GetSelText();
     void SetSelText(const std::string& text);
-    // Inserts at the cursor through the typing engine, with undo.
+    // Inserts at the cursor through the typing engine, with undo. Under
+    // BeginUpdate it writes straight into the text (a string without CR, form
+    // feed or DEL as one piece in place of the selection): no undo, no change
+    // event, no repaint.
     void InsertText(const std::string& text);
+    // The same for a zero-terminated string; under BeginUpdate the selection stays.
+    void InsertPChar(const char* chars);
+    // A table row built from the record after the cursor paragraph; false
+    // without cells or when the text may not be changed.
+    bool ApplyRowRecord(int32_t cellCount, TRtRowCell* cells);
+    // Background and text colour of selected text.
+    void SetHighLightColor(gdi::Color color);
+    gdi::Color HighLightColor() const { return text_->SelectionColor; }
+    void SetHighLightTextColor(gdi::Color color);
+    gdi::Color HighLightTextColor() const { return text_->SelectionTextColor; }
     void ClearSelection();
     void Clear() override;
     std::string TextSaveFormat() const { return text_->TextSaveFormat; }
@@ -429,6 +479,31 @@ private:
     int32_t keptHorz_ = 0;
     TRtScrollStyle scrollBars_ = TRtScrollStyle::ssBoth;
     bool applyingAutoZoom_ = false;
+    bool wordWrap_ = false;
+    // The text's view as the editor has it, given back when this ends: while
+    // lines are painted into another canvas or the text flows into its rectangles.
+    class TForeignView {
+    public:
+        TForeignView(TRtEditText& text, gdi::Canvas& canvas, int32_t x);
+        ~TForeignView();
+        TForeignView(const TForeignView&) = delete;
+        TForeignView& operator=(const TForeignView&) = delete;
+        // Lays the text out at this width (layout units) until the view ends.
+        void WrapAt(int32_t width);
+
+    private:
+        TRtEditText& t_;
+        gdi::Canvas* canvas_;
+        uint32_t paintModes_;
+        int32_t leftInset_, topInset_, vertScroll_, horzScroll_, zoom_, widthPx_, widthTwips_;
+        bool wrapped_ = false;
+    };
+    std::optional<TForeignView> flow_;
+    int32_t lastPaintedBottom_ = 0;
+    void EndFlow();
+    void RefuseScreenResMode(bool fine) const;
+    void InsertWhileUpdating(const std::string& text, bool replaceSelection);
+    int32_t PaintLineRun(int32_t first, int32_t lineCount, int32_t maxHeight, int32_t y, bool paint);
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
     TRtMouseShape shape_ = TRtMouseShape::Text;
@@ -459,11 +534,20 @@ private:
     bool OutsidePage(int32_t x) const;
     void ReplaceWord(TParagraph* par, int32_t from, int32_t to, const std::string& word, const TAttr& attr);
     void TypeOne(char ch, bool shift);
+    void TypeCharacter(char16_t ch);
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>
     bool ChangeAsOneStep(F&& change);
-    bool ReadAtCursor(const std::string& bytes, const std::string& format);
+    // Plain text given as wide characters (wide not empty) is put in with
+    // InputWide instead of being read from bytes.
+    bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
+    // Puts plain characters in at the cursor, each in a font whose charset
+    // holds it (see TypeText); tab and CR are kept, other control codes dropped.
+    void InputWide(std::u16string_view text);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
+    // The selection as plain text for other programs, each character read
+    // in its font's charset.
+    QString PlainSelection();
 };

@@ -69,3 +69,27 @@ void TRtEditorCore::SetInserting(bool on) {
     t.InsertMode = on;
     if (t.OnSetStatusString) t.OnSetStatusString(this, 5, on ? "INS" : "");
 }
+
+void TRtEditorCore::SetWordWrap(bool on) {
+    if (on == wordWrap_) return;
+    wordWrap_ = on;
+    TRtEditText& t = *text_;
+    const uint8_t modes = on ? uint8_t(t.EditBoxModes | rtemLimitTextWidth) : uint8_t(t.EditBoxModes & ~rtemLimitTextWidth);
+    if (modes != t.EditBoxModes) SetEditBoxModes(modes);
+    // The window's width becomes the text's width (the engine wraps at the
+    // page until it has been given one).
+    if (on) t.SetLayoutWidth(t.UnscaleByZoom(viewWidth_));
+    t.SetWordWrap(on);
+    UpdateClientSize();
+    ScrollAndRepaint();
+}
+
+void TRtEditorCore::SetHighLightColor(gdi::Color color) {
+    text_->SelectionColor = color;
+    Invalidate();
+}
+
+void TRtEditorCore::SetHighLightTextColor(gdi::Color color) {
+    text_->SelectionTextColor = color;
+    Invalidate();
+}

@@ -78,3 +78,43 @@ void TRtEditorCore::SetRtfText(TRtRTFTextIo& source) {
     ReformatAll(false);
     Changed();
 }
+
+void TRtEditorCore::InsertWhileUpdating(const std::string& text, bool replaceSelection) {
+    TRtEditText& t = *text_;
+    if (t.Cursor.par) t.Cursor.par->MarkChanged();
+    if (text.find_first_of("\r\f\x7f") != std::string::npos) {
+        t.InputString(text);
+    } else {
+        const bool suspended = t.UndoSuspended;
+        t.UndoSuspended = true;
+        try {
+            if (replaceSelection) t.DeleteSelection();
+        } catch (...) {
+            t.UndoSuspended = suspended;
+            throw;
+        }
+        t.UndoSuspended = suspended;
+        InsertTextDirect(text, nullptr);
+    }
+    if (t.Cursor.par) t.Cursor.par->MarkChanged();
+}
+
+void TRtEditorCore::InsertPChar(const char* chars) {
+    if (!chars) return;
+    if (Updating()) {
+        InsertWhileUpdating(chars, false);
+        return;
+    }
+    InsertText(chars);
+}
+
+bool TRtEditorCore::ApplyRowRecord(int32_t cellCount, TRtRowCell* cells) {
+    TRtEditText& t = *text_;
+    if (cellCount <= 0 || !cells || !t.Cursor.par || !CanEdit()) return false;
+    TParagraph* par = t.Cursor.par;
+    t.ApplyRowRecord(par, cellCount, cells);
+    ReformatAll(true);
+    ScrollAndRepaint();
+    Changed();
+    return true;
+}

@@ -26,7 +26,6 @@ constexpr int32_t kRightTabInset = 24;
 
 // Page sizes and margins are taken up to 100 inches.
 constexpr int32_t kMaxPageTwips = 144000;
-constexpr int32_t kSymbolCharset = 2;
 
 int16_t ClampToInt16(int32_t value) {
     return int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
@@ -339,74 +338,32 @@ void TRtRtfReader::ReadHexEscape() {
     OutputSymbol(ch);
 }
 
-bool TRtRtfReader::ByteInCharset(char32_t code, uint8_t set, uint8_t& byte) {
-    if (code < 128) {
-        byte = uint8_t(code);
-        return true;
-    }
-    if (IsDoubleByteCharset(set)) return false;
-    auto& bytes = charsetBytes_[set];
-    if (bytes.empty()) {
-        for (int b = 255; b >= 128; --b) bytes[CharsetByteToUnicode(uint8_t(b), set)] = uint8_t(b);
-        bytes.erase(0xFFFD);
-    }
-    const auto found = bytes.find(code);
-    if (found == bytes.end()) return false;
-    byte = found->second;
-    return true;
-}
-
 bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
     const int32_t charset = State.attr.font < kFontCount ? Header->Fonts[State.attr.font].charset : -1;
-    return ByteInCharset(code, uint8_t(charset < 0 ? 0 : charset), byte);
-}
-
-int32_t TRtRtfReader::FontWithCharset(uint8_t set) {
-    const TRtFontEntry& base = Header->Fonts[State.attr.font];
-    // A symbol font has no other code pages.
-    if (base.name.empty() || base.charset == kSymbolCharset || RtEngine().FontNamesOnly ||
-        Header->HasLoadOption(loIgnoreFonts)) {
-        return -1;
-    }
-    int32_t free = -1;
-    for (int32_t i = 0; i < kFontCount; ++i) {
-        const TRtFontEntry& f = Header->Fonts[size_t(i)];
-        if (f.name.empty() && free < 0) free = i;
-        if (f.charset == set && SameTextAscii(f.name, base.name)) return i;
-    }
-    if (free < 0) return -1;
-    TRtFontEntry added = base;
-    added.charset = set;
-    Header->Fonts[size_t(free)] = added;
-    return free;
+    return UnicodeToCharsetByte(code, uint8_t(charset < 0 ? 0 : charset), byte);
 }
 
 void TRtRtfReader::ReadUnicode(int32_t value) {
     const char32_t code = char32_t(value < 0 ? value + 65536 : value);
-    uint8_t byte = 0;
     if (code == 0) return;
-    if (ByteOfCharacter(code, byte)) {
-        OutputSymbol(char(byte));
-        FallbackToSkip = State.unicodeSkip;
-        return;
-    }
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
     // one font and \u).
-    static constexpr uint8_t kOtherCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
     const bool text = State.destination == TDestination::Body || State.destination == TDestination::FieldResult ||
                       State.destination == TDestination::HeaderFooter;
-    for (const uint8_t set : kOtherCharsets) {
-        if (!text || !ByteInCharset(code, set, byte)) continue;
-        const int32_t font = FontWithCharset(set);
-        if (font < 0) return;  // the fallback text stands for it
-        const uint8_t own = State.attr.font;
-        State.attr.font = uint8_t(font);
-        OutputSymbol(char(byte));
-        State.attr.font = own;
-        FallbackToSkip = State.unicodeSkip;
-        return;
-    }
+    int32_t font = State.attr.font;
+    uint8_t byte = 0;
+    const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount &&
+                          !Header->Fonts[State.attr.font].name.empty();
+    const bool placed = variants
+                            ? Header->PlaceCharacter(State.attr.font, code, font, byte)
+                            : ByteOfCharacter(code, byte);
+    if (!placed) return;  // the fallback text stands for it
+    const uint8_t own = State.attr.font;
+    State.attr.font = uint8_t(font);
+    OutputSymbol(char(byte));
+    State.attr.font = own;
+    FallbackToSkip = State.unicodeSkip;
 }
 
 void TRtRtfReader::SkipBinary(int32_t count) {

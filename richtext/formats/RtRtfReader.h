@@ -185,7 +185,6 @@ private:
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
     uint8_t tabKind_ = 0;
     bool tabSeenInPar_ = false;
-    std::unordered_map<int32_t, std::unordered_map<char32_t, uint8_t>> charsetBytes_;
 
     void ResetRead();
     void ReadHexEscape();
@@ -208,10 +207,6 @@ private:
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
-    bool ByteInCharset(char32_t code, uint8_t set, uint8_t& byte);
-    // The current font with another character set, added when needed; -1
-    // when the table is full or fonts are not taken.
-    int32_t FontWithCharset(uint8_t set);
 
     // Borders and shading (RtRtfReaderTables.cpp): the words go to the cell
     // definition while a row is being defined, else to the paragraph.

@@ -1,5 +1,7 @@
 #include "richtext/formats/RtTextWriter.h"
 
+#include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
@@ -46,11 +48,21 @@ std::string TRtTextWriter::FieldTextOf(TTextObj* reference) const {
     return text;
 }
 
-int32_t TRtTextWriter::WriteObject(char, int32_t, TTextObj* reference) { return Put(FieldTextOf(reference)); }
+int32_t TRtTextWriter::WriteObject(char, int32_t, TTextObj* reference) {
+    const std::string text = FieldTextOf(reference);
+    return Put(Utf8 ? AnsiToUnicode(text).toStdString() : text);
+}
 
 int32_t TRtTextWriter::WriteChars(int32_t count) {
     const int32_t available = std::max(0, std::min(count, int32_t(Line->Length()) - CharIndex));
-    const int32_t result = Put(Line->Text() + CharIndex, available);
+    const std::string_view chars(Line->Text() + CharIndex, size_t(available));
+    int32_t result = 0;
+    if (Utf8) {
+        const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;
+        result = Put(WideToQString(CharsetToWide(chars, uint8_t(std::max(0, charset)))).toStdString());
+    } else {
+        result = Put(chars.data(), available);
+    }
     CharIndex += available;
     return result;
 }

@@ -17,6 +17,10 @@ struct TTextObj;
 
 class TRtTextWriter : public TRtCustomTextWriter {
 public:
+    // Writes UTF-8 instead: each character read in its run's font charset
+    // (plain text for other programs keeps letters of every code page).
+    bool Utf8 = false;
+
     int32_t BeginWrite() override { return 0; }
     int32_t WriteBody() override;
     // A NUL byte, unless NoNulChar is set.

@@ -199,7 +199,8 @@ void TRtRTFTextPaint::PaintPageHeaderFooter(bool header, const TRtLinePaint& bod
 }
 
 void TRtRTFTextPaint::FillBands(const TRtLinePaint& rec, TParagraph* par) {
-    if (backgroundPainted_) return;
+    // Text painted onto a ground of its own leaves the ground beside the lines alone.
+    if (backgroundPainted_ || (PaintModes & (pmNoPaper | pmTransparent))) return;
     const gdi::Brush paper = gdi::SolidBrush(GetBackgroundColor());
     for (const TRtLineBand* band : {&rec.leftMargin, &rec.rightBand, &rec.spaceAbove}) {
         if (band->present) canvas_->FillRect(band->rect, paper);

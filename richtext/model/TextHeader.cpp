@@ -1,5 +1,6 @@
 #include "richtext/model/TextHeader.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Rounding.h"
 #include "platform/gdi/GdiTypes.h"
@@ -267,6 +268,38 @@ int32_t TTextHeader::FindOrAddFont(const std::string& name, int32_t charset) {
         return i;
     }
     return 0;
+}
+
+int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset) {
+    if (font < 0 || font >= kFontCount) return -1;
+    if (Fonts[size_t(font)].charset == gdi::SYMBOL_CHARSET || RtEngine().FontNamesOnly) return -1;
+    // A font without a name is drawn in Arial; it is named so, so that it and
+    // its variant are written and told apart.
+    if (Fonts[size_t(font)].name.empty()) Fonts[size_t(font)].name = "Arial";
+    const TRtFontEntry base = Fonts[size_t(font)];
+    int32_t free = -1;
+    for (int32_t i = 0; i < kFontCount; ++i) {
+        const TRtFontEntry& f = Fonts[size_t(i)];
+        if (f.name.empty() && free < 0) free = i;
+        if (f.charset == charset && SameTextAscii(f.name, base.name)) return i;
+    }
+    if (free < 0) return -1;
+    Fonts[size_t(free)] = base;
+    Fonts[size_t(free)].charset = charset;
+    return free;
+}
+
+bool TTextHeader::PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte) {
+    if (font < 0 || font > kFontCount) return false;
+    placed = font;
+    const int32_t own = Fonts[size_t(font)].charset;
+    if (UnicodeToCharsetByte(code, uint8_t(own < 0 ? 0 : own), byte)) return true;
+    for (const uint8_t set : kVariantCharsets) {
+        if (!UnicodeToCharsetByte(code, set, byte)) continue;
+        placed = FontVariant(font, set);
+        return placed >= 0;
+    }
+    return false;
 }
 
 bool TTextHeader::FindOrAddColor(uint32_t color, bool extended, int32_t& index) {

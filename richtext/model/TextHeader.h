@@ -207,6 +207,14 @@ public:
 
     int32_t GetFontIndex(const std::string& name) { return FindOrAddFont(name, -1); }
     int32_t FindOrAddFont(const std::string& name, int32_t charset);
+    // The font of the same name in another charset, added when missing (a
+    // nameless font is named Arial, the face it is drawn with first); -1
+    // when the font has no variants (a symbol font, fonts told apart by name
+    // only) or the table is full.
+    int32_t FontVariant(int32_t font, uint8_t charset);
+    // Where a character goes: its byte in the font's charset, else in the
+    // first variant of the font whose charset holds it. False when neither can.
+    bool PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte);
     bool FindOrAddColor(uint32_t color, bool extended, int32_t& index);
 
     int32_t AddTab(int32_t position, uint8_t kind);

@@ -179,14 +179,31 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
+bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions);
-    const bool driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
+    driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     printer.SetTitle(JobTitle(text.FileName));
-    if (!printer.BeginDoc()) return 0;
+    return printer.BeginDoc();
+}
+
+int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+                                   const std::function<bool(int32_t page)>& printPage) {
+    int32_t output = 0;
+    for (const int32_t page : pages) {
+        if (aborted_ || printer.IsAborted()) break;
+        if (output > 0) printer.NewPage();
+        if (!printPage(page)) break;
+        ++output;
+    }
+    return output;
+}
+
+int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
+    bool driverCopies = false;
+    if (!StartJob(text, printer, driverCopies)) return 0;
     int32_t output = 0;
     try {
         TSavedTextState saved(text);
@@ -201,13 +218,39 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
-        for (const int32_t page : PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies)) {
-            if (aborted_ || printer.IsAborted()) break;
-            if (output > 0) printer.NewPage();
-            text.PrintPage = page;
-            if (!PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob)) break;
-            ++output;
+        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
+                          [&](int32_t page) {
+                              text.PrintPage = page;
+                              return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
+                          });
+    } catch (...) {
+        printer.EndDoc();
+        throw;
+    }
+    printer.EndDoc();
+    return output;
+}
+
+int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first,
+                                           int32_t last) {
+    bool driverCopies = false;
+    if (!StartJob(text, printer, driverCopies)) return 0;
+    int32_t output = 0;
+    try {
+        gdi::Canvas& canvas = printer.GetCanvas();
+        const gdi::DeviceCaps caps = canvas.Caps();
+        // The whole page from the paper's corner: the printable area starts the physical offset in.
+        gdi::Rect page{0, 0, caps.physicalWidth > 0 ? caps.physicalWidth : caps.horzRes,
+                       caps.physicalHeight > 0 ? caps.physicalHeight : caps.vertRes};
+        if (RespectPhysicalMargins) {
+            page = {-caps.physicalOffsetX, -caps.physicalOffsetY, page.right - caps.physicalOffsetX,
+                    page.bottom - caps.physicalOffsetY};
         }
+        const int32_t pageCount = std::max(1, text.PageCount);
+        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
+                          [&](int32_t number) {
+                              return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
+                          });
     } catch (...) {
         printer.EndDoc();
         throw;

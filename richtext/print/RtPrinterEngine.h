@@ -97,6 +97,9 @@ public:
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
     int32_t PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
+    // The same for a text laid out at the fixed resolution: each page is
+    // painted whole onto the printer's page as PaintPage paints it.
+    int32_t PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
     // Paints page (1-based) of the text into the rectangle (device pixels) of
     // any canvas, laid out as the printer has it, at the zoom or the one the
     // flags ask for; false when there is no such page or the text prints or
@@ -121,6 +124,11 @@ private:
     static constexpr uint32_t kPageWatermark = 0x01;
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
+    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies);
+    // Prints the pages (1-based) one after another, a new sheet between them,
+    // until one is not printed or the job is aborted; answers how many were.
+    int32_t RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+                     const std::function<bool(int32_t page)>& printPage);
     static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom);
     bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
                      uint32_t what);

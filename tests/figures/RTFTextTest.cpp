@@ -3,6 +3,8 @@
 #include "content/DataSet.h"
 #include "figures/ContentFigureRecords.h"
 #include "figures/RTFText.h"
+#include "figures/widgets/DlgRTFText.h"
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "foundation/MyMemIniFile.h"
 #include "support/FigureFakes.h"
 #include "foundation/ScaleCanvas.h"
@@ -11,10 +13,15 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -279,17 +286,33 @@ TEST(RotateRTFText, StaysASquareAndHitsOnItsRing) {
     EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(*again));
 }
 
-TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+namespace {
+
+// What pdftotext reads from a PDF print of what draw draws; nothing without pdftotext.
+std::optional<QString> PrintedToPdf(const std::function<void(TRegionScaleCanvas&)>& draw) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return std::nullopt;
+    EXPECT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     gdi::Printer& pdfPrinter = gdi::CurrentPrinter();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("rich-text.pdf");
     pdfPrinter.SetOutputFile(pdf.toStdString());
-    ASSERT_TRUE(pdfPrinter.BeginDoc("Rich text"));
+    if (!pdfPrinter.BeginDoc("Rich text")) return QString();
     {
         TRegionScaleCanvas canvas(&pdfPrinter.GetCanvas());
         canvas.Reset(kResetPrinter);
+        draw(canvas);
+    }
+    EXPECT_TRUE(pdfPrinter.EndDoc());
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
+    const std::optional<QString> printed = PrintedToPdf([](TRegionScaleCanvas& canvas) {
         TRTFText address(nullptr);
         SetGeometry(address, 50, 30, 80, 25);
         address.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b Erika Mustermann}\\par Hauptstra\\'dfe 1\\par}");
@@ -298,12 +321,41 @@ TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
         SetGeometry(title, 60, 100, 80, 80);
         title.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs36 Sommerfest\\par}");
         title.DrawToSheetCanvas(canvas);
+    });
+    if (!printed) GTEST_SKIP() << "no pdftotext";
+    EXPECT_TRUE(printed->contains(QStringLiteral("Erika Mustermann"))) << printed->toStdString();
+    EXPECT_TRUE(printed->contains(QStringLiteral("Hauptstra\u00DFe 1"))) << printed->toStdString();
+}
+
+// Words of other code pages typed into the rich-text dialog reach the label:
+// the drawn text, a PDF print and a saved and read-back figure keep them.
+TEST(RTFText, WordsOfOtherCodePagesTypedInTheDialogArePrintedAndKept) {
+    const QString words[] = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("Příliš žluťoučký kůň"),
+                             QStringLiteral("Съешь же ещё")};
+    std::vector<std::unique_ptr<TRTFText>> labels;
+    for (const QString& word : words) {
+        TDlgRTFText dialog;
+        dialog.SetRTF("");
+        dialog.show();
+        for (const QChar c : word) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(dialog.rtf, &press);
+        }
+        dialog.accept();
+        auto label = std::make_unique<TRTFText>(nullptr);
+        SetGeometry(*label, 50, 30 + 30 * float(labels.size()), 120, 25);
+        label->SetRTF(dialog.GetRTF());
+        // Saved and read back, the figure keeps the same bytes.
+        const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(*label));
+        auto* again = dynamic_cast<TRTFText*>(read.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->RTF, label->RTF);
+        EXPECT_EQ(ElementBytes(*again), ElementBytes(*label));
+        labels.push_back(std::move(label));
     }
-    ASSERT_TRUE(pdfPrinter.EndDoc());
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(printed.contains(QStringLiteral("Erika Mustermann"))) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(QStringLiteral("Hauptstra\u00DFe 1"))) << printed.toStdString();
+    const std::optional<QString> printed = PrintedToPdf([&](TRegionScaleCanvas& canvas) {
+        for (const auto& label : labels) label->DrawToSheetCanvas(canvas);
+    });
+    if (!printed) GTEST_SKIP() << "no pdftotext";
+    for (const QString& word : words) EXPECT_TRUE(printed->contains(word)) << printed->toStdString();
 }

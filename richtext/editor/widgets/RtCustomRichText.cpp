@@ -8,6 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 
 #include <algorithm>
 #include <exception>
@@ -78,7 +79,11 @@ void TRtCustomRichText::UpdateCommandStates() {
 }
 
 void TRtCustomRichText::keyPressEvent(QKeyEvent* event) {
-    TRtCustomRtfEdit::keyPressEvent(event);
+    if (InsertRowOnTab(*event)) {
+        event->accept();
+    } else {
+        TRtCustomRtfEdit::keyPressEvent(event);
+    }
     UpdateCommandStates();
 }
 

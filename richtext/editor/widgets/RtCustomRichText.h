@@ -112,6 +112,9 @@ signals:
 protected:
     // After keys and clicks the pressed commands follow the cursor.
     void keyPressEvent(QKeyEvent* event) override;
+    // With rtAutoInsertRow a plain Tab in the last cell of a table's last row
+    // adds a row below and goes to its first cell; answers whether it did.
+    bool InsertRowOnTab(const QKeyEvent& event);
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // The windows; false or Cancel when the user cancels.

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kBlinkMs = 530;
-constexpr uint8_t kAnsiCharset = 0;
 
 }  // namespace
 
@@ -188,20 +187,20 @@ void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const std::string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text(), kAnsiCharset);
+    const std::u16string chars = EngineCharsForKey(event->key(), event->modifiers(), event->text());
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (chars.empty() || command) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    core_.TypeChars(chars);
+    core_.TypeText(chars);
     event->accept();
     RestartBlink();
 }
 
 void TRtCustomRtfEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const std::string chars = EngineCharsForText(event->commitString(), kAnsiCharset);
-    if (!chars.empty()) core_.TypeChars(chars);
+    const std::u16string chars = EngineCharsForText(event->commitString());
+    if (!chars.empty()) core_.TypeText(chars);
     event->accept();
     RestartBlink();
 }
@@ -245,10 +244,28 @@ void TRtCustomRtfEdit::ShowMouseShape() {
     }
 }
 
+template <typename Handler> void TRtCustomRtfEdit::RunMouseHandler(Handler&& handler) {
+    inMouseHandler_ = true;
+    try {
+        handler();
+    } catch (...) {
+        inMouseHandler_ = false;
+        throw;
+    }
+    inMouseHandler_ = false;
+    if (focusLostInHandler_) SettleAfterFocusLoss();
+}
+
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
+    if (mouseSuppressed_) return;
+    if (swallowNextPress_) {
+        swallowNextPress_ = false;
+        TakeFocus();
+        return;
+    }
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
-        core_.RightMouseDown(p.x(), p.y(), event->modifiers());
+        RunMouseHandler([&] { core_.RightMouseDown(p.x(), p.y(), event->modifiers()); });
         return;
     }
     if (event->button() != Qt::LeftButton) return;
@@ -264,16 +281,22 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
         TakeFocus();
         return;
     }
-    core_.MouseDown(p.x(), p.y(), shift, false);
+    RunMouseHandler([&] { core_.MouseDown(p.x(), p.y(), shift, false); });
 }
 
 void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
+    if (swallowNextPress_) {
+        swallowNextPress_ = false;
+        TakeFocus();
+        return;
+    }
     const QPoint p = event->position().toPoint();
-    core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, true);
+    RunMouseHandler([&] { core_.MouseDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier, true); });
 }
 
 void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
+    if (mouseSuppressed_) return;
     const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         if ((p - dragStart_).manhattanLength() > 6) {
@@ -288,14 +311,14 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
     const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         // No drag after all: the press counts where it happened, in window pixels.
         dragCandidate_ = false;
         core_.MouseDown(dragStart_.x(), dragStart_.y(), false, false);
     }
-    core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
+    RunMouseHandler([&] { core_.MouseUp(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier); });
     ShowMouseShape();
     core_.CanPaste();
 }
@@ -410,6 +433,7 @@ void TRtCustomRtfEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TRtCustomRtfEdit::focusOutEvent(QFocusEvent* event) {
+    if (inMouseHandler_) focusLostInHandler_ = true;
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
     viewport()->update();

@@ -101,6 +101,16 @@ private:
     // A press inside the selection may start a drag once the mouse moves.
     bool dragCandidate_ = false;
     QPoint dragStart_;
+    // A mouse handler (a link event, the right-button word event) that takes
+    // the focus away, e.g. with a window of its own, leaves the button's
+    // release elsewhere: the events still pending are ignored, and the next
+    // press only brings the focus back.
+    bool inMouseHandler_ = false;
+    bool focusLostInHandler_ = false;
+    bool mouseSuppressed_ = false;
+    bool swallowNextPress_ = false;
+    template <typename Handler> void RunMouseHandler(Handler&& handler);
+    void SettleAfterFocusLoss();
 
     // TRtEditorWindow
     bool EditorHasFocus() const override { return hasFocus(); }

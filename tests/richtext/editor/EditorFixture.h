@@ -2,9 +2,11 @@
 // An editor control shown on the offscreen platform with the format classes
 // registered, and synthesized key, input-method and mouse events for it.
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/TextHeader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QInputMethodEvent>
@@ -62,6 +64,22 @@ struct TShownEditor {
             all += TRtRTFText::ParagraphString(p);
         }
         return AnsiToUnicode(all).toStdString();
+    }
+    // The characters as the text's fonts give them (each byte in its font's
+    // charset), paragraphs joined by "|".
+    QString Letters() {
+        TRtEditText& t = edit.Text();
+        QString all;
+        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+            if (p != t.FirstPar()) all += QLatin1Char('|');
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const int32_t charset = t.Header().Fonts[t.GetAttr(l, int32_t(i)).font].charset;
+                    all += QChar(CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset < 0 ? 0 : charset)));
+                }
+            }
+        }
+        return all;
     }
     std::string Selected() {
         edit.Core().SetTextSaveFormat("ANSI");

@@ -31,6 +31,56 @@ TEST(EditorInput, TypesUmlautsAndTheEuroThroughKeysDeadKeysAndCommits) {
     EXPECT_TRUE(e.edit.Core().Modified());
 }
 
+// Letters beyond Windows-1252 go into variants of the typing font whose code
+// page holds them, by key, by input method and from the clipboard, and go to
+// the clipboard as they were typed.
+TEST(EditorInput, TypesLettersOfOtherCodePagesInTheSameFont) {
+    struct Case {
+        const char* name;
+        QString word;
+        int32_t charset;
+    };
+    const Case cases[] = {
+        {"Polish", QStringLiteral("Zażółć gęślą jaźń ŁĄKA"), 238},
+        {"Czech", QStringLiteral("Příliš žluťoučký kůň"), 238},
+        {"Russian", QStringLiteral("Съешь же ещё"), 204},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShownEditor typed;
+        const TRtFontEntry font = typed.edit.Text().Header().Fonts[typed.edit.Text().CurrentAttr.font];
+        const std::string face = font.name.empty() ? "Arial" : font.name;  // a nameless font is drawn in Arial
+        typed.Type(c.word);
+        EXPECT_EQ(typed.Letters(), c.word);
+        const TRtEditText& t = typed.edit.Text();
+        bool variantUsed = false;
+        for (const TRtFontEntry& f : t.Header().Fonts) variantUsed |= f.charset == c.charset && f.name == face;
+        EXPECT_TRUE(variantUsed);
+        // The font the user types in stays the same.
+        EXPECT_EQ(t.Header().Fonts[t.CurrentAttr.font].name, face);
+        EXPECT_EQ(t.Header().Fonts[t.CurrentAttr.font].charset, font.charset);
+
+        // Copied as plain text for other programs, every letter stays.
+        typed.edit.Core().SelectAll();
+        EXPECT_EQ(typed.edit.Core().CopyToMime()->text(), c.word);
+
+        TShownEditor committed;
+        committed.Commit(c.word);
+        EXPECT_EQ(committed.Letters(), c.word);
+
+        auto* data = new QMimeData;
+        data->setText(c.word + QStringLiteral("\nx\x01"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        TShownEditor pasted;
+        pasted.edit.PasteFromClipboard();
+        EXPECT_EQ(pasted.Letters(), c.word + QStringLiteral("|x"));
+    }
+    // A character that no code page holds is dropped.
+    TShownEditor e;
+    e.Type(QStringLiteral("a中b"));
+    EXPECT_EQ(e.Letters(), QStringLiteral("ab"));
+}
+
 TEST(EditorInput, ControlKeysEditWithoutTypingTheirLetters) {
     TShownEditor e;
     e.Type(QStringLiteral("eins zwei"));

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "foundation/Stream.h"
+#include "richtext/model/TextHeader.h"
 #include "support/Ink.h"
 
 #include <gtest/gtest.h>

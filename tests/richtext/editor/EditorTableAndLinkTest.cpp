@@ -9,6 +9,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,31 @@ TEST(EditorLinks, AClickOrDoubleClickOnALinkFiresItsEventWithTextIndexAndTarget)
     EXPECT_EQ(e.fired[1], "Zorbit|3|www.zorbit.de");
     e.Click(e.PointOfChar(24));  // "now" (behind the hidden target) is no link
     EXPECT_EQ(e.fired.size(), 2u);
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 24);
+}
+
+TEST(EditorLinks, ALinkEventThatTakesTheFocusLeavesNoMouseStateBehind) {
+    TLinkEditor e;
+    e.edit.Core().OneClickHyperlink = true;
+    QLineEdit other(&e.edit);  // stands for a window the event opens
+    other.show();
+    e.edit.Core().OnHyperLink = [&](const std::string&, int32_t, const std::string&) { other.setFocus(); };
+    e.edit.setFocus();
+    ASSERT_TRUE(e.edit.hasFocus());
+    e.Click(e.PointOfChar(5));
+    EXPECT_TRUE(other.hasFocus());
+    EXPECT_FALSE(e.edit.Core().Selecting());
+    const int32_t cursor = e.edit.Text().GetCursorIndex();
+    // The next press only brings the focus back; the one after places the cursor.
+    e.Click(e.PointOfChar(24));
+    EXPECT_TRUE(e.edit.hasFocus());
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), cursor);
+    e.Click(e.PointOfChar(24));
+    EXPECT_EQ(e.edit.Text().GetCursorIndex(), 24);
+    // A handler that leaves the focus alone changes nothing.
+    e.edit.Core().OnHyperLink = [](const std::string&, int32_t, const std::string&) {};
+    e.Click(e.PointOfChar(5));
+    e.Click(e.PointOfChar(24));
     EXPECT_EQ(e.edit.Text().GetCursorIndex(), 24);
 }
 

@@ -113,6 +113,10 @@ TEST(EditorView, ABoxOfLimitedHeightShowsNoVerticalBar) {
         e.edit.Core().SetEditBoxModes(rtemLimitTextHeight);
         e.edit.Core().SetScrollBars(c.set);
         EXPECT_EQ(e.edit.Core().ScrollBars(), c.got);
+        // Wrapped at the window it has no bars at all.
+        e.edit.Core().SetEditBoxModes(rtemLimitTextHeight | rtemLimitTextWidth);
+        e.edit.Core().SetScrollBars(c.set);
+        EXPECT_EQ(e.edit.Core().ScrollBars(), S::ssNone);
     }
     TShownEditor e;
     e.edit.Core().SetScrollBars(TRtScrollStyle::ssHorizontal);

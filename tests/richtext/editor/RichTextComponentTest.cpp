@@ -461,3 +461,44 @@ TEST(RichTextComponent, EditCommandsFollowSelectionClipboardAndUndo) {
     c.edit.UpdateCommandStates();
     EXPECT_FALSE(enabled(3));  // nothing is pasted into a read-only text
 }
+
+TEST(RichTextComponent, TabInTheLastCellAddsARowWithAutoInsertRow) {
+    struct Case {
+        bool option;
+        int cell;  // the cursor's cell in text order of the 2x2 table
+        size_t cellsAfter;
+        int cursorCell;  // -1: the cursor left the table
+    };
+    for (const Case& k : {Case{true, 3, 6, 4}, Case{true, 1, 4, 2}, Case{false, 3, 4, -1}}) {
+        TFileComponent c;
+        TRtEditText& t = c.edit.Text();
+        c.edit.Core().InsertTable(2, 2, true, {"A", "B", "C", "D"});
+        if (k.option) t.EditOptions |= rtAutoInsertRow;
+        const auto cells = [&] {
+            std::vector<TParagraph*> all;
+            for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+                if (p->IsCell()) all.push_back(p);
+            }
+            return all;
+        };
+        TParagraph* start = cells()[size_t(k.cell)];
+        t.Cursor = {start, start->firstLine, 1};
+        c.Key(Qt::Key_Tab);
+        const std::vector<TParagraph*> after = cells();
+        ASSERT_EQ(after.size(), k.cellsAfter) << k.cell;
+        if (k.cursorCell < 0) {
+            EXPECT_FALSE(t.Cursor.par->IsCell());
+        } else {
+            EXPECT_EQ(t.Cursor.par, after[size_t(k.cursorCell)]) << k.cell;
+        }
+        EXPECT_EQ(c.Plain().find('\t'), std::string::npos);
+        if (k.cellsAfter == 6) {
+            // The table's bottom line went down to the new row; one undo takes the row away.
+            const auto bottom = [](const TParagraph* p) { return (p->border.flags & bfBottom) != 0; };
+            EXPECT_FALSE(bottom(after[2]) || bottom(after[3]));
+            EXPECT_TRUE(bottom(after[4]) && bottom(after[5]));
+            c.edit.Core().Undo();
+            EXPECT_EQ(cells().size(), 4u);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "richtext/model/ModelFixtures.h"
 #include "tests/richtext/formats/RtfTestText.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "platform/gdi/Bitmap.h"
@@ -884,4 +885,53 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
+}
+
+// Words of other code pages, put in as the editor types them (a variant of the
+// font per code page), are written in those code pages and read back alike.
+TEST(RtfWriter, LettersOfOtherCodePagesRoundTrip) {
+    const std::u16string words[] = {u"Zażółć gęślą jaźń ŁĄKA", u"Příliš žluťoučký kůň", u"Съешь же ещё", u"Ωμέγα"};
+    TRtfText source;
+    TTextHeader& h = source.text.Header();
+    h.Fonts[0] = {"Arial", 0x20, 0};
+    std::vector<std::string> paragraphs;
+    std::vector<std::vector<int32_t>> fonts;
+    for (const std::u16string& word : words) {
+        paragraphs.emplace_back();
+        fonts.emplace_back();
+        for (const char16_t ch : word) {
+            int32_t font = 0;
+            uint8_t byte = 0;
+            ASSERT_TRUE(h.PlaceCharacter(0, ch, font, byte));
+            paragraphs.back() += char(byte);
+            fonts.back().push_back(font);
+        }
+    }
+    Fill(source.text, paragraphs);
+    for (size_t p = 0; p < fonts.size(); ++p) {
+        for (size_t i = 0; i < fonts[p].size(); ++i)
+            source.Format(int32_t(p), int32_t(i), int32_t(i) + 1, RunAttr(uint8_t(fonts[p][i]), 11));
+    }
+    const auto letters = [](TRtRTFText& text) {
+        std::u16string all;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
+                    all += CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(std::max(0, charset)));
+                }
+            }
+            all += u'|';
+        }
+        return all;
+    };
+    const std::string rtf = source.Save();
+    EXPECT_NE(rtf.find("\\fcharset238 Arial;"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\fcharset204 Arial;"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\fcharset161 Arial;"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(letters(copy.text), letters(source.text));
+    EXPECT_EQ(letters(copy.text), u"Zażółć gęślą jaźń ŁĄKA|Příliš žluťoučký kůň|Съешь же ещё|Ωμέγα|");
+    EXPECT_EQ(copy.Save(), rtf);
 }

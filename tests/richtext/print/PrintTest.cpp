@@ -306,3 +306,47 @@ TEST(PrintEngine, PaintPageIntoARectangleOfAnyCanvas) {
     }
     EXPECT_GT(black, 20);
 }
+
+// A text laid out at the fixed resolution prints each page whole as the
+// page painting has it: the same pages, at the same places on the paper,
+// as the printer-laid-out job.
+TEST(PrintEngine, PagesOfTheFixedResolutionPrintWhereTheOtherJobPutsThem) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    gdi::Printer& printer = gdi::CurrentPrinter();
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    text.SetScreenResMode(rm1440);
+    QTemporaryDir dir;
+    TRtPrinterEngine engine;
+    engine.PrintTitle = "Raster";
+    std::vector<int32_t> headerPages;
+    engine.OnPrintHeader = [&](gdi::Canvas&, int32_t page, int32_t, int32_t, int32_t, int32_t) {
+        headerPages.push_back(page);
+    };
+    engine.PageRange = rtrPageList;
+    engine.PageList = "3-2";
+    const QString scaled = dir.filePath(QStringLiteral("scaled.pdf"));
+    printer.SetOutputFile(scaled.toStdString());
+    TNotingPrinterWrapper wrapper;
+    EXPECT_EQ(engine.PrintPagesScaled(text, wrapper, 1, 3), 2);
+    EXPECT_EQ(wrapper.calls, (std::vector<std::string>{"begin Raster", "page", "end"}));
+    EXPECT_EQ(headerPages, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(test::PdfPageCount(scaled), 2);
+    EXPECT_EQ(text.Canvas(), &screen);
+    EXPECT_FALSE(text.Printing);
+
+    const QString laidOut = dir.filePath(QStringLiteral("laidout.pdf"));
+    printer.SetOutputFile(laidOut.toStdString());
+    EXPECT_EQ(engine.PrintPages(text, wrapper, 1, 3), 2);
+    if (!test::HavePdfRenderer()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    for (int page = 1; page <= 2; ++page) {
+        const auto a = test::RenderPdf(scaled, 100, 0, 0, 827, 300, page).DarkBounds();
+        const auto b = test::RenderPdf(laidOut, 100, 0, 0, 827, 300, page).DarkBounds();
+        ASSERT_TRUE(a && b) << page;
+        // "Seite 2" at the left margin (1134 twips, about 79 pixels at 100 dpi).
+        EXPECT_NEAR(a->left, 79, 4) << page;
+        EXPECT_NEAR(a->left, b->left, 3) << page;
+        EXPECT_NEAR(a->top, b->top, 3) << page;
+    }
+}
