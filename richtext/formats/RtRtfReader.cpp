@@ -639,8 +639,10 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 44: SetStyleBit(a, afsStrikeOut, on); break;
     case 52: SetStyleBit(a, afsHidden, on); break;
     case 69:  // wprtf: raw RTF code follows
-        SetStyleBit(a, afsIsRTFCode, on);
+        // Code is kept only where it is read byte for byte; elsewhere (a field
+        // result, say) what follows is read as text, which writes back the same.
         RawMode = on && (State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter);
+        SetStyleBit(a, afsIsRTFCode, RawMode);
         RawMatched = 0;
         break;
     case 50:  // inspnt

@@ -289,6 +289,17 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
 
 // The engine's own paragraph marks and RTF code kept as text: the code goes
 // out as it is between "\wprtf1" and "\wprtf0" and comes back as code.
+// RTF code marks inside a link's result are read as text, so a backslash
+// there cannot run into the code's end mark when written again.
+TEST(RtfReader, CodeMarksInALinkResultReadAsText) {
+    TRtfText source;
+    source.Load("{\\rtf1{\\field{\\fldinst{HYPERLINK e}}\\wprtf\\\\}}");
+    ExpectStableRoundTrip(source);
+    TRtfText again;
+    again.Load(source.Save());
+    EXPECT_EQ(again.Save(), source.Save());
+}
+
 TEST(RtfWriter, ParagraphMarksAndRtfCodeRoundTrip) {
     TRtfText source;
     TRtRTFText& t = source.text;
