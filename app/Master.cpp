@@ -40,6 +40,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtGui/QStatusTipEvent>
 #include <QtGui/QWindow>
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 TMaster* Master = nullptr;
 
@@ -109,16 +111,18 @@ QRect ScreenArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The picture suffix of the bold, italic and underline buttons per language.
+// The drawn picture sets of the bold, italic and underline buttons, by the
+// letters they show. A language is given the set with its own letters (those
+// its dialogs show); nullptr when no set has them, and the letters are drawn.
 const char* StyleGlyphSuffix(int language) {
-    switch (language) {
-    case 0: return "";
-    case 2: return "_fr";
-    case 3: return "_it";
-    case 4: return "_es";
-    case 9: return "_nl";
-    default: return "_en";
-    }
+    static const struct {
+        std::u16string_view letters;
+        const char* suffix;
+    } kSets[] = {{u"FKU", ""}, {u"BIU", "_en"}, {u"GIS", "_fr"}, {u"GCS", "_it"}, {u"VCO", "_nl"}};
+    const std::u16string_view letters = LangDataTable[static_cast<size_t>(language)].glyphLetters;
+    for (const auto& set : kSets)
+        if (set.letters == letters) return set.suffix;
+    return nullptr;
 }
 
 }  // namespace
@@ -440,13 +444,14 @@ void TMaster::BeforeLocalize() {
 void TMaster::AfterLocalize() {
     TLocalizerMainWindow::AfterLocalize();
     const int language = Localizer().LanguageIndex();
-    const QString suffix = QString::fromLatin1(StyleGlyphSuffix(language));
-    auto glyph = [&](const char* name, const char* base) {
-        Button(name)->setIcon(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(base) + suffix + QStringLiteral(".svg")));
+    const char* suffix = StyleGlyphSuffix(language);
+    auto glyph = [&](const char* name, const char* base, const QImage& letter) {
+        Button(name)->setIcon(suffix ? QIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(suffix)))
+                                     : QIcon(QPixmap::fromImage(letter)));
     };
-    glyph("cmdFett", "fett");
-    glyph("cmdKursiv", "kursiv");
-    glyph("cmdUnderline", "underline");
+    glyph("cmdFett", "fett", Localizer().GetBoldGlyph());
+    glyph("cmdKursiv", "kursiv", Localizer().GetItalicGlyph());
+    glyph("cmdUnderline", "underline", Localizer().GetUnderlineGlyph());
     Control("cbFontName")->setProperty("PreviewText", language == 0 ? QStringLiteral("Franz jagt im komplett ...")
                                                                       : QStringLiteral("AaBbYyZz 123"));
     SetLanguageDependentItems();

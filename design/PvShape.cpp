@@ -1,10 +1,12 @@
 #include "design/PvShape.h"
 
-#include "design/PreviewContentStreams.h"
 #include "document/EtikettFiler.h"
+#include "figures/CharSymbol.h"
 #include "figures/Figure.h"
 #include "foundation/ScaleCanvas.h"
 #include "shapes/AutoShape.h"
+#include "shapes/PolyPolygonData.h"
+#include "shapes/RenderMan.h"
 
 #include <cmath>
 
@@ -39,5 +41,25 @@ void TpvWordart::Read(TEtikettFiler& filer, int depth) {
 
 void TpvCharSymbol::Read(TEtikettFiler& filer, int depth) {
     TpvRechteck::Read(filer, depth);
-    SkipContourList(*filer.Stream);
+    Outline.LoadFromStream(*filer.Stream);
+    KeepOutlineNearUnitSquare(Outline);
+}
+
+void TpvCharSymbol::Draw(TScaleCanvas& canvas) {
+    if (!HasArea()) return;
+    const gdi::Point center = DeviceCenter(canvas);
+    TRenderMan render;
+    render.CenterX = static_cast<float>(center.x);
+    render.CenterY = static_cast<float>(center.y);
+    render.Width = static_cast<float>(DevLength(canvas, Base.Width));
+    render.Height = static_cast<float>(DevLength(canvas, Base.Height));
+    render.Angle = SingleOf(Base.Angle);
+    TPolyPolygonData polygons;
+    render.Render(Outline, polygons, nullptr);
+    if (polygons.PolygonCount() == 0) return;
+    ApplyPen(canvas);
+    Fill.FillPolyPolygon(canvas.Canvas(), polygons.Points(), polygons.Counts());
+    canvas.Canvas().brush().style = gdi::BrushStyle::Null;
+    polygons.DrawPolygons(canvas.Canvas());
+    canvas.Pen().width = 1;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Auto-shapes, WordArt and symbol characters in the preview. An auto-shape
 // is drawn through its shape object with its adjust handles; a class name
-// the program does not know draws the plain rectangle, quietly. WordArt and
-// symbol characters are read and not drawn yet (the program has no WordArt
-// object and no contour renderer so far).
+// the program does not know draws the plain rectangle, quietly. A symbol
+// character draws its outline like the symbol figure; WordArt is read and
+// not drawn yet.
 
 #include "design/PvFigure.h"
 #include "figures/ContentFigureRecords.h"
+#include "shapes/KonturList.h"
 
 class TpvAutoForm : public TpvRechteck {
 public:
@@ -22,8 +23,12 @@ public:
     void Draw(TScaleCanvas& canvas) override {}
 };
 
+// The glyph outline in the unit square, scaled and turned into the box,
+// filled by the alternate rule and outlined with the pen.
 class TpvCharSymbol : public TpvRechteck {
 public:
     void Read(TEtikettFiler& filer, int depth) override;
-    void Draw(TScaleCanvas& canvas) override {}
+    void Draw(TScaleCanvas& canvas) override;
+
+    TKonturList Outline;
 };

@@ -19,6 +19,8 @@ float SaneSymbolCoordinate(float v) {
     return std::clamp(v, -1.0f, 2.0f);
 }
 
+}  // namespace
+
 void KeepOutlineNearUnitSquare(TKonturList& outline) {
     for (int32_t k = 0; k < outline.Count(); ++k) {
         TKontur& kontur = outline.Items(k);
@@ -29,8 +31,6 @@ void KeepOutlineNearUnitSquare(TKonturList& outline) {
         }
     }
 }
-
-}  // namespace
 
 TCharSymbol::TCharSymbol(TChildBase* owner) : TRechteck(owner) {
     Kind = TFigureKind::CharSymbol;

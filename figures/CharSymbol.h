@@ -11,6 +11,10 @@
 #include "shapes/PolyPolygonData.h"
 #include "shapes/RenderMan.h"
 
+// Pulls every point of a stored outline into the unit square's surroundings
+// (not finite: 0); far-off points come from a damaged document.
+void KeepOutlineNearUnitSquare(TKonturList& outline);
+
 class TCharSymbol : public TRechteck {
 public:
     explicit TCharSymbol(TChildBase* owner);

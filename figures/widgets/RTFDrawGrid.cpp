@@ -68,8 +68,8 @@ bool IsArrowKey(int key) {
 TInplaceEdit::TInplaceEdit(TRTFDrawGrid& grid) : TRtCustomRtfEdit(grid.viewport()), grid_(grid) {
     setObjectName(QStringLiteral("InplaceEdit"));
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The editor sets its bars' policies from its own scroll-bar style.
+    Core().SetScrollBars(TRtScrollStyle::ssNone);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     Core().SetTextLoadFormat("RTF");

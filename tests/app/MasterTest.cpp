@@ -24,6 +24,8 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -34,6 +36,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -644,6 +647,31 @@ TEST_F(MasterTest, TheNumberListsOfTheToolBarShowTheLanguagesSeparator) {
     EXPECT_EQ(pen->ValueText(), QStringLiteral("0,18"));
     EXPECT_EQ(pen->ItemCaption(3), QStringLiteral("0,35 mm"));
     QLocale::setDefault(saved);
+}
+
+// The bold, italic and underline buttons show the letters the language's
+// dialogs show: the drawn set with those letters, else the letters drawn.
+TEST_F(MasterTest, TheStyleButtonsShowTheLettersOfTheLanguagesDialogs) {
+    TMaster& m = CreateMaster();
+    auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    auto indexOf = [](std::string_view code) {
+        for (int index = 0; index < kLanguageCount; ++index)
+            if (code == LangDataTable[static_cast<size_t>(index)].code) return index;
+        return -1;
+    };
+    const struct {
+        const char* code;
+        const char* picture;  // nullptr: the language's letters drawn
+    } cases[] = {{"deu", "fett"}, {"swe", "fett"}, {"eng", "fett_en"}, {"pol", "fett_en"}, {"fra", "fett_fr"},
+                 {"ned", "fett_nl"}, {"cze", nullptr}, {"ung", nullptr}, {"fin", nullptr}};
+    for (const auto& c : cases) {
+        Localizer().SetLanguage(indexOf(c.code));
+        ASSERT_EQ(Localizer().GetLanguageCode(), QString::fromLatin1(c.code));
+        const QImage expected = c.picture ? pixels(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(c.picture))))
+                                          : pixels(QIcon(QPixmap::fromImage(Localizer().GetBoldGlyph())));
+        EXPECT_TRUE(pixels(m.Button("cmdFett")->icon()) == expected) << c.code;
+    }
+    Localizer().SetLanguage(0);
 }
 
 TEST(MasterWindow, FitsAndCentresOnTheScreen) {

@@ -242,6 +242,22 @@ TEST(RenderDocumentPreview, EveryFigureKindIsReadInStep) {
     if (const char* keep = std::getenv("ZORBIT_KEEP_PREVIEW_SAMPLE")) doc.SaveTo(QString::fromLocal8Bit(keep));
 }
 
+// A symbol draws its glyph outline, scaled into its box and turned with it.
+TEST(RenderDocumentPreview, SymbolsDrawTheirOutlineInTheirBox) {
+    const Rendered r = Render(Document([](TDocumentBuilder& doc) {
+        doc.Box(ecCharSymbol, BoxAt(30, 30, 20, 10, kBlue));
+        WriteContourList(*doc.filer.Stream);
+        doc.Box(ecCharSymbol, BoxAt(70, 70, 20, 4, kGreen, 90));
+        WriteContourList(*doc.filer.Stream);
+    }));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(PixelAtMM(r.bitmap, 30, 30), kBlue);
+    EXPECT_EQ(PixelAtMM(r.bitmap, 38, 33), kBlue);
+    EXPECT_NE(PixelAtMM(r.bitmap, 30, 38), kBlue);  // below the 10 mm high box
+    EXPECT_EQ(PixelAtMM(r.bitmap, 70, 78), kGreen);  // turned upright
+    EXPECT_NE(PixelAtMM(r.bitmap, 78, 70), kGreen);
+}
+
 TEST(RenderDocumentPreview, ZeroWidthOrHeightDrawsNothing) {
     const Rendered blank = Render(Document([](TDocumentBuilder&) {}));
     const Rendered r = Render(Document([](TDocumentBuilder& doc) {

@@ -11,6 +11,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,15 @@ TEST_F(RTFTableDlgTest, OneClickEditsACellAndAHeaderClickSelectsItsRow) {
     EXPECT_FALSE(dlg.Editor->isVisible());
     EXPECT_EQ(dlg.Grid->Selection(), QRect(QPoint(0, 3), QPoint(2, 3)));
     EXPECT_FALSE(dlg.BtnKopieren->isEnabled());
+}
+
+// The cell's text fills the cell: no scroll bar of the editor covers it.
+TEST_F(RTFTableDlgTest, TheCellEditorShowsNoScrollBars) {
+    Open();
+    Type("Ware");
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.Editor->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(dlg.Editor->verticalScrollBar()->isVisible());
 }
 
 TEST_F(RTFTableDlgTest, FormatsOnSelectedCellsAndTheUndoLists) {
