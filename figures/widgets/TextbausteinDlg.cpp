@@ -96,8 +96,10 @@ void TTextbausteinDlg::LoadLibrary(const QString& fileName) {
     library_->Clear();
     library_->LoadFromFile(fileName);
     RegisterSectionDefaultText("TTextbausteinDlg", "Textbausteine", QStringLiteral("Textbausteine"));
-    library_->Title = UnicodeToAnsi(LocalizedSectionText("TTextbausteinDlg", "Textbausteine"));
-    auto* root = new QTreeWidgetItem(tv, {AnsiToUnicode(library_->Title)});
+    // The tree shows the title in any script; the library keeps it in its own code page.
+    const QString title = LocalizedSectionText("TTextbausteinDlg", "Textbausteine");
+    library_->Title = UnicodeToAnsi(title);
+    auto* root = new QTreeWidgetItem(tv, {title});
     root->setData(0, kGroupRole, QVariant::fromValue(static_cast<void*>(library_.get())));
     for (const auto& group : library_->Groups) AddGroup(root, *group);
     tv->expandAll();

@@ -5,6 +5,7 @@
 #include "figures/TextbausteinListe.h"
 #include "figures/widgets/TextbausteinDlg.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Localizer.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
@@ -98,6 +99,14 @@ TEST(Textbausteine, TheDialogListsTheChosenGroupAndOkNeedsASnippet) {
     QTreeWidgetItem* root = dialog.tv->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), QStringLiteral("Textbausteine"));
+    // In a language of another script the title keeps its letters.
+    Localizer().SetLanguage(15);
+    dialog.LoadLibrary(file);
+    EXPECT_EQ(dialog.tv->topLevelItem(0)->text(0), LocalizedSectionText("TTextbausteinDlg", "Textbausteine"));
+    EXPECT_FALSE(dialog.tv->topLevelItem(0)->text(0).contains(QLatin1Char('?')));
+    Localizer().SetLanguage(0);
+    dialog.LoadLibrary(file);
+    root = dialog.tv->topLevelItem(0);
     dialog.tv->setCurrentItem(root);
     EXPECT_EQ(dialog.ListBox1->count(), 2);  // the snippets outside any group
     dialog.tv->setCurrentItem(root->child(0));
