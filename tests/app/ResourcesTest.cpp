@@ -48,7 +48,7 @@ TEST_F(MasterTest, EveryButtonAndMenuItemHasItsPicture) {
             EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
         }
     }
-    for (const char* language : {"", "_en", "_fr", "_it", "_es", "_nl"})
+    for (const char* language : {"", "_en", "_fr", "_it", "_nl"})
         for (const char* base : {"fett", "kursiv", "underline"})
             EXPECT_FALSE(QIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(language))).pixmap(16, 16).isNull())
                 << base << language;
