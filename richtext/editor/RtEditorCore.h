@@ -25,6 +25,7 @@
 
 class QMimeData;
 class QString;
+class TRtObject;
 class TRtUndoStack;
 class TStream;
 namespace gdi {
@@ -52,6 +53,8 @@ public:
 extern const char* const kRtfMimeType;
 extern const char* const kRtfMimeTypeAlt;
 extern const char* const kPrivateMimeType;
+// An embedded object copied from an editor, as its object stream.
+extern const char* const kObjectMimeType;
 
 // The automatic zoom (AutoZoom).
 enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage };
@@ -377,6 +380,10 @@ public:
     void CanPaste();
     // The copy of a drag may start (OnBeforeCopyEvent did not forbid it).
     bool CopyAllowed();
+    // Embedded objects on the clipboard (RtEditorCoreClipboard.cpp): a
+    // selected object is copied as itself, as a PNG picture where it is one,
+    // and as RTF; a picture from elsewhere is pasted when no text is.
+    TRtObject* SelectedObject() const;
 
     // ================= printing
     TRtPrinterEngine& PrintParameter() { return printEngine_; }
@@ -550,4 +557,12 @@ private:
     // The selection as plain text for other programs, each character read
     // in its font's charset.
     QString PlainSelection();
+    // Clipboard objects and pictures (RtEditorCoreClipboard.cpp).
+    std::unique_ptr<QMimeData> CopyObjectToMime(TRtObject& object);
+    // The object of an object stream, or a picture (null when there is none
+    // or it is too large); neither without an object environment.
+    std::unique_ptr<TRtObject> ObjectFromMime(const QMimeData& data);
+    std::unique_ptr<TRtObject> PictureFromMime(const QMimeData& data) const;
+    static bool OffersObjectOrPicture(const QMimeData& data);
+    bool InsertPastedObject(std::unique_ptr<TRtObject> object);
 };

@@ -169,6 +169,13 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    // A selected object stays selected while it is copied; a cut takes it away.
+    const bool copyKey = event->matches(QKeySequence::Copy);
+    if (core_.SelectedObject() && (copyKey || event->matches(QKeySequence::Cut))) {
+        copyKey ? core_.CopyToClipboard() : core_.CutToClipboard();
+        event->accept();
+        return;
+    }
     if (frameWindow_->KeyInView(event->key())) {
         event->accept();
         return;
@@ -333,8 +340,11 @@ void TRtCustomRtfEdit::StartDrag() {
     drag->setMimeData(data.release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     // A move to another place takes the text away here; a move inside this editor did it all.
-    if (action == Qt::MoveAction && drag->target() && drag->target() != viewport() && drag->target() != this) {
+    const bool elsewhere = drag->target() && drag->target() != viewport() && drag->target() != this;
+    if (action == Qt::MoveAction && elsewhere) {
         core_.ClearSelection();
+    } else if (action == Qt::CopyAction && elsewhere) {
+        core_.CancelSelection();  // copied into another control: only the marking goes
     }
     core_.DragLeave();
 }
@@ -375,7 +385,10 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
     // Text from other controls of the program comes as plain text.
     const bool fromOtherControl = source && !fromSelf && !qobject_cast<TRtCustomRtfEdit*>(source) &&
                                   !qobject_cast<TRtCustomRtfEdit*>(source->parentWidget());
-    const bool copy = event->modifiers() & Qt::ControlModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Between editors the text is copied unless this editor moves it (then Ctrl copies).
+    const bool fromOtherEditor = source && !fromSelf && !fromOtherControl;
+    const bool copy = ctrl || (fromOtherEditor && !core_.Text().HasEditOption(rtMDIDragAndDrop));
     if (core_.DropData(*data, p.x(), p.y(), fromSelf, copy, fromOtherControl)) {
         event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
