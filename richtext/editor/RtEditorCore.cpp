@@ -163,6 +163,8 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
     if (Updating()) return;
     TRtEditText& t = *text_;
     const int32_t index = t.GetCursorIndex();
+    // Linked data first: resolving marks every object as loaded that no request handler holds back.
+    LoadNewTextObjects();
     t.ResolveObjectReferences();
     t.UpdateNumbering();
     t.Reformat();

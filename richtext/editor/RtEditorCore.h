@@ -268,6 +268,29 @@ public:
     bool PointInSelection(int32_t x, int32_t y);
     // The character position under a window point; -1 outside the text.
     int32_t IndexAtPoint(int32_t x, int32_t y);
+    // Embedded objects under the mouse and their linked data
+    // (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
+    // The object at a window point (only with rtObjectSelecting); null for none.
+    TTextObj* ObjectAtPoint(int32_t x, int32_t y);
+    // A click on an object: OnTextObjectClick may ignore it; an edit request
+    // (a double click, which fires OnTextObjectEdit instead) or a click within
+    // 500 ms of the last one on an object opens it (TRtObject::Activate),
+    // any other click selects it; OnTextObjectSelect follows. False when ignored.
+    bool ObjectClick(TTextObj* reference, bool editRequest);
+    std::function<void(TTextObj* reference, bool& ignore, TRtObject& object)> OnTextObjectClick;
+    std::function<void(TTextObj* reference, bool selected)> OnTextObjectSelect;
+    std::function<void(TTextObj* reference, bool activatable)> OnTextObjectEdit;
+    // Milliseconds of a steady clock, for the click deadline; tests give their own.
+    std::function<int64_t()> ObjectClickClock;
+    // Takes an object the text creates or reads: its linked data comes from
+    // OnTextObjectLoadStreamEvent, else from the file of its stream name
+    // (as given, then beside the text's file); OnTextObjectCheckProperties
+    // then sees it. Each object of the text is taken once, when the text is
+    // laid out after it came in.
+    void LoadTextObject(TRtObject& object, int32_t mode);
+    std::function<void(TRtObject& object, const std::string& streamName, bool& loaded, int32_t mode)>
+        OnTextObjectLoadStreamEvent;
+    std::function<void(TRtObject& object, int32_t mode)> OnTextObjectCheckProperties;
 
     // ================= drag and drop, window pixels
     // Marks where a drop would land; false when the text takes no drop there.
@@ -557,6 +580,10 @@ private:
     // The selection as plain text for other programs, each character read
     // in its font's charset.
     QString PlainSelection();
+    // Embedded objects (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
+    int64_t objectClickDeadline_ = 0;
+    void LoadNewTextObjects();
+    void LoadLinkedFile(TRtObject& object);
     // Clipboard objects and pictures (RtEditorCoreClipboard.cpp).
     std::unique_ptr<QMimeData> CopyObjectToMime(TRtObject& object);
     // The object of an object stream, or a picture (null when there is none

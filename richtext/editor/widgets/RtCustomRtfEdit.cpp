@@ -8,6 +8,7 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
 
 #include <QtCore/QBuffer>
@@ -56,6 +57,12 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
     objects_->CanEdit = [this] { return !core_.ReadOnly(); };
     objects_->OnViewChanged = [this] { ScrollBarsChanged(); };
+    objects_->LoadTextObject = [this](std::unique_ptr<TRtObject>& object, bool& done) {
+        core_.LoadTextObject(*object, kLoadAfterRead);
+        done = object->Loaded;
+    };
+    // A double click on an object's frame opens it.
+    objects_->OnTextObjectEdit = [this](TTextObj* reference, bool) { core_.ObjectClick(reference, true); };
     frameWindow_ = new TRtFrameObjectWindow(*objects_, viewport());
 }
 
@@ -277,9 +284,13 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && frameWindow_->PressInView(p.x(), p.y())) {
-        TakeFocus();
-        return;
+    if (!shift) {
+        if (TTextObj* object = core_.ObjectAtPoint(p.x(), p.y())) {
+            RunMouseHandler([&] { core_.ObjectClick(object, false); });
+            TakeFocus();
+            return;
+        }
+        frameWindow_->PressInView(p.x(), p.y());  // drops a selected object
     }
     const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
     if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
