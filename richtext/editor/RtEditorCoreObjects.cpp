@@ -47,13 +47,13 @@ void TRtEditorCore::LoadTextObject(TRtObject& object, int32_t mode) {
 }
 
 // The first file found: the stream name as given, then in the folder of the
-// text's file. An object without a width or height takes the picture's own.
+// file the text was loaded from last. An object without a width or height takes the picture's own.
 void TRtEditorCore::LoadLinkedFile(TRtObject& object) {
     namespace fs = std::filesystem;
     const fs::path name = fs::path(object.StreamName);
     fs::path found = IsFile(name) ? name : fs::path();
-    if (found.empty() && !text_->FileName.empty() && name.is_relative()) {
-        const fs::path beside = fs::path(text_->FileName).parent_path() / name;
+    if (found.empty() && !text_->LoadedFolder.empty() && name.is_relative()) {
+        const fs::path beside = fs::path(text_->LoadedFolder) / name;
         if (IsFile(beside)) found = beside;
     }
     if (found.empty()) return;
