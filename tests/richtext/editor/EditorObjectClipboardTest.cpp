@@ -20,7 +20,7 @@
 
 namespace {
 
-QByteArray Png(int width, int height, QColor color = Qt::blue) {
+QByteArray ColourPng(int width, int height, QColor color = Qt::blue) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     QByteArray png;
@@ -57,7 +57,7 @@ QPoint Middle(const gdi::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.b
 
 TEST(EditorObjectClipboard, ASelectedPictureIsCopiedAndCutAsItselfAsPngAndAsRtf) {
     TShownEditor source;
-    const QByteArray png = Png(96, 48);
+    const QByteArray png = ColourPng(96, 48);
     source.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ab{\\pict\\pngblip\\picw96\\pich48"
                         "\\picwgoal1440\\pichgoal720 " + png.toHex().toStdString() + "}cd\\par}");
     TRtEditText& t = source.edit.Text();
@@ -121,7 +121,7 @@ TEST(EditorObjectClipboard, APictureFromElsewhereIsPastedAtTheCursorFittedIntoTh
         int32_t widthPx;        // the picture's pixels, 0: none pasted
         int32_t heightPx;
     };
-    const QByteArray png = Png(60, 40, Qt::red);
+    const QByteArray png = ColourPng(60, 40, Qt::red);
     QImage wide(2000, 1000, QImage::Format_RGB32);
     wide.fill(Qt::green);
     QByteArray bmp;
