@@ -186,9 +186,12 @@ void TRtCustomRichText::FollowExternScrollBars() {
     syncingExternBars_ = false;
 }
 
+// Scrolling, a new size of the view, the zoom or word wrap: the bars outside
+// and the rulers follow.
 void TRtCustomRichText::ScrollBarsUpdated() {
     if (destroying_) return;
     FollowExternScrollBars();
+    UpdateRulers();
     UpdateVertRuler();
 }
 

@@ -296,6 +296,9 @@ TEST(RichTextToolLinks, TheRulerFollowsCursorZoomAndPageSetUp) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ruler.ppi, 192);
     EXPECT_NEAR(ruler.parRight, 2 * width, 2);
+    w.a->Core().SetWordWrap(true);  // the lines wrap at the window now
+    EXPECT_LE(ruler.parRight, w.a->viewport()->width());
+    EXPECT_NEAR(ruler.parRight, t.ScaleByZoom(t.TextAreaWidth()), 1);
 
     w.a->Commands().SetPageSizeAndMargins(2000, 1000, -1000, -1000, -1000, -1000);
     EXPECT_EQ(ruler.margins, (std::vector<int32_t>{2000, 1000, 720, 900}));
