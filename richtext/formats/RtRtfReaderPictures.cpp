@@ -153,7 +153,7 @@ void TRtRtfReader::EndPicture() {
     }
     if (picture.background) {
         // Only a text read as a whole takes a background picture.
-        if (IntoEmptyText && !picture.bytes.empty() && !picture.tooLarge) {
+        if (IntoEmptyText && Text->BackgroundLoadFromFile && !picture.bytes.empty() && !picture.tooLarge) {
             Header->BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(std::move(picture.bytes));
         }
         return;
