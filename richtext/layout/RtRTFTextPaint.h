@@ -322,7 +322,8 @@ public:
     std::shared_ptr<const gdi::Bitmap> Backdrop;
     // A picture the host puts behind the text (null: none). It is stored
     // with the text, and a text read or cleared later takes it over unless
-    // it brings a picture of its own.
+    // it brings a picture of its own. Taking the host's picture away takes
+    // away what shows; without one it changes nothing.
     void SetHostBackground(std::shared_ptr<const gdi::Bitmap> picture);
     bool ScaleBackground = false;     // the tiles grow with the zoom
     // Page pictures (with the watermark view): at most MaxPageBuffers kept, the least recently used replaced.

@@ -123,6 +123,8 @@ void TRtRTFTextPaint::TileBackground(gdi::Canvas& canvas, const gdi::Bitmap& pic
 }
 
 void TRtRTFTextPaint::SetHostBackground(std::shared_ptr<const gdi::Bitmap> picture) {
+    // Without a picture of the host's, the text keeps the one it brought.
+    if (!picture && !hostBackground_) return;
     std::shared_ptr<const std::vector<uint8_t>> bytes;
     if (picture && picture->Width() > 0 && picture->Height() > 0) {
         std::vector<uint8_t> png;

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "richtext/editor/RtKeyboardCharset.h"
+#include "richtext/model/ScribenUndoObject.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QPainter>
@@ -143,6 +144,8 @@ TEST(EditorTransparency, TheBackgroundPictureGoesWithTheText) {
     ASSERT_NE(reader.edit.Core().BackgroundImage(), nullptr);
     EXPECT_EQ(reader.edit.Core().BackgroundImage()->Pixel(1, 1), gdi::Rgb(0, 120, 255));
     EXPECT_EQ(reader.edit.viewport()->grab().toImage().pixelColor(300, 200), QColor(0, 120, 255));
+    reader.edit.Core().SetBackgroundImage(nullptr);
+    EXPECT_NE(reader.edit.Core().BackgroundImage(), nullptr) << "no picture of the program's to take away";
 
     core.Clear();
     writer.Type(QStringLiteral("Neu"));
@@ -157,6 +160,18 @@ TEST(EditorTransparency, TheBackgroundPictureGoesWithTheText) {
     refusing.edit.Core().SetBackgroundLoadFromFile(false);
     refusing.edit.SetText(rtf);
     EXPECT_EQ(refusing.edit.Core().BackgroundImage(), nullptr);
+
+    // A whole-text undo step keeps the text's own picture whatever its files do.
+    TRtEditText& own = reader.edit.Text();
+    reader.edit.Core().SetBackgroundSaveToFile(false);
+    reader.edit.Core().SetBackgroundLoadFromFile(false);
+    reader.edit.Core().SetEditOptions(reader.edit.Core().EditOptions() | rtStreamUndoOperation);
+    own.NewUndoGroup();
+    own.SaveUndo(own.FirstPar(), uakWholeText, 1);
+    own.InsertLineText(own.FirstPar(), 0, nullptr, "X");
+    reader.edit.Core().Undo();
+    EXPECT_EQ(reader.Plain(), "Text");
+    EXPECT_NE(own.Header().BackgroundPicture, nullptr);
 
     core.SetBackgroundSaveToFile(true);
     core.SetBackgroundImage(nullptr);
