@@ -69,7 +69,8 @@ bool TRtRTFTextPaint::PaintBackground(gdi::Canvas& canvas, const gdi::Rect& rect
     const auto usable = [](const std::shared_ptr<const gdi::Bitmap>& p) {
         return p && p->Width() > 0 && p->Height() > 0;
     };
-    if (usable(Backdrop) && !renderingPageBuffer_) {
+    // Lines painted onto another canvas keep that canvas's ground.
+    if (usable(Backdrop) && !renderingPageBuffer_ && !(PaintModes & pmNoPaper)) {
         const gdi::Rect device = ToDevice(canvas, rect);
         TDevicePixels pixels(canvas);
         TileBackground(canvas, *Backdrop, device, 0, 0, false, false);

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "richtext/editor/RtKeyboardCharset.h"
 #include "richtext/model/ScribenUndoObject.h"
 
@@ -83,6 +84,11 @@ TEST(EditorTransparency, TheParentsPatternStandsStillBehindTheText) {
     QImage view = e.edit->Grab();
     EXPECT_EQ(view.pixelColor(empty), e.Under(empty));
     EXPECT_EQ(view.pixelColor(nextStripe), e.Under(nextStripe));
+
+    // Lines flowed onto another canvas keep that canvas's ground.
+    gdi::BitmapCanvas canvas(400, 100, 96);
+    e.edit->Core().PaintPageToCanvas(canvas, 0, 1, 0, 60, 200, 10);
+    EXPECT_EQ(canvas.bitmap().image().pixelColor(300, 20), QColor(255, 255, 255));
 
     e.edit->Core().VertScroll(3);  // a page down
     ASSERT_GT(e.edit->Core().VertPosition(), 0);
