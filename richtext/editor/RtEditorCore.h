@@ -453,6 +453,9 @@ public:
     std::function<void()> OnChangeModified;
     std::function<void()> OnChangeZooming;
     std::function<void()> OnSelectionChange;
+    // Tool links: the text posted change kinds (TakePendingChanges has them), and the cursor to a window point.
+    std::function<void()> OnChangesPosted;
+    bool PlaceCursorAt(int32_t x, int32_t y, bool extend) { return PlacePoint(x, y, extend); }
 
     // ================= TRtCustomRtfEditClass
     void InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass* source, char ch) override;
@@ -542,6 +545,8 @@ private:
     void HorzExtentChanged() override;
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
+    // Without a listener the kinds are dropped, so that the text posts again later.
+    void PostChangeNotification(int32_t) override { OnChangesPosted ? OnChangesPosted() : void(text_->TakePendingChanges()); }
     void AfterMove();
     bool TabKey(bool shift, bool ctrl);
     void ToggleSoftHyphen();

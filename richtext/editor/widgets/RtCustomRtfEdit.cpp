@@ -147,6 +147,7 @@ void TRtCustomRtfEdit::ScrollBarsChanged() {
     h->setSingleStep(16);
     h->setValue(core_.HorzPosition());
     syncingBars_ = false;
+    ScrollBarsUpdated();
 }
 
 void TRtCustomRtfEdit::scrollContentsBy(int, int) {
@@ -156,6 +157,7 @@ void TRtCustomRtfEdit::scrollContentsBy(int, int) {
     core_.ScrollHorzTo(horizontalScrollBar()->value());
     syncingBars_ = false;
     viewport()->update();
+    ScrollBarsUpdated();
 }
 
 void TRtCustomRtfEdit::wheelEvent(QWheelEvent* event) {

@@ -108,6 +108,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Tool links: the scroll bars took the text's range and position (scroll bars outside the control follow).
+    virtual void ScrollBarsUpdated() {}
 
 private:
     bool DropPictureFile(const QString& fileName, QPoint at);
