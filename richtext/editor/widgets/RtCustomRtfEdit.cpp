@@ -19,6 +19,7 @@
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
+#include <QtGui/QInputMethod>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -64,6 +65,8 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     // A double click on an object's frame opens it.
     objects_->OnTextObjectEdit = [this](TTextObj* reference, bool) { core_.ObjectClick(reference, true); };
     frameWindow_ = new TRtFrameObjectWindow(*objects_, viewport());
+    connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this,
+            [this] { InputLanguageChanged(QGuiApplication::inputMethod()->locale()); });
 }
 
 TRtCustomRtfEdit::~TRtCustomRtfEdit() {
@@ -74,6 +77,7 @@ TRtCustomRtfEdit::~TRtCustomRtfEdit() {
 // ================= painting
 
 void TRtCustomRtfEdit::PaintView(QPainter& painter) {
+    UpdateBackdrop();
     const gdi::BitmapCanvas& buffer = core_.PaintBuffer();
     painter.drawImage(0, 0, buffer.bitmap().image());
     if (hasFocus() && caretOn_ && core_.CaretVisible()) {
