@@ -450,6 +450,13 @@ int32_t TRtEditorCore::ContentHeight() const {
     return t.ScaleByZoom(std::max(t.TotalHeight, t.GetTextHeight()) + t.TopInset * 2);
 }
 
+// Following the cursor scrolls a line past the text's end; a bar's range
+// then reaches the view's place, so bar and view agree.
+int32_t TRtEditorCore::VertScrollMaximum() const {
+    const int32_t beyond = ContentHeight() - viewHeight_;
+    return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
+}
+
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
     const TTextHeader& h = t.Header();

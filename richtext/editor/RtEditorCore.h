@@ -202,6 +202,8 @@ public:
     TRtScrollStyle ScrollBars() const { return scrollBars_; }
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
+    // The largest vertical scroll position a bar offers (0: the text fits).
+    int32_t VertScrollMaximum() const;
     int32_t ContentWidth() const;
     int32_t VertPosition() const;
     int32_t HorzPosition() const;
