@@ -932,7 +932,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
 
 std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
-    if (t.IsEmpty() && !t.HasHeaderFooterText()) return {};
+    if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
     TMemoryStream stream;
     if (selectionOnly_) {

@@ -427,6 +427,13 @@ public:
     void ClearSelectedCells();
     // The text becomes a copy of another text model.
     void SetRtfText(TRtRTFTextIo& source);
+    // Style collection and I/O result (RtEditorCoreTextAccess.cpp)
+    // After the link, the collection gives the cursor paragraph its style, and
+    // new text takes the look of a styled paragraph.
+    void SetRtStyleCollection(TRtCustomStyleCollection* collection) override;
+    // How the text's last load or save ended (0 done, 5 failed or running).
+    uint8_t GetLastIOResult() const { return uint8_t(text_->LastIOResult); }
+    void SetLastIOResult(uint8_t result) { text_->LastIOResult = result; }
 
     // ================= events
     std::function<void()> OnChange;
