@@ -78,6 +78,8 @@ std::unique_ptr<TRtCustomTextReader> TRtRTFTextIo::CreateReader(const std::strin
 void TRtRTFTextIo::PrepareWriter(TRtCustomTextWriter& writer) {
     writer.Text = this;
     writer.WriterOptions = WriterOptions;
+    writer.WriteBitmapMode = WriteBitmapMode;
+    writer.WriteObjectMode = WriteObjectMode;
     writer.BaseFolder = BaseFolder;
     writer.NoNulChar = savingToFile_ || Header().HasStoreOption(soNoNULLChar);
     writer.SkipOptions = SkipOptions;
