@@ -127,3 +127,11 @@ void TRtEditorCore::SetRtStyleCollection(TRtCustomStyleCollection* collection) {
     t.Cursor.par->MarkChanged();
     ReformatAll(true);
 }
+
+void TRtEditorCore::SetMemoryFormat(TRtMemoryFormat format) {
+    if (format == MemoryFormat()) return;
+    TRtEditText& t = *text_;
+    t.SetTextMode(format == fmPlainText ? 1 : 0);
+    t.InitMeasureTable();
+    ReformatAll(false);
+}

@@ -1,6 +1,6 @@
 // The editor with a paragraph style collection (linking it, clearing, new
 // paragraphs, the attribute object's style name, what the text saves), and
-// the editor's I/O result.
+// the editor's stored formats: the memory format and the I/O result.
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtSetModeControl.h"
@@ -153,6 +153,31 @@ TEST(EditorStyleCollection, AnEmptyTextGivesTextOnlyWhenSomethingWouldBeWritten)
         EXPECT_EQ(text.empty(), c.empty) << text;
         if (!c.empty) EXPECT_EQ(text.rfind("{\\rtf", 0), 0u) << text;
     }
+}
+
+TEST(EditorFormats, PlainMemoryKeepsTheCharactersInOneLook) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi eins {\\b fett}\\par zwei\\par}");
+    EXPECT_EQ(core.MemoryFormat(), fmRichText);
+    core.SetMemoryFormat(fmPlainText);
+    EXPECT_EQ(core.MemoryFormat(), fmPlainText);
+    for (const TParagraph* p = e.edit.Text().FirstPar(); p; p = p->next) EXPECT_FALSE(p->firstLine->HasAttrs());
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    e.Type(QStringLiteral("drei"));
+    core.PaintBuffer();
+    EXPECT_EQ(e.Plain(), "eins fett|zwei|drei");
+    core.SetMemoryFormat(fmRichText);
+    EXPECT_EQ(core.MemoryFormat(), fmRichText);
+    EXPECT_TRUE(e.edit.Text().FirstPar()->firstLine->HasAttrs());
+    EXPECT_EQ(e.Plain(), "eins fett|zwei|drei");
+
+    // Rich text read into plain memory keeps its characters.
+    core.SetMemoryFormat(fmPlainText);
+    e.edit.SetText("{\\rtf1\\ansi neu {\\b x}\\par}");
+    EXPECT_EQ(e.Plain(), "neu x|");
+    EXPECT_EQ(core.MemoryFormat(), fmPlainText);
 }
 
 TEST(EditorFormats, TheLastIOResultTellsAFailedSave) {
