@@ -102,6 +102,8 @@ private:
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
     static void AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
                                    const TTextObj& reference, const std::vector<uint8_t>& bytes);
+    // Twips as pixels at 96 per inch, for readers that look at a picture's own size.
+    static constexpr int32_t kTwipsPerPixel = 15;
     // Embedded objects and bitmaps (RtRtfWriterObjects.cpp).
     // An object in the forms WriteObjectMode and the object's own mode ask
     // for: the engine's own form, a picture of it for other readers, or both.

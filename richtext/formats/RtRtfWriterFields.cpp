@@ -58,8 +58,6 @@ const char* PictureWord(const std::string& extension) {
     return nullptr;
 }
 
-// Twips as pixels at 96 per inch, for readers that look at the picture's own size.
-constexpr int32_t kTwipsPerPixel = 15;
 constexpr size_t kHexPerLine = 128;
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 
 // An object's picture is painted at 96 pixels per inch, its longer side at
 // most this many pixels (the goal size keeps the object's size in the text).
-constexpr int32_t kObjectPictureTwipsPerPixel = 15;
 constexpr int32_t kMaxObjectPicturePixels = 1024;
 
 struct TObjectForms {
@@ -51,8 +50,8 @@ int32_t TRtRTFWriter::WriteEmbeddedObject(TTextObj& reference) {
 }
 
 std::string TRtRTFWriter::ObjectPicture(TRtObject& object, const TTextObj& reference) const {
-    int32_t width = std::max(1, reference.width / kObjectPictureTwipsPerPixel);
-    int32_t height = std::max(1, reference.height / kObjectPictureTwipsPerPixel);
+    int32_t width = std::max(1, reference.width / kTwipsPerPixel);
+    int32_t height = std::max(1, reference.height / kTwipsPerPixel);
     const int32_t longer = std::max(width, height);
     if (longer > kMaxObjectPicturePixels) {
         width = std::max<int32_t>(1, int32_t(int64_t{width} * kMaxObjectPicturePixels / longer));
@@ -76,14 +75,14 @@ std::string TRtRTFWriter::ObjectPicture(TRtObject& object, const TTextObj& refer
 void TRtRTFWriter::AppendBitmapPicture(std::string& out, const std::vector<uint8_t>& bytes,
                                        const TTextObj& reference) const {
     // A BMP file loses its file header; a packed DIB, or data that does not
-    // decode, is written as it is.
+    // decode, is written as it is. The pixel size is the picture's own.
     const bool file = bytes.size() > 2 && bytes[0] == 'B' && bytes[1] == 'M';
-    const imaging::DibHandle dib = file ? imaging::DecodePicture(bytes, ".BMP") : nullptr;
-    const int32_t width = dib ? dib->Width() : reference.width / kObjectPictureTwipsPerPixel;
-    const int32_t height = dib ? dib->Height() : reference.height / kObjectPictureTwipsPerPixel;
+    const imaging::DibHandle dib = file ? imaging::DecodePicture(bytes, ".BMP") : imaging::DibFromPacked(bytes);
+    const int32_t width = dib ? dib->Width() : reference.width / kTwipsPerPixel;
+    const int32_t height = dib ? dib->Height() : reference.height / kTwipsPerPixel;
     switch (WriteBitmapMode) {
     case wbmDIBBitmap:
-        AppendPictureGroup(out, "\\dibitmap0", width, height, reference, dib ? dib->Packed() : bytes);
+        AppendPictureGroup(out, "\\dibitmap0", width, height, reference, file && dib ? dib->Packed() : bytes);
         break;
     }
 }

@@ -90,6 +90,7 @@ TEST(RtfObjectForms, TheTextsModeOrTheObjectsOwnChoosesTheForms) {
         const TTextObj* ref = copy.text.ObjRefs().GetItem(copy.At(0, 1).reference);
         EXPECT_EQ(ref->kind, tokParRelative);
         EXPECT_EQ(ref->width, 3000);
+        EXPECT_EQ(copy.Save(), rtf) << "the picture is written again as it came";
     }
 }
 
