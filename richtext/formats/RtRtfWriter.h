@@ -108,6 +108,10 @@ private:
     // An object in the forms WriteObjectMode and the object's own mode ask
     // for: the engine's own form, a picture of it for other readers, or both.
     int32_t WriteEmbeddedObject(TTextObj& reference);
+    // Where the last object in the engine's form alone ended in the output
+    // (-1: none). A picture there would be read as that object's picture, so
+    // a picture object written right after it is set apart.
+    int64_t engineObjectEnd_ = -1;
     // The object painted at its reference's size, as a bitmap picture group.
     std::string ObjectPicture(TRtObject& object, const TTextObj& reference) const;
     // A bitmap (a BMP file's bytes or a packed DIB) as WriteBitmapMode says.

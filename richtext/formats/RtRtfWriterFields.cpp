@@ -229,6 +229,8 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     }
     if (auto* picture = reference ? dynamic_cast<TRtOImageObject*>(reference->object) : nullptr) {
         std::string out;
+        // An empty ignorable group keeps it from passing for an object's own picture.
+        if (engineObjectEnd_ >= 0 && Output->Position() == engineObjectEnd_) out = "{\\*\\wpobjsep}";
         AppendPicture(out, *picture, *reference);
         return Put(out);
     }

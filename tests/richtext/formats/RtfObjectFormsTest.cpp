@@ -142,3 +142,35 @@ TEST(RtfObjectForms, ABmpFilesPictureIsWrittenAsAPackedDib) {
     EXPECT_EQ(back->Bytes(), dib->Packed());
     EXPECT_EQ(copy.Save(), rtf) << "a packed DIB is written as it is";
 }
+
+// A picture object right after an object in the engine's form alone is
+// kept apart from it, so that reading does not take it for the object's own
+// picture and drop it.
+TEST(RtfObjectForms, APictureRightAfterAnObjectStaysItsOwn) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    Fill(t, {"a\x01\x01" "b"});
+    auto* rule = new TRtOHorzLine;
+    rule->SetUsePageWidth(false);
+    auto* picture = new TRtOPictureObject;
+    picture->FileExt = ".PNG";
+    const std::string png = "\x89PNG";
+    TMemoryStream bytes(std::vector<uint8_t>(png.begin(), png.end()));
+    picture->LoadData(bytes);
+    for (TRtObject* object : {static_cast<TRtObject*>(rule), static_cast<TRtObject*>(picture)}) {
+        TTextObj* ref = t.ObjRefs().AddObject(object);
+        ref->width = ref->height = 300;
+        TAttr a;
+        a.style = afsIsObject;
+        a.reference = t.ObjRefs().FindObjectId(ref);
+        t.PutAttr(t.FirstPar()->firstLine, object == rule ? 1 : 2, a);
+    }
+    const std::string rtf = source.Save();
+    EXPECT_NE(rtf.find("}}{\\*\\wpobjsep}{\\pict\\pngblip"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    EXPECT_EQ(TextOf(copy.text), "a\x01\x01" "b");
+    ASSERT_NE(ObjectAt(copy, 2), nullptr);
+    EXPECT_EQ(ObjectAt(copy, 2)->ClassName(), "TRtOPictureObject");
+    EXPECT_EQ(copy.Save(), rtf);
+}
