@@ -954,7 +954,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
 
 std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
-    if (t.IsEmpty() && !t.HasHeaderFooterText()) return {};
+    if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
     TMemoryStream stream;
     if (selectionOnly_) {
@@ -1197,6 +1197,9 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
+    printEngine_.OnPrintHeader = PrintHeader;
+    printEngine_.OnPrintFooter = PrintFooter;
+    if (MemoryFormat() == fmPlainText) text_->InitMeasureTable();
     // A text laid out at the fixed resolution keeps its layout on paper.
     const int32_t pages = text_->ScreenResMode() == rm1440
                               ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)
