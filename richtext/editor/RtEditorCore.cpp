@@ -457,6 +457,13 @@ int32_t TRtEditorCore::ContentHeight() const {
     return t.ScaleByZoom(std::max(t.TotalHeight, t.GetTextHeight()) + t.TopInset * 2);
 }
 
+// Following the cursor scrolls a line past the text's end; a bar's range
+// then reaches the view's place, so bar and view agree.
+int32_t TRtEditorCore::VertScrollMaximum() const {
+    const int32_t beyond = ContentHeight() - viewHeight_;
+    return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
+}
+
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
     const TTextHeader& h = t.Header();
@@ -954,7 +961,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
 
 std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
-    if (t.IsEmpty() && !t.HasHeaderFooterText()) return {};
+    if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
     TMemoryStream stream;
     if (selectionOnly_) {
@@ -1197,6 +1204,9 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
+    printEngine_.OnPrintHeader = PrintHeader;
+    printEngine_.OnPrintFooter = PrintFooter;
+    if (MemoryFormat() == fmPlainText) text_->InitMeasureTable();
     // A text laid out at the fixed resolution keeps its layout on paper.
     const int32_t pages = text_->ScreenResMode() == rm1440
                               ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)

@@ -64,6 +64,13 @@ enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage 
 // The scroll bars an editor may show (ScrollBars).
 enum class TRtScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// How the text is kept (MemoryFormat): an attribute per character, or plain
+// characters all in the insertion attribute's look.
+enum TRtMemoryFormat : uint8_t { fmRichText, fmPlainText };
+
+// Paints on each printed page: the page (1-based) and its text area in printer pixels.
+using TRtPrintEvent = decltype(TRtPrinterEngine::OnPrintHeader);
+
 // The mouse pointer the window shows over the text.
 enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
 
@@ -205,6 +212,8 @@ public:
     TRtScrollStyle ScrollBars() const { return scrollBars_; }
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
+    // The largest vertical scroll position a bar offers (0: the text fits).
+    int32_t VertScrollMaximum() const;
     int32_t ContentWidth() const;
     int32_t VertPosition() const;
     int32_t HorzPosition() const;
@@ -477,6 +486,27 @@ public:
     void ClearSelectedCells();
     // The text becomes a copy of another text model.
     void SetRtfText(TRtRTFTextIo& source);
+    // Style collection, I/O result and the stored formats (RtEditorCoreTextAccess.cpp)
+    // After the link, the collection gives the cursor paragraph its style, and
+    // new text takes the look of a styled paragraph.
+    void SetRtStyleCollection(TRtCustomStyleCollection* collection) override;
+    // How the text's last load or save ended (0 done, 5 failed or running).
+    uint8_t GetLastIOResult() const { return uint8_t(text_->LastIOResult); }
+    void SetLastIOResult(uint8_t result) { text_->LastIOResult = result; }
+    // Switching lays the text out again; plain text keeps only the characters.
+    TRtMemoryFormat MemoryFormat() const { return text_->IsAttrMode() ? fmRichText : fmPlainText; }
+    void SetMemoryFormat(TRtMemoryFormat format);
+    // How saving writes pictures and embedded objects.
+    TRtWriteBitmapMode WriteBitmapMode() const { return text_->WriteBitmapMode; }
+    void SetWriteBitmapMode(TRtWriteBitmapMode mode) { text_->WriteBitmapMode = mode; }
+    TRtObjectWriteRTFModeGlobal WriteObjectMode() const { return text_->WriteObjectMode; }
+    void SetWriteObjectMode(TRtObjectWriteRTFModeGlobal mode) { text_->WriteObjectMode = mode; }
+    // The folder searched for the data of linked objects.
+    const std::string& HTMLFilePath() const { return text_->HTMLFilePath; }
+    void SetHTMLFilePath(const std::string& path) { text_->HTMLFilePath = path; }
+    // Given to the print engine by each print job of the editor.
+    TRtPrintEvent PrintHeader;
+    TRtPrintEvent PrintFooter;
 
     // ================= events
     std::function<void()> OnChange;

@@ -144,7 +144,7 @@ void TRtCustomRtfEdit::ScrollBarsChanged() {
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, core_.ContentHeight() - core_.ViewHeight()));
+    v->setRange(0, core_.VertScrollMaximum());
     v->setPageStep(core_.ViewHeight());
     v->setSingleStep(16);
     v->setValue(core_.VertPosition());
