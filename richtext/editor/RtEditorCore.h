@@ -296,7 +296,7 @@ public:
     std::function<int64_t()> ObjectClickClock;
     // Takes an object the text creates or reads: its linked data comes from
     // OnTextObjectLoadStreamEvent, else from the file of its stream name
-    // (as given, then beside the file the text was loaded from); OnTextObjectCheckProperties
+    // (as given, in HTMLFilePath, then beside the file the text was loaded from); OnTextObjectCheckProperties
     // then sees it. Each object of the text is taken once, when the text is
     // laid out after it came in.
     void LoadTextObject(TRtObject& object, int32_t mode);

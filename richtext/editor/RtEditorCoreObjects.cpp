@@ -46,15 +46,15 @@ void TRtEditorCore::LoadTextObject(TRtObject& object, int32_t mode) {
     if (OnTextObjectCheckProperties) OnTextObjectCheckProperties(object, mode);
 }
 
-// The first file found: the stream name as given, then in the folder of the
-// file the text was loaded from last. An object without a width or height takes the picture's own.
+// The first file found: the stream name as given, then in the folder of
+// HTMLFilePath, then in the folder of the file the text was loaded from last. An object without a width or height takes the picture's own.
 void TRtEditorCore::LoadLinkedFile(TRtObject& object) {
     namespace fs = std::filesystem;
     const fs::path name = fs::path(object.StreamName);
     fs::path found = IsFile(name) ? name : fs::path();
-    if (found.empty() && !text_->LoadedFolder.empty() && name.is_relative()) {
-        const fs::path beside = fs::path(text_->LoadedFolder) / name;
-        if (IsFile(beside)) found = beside;
+    for (const std::string& folder : {text_->HTMLFilePath, text_->LoadedFolder}) {
+        if (!found.empty() || folder.empty() || !name.is_relative()) break;
+        if (IsFile(fs::path(folder) / name)) found = fs::path(folder) / name;
     }
     if (found.empty()) return;
     const bool noWidth = object.WidthTW() <= 0;
