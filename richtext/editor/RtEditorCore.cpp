@@ -767,6 +767,14 @@ bool TRtEditorCore::ChangeAsOneStep(F&& change) {
 // ================= finding and replacing
 
 bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
+    return FindText(AnsiToWide(pattern), backward);
+}
+
+int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor) {
+    return ReplaceAllText(AnsiToWide(pattern), AnsiToWide(replacement), fromCursor);
+}
+
+bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
     TRtEditText& t = *text_;
     int32_t start = 0, length = 0;
     const bool selected = t.GetSelPosLen(start, length) && length > 0;
@@ -781,7 +789,8 @@ bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
     return found;
 }
 
-int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor) {
+int32_t TRtEditorCore::ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement,
+                                      bool fromCursor) {
     TRtEditText& t = *text_;
     if (t.ReadOnly || !CanEdit()) return 0;
     const int32_t from = fromCursor ? t.GetCursorIndex() : 0;
@@ -1077,9 +1086,17 @@ void TRtEditorCore::SetInsertAttr(const TAttr& attr) {
 }
 
 void TRtEditorCore::ReplaceSelection(const std::string& text) {
+    ReplaceSelectionBy(text.empty(), [&] { text_->InputString(text.substr(0, 255)); });
+}
+
+void TRtEditorCore::ReplaceSelection(std::u16string_view text) {
+    ReplaceSelectionBy(text.empty(), [&] { InputWide(text.substr(0, 255)); });
+}
+
+void TRtEditorCore::ReplaceSelectionBy(bool empty, const std::function<void()>& put) {
     TRtEditText& t = *text_;
     if (!CanEdit()) return;
-    if (text.empty()) {
+    if (empty) {
         ClearSelection();
         return;
     }
@@ -1100,8 +1117,8 @@ void TRtEditorCore::ReplaceSelection(const std::string& text) {
         deleted = t.DeleteSelection();
         if (deleted) {
             t.CurrentAttr = look;
-            t.InputString(text.substr(0, 255));
-            t.SetSelection(start, int32_t(std::min<size_t>(text.size(), 255)));
+            put();
+            t.SetSelection(start, t.GetCursorIndex() - start);
         }
     }
     ScrollAndRepaint();
