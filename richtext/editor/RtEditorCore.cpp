@@ -870,14 +870,14 @@ bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, con
 
 // ================= drag and drop
 
-bool TRtEditorCore::DragOver(int32_t x, int32_t y) {
+bool TRtEditorCore::DragOver(int32_t x, int32_t y, bool fromSelf) {
     TRtEditText& t = *text_;
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     const TRtPosition saved = t.Cursor;
     const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     const TRtPosition at = t.Cursor;
     t.Cursor = saved;
-    if (!found || t.ValidatePosition(at.par, at.line, at.offset)) {
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || (fromSelf && CellBlockRefusedAt(at))) {
         DragLeave();
         return false;
     }
@@ -900,6 +900,7 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     TRtUndoStep step(t);
+    if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
         // A drop inside the selection lands where it was.
@@ -918,6 +919,32 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     QMimeData plain;
     plain.setText(data.text());
     return PasteFromMime(plain);
+}
+
+bool TRtEditorCore::CellBlockRefusedAt(const TRtPosition& at) const {
+    // The block's rows would run into the row of the cell they land in.
+    return text_->CellsMarked && (!at.par || at.par->IsCell());
+}
+
+bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
+    TRtEditText& t = *text_;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const TRtPosition at = t.Cursor;
+    t.Cursor = saved;
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || CellBlockRefusedAt(at)) return false;
+    // The drop paragraph is outside the block and stays while the block's
+    // cells are emptied, so the place is kept as paragraph and offset.
+    int32_t offset = TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset);
+    TRtUndoStep step(t);
+    const std::unique_ptr<QMimeData> rows = CopyToMime();
+    if (!rows) return false;
+    if (!copy) t.DeleteSelection();
+    CancelSelection();
+    TLine* line = TRtRTFText::LocateInParagraph(at.par, offset);
+    t.Cursor = {at.par, line, offset};
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    return PasteFromMime(*rows);
 }
 
 bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {

@@ -267,8 +267,9 @@ public:
     int32_t IndexAtPoint(int32_t x, int32_t y);
 
     // ================= drag and drop, window pixels
-    // Marks where a drop would land; false when the text takes no drop there.
-    bool DragOver(int32_t x, int32_t y);
+    // Marks where a drop would land; false when the text takes no drop there
+    // (the editor's own block of table cells lands only outside tables).
+    bool DragOver(int32_t x, int32_t y, bool fromSelf = false);
     void DragLeave();
     // Drops data at a point: the editor's own selection moves there (or is
     // copied); data from elsewhere is pasted (as plain text only when asked).
@@ -552,6 +553,9 @@ private:
     void InputWide(std::u16string_view text);
     // ReplaceSelection with `put` putting the new text in at the cursor.
     void ReplaceSelectionBy(bool empty, const std::function<void()>& put);
+    // Dropping the editor's own block of marked table cells (as rows, outside tables).
+    bool CellBlockRefusedAt(const TRtPosition& at) const;
+    bool DropCellBlock(int32_t x, int32_t y, bool copy);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
     // The selection as plain text for other programs, each character read
