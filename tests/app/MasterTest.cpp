@@ -327,10 +327,10 @@ TEST_F(MasterTest, TheFrameShowsTheProgramAndTheMaximizedDocumentAndNothingElse)
     EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software - [Datei2.qem]"));
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
     EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software - [Datei1.qem]"));
-    Localizer().SetLanguage(1);
-    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [Datei1.qem]"));
+    Localizer().SetLanguage(1);  // the unsaved documents' names follow
+    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [File1.qem]"));
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
-    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [Datei2.qem]"));
+    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [File2.qem]"));
     // The program's title names no document, and Qt adds nothing to the
     // captions of the windows (its display name would follow every caption).
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Kroxa Zorbit Software"));
