@@ -16,19 +16,6 @@
 #include <optional>
 #include <vector>
 
-char RtLowerChar(char ch) {
-    const uint8_t c = uint8_t(ch);
-    if (c >= 'A' && c <= 'Z') return char(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char(c + 32);
-    switch (c) {
-    case 0x8A: return char(0x9A);  // S caron
-    case 0x8C: return char(0x9C);  // OE
-    case 0x8E: return char(0x9E);  // Z caron
-    case 0x9F: return char(0xFF);  // Y diaeresis
-    default: return ch;
-    }
-}
-
 // The characters of one paragraph, read in place through its pieces.
 struct TRtTextFinder::TParView {
     struct Piece {

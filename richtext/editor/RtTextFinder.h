@@ -40,9 +40,6 @@ constexpr uint16_t rtfsFootnote = 0x1000;
 // Patterns, heads and tails are cut to this many characters.
 constexpr size_t kRtMaxPatternLength = 255;
 
-// Single-character lower-casing of the Windows-1252 code page.
-char RtLowerChar(char ch);
-
 class TRtTextFinder {
 public:
     TRtTextFinder() = default;
