@@ -158,11 +158,25 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
     if (Updating()) return;
     TRtEditText& t = *text_;
     const int32_t index = t.GetCursorIndex();
-    t.ResolveObjectReferences();
-    t.UpdateNumbering();
-    t.Reformat();
-    if (!keepCursor) t.SetCursorToIndex(index);
-    t.ShowCursor();
+    // Out of sight the layout leaves the cursor at the start and the view
+    // where it is; the cursor goes back to its character afterwards.
+    const bool shown = Shown();
+    const uint32_t modes = t.PaintModes;
+    if (!shown && t.FirstPar()) {
+        t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+        t.PaintModes = modes | pmKeepCursor;
+    }
+    try {
+        t.ResolveObjectReferences();
+        t.UpdateNumbering();
+        t.Reformat();
+    } catch (...) {
+        t.PaintModes = modes;
+        throw;
+    }
+    t.PaintModes = modes;
+    if (!keepCursor || !shown) t.SetCursorToIndex(index);
+    if (shown) t.ShowCursor();
     t.UpdateCaretPos();
     Invalidate();
     if (window_) window_->ScrollBarsChanged();
@@ -302,7 +316,7 @@ void TRtEditorCore::SetColorDesktop(gdi::Color color) {
 }
 
 void TRtEditorCore::SetBackgroundImage(std::shared_ptr<const gdi::Bitmap> image) {
-    text_->BackgroundImage = std::move(image);
+    text_->SetHostBackground(std::move(image));
     ApplyBackground();
 }
 
@@ -313,6 +327,7 @@ void TRtEditorCore::SetBackgroundScrolling(bool scrolling) {
 
 // Page pictures hold the old background: they are drawn anew.
 void TRtEditorCore::ApplyBackground() {
+    if (!transparent_) text_->Backdrop.reset();
     if (text_->ViewOptions & rtUseWatermark) text_->InvalidatePageBuffers(-1);
     Invalidate();
 }
@@ -433,6 +448,13 @@ void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
 int32_t TRtEditorCore::ContentHeight() const {
     const TRtEditText& t = *text_;
     return t.ScaleByZoom(std::max(t.TotalHeight, t.GetTextHeight()) + t.TopInset * 2);
+}
+
+// Following the cursor scrolls a line past the text's end; a bar's range
+// then reaches the view's place, so bar and view agree.
+int32_t TRtEditorCore::VertScrollMaximum() const {
+    const int32_t beyond = ContentHeight() - viewHeight_;
+    return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
 }
 
 int32_t TRtEditorCore::ContentWidth() const {
@@ -968,7 +990,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
 
 std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
-    if (t.IsEmpty() && !t.HasHeaderFooterText()) return {};
+    if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
     TMemoryStream stream;
     if (selectionOnly_) {
@@ -1219,6 +1241,9 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
+    printEngine_.OnPrintHeader = PrintHeader;
+    printEngine_.OnPrintFooter = PrintFooter;
+    if (MemoryFormat() == fmPlainText) text_->InitMeasureTable();
     // A text laid out at the fixed resolution keeps its layout on paper.
     const int32_t pages = text_->ScreenResMode() == rm1440
                               ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)

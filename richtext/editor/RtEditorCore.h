@@ -37,6 +37,8 @@ class TRtEditorWindow {
 public:
     virtual ~TRtEditorWindow() = default;
     virtual bool EditorHasFocus() const = 0;
+    // The window is on the screen.
+    virtual bool EditorShown() const { return true; }
     virtual void TakeFocus() {}
     // The off-screen picture or the caret changed: the window shows them again.
     virtual void ViewChanged() {}
@@ -58,6 +60,13 @@ enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage 
 
 // The scroll bars an editor may show (ScrollBars).
 enum class TRtScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// How the text is kept (MemoryFormat): an attribute per character, or plain
+// characters all in the insertion attribute's look.
+enum TRtMemoryFormat : uint8_t { fmRichText, fmPlainText };
+
+// Paints on each printed page: the page (1-based) and its text area in printer pixels.
+using TRtPrintEvent = decltype(TRtPrinterEngine::OnPrintHeader);
 
 // The mouse pointer the window shows over the text.
 enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
@@ -121,7 +130,8 @@ public:
     void SetColorDesktop(gdi::Color color);
     gdi::Color ColorDesktop() const { return text_->PageGapColor; }
     // The picture tiled behind the text (none: the paper colour) and whether
-    // it scrolls with the text.
+    // it scrolls with the text. The picture is stored with the text and
+    // stays behind the texts read or cleared later that bring none.
     void SetBackgroundImage(std::shared_ptr<const gdi::Bitmap> image);
     const std::shared_ptr<const gdi::Bitmap>& BackgroundImage() const { return text_->BackgroundImage; }
     void SetBackgroundScrolling(bool scrolling);
@@ -199,6 +209,8 @@ public:
     TRtScrollStyle ScrollBars() const { return scrollBars_; }
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
+    // The largest vertical scroll position a bar offers (0: the text fits).
+    int32_t VertScrollMaximum() const;
     int32_t ContentWidth() const;
     int32_t VertPosition() const;
     int32_t HorzPosition() const;
@@ -408,6 +420,23 @@ public:
     // Insert or overwrite mode; reports "INS" or "" as status text 5.
     bool Inserting() const { return text_->InsertMode; }
     void SetInserting(bool on);
+    // Transparency, visibility and the background stored with the text:
+    // a transparent editor shows what lies under its window (the backdrop,
+    // window pixels, given by the window before it paints) behind the text
+    // in place of the paper and the background picture.
+    void SetTransparent(bool on);
+    bool Transparent() const { return transparent_; }
+    void SetBackdrop(std::shared_ptr<const gdi::Bitmap> picture);
+    // The control as the program shows or hides it; a hidden editor laid
+    // out again keeps its cursor and scroll position.
+    void SetVisible(bool on) { visible_ = on; }
+    bool Visible() const { return visible_; }
+    // Whether a text read takes the background picture it brings, and a text
+    // written stores its own (a picture set by SetBackgroundImage included).
+    void SetBackgroundLoadFromFile(bool on) { text_->BackgroundLoadFromFile = on; }
+    bool BackgroundLoadFromFile() const { return text_->BackgroundLoadFromFile; }
+    void SetBackgroundSaveToFile(bool on) { text_->BackgroundSaveToFile = on; }
+    bool BackgroundSaveToFile() const { return text_->BackgroundSaveToFile; }
 
     // ================= shared undo stack and pass-throughs (RtEditorCoreTextAccess.cpp)
     // An undo stack shared with other texts, or null for the text's own.
@@ -433,12 +462,36 @@ public:
     void ClearSelectedCells();
     // The text becomes a copy of another text model.
     void SetRtfText(TRtRTFTextIo& source);
+    // Style collection, I/O result and the stored formats (RtEditorCoreTextAccess.cpp)
+    // After the link, the collection gives the cursor paragraph its style, and
+    // new text takes the look of a styled paragraph.
+    void SetRtStyleCollection(TRtCustomStyleCollection* collection) override;
+    // How the text's last load or save ended (0 done, 5 failed or running).
+    uint8_t GetLastIOResult() const { return uint8_t(text_->LastIOResult); }
+    void SetLastIOResult(uint8_t result) { text_->LastIOResult = result; }
+    // Switching lays the text out again; plain text keeps only the characters.
+    TRtMemoryFormat MemoryFormat() const { return text_->IsAttrMode() ? fmRichText : fmPlainText; }
+    void SetMemoryFormat(TRtMemoryFormat format);
+    // How saving writes pictures and embedded objects.
+    TRtWriteBitmapMode WriteBitmapMode() const { return text_->WriteBitmapMode; }
+    void SetWriteBitmapMode(TRtWriteBitmapMode mode) { text_->WriteBitmapMode = mode; }
+    TRtObjectWriteRTFModeGlobal WriteObjectMode() const { return text_->WriteObjectMode; }
+    void SetWriteObjectMode(TRtObjectWriteRTFModeGlobal mode) { text_->WriteObjectMode = mode; }
+    // The folder searched for the data of linked objects.
+    const std::string& HTMLFilePath() const { return text_->HTMLFilePath; }
+    void SetHTMLFilePath(const std::string& path) { text_->HTMLFilePath = path; }
+    // Given to the print engine by each print job of the editor.
+    TRtPrintEvent PrintHeader;
+    TRtPrintEvent PrintFooter;
 
     // ================= events
     std::function<void()> OnChange;
     std::function<void()> OnChangeModified;
     std::function<void()> OnChangeZooming;
     std::function<void()> OnSelectionChange;
+    // Tool links: the text posted change kinds (TakePendingChanges has them), and the cursor to a window point.
+    std::function<void()> OnChangesPosted;
+    bool PlaceCursorAt(int32_t x, int32_t y, bool extend) { return PlacePoint(x, y, extend); }
 
     // ================= TRtCustomRtfEditClass
     void InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass* source, char ch) override;
@@ -454,6 +507,9 @@ private:
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;
+    bool transparent_ = false;
+    bool visible_ = true;
+    bool Shown() const { return visible_ && (!window_ || window_->EditorShown()); }
     TRtUndoStack* undoStack_ = nullptr;
     // Hooks the special attribute objects and sets the paper colour; leaves a shared undo stack.
     void InitDisplay();
@@ -525,6 +581,8 @@ private:
     void HorzExtentChanged() override;
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
+    // Without a listener the kinds are dropped, so that the text posts again later.
+    void PostChangeNotification(int32_t) override { OnChangesPosted ? OnChangesPosted() : void(text_->TakePendingChanges()); }
     void AfterMove();
     bool TabKey(bool shift, bool ctrl);
     void ToggleSoftHyphen();

@@ -83,6 +83,7 @@ void TRtRTFWriter::ResetOutput() {
     groupOverrides_.clear();
     outlineTableWritten_ = false;
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
+    engineObjectEnd_ = -1;
     styleSheetWritten_ = false;
 }
 
@@ -137,7 +138,7 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     AppendWord(out, "\\margh", h.MarginHeader());
     AppendWord(out, "\\margf", h.MarginFooter());
     if (h.MarginMirror()) out += "\\margmirror";
-    if (h.BackgroundPicture && !h.BackgroundPicture->empty()) {
+    if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
         out += "{\\*\\wpbackbmp{";
         AppendHexData(out, *h.BackgroundPicture);
         out += "}}";

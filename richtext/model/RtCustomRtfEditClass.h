@@ -75,19 +75,9 @@ public:
     virtual void AddReadStyle(const TRtReadParagraphStyle& style, bool overwrite) {}
     // Gives a paragraph that names a style the style's properties.
     virtual void ApplyStyleTo(TRtRTFText& text, TParagraph& par) {}
+    // Set while the attribute object gives paragraphs a style through it.
+    bool Updating = false;
 
 private:
     std::vector<TRtCustomRtfEditClass*> editors_;
-};
-
-// Base of tool controls tied to an editor.
-class TRtCustomToolCtrl {
-public:
-    virtual ~TRtCustomToolCtrl() = default;
-    std::function<void(TRtCustomToolCtrl*, int32_t code)> RTFEditChanged;
-    virtual void EditChanged(int32_t code) {
-        if (RTFEditChanged) RTFEditChanged(this, code);
-    }
-    virtual void ToolOperationA() {}
-    virtual void ToolOperationB() {}
 };
