@@ -16,6 +16,16 @@
 #include <optional>
 #include <vector>
 
+namespace {
+
+// Case folding, with plain ASCII (most of any text) kept off the Unicode tables.
+char32_t FinderFoldCase(char32_t c) {
+    if (c < 128) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+}  // namespace
+
 // The characters of one paragraph, read in place through its pieces.
 struct TRtTextFinder::TParView {
     struct Piece {
@@ -184,7 +194,7 @@ bool TRtTextFinder::CharMatches(char32_t textChar, char32_t patternChar, const T
     if (AttrSwitches != 0 && compare && charAttr && !AttrMatches(*compare, *charAttr)) return false;
     if (Wildcard != 0 && patternChar == char32_t(uint8_t(Wildcard))) return true;
     if (MatchCase) return textChar == patternChar;
-    return QChar::toCaseFolded(textChar) == QChar::toCaseFolded(patternChar);
+    return FinderFoldCase(textChar) == FinderFoldCase(patternChar);
 }
 
 TRtTextFinder::TSplit TRtTextFinder::SplitPattern(std::u16string_view pattern) const {
