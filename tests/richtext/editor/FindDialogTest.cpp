@@ -4,6 +4,8 @@
 
 #include "richtext/editor/widgets/RtFindDialog.h"
 
+#include <QtCore/QMimeData>
+
 #include <gtest/gtest.h>
 
 namespace {
