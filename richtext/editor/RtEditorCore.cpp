@@ -4,6 +4,8 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
+#include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
@@ -28,6 +30,9 @@ constexpr uint32_t kDefaultEditOptions =
     rtTableResizing | rtTableColumnResizing | rtObjectMoving | rtObjectResizingWidth | rtObjectResizingHeight |
     rtObjectResizingKeepRatio | rtObjectSelecting | rtObjectDeletion | rtSpreadsheetCursorMovement | rtActivateUndo |
     rtActivateUndoHotkey | rtActivateRedo | rtActivateRedoHotkey | rtMoveCPOnPageUpDown;
+
+// Clipboard data beyond this size counts as missing.
+constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
 
 bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
 
@@ -167,6 +172,8 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
         t.PaintModes = modes | pmKeepCursor;
     }
     try {
+        // Linked data first: resolving marks every object as loaded that no request handler holds back.
+        LoadNewTextObjects();
         t.ResolveObjectReferences();
         t.UpdateNumbering();
         t.Reformat();
@@ -1276,6 +1283,7 @@ QString TRtEditorCore::PlainSelection() {
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
+    if (TRtObject* object = SelectedObject()) return CopyObjectToMime(*object);
     if (!text_->HasSelection()) return nullptr;
     auto data = std::make_unique<QMimeData>();
     const TRtPosition start = text_->SelStart;
@@ -1301,7 +1309,7 @@ std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
 bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
     if (!data) return false;
     return data->hasFormat(QString::fromLatin1(kRtfMimeType)) || data->hasFormat(QString::fromLatin1(kRtfMimeTypeAlt)) ||
-           data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText();
+           data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText() || OffersObjectOrPicture(*data);
 }
 
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
@@ -1327,6 +1335,13 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     TRtEditText& t = *text_;
     if (t.ReadOnly || (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell())) return false;
     CanEdit();
+    // An object copied from an editor goes in as itself (its RTF is for other programs).
+    if (std::unique_ptr<TRtObject> object = ObjectFromMime(data)) {
+        return ChangeAsOneStep([&] {
+            t.DeleteSelection();
+            return InsertPastedObject(std::move(object));
+        });
+    }
     std::string bytes;
     std::string format;
     std::u16string wide;
@@ -1334,20 +1349,30 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
             const QByteArray raw = data.data(QString::fromLatin1(type));
+            if (raw.size() > kMaxPastedBytes) continue;
             const qsizetype end = raw.indexOf('\0');
             bytes.assign(raw.constData(), size_t(end < 0 ? raw.size() : end));
             format = "RTF";
             break;
         }
     }
-    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()) {
+    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText() &&
+        data.text().size() <= kMaxPastedBytes) {
         const QString plain = PlainTextFrom(data.text());
         bytes = UnicodeToAnsi(plain);
         format = "ANSI";
         // Characters beyond Windows-1252 go in fonts whose charsets hold them.
         if (!IsAnsiRepresentable(plain)) wide = QStringToWide(plain);
     }
-    if (format.empty() || bytes.empty()) return false;
+    if (format.empty() || bytes.empty()) {
+        // No text: a picture from another program goes in at the cursor.
+        std::unique_ptr<TRtObject> picture = PictureFromMime(data);
+        if (!picture) return false;
+        return ChangeAsOneStep([&] {
+            t.DeleteSelection();
+            return InsertPastedObject(std::move(picture));
+        });
+    }
     uint8_t keep = 0;
     if (ClipboardOptions & rtcoPreserveBordersOption) keep |= rtcoPreserveBorders;
     if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
@@ -1382,7 +1407,8 @@ void TRtEditorCore::PutSelectionOnClipboard() {
 
 void TRtEditorCore::CutToClipboard() {
     TRtEditText& t = *text_;
-    if (!t.HasSelection()) return;
+    TTextObj* object = SelectedObject() ? t.SelectedObjectRef : nullptr;
+    if (!t.HasSelection() && !object) return;
     {
         TRestoreValue<bool> cutting(cutting_, true);
         if (!CopyAllowed()) return;
@@ -1390,14 +1416,18 @@ void TRtEditorCore::CutToClipboard() {
     }
     if (t.ReadOnly || !CanEdit() || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return;
     text_->NewUndoGroup();
-    text_->DeleteSelection();
+    if (object && t.ObjectEnv) {
+        t.ObjectEnv->DeleteObjectRef(object);
+    } else if (!object) {
+        text_->DeleteSelection();
+    }
     ScrollAndRepaint();
     Changed();
 }
 
 void TRtEditorCore::CanPaste() {
     if (!EditStateEvent) return;
-    const bool selection = text_->HasSelection();
+    const bool selection = text_->HasSelection() || SelectedObject();
     EditStateEvent(selection, window_ && CanPasteFrom(window_->ClipboardData()));
 }
 
