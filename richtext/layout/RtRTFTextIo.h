@@ -301,6 +301,8 @@ private:
     void ReadIntoText(TStream& stream, TRtCustomTextReader& reader);
     void ApplyPasteOptions(TParagraph* chain) const;
     void InsertChainAtCursor(TParagraph* chain);
+    // Plain paragraphs pasted into a table cell join the cell's text.
+    void InsertChainIntoCell(TParagraph* chain);
     void RestoreBackup(const std::string& fileName, const std::string& backup, bool hadBackup);
 
     // Assigning (RtRTFTextIoAssign.cpp).
