@@ -403,10 +403,78 @@ void TRtRTFTextIo::InsertChainIntoCell(TParagraph* chain) {
     NotifyReset();
 }
 
+namespace {
+
+// The cell in the given column of the row that starts with rowStart (its
+// last cell when the row is shorter); null past the table.
+TParagraph* CellInColumn(TParagraph* rowStart, int32_t column) {
+    if (!rowStart || !rowStart->IsCell()) return nullptr;
+    TParagraph* cell = rowStart;
+    for (int32_t c = 0; c < column && cell->Has(pfNextCell) && cell->next; ++c) cell = cell->next;
+    return cell;
+}
+
+void TakeCellLook(TParagraph& target, TParagraph& source) {
+    target.firstIndent = source.firstIndent;
+    target.leftIndent = source.leftIndent;
+    target.rightIndent = source.rightIndent;
+    target.tabs = source.tabs;
+    target.style = source.style;
+    target.shadingColor = source.shadingColor;
+    target.shadingPercent = source.shadingPercent;
+}
+
+}  // namespace
+
+// Each source cell's text and look replace those of a target cell: along the
+// row while both rows go on, else in the starting column of the next rows.
+// What does not fit into the table is dropped.
+void TRtRTFTextIo::PasteCellsIntoTable(TParagraph* chain) {
+    TParagraph* target = Cursor.par;
+    int32_t column = 0;
+    for (TParagraph* p = RowStart(target); p && p != target; p = p->next) ++column;
+    const uint8_t undoKind = PasteUndoKind;
+    if (undoKind != 0) BeginUndoGroup();
+    TParagraph* source = chain;
+    TParagraph* last = target;
+    while (source && target && target->IsCell()) {
+        if (undoKind != 0) SaveUndo(target, uakParagraph, undoKind);
+        std::swap(target->firstLine, source->firstLine);
+        std::swap(target->objects, source->objects);
+        MovePositions(target, target, target->firstLine, 0);
+        TakeCellLook(*target, *source);
+        if (source->extra) {
+            TParExtra& extra = GetParExtra(*target);
+            extra.cellName = source->extra->cellName;
+            extra.cellComment = source->extra->cellComment;
+            extra.cellValue = source->extra->cellValue;
+        }
+        target->MarkChanged();
+        last = target;
+        if (source->Has(pfNextCell) && source->next && target->Has(pfNextCell) && target->next) {
+            source = source->next;
+            target = target->next;
+        } else {
+            source = RowEnd(source)->next;
+            target = CellInColumn(RowEnd(target)->next, column);
+        }
+    }
+    if (undoKind != 0) EndUndoGroup();
+    FreeParagraphChain(chain);
+    int32_t offset = ParagraphLength(last);
+    TLine* line = LocateInParagraph(last, offset);
+    Cursor = {last, line, offset};
+    NotifyReset();
+}
+
 void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     TParagraph* at = Cursor.par;
     if (at->IsCell() && !ChainHasCells(chain)) {
         InsertChainIntoCell(chain);
+        return;
+    }
+    if (at->IsCell() && chain->IsCell()) {
+        PasteCellsIntoTable(chain);
         return;
     }
     const uint8_t undoKind = PasteUndoKind;

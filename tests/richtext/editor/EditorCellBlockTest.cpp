@@ -124,3 +124,39 @@ TEST(EditorCellBlock, ADroppedBlockGoesInAsRowsBetweenParagraphsAndTextJoinsACel
         EXPECT_EQ(Structure(t), original);
     }
 }
+
+// A copied block pasted into a cell fills the table cell by cell from there:
+// along the row, then in the same column of the next row; rows past the
+// table's end are dropped. One undo step takes it all back.
+TEST(EditorCellBlock, APastedBlockFillsTheTableCellByCell) {
+    const std::string original = "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Schluss||";
+    const struct {
+        int32_t target;
+        const char* result;
+    } cases[] = {
+        {1, "Anna,Anna,Berta;Dora,Dora,Emil;Ende|Schluss||"},
+        {3, "Anna,Berta,Carla;Anna,Berta,Frieda;Ende|Schluss||"},
+        {2, "Anna,Berta,Anna;Dora,Emil,Dora;Ende|Schluss||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        TShownEditor e;
+        e.edit.SetText(kTable);
+        TRtEditText& t = e.edit.Text();
+        TParagraph* a = t.ParagraphByIndex(0);
+        TParagraph* b = t.ParagraphByIndex(4);
+        t.UpdateSelection(a, a->firstLine, false, 0, 1);
+        t.UpdateSelection(b, b->firstLine, false, 1, 1);
+        ASSERT_TRUE(t.CellsMarked);
+        const std::unique_ptr<QMimeData> copied = e.edit.Core().CopyToMime();
+        ASSERT_TRUE(copied);
+        e.edit.Core().CancelSelection();
+        TParagraph* target = t.ParagraphByIndex(c.target);
+        t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+        t.Cursor = {target, target->firstLine, 1};
+        ASSERT_TRUE(e.edit.Core().PasteFromMime(*copied));
+        EXPECT_EQ(Structure(t), c.result);
+        e.edit.Core().Undo();
+        EXPECT_EQ(Structure(t), original);
+    }
+}
