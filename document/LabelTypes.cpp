@@ -54,16 +54,19 @@ bool ParseLabelTypeNumber(const std::string& text, int32_t& number) {
     return !text.empty() && error == std::errc() && last == end;
 }
 
+// The name a sheet of the type got under the German texts, the ones a new
+// document starts with and the ones stored for letters outside Windows-1252.
+static std::string GermanBuiltInLabelTypeName(const TBuiltInLabelType& type) {
+    const QString german = Localizer().RegisteredDefaults().ReadString(
+        QString::fromLatin1(kLabelTypeDescriptionSection), QStringLiteral("ID_") + QLatin1String(type.ArticleNumber), QString());
+    return std::string(type.ArticleNumber) + " " + UnicodeToAnsi(german);
+}
+
 std::string BuiltInLabelTypeName(const TBuiltInLabelType& type) {
     const std::string key = std::string("ID_") + type.ArticleNumber;
     bool lossless = true;
-    std::string description = UnicodeToAnsi(LocalizedSectionText(kLabelTypeDescriptionSection, key), &lossless);
-    if (!lossless) {
-        const QString german = Localizer().RegisteredDefaults().ReadString(
-            QString::fromLatin1(kLabelTypeDescriptionSection), QString::fromStdString(key), QString());
-        description = UnicodeToAnsi(german);
-    }
-    return std::string(type.ArticleNumber) + " " + description;
+    const std::string description = UnicodeToAnsi(LocalizedSectionText(kLabelTypeDescriptionSection, key), &lossless);
+    return lossless ? std::string(type.ArticleNumber) + " " + description : GermanBuiltInLabelTypeName(type);
 }
 
 QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type) {
@@ -73,7 +76,8 @@ QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type) {
 
 QString LabelTypeDisplayName(const TEtikett& sheet) {
     for (const TBuiltInLabelType& type : kBuiltInTypes)
-        if (sheet.Name == BuiltInLabelTypeName(type)) return BuiltInLabelTypeDisplayName(type);
+        if (sheet.Name == BuiltInLabelTypeName(type) || sheet.Name == GermanBuiltInLabelTypeName(type))
+            return BuiltInLabelTypeDisplayName(type);
     return AnsiToUnicode(sheet.Name);
 }
 
