@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 int32_t TRtPrinterEngine::untitledCounter_ = 0;
 
@@ -154,9 +155,31 @@ gdi::DuplexMode PlatformDuplex(TRtDuplexMode mode) {
 
 }  // namespace
 
+int32_t TRtPrinterEngine::SourceForPage(int32_t page) const {
+    return page == 1 || (page == 2 && Duplex != rtdSimplex) ? FirstPageSource : OtherPagesSource;
+}
+
+int32_t TRtPrinterEngine::FirstPageOfJob(int32_t first) {
+    SetPageRanges(std::max(1, first), std::numeric_limits<int32_t>::max());
+    for (const TRtPageSpan& span : ranges_) {
+        if (span.start == 0) continue;
+        const bool skipped = (PageSides == rtsEven && span.start % 2 != 0) || (PageSides == rtsOdd && span.start % 2 == 0);
+        return skipped && span.end > span.start ? span.start + 1 : span.start;
+    }
+    return std::max(1, first);
+}
+
+void TRtPrinterEngine::SelectSource(TRtPrinterWrapper& printer, int32_t source) {
+    if (source <= 0 || (FirstPageSource <= 0 && OtherPagesSource <= 0)) return;
+    if (printer.GetPaperSource() == source) return;
+    if (printer.SetPaperSource(source)) lastSource_ = source;
+}
+
 void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
-                                          uint8_t printOptions) {
-    if (printer.IsPrinting() || (printOptions & rtDoNotChangePrinterDefaults)) return;
+                                          uint8_t printOptions, int32_t source) {
+    if (printOptions & rtDoNotChangePrinterDefaults) return;
+    SelectSource(printer, source);
+    if (printer.IsPrinting()) return;
     // Two-sided printing only where the printer has it.
     const std::vector<gdi::DuplexMode> modes = printer.GetDuplexModes();
     if (Duplex == rtdSimplex || std::find(modes.begin(), modes.end(), PlatformDuplex(Duplex)) != modes.end()) {
@@ -179,22 +202,27 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies) {
+bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
-    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions);
+    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
+                       SourceForPage(FirstPageOfJob(first)));
     driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     printer.SetTitle(JobTitle(text.FileName));
     return printer.BeginDoc();
 }
 
-int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
                                    const std::function<bool(int32_t page)>& printPage) {
     int32_t output = 0;
     for (const int32_t page : pages) {
         if (aborted_ || printer.IsAborted()) break;
-        if (output > 0) printer.NewPage();
+        if (output > 0) {
+            // The first page takes the tray the job began with.
+            if (!(printOptions & rtDoNotChangePrinterDefaults)) SelectSource(printer, SourceForPage(page));
+            printer.NewPage();
+        }
         if (!printPage(page)) break;
         ++output;
     }
@@ -203,7 +231,7 @@ int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, const std::vector
 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, driverCopies)) return 0;
+    if (!StartJob(text, printer, first, driverCopies)) return 0;
     int32_t output = 0;
     try {
         TSavedTextState saved(text);
@@ -218,7 +246,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
-        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
+        output = RunPages(printer, text.PrintOptions, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
                           [&](int32_t page) {
                               text.PrintPage = page;
                               return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
@@ -234,7 +262,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
 int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first,
                                            int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, driverCopies)) return 0;
+    if (!StartJob(text, printer, first, driverCopies)) return 0;
     int32_t output = 0;
     try {
         gdi::Canvas& canvas = printer.GetCanvas();
@@ -247,7 +275,7 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
                     page.bottom - caps.physicalOffsetY};
         }
         const int32_t pageCount = std::max(1, text.PageCount);
-        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
+        output = RunPages(printer, text.PrintOptions, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
                           [&](int32_t number) {
                               return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
                           });

@@ -70,6 +70,15 @@ public:
     // differs from the page settings' mirrored margins.
     bool PageMirror = false;
     TRtDuplexMode Duplex = rtdSimplex;
+    // The trays (printer codes, 0 for none) the first page and the pages after
+    // it come from; with two-sided printing the first sheet's back is the
+    // second page. While neither is set, the printer's tray stays.
+    int32_t FirstPageSource = 0;
+    int32_t OtherPagesSource = 0;
+    // The tray the engine last chose (0 when none).
+    int32_t LastSource() const { return lastSource_; }
+    // The tray a page (1-based) comes from.
+    int32_t SourceForPage(int32_t page) const;
     // Paints a watermark on each printed page before its text (page number,
     // page rectangle in printer pixels), unless the text's print options
     // hold rtDontPrintWatermark.
@@ -90,10 +99,11 @@ public:
     // The spooler's title: PrintTitle, else the file name, else "Printing " and a counter.
     std::string JobTitle(const std::string& fileName);
 
-    // Sets paper size, orientation and two-sided printing of the printer for
-    // the text's pages; nothing with rtDoNotChangePrinterDefaults.
+    // Sets the tray (source > 0, when trays are set and the printer has it),
+    // and outside a job paper size, orientation and two-sided printing of
+    // the printer for the text's pages; nothing with rtDoNotChangePrinterDefaults.
     void PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
-                            uint8_t printOptions = 0);
+                            uint8_t printOptions = 0, int32_t source = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
     int32_t PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
@@ -119,15 +129,20 @@ private:
     std::array<TRtPageSpan, kPageSpans> ranges_{};
     TRtPaperDefinitionCollection paperDefs_;
     bool aborted_ = false;
+    int32_t lastSource_ = 0;
     static int32_t untitledCounter_;
     // What a page painting does besides the text: the watermark and the header and footer events.
     static constexpr uint32_t kPageWatermark = 0x01;
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
-    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies);
-    // Prints the pages (1-based) one after another, a new sheet between them,
-    // until one is not printed or the job is aborted; answers how many were.
-    int32_t RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
+    void SelectSource(TRtPrinterWrapper& printer, int32_t source);
+    // The page a job from first on begins with, as far as the page list and sides tell.
+    int32_t FirstPageOfJob(int32_t first);
+    // Prints the pages (1-based) one after another, a new sheet between them
+    // (from the page's tray), until one is not printed or the job is aborted;
+    // answers how many were.
+    int32_t RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
                      const std::function<bool(int32_t page)>& printPage);
     static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom);
     bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,

@@ -82,6 +82,10 @@ struct TNotingPrinterWrapper : TRtPrinterWrapper {
         calls.push_back("end");
         return TRtPrinterWrapper::EndDoc();
     }
+    bool SetPaperSource(int32_t code) override {
+        calls.push_back("tray " + std::to_string(code));
+        return TRtPrinterWrapper::SetPaperSource(code);
+    }
 };
 
 }  // namespace
@@ -349,4 +353,59 @@ TEST(PrintEngine, PagesOfTheFixedResolutionPrintWhereTheOtherJobPutsThem) {
         EXPECT_NEAR(a->left, b->left, 3) << page;
         EXPECT_NEAR(a->top, b->top, 3) << page;
     }
+}
+
+// The first page comes from its own tray (a letterhead), the others from
+// another; two-sided, the first sheet's back comes with it. The tray is
+// switched only when it changes, before the new sheet.
+TEST(PrintEngine, PagesComeFromTheirTrays) {
+    WithFakePrinter fake;
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    {
+        fake.printer().SetPaperSources({{1, "Upper"}, {2, "Lower"}});
+        TRtPrinterEngine engine;
+        engine.PrintTitle = "Brief";
+        engine.FirstPageSource = 1;
+        engine.OtherPagesSource = 2;
+        TNotingPrinterWrapper wrapper;
+        EXPECT_EQ(engine.PrintPages(text, wrapper, 1, 3), 3);
+        EXPECT_EQ(fake.printer().PageSources(), (std::vector<int32_t>{1, 2, 2}));
+        EXPECT_EQ(wrapper.calls, (std::vector<std::string>{"tray 1", "begin Brief", "tray 2", "page", "page", "end"}));
+        EXPECT_EQ(engine.LastSource(), 2);
+    }
+    struct Case {
+        const char* what;
+        std::vector<gdi::PaperSourceInfo> trays;
+        int32_t firstTray, otherTray;
+        TRtDuplexMode duplex;
+        uint8_t printOptions;
+        int32_t first;
+        std::vector<int32_t> sources;
+    };
+    const std::vector<gdi::PaperSourceInfo> two = {{1, "Upper"}, {2, "Lower"}};
+    const Case cases[] = {
+        {"two-sided", two, 1, 2, rtdVertical, 0, 1, {1, 1, 2}},
+        {"from page 2", two, 1, 2, rtdSimplex, 0, 2, {2, 2}},
+        {"printer's defaults kept", two, 1, 2, rtdSimplex, rtDoNotChangePrinterDefaults, 1, {7, 7, 7}},
+        {"no trays set", two, 0, 0, rtdSimplex, 0, 1, {7, 7, 7}},
+        {"a tray the printer lacks", two, 5, 2, rtdSimplex, 0, 1, {7, 2, 2}},
+        {"a printer without trays", {}, 1, 2, rtdSimplex, 0, 1, {0, 0, 0}},
+    };
+    fake.printer().SetChoices({{}, false, {gdi::DuplexMode::LongSide}});
+    for (const Case& c : cases) {
+        std::vector<gdi::PaperSourceInfo> trays = c.trays;
+        if (!trays.empty()) trays.push_back({7, "Automatic"});
+        fake.printer().SetPaperSources(trays);
+        fake.printer().SetPaperSource(7);  // what the printer was set to
+        TRtPrinterEngine engine;
+        engine.FirstPageSource = c.firstTray;
+        engine.OtherPagesSource = c.otherTray;
+        engine.Duplex = c.duplex;
+        text.PrintOptions = c.printOptions;
+        engine.PrintPages(text, RtPrinterWrapper(), c.first, 3);
+        EXPECT_EQ(fake.printer().PageSources(), c.sources) << c.what;
+    }
+    text.PrintOptions = 0;
 }
