@@ -287,11 +287,17 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
     return output;
 }
 
-// The text laid out as pages on the canvas at a zoom, as the printer has them.
-void TRtPrinterEngine::LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom) {
+// The text laid out as pages on the canvas at a zoom, as the printer has
+// them; with the screen's look it paints what the editor shows (on a canvas
+// that is no printer), without its paper and selection.
+void TRtPrinterEngine::LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom, bool screenLook) {
     text.Host = nullptr;
     text.Printing = true;
-    text.PaintModes |= pmPrinter;
+    if (screenLook) {
+        text.PaintModes = (text.PaintModes & ~pmPrinter) | pmNoSelection | pmNoPaper | pmOffWindowLines;
+    } else {
+        text.PaintModes |= pmPrinter;
+    }
     text.LayoutFlags = rtlayFullLayout;
     text.WordWrap = false;
     text.EditorPageGap = 0;
@@ -318,22 +324,41 @@ int32_t TRtPrinterEngine::PageZoom(uint32_t flags, int32_t zoom, int32_t rectWid
     return zoom < 1 ? 100 : std::min(zoom, 1000);
 }
 
-bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& rect, int32_t zoom,
+int32_t TRtPrinterEngine::PreviewZoom(int32_t rectWidth, int32_t rectHeight, int32_t pageWidth, int32_t pageHeight) {
+    if (pageWidth <= 0 || pageHeight <= 0) return 100;
+    // Rounded down, so that the page never passes the rectangle.
+    const int64_t zoom = std::min(int64_t(std::max(rectWidth, 0)) * 100 / pageWidth,
+                                  int64_t(std::max(rectHeight, 0)) * 100 / pageHeight);
+    return int32_t(std::clamp<int64_t>(zoom, 1, 1000));
+}
+
+gdi::Rect TRtPrinterEngine::InsetByBorder(const gdi::Rect& rect, const gdi::DeviceCaps& caps) {
+    constexpr int32_t kBorderTwips = 4;
+    const int32_t dx = std::max(1, MulDiv(kBorderTwips, caps.logPixelsX, 1440));
+    const int32_t dy = std::max(1, MulDiv(kBorderTwips, caps.logPixelsY, 1440));
+    return {rect.left + dx, rect.top + dy, std::max(rect.left + dx, rect.right - dx),
+            std::max(rect.top + dy, rect.bottom - dy)};
+}
+
+bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& area, int32_t zoom,
                                  uint32_t flags, int32_t page) {
     if (text.Printing || text.PaintLocked || page < 1) return false;
     const TTextHeader& h = text.Header();
     const gdi::DeviceCaps caps = canvas.Caps();
     const int32_t ppiX = std::max(1, caps.logPixelsX);
     const int32_t ppiY = std::max(1, caps.logPixelsY);
-    const bool whole = flags & rtppWholePage;
+    const gdi::Rect rect = (flags & rtppBorderInset) ? InsetByBorder(area, caps) : area;
+    const bool preview = flags & rtppPreview;
+    const bool whole = preview || (flags & rtppWholePage);
     // The painted part of the page at 100 %, device pixels.
     const int32_t width = MulDiv(whole ? h.PageWidth() : h.PageWidth() - h.LeftMargin() - h.RightMargin(), ppiX, 1440);
     const int32_t height = MulDiv(whole ? h.PageHeight() : h.PageHeight() - h.TopMargin() - h.BottomMargin(), ppiY, 1440);
-    zoom = PageZoom(flags, zoom, rect.Width(), rect.Height(), width, height);
+    zoom = preview ? PreviewZoom(rect.Width(), rect.Height(), width, height)
+                   : PageZoom(flags, zoom, rect.Width(), rect.Height(), width, height);
     bool painted = false;
     {
         TSavedTextState saved(text);
-        LayOutAsPages(text, canvas, zoom);
+        LayOutAsPages(text, canvas, zoom, flags & rtppScreenLook);
         const TTextHeader& laid = text.Header();
         // The rectangle's corner in layout units; without the whole page the text area starts there.
         int32_t offsetX = -MulDiv(rect.left, laid.LayoutResX * 100, ppiX * zoom);

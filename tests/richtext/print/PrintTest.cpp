@@ -409,3 +409,85 @@ TEST(PrintEngine, PagesComeFromTheirTrays) {
     }
     text.PrintOptions = 0;
 }
+
+namespace {
+
+// Pixels other than white (text, and the grey frame) in an area.
+int32_t InkIn(const QImage& image, const gdi::Rect& area) {
+    int32_t ink = 0;
+    for (int y = std::max(0, area.top); y < std::min(image.height(), area.bottom); ++y) {
+        for (int x = std::max(0, area.left); x < std::min(image.width(), area.right); ++x) {
+            ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+int32_t FirstInkRow(const QImage& image, const gdi::Rect& area) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        if (InkIn(image, {area.left, y, area.right, y + 1}) > 0) return y;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A preview paints the whole page at the scale that fits it into the
+// rectangle, whatever zoom is asked, the paper's top at the rectangle's top:
+// the text area's frame lies the top and left margins in, scaled.
+TEST(PrintEngine, PreviewPutsThePageTopAtTheRectanglesTop) {
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    const int32_t screenZoom = text.Zoom;
+    for (const gdi::Rect rect : {gdi::Rect{40, 30, 240, 330}, gdi::Rect{10, 10, 590, 110}}) {
+        gdi::BitmapCanvas canvas(600, 400, 72);
+        ASSERT_TRUE(canvas.Caps().logPixelsX == 72);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 400, rtppPreview | rtppFrame, 3));
+        const QImage image = canvas.bitmap().image();
+        // A4 at 72 dpi: 595 x 842 pixels at 100 %, scaled in whole percent.
+        const double scale = std::floor(std::min(rect.Width() / 595.0, rect.Height() / 842.0) * 100) / 100;
+        const int32_t frameTop = rect.top + int32_t(std::lround(1440 / 20.0 * scale)) - 1;
+        const int32_t frameLeft = rect.left + int32_t(std::lround(1134 / 20.0 * scale)) - 1;
+        const gdi::Rect page{rect.left, rect.top, rect.left + int32_t(595 * scale) + 2,
+                             rect.top + int32_t(842 * scale) + 2};
+        EXPECT_EQ(InkIn(image, {0, 0, 600, 400}), InkIn(image, page)) << rect.Width();
+        EXPECT_NEAR(FirstInkRow(image, {frameLeft + 2, 0, frameLeft + 60, 400}), frameTop, 1) << rect.Width();
+        EXPECT_GT(InkIn(image, {frameLeft, frameTop + 2, frameLeft + 1, frameTop + 40}), 5) << rect.Width();
+        // "Seite 3" just below the frame's top (large enough to see in the narrow rectangle).
+        if (rect.Height() > 200) EXPECT_GT(InkIn(image, {frameLeft + 2, frameTop + 2, frameLeft + 40, frameTop + 12}), 3);
+        if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS")) {
+            QDir().mkpath(QString::fromLocal8Bit(folder));
+            image.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("richtext-preview-%1.png").arg(rect.Width())));
+        }
+    }
+    EXPECT_EQ(text.Canvas(), &screen);
+    EXPECT_EQ(text.Zoom, screenZoom);
+}
+
+// The editor's look paints what the printout leaves out; the border inset
+// keeps 4 twips (2 pixels at 720 dpi) free inside the rectangle.
+TEST(PrintEngine, ScreenLookAndBorderInset) {
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 1);
+    text.PrintOptions = rtIgnoreText;
+    const gdi::Rect rect{20, 20, 280, 180};
+    for (const bool screenLook : {false, true}) {
+        gdi::BitmapCanvas canvas(300, 200, 96);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 100, screenLook ? rtppScreenLook : 0, 1));
+        EXPECT_EQ(InkIn(canvas.bitmap().image(), rect) > 20, screenLook) << screenLook;
+        EXPECT_EQ(InkIn(canvas.bitmap().image(), {0, 0, 300, 200}), InkIn(canvas.bitmap().image(), rect));
+    }
+    text.PrintOptions = 0;
+
+    for (const bool inset : {false, true}) {
+        gdi::BitmapCanvas canvas(300, 200, 720);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 100, rtppFrame | (inset ? rtppBorderInset : 0), 1));
+        const QImage image = canvas.bitmap().image();
+        // The frame's left line, one pixel left of the text area.
+        const int32_t left = inset ? rect.left + 2 - 1 : rect.left - 1;
+        EXPECT_GT(InkIn(image, {left, 30, left + 1, 180}), 30) << inset;
+        if (inset) EXPECT_EQ(InkIn(image, {0, 0, left, 200}), 0);
+    }
+}
