@@ -163,7 +163,8 @@ int32_t TRtPrinterEngine::FirstPageOfJob(int32_t first) {
     SetPageRanges(std::max(1, first), std::numeric_limits<int32_t>::max());
     for (const TRtPageSpan& span : ranges_) {
         if (span.start == 0) continue;
-        const bool skipped = (PageSides == rtsEven && span.start % 2 != 0) || (PageSides == rtsOdd && span.start % 2 == 0);
+        const bool odd = span.start % 2 != 0;
+        const bool skipped = (PageSides == rtsEven && odd) || (PageSides == rtsOdd && !odd);
         return skipped && span.end > span.start ? span.start + 1 : span.start;
     }
     return std::max(1, first);
@@ -246,11 +247,11 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
-        output = RunPages(printer, text.PrintOptions, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
-                          [&](int32_t page) {
-                              text.PrintPage = page;
-                              return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
-                          });
+        const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
+        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t page) {
+            text.PrintPage = page;
+            return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
+        });
     } catch (...) {
         printer.EndDoc();
         throw;
@@ -275,10 +276,10 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
                     page.bottom - caps.physicalOffsetY};
         }
         const int32_t pageCount = std::max(1, text.PageCount);
-        output = RunPages(printer, text.PrintOptions, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
-                          [&](int32_t number) {
-                              return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
-                          });
+        const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
+        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t number) {
+            return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
+        });
     } catch (...) {
         printer.EndDoc();
         throw;

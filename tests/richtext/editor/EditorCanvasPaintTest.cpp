@@ -202,7 +202,8 @@ TEST(EditorCanvasPaint, FlowFromACharacterPositionBeginsExactlyThere) {
 TEST(EditorCanvasPaint, FlowStartsAtParagraphsSkipsEmptyLinesAndRunsToThePageBreak) {
     TShownEditor e;
     TRtEditorCore& core = e.edit.Core();
-    core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Eins\\par\\par\\par Vier\\par F\\'fcnf\\page Sechs\\par}");
+    core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                 "Eins\\par\\par\\par Vier\\par F\\'fcnf\\page Sechs\\par}");
     const int32_t line = LineHeightOf(core, 6);
     struct Case {
         uint32_t flags, options;

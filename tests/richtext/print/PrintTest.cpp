@@ -455,10 +455,13 @@ TEST(PrintEngine, PreviewPutsThePageTopAtTheRectanglesTop) {
         EXPECT_NEAR(FirstInkRow(image, {frameLeft + 2, 0, frameLeft + 60, 400}), frameTop, 1) << rect.Width();
         EXPECT_GT(InkIn(image, {frameLeft, frameTop + 2, frameLeft + 1, frameTop + 40}), 5) << rect.Width();
         // "Seite 3" just below the frame's top (large enough to see in the narrow rectangle).
-        if (rect.Height() > 200) EXPECT_GT(InkIn(image, {frameLeft + 2, frameTop + 2, frameLeft + 40, frameTop + 12}), 3);
+        if (rect.Height() > 200) {
+            EXPECT_GT(InkIn(image, {frameLeft + 2, frameTop + 2, frameLeft + 40, frameTop + 12}), 3);
+        }
         if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS")) {
             QDir().mkpath(QString::fromLocal8Bit(folder));
-            image.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("richtext-preview-%1.png").arg(rect.Width())));
+            const QString name = QStringLiteral("richtext-preview-%1.png").arg(rect.Width());
+            image.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
         }
     }
     EXPECT_EQ(text.Canvas(), &screen);
@@ -483,7 +486,8 @@ TEST(PrintEngine, ScreenLookAndBorderInset) {
 
     for (const bool inset : {false, true}) {
         gdi::BitmapCanvas canvas(300, 200, 720);
-        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 100, rtppFrame | (inset ? rtppBorderInset : 0), 1));
+        const uint32_t flags = rtppFrame | (inset ? rtppBorderInset : 0);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 100, flags, 1));
         const QImage image = canvas.bitmap().image();
         // The frame's left line, one pixel left of the text area.
         const int32_t left = inset ? rect.left + 2 - 1 : rect.left - 1;
