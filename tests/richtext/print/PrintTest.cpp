@@ -439,10 +439,17 @@ TEST(PrintEngine, PreviewPutsThePageTopAtTheRectanglesTop) {
     gdi::BitmapCanvas screen(400, 300, 96);
     TRtRTFTextPaint text;
     LoadPagedText(text, screen, 3);
-    const int32_t screenZoom = text.Zoom;
-    for (const gdi::Rect rect : {gdi::Rect{40, 30, 240, 330}, gdi::Rect{10, 10, 590, 110}}) {
+    struct Case {
+        gdi::Rect rect;
+        TRtScreenResMode mode;
+    };
+    // A tall rectangle, a wide one, and a text laid out at the fixed resolution.
+    for (const Case& c : {Case{{40, 30, 240, 330}, rmNormal}, Case{{10, 10, 590, 110}, rmNormal},
+                          Case{{40, 30, 240, 330}, rm1440}}) {
+        const gdi::Rect& rect = c.rect;
+        text.SetScreenResMode(c.mode);
+        const int32_t screenZoom = text.Zoom;
         gdi::BitmapCanvas canvas(600, 400, 72);
-        ASSERT_TRUE(canvas.Caps().logPixelsX == 72);
         ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 400, rtppPreview | rtppFrame, 3));
         const QImage image = canvas.bitmap().image();
         // A4 at 72 dpi: 595 x 842 pixels at 100 %, scaled in whole percent.
@@ -451,7 +458,7 @@ TEST(PrintEngine, PreviewPutsThePageTopAtTheRectanglesTop) {
         const int32_t frameLeft = rect.left + int32_t(std::lround(1134 / 20.0 * scale)) - 1;
         const gdi::Rect page{rect.left, rect.top, rect.left + int32_t(595 * scale) + 2,
                              rect.top + int32_t(842 * scale) + 2};
-        EXPECT_EQ(InkIn(image, {0, 0, 600, 400}), InkIn(image, page)) << rect.Width();
+        EXPECT_EQ(InkIn(image, {0, 0, 600, 400}), InkIn(image, page)) << rect.Width() << " " << c.mode;
         EXPECT_NEAR(FirstInkRow(image, {frameLeft + 2, 0, frameLeft + 60, 400}), frameTop, 1) << rect.Width();
         EXPECT_GT(InkIn(image, {frameLeft, frameTop + 2, frameLeft + 1, frameTop + 40}), 5) << rect.Width();
         // "Seite 3" just below the frame's top (large enough to see in the narrow rectangle).
@@ -463,9 +470,9 @@ TEST(PrintEngine, PreviewPutsThePageTopAtTheRectanglesTop) {
             const QString name = QStringLiteral("richtext-preview-%1.png").arg(rect.Width());
             image.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
         }
+        EXPECT_EQ(text.Canvas(), &screen);
+        EXPECT_EQ(text.Zoom, screenZoom);
     }
-    EXPECT_EQ(text.Canvas(), &screen);
-    EXPECT_EQ(text.Zoom, screenZoom);
 }
 
 // The editor's look paints what the printout leaves out; the border inset
