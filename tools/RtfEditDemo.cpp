@@ -1,10 +1,12 @@
-// zorbit-rtf-edit [file.rtf] [--page-view] [--screenshot picture.png]: the rich-text
+// zorbit-rtf-edit [file.rtf] [--page-view] [--transparent] [--screenshot picture.png]: the rich-text
 // component in a window, with its file commands (new, open, save, save as,
 // close), printer set-up and print window, bold, italic, underline, a zoom
 // choice, a table-size picker and the edit actions, so that the component
 // can be tried before the text dialogs use it. With --screenshot the window
 // is saved as a picture once it is shown, and the tool ends; --page-view
-// shows the text on its pages.
+// shows the text on its pages; --outer-bars scrolls the text with scroll bars
+// of the window instead of the text's own; --transparent puts the editor,
+// transparent, on a patterned board.
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
@@ -20,17 +22,32 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFontComboBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QToolBar>
 
 namespace {
+
+// A diagonal stripe pattern for a transparent editor to stand on.
+class TPatternBoard : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(250, 236, 200));
+        painter.setPen(QPen(QColor(120, 170, 220), 6));
+        for (int x = -height(); x < width(); x += 24) painter.drawLine(x, height(), x + height(), 0);
+    }
+};
 
 class TEditWindow : public QMainWindow {
 public:
@@ -116,8 +133,37 @@ public:
 
     void Load(const QString& name) { edit_->LoadFromFile(name); }
 
+    // The editor, transparent, on a patterned board with a margin around it.
+    void ShowOverPattern() {
+        QWidget* inner = takeCentralWidget();
+        auto* board = new TPatternBoard;
+        auto* layout = new QVBoxLayout(board);
+        layout->setContentsMargins(40, 30, 40, 30);
+        layout->addWidget(inner);
+        setCentralWidget(board);
+        edit_->SetTransparent(true);
+    }
+
     TRtCustomRichText* Edit() { return edit_; }
     QAction* WrapAction() { return wrap_; }
+
+    // Scroll bars beside the text in the window, linked with it, instead of its own.
+    void UseOuterScrollBars() {
+        takeCentralWidget();
+        auto* frame = new QWidget(this);
+        auto* grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        auto* vertical = new QScrollBar(Qt::Vertical, frame);
+        auto* horizontal = new QScrollBar(Qt::Horizontal, frame);
+        grid->addWidget(edit_, 0, 0);
+        grid->addWidget(vertical, 0, 1);
+        grid->addWidget(horizontal, 1, 0);
+        setCentralWidget(frame);
+        edit_->Core().SetScrollBars(TRtScrollStyle::ssNone);
+        edit_->SetExternVerScrollBar(vertical);
+        edit_->SetExternHorScrollBar(horizontal);
+    }
 
 protected:
     // A changed text is saved or dropped first; Cancel keeps the window.
@@ -188,6 +234,10 @@ int main(int argc, char** argv) {
             window.Edit()->InsertPictureFile(args[++i]);
         } else if (args[i] == QStringLiteral("--background") && i + 1 < args.size()) {
             window.Edit()->Core().SetBackgroundImage(std::make_shared<gdi::Bitmap>(QImage(args[++i])));
+        } else if (args[i] == QStringLiteral("--outer-bars")) {
+            window.UseOuterScrollBars();
+        } else if (args[i] == QStringLiteral("--transparent")) {
+            window.ShowOverPattern();
         } else if (args[i] == QStringLiteral("--page-view")) {
             window.Edit()->Core().SetLayoutMode(rtlayFullLayout);
         } else {

@@ -158,11 +158,25 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
     if (Updating()) return;
     TRtEditText& t = *text_;
     const int32_t index = t.GetCursorIndex();
-    t.ResolveObjectReferences();
-    t.UpdateNumbering();
-    t.Reformat();
-    if (!keepCursor) t.SetCursorToIndex(index);
-    t.ShowCursor();
+    // Out of sight the layout leaves the cursor at the start and the view
+    // where it is; the cursor goes back to its character afterwards.
+    const bool shown = Shown();
+    const uint32_t modes = t.PaintModes;
+    if (!shown && t.FirstPar()) {
+        t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+        t.PaintModes = modes | pmKeepCursor;
+    }
+    try {
+        t.ResolveObjectReferences();
+        t.UpdateNumbering();
+        t.Reformat();
+    } catch (...) {
+        t.PaintModes = modes;
+        throw;
+    }
+    t.PaintModes = modes;
+    if (!keepCursor || !shown) t.SetCursorToIndex(index);
+    if (shown) t.ShowCursor();
     t.UpdateCaretPos();
     Invalidate();
     if (window_) window_->ScrollBarsChanged();
@@ -302,7 +316,7 @@ void TRtEditorCore::SetColorDesktop(gdi::Color color) {
 }
 
 void TRtEditorCore::SetBackgroundImage(std::shared_ptr<const gdi::Bitmap> image) {
-    text_->BackgroundImage = std::move(image);
+    text_->SetHostBackground(std::move(image));
     ApplyBackground();
 }
 
@@ -313,6 +327,7 @@ void TRtEditorCore::SetBackgroundScrolling(bool scrolling) {
 
 // Page pictures hold the old background: they are drawn anew.
 void TRtEditorCore::ApplyBackground() {
+    if (!transparent_) text_->Backdrop.reset();
     if (text_->ViewOptions & rtUseWatermark) text_->InvalidatePageBuffers(-1);
     Invalidate();
 }

@@ -37,6 +37,8 @@ class TRtEditorWindow {
 public:
     virtual ~TRtEditorWindow() = default;
     virtual bool EditorHasFocus() const = 0;
+    // The window is on the screen.
+    virtual bool EditorShown() const { return true; }
     virtual void TakeFocus() {}
     // The off-screen picture or the caret changed: the window shows them again.
     virtual void ViewChanged() {}
@@ -121,7 +123,8 @@ public:
     void SetColorDesktop(gdi::Color color);
     gdi::Color ColorDesktop() const { return text_->PageGapColor; }
     // The picture tiled behind the text (none: the paper colour) and whether
-    // it scrolls with the text.
+    // it scrolls with the text. The picture is stored with the text and
+    // stays behind the texts read or cleared later that bring none.
     void SetBackgroundImage(std::shared_ptr<const gdi::Bitmap> image);
     const std::shared_ptr<const gdi::Bitmap>& BackgroundImage() const { return text_->BackgroundImage; }
     void SetBackgroundScrolling(bool scrolling);
@@ -415,6 +418,23 @@ public:
     // Insert or overwrite mode; reports "INS" or "" as status text 5.
     bool Inserting() const { return text_->InsertMode; }
     void SetInserting(bool on);
+    // Transparency, visibility and the background stored with the text:
+    // a transparent editor shows what lies under its window (the backdrop,
+    // window pixels, given by the window before it paints) behind the text
+    // in place of the paper and the background picture.
+    void SetTransparent(bool on);
+    bool Transparent() const { return transparent_; }
+    void SetBackdrop(std::shared_ptr<const gdi::Bitmap> picture);
+    // The control as the program shows or hides it; a hidden editor laid
+    // out again keeps its cursor and scroll position.
+    void SetVisible(bool on) { visible_ = on; }
+    bool Visible() const { return visible_; }
+    // Whether a text read takes the background picture it brings, and a text
+    // written stores its own (a picture set by SetBackgroundImage included).
+    void SetBackgroundLoadFromFile(bool on) { text_->BackgroundLoadFromFile = on; }
+    bool BackgroundLoadFromFile() const { return text_->BackgroundLoadFromFile; }
+    void SetBackgroundSaveToFile(bool on) { text_->BackgroundSaveToFile = on; }
+    bool BackgroundSaveToFile() const { return text_->BackgroundSaveToFile; }
 
     // ================= shared undo stack and pass-throughs (RtEditorCoreTextAccess.cpp)
     // An undo stack shared with other texts, or null for the text's own.
@@ -446,6 +466,9 @@ public:
     std::function<void()> OnChangeModified;
     std::function<void()> OnChangeZooming;
     std::function<void()> OnSelectionChange;
+    // Tool links: the text posted change kinds (TakePendingChanges has them), and the cursor to a window point.
+    std::function<void()> OnChangesPosted;
+    bool PlaceCursorAt(int32_t x, int32_t y, bool extend) { return PlacePoint(x, y, extend); }
 
     // ================= TRtCustomRtfEditClass
     void InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass* source, char ch) override;
@@ -461,6 +484,9 @@ private:
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;
+    bool transparent_ = false;
+    bool visible_ = true;
+    bool Shown() const { return visible_ && (!window_ || window_->EditorShown()); }
     TRtUndoStack* undoStack_ = nullptr;
     // Hooks the special attribute objects and sets the paper colour; leaves a shared undo stack.
     void InitDisplay();
@@ -543,6 +569,8 @@ private:
     void HorzExtentChanged() override;
     int32_t ClientWidth() const override { return viewWidth_; }
     int32_t ClientHeight() const override { return viewHeight_; }
+    // Without a listener the kinds are dropped, so that the text posts again later.
+    void PostChangeNotification(int32_t) override { OnChangesPosted ? OnChangesPosted() : void(text_->TakePendingChanges()); }
     void AfterMove();
     bool TabKey(bool shift, bool ctrl);
     void ToggleSoftHyphen();

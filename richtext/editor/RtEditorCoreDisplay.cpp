@@ -1,6 +1,6 @@
 // TRtEditorCore: the display properties WYSIWYG, double-byte options,
-// keyboard character set and insert mode, and the reaction to changed
-// special character attribute objects.
+// keyboard character set, insert mode and transparency, and the reaction to
+// changed special character attribute objects.
 #include "richtext/editor/RtEditorCore.h"
 
 #include "richtext/model/EngineSettings.h"
@@ -92,4 +92,20 @@ void TRtEditorCore::SetHighLightColor(gdi::Color color) {
 void TRtEditorCore::SetHighLightTextColor(gdi::Color color) {
     text_->SelectionTextColor = color;
     Invalidate();
+}
+
+void TRtEditorCore::SetTransparent(bool on) {
+    if (on == transparent_) return;
+    transparent_ = on;
+    ApplyBackground();
+    if (window_) window_->ScrollBarsChanged();
+}
+
+// Comes while the window paints: the picture is painted anew with the next
+// paint of the buffer, without asking the window for another paint.
+void TRtEditorCore::SetBackdrop(std::shared_ptr<const gdi::Bitmap> picture) {
+    if (!transparent_) picture.reset();
+    if (picture == text_->Backdrop) return;
+    text_->Backdrop = std::move(picture);
+    fullPaint_ = true;
 }

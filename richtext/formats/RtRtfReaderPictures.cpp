@@ -153,7 +153,8 @@ void TRtRtfReader::EndPicture() {
     }
     if (picture.background) {
         // Only a text read as a whole takes a background picture.
-        if (IntoEmptyText && !picture.bytes.empty() && !picture.tooLarge) {
+        const bool wanted = Text->BackgroundLoadFromFile || Text->LoadingForUndo;
+        if (IntoEmptyText && wanted && !picture.bytes.empty() && !picture.tooLarge) {
             Header->BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(std::move(picture.bytes));
         }
         return;

@@ -137,7 +137,7 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     AppendWord(out, "\\margh", h.MarginHeader());
     AppendWord(out, "\\margf", h.MarginFooter());
     if (h.MarginMirror()) out += "\\margmirror";
-    if (h.BackgroundPicture && !h.BackgroundPicture->empty()) {
+    if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
         out += "{\\*\\wpbackbmp{";
         AppendHexData(out, *h.BackgroundPicture);
         out += "}}";

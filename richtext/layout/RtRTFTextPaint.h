@@ -316,6 +316,15 @@ public:
     // The picture tiled behind the text; none: the background colour.
     std::shared_ptr<const gdi::Bitmap> BackgroundImage;
     bool BackgroundScrolling = true;  // the tiles move with the text
+    // What lies under a transparent window, in window pixels: while set it
+    // stands behind the text in place of the background picture and page
+    // pictures, fixed to the window.
+    std::shared_ptr<const gdi::Bitmap> Backdrop;
+    // A picture the host puts behind the text (null: none). It is stored
+    // with the text, and a text read or cleared later takes it over unless
+    // it brings a picture of its own. Taking the host's picture away takes
+    // away what shows; without one it changes nothing.
+    void SetHostBackground(std::shared_ptr<const gdi::Bitmap> picture);
     bool ScaleBackground = false;     // the tiles grow with the zoom
     // Page pictures (with the watermark view): at most MaxPageBuffers kept, the least recently used replaced.
     TRtPageBackgroundBuffer* GetPageBuffer(int32_t page);
@@ -493,6 +502,8 @@ private:
     // The text's own background picture last shown (see AfterRead).
     std::shared_ptr<const std::vector<uint8_t>> backgroundOfText_;
     std::shared_ptr<const gdi::Bitmap> backgroundShownOfText_;
+    std::shared_ptr<const std::vector<uint8_t>> hostBackgroundBytes_;
+    std::shared_ptr<const gdi::Bitmap> hostBackground_;
     void ShowBackgroundOfText();
     gdi::Canvas* canvas_ = nullptr;
     TRtCharMeasurer* measurer_ = nullptr;
@@ -615,7 +626,8 @@ private:
     bool backgroundPainted_ = false;  // the paper is painted; runs leave it
     TLine* PageStartLine(TParagraph*& par, TLine* line);
     bool PaintFromPageBuffer(gdi::Canvas& canvas, const gdi::Rect& device, TParagraph* par, TLine* line);
-    void TileBackground(gdi::Canvas& canvas, const gdi::Rect& device, int32_t xOffset, int32_t yOffset, bool scroll);
+    void TileBackground(gdi::Canvas& canvas, const gdi::Bitmap& picture, const gdi::Rect& device, int32_t xOffset,
+                        int32_t yOffset, bool scroll, bool scaled);
     void PaintLineBackground(const TRtLinePaint& rec, TParagraph* par, TLine* line);
 
     TRtScreenResMode screenResMode_ = rmNormal;

@@ -55,34 +55,46 @@ TRtPageBackgroundBuffer::TRtPageBackgroundBuffer(TRtPageBackgroundBuffer&&) noex
 TRtPageBackgroundBuffer& TRtPageBackgroundBuffer::operator=(TRtPageBackgroundBuffer&&) noexcept = default;
 
 bool TRtRTFTextPaint::BackgroundShown() const {
-    return !OnPrinter() && !(PaintModes & pmTransparent) && (BackgroundImage || (ViewOptions & rtUseWatermark));
+    return !OnPrinter() && !(PaintModes & pmTransparent) &&
+           (BackgroundImage || Backdrop || (ViewOptions & rtUseWatermark));
 }
 
-bool TRtRTFTextPaint::FixedBackground() const { return BackgroundImage && !BackgroundScrolling && !OnPrinter(); }
+bool TRtRTFTextPaint::FixedBackground() const {
+    return ((BackgroundImage && !BackgroundScrolling) || Backdrop) && !OnPrinter();
+}
 
 bool TRtRTFTextPaint::PaintBackground(gdi::Canvas& canvas, const gdi::Rect& rect, TLine* line, TParagraph* par,
                                       int32_t xOffset, int32_t yOffset) {
     if (PaintModes & pmTransparent) return true;
+    const auto usable = [](const std::shared_ptr<const gdi::Bitmap>& p) {
+        return p && p->Width() > 0 && p->Height() > 0;
+    };
+    // Lines painted onto another canvas keep that canvas's ground.
+    if (usable(Backdrop) && !renderingPageBuffer_ && !(PaintModes & pmNoPaper)) {
+        const gdi::Rect device = ToDevice(canvas, rect);
+        TDevicePixels pixels(canvas);
+        TileBackground(canvas, *Backdrop, device, 0, 0, false, false);
+        return true;
+    }
     if ((ViewOptions & rtUseWatermark) && line && par && !renderingPageBuffer_) {
         const int32_t page = line->pageNumber + 1;
         RenderPageBuffer(false, page);
         if (IsPageBufferRendered(page) && PaintFromPageBuffer(canvas, ToDevice(canvas, rect), par, line)) return true;
     }
-    if (!BackgroundImage || BackgroundImage->Width() <= 0 || BackgroundImage->Height() <= 0) return false;
+    if (!usable(BackgroundImage)) return false;
     const gdi::Rect device = ToDevice(canvas, rect);
     TDevicePixels pixels(canvas);
-    TileBackground(canvas, device, xOffset, yOffset, BackgroundScrolling && !renderingPageBuffer_);
+    TileBackground(canvas, *BackgroundImage, device, xOffset, yOffset, BackgroundScrolling && !renderingPageBuffer_,
+                   ScaleBackground && Zoom != 100);
     return true;
 }
 
 // Tiles from the picture's point that lies under the rectangle's corner: with
 // scrolling the picture moves with the text, so every scroll position meets
 // the tiles of the one before without a seam.
-void TRtRTFTextPaint::TileBackground(gdi::Canvas& canvas, const gdi::Rect& device, int32_t xOffset, int32_t yOffset,
-                                     bool scroll) {
-    const gdi::Bitmap& picture = *BackgroundImage;
+void TRtRTFTextPaint::TileBackground(gdi::Canvas& canvas, const gdi::Bitmap& picture, const gdi::Rect& device,
+                                     int32_t xOffset, int32_t yOffset, bool scroll, bool scaled) {
     const int32_t zoom = std::max(Zoom, 1);
-    const bool scaled = ScaleBackground && zoom != 100;
     const int32_t tileW = std::max(1, scaled ? MulDiv(picture.Width(), zoom, 100) : picture.Width());
     const int32_t tileH = std::max(1, scaled ? MulDiv(picture.Height(), zoom, 100) : picture.Height());
     const int32_t scrollX = scroll ? ScaleByZoom(HorzScroll) : 0;
@@ -111,15 +123,40 @@ void TRtRTFTextPaint::TileBackground(gdi::Canvas& canvas, const gdi::Rect& devic
     }
 }
 
+void TRtRTFTextPaint::SetHostBackground(std::shared_ptr<const gdi::Bitmap> picture) {
+    // Without a picture of the host's, the text keeps the one it brought.
+    if (!picture && !hostBackground_) return;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    if (picture && picture->Width() > 0 && picture->Height() > 0) {
+        std::vector<uint8_t> png;
+        if (imaging::DibHandle dib = imaging::DIBFromBitmap(*picture, 24);
+            dib && imaging::EncodePicture(*dib, imaging::PictureFormat::Png, png)) {
+            bytes = std::make_shared<const std::vector<uint8_t>>(std::move(png));
+        }
+    }
+    if (!bytes) picture.reset();
+    hostBackgroundBytes_ = bytes;
+    hostBackground_ = picture;
+    Header().BackgroundPicture = bytes;
+    backgroundOfText_ = bytes;
+    backgroundShownOfText_ = picture;
+    BackgroundImage = std::move(picture);
+    if (ViewOptions & rtUseWatermark) InvalidatePageBuffers(-1);
+}
+
 // A text read with a background picture of its own shows it; a text read
-// without one takes away only a picture that an earlier text brought, not
-// one the host set.
+// without one shows the host's picture and stores it, or else takes away
+// only a picture that an earlier text brought, not one the host put in
+// BackgroundImage directly.
 void TRtRTFTextPaint::ShowBackgroundOfText() {
+    if (!Header().BackgroundPicture && hostBackgroundBytes_) Header().BackgroundPicture = hostBackgroundBytes_;
     const std::shared_ptr<const std::vector<uint8_t>>& bytes = Header().BackgroundPicture;
     if (bytes == backgroundOfText_) return;
     backgroundOfText_ = bytes;
     std::shared_ptr<const gdi::Bitmap> shown;
-    if (bytes) {
+    if (bytes && bytes == hostBackgroundBytes_) {
+        shown = hostBackground_;
+    } else if (bytes) {
         // A picture that cannot be decoded shows nothing; the text keeps its bytes.
         if (imaging::DibHandle dib = imaging::DecodePicture(*bytes, "")) {
             shown = std::make_shared<const gdi::Bitmap>(imaging::BitmapFromDIB(*dib));

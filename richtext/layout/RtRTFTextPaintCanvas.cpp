@@ -27,6 +27,7 @@ void TRtRTFTextPaint::Clear() {
     PendingObjects().clear();
     for (TRtColorEntry& c : Header().Colors) c.inUse = 0;
     TRtRTFTextIo::Clear();
+    ShowBackgroundOfText();
     MeasureCounterA = 0;
     if (OnDocumentChange) OnDocumentChange();
 }

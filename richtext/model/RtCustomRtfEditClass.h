@@ -79,15 +79,3 @@ public:
 private:
     std::vector<TRtCustomRtfEditClass*> editors_;
 };
-
-// Base of tool controls tied to an editor.
-class TRtCustomToolCtrl {
-public:
-    virtual ~TRtCustomToolCtrl() = default;
-    std::function<void(TRtCustomToolCtrl*, int32_t code)> RTFEditChanged;
-    virtual void EditChanged(int32_t code) {
-        if (RTFEditChanged) RTFEditChanged(this, code);
-    }
-    virtual void ToolOperationA() {}
-    virtual void ToolOperationB() {}
-};

@@ -342,6 +342,10 @@ public:
     bool SelectionScan = false;
     bool InsertPointSwitch = false;
     bool EditHiddenParagraphs = false;
+    // Whether reading takes the background picture a text brings, and
+    // writing stores the text's one with it.
+    bool BackgroundLoadFromFile = true;
+    bool BackgroundSaveToFile = true;
 
     // ================= zoom, measuring tables, progress (RtRTFTextZoom.cpp)
     int32_t Zoom = 100;

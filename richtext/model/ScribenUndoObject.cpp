@@ -72,7 +72,18 @@ void TScribenUndoObject::Capture(TParagraph* par) {
         break;
     case uakWholeText: {
         TMemoryStream& stream = GetStream();
-        if (!text_.SaveToStream(stream)) ResetStream();
+        // The snapshot keeps the background picture whatever the text's files do.
+        const bool background = text_.BackgroundSaveToFile;
+        text_.BackgroundSaveToFile = true;
+        bool saved = false;
+        try {
+            saved = text_.SaveToStream(stream);
+        } catch (...) {
+            text_.BackgroundSaveToFile = background;
+            throw;
+        }
+        text_.BackgroundSaveToFile = background;
+        if (!saved) ResetStream();
         SnapshotTime = UndoClockMs();
         break;
     }

@@ -53,10 +53,19 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
     };
     c.OnPrinterSetup = [this] { PrinterSetup(); };
     c.OnPrintDialog = [this] { PrintDialog(); };
-    c.OnCheckedChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
-    c.OnEnabledChange = [this](int32_t, int32_t, bool) { emit CommandStateChanged(); };
+    // The attached tool bar hears of every change from here.
+    c.OnCheckedChange = [this](int32_t group, int32_t index, bool checked) {
+        if (TRtCustomToolCtrl* bar = AttachedToolBar()) bar->SetCommandChecked(group, index, checked);
+        emit CommandStateChanged();
+    };
+    c.OnEnabledChange = [this](int32_t group, int32_t index, bool enabled) {
+        if (TRtCustomToolCtrl* bar = AttachedToolBar()) bar->SetCommandEnabled(group, index, enabled);
+        emit CommandStateChanged();
+    };
     c.OnDisplayValue = [this](uint8_t code, int32_t number, const std::string& text) {
-        emit DisplayValueChanged(code, number, QString::fromStdString(text));
+        const QString shown = QString::fromStdString(text);
+        if (TRtCustomToolCtrl* bar = AttachedToolBar()) bar->SetDisplayValue(code, number, shown);
+        emit DisplayValueChanged(code, number, shown);
     };
     Core().OnSelectionChange = [this] { UpdateCommandStates(); };
     const auto previousChange = Core().OnChange;
@@ -68,6 +77,7 @@ TRtCustomRichText::TRtCustomRichText(QWidget* parent) : TRtCustomRtfEdit(parent)
         connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
     }
     UpdateCommandStates();
+    InitTools();
 }
 
 void TRtCustomRichText::UpdateCommandStates() {
@@ -110,6 +120,9 @@ void TRtCustomRichText::Clear() {
     Core().Clear();
     SetFileName({});
     Core().ScrollAndRepaint();
+    // Every tool shows the empty text.
+    Text().PostChangeNotification(255);
+    if (hasFocus()) UpdateTools();
     Core().SetModified(false);
     emit Changed();
 }
@@ -178,6 +191,7 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
     Core().ScrollAndRepaint();
     Core().SetModified(false);
     UpdateCommandStates();
+    UpdateTools();
     emit Changed();
     return true;
 }
@@ -196,6 +210,7 @@ bool TRtCustomRichText::ReadFile(const QString& fileName) {
     if (read) SetFileName(fileName);
     Core().ReformatAll(true);
     Core().ScrollAndRepaint();
+    UpdateTools();
     Core().Changed();
     return read;
 }

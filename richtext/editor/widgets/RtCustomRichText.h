@@ -13,11 +13,15 @@
 
 #include "platform/printer/Printer.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtToolLinks.h"
 #include "richtext/print/RtPrinterWrapper.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QScrollBar>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A file chosen in an open or save window; the filter 1 RTF, 2 plain text, 3 all files.
@@ -57,6 +61,7 @@ class TRtCustomRichText : public TRtCustomRtfEdit {
     Q_OBJECT
 public:
     explicit TRtCustomRichText(QWidget* parent = nullptr);
+    ~TRtCustomRichText() override;
 
     // The folder the file windows start in.
     QString InitialDir;
@@ -96,6 +101,57 @@ public:
     // steps and the clipboard are now; runs after keys, clicks and changes.
     void UpdateCommandStates();
 
+    // ================= tool links (RtCustomRichTextTools.cpp)
+    // A tool bar, rulers and a gutter (see RtToolLinks.h), an action list
+    // (any object whose children include editor actions: they work on this
+    // component) and scroll bars outside the control. A link is dropped when
+    // the linked object goes away. Tools serve the component that had the
+    // focus last (Current).
+    TRtCustomToolCtrl* RtToolBar() const { return toolBar_; }
+    void SetRtToolBar(TRtCustomToolCtrl* toolBar);
+    TRtBasicRulerType* RtRuler() const { return ruler_; }
+    void SetRtRuler(TRtBasicRulerType* ruler);
+    TRtBasicRulerType* RtVertRuler() const { return vertRuler_; }
+    void SetRtVertRuler(TRtBasicRulerType* ruler);
+    TRtCustomGutter* RtGutter() const { return gutter_; }
+    void SetRtGutter(TRtCustomGutter* gutter);
+    QObject* ActionList() const { return actionList_; }
+    void SetActionList(QObject* list);
+    // The bars are hidden while the text needs no scrolling that way (and
+    // the horizontal one with WordWrap); moving them scrolls the text.
+    QScrollBar* ExternHorScrollBar() const { return horBar_; }
+    void SetExternHorScrollBar(QScrollBar* bar);
+    QScrollBar* ExternVerScrollBar() const { return verBar_; }
+    void SetExternVerScrollBar(QScrollBar* bar);
+    // The component whose tools were brought up to date last; null when it is gone.
+    static TRtCustomRichText* Current() { return current_; }
+
+    // The linked tools serve this component and show its state.
+    virtual void UpdateTools();
+    // Refreshes the tools after the text posted changes (1 character
+    // attributes, 2 the cursor paragraph, 4 the selection, 8 the horizontal
+    // view); runs later, with the kinds collected since the last run.
+    virtual void UpdateAttrTools(int32_t flags);
+    // While set the posted refreshes are dropped.
+    bool RefreshSuppressed = false;
+    // The vertical ruler gets the cursor's page; the gutter repaints.
+    virtual void UpdateVertRuler();
+    // The rulers get the cursor paragraph's edges and indents, the margins and their place.
+    void UpdateRulers();
+    // The tools let go of this component.
+    virtual void DetachTools();
+    // Whether something is selected and the clipboard holds something to
+    // paste: fires EditStateEvent and, with a tool bar or action list
+    // linked, enables the edit commands.
+    virtual void DoEditState(bool selection, bool canPaste);
+    std::function<void(bool selection, bool canPaste)> EditStateEvent;
+    // A tool hands the focus back to the text: once the component has it,
+    // the key is used up (0) and the cursor scrolled into view. The point
+    // variant first puts the cursor at a point of the view (extending the
+    // selection when asked) unless the text is read-only.
+    void FocusFromTool(int& key);
+    void FocusFromToolAt(int& key, QPoint at, bool extend);
+
     // ================= finding
     // Selects the word found last (as SelectFoundText) and answers in y the
     // window y below its line, in x the window x given in layout units.
@@ -117,6 +173,10 @@ protected:
     bool InsertRowOnTab(const QKeyEvent& event);
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void ScrollBarsUpdated() override;
     // The windows; false or Cancel when the user cancels.
     virtual bool AskOpenFile(TRtFileChoice& choice);
     virtual bool AskSaveFile(TRtFileChoice& choice);
@@ -127,6 +187,26 @@ protected:
     virtual void ShowFileError(const QString& message);
 
 private:
+    QPointer<TRtCustomToolCtrl> toolBar_;
+    QPointer<TRtBasicRulerType> ruler_;
+    QPointer<TRtBasicRulerType> vertRuler_;
+    QPointer<TRtCustomGutter> gutter_;
+    QPointer<QObject> actionList_;
+    QPointer<QScrollBar> horBar_;
+    QPointer<QScrollBar> verBar_;
+    bool destroying_ = false;
+    bool syncingExternBars_ = false;
+    std::function<void(int)> headerChange_;  // the text's own, chained before the ruler update
+    static TRtCustomRichText* current_;
+    void InitTools();
+    TRtCustomToolCtrl* AttachedToolBar() const;
+    void AttachToolBar();
+    void LinkRuler(QPointer<TRtBasicRulerType>& link, TRtBasicRulerType* ruler);
+    void ReleaseRuler(TRtBasicRulerType* ruler);
+    void LinkScrollBar(QPointer<QScrollBar>& link, QScrollBar* bar, bool vertical);
+    void FollowExternScrollBars();
+    void UpdateEditActions();
+
     QString fileName_;
     bool openDialogBusy_ = false;
     TRtPrinterWrapper& printer_ = RtPrinterWrapper();  // the wrapper the engine prints through

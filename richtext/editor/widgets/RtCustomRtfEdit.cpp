@@ -18,6 +18,7 @@
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageReader>
+#include <QtGui/QInputMethod>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -57,6 +58,8 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     objects_->CanEdit = [this] { return !core_.ReadOnly(); };
     objects_->OnViewChanged = [this] { ScrollBarsChanged(); };
     frameWindow_ = new TRtFrameObjectWindow(*objects_, viewport());
+    connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this,
+            [this] { InputLanguageChanged(QGuiApplication::inputMethod()->locale()); });
 }
 
 TRtCustomRtfEdit::~TRtCustomRtfEdit() {
@@ -67,6 +70,7 @@ TRtCustomRtfEdit::~TRtCustomRtfEdit() {
 // ================= painting
 
 void TRtCustomRtfEdit::PaintView(QPainter& painter) {
+    UpdateBackdrop();
     const gdi::BitmapCanvas& buffer = core_.PaintBuffer();
     painter.drawImage(0, 0, buffer.bitmap().image());
     if (hasFocus() && caretOn_ && core_.CaretVisible()) {
@@ -143,6 +147,7 @@ void TRtCustomRtfEdit::ScrollBarsChanged() {
     h->setSingleStep(16);
     h->setValue(core_.HorzPosition());
     syncingBars_ = false;
+    ScrollBarsUpdated();
 }
 
 void TRtCustomRtfEdit::scrollContentsBy(int, int) {
@@ -152,6 +157,7 @@ void TRtCustomRtfEdit::scrollContentsBy(int, int) {
     core_.ScrollHorzTo(horizontalScrollBar()->value());
     syncingBars_ = false;
     viewport()->update();
+    ScrollBarsUpdated();
 }
 
 void TRtCustomRtfEdit::wheelEvent(QWheelEvent* event) {

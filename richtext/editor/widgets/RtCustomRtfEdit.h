@@ -18,6 +18,18 @@
 class TRtFrameObjectWindow;
 class TRtObjectEnv;
 
+// What a transparent editor may show behind its text instead of what its
+// parent paints: a picture laid over a widget, e.g. a page the editor stands on.
+class TRtBackgroundProvider {
+public:
+    virtual ~TRtBackgroundProvider() = default;
+    // The widget the picture lies over, at its top left corner.
+    virtual QWidget* ProviderWidget() const = 0;
+    // A null image: the provider has no picture of pixels to offer (it only
+    // draws), and the editor shows what its parent paints.
+    virtual QImage ProviderPicture() const = 0;
+};
+
 class TRtCustomRtfEdit : public QAbstractScrollArea, private TRtEditorWindow {
     Q_OBJECT
 public:
@@ -58,6 +70,16 @@ public:
     // The pointer over link text; none keeps the text pointer.
     std::optional<Qt::CursorShape> HyperLinkCursor;
 
+    // Transparency, visibility and the keyboard's character set: a
+    // transparent editor shows what its parent (or the provider, while one is
+    // set and alive) paints under it behind the text; the keyboard charset
+    // follows the input language unless rtDeactivateCharsetSwitching is set.
+    void SetTransparent(bool on);
+    bool Transparent() const { return core_.Transparent(); }
+    void SetBackgroundProvider(TRtBackgroundProvider* provider);
+    void setVisible(bool visible) override;
+    void InputLanguageChanged(const QLocale& locale);
+
     // The view as the user sees it, caret included.
     QImage Grab();
     QSize sizeHint() const override { return {400, 300}; }
@@ -86,6 +108,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Tool links: the scroll bars took the text's range and position (scroll bars outside the control follow).
+    virtual void ScrollBarsUpdated() {}
 
 private:
     bool DropPictureFile(const QString& fileName, QPoint at);
@@ -120,6 +144,13 @@ private:
     void ZoomChanged() override;
     void PutOnClipboard(QMimeData* data) override;
     const QMimeData* ClipboardData() const override;
+
+    TRtBackgroundProvider* provider_ = nullptr;
+    QMetaObject::Connection providerGone_;
+    QImage backdrop_;
+    void UpdateBackdrop();
+    QImage PictureUnderView() const;
+    bool EditorShown() const override { return isVisible(); }
 
     void RestartBlink();
     void StartDrag();
