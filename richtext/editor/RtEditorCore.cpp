@@ -4,6 +4,8 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
+#include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
@@ -28,6 +30,9 @@ constexpr uint32_t kDefaultEditOptions =
     rtTableResizing | rtTableColumnResizing | rtObjectMoving | rtObjectResizingWidth | rtObjectResizingHeight |
     rtObjectResizingKeepRatio | rtObjectSelecting | rtObjectDeletion | rtSpreadsheetCursorMovement | rtActivateUndo |
     rtActivateUndoHotkey | rtActivateRedo | rtActivateRedoHotkey | rtMoveCPOnPageUpDown;
+
+// Clipboard data beyond this size counts as missing.
+constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
 
 bool IsWhiteForPaste(char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || uint8_t(ch) == 160; }
 
@@ -167,6 +172,8 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
         t.PaintModes = modes | pmKeepCursor;
     }
     try {
+        // Linked data first: resolving marks every object as loaded that no request handler holds back.
+        LoadNewTextObjects();
         t.ResolveObjectReferences();
         t.UpdateNumbering();
         t.Reformat();
@@ -448,6 +455,13 @@ void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
 int32_t TRtEditorCore::ContentHeight() const {
     const TRtEditText& t = *text_;
     return t.ScaleByZoom(std::max(t.TotalHeight, t.GetTextHeight()) + t.TopInset * 2);
+}
+
+// Following the cursor scrolls a line past the text's end; a bar's range
+// then reaches the view's place, so bar and view agree.
+int32_t TRtEditorCore::VertScrollMaximum() const {
+    const int32_t beyond = ContentHeight() - viewHeight_;
+    return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
 }
 
 int32_t TRtEditorCore::ContentWidth() const {
@@ -947,7 +961,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
 
 std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
-    if (t.IsEmpty() && !t.HasHeaderFooterText()) return {};
+    if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
     TMemoryStream stream;
     if (selectionOnly_) {
@@ -1190,6 +1204,9 @@ TTextHeader* TRtEditorCore::GetHeader() { return &text_->Header(); }
 // ================= printing
 
 int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
+    printEngine_.OnPrintHeader = PrintHeader;
+    printEngine_.OnPrintFooter = PrintFooter;
+    if (MemoryFormat() == fmPlainText) text_->InitMeasureTable();
     // A text laid out at the fixed resolution keeps its layout on paper.
     const int32_t pages = text_->ScreenResMode() == rm1440
                               ? printEngine_.PrintPagesScaled(*text_, RtPrinterWrapper(), first, last)
@@ -1222,6 +1239,7 @@ QString TRtEditorCore::PlainSelection() {
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
+    if (TRtObject* object = SelectedObject()) return CopyObjectToMime(*object);
     if (!text_->HasSelection()) return nullptr;
     auto data = std::make_unique<QMimeData>();
     const TRtPosition start = text_->SelStart;
@@ -1247,7 +1265,7 @@ std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
 bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
     if (!data) return false;
     return data->hasFormat(QString::fromLatin1(kRtfMimeType)) || data->hasFormat(QString::fromLatin1(kRtfMimeTypeAlt)) ||
-           data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText();
+           data->hasFormat(QString::fromLatin1(kPrivateMimeType)) || data->hasText() || OffersObjectOrPicture(*data);
 }
 
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
@@ -1273,6 +1291,13 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     TRtEditText& t = *text_;
     if (t.ReadOnly || (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell())) return false;
     CanEdit();
+    // An object copied from an editor goes in as itself (its RTF is for other programs).
+    if (std::unique_ptr<TRtObject> object = ObjectFromMime(data)) {
+        return ChangeAsOneStep([&] {
+            t.DeleteSelection();
+            return InsertPastedObject(std::move(object));
+        });
+    }
     std::string bytes;
     std::string format;
     std::u16string wide;
@@ -1280,20 +1305,30 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
             const QByteArray raw = data.data(QString::fromLatin1(type));
+            if (raw.size() > kMaxPastedBytes) continue;
             const qsizetype end = raw.indexOf('\0');
             bytes.assign(raw.constData(), size_t(end < 0 ? raw.size() : end));
             format = "RTF";
             break;
         }
     }
-    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()) {
+    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText() &&
+        data.text().size() <= kMaxPastedBytes) {
         const QString plain = PlainTextFrom(data.text());
         bytes = UnicodeToAnsi(plain);
         format = "ANSI";
         // Characters beyond Windows-1252 go in fonts whose charsets hold them.
         if (!IsAnsiRepresentable(plain)) wide = QStringToWide(plain);
     }
-    if (format.empty() || bytes.empty()) return false;
+    if (format.empty() || bytes.empty()) {
+        // No text: a picture from another program goes in at the cursor.
+        std::unique_ptr<TRtObject> picture = PictureFromMime(data);
+        if (!picture) return false;
+        return ChangeAsOneStep([&] {
+            t.DeleteSelection();
+            return InsertPastedObject(std::move(picture));
+        });
+    }
     uint8_t keep = 0;
     if (ClipboardOptions & rtcoPreserveBordersOption) keep |= rtcoPreserveBorders;
     if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
@@ -1328,7 +1363,8 @@ void TRtEditorCore::PutSelectionOnClipboard() {
 
 void TRtEditorCore::CutToClipboard() {
     TRtEditText& t = *text_;
-    if (!t.HasSelection()) return;
+    TTextObj* object = SelectedObject() ? t.SelectedObjectRef : nullptr;
+    if (!t.HasSelection() && !object) return;
     {
         TRestoreValue<bool> cutting(cutting_, true);
         if (!CopyAllowed()) return;
@@ -1336,14 +1372,18 @@ void TRtEditorCore::CutToClipboard() {
     }
     if (t.ReadOnly || !CanEdit() || (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell())) return;
     text_->NewUndoGroup();
-    text_->DeleteSelection();
+    if (object && t.ObjectEnv) {
+        t.ObjectEnv->DeleteObjectRef(object);
+    } else if (!object) {
+        text_->DeleteSelection();
+    }
     ScrollAndRepaint();
     Changed();
 }
 
 void TRtEditorCore::CanPaste() {
     if (!EditStateEvent) return;
-    const bool selection = text_->HasSelection();
+    const bool selection = text_->HasSelection() || SelectedObject();
     EditStateEvent(selection, window_ && CanPasteFrom(window_->ClipboardData()));
 }
 

@@ -25,6 +25,7 @@
 
 class QMimeData;
 class QString;
+class TRtObject;
 class TRtUndoStack;
 class TStream;
 namespace gdi {
@@ -54,12 +55,21 @@ public:
 extern const char* const kRtfMimeType;
 extern const char* const kRtfMimeTypeAlt;
 extern const char* const kPrivateMimeType;
+// An embedded object copied from an editor, as its object stream.
+extern const char* const kObjectMimeType;
 
 // The automatic zoom (AutoZoom).
 enum TRtAutoZoom : uint8_t { rtAutoZoomOff, rtAutoZoomWidth, rtAutoZoomFullPage };
 
 // The scroll bars an editor may show (ScrollBars).
 enum class TRtScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// How the text is kept (MemoryFormat): an attribute per character, or plain
+// characters all in the insertion attribute's look.
+enum TRtMemoryFormat : uint8_t { fmRichText, fmPlainText };
+
+// Paints on each printed page: the page (1-based) and its text area in printer pixels.
+using TRtPrintEvent = decltype(TRtPrinterEngine::OnPrintHeader);
 
 // The mouse pointer the window shows over the text.
 enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
@@ -215,6 +225,8 @@ public:
     TRtScrollStyle ScrollBars() const { return scrollBars_; }
     // The content's size and the view's offset, screen pixels.
     int32_t ContentHeight() const;
+    // The largest vertical scroll position a bar offers (0: the text fits).
+    int32_t VertScrollMaximum() const;
     int32_t ContentWidth() const;
     int32_t VertPosition() const;
     int32_t HorzPosition() const;
@@ -281,6 +293,29 @@ public:
     bool PointInSelection(int32_t x, int32_t y);
     // The character position under a window point; -1 outside the text.
     int32_t IndexAtPoint(int32_t x, int32_t y);
+    // Embedded objects under the mouse and their linked data
+    // (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
+    // The object at a window point (only with rtObjectSelecting); null for none.
+    TTextObj* ObjectAtPoint(int32_t x, int32_t y);
+    // A click on an object: OnTextObjectClick may ignore it; an edit request
+    // (a double click, which fires OnTextObjectEdit instead) or a click within
+    // 500 ms of the last one on an object opens it (TRtObject::Activate),
+    // any other click selects it; OnTextObjectSelect follows. False when ignored.
+    bool ObjectClick(TTextObj* reference, bool editRequest);
+    std::function<void(TTextObj* reference, bool& ignore, TRtObject& object)> OnTextObjectClick;
+    std::function<void(TTextObj* reference, bool selected)> OnTextObjectSelect;
+    std::function<void(TTextObj* reference, bool activatable)> OnTextObjectEdit;
+    // Milliseconds of a steady clock, for the click deadline; tests give their own.
+    std::function<int64_t()> ObjectClickClock;
+    // Takes an object the text creates or reads: its linked data comes from
+    // OnTextObjectLoadStreamEvent, else from the file of its stream name
+    // (as given, in HTMLFilePath, then beside the file the text was loaded from); OnTextObjectCheckProperties
+    // then sees it. Each object of the text is taken once, when the text is
+    // laid out after it came in.
+    void LoadTextObject(TRtObject& object, int32_t mode);
+    std::function<void(TRtObject& object, const std::string& streamName, bool& loaded, int32_t mode)>
+        OnTextObjectLoadStreamEvent;
+    std::function<void(TRtObject& object, int32_t mode)> OnTextObjectCheckProperties;
 
     // ================= drag and drop, window pixels
     // Marks where a drop would land; false when the text takes no drop there.
@@ -393,6 +428,10 @@ public:
     void CanPaste();
     // The copy of a drag may start (OnBeforeCopyEvent did not forbid it).
     bool CopyAllowed();
+    // Embedded objects on the clipboard (RtEditorCoreClipboard.cpp): a
+    // selected object is copied as itself, as a PNG picture where it is one,
+    // and as RTF; a picture from elsewhere is pasted when no text is.
+    TRtObject* SelectedObject() const;
 
     // ================= printing
     TRtPrinterEngine& PrintParameter() { return printEngine_; }
@@ -460,6 +499,27 @@ public:
     void ClearSelectedCells();
     // The text becomes a copy of another text model.
     void SetRtfText(TRtRTFTextIo& source);
+    // Style collection, I/O result and the stored formats (RtEditorCoreTextAccess.cpp)
+    // After the link, the collection gives the cursor paragraph its style, and
+    // new text takes the look of a styled paragraph.
+    void SetRtStyleCollection(TRtCustomStyleCollection* collection) override;
+    // How the text's last load or save ended (0 done, 5 failed or running).
+    uint8_t GetLastIOResult() const { return uint8_t(text_->LastIOResult); }
+    void SetLastIOResult(uint8_t result) { text_->LastIOResult = result; }
+    // Switching lays the text out again; plain text keeps only the characters.
+    TRtMemoryFormat MemoryFormat() const { return text_->IsAttrMode() ? fmRichText : fmPlainText; }
+    void SetMemoryFormat(TRtMemoryFormat format);
+    // How saving writes pictures and embedded objects.
+    TRtWriteBitmapMode WriteBitmapMode() const { return text_->WriteBitmapMode; }
+    void SetWriteBitmapMode(TRtWriteBitmapMode mode) { text_->WriteBitmapMode = mode; }
+    TRtObjectWriteRTFModeGlobal WriteObjectMode() const { return text_->WriteObjectMode; }
+    void SetWriteObjectMode(TRtObjectWriteRTFModeGlobal mode) { text_->WriteObjectMode = mode; }
+    // The folder searched for the data of linked objects.
+    const std::string& HTMLFilePath() const { return text_->HTMLFilePath; }
+    void SetHTMLFilePath(const std::string& path) { text_->HTMLFilePath = path; }
+    // Given to the print engine by each print job of the editor.
+    TRtPrintEvent PrintHeader;
+    TRtPrintEvent PrintFooter;
 
     // ================= events
     std::function<void()> OnChange;
@@ -602,4 +662,16 @@ private:
     // The selection as plain text for other programs, each character read
     // in its font's charset.
     QString PlainSelection();
+    // Embedded objects (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
+    int64_t objectClickDeadline_ = 0;
+    void LoadNewTextObjects();
+    void LoadLinkedFile(TRtObject& object);
+    // Clipboard objects and pictures (RtEditorCoreClipboard.cpp).
+    std::unique_ptr<QMimeData> CopyObjectToMime(TRtObject& object);
+    // The object of an object stream, or a picture (null when there is none
+    // or it is too large); neither without an object environment.
+    std::unique_ptr<TRtObject> ObjectFromMime(const QMimeData& data);
+    std::unique_ptr<TRtObject> PictureFromMime(const QMimeData& data) const;
+    static bool OffersObjectOrPicture(const QMimeData& data);
+    bool InsertPastedObject(std::unique_ptr<TRtObject> object);
 };

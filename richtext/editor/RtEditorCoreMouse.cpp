@@ -1,13 +1,25 @@
 // The mouse side of the editor core: placing the cursor and selecting,
 // words, fields and links under a click, the right-button word event,
-// column borders of tables dragged with the mouse, and the pointer's shape.
+// column borders of tables dragged with the mouse, clicks on embedded
+// objects, and the pointer's shape.
 #include "richtext/editor/RtEditorCore.h"
 
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
+
+// A second click on an object before this many milliseconds opens it.
+constexpr int64_t kObjectClickMs = 500;
+
+int64_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool IsVisibleLink(const TAttr& attr) { return attr.Has(afsHyperLink) && !attr.Has(afsHidden); }
 
@@ -61,6 +73,37 @@ int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
     const int32_t index = found ? t.GetCursorIndex() : -1;
     t.Cursor = saved;
     return index;
+}
+
+// ================= embedded objects
+
+TTextObj* TRtEditorCore::ObjectAtPoint(int32_t x, int32_t y) {
+    TRtEditText& t = *text_;
+    return t.HasEditOption(rtObjectSelecting) ? t.ObjectRefAtPoint(x, y) : nullptr;
+}
+
+bool TRtEditorCore::ObjectClick(TTextObj* reference, bool editRequest) {
+    TRtEditText& t = *text_;
+    auto* object = reference ? dynamic_cast<TRtObject*>(reference->object) : nullptr;
+    if (!object) return false;
+    if (editRequest && OnTextObjectEdit) {
+        OnTextObjectEdit(reference, object->IsActivatable());
+    } else if (OnTextObjectClick) {
+        bool ignore = false;
+        OnTextObjectClick(reference, ignore, *object);
+        if (ignore) return false;
+    }
+    const int64_t now = ObjectClickClock ? ObjectClickClock() : SteadyMilliseconds();
+    object->SetReference(reference);
+    if (editRequest || now < objectClickDeadline_) {
+        object->Activate();
+    } else {
+        object->SelectInText();
+    }
+    t.RepaintAll();
+    if (OnTextObjectSelect) OnTextObjectSelect(reference, t.SelectedObjectRef == reference);
+    objectClickDeadline_ = now + kObjectClickMs;
+    return true;
 }
 
 // ================= presses

@@ -1,6 +1,6 @@
-// TRtEditorCore: the undo stack it shares, setting the text from
-// characters of either format, clearing marked cells, and thin pass-throughs
-// to the text's name and table lists.
+// TRtEditorCore: the undo stack and style collection it shares, setting the
+// text from characters of either format, clearing marked cells, and thin
+// pass-throughs to the text's name and table lists.
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/Stream.h"
@@ -117,4 +117,21 @@ bool TRtEditorCore::ApplyRowRecord(int32_t cellCount, TRtRowCell* cells) {
     ScrollAndRepaint();
     Changed();
     return true;
+}
+
+void TRtEditorCore::SetRtStyleCollection(TRtCustomStyleCollection* collection) {
+    TRtCustomRtfEditClass::SetRtStyleCollection(collection);
+    TRtEditText& t = *text_;
+    if (!collection || !t.Cursor.par) return;
+    t.ApplyCollectionStyle(*t.Cursor.par);
+    t.Cursor.par->MarkChanged();
+    ReformatAll(true);
+}
+
+void TRtEditorCore::SetMemoryFormat(TRtMemoryFormat format) {
+    if (format == MemoryFormat()) return;
+    TRtEditText& t = *text_;
+    t.SetTextMode(format == fmPlainText ? 1 : 0);
+    t.InitMeasureTable();
+    ReformatAll(false);
 }

@@ -1,6 +1,7 @@
 #include "richtext/editor/RtSetModeControl.h"
 
 #include "richtext/editor/RtEditorCore.h"
+#include "richtext/layout/FlagScope.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -212,6 +213,7 @@ void TRtSetModeControl::ApplyChanges() {
     if (parMask_ & kParTextBits) ApplyNumberingChanges();
     if (parMask_ & ~kParTextBits) ApplyParagraphChanges();
     if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
+    if (parMask_ & kParStyleName) ApplyCollectionStyle();
     if (anything) {
         owner_.ReformatAll(true);
         owner_.Changed();
@@ -223,6 +225,24 @@ void TRtSetModeControl::ApplyChanges() {
     parMask_ = 0;
     ForceRefresh();
     applying_ = false;
+}
+
+// The paragraphs that were given a style name take the style's properties
+// from the editor's collection; without a selection, new text takes the
+// look of the cursor paragraph's style.
+void TRtSetModeControl::ApplyCollectionStyle() {
+    TRtCustomStyleCollection* styles = owner_.RtStyleCollection();
+    TRtEditText& t = owner_.Text();
+    TParagraph* first = nullptr;
+    TParagraph* last = nullptr;
+    if (!styles || !SelectedParagraphs(first, last)) return;
+    TFlagScope updating(styles->Updating);
+    for (TParagraph* p = first; p; p = p->next) {
+        styles->ApplyStyleTo(t, *p);
+        p->MarkChanged();
+        if (p == last) break;
+    }
+    if (!t.HasSelection()) t.CurrentAttr = t.Cursor.par->markAttr;
 }
 
 void TRtSetModeControl::Assign(const TRtSetModeControl& source) {

@@ -200,6 +200,7 @@ private:
     void PendingPar(uint32_t bit);
     void ApplyParagraphChanges();
     void ApplyNumberingChanges();
+    void ApplyCollectionStyle();
     // The cursor cell's extra record; null outside tables.
     const TParExtra* CellExtra() const;
     void SetCellProperty(int32_t kind, const std::string& text, int32_t format);

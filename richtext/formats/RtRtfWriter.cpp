@@ -83,6 +83,7 @@ void TRtRTFWriter::ResetOutput() {
     groupOverrides_.clear();
     outlineTableWritten_ = false;
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
+    engineObjectEnd_ = -1;
     styleSheetWritten_ = false;
 }
 

@@ -11,7 +11,8 @@
 // "\row"; an ignorable group before a table keeps its name and offsets.
 // Field objects, page references, insert points and hyperlinks with a hidden
 // target are written as fields, pictures as picture groups (linked ones by
-// their file name), other objects in the engine's own form, bookmarks and
+// their file name, bitmaps as packed DIBs), other objects in the engine's own
+// form, as a bitmap picture of themselves or both, bookmarks and
 // footnotes as their groups, RTF code kept as text as it is.
 // The output is 7-bit: other characters are written as hex escapes.
 //
@@ -27,6 +28,7 @@
 
 class TRtSpecialTextProperty;
 class TRtOImageObject;
+class TRtObject;
 class TRtRTFNumberingStyle;
 
 class TRtRTFWriter : public TRtTextWriter {
@@ -98,6 +100,22 @@ private:
     int32_t WriteEngineObject(TTextObj& reference);
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
+    static void AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
+                                   const TTextObj& reference, const std::vector<uint8_t>& bytes);
+    // Twips as pixels at 96 per inch, for readers that look at a picture's own size.
+    static constexpr int32_t kTwipsPerPixel = 15;
+    // Embedded objects and bitmaps (RtRtfWriterObjects.cpp).
+    // An object in the forms WriteObjectMode and the object's own mode ask
+    // for: the engine's own form, a picture of it for other readers, or both.
+    int32_t WriteEmbeddedObject(TTextObj& reference);
+    // Where the last object in the engine's form alone ended in the output
+    // (-1: none). A picture there would be read as that object's picture, so
+    // a picture object written right after it is set apart.
+    int64_t engineObjectEnd_ = -1;
+    // The object painted at its reference's size, as a bitmap picture group.
+    std::string ObjectPicture(TRtObject& object, const TTextObj& reference) const;
+    // A bitmap (a BMP file's bytes or a packed DIB) as WriteBitmapMode says.
+    void AppendBitmapPicture(std::string& out, const std::vector<uint8_t>& bytes, const TTextObj& reference) const;
     // A reference placed beside its paragraph or on the page: the words of its place.
     static void AppendPlacement(std::string& out, const TTextObj& reference);
     // The list table and the style sheet (RtRtfWriterStyles.cpp).

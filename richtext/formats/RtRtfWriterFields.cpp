@@ -58,8 +58,6 @@ const char* PictureWord(const std::string& extension) {
     return nullptr;
 }
 
-// Twips as pixels at 96 per inch, for readers that look at the picture's own size.
-constexpr int32_t kTwipsPerPixel = 15;
 constexpr size_t kHexPerLine = 128;
 
 }  // namespace
@@ -87,14 +85,24 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
         return;
     }
     if (data.Bytes().empty()) return;
+    if (SameTextAscii(picture.GetFileExt(), ".BMP")) {
+        AppendBitmapPicture(out, data.Bytes(), reference);
+        return;
+    }
+    AppendPictureGroup(out, word, reference.width / kTwipsPerPixel, reference.height / kTwipsPerPixel, reference,
+                       data.Bytes());
+}
+
+void TRtRTFWriter::AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
+                                      const TTextObj& reference, const std::vector<uint8_t>& bytes) {
     out += "{\\pict";
     AppendPlacement(out, reference);
     out += word;
-    AppendWord(out, "\\picw", reference.width / kTwipsPerPixel);
-    AppendWord(out, "\\pich", reference.height / kTwipsPerPixel);
+    AppendWord(out, "\\picw", widthPx);
+    AppendWord(out, "\\pich", heightPx);
     AppendWord(out, "\\picwgoal", reference.width);
     AppendWord(out, "\\pichgoal", reference.height);
-    AppendHexData(out, data.Bytes());
+    AppendHexData(out, bytes);
     out += '}';
 }
 
@@ -221,13 +229,15 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     }
     if (auto* picture = reference ? dynamic_cast<TRtOImageObject*>(reference->object) : nullptr) {
         std::string out;
+        // An empty ignorable group keeps it from passing for an object's own picture.
+        if (engineObjectEnd_ >= 0 && Output->Position() == engineObjectEnd_) out = "{\\*\\wpobjsep}";
         AppendPicture(out, *picture, *reference);
         return Put(out);
     }
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
-    // Tag fields and objects of other kinds go out in the engine's own form.
+    // Tag fields and objects of other kinds go out as embedded objects.
     if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) {
-        return reference ? WriteEngineObject(*reference) : 0;
+        return reference ? WriteEmbeddedObject(*reference) : 0;
     }
     std::string out = "{\\field{\\*\\fldinst{";
     AppendEscapedName(out, field->FieldName);

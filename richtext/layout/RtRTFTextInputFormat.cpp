@@ -441,6 +441,7 @@ void TRtRTFTextInput::Clear() {
     VertScroll = 0;
     if (FirstPar()) Cursor = {FirstPar(), FirstPar()->firstLine, 0};
     SetDefaultAttrFromFont(DefaultFont);
+    if (FirstPar()) ApplyCollectionStyle(*FirstPar());
     UpdateCaretPos();
 }
 

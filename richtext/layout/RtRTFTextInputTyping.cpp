@@ -321,6 +321,7 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
         SaveUndo(par->next, uakCreated, kUndoKindInput);
         if (pageBreak) par->next->flags |= pfPageBreak;
         Cursor = {par->next, par->next->firstLine, 0};
+        if (!Cursor.line->next && Cursor.line->Length() == 0) ApplyCollectionStyle(*par->next);
         if (Cursor.line->Length() == 0 && Cursor.line->HasAttrs()) PutAttr(Cursor.line, 0, CurrentAttr);
         RelayoutPar(par);
         RelayoutPar(par->next);
@@ -350,6 +351,7 @@ void TRtRTFTextInput::NewParagraphBeforeText() {
     created->flags = pfChanged;
     created->markAttr = CurrentAttr;
     old->markAttr = CurrentAttr;
+    ApplyCollectionStyle(*created);
     SaveUndo(created, uakCreated, kUndoKindInput);
     NotifyReset();
     RelayoutPar(created);

@@ -224,6 +224,11 @@ public:
     std::string TextLoadFormat = "AUTO";
     std::string BaseFolder;
     std::string LoadedFolder;
+    // Where the data of linked objects is looked for besides their own name.
+    std::string HTMLFilePath;
+    // How the writers store pictures and embedded objects.
+    TRtWriteBitmapMode WriteBitmapMode = wbmDIBBitmap;
+    TRtObjectWriteRTFModeGlobal WriteObjectMode = wobDependingOnObject;
     TRtCustomTextWriter* FixedWriter = nullptr;
     TRtCustomTextReader* FixedReader = nullptr;
     bool ForceClassChoice = false;

@@ -78,6 +78,8 @@ std::unique_ptr<TRtCustomTextReader> TRtRTFTextIo::CreateReader(const std::strin
 void TRtRTFTextIo::PrepareWriter(TRtCustomTextWriter& writer) {
     writer.Text = this;
     writer.WriterOptions = WriterOptions;
+    writer.WriteBitmapMode = WriteBitmapMode;
+    writer.WriteObjectMode = WriteObjectMode;
     writer.BaseFolder = BaseFolder;
     writer.NoNulChar = savingToFile_ || Header().HasStoreOption(soNoNULLChar);
     writer.SkipOptions = SkipOptions;
@@ -220,7 +222,7 @@ bool TRtRTFTextIo::SaveToStream(TStream& stream) {
     if (FixedWriter && !ForceClassChoice) {
         LastIOResult = WriteWithWriter(stream, *FixedWriter);
     } else {
-        const bool empty = IsEmpty() && !HasHeaderFooterText();
+        const bool empty = SavesNothing();
         LastIOResult = RunChosenWriter(stream, ChooseWriterClass(TextSaveFormat, ioExtension_, empty), false);
     }
     return LastIOResult == 0;
@@ -231,14 +233,14 @@ bool TRtRTFTextIo::SaveSelectionToStream(TStream& stream) {
     if (FixedWriter && !ForceClassChoice) {
         LastIOResult = WriteSelectionWithWriter(stream, FixedWriter);
     } else {
-        const bool empty = IsEmpty() && !HasHeaderFooterText();
+        const bool empty = SavesNothing();
         LastIOResult = RunChosenWriter(stream, ChooseWriterClass(TextSaveFormat, ioExtension_, empty), true);
     }
     return LastIOResult == 0;
 }
 
 int32_t TRtRTFTextIo::SaveWithFormat(const std::string& format, const TRtWriteRange& range, TStream& stream) {
-    const bool empty = IsEmpty() && !HasHeaderFooterText();
+    const bool empty = SavesNothing();
     std::unique_ptr<TRtCustomTextWriter> writer = CreateWriter(ChooseWriterClass(format, "", empty));
     PrepareWriter(*writer);
     writer->Output = &stream;

@@ -75,6 +75,8 @@ public:
     virtual void AddReadStyle(const TRtReadParagraphStyle& style, bool overwrite) {}
     // Gives a paragraph that names a style the style's properties.
     virtual void ApplyStyleTo(TRtRTFText& text, TParagraph& par) {}
+    // Set while the attribute object gives paragraphs a style through it.
+    bool Updating = false;
 
 private:
     std::vector<TRtCustomRtfEditClass*> editors_;

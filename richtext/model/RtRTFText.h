@@ -222,6 +222,12 @@ public:
     bool HasEditOption(uint32_t o) const { return (EditOptions & o) != 0; }
 
     TRtCustomRtfEditClass* Editor = nullptr;
+    // The editor's style collection gives the paragraph its style; when the
+    // paragraph then has a paragraph style, new text takes the style's look
+    // (the paragraph's mark attribute). False without a collection.
+    bool ApplyCollectionStyle(TParagraph& par);
+    // A saved text carries every style of the editor's collection.
+    bool WritesCollectionStyles() const;
     bool IsAttrMode() const;
     bool Busy() const { return busy_; }
 
@@ -445,6 +451,9 @@ public:
     TRtSpecialTextProperty* AddHeaderFooter(uint8_t range, uint8_t kind);
     TRtSpecialTextProperty* GetHeaderFooterForPage(int32_t page, uint8_t kind, bool isLastPage);
     bool HasHeaderFooterText();
+    // Saving writes nothing worth keeping: the text is empty, no header or
+    // footer text would be written and no style collection is written whole.
+    bool SavesNothing();
     void SwitchEditedText(uint8_t kind);
     bool SwitchToHeaderFooterById(int32_t id);
     void ClearHeaderFooters();

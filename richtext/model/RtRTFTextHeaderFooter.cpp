@@ -3,6 +3,7 @@
 
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/model/TextHeader.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ bool TRtRTFText::HasHeaderFooterText() {
         }
     }
     return false;
+}
+
+bool TRtRTFText::SavesNothing() {
+    if (!IsEmpty() || WritesCollectionStyles()) return false;
+    const TTextHeader& h = Header();
+    const bool noHeaderFooter = h.HasStoreOption(soNoHeaderText) && h.HasStoreOption(soNoFooterText);
+    return noHeaderFooter || !HasHeaderFooterText();
 }
 
 void TRtRTFText::PutEditedChainAway() {

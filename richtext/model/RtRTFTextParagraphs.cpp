@@ -2,6 +2,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include "richtext/model/ParObject.h"
+#include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/TextHeader.h"
 
@@ -502,4 +503,20 @@ void TRtRTFText::RemoveLine(TParagraph* par, TLine* line) {
     line->SetLength(0);
     MovePositionsOnLine(line, par, line, 0);
     par->MarkChanged();
+}
+
+// ================= the editor's paragraph style collection
+
+bool TRtRTFText::ApplyCollectionStyle(TParagraph& par) {
+    TRtCustomStyleCollection* styles = Editor ? Editor->RtStyleCollection() : nullptr;
+    if (!styles) return false;
+    styles->ApplyStyleTo(*this, par);
+    if (par.style > 0) CurrentAttr = par.markAttr;
+    return true;
+}
+
+bool TRtRTFText::WritesCollectionStyles() const {
+    const TTextHeader& h = Header();
+    return Editor && Editor->RtStyleCollection() && h.HasStoreOption(soAllStylesInCollection) &&
+           !h.HasStoreOption(soNoStyleTable);
 }

@@ -68,6 +68,14 @@ struct TRtWriteRange {
     bool IsWholeText() const { return !startPar && !endPar; }
 };
 
+// How bitmap pictures are written: as device-independent bitmaps, packed
+// (the info header, the colour table and the rows, no file header).
+enum TRtWriteBitmapMode : uint8_t { wbmDIBBitmap };
+
+// Which forms of an embedded object are written: as each object says
+// (its WriteRTFMode), the engine's own form, the RTF picture, or both.
+enum TRtObjectWriteRTFModeGlobal : uint8_t { wobDependingOnObject, wobStandard, wobRTF, wobStandardAndRTF };
+
 class TRtCustomTextWriter {
 public:
     TRtCustomTextWriter() = default;
@@ -91,6 +99,8 @@ public:
     bool EmptyText = false;
     bool NoNulChar = false;
     uint32_t WriterOptions = 0;
+    TRtWriteBitmapMode WriteBitmapMode = wbmDIBBitmap;
+    TRtObjectWriteRTFModeGlobal WriteObjectMode = wobDependingOnObject;
     int32_t UsedFont = 0;
     int32_t UsedSize = 0;
     int32_t UsedColor = 0;

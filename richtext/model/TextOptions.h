@@ -31,6 +31,8 @@ enum TRtEditOption : uint32_t {
     rtDontJoinParsWithDifferentStyles = 1u << 22,
     rtDontDeleteExtraSpace = 1u << 23,
     rtNoAutomaticHangingBulletsAndNumbers = 1u << 24,
+    // Text dragged into another editor moves there (copied with Ctrl); without, it is copied.
+    rtMDIDragAndDrop = 1u << 25,
 };
 
 // View options (TRtViewOption), as bit masks.

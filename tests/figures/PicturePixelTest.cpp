@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <cmath>
@@ -84,7 +83,6 @@ TEST(PicturePixels, EveryKindTurnedOnA300DpiBitmap) {
     const double angles[] = {30, 90};
     for (size_t r = 0; r < 2; ++r)
         DrawRow(kinds, kRowTop + kRowStep * double(r), angles[r], [&sheet](TBild32& f) { f.DrawTo(sheet); });
-    sheet.Bitmap().image().save(QStringLiteral("/tmp/picfig-bitmap-300dpi.png"));
     const auto pixel = [&](double x, double y) {
         return sheet.Bitmap().Pixel(int32_t(x * pixelsPerMM), int32_t(y * pixelsPerMM));
     };
@@ -99,8 +97,7 @@ TEST(PicturePixels, EveryKindTurnedThroughThePdfPrinter) {
     const std::vector<Placed> kinds = AllKinds(fixtures::WriteAllKinds(dir.path()));
     ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     gdi::Printer& printer = gdi::CurrentPrinter();
-    const QString pdf = QStringLiteral("/tmp/picfig-print.pdf");
-    QFile::remove(pdf);
+    const QString pdf = dir.filePath(QStringLiteral("picfig-print.pdf"));
     printer.SetOutputFile(pdf.toStdString());
     ASSERT_TRUE(printer.BeginDoc("Bilder"));
     {
@@ -115,7 +112,6 @@ TEST(PicturePixels, EveryKindTurnedThroughThePdfPrinter) {
     const int dpi = 150;
     const QImage page = test::RenderPdfColour(pdf, dpi);
     ASSERT_FALSE(page.isNull());
-    page.save(QStringLiteral("/tmp/picfig-pdf-150dpi.png"));
     const auto pixel = [&](double x, double y) {
         const QRgb c = page.pixel(int(x / 25.4 * dpi), int(y / 25.4 * dpi));
         return gdi::Rgb(uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)));

@@ -67,7 +67,7 @@ public:
     QString InitialDir;
     // The file the text was read from or saved to last; empty for a new text.
     const QString& FileName() const { return fileName_; }
-    int32_t IOResult() { return Text().LastIOResult; }
+    int32_t IOResult() { return Core().GetLastIOResult(); }
 
     // ================= file commands
     // A new, empty text without a file name.
@@ -212,7 +212,7 @@ private:
     TRtPrinterWrapper& printer_ = RtPrinterWrapper();  // the wrapper the engine prints through
 
     void SetFileName(const QString& name);
-    void SetIOResult(int32_t result) { Text().LastIOResult = result; }
+    void SetIOResult(int32_t result) { Core().SetLastIOResult(uint8_t(result)); }
     int32_t LoadFilterIndex();
     int32_t SaveFilterIndex();
     void TakePageSizeFromPrinter(bool wasLandscape, bool landscape);

@@ -8,6 +8,7 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
 
 #include <QtCore/QBuffer>
@@ -57,6 +58,12 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
     objects_->CanEdit = [this] { return !core_.ReadOnly(); };
     objects_->OnViewChanged = [this] { ScrollBarsChanged(); };
+    objects_->LoadTextObject = [this](std::unique_ptr<TRtObject>& object, bool& done) {
+        core_.LoadTextObject(*object, kLoadAfterRead);
+        done = object->Loaded;
+    };
+    // A double click on an object's frame opens it.
+    objects_->OnTextObjectEdit = [this](TTextObj* reference, bool) { core_.ObjectClick(reference, true); };
     frameWindow_ = new TRtFrameObjectWindow(*objects_, viewport());
     connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this,
             [this] { InputLanguageChanged(QGuiApplication::inputMethod()->locale()); });
@@ -137,7 +144,7 @@ void TRtCustomRtfEdit::ScrollBarsChanged() {
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, core_.ContentHeight() - core_.ViewHeight()));
+    v->setRange(0, core_.VertScrollMaximum());
     v->setPageStep(core_.ViewHeight());
     v->setSingleStep(16);
     v->setValue(core_.VertPosition());
@@ -175,6 +182,13 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    // A selected object stays selected while it is copied; a cut takes it away.
+    const bool copyKey = event->matches(QKeySequence::Copy);
+    if (core_.SelectedObject() && (copyKey || event->matches(QKeySequence::Cut))) {
+        copyKey ? core_.CopyToClipboard() : core_.CutToClipboard();
+        event->accept();
+        return;
+    }
     if (frameWindow_->KeyInView(event->key())) {
         event->accept();
         return;
@@ -276,9 +290,13 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (!shift && frameWindow_->PressInView(p.x(), p.y())) {
-        TakeFocus();
-        return;
+    if (!shift) {
+        if (TTextObj* object = core_.ObjectAtPoint(p.x(), p.y())) {
+            RunMouseHandler([&] { core_.ObjectClick(object, false); });
+            TakeFocus();
+            return;
+        }
+        frameWindow_->PressInView(p.x(), p.y());  // drops a selected object
     }
     const bool onBorder = core_.MouseShape() == TRtMouseShape::ColumnBorder;
     if (!shift && !onBorder && core_.DragAndDropSupport && !core_.ReadOnly() && core_.PointInSelection(p.x(), p.y())) {
@@ -339,8 +357,11 @@ void TRtCustomRtfEdit::StartDrag() {
     drag->setMimeData(data.release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     // A move to another place takes the text away here; a move inside this editor did it all.
-    if (action == Qt::MoveAction && drag->target() && drag->target() != viewport() && drag->target() != this) {
+    const bool elsewhere = drag->target() && drag->target() != viewport() && drag->target() != this;
+    if (action == Qt::MoveAction && elsewhere) {
         core_.ClearSelection();
+    } else if (action == Qt::CopyAction && elsewhere) {
+        core_.CancelSelection();  // copied into another control: only the marking goes
     }
     core_.DragLeave();
 }
@@ -381,7 +402,10 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
     // Text from other controls of the program comes as plain text.
     const bool fromOtherControl = source && !fromSelf && !qobject_cast<TRtCustomRtfEdit*>(source) &&
                                   !qobject_cast<TRtCustomRtfEdit*>(source->parentWidget());
-    const bool copy = event->modifiers() & Qt::ControlModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Between editors the text is copied unless this editor moves it (then Ctrl copies).
+    const bool fromOtherEditor = source && !fromSelf && !fromOtherControl;
+    const bool copy = ctrl || (fromOtherEditor && !core_.Text().HasEditOption(rtMDIDragAndDrop));
     if (core_.DropData(*data, p.x(), p.y(), fromSelf, copy, fromOtherControl)) {
         event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
         event->accept();

@@ -222,8 +222,23 @@ TEST(EditorPrint, PageBreaksGiveOnePdfPageEachAndTheViewStays) {
     const QString pdf = PrintIntoPdf(dir);
     ASSERT_FALSE(pdf.isEmpty());
     e.edit.Core().PrintParameter().PageSides = rtsOdd;
+    // The editor's header and footer events go to the engine, in place of one set there.
+    std::vector<int32_t> headers, footers;
+    bool stale = false;
+    e.edit.Core().PrintParameter().OnPrintHeader = [&](gdi::Canvas&, int32_t, int32_t, int32_t, int32_t, int32_t) {
+        stale = true;
+    };
+    e.edit.Core().PrintHeader = [&](gdi::Canvas&, int32_t page, int32_t, int32_t, int32_t, int32_t) {
+        headers.push_back(page);
+    };
+    e.edit.Core().PrintFooter = [&](gdi::Canvas&, int32_t page, int32_t, int32_t, int32_t, int32_t) {
+        footers.push_back(page);
+    };
     EXPECT_EQ(e.edit.Core().Print(), 2);
     EXPECT_EQ(test::PdfPageCount(pdf), 2);
+    EXPECT_EQ(headers, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(footers, headers);
+    EXPECT_FALSE(stale);
     // Typing goes on where it was.
     e.Type(QStringLiteral("!"));
     EXPECT_EQ(e.Plain().substr(e.Plain().size() - 11), "Seite drei!");

@@ -127,6 +127,25 @@ TEST(EditorView, ABoxOfLimitedHeightShowsNoVerticalBar) {
     EXPECT_GT(e.edit.verticalScrollBar()->maximum(), 0);
 }
 
+// Typing follows the cursor a line past the text's end; the bar keeps
+// showing where the view is, there and back at the start.
+TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
+    TShownEditor e;
+    for (int i = 0; i < 40; ++i) {
+        e.Type("Zeile");
+        e.Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    }
+    QScrollBar* bar = e.edit.verticalScrollBar();
+    ASSERT_GT(e.edit.Core().VertPosition(), 0);
+    EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(e.edit.Core().VertPosition(), 0);
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
+}
+
 TEST(EditorView, MaxLengthStopsTypingAndNegativeMeansNoLimit) {
     TShownEditor e;
     e.edit.Core().SetMaxLength(8);  // the paragraph end counts two

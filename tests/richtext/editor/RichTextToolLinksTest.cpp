@@ -360,7 +360,7 @@ TEST(RichTextToolLinks, ExternalScrollBarsFollowAndScrollTheText) {
     w.a->SetExternVerScrollBar(vertical.get());
     w.a->SetExternHorScrollBar(&horizontal);
     EXPECT_FALSE(vertical->isHidden());
-    EXPECT_EQ(vertical->maximum(), core.ContentHeight() - core.ViewHeight());
+    EXPECT_EQ(vertical->maximum(), core.VertScrollMaximum());
     EXPECT_EQ(vertical->pageStep(), core.ViewHeight());
     ASSERT_GT(core.ContentWidth(), core.ViewWidth());  // the page is wider than the window
     EXPECT_FALSE(horizontal.isHidden());

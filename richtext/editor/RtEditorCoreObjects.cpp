@@ -1,0 +1,80 @@
+// The objects embedded in the editor's text: each one the text creates or
+// reads is taken once, its linked data requested or loaded from a file.
+#include "richtext/editor/RtEditorCore.h"
+
+#include "foundation/Exceptions.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObject.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool IsFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+void TRtEditorCore::LoadTextObject(TRtObject& object, int32_t mode) {
+    // The object asks through the event as it is now; the object never reaches back to the editor.
+    object.OnLoadStream = [event = OnTextObjectLoadStreamEvent](TRtObject& o, const std::string& name, int32_t state,
+                                                                bool& done) {
+        if (event) event(o, name, done, state);
+    };
+    if (!object.StreamName.empty() && !object.Loaded) {
+        if (OnTextObjectLoadStreamEvent) {
+            if (!object.LoadGuard) {
+                object.LoadGuard = true;
+                bool loaded = object.Loaded;
+                try {
+                    OnTextObjectLoadStreamEvent(object, object.StreamName, loaded, 1);
+                } catch (...) {
+                    object.LoadGuard = false;
+                    throw;
+                }
+                object.LoadGuard = false;
+                object.Loaded = loaded;
+            }
+        } else {
+            object.Loaded = true;
+            LoadLinkedFile(object);
+        }
+    }
+    if (OnTextObjectCheckProperties) OnTextObjectCheckProperties(object, mode);
+}
+
+// The first file found: the stream name as given, then in the folder of
+// HTMLFilePath, then in the folder of the file the text was loaded from last. An object without a width or height takes the picture's own.
+void TRtEditorCore::LoadLinkedFile(TRtObject& object) {
+    namespace fs = std::filesystem;
+    const fs::path name = fs::path(object.StreamName);
+    fs::path found = IsFile(name) ? name : fs::path();
+    for (const std::string& folder : {text_->HTMLFilePath, text_->LoadedFolder}) {
+        if (!found.empty() || folder.empty() || !name.is_relative()) break;
+        if (IsFile(fs::path(folder) / name)) found = fs::path(folder) / name;
+    }
+    if (found.empty()) return;
+    const bool noWidth = object.WidthTW() <= 0;
+    const bool noHeight = object.HeightTW() <= 0;
+    try {
+        object.LoadFromFile(found.string());
+    } catch (const Exception&) {
+        return;  // the object stays without data
+    }
+    if (noWidth) object.SetWidthTW(object.GetContentWidth());
+    if (noHeight) object.SetHeightTW(object.GetContentHeight());
+    if (TTextObj* reference = text_->ObjRefs().GetObjectRef(&object)) {
+        text_->SetObjectSize(reference, object.WidthTW(), object.HeightTW());
+    }
+}
+
+// Objects that came into the text since the last layout are taken now.
+void TRtEditorCore::LoadNewTextObjects() {
+    for (TRtListItem* item = text_->ObjRefs().First(); item; item = item->next) {
+        auto* object = dynamic_cast<TRtObject*>(static_cast<TRtObjReferenceItem*>(item)->obj.object);
+        if (object && !object->OnLoadStream) LoadTextObject(*object, kLoadAfterRead);
+    }
+}
