@@ -19,6 +19,7 @@
 #include "figures/RTFTabelleDataManipulator.h"
 #include "foundation/Debug.h"
 #include "foundation/Exceptions.h"
+#include "foundation/GeneralHelpers.h"
 #include "foundation/ExportCanvas.h"
 #include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
@@ -272,6 +273,7 @@ void TChild::BeforeLocalize() {
 
 void TChild::AfterLocalize() {
     TLocalizerWidget::AfterLocalize();
+    RetextProvisionalName();
     ShowTitle();
     etikett_->UpdateZoomRegions();
     if (!zoomBar_.empty()) ArrangeDesignBar();
@@ -287,6 +289,17 @@ void TChild::ResizeDesignButtons() {
         x += width;
     }
     panel3_->setFixedWidth(x);
+}
+
+void TChild::RetextProvisionalName() {
+    if (named_ || fileName_.isEmpty()) return;
+    const QFileInfo file(fileName_);
+    const QString base = file.completeBaseName();
+    qsizetype numberStart = base.size();
+    while (numberStart > 0 && base[numberStart - 1].isDigit()) --numberStart;
+    if (numberStart == base.size()) return;  // no number: a name of the user's
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    fileName_ = JoinPath(file.path(), LocalizedText("IDS_DATEINAME") + base.mid(numberStart) + suffix);
 }
 
 void TChild::ShowTitle() {

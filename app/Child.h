@@ -427,6 +427,9 @@ private:
     void ZoomBarButtonClick(int tag);
     void ResizeDesignButtons();
     void ShowTitle();
+    // A document never saved is named "<file>n.qem" in the language it was
+    // made in; after a language switch it takes the new language's word.
+    void RetextProvisionalName();
     // Writes the whole document to the path; raises when it cannot.
     void WriteDocumentFile(const QString& path);
     // Writes the document; once it is written, the path becomes the

@@ -446,8 +446,9 @@ void TMaster::AfterLocalize() {
     const int language = Localizer().LanguageIndex();
     const char* suffix = StyleGlyphSuffix(language);
     auto glyph = [&](const char* name, const char* base, const QImage& letter) {
-        Button(name)->setIcon(suffix ? QIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(suffix)))
-                                     : QIcon(QPixmap::fromImage(letter)));
+        Button(name)->setIcon(WithFaintDisabledForm(
+            suffix ? QIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(suffix)))
+                   : QIcon(QPixmap::fromImage(letter))));
     };
     glyph("cmdFett", "fett", Localizer().GetBoldGlyph());
     glyph("cmdKursiv", "kursiv", Localizer().GetItalicGlyph());

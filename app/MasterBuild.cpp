@@ -58,7 +58,9 @@ struct MenuItemDef {
     unsigned flags;
 };
 
-QIcon Icon(const char* file) { return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file)); }
+QIcon Icon(const char* file) {
+    return WithFaintDisabledForm(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file)));
+}
 
 QAction* AddItem(QMenu* menu, const MenuItemDef& def) {
     QAction* action = def.flags & kSeparator ? menu->addSeparator() : menu->addAction(QString::fromUtf8(def.text));

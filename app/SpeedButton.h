@@ -9,7 +9,12 @@
 // tip, the long text goes to the status bar while the mouse is over the
 // button. Tag carries the button's number (the drawing mode of the tools).
 
+#include <QtGui/QIcon>
 #include <QtWidgets/QToolButton>
+
+// The icon with a faint grey form for the disabled state, the same for
+// light and dark icons.
+QIcon WithFaintDisabledForm(const QIcon& icon);
 
 class TSpeedButton : public QToolButton {
     Q_OBJECT

@@ -26,6 +26,9 @@ TDlgRTFRotText::TDlgRTFRotText(QWidget* parent) : TRTFEditDialog(parent) {
     udKerning->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     udKerning->setFixedWidth(18);
     udKerning->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+    // The value panel is one line high, as the arrows beside it, however
+    // tall the group grows beside the placement buttons.
+    panKerning->setFixedHeight(udKerning->sizeHint().height());
     auto* kerning = new QHBoxLayout(gbKerning);
     kerning->addWidget(panKerning);
     kerning->addWidget(udKerning);

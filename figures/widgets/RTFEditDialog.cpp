@@ -48,6 +48,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     rtf->Core().SetTextLoadFormat("RTF");
     rtf->Core().SetTextSaveFormat("RTF");
     rtf->setMinimumSize(420, 220);
+    // Lines wrap at the box, so the text never needs a sideways scroll bar.
+    rtf->Core().SetWordWrap(true);
 
     cbFont = Named(new TQDXTBFontComboBox(this), "cbFont");
     cbFont->SetPreviewText(QStringLiteral("Franz jagt im komplett verwahrlosten Taxi quer durch Bayern"));

@@ -36,6 +36,7 @@
 namespace {
 
 constexpr char kPlacementSection[] = "RTFTabelle";
+constexpr QSize kDefaultTableDialogSize(800, 560);
 constexpr int kDefaultGridColWidth = 100;
 constexpr int kDefaultGridRowHeight = 45;
 constexpr int kLowestRow = 20;
@@ -307,15 +308,27 @@ void TRTFTableDlg::ConnectGrid() {
 
 // ---- placement
 
+QRect DefaultTablePlacement(const QRect& owner) {
+    const QSize size(std::min(kDefaultTableDialogSize.width(), owner.width()),
+                     std::min(kDefaultTableDialogSize.height(), owner.height()));
+    QRect placement(QPoint(0, 0), size);
+    placement.moveCenter(owner.center());
+    return placement;
+}
+
 void TRTFTableDlg::RestorePlacement() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect area = screen ? screen->availableGeometry() : desktop;
+    // Without a stored placement the window opens in its own size over its
+    // owner (the owner may fill the screen; this window need not).
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect fallback = DefaultTablePlacement(owner ? owner->frameGeometry() : area);
     const TZRRegIniFile& settings = Settings();
-    const QRect placement(settings.ReadInteger(kPlacementSection, "Left", desktop.width() / 20),
-                          settings.ReadInteger(kPlacementSection, "Top", desktop.height() / 20),
-                          settings.ReadInteger(kPlacementSection, "Width", desktop.width() * 9 / 10),
-                          settings.ReadInteger(kPlacementSection, "Height", desktop.height() * 9 / 10));
+    const QRect placement(settings.ReadInteger(kPlacementSection, "Left", fallback.left()),
+                          settings.ReadInteger(kPlacementSection, "Top", fallback.top()),
+                          settings.ReadInteger(kPlacementSection, "Width", fallback.width()),
+                          settings.ReadInteger(kPlacementSection, "Height", fallback.height()));
     const QRect fitted = FitPlacementIntoArea(placement, area);
     move(fitted.topLeft());
     resize(fitted.size());

@@ -33,6 +33,9 @@ class TZRColorPopupButton;
 
 // The window's frame moved and shrunk into the work area.
 QRect FitPlacementIntoArea(QRect placement, const QRect& area);
+// The window's first placement: its own size (no larger than the owner),
+// centred over the owner's frame.
+QRect DefaultTablePlacement(const QRect& owner);
 
 class TRTFTableDlg : public TLocalizerDialog {
     Q_OBJECT

@@ -796,6 +796,14 @@ bool TRtEditorCore::ChangeAsOneStep(F&& change) {
 // ================= finding and replacing
 
 bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
+    return FindText(AnsiToWide(pattern), backward);
+}
+
+int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor) {
+    return ReplaceAllText(AnsiToWide(pattern), AnsiToWide(replacement), fromCursor);
+}
+
+bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
     TRtEditText& t = *text_;
     int32_t start = 0, length = 0;
     const bool selected = t.GetSelPosLen(start, length) && length > 0;
@@ -810,7 +818,8 @@ bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
     return found;
 }
 
-int32_t TRtEditorCore::ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor) {
+int32_t TRtEditorCore::ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement,
+                                      bool fromCursor) {
     TRtEditText& t = *text_;
     if (t.ReadOnly || !CanEdit()) return 0;
     const int32_t from = fromCursor ? t.GetCursorIndex() : 0;
@@ -890,14 +899,14 @@ bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, con
 
 // ================= drag and drop
 
-bool TRtEditorCore::DragOver(int32_t x, int32_t y) {
+bool TRtEditorCore::DragOver(int32_t x, int32_t y, bool fromSelf) {
     TRtEditText& t = *text_;
     if (!DragAndDropSupport || t.ReadOnly || !CanEdit()) return false;
     const TRtPosition saved = t.Cursor;
     const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
     const TRtPosition at = t.Cursor;
     t.Cursor = saved;
-    if (!found || t.ValidatePosition(at.par, at.line, at.offset)) {
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || (fromSelf && CellBlockRefusedAt(at))) {
         DragLeave();
         return false;
     }
@@ -920,6 +929,7 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     TRtUndoStep step(t);
+    if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
         // A drop inside the selection lands where it was.
@@ -938,6 +948,32 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     QMimeData plain;
     plain.setText(data.text());
     return PasteFromMime(plain);
+}
+
+bool TRtEditorCore::CellBlockRefusedAt(const TRtPosition& at) const {
+    // The block's rows would run into the row of the cell they land in.
+    return text_->CellsMarked && (!at.par || at.par->IsCell());
+}
+
+bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
+    TRtEditText& t = *text_;
+    const TRtPosition saved = t.Cursor;
+    const bool found = t.SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
+    const TRtPosition at = t.Cursor;
+    t.Cursor = saved;
+    if (!found || t.ValidatePosition(at.par, at.line, at.offset) || CellBlockRefusedAt(at)) return false;
+    // The drop paragraph is outside the block and stays while the block's
+    // cells are emptied, so the place is kept as paragraph and offset.
+    int32_t offset = TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset);
+    TRtUndoStep step(t);
+    const std::unique_ptr<QMimeData> rows = CopyToMime();
+    if (!rows) return false;
+    if (!copy) t.DeleteSelection();
+    CancelSelection();
+    TLine* line = TRtRTFText::LocateInParagraph(at.par, offset);
+    t.Cursor = {at.par, line, offset};
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    return PasteFromMime(*rows);
 }
 
 bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
@@ -1106,9 +1142,17 @@ void TRtEditorCore::SetInsertAttr(const TAttr& attr) {
 }
 
 void TRtEditorCore::ReplaceSelection(const std::string& text) {
+    ReplaceSelectionBy(text.empty(), [&] { text_->InputString(text.substr(0, 255)); });
+}
+
+void TRtEditorCore::ReplaceSelection(std::u16string_view text) {
+    ReplaceSelectionBy(text.empty(), [&] { InputWide(text.substr(0, 255)); });
+}
+
+void TRtEditorCore::ReplaceSelectionBy(bool empty, const std::function<void()>& put) {
     TRtEditText& t = *text_;
     if (!CanEdit()) return;
-    if (text.empty()) {
+    if (empty) {
         ClearSelection();
         return;
     }
@@ -1129,8 +1173,8 @@ void TRtEditorCore::ReplaceSelection(const std::string& text) {
         deleted = t.DeleteSelection();
         if (deleted) {
             t.CurrentAttr = look;
-            t.InputString(text.substr(0, 255));
-            t.SetSelection(start, int32_t(std::min<size_t>(text.size(), 255)));
+            put();
+            t.SetSelection(start, t.GetCursorIndex() - start);
         }
     }
     ScrollAndRepaint();

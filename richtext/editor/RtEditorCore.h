@@ -318,8 +318,9 @@ public:
     std::function<void(TRtObject& object, int32_t mode)> OnTextObjectCheckProperties;
 
     // ================= drag and drop, window pixels
-    // Marks where a drop would land; false when the text takes no drop there.
-    bool DragOver(int32_t x, int32_t y);
+    // Marks where a drop would land; false when the text takes no drop there
+    // (the editor's own block of table cells lands only outside tables).
+    bool DragOver(int32_t x, int32_t y, bool fromSelf = false);
     void DragLeave();
     // Drops data at a point: the editor's own selection moves there (or is
     // copied); data from elsewhere is pasted (as plain text only when asked).
@@ -371,6 +372,8 @@ public:
     // Replaces the selection by the string (at most 255 characters) in the
     // look of its first character and selects the new text; with undo.
     void ReplaceSelection(const std::string& text);
+    // The same with characters of any kind, each in a font whose charset holds it.
+    void ReplaceSelection(std::u16string_view text);
     // Adds or removes style bits on the selection (or the insertion attribute).
     void SetStyleBits(uint32_t bits, bool on);
     // After the cursor moved: new text takes the look of the character before
@@ -388,6 +391,9 @@ public:
     // Replaces every hit from the cursor on (or from the text's start) as
     // one undo step; the number of replacements.
     int32_t ReplaceAllText(const std::string& pattern, const std::string& replacement, bool fromCursor);
+    // The same with patterns of any characters (the ones above are Windows-1252 text).
+    bool FindText(std::u16string_view pattern, bool backward);
+    int32_t ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement, bool fromCursor);
 
     // ================= stepping through words (RtEditorCoreWords.cpp)
     // The finder callers step through the text with, bound to the text and
@@ -657,6 +663,11 @@ private:
     // Puts plain characters in at the cursor, each in a font whose charset
     // holds it (see TypeText); tab and CR are kept, other control codes dropped.
     void InputWide(std::u16string_view text);
+    // ReplaceSelection with `put` putting the new text in at the cursor.
+    void ReplaceSelectionBy(bool empty, const std::function<void()>& put);
+    // Dropping the editor's own block of marked table cells (as rows, outside tables).
+    bool CellBlockRefusedAt(const TRtPosition& at) const;
+    bool DropCellBlock(int32_t x, int32_t y, bool copy);
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
     // The selection as plain text for other programs, each character read

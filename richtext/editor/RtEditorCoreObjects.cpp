@@ -47,7 +47,7 @@ void TRtEditorCore::LoadTextObject(TRtObject& object, int32_t mode) {
 }
 
 // The first file found: the stream name as given, then in the folder of
-// HTMLFilePath, then in the folder of the file the text was loaded from last. An object without a width or height takes the picture's own.
+// HTMLFilePath, then in the folder of the file the text was loaded from last.
 void TRtEditorCore::LoadLinkedFile(TRtObject& object) {
     namespace fs = std::filesystem;
     const fs::path name = fs::path(object.StreamName);
@@ -57,15 +57,12 @@ void TRtEditorCore::LoadLinkedFile(TRtObject& object) {
         if (IsFile(fs::path(folder) / name)) found = fs::path(folder) / name;
     }
     if (found.empty()) return;
-    const bool noWidth = object.WidthTW() <= 0;
-    const bool noHeight = object.HeightTW() <= 0;
+    // An object whose size the text did not set takes the picture's own.
     try {
         object.LoadFromFile(found.string());
     } catch (const Exception&) {
         return;  // the object stays without data
     }
-    if (noWidth) object.SetWidthTW(object.GetContentWidth());
-    if (noHeight) object.SetHeightTW(object.GetContentHeight());
     if (TTextObj* reference = text_->ObjRefs().GetObjectRef(&object)) {
         text_->SetObjectSize(reference, object.WidthTW(), object.HeightTW());
     }

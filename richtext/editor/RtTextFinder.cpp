@@ -1,29 +1,30 @@
 #include "richtext/editor/RtTextFinder.h"
 
+#include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
+#include "platform/gdi/GdiTypes.h"
 #include "richtext/editor/RtEscapeFilter.h"
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/ScribenUndoObject.h"
 
+#include <QtCore/QChar>
 #include <QtCore/QCoreApplication>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-char RtLowerChar(char ch) {
-    const uint8_t c = uint8_t(ch);
-    if (c >= 'A' && c <= 'Z') return char(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char(c + 32);
-    switch (c) {
-    case 0x8A: return char(0x9A);  // S caron
-    case 0x8C: return char(0x9C);  // OE
-    case 0x8E: return char(0x9E);  // Z caron
-    case 0x9F: return char(0xFF);  // Y diaeresis
-    default: return ch;
-    }
+namespace {
+
+// Case folding, with plain ASCII (most of any text) kept off the Unicode tables.
+char32_t FinderFoldCase(char32_t c) {
+    if (c < 128) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
 }
+
+}  // namespace
 
 // The characters of one paragraph, read in place through its pieces.
 struct TRtTextFinder::TParView {
@@ -63,6 +64,31 @@ struct TRtTextFinder::TParView {
         const Piece& p = PieceOf(i);
         return text.GetAttr(p.line, i - p.start);
     }
+    // The charset the byte at i is read in. Symbol fonts are compared by
+    // their bytes, as Windows-1252 text.
+    uint8_t CharsetAt(int32_t i) const {
+        const int32_t charset = text.Header().Fonts[AttrAt(i).font].charset;
+        return charset < 0 || charset == gdi::SYMBOL_CHARSET ? 0 : uint8_t(charset);
+    }
+    // The character at i as Unicode; `bytes` gets how many bytes it takes
+    // (two for a character of a double-byte charset).
+    char32_t CodeAt(int32_t i, int32_t& bytes) const {
+        bytes = 1;
+        const uint8_t b = uint8_t(At(i));
+        if (b < 0x80) return b;
+        const uint8_t charset = CharsetAt(i);
+        if (IsCharsetLeadByte(b, charset) && i + 1 < length) {
+            bytes = 2;
+            const char pair[2] = {char(b), At(i + 1)};
+            const std::u16string wide = CharsetToWide(std::string_view(pair, 2), charset);
+            return wide.empty() ? U'\uFFFD' : char32_t(wide[0]);
+        }
+        return CharsetByteToUnicode(b, charset);
+    }
+    char32_t CodeAt(int32_t i) const {
+        int32_t bytes = 1;
+        return CodeAt(i, bytes);
+    }
     bool Skipped(int32_t i) const {
         if (skipMask == 0) return false;
         const Piece& p = PieceOf(i);
@@ -72,8 +98,8 @@ struct TRtTextFinder::TParView {
 
 // A pattern split at its first wildcard.
 struct TRtTextFinder::TSplit {
-    std::string head;
-    std::string tail;
+    std::u16string head;
+    std::u16string tail;
     bool wildcard = false;
 };
 
@@ -144,8 +170,7 @@ std::string TRtTextFinder::FoundText() const {
 
 // ================= matching
 
-bool TRtTextFinder::IsDelimiter(char ch) const {
-    const uint8_t c = uint8_t(ch);
+bool TRtTextFinder::IsDelimiter(char32_t c) const {
     if (BlankDelimited) return c < 33;
     return c < 'A' && !(c >= '0' && c <= '9');
 }
@@ -164,17 +189,18 @@ bool TRtTextFinder::AttrMatches(const TAttr& compare, const TAttr& attr) const {
            withId(rtfsInsertPoint, afsIsInsertpoint) && withId(rtfsFootnote, afsIsFootnote);
 }
 
-bool TRtTextFinder::CharMatches(char textChar, char patternChar, const TAttr* compare, const TAttr* charAttr) const {
+bool TRtTextFinder::CharMatches(char32_t textChar, char32_t patternChar, const TAttr* compare,
+                                const TAttr* charAttr) const {
     if (AttrSwitches != 0 && compare && charAttr && !AttrMatches(*compare, *charAttr)) return false;
-    if (Wildcard != 0 && patternChar == Wildcard) return true;
+    if (Wildcard != 0 && patternChar == char32_t(uint8_t(Wildcard))) return true;
     if (MatchCase) return textChar == patternChar;
-    return RtLowerChar(textChar) == RtLowerChar(patternChar);
+    return FinderFoldCase(textChar) == FinderFoldCase(patternChar);
 }
 
-TRtTextFinder::TSplit TRtTextFinder::SplitPattern(const std::string& pattern) const {
+TRtTextFinder::TSplit TRtTextFinder::SplitPattern(std::u16string_view pattern) const {
     TSplit split;
-    const size_t at = Wildcard != 0 ? pattern.find(Wildcard) : std::string::npos;
-    if (at != std::string::npos && at <= kRtMaxPatternLength) {
+    const size_t at = Wildcard != 0 ? pattern.find(char16_t(uint8_t(Wildcard))) : std::u16string_view::npos;
+    if (at != std::u16string_view::npos && at <= kRtMaxPatternLength) {
         split.wildcard = true;
         split.head = pattern.substr(0, at);
         split.tail = pattern.substr(at + 1, kRtMaxPatternLength);
@@ -184,19 +210,21 @@ TRtTextFinder::TSplit TRtTextFinder::SplitPattern(const std::string& pattern) co
     return split;
 }
 
-int32_t TRtTextFinder::MatchPart(const TParView& view, const std::string& part, int32_t at) const {
+int32_t TRtTextFinder::MatchPart(const TParView& view, std::u16string_view part, int32_t at) const {
     int32_t i = at;
-    for (const char p : part) {
+    for (const char16_t p : part) {
         while (i < view.length && view.Skipped(i)) ++i;
         if (i >= view.length) return -1;
         const TAttr attr = AttrSwitches ? view.AttrAt(i) : TAttr();
-        if (!CharMatches(view.At(i), p, &CompareAttr, AttrSwitches ? &attr : nullptr)) return -1;
-        ++i;
+        int32_t bytes = 1;
+        const char32_t c = view.CodeAt(i, bytes);
+        if (!CharMatches(c, p, &CompareAttr, AttrSwitches ? &attr : nullptr)) return -1;
+        i += bytes;
     }
     return i;
 }
 
-int32_t TRtTextFinder::FindPart(const TParView& view, const std::string& part, int32_t from) const {
+int32_t TRtTextFinder::FindPart(const TParView& view, std::u16string_view part, int32_t from) const {
     for (int32_t p = from; p < view.length; ++p) {
         const int32_t end = MatchPart(view, part, p);
         if (end >= 0) return end;
@@ -205,23 +233,25 @@ int32_t TRtTextFinder::FindPart(const TParView& view, const std::string& part, i
 }
 
 bool TRtTextFinder::WordStartsAt(const TParView& view, int32_t at) const {
-    return at == 0 || IsDelimiter(view.At(at - 1));
+    return at == 0 || IsDelimiter(view.CodeAt(at - 1));
 }
 
 int32_t TRtTextFinder::ExtendWord(const TParView& view, int32_t at, bool headEmpty, int32_t& start) const {
     int32_t i = at;
     if (WordStop == ' ' || WildcardStopsAtDelimiters) {
         if (headEmpty) {
-            while (i < view.length && (view.Skipped(i) || IsDelimiter(view.At(i)))) ++i;
+            while (i < view.length && (view.Skipped(i) || IsDelimiter(view.CodeAt(i)))) ++i;
             start = i;
         }
-        for (; i < view.length; ++i) {
+        int32_t bytes = 1;
+        for (; i < view.length; i += bytes) {
+            bytes = 1;
             if (view.Skipped(i)) continue;
-            const char c = view.At(i);
-            if (WordStop != 0 && c == WordStop) break;
+            const char32_t c = view.CodeAt(i, bytes);
+            if (WordStop != 0 && c == char32_t(uint8_t(WordStop))) break;
             if (HiddenAndObjectsEndWords && view.AttrAt(i).Has(afsHidden | afsIsObject)) break;
             if (IsDelimiter(c)) {
-                const bool apostropheInWord = c == '\'' && i + 1 < view.length && !IsDelimiter(view.At(i + 1));
+                const bool apostropheInWord = c == '\'' && i + 1 < view.length && !IsDelimiter(view.CodeAt(i + 1));
                 if (!apostropheInWord) break;
             }
         }
@@ -229,7 +259,7 @@ int32_t TRtTextFinder::ExtendWord(const TParView& view, int32_t at, bool headEmp
         for (; i < view.length; ++i) {
             if (view.Skipped(i)) continue;
             const TAttr attr = view.AttrAt(i);
-            if (!CharMatches(view.At(i), Wildcard, &CompareAttr, &attr)) break;
+            if (!CharMatches(view.CodeAt(i), char32_t(uint8_t(Wildcard)), &CompareAttr, &attr)) break;
         }
     }
     return i;
@@ -241,7 +271,7 @@ int32_t TRtTextFinder::MatchAt(const TParView& view, const TSplit& split, int32_
     const int32_t headEnd = split.head.empty() ? at : MatchPart(view, split.head, at);
     if (headEnd < 0) return -1;
     if (!split.wildcard) {
-        const bool wordEnds = headEnd >= view.length || IsDelimiter(view.At(headEnd));
+        const bool wordEnds = headEnd >= view.length || IsDelimiter(view.CodeAt(headEnd));
         return WholeWord && !wordEnds ? -1 : headEnd;
     }
     if (!split.tail.empty()) return FindPart(view, split.tail, headEnd);
@@ -256,7 +286,7 @@ void TRtTextFinder::TakeMatch(const TParView& view, int32_t start, int32_t end) 
     foundAttr_ = view.AttrAt(start);
 }
 
-bool TRtTextFinder::FindForward(const std::string& pattern) {
+bool TRtTextFinder::FindForward(std::u16string_view pattern) {
     pattern_ = pattern.substr(0, kRtMaxPatternLength + 1);
     backward_ = false;
     found_ = false;
@@ -284,7 +314,7 @@ bool TRtTextFinder::FindForward(const std::string& pattern) {
     return false;
 }
 
-bool TRtTextFinder::FindBackward(const std::string& pattern) {
+bool TRtTextFinder::FindBackward(std::u16string_view pattern) {
     pattern_ = pattern.substr(0, kRtMaxPatternLength + 1);
     backward_ = true;
     found_ = false;
@@ -328,12 +358,12 @@ bool TRtTextFinder::MoveBehindMatch() {
     return par_ != nullptr;
 }
 
-bool TRtTextFinder::Next(const std::string& pattern) {
+bool TRtTextFinder::Next(std::u16string_view pattern) {
     if (!MoveBehindMatch()) return false;
     return FindForward(pattern);
 }
 
-bool TRtTextFinder::Prior(const std::string& pattern) {
+bool TRtTextFinder::Prior(std::u16string_view pattern) {
     // The search ends at the start of the last match, so the match just
     // before it is found too.
     if (KeepPosition) {
@@ -345,16 +375,44 @@ bool TRtTextFinder::Prior(const std::string& pattern) {
     return FindBackward(pattern);
 }
 
-void TRtTextFinder::Replace(const std::string& text) {
+void TRtTextFinder::Replace(std::u16string_view text) {
     replaceText_ = text;
     if (!found_ || !text_ || !par_) return;
     text_->SaveUndo(par_, uakParagraph, kUndoKindInput);
     text_->ClearParText(par_, offset_, offset_ + foundLength_);
-    if (!text.empty()) text_->InsertLineText(par_, offset_, &foundAttr_, text);
-    foundLength_ = int32_t(text.size());
+    // Runs of characters that go into one font (the match's or a variant).
+    TAttr attr = foundAttr_;
+    int32_t at = offset_;
+    std::string run;
+    const auto putRun = [&] {
+        if (run.empty()) return;
+        text_->InsertLineText(par_, at, &attr, run);
+        at += int32_t(run.size());
+        run.clear();
+    };
+    for (const char16_t ch : text) {
+        int32_t font = foundAttr_.font;
+        uint8_t byte = 0;
+        if (!text_->Header().PlaceCharacter(foundAttr_.font, ch, font, byte)) continue;
+        if (font != attr.font) putRun();
+        attr.font = uint8_t(font);
+        run += char(byte);
+    }
+    putRun();
+    foundLength_ = at - offset_;
 }
 
+void TRtTextFinder::Replace(const std::string& text) { Replace(AnsiToWide(text)); }
+bool TRtTextFinder::FindForward(const std::string& pattern) { return FindForward(AnsiToWide(pattern)); }
+bool TRtTextFinder::FindBackward(const std::string& pattern) { return FindBackward(AnsiToWide(pattern)); }
+bool TRtTextFinder::Next(const std::string& pattern) { return Next(AnsiToWide(pattern)); }
+bool TRtTextFinder::Prior(const std::string& pattern) { return Prior(AnsiToWide(pattern)); }
+
 int32_t TRtTextFinder::ReplaceAll(const std::string& pattern, const std::string& replacement) {
+    return ReplaceAll(AnsiToWide(pattern), AnsiToWide(replacement));
+}
+
+int32_t TRtTextFinder::ReplaceAll(std::u16string_view pattern, std::u16string_view replacement) {
     replaceCount_ = 0;
     std::function<bool()> abort = AbortRequested;
     std::unique_ptr<TRtEscapeFilter> escape;

@@ -5,12 +5,18 @@
 // character), attribute conditions and a skip mask, and replaces what it
 // found. Positions are absolute character indexes over the whole text in
 // which every paragraph end counts as one character.
+//
+// The text keeps its characters as bytes of each font's charset; the finder
+// compares them as the characters they stand for, so a pattern finds a letter
+// whatever code page its font variant uses. Patterns given as std::string are
+// Windows-1252 text; the wide forms take any character.
 
 #include "richtext/model/Attr.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class TRtRTFText;
 struct TParagraph;
@@ -33,9 +39,6 @@ constexpr uint16_t rtfsFootnote = 0x1000;
 
 // Patterns, heads and tails are cut to this many characters.
 constexpr size_t kRtMaxPatternLength = 255;
-
-// Single-character lower-casing of the Windows-1252 code page.
-char RtLowerChar(char ch);
 
 class TRtTextFinder {
 public:
@@ -68,20 +71,31 @@ public:
     // Moves to an absolute index (0: Reset); returns the start of the
     // paragraph that holds it. Beyond the text no paragraph is current.
     virtual int32_t SetPosition(int32_t index);
-    virtual bool FindForward(const std::string& pattern);
-    virtual bool FindBackward(const std::string& pattern);
-    virtual bool CharMatches(char textChar, char patternChar, const TAttr* compare, const TAttr* charAttr) const;
-    virtual bool IsDelimiter(char ch) const;
+    virtual bool FindForward(std::u16string_view pattern);
+    virtual bool FindBackward(std::u16string_view pattern);
+    // Compares a character of the text with one of the pattern (both Unicode).
+    virtual bool CharMatches(char32_t textChar, char32_t patternChar, const TAttr* compare, const TAttr* charAttr) const;
+    virtual bool IsDelimiter(char32_t ch) const;
     // Searches forward from the end of the last match.
-    virtual bool Next(const std::string& pattern);
+    virtual bool Next(std::u16string_view pattern);
     // Replaces every match from the end of the last match on; the count.
-    virtual int32_t ReplaceAll(const std::string& pattern, const std::string& replacement);
+    virtual int32_t ReplaceAll(std::u16string_view pattern, std::u16string_view replacement);
     // Searches backward for a match that ends before the last match.
-    virtual bool Prior(const std::string& pattern);
+    virtual bool Prior(std::u16string_view pattern);
     virtual void Clear();
 
+    // The same with Windows-1252 patterns.
+    bool FindForward(const std::string& pattern);
+    bool FindBackward(const std::string& pattern);
+    bool Next(const std::string& pattern);
+    int32_t ReplaceAll(const std::string& pattern, const std::string& replacement);
+    bool Prior(const std::string& pattern);
+
     void Reset();
-    // Replaces the last match by the text, in the attribute of its first character.
+    // Replaces the last match by the text, in the attribute of its first
+    // character; a character its font's charset lacks goes into a variant of
+    // the font that holds it (dropped when none does).
+    void Replace(std::u16string_view text);
     void Replace(const std::string& text);
 
     bool Found() const { return found_; }
@@ -90,8 +104,8 @@ public:
     std::string FoundText() const;
     const TAttr& FoundAttr() const { return foundAttr_; }
     int32_t ReplaceCount() const { return replaceCount_; }
-    const std::string& Pattern() const { return pattern_; }
-    const std::string& ReplaceText() const { return replaceText_; }
+    const std::u16string& Pattern() const { return pattern_; }
+    const std::u16string& ReplaceText() const { return replaceText_; }
     bool Backward() const { return backward_; }
     TParagraph* CurrentParagraph() const { return par_; }
     int32_t CurrentOffset() const { return offset_; }
@@ -108,16 +122,16 @@ private:
     int32_t foundPos_ = 0;
     int32_t foundLength_ = 0;
     TAttr foundAttr_;
-    std::string replaceText_;
-    std::string pattern_;
+    std::u16string replaceText_;
+    std::u16string pattern_;
     bool backward_ = false;
     int32_t replaceCount_ = 0;
 
-    TSplit SplitPattern(const std::string& pattern) const;
+    TSplit SplitPattern(std::u16string_view pattern) const;
     // Where a match of the whole pattern starting at `at` ends (-1: none).
     int32_t MatchAt(const TParView& view, const TSplit& split, int32_t at, int32_t& start) const;
-    int32_t MatchPart(const TParView& view, const std::string& part, int32_t at) const;
-    int32_t FindPart(const TParView& view, const std::string& part, int32_t from) const;
+    int32_t MatchPart(const TParView& view, std::u16string_view part, int32_t at) const;
+    int32_t FindPart(const TParView& view, std::u16string_view part, int32_t from) const;
     int32_t ExtendWord(const TParView& view, int32_t at, bool headEmpty, int32_t& start) const;
     bool WordStartsAt(const TParView& view, int32_t at) const;
     bool AttrMatches(const TAttr& compare, const TAttr& attr) const;

@@ -78,9 +78,15 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
     if (auto* image = dynamic_cast<TRtOImageObject*>(object.get())) image->FileExt = extension;
     object->StreamName = fileName;
     object->Loaded = false;
-    // Without a size in the text the picture takes an inch square until it is loaded.
-    object->WidthTwips = width > 0 ? width : kLinkedPictureTwips;
-    object->HeightTwips = height > 0 ? height : kLinkedPictureTwips;
+    // A size in the text stays when the picture is loaded; without one the
+    // picture takes an inch square until then, and its own size after.
+    if (width > 0 && height > 0) {
+        object->SetWidthTW(width);
+        object->SetHeightTW(height);
+    } else {
+        object->WidthTwips = kLinkedPictureTwips;
+        object->HeightTwips = kLinkedPictureTwips;
+    }
     TTextObj* reference = Text->ObjRefs().AddObject(object.get());
     reference->width = object->WidthTwips;
     reference->height = object->HeightTwips;

@@ -168,7 +168,8 @@ int32_t TRtRTFTextIo::WriteSelectionWithWriter(TStream& stream, TRtCustomTextWri
     };
     try {
         if (MarkedCount > 0 && FirstMarked()) {
-            // Copies of the marked cells: every written row starts at 0.
+            // Copies of the marked cells: every written row starts at 0 and
+            // ends with the block's last cell in it.
             TParagraph* last = nullptr;
             uint8_t rowStart = 0;
             for (TParagraph* p = FirstPar(); p; p = p->next) {
@@ -177,6 +178,7 @@ int32_t TRtRTFTextIo::WriteSelectionWithWriter(TStream& stream, TRtCustomTextWri
                 const bool newRow = !p->Has(pfPrevCell) || !p->prev || !p->prev->Has(pfMarked);
                 if (newRow) {
                     copy->flags &= ~pfPrevCell;
+                    if (last) last->flags &= ~pfNextCell;
                     rowStart = 0;
                 }
                 if (copy->extra) {
@@ -191,6 +193,7 @@ int32_t TRtRTFTextIo::WriteSelectionWithWriter(TStream& stream, TRtCustomTextWri
                 }
                 last = copy;
             }
+            last->flags &= ~pfNextCell;
             writer->Range = {copies, last, copies->firstLine, GetLastLine(last), 0, int32_t(GetLastLine(last)->Length())};
         } else {
             const bool ordered = RangeIsOrdered(SelStart.par, SelStart.line, SelStart.offset, SelEnd.par, SelEnd.line,
@@ -272,6 +275,8 @@ void TRtRTFTextIo::PrepareReader(TRtCustomTextReader& reader) {
         reader.TemplatePar.next = reader.TemplatePar.prev = nullptr;
         reader.TemplatePar.objects = nullptr;
         reader.TemplatePar.extra = nullptr;
+        // Text read in a table cell is no cell of its own unless it says so.
+        reader.TemplatePar.flags &= ~(pfTableCell | pfPrevCell | pfNextCell);
     }
     reader.InsertPosition = GetCursorIndex();
     reader.FirstParNumber = Cursor.par ? Cursor.par->index : 0;
@@ -351,8 +356,127 @@ void TRtRTFTextIo::ApplyPasteOptions(TParagraph* chain) const {
     }
 }
 
+namespace {
+
+bool ChainHasCells(const TParagraph* chain) {
+    for (const TParagraph* p = chain; p; p = p->next) {
+        if (p->IsCell()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TRtRTFTextIo::InsertChainIntoCell(TParagraph* chain) {
+    TParagraph* cell = Cursor.par;
+    if (PasteUndoKind != 0) SaveUndo(cell, uakParagraph, PasteUndoKind);
+    int32_t offset = OffsetInParagraph(cell, Cursor.line, Cursor.offset);
+    bool textBefore = false;
+    for (TParagraph* p = chain; p; p = p->next) {
+        if (ParagraphLength(p) == 0) continue;
+        if (textBefore) {
+            // A cell holds one paragraph: the pasted ones are parted by line breaks.
+            int32_t before = offset - 1;
+            const TLine* piece = LocateInParagraph(cell, before);
+            const TAttr attr = GetAttr(piece, before);
+            InsertLineText(cell, offset++, &attr, "\n");
+        }
+        textBefore = true;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            // Runs of one attribute each.
+            for (uint32_t i = 0; i < l->Length();) {
+                uint32_t end = i + 1;
+                while (l->HasAttrs() && end < l->Length() && l->FormatAt(end) == l->FormatAt(i)) ++end;
+                if (!l->HasAttrs()) end = l->Length();
+                const TAttr attr = GetAttr(l, int32_t(i));
+                InsertLineText(cell, offset, l->HasAttrs() ? &attr : nullptr, std::string(l->Text() + i, end - i));
+                offset += int32_t(end - i);
+                i = end;
+            }
+        }
+        if (p->objects && !cell->objects) std::swap(cell->objects, p->objects);
+    }
+    FreeParagraphChain(chain);
+    cell->MarkChanged();
+    TLine* line = LocateInParagraph(cell, offset);
+    Cursor = {cell, line, offset};
+    NotifyReset();
+}
+
+namespace {
+
+// The cell in the given column of the row that starts with rowStart (its
+// last cell when the row is shorter); null past the table.
+TParagraph* CellInColumn(TParagraph* rowStart, int32_t column) {
+    if (!rowStart || !rowStart->IsCell()) return nullptr;
+    TParagraph* cell = rowStart;
+    for (int32_t c = 0; c < column && cell->Has(pfNextCell) && cell->next; ++c) cell = cell->next;
+    return cell;
+}
+
+void TakeCellLook(TParagraph& target, TParagraph& source) {
+    target.firstIndent = source.firstIndent;
+    target.leftIndent = source.leftIndent;
+    target.rightIndent = source.rightIndent;
+    target.tabs = source.tabs;
+    target.style = source.style;
+    target.shadingColor = source.shadingColor;
+    target.shadingPercent = source.shadingPercent;
+}
+
+}  // namespace
+
+// Each source cell's text and look replace those of a target cell: along the
+// row while both rows go on, else in the starting column of the next rows.
+// What does not fit into the table is dropped.
+void TRtRTFTextIo::PasteCellsIntoTable(TParagraph* chain) {
+    TParagraph* target = Cursor.par;
+    int32_t column = 0;
+    for (TParagraph* p = RowStart(target); p && p != target; p = p->next) ++column;
+    const uint8_t undoKind = PasteUndoKind;
+    if (undoKind != 0) BeginUndoGroup();
+    TParagraph* source = chain;
+    TParagraph* last = target;
+    while (source && target && target->IsCell()) {
+        if (undoKind != 0) SaveUndo(target, uakParagraph, undoKind);
+        std::swap(target->firstLine, source->firstLine);
+        std::swap(target->objects, source->objects);
+        MovePositions(target, target, target->firstLine, 0);
+        TakeCellLook(*target, *source);
+        if (source->extra) {
+            TParExtra& extra = GetParExtra(*target);
+            extra.cellName = source->extra->cellName;
+            extra.cellComment = source->extra->cellComment;
+            extra.cellValue = source->extra->cellValue;
+        }
+        target->MarkChanged();
+        last = target;
+        if (source->Has(pfNextCell) && source->next && target->Has(pfNextCell) && target->next) {
+            source = source->next;
+            target = target->next;
+        } else {
+            source = RowEnd(source)->next;
+            target = CellInColumn(RowEnd(target)->next, column);
+        }
+    }
+    if (undoKind != 0) EndUndoGroup();
+    FreeParagraphChain(chain);
+    int32_t offset = ParagraphLength(last);
+    TLine* line = LocateInParagraph(last, offset);
+    Cursor = {last, line, offset};
+    NotifyReset();
+}
+
 void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     TParagraph* at = Cursor.par;
+    if (at->IsCell() && !ChainHasCells(chain)) {
+        InsertChainIntoCell(chain);
+        return;
+    }
+    if (at->IsCell() && chain->IsCell()) {
+        PasteCellsIntoTable(chain);
+        return;
+    }
     const uint8_t undoKind = PasteUndoKind;
     const bool withUndo = undoKind != 0 && !at->IsCell();
     if (withUndo) {
@@ -375,16 +499,18 @@ void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     after->prev = last;
     RenumberFrom(at);
     // The last pasted paragraph takes the text after the cursor, the cursor
-    // paragraph the first pasted one.
-    JoinFollower(last);
-    JoinFollower(at);
+    // paragraph the first pasted one. Rows pasted inside a paragraph go
+    // between its two halves; a row is never joined to text.
+    const bool tailJoined = JoinFollower(last);
+    const bool headJoined = !(chain->IsCell() && parOffset > 0) && JoinFollower(at);
     RenumberFrom(at);
-    TParagraph* end = last == chain ? at : last;
+    TParagraph* end = last == chain && headJoined ? at : last;
+    TParagraph* lastCreated = tailJoined ? end : after;
     if (withUndo) {
         // A one-paragraph paste creates no paragraph: the ones after it stay.
-        for (TParagraph* p = at->next; p && end != at; p = p->next) {
+        for (TParagraph* p = at->next; p && lastCreated != at; p = p->next) {
             SaveUndo(p, uakCreated, undoKind);
-            if (p == end) break;
+            if (p == lastCreated) break;
         }
         EndUndoGroup();
     }
@@ -393,7 +519,7 @@ void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
         if (p == end) break;
     }
     // The cursor goes to the end of the pasted text.
-    int32_t offset = last == chain ? parOffset + lastLength : lastLength;
+    int32_t offset = last == chain && headJoined ? parOffset + lastLength : lastLength;
     TLine* line = LocateInParagraph(end, offset);
     Cursor = {end, line, offset};
     NotifyReset();

@@ -592,6 +592,23 @@ TEST_F(ChildTest, ALanguageSwitchRetextsTheWindowButKeepsItsTitle) {
     EXPECT_GT(ExpectFormTextsInBothLanguages({static_cast<TLocalizerForm*>(&c)}, computed), 5);
 }
 
+TEST_F(ChildTest, AnUnsavedDocumentsNameFollowsTheLanguageAndASavedOneKeepsIts) {
+    TChild& unsaved = OpenShownDocument();
+    const QString number = QFileInfo(unsaved.FileName()).completeBaseName().mid(5);
+    const QString folder = QFileInfo(unsaved.FileName()).path();
+    ASSERT_EQ(QFileInfo(unsaved.FileName()).fileName(), QStringLiteral("Datei") + number + QStringLiteral(".qem"));
+    TChild& saved = OpenShownDocument();
+    saved.SetFileName(QStringLiteral("/tmp/Datei7.qem"));
+    saved.SetNamed(true);
+    Localizer().SetLanguage(1);
+    EXPECT_EQ(QFileInfo(unsaved.FileName()).fileName(), QStringLiteral("File") + number + QStringLiteral(".qem"));
+    EXPECT_EQ(QFileInfo(unsaved.FileName()).path(), folder);
+    EXPECT_EQ(unsaved.windowTitle(), QStringLiteral("File") + number + QStringLiteral(".qem"));
+    EXPECT_EQ(saved.FileName(), QStringLiteral("/tmp/Datei7.qem"));
+    Localizer().SetLanguage(0);
+    EXPECT_EQ(QFileInfo(unsaved.FileName()).fileName(), QStringLiteral("Datei") + number + QStringLiteral(".qem"));
+}
+
 // The colour the view shows at a point of the label (mm); none outside the view.
 std::optional<gdi::Color> ShownAt(TChild& c, float x, float y) {
     const QImage& frame = c.MMWin().PresentedFrame();

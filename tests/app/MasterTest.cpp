@@ -25,6 +25,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QIcon>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -94,6 +95,35 @@ TEST_F(MasterTest, WithoutADocumentOnlyNewAndOpenAreEnabled) {
     EXPECT_FALSE(m.findChild<QMenu*>(QStringLiteral("mnuDatenbank"))->menuAction()->isVisible());
     EXPECT_TRUE(m.Control("cmdLinie")->isEnabled());
     EXPECT_TRUE(m.Control("cmdAutoForm")->isEnabled());
+}
+
+TEST_F(MasterTest, DisabledToolButtonsLookFaintAndEnabledOnesDoNot) {
+    TMaster& m = CreateMaster();
+    ReturnToLoop();
+    // The darkest pixel of the icon as the button draws it, over white.
+    const auto darkest = [](const QWidget* control) {
+        const auto* button = qobject_cast<const QToolButton*>(control);
+        QImage drawn(16, 16, QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        button->icon().paint(&painter, drawn.rect(), Qt::AlignCenter, button->isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                             button->isChecked() ? QIcon::On : QIcon::Off);
+        painter.end();
+        int least = 255;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) least = std::min(least, qGray(drawn.pixel(x, y)));
+        return least;
+    };
+    for (const char* name : {"cmdSpeichern", "cmdDrucken", "cmdZoomIn", "cmdGitter", "cmdFett"}) {
+        ASSERT_FALSE(m.Control(name)->isEnabled()) << name;
+        EXPECT_GT(darkest(m.Control(name)), 170) << name;
+    }
+    OpenShownDocument();
+    ReturnToLoop();
+    for (const char* name : {"cmdSpeichern", "cmdDrucken"}) {
+        ASSERT_TRUE(m.Control(name)->isEnabled()) << name;
+        EXPECT_LT(darkest(m.Control(name)), 120) << name;
+    }
 }
 
 TEST_F(MasterTest, NoPrinterEndsTheProgramAfterStartUp) {
@@ -297,10 +327,10 @@ TEST_F(MasterTest, TheFrameShowsTheProgramAndTheMaximizedDocumentAndNothingElse)
     EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software - [Datei2.qem]"));
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
     EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit-Software - [Datei1.qem]"));
-    Localizer().SetLanguage(1);
-    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [Datei1.qem]"));
+    Localizer().SetLanguage(1);  // the unsaved documents' names follow
+    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [File1.qem]"));
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
-    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [Datei2.qem]"));
+    EXPECT_EQ(title(), QStringLiteral("Kroxa Zorbit Software - [File2.qem]"));
     // The program's title names no document, and Qt adds nothing to the
     // captions of the windows (its display name would follow every caption).
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Kroxa Zorbit Software"));

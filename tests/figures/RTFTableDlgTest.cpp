@@ -4,6 +4,7 @@
 // row heights and the window placement.
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
+#include "foundation/ZRRegIniFile.h"
 #include "support/FormTexts.h"
 
 #include <QtGui/QKeyEvent>
@@ -252,4 +253,17 @@ TEST(RTFTableDlgTexts, EveryTextIsInBothLanguages) {
         return key.startsWith(QLatin1String("cb")) || (key.startsWith(QLatin1String("mnu")) && key.endsWith(QLatin1String(".Hint")));
     };
     EXPECT_GE(ExpectFormTextsInBothLanguages({{&dialog, QStringLiteral("TRTFTableDlg")}}, values), 40);
+}
+
+TEST(RTFTableDlgPlacement, WithoutAStoredPlacementTheWindowOpensInItsSizeOverItsOwner) {
+    EXPECT_EQ(DefaultTablePlacement({100, 50, 1600, 1000}), QRect(500, 270, 800, 560));
+    EXPECT_EQ(DefaultTablePlacement({0, 0, 600, 400}), QRect(0, 0, 600, 400));  // never larger than the owner
+
+    Settings().EraseSection("RTFTabelle");
+    QWidget owner;
+    owner.setGeometry(200, 150, 500, 400);  // inside the small offscreen screen
+    TRTFTableDlg dialog(&owner);
+    EXPECT_LE(dialog.width(), owner.width());
+    EXPECT_LE(dialog.height(), owner.height());
+    EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
 }

@@ -18,6 +18,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
@@ -26,6 +27,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 
@@ -390,4 +392,23 @@ TEST_F(RTFTextDialogTest, EnterInTheSizeBoxSetsTheSizeAndKeepsTheDialogOpen) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.rtf->Attributes().GetSize(), 20);
+}
+
+TEST_F(RTFTextDialogTest, TheTextWrapsAtTheBoxAndNeedsNoSidewaysScrollBar) {
+    TDlgRTFText dialog;
+    std::string rtf = "{\\rtf1\\ansi\\fs24 ";
+    for (int i = 0; i < 12; ++i) rtf += "Ein langer Satz ohne Ende, ";
+    dialog.SetRTF(rtf + "\\par}");
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.rtf->horizontalScrollBar()->isVisible());
+    EXPECT_LE(dialog.rtf->Core().ContentWidth(), dialog.rtf->viewport()->width());
+}
+
+TEST_F(RTFTextDialogTest, TheKerningValueIsOneLineHighBesideItsArrows) {
+    TDlgRTFRotText dialog;
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.panKerning->height(), dialog.udKerning->height());
+    EXPECT_LT(dialog.panKerning->height(), 2 * dialog.fontMetrics().height());
 }

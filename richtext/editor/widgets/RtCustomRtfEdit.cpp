@@ -377,7 +377,8 @@ void TRtCustomRtfEdit::dragEnterEvent(QDragEnterEvent* event) {
 
 void TRtCustomRtfEdit::dragMoveEvent(QDragMoveEvent* event) {
     const QPoint p = event->position().toPoint();  // the viewport's
-    if (!Accepts(event->mimeData()) || !core_.DragOver(p.x(), p.y())) {
+    const bool fromSelf = event->source() == this || event->source() == viewport();
+    if (!Accepts(event->mimeData()) || !core_.DragOver(p.x(), p.y(), fromSelf)) {
         event->ignore();
         return;
     }

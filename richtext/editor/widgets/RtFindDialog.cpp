@@ -1,6 +1,5 @@
 #include "richtext/editor/widgets/RtFindDialog.h"
 
-#include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
@@ -114,7 +113,7 @@ bool TRtFindDialog::FindNext() {
     if (!editor_) return false;
     TRtEditorCore& core = editor_->Core();
     DialogFinder(core, Options());
-    const bool found = core.FindText(UnicodeToAnsi(FindText()), !(Options() & frDown));
+    const bool found = core.FindText(FindText().toStdU16String(), !(Options() & frDown));
     if (!found) NotFound();
     return found;
 }
@@ -162,10 +161,10 @@ bool TRtReplaceDialog::ReplaceNext() {
     if (!f.Found() && !FindNext()) return false;
     int32_t start = 0, length = 0;
     if (!core.Text().GetSelPosLen(start, length) || length <= 0) return false;
-    const std::string replacement = UnicodeToAnsi(ReplaceText());
-    core.ReplaceSelection(replacement);
-    core.Text().SetSelection(start, int32_t(replacement.size()));
-    f.SetPosition(start + int32_t(replacement.size()));
+    core.ReplaceSelection(ReplaceText().toStdU16String());
+    int32_t replaced = 0;
+    core.Text().GetSelPosLen(start, replaced);
+    f.SetPosition(start + replaced);
     return true;
 }
 
@@ -173,7 +172,7 @@ int32_t TRtReplaceDialog::ReplaceAll() {
     if (!editor_) return 0;
     TRtEditorCore& core = editor_->Core();
     DialogFinder(core, Options() | frReplaceAll);
-    const int32_t count = core.ReplaceAllText(UnicodeToAnsi(FindText()), UnicodeToAnsi(ReplaceText()), true);
+    const int32_t count = core.ReplaceAllText(FindText().toStdU16String(), ReplaceText().toStdU16String(), true);
     if (count == 0) NotFound();
     return count;
 }

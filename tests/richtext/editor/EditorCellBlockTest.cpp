@@ -2,6 +2,8 @@
 // is painted as the block, and bold reaches its cells and nothing else.
 #include "EditorFixture.h"
 
+#include <QtCore/QMimeData>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,7 +12,7 @@ const char* const kTable =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
     "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Anna\\cell Berta\\cell Carla\\cell\\row "
     "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Dora\\cell Emil\\cell Frieda\\cell\\row "
-    "\\pard Ende\\par}";
+    "\\pard Ende\\par Schluss\\par}";
 
 bool AllBold(const TRtEditText& t, const TParagraph* p) {
     for (const TLine* l = p->firstLine; l; l = l->next) {
@@ -64,4 +66,97 @@ TEST(EditorCellBlock, ADragAcrossCellsMarksAndFormatsTheBlock) {
     e.edit.Core().SetStyleBits(afsBold, true);
     for (int32_t cell : {0, 1, 3, 4}) EXPECT_TRUE(AllBold(t, t.ParagraphByIndex(cell))) << cell;
     for (int32_t other : {2, 5, 6}) EXPECT_FALSE(AnyBold(t, t.ParagraphByIndex(other))) << other;
+}
+
+namespace {
+
+// Cells end with "," (more follow in the row) or ";" (the row ends), other paragraphs with "|".
+std::string Structure(const TRtEditText& t) {
+    std::string s;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const char c : TRtRTFText::ParagraphString(p)) s += c == '\n' ? '/' : c;
+        s += !p->IsCell() ? "|" : p->Has(pfNextCell) ? "," : ";";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(EditorCellBlock, ADroppedBlockGoesInAsRowsBetweenParagraphsAndTextJoinsACell) {
+    const std::string original = "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Schluss||";
+    struct TCase {
+        bool block;  // else "nn" of Anna
+        int32_t target;
+        bool copy;
+        const char* rtf;  // dropped from elsewhere instead
+        const char* result;  // null: refused
+    } const cases[] = {
+        {true, 5, false, nullptr, nullptr},  // rows would run into Frieda's row
+        {true, 6, false, nullptr, ",,Carla;,,Frieda;En|Anna,Berta;Dora,Emil;de|Schluss||"},
+        {true, 7, true, nullptr, "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Sc|Anna,Berta;Dora,Emil;hluss||"},
+        {false, 5, false, nullptr, "Aa,Berta,Carla;Dora,Emil,Frnnieda;Ende|Schluss||"},
+        {false, 5, false, "{\\rtf1\\ansi eins\\par\\par zwei\\par}", "Anna,Berta,Carla;Dora,Emil,Freins/zweiieda;Ende|Schluss||"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.result ? c.result : "refused");
+        TShownEditor e;
+        e.edit.SetText(kTable);
+        TRtEditText& t = e.edit.Text();
+        if (c.block) {
+            TParagraph* a = t.ParagraphByIndex(1);
+            TParagraph* b = t.ParagraphByIndex(3);
+            t.UpdateSelection(a, a->firstLine, false, 0, 1);
+            t.UpdateSelection(b, b->firstLine, false, 1, 1);
+            ASSERT_TRUE(t.CellsMarked);
+        } else if (!c.rtf) {
+            t.SetSelection(1, 2);
+        }
+        TParagraph* p = t.ParagraphByIndex(c.target);
+        const int32_t x = t.ScaleByZoom(t.LeftInset + t.CharIndexToX(p, p->firstLine, 2) + 1);
+        const int32_t y = t.ScaleByZoom(t.TopInset + p->firstLine->yPos + p->firstLine->height / 2 - t.VertScroll);
+        ASSERT_EQ(Structure(t), original);
+        QMimeData data;
+        if (c.rtf) data.setData(QStringLiteral("text/rtf"), QByteArray(c.rtf));
+        EXPECT_EQ(e.edit.Core().DragOver(x, y, !c.rtf), c.result != nullptr);
+        EXPECT_EQ(e.edit.Core().DropData(data, x, y, !c.rtf, c.copy, false), c.result != nullptr);
+        EXPECT_EQ(Structure(t), c.result ? c.result : original);
+        e.edit.Core().Undo();
+        EXPECT_EQ(Structure(t), original);
+    }
+}
+
+// A copied block pasted into a cell fills the table cell by cell from there:
+// along the row, then in the same column of the next row; rows past the
+// table's end are dropped. One undo step takes it all back.
+TEST(EditorCellBlock, APastedBlockFillsTheTableCellByCell) {
+    const std::string original = "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Schluss||";
+    const struct {
+        int32_t target;
+        const char* result;
+    } cases[] = {
+        {1, "Anna,Anna,Berta;Dora,Dora,Emil;Ende|Schluss||"},
+        {3, "Anna,Berta,Carla;Anna,Berta,Frieda;Ende|Schluss||"},
+        {2, "Anna,Berta,Anna;Dora,Emil,Dora;Ende|Schluss||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        TShownEditor e;
+        e.edit.SetText(kTable);
+        TRtEditText& t = e.edit.Text();
+        TParagraph* a = t.ParagraphByIndex(0);
+        TParagraph* b = t.ParagraphByIndex(4);
+        t.UpdateSelection(a, a->firstLine, false, 0, 1);
+        t.UpdateSelection(b, b->firstLine, false, 1, 1);
+        ASSERT_TRUE(t.CellsMarked);
+        const std::unique_ptr<QMimeData> copied = e.edit.Core().CopyToMime();
+        ASSERT_TRUE(copied);
+        e.edit.Core().CancelSelection();
+        TParagraph* target = t.ParagraphByIndex(c.target);
+        t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+        t.Cursor = {target, target->firstLine, 1};
+        ASSERT_TRUE(e.edit.Core().PasteFromMime(*copied));
+        EXPECT_EQ(Structure(t), c.result);
+        e.edit.Core().Undo();
+        EXPECT_EQ(Structure(t), original);
+    }
 }

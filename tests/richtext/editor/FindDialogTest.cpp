@@ -4,6 +4,8 @@
 
 #include "richtext/editor/widgets/RtFindDialog.h"
 
+#include <QtCore/QMimeData>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,4 +63,53 @@ TEST(FindDialog, ReplacesOnceAndAll) {
     dialog.SetFindText(QStringLiteral("Dollar"));
     EXPECT_EQ(dialog.ReplaceAll(), 0);
     EXPECT_EQ(e.notFound, 1);
+}
+
+TEST(FindDialog, ComparesCharactersOfEveryCodePageAndReplacesWithThem) {
+    // "żółw" and "ŻÓŁW" in a Central European variant of Arial, "Grüße" in the Western one.
+    TDialogEditor e;
+    e.edit.SetText(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Arial;}}\\f0 Ein \\f1 \\'bf\\'f3\\'b3w\\f0  und "
+        "\\f1 \\'af\\'d3\\'a3W\\f0 , Gr\\'fc\\'dfe\\par}");
+    const auto text = [&e] {
+        e.edit.Core().SelectAll();
+        return e.edit.Core().CopyToMime()->text().trimmed().toStdString();
+    };
+    ASSERT_EQ(text(), "Ein żółw und ŻÓŁW, Grüße");
+    struct TCase {
+        const char* find;
+        uint32_t options;
+        int32_t position;  // -1: not found
+    } const cases[] = {
+        {"ŻÓŁW", frDown, 4},
+        {"żółw", frDown | frMatchCase, 4},
+        {"ŻÓŁW", frDown | frMatchCase, 13},
+        {"ół", frDown | frWholeWord, -1},
+        {"GRÜßE", frDown | frWholeWord, 19},
+        {"¿ó³w", frDown, -1},  // the same bytes read as Windows-1252 are other letters
+    };
+    TRtFindDialog find;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.find);
+        e.Prepare(find, c.find, c.options);
+        e.edit.Text().SetCursorToIndex(0);
+        ASSERT_EQ(find.FindNext(), c.position >= 0);
+        if (c.position >= 0) EXPECT_EQ(e.edit.Core().Finder().FoundPosition(), c.position);
+    }
+
+    TRtReplaceDialog replace;
+    e.Prepare(replace, "żółw", frDown);
+    replace.SetReplaceText(QStringLiteral("łoś"));
+    e.edit.Text().SetCursorToIndex(0);
+    ASSERT_TRUE(replace.ReplaceNext());
+    EXPECT_EQ(e.edit.Core().CopyToMime()->text().toStdString(), "łoś");
+    replace.SetFindText(QStringLiteral("grüße"));
+    replace.SetReplaceText(QStringLiteral("Grüße, ŻÓŁW"));  // ß stays Western, the rest takes the variant
+    EXPECT_EQ(replace.ReplaceAll(), 1);
+    EXPECT_EQ(text(), "Ein łoś und ŻÓŁW, Grüße, ŻÓŁW");
+    e.edit.Text().SetCursorToIndex(0);
+    e.Prepare(find, "żółw", frDown);
+    ASSERT_TRUE(find.FindNext());
+    ASSERT_TRUE(find.FindNext());
+    EXPECT_EQ(e.edit.Core().Finder().FoundPosition(), 25);
 }
