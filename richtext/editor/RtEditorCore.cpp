@@ -950,6 +950,19 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     return PasteFromMime(plain);
 }
 
+bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl) {
+    if (&source == this || !source.CopyAllowed()) return false;
+    const std::unique_ptr<QMimeData> data = source.CopyToMime();
+    if (!data || !DropData(*data, x, y, false, true, false)) return false;
+    // The source gives its text up only once it arrived here.
+    if (MovesFromOtherEditors(ctrl)) {
+        source.ClearSelection();
+    } else {
+        source.CancelSelection();
+    }
+    return true;
+}
+
 bool TRtEditorCore::CellBlockRefusedAt(const TRtPosition& at) const {
     // The block's rows would run into the row of the cell they land in.
     return text_->CellsMarked && (!at.par || at.par->IsCell());

@@ -316,6 +316,10 @@ public:
     // files are read in at the point; false for others.
     bool DropFile(const std::string& fileName, int32_t x, int32_t y);
     bool DragAndDropSupport = true;
+    // The selection of another editor dropped here: copied, or moved out of
+    // it when this editor has rtMDIDragAndDrop and Ctrl is not held.
+    bool DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl);
+    bool MovesFromOtherEditors(bool ctrl) const { return !ctrl && text_->HasEditOption(rtMDIDragAndDrop); }
 
     // ================= text access
     std::string GetText();
