@@ -562,7 +562,8 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (shift && edge) {
                 t.MoveCursor(down ? 5 : 4, true);
             } else {
-                down ? t.CursorDown(1, shift, false, true) : t.CursorUp(1, shift, false, true);
+                // In a table the cursor goes by rows when the spreadsheet movement is on.
+                down ? t.CursorDown(1, shift, true, true) : t.CursorUp(1, shift, true, true);
             }
             AfterMove();
             return true;

@@ -405,7 +405,8 @@ public:
     // ================= tables
     // Inserts a table of columns (at most 100) x rows after the cursor
     // paragraph as one undo step, with or without borders; the first row
-    // takes the texts. A table of no columns or rows is refused.
+    // takes the texts, one per cell (texts beyond its cells are not used).
+    // A table of no columns or rows is refused.
     bool InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts = {});
 
     std::unique_ptr<QMimeData> CopyToMime();
