@@ -180,8 +180,8 @@ TEST(EditorFormats, PlainMemoryKeepsTheCharactersInOneLook) {
     EXPECT_EQ(core.MemoryFormat(), fmPlainText);
 }
 
-// Plain memory shows every character in the insertion attribute's look, so
-// its lines are measured and broken in that font too.
+// Plain memory shows every character in the look at the cursor, so its
+// lines are measured and broken in that font too.
 TEST(EditorFormats, PlainMemoryLaysOutItsLinesInTheLookItPaints) {
     TShownEditor e;
     TRtEditorCore& core = e.edit.Core();
@@ -190,9 +190,6 @@ TEST(EditorFormats, PlainMemoryLaysOutItsLinesInTheLookItPaints) {
     std::string words;
     for (int i = 0; i < 12; ++i) words += "gross ";
     e.edit.SetText("{\\rtf1\\ansi\\fs48 " + words + "\\par}");
-    e.Key(Qt::Key_Home, Qt::ControlModifier);
-    e.Key(Qt::Key_Right);
-    ASSERT_EQ(t.CurrentAttr.size, 24);
     const auto lines = [&] {
         std::vector<int32_t> heights;
         for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) heights.push_back(l->height);
@@ -201,6 +198,7 @@ TEST(EditorFormats, PlainMemoryLaysOutItsLinesInTheLookItPaints) {
     const std::vector<int32_t> rich = lines();
     ASSERT_GT(rich.size(), 1u);
     core.SetMemoryFormat(fmPlainText);
+    EXPECT_EQ(int(t.CurrentAttr.size), 24);
     EXPECT_EQ(lines(), rich);
 }
 
