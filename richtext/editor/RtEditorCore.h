@@ -329,6 +329,10 @@ public:
     // files are read in at the point; false for others.
     bool DropFile(const std::string& fileName, int32_t x, int32_t y);
     bool DragAndDropSupport = true;
+    // The selection of another editor dropped here: copied, or moved out of
+    // it when this editor has rtMDIDragAndDrop and Ctrl is not held.
+    bool DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl);
+    bool MovesFromOtherEditors(bool ctrl) const { return !ctrl && text_->HasEditOption(rtMDIDragAndDrop); }
 
     // ================= text access
     std::string GetText();
@@ -414,7 +418,8 @@ public:
     // ================= tables
     // Inserts a table of columns (at most 100) x rows after the cursor
     // paragraph as one undo step, with or without borders; the first row
-    // takes the texts. A table of no columns or rows is refused.
+    // takes the texts, one per cell (texts beyond its cells are not used).
+    // A table of no columns or rows is refused.
     bool InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts = {});
 
     std::unique_ptr<QMimeData> CopyToMime();
