@@ -6,7 +6,8 @@
 // is saved as a picture once it is shown, and the tool ends; --page-view
 // shows the text on its pages; --outer-bars scrolls the text with scroll bars
 // of the window instead of the text's own; --transparent puts the editor,
-// transparent, on a patterned board.
+// transparent, on a patterned board; --second puts a second, empty editor
+// beside the first that moves text dragged into it (rtMDIDragAndDrop).
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -144,6 +146,18 @@ public:
         edit_->SetTransparent(true);
     }
 
+    // A second editor to the right, for dragging text between editors.
+    void AddSecondEditor() {
+        auto* pair = new QWidget(this);
+        auto* layout = new QHBoxLayout(pair);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(takeCentralWidget());
+        auto* second = new TRtCustomRichText(pair);
+        second->Core().SetEditOptions(second->Core().EditOptions() | rtMDIDragAndDrop);
+        layout->addWidget(second);
+        setCentralWidget(pair);
+    }
+
     TRtCustomRichText* Edit() { return edit_; }
     QAction* WrapAction() { return wrap_; }
 
@@ -238,6 +252,8 @@ int main(int argc, char** argv) {
             window.UseOuterScrollBars();
         } else if (args[i] == QStringLiteral("--transparent")) {
             window.ShowOverPattern();
+        } else if (args[i] == QStringLiteral("--second")) {
+            window.AddSecondEditor();
         } else if (args[i] == QStringLiteral("--page-view")) {
             window.Edit()->Core().SetLayoutMode(rtlayFullLayout);
         } else {

@@ -53,8 +53,19 @@ struct PrinterIdentity {
 
 enum class DuplexMode { None = 0, LongSide = 1, ShortSide = 2 };
 
+// A tray or feed the printer takes paper from. Codes are those drivers
+// commonly number their trays by: 1 upper (or only), 2 lower, 3 middle,
+// 4 manual feed, 5 envelope, 6 envelope by hand, 7 automatic, 8 tractor,
+// 9 small format, 10 large format, 11 large capacity, 14 cassette, 15 form
+// source; 0 is none chosen.
+struct PaperSourceInfo {
+    int32_t code = 0;
+    std::string name;
+    friend bool operator==(const PaperSourceInfo&, const PaperSourceInfo&) = default;
+};
+
 // What a driver lets the user choose besides the paper, as far as the system
-// tells it (trays are not told on this system).
+// tells it.
 struct PrinterChoices {
     std::vector<int32_t> resolutions;     // dots per inch; fewer than two: nothing to choose
     bool colorOrGrey = false;             // it prints colour and may be set to grey
@@ -111,6 +122,16 @@ public:
     virtual void SetResolution(int32_t dpi) { (void)dpi; }
     virtual DuplexMode Duplex() const { return DuplexMode::None; }
     virtual void SetDuplex(DuplexMode mode) { (void)mode; }
+    // The trays the printer tells of (none when it tells none) and the one
+    // the next page comes from (0 when none of them is chosen).
+    virtual std::vector<PaperSourceInfo> PaperSources() const { return {}; }
+    virtual int32_t PaperSource() const { return 0; }
+    // Feeds the following pages from a tray of the list, during a job from
+    // the next page on; false for a tray the printer does not have.
+    virtual bool SetPaperSource(int32_t code) {
+        (void)code;
+        return false;
+    }
 
     virtual PrinterSettings Settings() const = 0;
     virtual void ApplySettings(const PrinterSettings& settings) = 0;

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintEngine>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
@@ -42,6 +43,28 @@ PaperInfo PaperOf(const QPageSize& size) {
 QPageSize CustomPageSize(const std::string& name, double widthMM, double heightMM) {
     return QPageSize(QSizeF(widthMM, heightMM), QPageSize::Millimeter, QString::fromStdString(name),
                      QPageSize::ExactMatch);
+}
+
+// Qt's trays with the codes and names of PaperSourceInfo.
+struct TraySource {
+    QPrinter::PaperSource tray;
+    int32_t code;
+    const char* name;
+};
+constexpr TraySource kTraySources[] = {
+    {QPrinter::OnlyOne, 1, "Upper"},          {QPrinter::Lower, 2, "Lower"},
+    {QPrinter::Middle, 3, "Middle"},          {QPrinter::Manual, 4, "Manual"},
+    {QPrinter::Envelope, 5, "Envelope"},      {QPrinter::EnvelopeManual, 6, "Envelope manual"},
+    {QPrinter::Auto, 7, "Automatic"},         {QPrinter::Tractor, 8, "Tractor"},
+    {QPrinter::SmallFormat, 9, "Small format"}, {QPrinter::LargeFormat, 10, "Large format"},
+    {QPrinter::LargeCapacity, 11, "Large capacity"}, {QPrinter::Cassette, 14, "Cassette"},
+    {QPrinter::FormSource, 15, "Form source"},
+};
+
+const TraySource* TrayOf(QPrinter::PaperSource tray) {
+    for (const TraySource& t : kTraySources)
+        if (t.tray == tray) return &t;
+    return nullptr;
 }
 
 }  // namespace
@@ -229,6 +252,35 @@ void QtPrinter::SetDuplex(DuplexMode mode) {
     case DuplexMode::LongSide: printer_->setDuplex(QPrinter::DuplexLongSide); break;
     case DuplexMode::ShortSide: printer_->setDuplex(QPrinter::DuplexShortSide); break;
     }
+}
+
+std::vector<PaperSourceInfo> QtPrinter::PaperSources() const {
+    std::vector<PaperSourceInfo> sources;
+    if (isPdf_) return sources;
+    const QVariant listed = printer_->printEngine()->property(QPrintEngine::PPK_PaperSources);
+    for (const QVariant& value : listed.toList()) {
+        const TraySource* tray = TrayOf(static_cast<QPrinter::PaperSource>(value.toInt()));
+        if (tray) sources.push_back({tray->code, tray->name});
+    }
+    return sources;
+}
+
+int32_t QtPrinter::PaperSource() const {
+    const TraySource* tray = TrayOf(printer_->paperSource());
+    if (!tray) return 0;
+    for (const PaperSourceInfo& source : PaperSources())
+        if (source.code == tray->code) return tray->code;
+    return 0;
+}
+
+bool QtPrinter::SetPaperSource(int32_t code) {
+    for (const PaperSourceInfo& source : PaperSources()) {
+        if (source.code != code) continue;
+        for (const TraySource& tray : kTraySources)
+            if (tray.code == code) printer_->setPaperSource(tray.tray);
+        return true;
+    }
+    return false;
 }
 
 PrinterSettings QtPrinter::Settings() const {

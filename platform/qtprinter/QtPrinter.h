@@ -50,6 +50,11 @@ public:
     void SetResolution(int32_t dpi) override;
     DuplexMode Duplex() const override;
     void SetDuplex(DuplexMode mode) override;
+    // The trays the print engine lists (on this system Qt lists none for the
+    // CUPS printers; the PDF printer has none).
+    std::vector<PaperSourceInfo> PaperSources() const override;
+    int32_t PaperSource() const override;
+    bool SetPaperSource(int32_t code) override;
     PrinterSettings Settings() const override;
     void ApplySettings(const PrinterSettings& settings) override;
     void ResetToDefaults() override;

@@ -562,7 +562,8 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (shift && edge) {
                 t.MoveCursor(down ? 5 : 4, true);
             } else {
-                down ? t.CursorDown(1, shift, false, true) : t.CursorUp(1, shift, false, true);
+                // In a table the cursor goes by rows when the spreadsheet movement is on.
+                down ? t.CursorDown(1, shift, true, true) : t.CursorUp(1, shift, true, true);
             }
             AfterMove();
             return true;
@@ -948,6 +949,19 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     QMimeData plain;
     plain.setText(data.text());
     return PasteFromMime(plain);
+}
+
+bool TRtEditorCore::DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl) {
+    if (&source == this || !source.CopyAllowed()) return false;
+    const std::unique_ptr<QMimeData> data = source.CopyToMime();
+    if (!data || !DropData(*data, x, y, false, true, false)) return false;
+    // The source gives its text up only once it arrived here.
+    if (MovesFromOtherEditors(ctrl)) {
+        source.ClearSelection();
+    } else {
+        source.CancelSelection();
+    }
+    return true;
 }
 
 bool TRtEditorCore::CellBlockRefusedAt(const TRtPosition& at) const {

@@ -199,6 +199,19 @@ public:
     // painting call lays out and gives back by itself. ERtEngineModeError in rm1440.
     int32_t PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t mode, int32_t start, int32_t height,
                               int32_t width, int32_t y);
+    // How PaintPageToCanvas flows the text: PrintFlags take the editor's look
+    // instead of the printout's (rtpfScreenLook), go on to the next page break
+    // whatever the height (rtpfToPageBreak), read start as a paragraph index
+    // (rtpfParagraphStart) or as a character position at which painting begins
+    // exactly, the next start then being one too (rtpfCharacterStart);
+    // rtpoSkipEmptyLines of PrintFlowOptions passes over empty lines at the start.
+    static constexpr uint32_t rtpfScreenLook = 0x10;
+    static constexpr uint32_t rtpfToPageBreak = 0x20;
+    static constexpr uint32_t rtpfParagraphStart = 0x40;
+    static constexpr uint32_t rtpfCharacterStart = 0x80;
+    static constexpr uint32_t rtpoSkipEmptyLines = 0x01;
+    uint32_t PrintFlags = 0;
+    uint32_t PrintFlowOptions = 0;
     // The bottom on the canvas of the last line those two painted (in their units).
     int32_t LastPaintedBottom() const { return lastPaintedBottom_; }
     // The component's name, for messages.
@@ -316,6 +329,10 @@ public:
     // files are read in at the point; false for others.
     bool DropFile(const std::string& fileName, int32_t x, int32_t y);
     bool DragAndDropSupport = true;
+    // The selection of another editor dropped here: copied, or moved out of
+    // it when this editor has rtMDIDragAndDrop and Ctrl is not held.
+    bool DropFromEditor(TRtEditorCore& source, int32_t x, int32_t y, bool ctrl);
+    bool MovesFromOtherEditors(bool ctrl) const { return !ctrl && text_->HasEditOption(rtMDIDragAndDrop); }
 
     // ================= text access
     std::string GetText();
@@ -401,7 +418,8 @@ public:
     // ================= tables
     // Inserts a table of columns (at most 100) x rows after the cursor
     // paragraph as one undo step, with or without borders; the first row
-    // takes the texts. A table of no columns or rows is refused.
+    // takes the texts, one per cell (texts beyond its cells are not used).
+    // A table of no columns or rows is refused.
     bool InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts = {});
 
     std::unique_ptr<QMimeData> CopyToMime();
@@ -596,6 +614,17 @@ private:
     void RefuseScreenResMode(bool fine) const;
     void InsertWhileUpdating(const std::string& text, bool replaceSelection);
     int32_t PaintLineRun(int32_t first, int32_t lineCount, int32_t maxHeight, int32_t y, bool paint);
+    // Where and how far a run of lines paints (the flow's print flags).
+    struct TLineRun {
+        int32_t lineCount = 0;
+        int32_t maxHeight = 0;
+        bool toPageBreak = false;
+        bool skipEmpty = false;
+        int32_t firstOffset = 0;  // the first line begins at this character
+    };
+    void PaintLinesFrom(TParagraph*& par, TLine*& line, const TLineRun& run, int32_t y, bool paint);
+    void PaintLineTail(TParagraph* par, TLine* line, int32_t offset);
+    int32_t FlowLines(int32_t start, int32_t height, int32_t y, bool paint);
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
     TRtMouseShape shape_ = TRtMouseShape::Text;

@@ -30,41 +30,133 @@ void TRtEditorCore::RefuseScreenResMode(bool fine) const {
     }
 }
 
+namespace {
+
+// The line after this one, through all paragraphs; none after the text's last.
+void StepToNextFlowLine(TParagraph*& par, TLine*& line) {
+    line = line->next;
+    while (!line && par) {
+        par = par->next;
+        line = par ? par->firstLine : nullptr;
+    }
+}
+
+bool FlowLineStartsPage(const TParagraph* par, const TLine* line) {
+    return (line->flags & lfPageStart) || (line == par->firstLine && par->Has(pfPageBreak));
+}
+
+// The line of a number (0-based, through all paragraphs).
+bool FlowLineByNumber(TParagraph* first, int32_t number, TParagraph*& par, TLine*& line) {
+    par = first;
+    line = par ? par->firstLine : nullptr;
+    for (int32_t n = 0; line && n < number; ++n) StepToNextFlowLine(par, line);
+    return line && number >= 0;
+}
+
+int32_t FlowLineNumber(TParagraph* first, const TLine* target) {
+    int32_t number = 0;
+    for (TParagraph* p = first; p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next, ++number) {
+            if (l == target) return number;
+        }
+    }
+    return number;
+}
+
+// The place of a character position (paragraph ends count one); a place at
+// the end of a line that others follow is the next line's start.
+bool FlowPlaceOfPosition(TParagraph* first, int32_t position, TParagraph*& par, TLine*& line, int32_t& offset) {
+    if (position < 0) return false;
+    int32_t rest = position;
+    for (par = first; par; par = par->next) {
+        const int32_t length = TRtRTFText::ParagraphLength(par);
+        if (rest <= length) {
+            for (line = par->firstLine; line; line = line->next) {
+                if (rest < int32_t(line->Length()) || !line->next) break;
+                rest -= int32_t(line->Length());
+            }
+            offset = rest;
+            if (line && offset > 0 && offset >= int32_t(line->Length())) {
+                StepToNextFlowLine(par, line);
+                offset = 0;
+            }
+            return line != nullptr;
+        }
+        rest -= length + 1;
+    }
+    return false;
+}
+
+int32_t FlowPositionOf(TParagraph* first, const TParagraph* par, const TLine* line) {
+    int32_t position = 0;
+    for (const TParagraph* p = first; p && p != par; p = p->next) position += TRtRTFText::ParagraphLength(p) + 1;
+    return position + TRtRTFText::OffsetInParagraph(par, line, 0);
+}
+
+}  // namespace
+
 // Paints (or only measures) lines from line number first with the first
 // one's top at y; stops after lineCount lines (0: no count) or before a
 // line whose bottom passes maxHeight (0: no limit).
 int32_t TRtEditorCore::PaintLineRun(int32_t first, int32_t lineCount, int32_t maxHeight, int32_t y, bool paint) {
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    if (!FlowLineByNumber(text_->FirstPar(), first, par, line)) return -1;
+    TLineRun run;
+    run.lineCount = lineCount;
+    run.maxHeight = maxHeight;
+    PaintLinesFrom(par, line, run, y, paint);
+    return line ? FlowLineNumber(text_->FirstPar(), line) : 0;
+}
+
+// Moves (par, line) past the lines painted, to none at the text's end.
+void TRtEditorCore::PaintLinesFrom(TParagraph*& par, TLine*& line, const TLineRun& run, int32_t y, bool paint) {
     TRtEditText& t = *text_;
-    TParagraph* par = t.FirstPar();
-    TLine* line = par ? par->firstLine : nullptr;
-    int32_t number = 0;
-    while (line && number < first) {
-        ++number;
-        line = line->next;
-        while (!line && par) {
-            par = par->next;
-            line = par ? par->firstLine : nullptr;
-        }
-    }
-    if (!line || first < 0) return -1;
+    const int32_t offset = run.firstOffset;
+    while (run.skipEmpty && offset == 0 && line && line->Length() == 0) StepToNextFlowLine(par, line);
+    if (!line) return;
     t.VertScroll = line->yPos - y;
     t.TopInset = 0;
+    const TLine* first = line;
     int32_t done = 0;
     while (line) {
         const int32_t bottom = line->yPos + line->height - t.VertScroll;
-        if (lineCount > 0 && done >= lineCount) break;
-        if (maxHeight > 0 && bottom - y > maxHeight) break;
-        if (paint) t.PaintLine(par, line);
+        if (run.lineCount > 0 && done >= run.lineCount) break;
+        if (run.toPageBreak ? line != first && FlowLineStartsPage(par, line)
+                            : run.maxHeight > 0 && bottom - y > run.maxHeight) {
+            break;
+        }
+        if (paint && line == first && offset > 0) {
+            PaintLineTail(par, line, offset);
+        } else if (paint) {
+            t.PaintLine(par, line);
+        }
         lastPaintedBottom_ = bottom;
         ++done;
-        ++number;
-        line = line->next;
-        while (!line && par) {
-            par = par->next;
-            line = par ? par->firstLine : nullptr;
-        }
+        StepToNextFlowLine(par, line);
     }
-    return line ? number : 0;
+}
+
+// A line from a character on, that character where the line's first would be.
+void TRtEditorCore::PaintLineTail(TParagraph* par, TLine* line, int32_t offset) {
+    TRtEditText& t = *text_;
+    gdi::Canvas& canvas = *t.Canvas();
+    const int32_t inset = t.LeftInset;
+    const int32_t start = t.CharIndexToX(par, line, 0);
+    t.LeftInset = inset - (t.CharIndexToX(par, line, offset) - start);
+    const std::optional<gdi::Region> clip = canvas.GetClipRgn();
+    t.PrepareCanvasMapping(true);
+    constexpr int32_t kFar = 1 << 24;
+    canvas.IntersectClipRect(inset + start, -kFar, kFar, kFar);
+    try {
+        t.PaintLine(par, line);
+    } catch (...) {
+        canvas.SelectClipRgn(clip ? &*clip : nullptr);
+        t.LeftInset = inset;
+        throw;
+    }
+    canvas.SelectClipRgn(clip ? &*clip : nullptr);
+    t.LeftInset = inset;
 }
 
 TRtEditorCore::TForeignView::TForeignView(TRtEditText& text, gdi::Canvas& canvas, int32_t x)
@@ -134,6 +226,8 @@ int32_t TRtEditorCore::PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t
     TRtEditText& t = *text_;
     if (!prepared) {
         flow_.emplace(t, canvas, 0);
+        // The printout's look unless the editor's is asked for.
+        t.PaintModes = (PrintFlags & rtpfScreenLook) ? t.PaintModes & ~pmPrinter : t.PaintModes | pmPrinter;
         flow_->WrapAt(t.UnscaleByZoom(width));
         if (mode == 2) return start;
     }
@@ -142,7 +236,7 @@ int32_t TRtEditorCore::PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t
         t.SetCanvas(&canvas);
         t.LeftInset = t.UnscaleByZoom(x);
         t.PrepareCanvasMapping(true);
-        next = PaintLineRun(start, 0, t.UnscaleByZoom(height), t.UnscaleByZoom(y), mode != 0);
+        next = FlowLines(start, t.UnscaleByZoom(height), t.UnscaleByZoom(y), mode != 0);
         lastPaintedBottom_ = t.ScaleByZoom(lastPaintedBottom_);
     } catch (...) {
         if (!prepared) EndFlow();
@@ -150,4 +244,29 @@ int32_t TRtEditorCore::PaintPageToCanvas(gdi::Canvas& canvas, int32_t x, int32_t
     }
     if (!prepared) EndFlow();
     return next;
+}
+
+// The lines of the flow from start (as the print flags read it) that fit
+// into height; the next start, 0 at the text's end, -1 for no such start.
+int32_t TRtEditorCore::FlowLines(int32_t start, int32_t height, int32_t y, bool paint) {
+    TParagraph* first = text_->FirstPar();
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    TLineRun run;
+    if (PrintFlags & rtpfCharacterStart) {
+        if (!FlowPlaceOfPosition(first, start, par, line, run.firstOffset)) return -1;
+    } else if (PrintFlags & rtpfParagraphStart) {
+        par = first;
+        for (int32_t n = 0; par && n < start; ++n) par = par->next;
+        line = par && start >= 0 ? par->firstLine : nullptr;
+        if (!line) return -1;
+    } else if (!FlowLineByNumber(first, start, par, line)) {
+        return -1;
+    }
+    run.maxHeight = height;
+    run.toPageBreak = PrintFlags & rtpfToPageBreak;
+    run.skipEmpty = PrintFlowOptions & rtpoSkipEmptyLines;
+    PaintLinesFrom(par, line, run, y, paint);
+    if (!line) return 0;
+    return (PrintFlags & rtpfCharacterStart) ? FlowPositionOf(first, par, line) : FlowLineNumber(first, line);
 }

@@ -131,6 +131,8 @@ void TRtEditorCore::SetRtStyleCollection(TRtCustomStyleCollection* collection) {
 void TRtEditorCore::SetMemoryFormat(TRtMemoryFormat format) {
     if (format == MemoryFormat()) return;
     TRtEditText& t = *text_;
+    // Plain memory shows everything in the insertion attribute: the look at the cursor.
+    if (format == fmPlainText) UpdateInsertAttr();
     t.SetTextMode(format == fmPlainText ? 1 : 0);
     t.InitMeasureTable();
     ReformatAll(false);

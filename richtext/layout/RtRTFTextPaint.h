@@ -219,6 +219,9 @@ public:
     // ================= measuring (RtRTFTextPaintMeasure.cpp)
     void SetMeasurer(TRtCharMeasurer* measurer);
     void MeasurePar(TParagraph* par);
+    // The font a measuring pass starts from: plain lines are shown in the
+    // current attribute, so a text without attributes is measured in it.
+    const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
     void MeasureFieldObjects(TParagraph* par, TLine* line);
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
     int32_t UpdateBookmarkMarks(TParagraph* first, int32_t depth);

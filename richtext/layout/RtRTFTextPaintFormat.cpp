@@ -64,7 +64,7 @@ void TRtRTFTextPaint::Reformat() {
     SelectCharFont(nullptr);
     {
         TFlagScope scope(formatting_);
-        SelectCharFont(&DefaultAttr);
+        SelectCharFont(&BaseMeasureAttr());
         Header().UpdateTabPixels();
         for (TParagraph* p = FirstPar(); p; p = p->next) {
             p->MarkChanged();

@@ -446,7 +446,7 @@ void TRtRTFTextPaint::MarkDoubleBytes(TLine* line, uint32_t from, uint32_t to, T
 
 void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     if (!par) {
-        SelectCharFont(&DefaultAttr);
+        SelectCharFont(&BaseMeasureAttr());
         return;
     }
     if (measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) return;

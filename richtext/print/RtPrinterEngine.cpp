@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 int32_t TRtPrinterEngine::untitledCounter_ = 0;
 
@@ -154,9 +155,32 @@ gdi::DuplexMode PlatformDuplex(TRtDuplexMode mode) {
 
 }  // namespace
 
+int32_t TRtPrinterEngine::SourceForPage(int32_t page) const {
+    return page == 1 || (page == 2 && Duplex != rtdSimplex) ? FirstPageSource : OtherPagesSource;
+}
+
+int32_t TRtPrinterEngine::FirstPageOfJob(int32_t first) {
+    SetPageRanges(std::max(1, first), std::numeric_limits<int32_t>::max());
+    for (const TRtPageSpan& span : ranges_) {
+        if (span.start == 0) continue;
+        const bool odd = span.start % 2 != 0;
+        const bool skipped = (PageSides == rtsEven && odd) || (PageSides == rtsOdd && !odd);
+        return skipped && span.end > span.start ? span.start + 1 : span.start;
+    }
+    return std::max(1, first);
+}
+
+void TRtPrinterEngine::SelectSource(TRtPrinterWrapper& printer, int32_t source) {
+    if (source <= 0 || (FirstPageSource <= 0 && OtherPagesSource <= 0)) return;
+    if (printer.GetPaperSource() == source) return;
+    if (printer.SetPaperSource(source)) lastSource_ = source;
+}
+
 void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
-                                          uint8_t printOptions) {
-    if (printer.IsPrinting() || (printOptions & rtDoNotChangePrinterDefaults)) return;
+                                          uint8_t printOptions, int32_t source) {
+    if (printOptions & rtDoNotChangePrinterDefaults) return;
+    SelectSource(printer, source);
+    if (printer.IsPrinting()) return;
     // Two-sided printing only where the printer has it.
     const std::vector<gdi::DuplexMode> modes = printer.GetDuplexModes();
     if (Duplex == rtdSimplex || std::find(modes.begin(), modes.end(), PlatformDuplex(Duplex)) != modes.end()) {
@@ -179,22 +203,27 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies) {
+bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
-    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions);
+    PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
+                       SourceForPage(FirstPageOfJob(first)));
     driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     printer.SetTitle(JobTitle(text.FileName));
     return printer.BeginDoc();
 }
 
-int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
                                    const std::function<bool(int32_t page)>& printPage) {
     int32_t output = 0;
     for (const int32_t page : pages) {
         if (aborted_ || printer.IsAborted()) break;
-        if (output > 0) printer.NewPage();
+        if (output > 0) {
+            // The first page takes the tray the job began with.
+            if (!(printOptions & rtDoNotChangePrinterDefaults)) SelectSource(printer, SourceForPage(page));
+            printer.NewPage();
+        }
         if (!printPage(page)) break;
         ++output;
     }
@@ -203,7 +232,7 @@ int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, const std::vector
 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, driverCopies)) return 0;
+    if (!StartJob(text, printer, first, driverCopies)) return 0;
     int32_t output = 0;
     try {
         TSavedTextState saved(text);
@@ -218,11 +247,11 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
-        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
-                          [&](int32_t page) {
-                              text.PrintPage = page;
-                              return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
-                          });
+        const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
+        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t page) {
+            text.PrintPage = page;
+            return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
+        });
     } catch (...) {
         printer.EndDoc();
         throw;
@@ -234,7 +263,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
 int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first,
                                            int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, driverCopies)) return 0;
+    if (!StartJob(text, printer, first, driverCopies)) return 0;
     int32_t output = 0;
     try {
         gdi::Canvas& canvas = printer.GetCanvas();
@@ -247,10 +276,10 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
                     page.bottom - caps.physicalOffsetY};
         }
         const int32_t pageCount = std::max(1, text.PageCount);
-        output = RunPages(printer, PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies),
-                          [&](int32_t number) {
-                              return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
-                          });
+        const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
+        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t number) {
+            return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
+        });
     } catch (...) {
         printer.EndDoc();
         throw;
@@ -259,11 +288,17 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
     return output;
 }
 
-// The text laid out as pages on the canvas at a zoom, as the printer has them.
-void TRtPrinterEngine::LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom) {
+// The text laid out as pages on the canvas at a zoom, as the printer has
+// them; with the screen's look it paints what the editor shows (on a canvas
+// that is no printer), without its paper and selection.
+void TRtPrinterEngine::LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom, bool screenLook) {
     text.Host = nullptr;
     text.Printing = true;
-    text.PaintModes |= pmPrinter;
+    if (screenLook) {
+        text.PaintModes = (text.PaintModes & ~pmPrinter) | pmNoSelection | pmNoPaper | pmOffWindowLines;
+    } else {
+        text.PaintModes |= pmPrinter;
+    }
     text.LayoutFlags = rtlayFullLayout;
     text.WordWrap = false;
     text.EditorPageGap = 0;
@@ -290,22 +325,41 @@ int32_t TRtPrinterEngine::PageZoom(uint32_t flags, int32_t zoom, int32_t rectWid
     return zoom < 1 ? 100 : std::min(zoom, 1000);
 }
 
-bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& rect, int32_t zoom,
+int32_t TRtPrinterEngine::PreviewZoom(int32_t rectWidth, int32_t rectHeight, int32_t pageWidth, int32_t pageHeight) {
+    if (pageWidth <= 0 || pageHeight <= 0) return 100;
+    // Rounded down, so that the page never passes the rectangle.
+    const int64_t zoom = std::min(int64_t(std::max(rectWidth, 0)) * 100 / pageWidth,
+                                  int64_t(std::max(rectHeight, 0)) * 100 / pageHeight);
+    return int32_t(std::clamp<int64_t>(zoom, 1, 1000));
+}
+
+gdi::Rect TRtPrinterEngine::InsetByBorder(const gdi::Rect& rect, const gdi::DeviceCaps& caps) {
+    constexpr int32_t kBorderTwips = 4;
+    const int32_t dx = std::max(1, MulDiv(kBorderTwips, caps.logPixelsX, 1440));
+    const int32_t dy = std::max(1, MulDiv(kBorderTwips, caps.logPixelsY, 1440));
+    return {rect.left + dx, rect.top + dy, std::max(rect.left + dx, rect.right - dx),
+            std::max(rect.top + dy, rect.bottom - dy)};
+}
+
+bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& area, int32_t zoom,
                                  uint32_t flags, int32_t page) {
     if (text.Printing || text.PaintLocked || page < 1) return false;
     const TTextHeader& h = text.Header();
     const gdi::DeviceCaps caps = canvas.Caps();
     const int32_t ppiX = std::max(1, caps.logPixelsX);
     const int32_t ppiY = std::max(1, caps.logPixelsY);
-    const bool whole = flags & rtppWholePage;
+    const gdi::Rect rect = (flags & rtppBorderInset) ? InsetByBorder(area, caps) : area;
+    const bool preview = flags & rtppPreview;
+    const bool whole = preview || (flags & rtppWholePage);
     // The painted part of the page at 100 %, device pixels.
     const int32_t width = MulDiv(whole ? h.PageWidth() : h.PageWidth() - h.LeftMargin() - h.RightMargin(), ppiX, 1440);
     const int32_t height = MulDiv(whole ? h.PageHeight() : h.PageHeight() - h.TopMargin() - h.BottomMargin(), ppiY, 1440);
-    zoom = PageZoom(flags, zoom, rect.Width(), rect.Height(), width, height);
+    zoom = preview ? PreviewZoom(rect.Width(), rect.Height(), width, height)
+                   : PageZoom(flags, zoom, rect.Width(), rect.Height(), width, height);
     bool painted = false;
     {
         TSavedTextState saved(text);
-        LayOutAsPages(text, canvas, zoom);
+        LayOutAsPages(text, canvas, zoom, flags & rtppScreenLook);
         const TTextHeader& laid = text.Header();
         // The rectangle's corner in layout units; without the whole page the text area starts there.
         int32_t offsetX = -MulDiv(rect.left, laid.LayoutResX * 100, ppiX * zoom);

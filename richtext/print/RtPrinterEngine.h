@@ -17,6 +17,7 @@ class TRtPrinterWrapper;
 class TRtRTFTextPaint;
 namespace gdi {
 class Canvas;
+struct DeviceCaps;
 struct Rect;
 }
 
@@ -32,12 +33,19 @@ constexpr uint8_t rtDontPrintWatermark = 0x20;
 // How PaintPage paints a page into a rectangle, as bit masks: the whole
 // page with its margins (else the text area), a dotted frame around the text
 // area, the zoom that fits the rectangle's width, its height (both: the
-// smaller), and the header and footer events.
+// smaller), the look the editor shows instead of the printout's, a border of
+// 4 twips kept free inside the rectangle, the header and footer events, and
+// the preview: the whole page at the one scale that fits it into the
+// rectangle, its top-left corner at the rectangle's (zoom and fit flags do
+// not count then).
 constexpr uint32_t rtppWholePage = 0x01;
 constexpr uint32_t rtppFrame = 0x02;
 constexpr uint32_t rtppFitWidth = 0x04;
 constexpr uint32_t rtppFitHeight = 0x08;
+constexpr uint32_t rtppScreenLook = 0x10;
+constexpr uint32_t rtppBorderInset = 0x20;
 constexpr uint32_t rtppEvents = 0x40;
+constexpr uint32_t rtppPreview = 0x80;
 
 // Two-sided printing: 0 one side, 1 turned on the short side, 2 on the long side.
 enum TRtDuplexMode : uint8_t { rtdSimplex, rtdHorizontal, rtdVertical };
@@ -70,6 +78,15 @@ public:
     // differs from the page settings' mirrored margins.
     bool PageMirror = false;
     TRtDuplexMode Duplex = rtdSimplex;
+    // The trays (printer codes, 0 for none) the first page and the pages after
+    // it come from; with two-sided printing the first sheet's back is the
+    // second page. While neither is set, the printer's tray stays.
+    int32_t FirstPageSource = 0;
+    int32_t OtherPagesSource = 0;
+    // The tray the engine last chose (0 when none).
+    int32_t LastSource() const { return lastSource_; }
+    // The tray a page (1-based) comes from.
+    int32_t SourceForPage(int32_t page) const;
     // Paints a watermark on each printed page before its text (page number,
     // page rectangle in printer pixels), unless the text's print options
     // hold rtDontPrintWatermark.
@@ -90,10 +107,11 @@ public:
     // The spooler's title: PrintTitle, else the file name, else "Printing " and a counter.
     std::string JobTitle(const std::string& fileName);
 
-    // Sets paper size, orientation and two-sided printing of the printer for
-    // the text's pages; nothing with rtDoNotChangePrinterDefaults.
+    // Sets the tray (source > 0, when trays are set and the printer has it),
+    // and outside a job paper size, orientation and two-sided printing of
+    // the printer for the text's pages; nothing with rtDoNotChangePrinterDefaults.
     void PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
-                            uint8_t printOptions = 0);
+                            uint8_t printOptions = 0, int32_t source = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
     // last to the end); answers the number of pages output.
     int32_t PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
@@ -104,13 +122,18 @@ public:
     // any canvas, laid out as the printer has it, at the zoom or the one the
     // flags ask for; false when there is no such page or the text prints or
     // may not paint now. The text's view is given back afterwards.
-    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& rect, int32_t zoom, uint32_t flags,
+    bool PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, const gdi::Rect& area, int32_t zoom, uint32_t flags,
                    int32_t page);
     // The zoom (percent) of a page painted into a rectangle: the given zoom,
     // or the one that fits the page's painted part (device pixels at 100 %)
     // into the width, the height or both; below 1 it is 100.
     static int32_t PageZoom(uint32_t flags, int32_t zoom, int32_t rectWidth, int32_t rectHeight, int32_t pageWidth,
                             int32_t pageHeight);
+    // The zoom of a preview: the largest that fits the whole page into the
+    // rectangle (1 to 1000).
+    static int32_t PreviewZoom(int32_t rectWidth, int32_t rectHeight, int32_t pageWidth, int32_t pageHeight);
+    // The rectangle less a border of 4 twips (at least a pixel) on each side.
+    static gdi::Rect InsetByBorder(const gdi::Rect& rect, const gdi::DeviceCaps& caps);
     bool Aborted() const { return aborted_; }
     void Abort() { aborted_ = true; }
     TRtPaperDefinitionCollection& PaperDefs() { return paperDefs_; }
@@ -119,17 +142,22 @@ private:
     std::array<TRtPageSpan, kPageSpans> ranges_{};
     TRtPaperDefinitionCollection paperDefs_;
     bool aborted_ = false;
+    int32_t lastSource_ = 0;
     static int32_t untitledCounter_;
     // What a page painting does besides the text: the watermark and the header and footer events.
     static constexpr uint32_t kPageWatermark = 0x01;
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
-    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, bool& driverCopies);
-    // Prints the pages (1-based) one after another, a new sheet between them,
-    // until one is not printed or the job is aborted; answers how many were.
-    int32_t RunPages(TRtPrinterWrapper& printer, const std::vector<int32_t>& pages,
+    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
+    void SelectSource(TRtPrinterWrapper& printer, int32_t source);
+    // The page a job from first on begins with, as far as the page list and sides tell.
+    int32_t FirstPageOfJob(int32_t first);
+    // Prints the pages (1-based) one after another, a new sheet between them
+    // (from the page's tray), until one is not printed or the job is aborted;
+    // answers how many were.
+    int32_t RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
                      const std::function<bool(int32_t page)>& printPage);
-    static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom);
+    static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom, bool screenLook = false);
     bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
                      uint32_t what);
 };

@@ -46,6 +46,10 @@ public:
     virtual std::vector<gdi::DuplexMode> GetDuplexModes() const { return Printer().Choices().duplexModes; }
     virtual gdi::DuplexMode GetDuplex() const { return Printer().Duplex(); }
     virtual void SetDuplex(gdi::DuplexMode mode) { Printer().SetDuplex(mode); }
+    // The printer's trays and the one the next page comes from (0: none chosen).
+    virtual std::vector<gdi::PaperSourceInfo> GetPaperSources() const { return Printer().PaperSources(); }
+    virtual int32_t GetPaperSource() const { return Printer().PaperSource(); }
+    virtual bool SetPaperSource(int32_t code) { return Printer().SetPaperSource(code); }
     // The most copies the driver makes of a page by itself.
     virtual int32_t GetMaxCopies() const { return Printer().MaxCopies(); }
     // Where a printer that writes files puts the next job.

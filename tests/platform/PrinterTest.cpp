@@ -143,6 +143,9 @@ TEST(Printer, PdfPrinterOffersCommonPapersAndTakesSizesOfItsOwn) {
     EXPECT_EQ(letter->height, 2794);
     EXPECT_EQ(printer.MaxCopies(), 1);  // a PDF file holds every copy the program sends
     EXPECT_EQ(printer.LandscapeRotation(), 90);
+    EXPECT_TRUE(printer.PaperSources().empty());  // a file has no trays
+    EXPECT_FALSE(printer.SetPaperSource(1));
+    EXPECT_EQ(printer.PaperSource(), 0);
 
     ASSERT_TRUE(printer.SelectPaper(*letter));
     EXPECT_EQ(printer.CurrentPaper().key, "Letter");

@@ -95,6 +95,16 @@ public:
     void SetResolution(int32_t dpi) override { resolution_ = dpi; }
     DuplexMode Duplex() const override { return duplex_; }
     void SetDuplex(DuplexMode mode) override { duplex_ = mode; }
+    std::vector<PaperSourceInfo> PaperSources() const override { return sources_; }
+    int32_t PaperSource() const override { return source_; }
+    bool SetPaperSource(int32_t code) override {
+        for (const PaperSourceInfo& s : sources_) {
+            if (s.code != code) continue;
+            source_ = code;
+            return true;
+        }
+        return false;
+    }
     PrinterSettings Settings() const override {
         return {paper_, orientation_, copies_, color_, Resolution(), duplex_};
     }
@@ -122,11 +132,14 @@ public:
         aborted_ = false;
         title_ = title;
         pages_ = 1;
+        pageSources_ = {source_};
         canvas_.Clear();
         return true;
     }
     void NewPage() override {
-        if (printing_) ++pages_;
+        if (!printing_) return;
+        ++pages_;
+        pageSources_.push_back(source_);
     }
     bool EndDoc() override {
         const bool was = printing_;
@@ -144,6 +157,10 @@ public:
     // What the test sets.
     void SetPapers(std::vector<PaperInfo> papers) { papers_ = std::move(papers); }
     void SetChoices(PrinterChoices choices) { choices_ = std::move(choices); }
+    void SetPaperSources(std::vector<PaperSourceInfo> sources) {
+        sources_ = std::move(sources);
+        source_ = 0;
+    }
     void SetTakesCustomSizes(bool takes) { takesCustomSizes_ = takes; }
     void SetMaxCopies(int32_t copies) { maxCopies_ = copies; }
     void SetLandscapeRotation(int32_t degrees) { landscapeRotation_ = degrees; }
@@ -152,6 +169,8 @@ public:
     // What the test looks at.
     RecordingCanvas& Recording() { return canvas_; }
     int32_t Pages() const { return pages_; }
+    // The tray each page of the last job came from.
+    const std::vector<int32_t>& PageSources() const { return pageSources_; }
     const std::string& Title() const { return title_; }
     std::pair<double, double> PaperMM() const { return {paper_.width / 10.0, paper_.height / 10.0}; }
     int32_t OrientationChanges() const { return orientationChanges_; }
@@ -193,6 +212,9 @@ private:
     PrinterChoices choices_;
     int32_t resolution_ = 0;  // 0: that of the caps
     DuplexMode duplex_ = DuplexMode::None;
+    std::vector<PaperSourceInfo> sources_;
+    int32_t source_ = 0;
+    std::vector<int32_t> pageSources_;
     std::string outputFile_;
     std::string title_;
     bool printing_ = false;

@@ -349,6 +349,16 @@ void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 // ================= drag and drop
 
+namespace {
+// The editor a drag event's source or target belongs to: the editor itself or its viewport.
+TRtCustomRtfEdit* RtfEditOfDragObject(QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    if (auto* edit = qobject_cast<TRtCustomRtfEdit*>(widget)) return edit;
+    return qobject_cast<TRtCustomRtfEdit*>(widget->parentWidget());
+}
+}  // namespace
+
 void TRtCustomRtfEdit::StartDrag() {
     if (!core_.CopyAllowed()) return;
     std::unique_ptr<QMimeData> data = core_.CopyToMime();
@@ -357,7 +367,9 @@ void TRtCustomRtfEdit::StartDrag() {
     drag->setMimeData(data.release());
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     // A move to another place takes the text away here; a move inside this editor did it all.
-    const bool elsewhere = drag->target() && drag->target() != viewport() && drag->target() != this;
+    // Another editor took its copy or move from this one itself.
+    const bool elsewhere = drag->target() && drag->target() != viewport() && drag->target() != this &&
+                           !RtfEditOfDragObject(drag->target());
     if (action == Qt::MoveAction && elsewhere) {
         core_.ClearSelection();
     } else if (action == Qt::CopyAction && elsewhere) {
@@ -399,16 +411,21 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
         return;
     }
     auto* source = qobject_cast<QWidget*>(event->source());
-    const bool fromSelf = source == this || source == viewport();
-    // Text from other controls of the program comes as plain text.
-    const bool fromOtherControl = source && !fromSelf && !qobject_cast<TRtCustomRtfEdit*>(source) &&
-                                  !qobject_cast<TRtCustomRtfEdit*>(source->parentWidget());
+    TRtCustomRtfEdit* sourceEdit = RtfEditOfDragObject(source);
+    const bool fromSelf = sourceEdit == this;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    // Between editors the text is copied unless this editor moves it (then Ctrl copies).
-    const bool fromOtherEditor = source && !fromSelf && !fromOtherControl;
-    const bool copy = ctrl || (fromOtherEditor && !core_.Text().HasEditOption(rtMDIDragAndDrop));
-    if (core_.DropData(*data, p.x(), p.y(), fromSelf, copy, fromOtherControl)) {
-        event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    if (sourceEdit && !fromSelf) {
+        if (core_.DropFromEditor(sourceEdit->Core(), p.x(), p.y(), ctrl)) {
+            event->setDropAction(core_.MovesFromOtherEditors(ctrl) ? Qt::MoveAction : Qt::CopyAction);
+            event->accept();
+            setFocus();
+        }
+        return;
+    }
+    // Text from other controls of the program comes as plain text.
+    const bool fromOtherControl = source && !fromSelf;
+    if (core_.DropData(*data, p.x(), p.y(), fromSelf, ctrl, fromOtherControl)) {
+        event->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
         setFocus();
     }

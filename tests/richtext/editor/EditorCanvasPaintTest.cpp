@@ -137,3 +137,117 @@ TEST(EditorCanvasPaint, TextFlowsIntoRectanglesOfAWidth) {
     EXPECT_EQ(linesAfter, linesBefore);
     EXPECT_TRUE(e.edit.Grab() == before);
 }
+
+namespace {
+
+// Flows an editor's text into a rectangle at (100, 10) of a canvas, 300
+// wide (room on the left where nothing may show); answers the next start.
+int32_t FlowInto(TRtEditorCore& core, gdi::BitmapCanvas& canvas, int32_t start, int32_t height) {
+    return core.PaintPageToCanvas(canvas, 100, 1, start, height, 300, 10);
+}
+
+// The height of one line of a text of lines of one height.
+int32_t LineHeightOf(TRtEditorCore& core, int32_t lines) {
+    gdi::BitmapCanvas canvas(320, 400, 96);
+    core.PaintPageToCanvas(canvas, 0, 0, 0, 0, 300, 0);  // measures only
+    return core.LastPaintedBottom() / lines;
+}
+
+}  // namespace
+
+// A character position starts the flow exactly there, the rest of its line
+// where a line would start; the answer is the position after the last line.
+TEST(EditorCanvasPaint, FlowFromACharacterPositionBeginsExactlyThere) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("Erste Zeile\rZweite Zeile\rDritte Zeile");
+    core.PrintFlags = TRtEditorCore::rtpfCharacterStart;
+    const int32_t twoLines = LineHeightOf(core, 3) * 2 + 2;
+    struct Case {
+        int32_t start, next;
+    };
+    // "Erste Zeile" holds positions 0 to 11 (its end), "Zweite Zeile" 12 to 24.
+    for (const Case c : {Case{0, 25}, Case{6, 25}, Case{11, 0}, Case{12, 0}, Case{25, 0}, Case{99, -1}}) {
+        gdi::BitmapCanvas canvas(420, 80, 96);
+        EXPECT_EQ(FlowInto(core, canvas, c.start, twoLines), c.next) << c.start;
+    }
+
+    TShownEditor other;
+    other.edit.Core().TypeChars("Zeile\rZweite Zeile");
+    gdi::BitmapCanvas tail(420, 80, 96);
+    gdi::BitmapCanvas alone(420, 80, 96);
+    FlowInto(core, tail, 6, twoLines);
+    EXPECT_EQ(FlowInto(other.edit.Core(), alone, 0, twoLines), 0);
+    const QImage a = tail.bitmap().image();
+    const QImage b = alone.bitmap().image();
+    // The same lines at the same places; a glyph's edge may differ where
+    // the line's run kerned it against the letter before.
+    EXPECT_EQ(InkRows(a), InkRows(b));
+    EXPECT_EQ(InkColumnsRight(a), InkColumnsRight(b));
+    int32_t inked = 0;
+    int32_t differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            inked += qGray(b.pixel(x, y)) < 128;
+            differing += (qGray(a.pixel(x, y)) < 128) != (qGray(b.pixel(x, y)) < 128);
+        }
+    }
+    EXPECT_GT(inked, 200);
+    EXPECT_LT(differing, inked / 20);
+}
+
+// A paragraph index starts at the paragraph's first line; empty lines at the
+// start are passed over when asked; the flow can run on to the next page
+// break whatever the rectangle's height.
+TEST(EditorCanvasPaint, FlowStartsAtParagraphsSkipsEmptyLinesAndRunsToThePageBreak) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                 "Eins\\par\\par\\par Vier\\par F\\'fcnf\\page Sechs\\par}");
+    const int32_t line = LineHeightOf(core, 6);
+    struct Case {
+        uint32_t flags, options;
+        int32_t start, height, next;
+        int inkTop;  // first inked row, -1 for none
+    };
+    const Case cases[] = {
+        {TRtEditorCore::rtpfParagraphStart, 0, 3, line + 1, 4, 10},             // "Vier" is the fourth paragraph's line
+        {0, 0, 1, line + 1, 2, -1},                                              // an empty line paints nothing
+        {0, TRtEditorCore::rtpoSkipEmptyLines, 1, line + 1, 4, 10},             // ... and is passed over
+        {TRtEditorCore::rtpfToPageBreak, 0, 0, line + 1, 5, 10},                // five lines up to "Sechs"
+        {TRtEditorCore::rtpfToPageBreak, 0, 5, 1, 0, 10},                       // the last page to the end
+        {TRtEditorCore::rtpfParagraphStart, 0, 9, line + 1, -1, -1},            // no such paragraph
+    };
+    for (const Case& c : cases) {
+        core.PrintFlags = c.flags;
+        core.PrintFlowOptions = c.options;
+        gdi::BitmapCanvas canvas(420, 200, 96);
+        EXPECT_EQ(FlowInto(core, canvas, c.start, c.height), c.next) << c.flags << " " << c.start;
+        const int top = InkRows(canvas.bitmap().image()).first;
+        if (c.inkTop < 0) {
+            EXPECT_EQ(top, -1) << c.flags << " " << c.start;
+        } else {
+            EXPECT_TRUE(top >= c.inkTop && top < c.inkTop + line / 2) << c.flags << " " << c.start << " " << top;
+        }
+    }
+    // Running to the page break paints all five lines, far past the height asked.
+    core.PrintFlags = TRtEditorCore::rtpfToPageBreak;
+    core.PrintFlowOptions = 0;
+    gdi::BitmapCanvas canvas(420, 200, 96);
+    FlowInto(core, canvas, 0, line + 1);
+    EXPECT_GT(InkRows(canvas.bitmap().image()).second, 10 + 4 * line);
+}
+
+// The editor's look paints what the printout leaves out.
+TEST(EditorCanvasPaint, FlowTakesThePrintoutsLookUnlessTheEditorsIsAsked) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("Etikett");
+    e.edit.Text().PrintOptions = rtIgnoreText;
+    for (const bool screenLook : {false, true}) {
+        core.PrintFlags = screenLook ? TRtEditorCore::rtpfScreenLook : 0;
+        gdi::BitmapCanvas canvas(420, 80, 96);
+        FlowInto(core, canvas, 0, 60);
+        EXPECT_EQ(InkRows(canvas.bitmap().image()).first >= 0, screenLook) << screenLook;
+    }
+}

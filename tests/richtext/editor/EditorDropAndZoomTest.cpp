@@ -75,6 +75,35 @@ TEST(EditorDrop, TextAndFilesFromElsewhere) {
     EXPECT_FALSE(e.edit.Core().DropFile(dir.filePath(QStringLiteral("bild.png")).toStdString(), 1, 1));
 }
 
+TEST(EditorDrop, ASelectionDroppedIntoAnotherEditorIsCopiedUnlessThatEditorMovesIt) {
+    struct Case {
+        bool targetMoves;  // rtMDIDragAndDrop on the receiving editor
+        bool ctrl;
+        bool forbidden;  // the source's copy event says no
+        const char* source;
+        const char* target;
+    };
+    for (const Case& c : {Case{false, false, false, "eins zwei", "zwei Ziel"},
+                          Case{true, false, false, "eins ", "zwei Ziel"},
+                          Case{true, true, false, "eins zwei", "zwei Ziel"},
+                          Case{true, false, true, "eins zwei", " Ziel"}}) {
+        TShownEditor from;
+        TShownEditor to;
+        from.edit.Core().SetTextLoadFormat("RTF");
+        from.edit.SetText("{\\rtf1\\ansi eins {\\b zwei}}");
+        from.edit.Text().SetSelection(5, 4);
+        from.edit.Core().OnBeforeCopyEvent = [&](bool& allow) { allow = !c.forbidden; };
+        to.Type(QStringLiteral(" Ziel"));
+        if (c.targetMoves) to.edit.Core().SetEditOptions(to.edit.Core().EditOptions() | rtMDIDragAndDrop);
+        const QPoint at = to.PointOfChar(0);
+        EXPECT_EQ(to.edit.Core().DropFromEditor(from.edit.Core(), at.x(), at.y(), c.ctrl), !c.forbidden);
+        EXPECT_EQ(from.Plain(), c.source) << c.targetMoves << c.ctrl << c.forbidden;
+        EXPECT_EQ(to.Plain(), c.target) << c.targetMoves << c.ctrl << c.forbidden;
+        EXPECT_EQ(from.edit.Text().HasSelection(), c.forbidden);
+        if (!c.forbidden) EXPECT_TRUE(to.edit.Text().StyleAt(to.edit.Text().FirstPar()->firstLine, 0) & afsBold);
+    }
+}
+
 TEST(EditorEdit, ReplaceSelectionKeepsTheLookAndUndoesInOneStep) {
     TShownEditor e;
     e.edit.Core().SetTextLoadFormat("RTF");

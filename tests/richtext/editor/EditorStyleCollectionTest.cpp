@@ -180,6 +180,28 @@ TEST(EditorFormats, PlainMemoryKeepsTheCharactersInOneLook) {
     EXPECT_EQ(core.MemoryFormat(), fmPlainText);
 }
 
+// Plain memory shows every character in the look at the cursor, so its
+// lines are measured and broken in that font too.
+TEST(EditorFormats, PlainMemoryLaysOutItsLinesInTheLookItPaints) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    core.SetTextLoadFormat("RTF");
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += "gross ";
+    e.edit.SetText("{\\rtf1\\ansi\\fs48 " + words + "\\par}");
+    const auto lines = [&] {
+        std::vector<int32_t> heights;
+        for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) heights.push_back(l->height);
+        return heights;
+    };
+    const std::vector<int32_t> rich = lines();
+    ASSERT_GT(rich.size(), 1u);
+    core.SetMemoryFormat(fmPlainText);
+    EXPECT_EQ(int(t.CurrentAttr.size), 24);
+    EXPECT_EQ(lines(), rich);
+}
+
 TEST(EditorFormats, TheLastIOResultTellsAFailedSave) {
     TShownEditor e;
     TRtEditorCore& core = e.edit.Core();

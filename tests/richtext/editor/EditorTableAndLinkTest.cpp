@@ -111,6 +111,27 @@ TEST(EditorTable, TabStepsThroughCellsAndCtrlTabTypesATab) {
     EXPECT_EQ(e.Plain(), "\tvorher|A|B\t||\t|nachher");
 }
 
+TEST(EditorTable, UpAndDownGoByRowsWithSpreadsheetMovementElseInTextOrder) {
+    struct Case {
+        bool spreadsheet;
+        Qt::Key key;
+        int from;
+        int to;  // a cell, or -1: the paragraph before the table
+    };
+    for (const Case& c : {Case{true, Qt::Key_Down, 0, 2}, Case{true, Qt::Key_Down, 1, 3}, Case{true, Qt::Key_Up, 3, 1},
+                          Case{true, Qt::Key_Up, 0, -1}, Case{false, Qt::Key_Down, 0, 1},
+                          Case{false, Qt::Key_Up, 2, 1}}) {
+        TTableEditor e;
+        TRtEditText& t = e.edit.Text();
+        if (!c.spreadsheet) t.EditOptions &= ~rtSpreadsheetCursorMovement;
+        const std::vector<TParagraph*> cells = e.Cells();
+        t.Cursor = {cells[size_t(c.from)], cells[size_t(c.from)]->firstLine, 0};
+        e.Key(c.key);
+        EXPECT_EQ(t.Cursor.par, c.to < 0 ? t.FirstPar() : cells[size_t(c.to)])
+            << c.spreadsheet << " " << c.key << " from " << c.from;
+    }
+}
+
 TEST(EditorTable, CtrlAndShiftTabOutsideTablesGoToTheirEvents) {
     TShownEditor e;
     e.Type(QStringLiteral("x"));

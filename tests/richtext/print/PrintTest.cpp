@@ -82,6 +82,10 @@ struct TNotingPrinterWrapper : TRtPrinterWrapper {
         calls.push_back("end");
         return TRtPrinterWrapper::EndDoc();
     }
+    bool SetPaperSource(int32_t code) override {
+        calls.push_back("tray " + std::to_string(code));
+        return TRtPrinterWrapper::SetPaperSource(code);
+    }
 };
 
 }  // namespace
@@ -348,5 +352,153 @@ TEST(PrintEngine, PagesOfTheFixedResolutionPrintWhereTheOtherJobPutsThem) {
         EXPECT_NEAR(a->left, 79, 4) << page;
         EXPECT_NEAR(a->left, b->left, 3) << page;
         EXPECT_NEAR(a->top, b->top, 3) << page;
+    }
+}
+
+// The first page comes from its own tray (a letterhead), the others from
+// another; two-sided, the first sheet's back comes with it. The tray is
+// switched only when it changes, before the new sheet.
+TEST(PrintEngine, PagesComeFromTheirTrays) {
+    WithFakePrinter fake;
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    {
+        fake.printer().SetPaperSources({{1, "Upper"}, {2, "Lower"}});
+        TRtPrinterEngine engine;
+        engine.PrintTitle = "Brief";
+        engine.FirstPageSource = 1;
+        engine.OtherPagesSource = 2;
+        TNotingPrinterWrapper wrapper;
+        EXPECT_EQ(engine.PrintPages(text, wrapper, 1, 3), 3);
+        EXPECT_EQ(fake.printer().PageSources(), (std::vector<int32_t>{1, 2, 2}));
+        EXPECT_EQ(wrapper.calls, (std::vector<std::string>{"tray 1", "begin Brief", "tray 2", "page", "page", "end"}));
+        EXPECT_EQ(engine.LastSource(), 2);
+    }
+    struct Case {
+        const char* what;
+        std::vector<gdi::PaperSourceInfo> trays;
+        int32_t firstTray, otherTray;
+        TRtDuplexMode duplex;
+        uint8_t printOptions;
+        int32_t first;
+        std::vector<int32_t> sources;
+    };
+    const std::vector<gdi::PaperSourceInfo> two = {{1, "Upper"}, {2, "Lower"}};
+    const Case cases[] = {
+        {"two-sided", two, 1, 2, rtdVertical, 0, 1, {1, 1, 2}},
+        {"from page 2", two, 1, 2, rtdSimplex, 0, 2, {2, 2}},
+        {"printer's defaults kept", two, 1, 2, rtdSimplex, rtDoNotChangePrinterDefaults, 1, {7, 7, 7}},
+        {"no trays set", two, 0, 0, rtdSimplex, 0, 1, {7, 7, 7}},
+        {"a tray the printer lacks", two, 5, 2, rtdSimplex, 0, 1, {7, 2, 2}},
+        {"a printer without trays", {}, 1, 2, rtdSimplex, 0, 1, {0, 0, 0}},
+    };
+    fake.printer().SetChoices({{}, false, {gdi::DuplexMode::LongSide}});
+    for (const Case& c : cases) {
+        std::vector<gdi::PaperSourceInfo> trays = c.trays;
+        if (!trays.empty()) trays.push_back({7, "Automatic"});
+        fake.printer().SetPaperSources(trays);
+        fake.printer().SetPaperSource(7);  // what the printer was set to
+        TRtPrinterEngine engine;
+        engine.FirstPageSource = c.firstTray;
+        engine.OtherPagesSource = c.otherTray;
+        engine.Duplex = c.duplex;
+        text.PrintOptions = c.printOptions;
+        engine.PrintPages(text, RtPrinterWrapper(), c.first, 3);
+        EXPECT_EQ(fake.printer().PageSources(), c.sources) << c.what;
+    }
+    text.PrintOptions = 0;
+}
+
+namespace {
+
+// Pixels other than white (text, and the grey frame) in an area.
+int32_t InkIn(const QImage& image, const gdi::Rect& area) {
+    int32_t ink = 0;
+    for (int y = std::max(0, area.top); y < std::min(image.height(), area.bottom); ++y) {
+        for (int x = std::max(0, area.left); x < std::min(image.width(), area.right); ++x) {
+            ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+int32_t FirstInkRow(const QImage& image, const gdi::Rect& area) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        if (InkIn(image, {area.left, y, area.right, y + 1}) > 0) return y;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A preview paints the whole page at the scale that fits it into the
+// rectangle, whatever zoom is asked, the paper's top at the rectangle's top:
+// the text area's frame lies the top and left margins in, scaled.
+TEST(PrintEngine, PreviewPutsThePageTopAtTheRectanglesTop) {
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 3);
+    struct Case {
+        gdi::Rect rect;
+        TRtScreenResMode mode;
+    };
+    // A tall rectangle, a wide one, and a text laid out at the fixed resolution.
+    for (const Case& c : {Case{{40, 30, 240, 330}, rmNormal}, Case{{10, 10, 590, 110}, rmNormal},
+                          Case{{40, 30, 240, 330}, rm1440}}) {
+        const gdi::Rect& rect = c.rect;
+        text.SetScreenResMode(c.mode);
+        const int32_t screenZoom = text.Zoom;
+        gdi::BitmapCanvas canvas(600, 400, 72);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 400, rtppPreview | rtppFrame, 3));
+        const QImage image = canvas.bitmap().image();
+        // A4 at 72 dpi: 595 x 842 pixels at 100 %, scaled in whole percent.
+        const double scale = std::floor(std::min(rect.Width() / 595.0, rect.Height() / 842.0) * 100) / 100;
+        const int32_t frameTop = rect.top + int32_t(std::lround(1440 / 20.0 * scale)) - 1;
+        const int32_t frameLeft = rect.left + int32_t(std::lround(1134 / 20.0 * scale)) - 1;
+        const gdi::Rect page{rect.left, rect.top, rect.left + int32_t(595 * scale) + 2,
+                             rect.top + int32_t(842 * scale) + 2};
+        EXPECT_EQ(InkIn(image, {0, 0, 600, 400}), InkIn(image, page)) << rect.Width() << " " << c.mode;
+        EXPECT_NEAR(FirstInkRow(image, {frameLeft + 2, 0, frameLeft + 60, 400}), frameTop, 1) << rect.Width();
+        EXPECT_GT(InkIn(image, {frameLeft, frameTop + 2, frameLeft + 1, frameTop + 40}), 5) << rect.Width();
+        // "Seite 3" just below the frame's top (large enough to see in the narrow rectangle).
+        if (rect.Height() > 200) {
+            EXPECT_GT(InkIn(image, {frameLeft + 2, frameTop + 2, frameLeft + 40, frameTop + 12}), 3);
+        }
+        if (const char* folder = std::getenv("ZORBIT_SCREENSHOTS")) {
+            QDir().mkpath(QString::fromLocal8Bit(folder));
+            const QString name = QStringLiteral("richtext-preview-%1.png").arg(rect.Width());
+            image.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+        }
+        EXPECT_EQ(text.Canvas(), &screen);
+        EXPECT_EQ(text.Zoom, screenZoom);
+    }
+}
+
+// The editor's look paints what the printout leaves out; the border inset
+// keeps 4 twips (2 pixels at 720 dpi) free inside the rectangle.
+TEST(PrintEngine, ScreenLookAndBorderInset) {
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 1);
+    text.PrintOptions = rtIgnoreText;
+    const gdi::Rect rect{20, 20, 280, 180};
+    for (const bool screenLook : {false, true}) {
+        gdi::BitmapCanvas canvas(300, 200, 96);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 100, screenLook ? rtppScreenLook : 0, 1));
+        EXPECT_EQ(InkIn(canvas.bitmap().image(), rect) > 20, screenLook) << screenLook;
+        EXPECT_EQ(InkIn(canvas.bitmap().image(), {0, 0, 300, 200}), InkIn(canvas.bitmap().image(), rect));
+    }
+    text.PrintOptions = 0;
+
+    for (const bool inset : {false, true}) {
+        gdi::BitmapCanvas canvas(300, 200, 720);
+        const uint32_t flags = rtppFrame | (inset ? rtppBorderInset : 0);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, rect, 100, flags, 1));
+        const QImage image = canvas.bitmap().image();
+        // The frame's left line, one pixel left of the text area.
+        const int32_t left = inset ? rect.left + 2 - 1 : rect.left - 1;
+        EXPECT_GT(InkIn(image, {left, 30, left + 1, 180}), 30) << inset;
+        if (inset) EXPECT_EQ(InkIn(image, {0, 0, left, 200}), 0);
     }
 }
