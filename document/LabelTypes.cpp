@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -74,10 +76,48 @@ QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type) {
     return QString::fromLatin1(type.ArticleNumber) + u' ' + LocalizedSectionText(kLabelTypeDescriptionSection, key);
 }
 
+// The sheet names of the built-in types under every language file that can
+// be read (names with letters outside Windows-1252 are never stored).
+static std::map<std::string, const TBuiltInLabelType*> ReadBuiltInNamesOfAllLanguages() {
+    std::map<std::string, const TBuiltInLabelType*> names;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        TMyMemIniFile texts;
+        if (!Localizer().LoadLanguageResource(language, texts)) continue;
+        for (const TBuiltInLabelType& type : kBuiltInTypes) {
+            bool lossless = true;
+            const QString key = QStringLiteral("ID_") + QLatin1String(type.ArticleNumber);
+            const std::string description = UnicodeToAnsi(
+                texts.ReadString(QString::fromLatin1(kLabelTypeDescriptionSection), key, QString()), &lossless);
+            if (lossless && !description.empty()) names.emplace(std::string(type.ArticleNumber) + " " + description, &type);
+        }
+    }
+    return names;
+}
+
+// The built-in type whose name a sheet got under any language's texts. The
+// language files are read once per resource folder, and only for a name that
+// starts with an article number: reading them is slow.
+static const TBuiltInLabelType* BuiltInTypeNamedInAnyLanguage(const std::string& name) {
+    const bool numbered = std::any_of(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), [&](const TBuiltInLabelType& t) {
+        const std::string prefix = std::string(t.ArticleNumber) + " ";
+        return name.compare(0, prefix.size(), prefix) == 0;
+    });
+    if (!numbered) return nullptr;
+    static QString readFolder;
+    static std::map<std::string, const TBuiltInLabelType*> names;
+    if (names.empty() || readFolder != Localizer().ResourceFolder()) {
+        readFolder = Localizer().ResourceFolder();
+        names = ReadBuiltInNamesOfAllLanguages();
+    }
+    const auto found = names.find(name);
+    return found == names.end() ? nullptr : found->second;
+}
+
 QString LabelTypeDisplayName(const TEtikett& sheet) {
     for (const TBuiltInLabelType& type : kBuiltInTypes)
         if (sheet.Name == BuiltInLabelTypeName(type) || sheet.Name == GermanBuiltInLabelTypeName(type))
             return BuiltInLabelTypeDisplayName(type);
+    if (const TBuiltInLabelType* type = BuiltInTypeNamedInAnyLanguage(sheet.Name)) return BuiltInLabelTypeDisplayName(*type);
     return AnsiToUnicode(sheet.Name);
 }
 

@@ -199,6 +199,10 @@ TEST_F(LabelTypeTest, ListHoldsBuiltInTypesThenReadableUserTypes) {
         EXPECT_EQ(sheet.Name, "L7160 Adressetiketten 64 x 38,1 mm, 21 je A4-Blatt");
         EXPECT_EQ(LabelTypeDisplayName(sheet), c.shown);
     }
+    Localizer().SetLanguage(0);
+    TEtikett madeInEnglish;
+    madeInEnglish.SetName("L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet");
+    EXPECT_EQ(LabelTypeDisplayName(madeInEnglish), QStringLiteral("L7160 Adressetiketten 64 x 38,1 mm, 21 je A4-Blatt"));
     TEtikett own;
     own.SetName("Eigene Gr\xF6\xDF" "e");
     EXPECT_EQ(LabelTypeDisplayName(own), QStringLiteral("Eigene Größe"));
