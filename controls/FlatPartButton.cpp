@@ -86,6 +86,8 @@ QImage TFlatPartButton::Picture() {
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.setFont(font());  // as a painter on the control starts
+    painter.setPen(palette().color(foregroundRole()));
     PaintPicture(painter);
     painter.end();
     return picture;
