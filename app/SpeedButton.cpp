@@ -1,6 +1,7 @@
 #include "app/SpeedButton.h"
 
-#include <QtGui/QImage>
+#include "controls/ControlPainting.h"
+
 #include <QtGui/QPixmap>
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
@@ -46,19 +47,11 @@ void TSpeedButton::SetHint(const QString& hint) {
 }
 
 // The style's own disabled form keeps a dark icon dark, and a disabled save
-// or print button looks ready for use; this one is grey and faint for every
-// icon. (An icon keeps one added pixmap per mode and state: the size the
-// buttons and menus draw.)
+// or print button looks ready for use. (An icon keeps one added pixmap per
+// mode and state: the size the buttons and menus draw.)
 QIcon WithFaintDisabledForm(const QIcon& icon) {
     QIcon result = icon;
-    QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = 110 + qGray(row[x]) / 2;
-            row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) * 2 / 5);
-        }
-    }
-    for (const QIcon::State state : {QIcon::Off, QIcon::On}) result.addPixmap(QPixmap::fromImage(image), QIcon::Disabled, state);
+    const QPixmap faint = QPixmap::fromImage(FaintDisabledImage(icon.pixmap(QSize(16, 16)).toImage()));
+    for (const QIcon::State state : {QIcon::Off, QIcon::On}) result.addPixmap(faint, QIcon::Disabled, state);
     return result;
 }

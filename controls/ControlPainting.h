@@ -6,6 +6,7 @@
 // screen scaling.
 
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtGui/QPalette>
 
 #include <cstdint>
@@ -45,3 +46,7 @@ void DrawNoColorSwatch(QPainter& painter, const QRect& rect, const QColor& outli
 void DrawDropArrow(QPainter& painter, const QPoint& topLeft, const QColor& color);
 // A dotted focus rectangle along the inside of the rectangle.
 void DrawFocusFrame(QPainter& painter, const QRect& rect);
+
+// The disabled form of a picture: every pixel a pale grey, faint over the
+// background, so that dark and light pictures alike read as unavailable.
+QImage FaintDisabledImage(const QImage& picture);

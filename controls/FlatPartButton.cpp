@@ -73,6 +73,26 @@ void TFlatPartButton::leaveEvent(QEvent*) {
     update();
 }
 
+void TFlatPartButton::PaintPicture(QPainter& painter) {
+    PaintFace(painter);
+    const QRect arrow = ArrowPart();
+    if (!arrow.isEmpty())
+        DrawDropArrow(painter, QPoint(arrow.left() + (arrow.width() - 5) / 2, (height() - 3) / 2 + 1), Qt::black);
+}
+
+QImage TFlatPartButton::Picture() {
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(font());  // as a painter on the control starts
+    painter.setPen(palette().color(foregroundRole()));
+    PaintPicture(painter);
+    painter.end();
+    return picture;
+}
+
 void TFlatPartButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
@@ -84,15 +104,12 @@ void TFlatPartButton::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), ButtonFace(pal));
     }
-    const bool enabled = isEnabled();
-    if (!enabled) painter.setOpacity(0.45);
-    PaintFace(painter);
+    if (!isEnabled()) {
+        painter.drawImage(0, 0, FaintDisabledImage(Picture()));
+        return;
+    }
+    PaintPicture(painter);
     const QRect arrow = ArrowPart();
-    if (!arrow.isEmpty())
-        DrawDropArrow(painter, QPoint(arrow.left() + (arrow.width() - 5) / 2, (height() - 3) / 2 + 1),
-                      enabled ? Qt::black : ButtonShadow(pal));
-    painter.setOpacity(1);
-    if (!enabled) return;
     const bool open = DropDownOpen();
     if (!themed && (hover_ || open)) {
         DrawRaisedEdge(painter, rect(), pal);

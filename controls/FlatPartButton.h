@@ -34,7 +34,7 @@ protected:
     void SetArrowShown(bool shown);
     virtual void MainClicked() = 0;
     virtual void ArrowClicked() {}
-    // The picture of the main part (greyed by the caller when disabled).
+    // The picture of the main part (made faint by the caller when disabled).
     virtual void PaintFace(QPainter& painter) = 0;
     virtual bool DropDownOpen() const { return false; }
 
@@ -46,6 +46,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The main part's picture and the arrow, drawn on the painter or alone.
+    void PaintPicture(QPainter& painter);
+    QImage Picture();
+
     QString hint_;
     QSize size_;
     int arrowLeft_;

@@ -293,7 +293,7 @@ void TZRColorPopupButton::PaintFace(QPainter& painter) {
             painter.fillRect(swatch, ColorOf(color_));
             DrawFrame(painter, swatch, QColor(0x808080));
         }
-        DrawDropArrow(painter, QPoint(27, 10), isEnabled() ? Qt::black : ButtonShadow(palette()));
+        DrawDropArrow(painter, QPoint(27, 10), Qt::black);
         return;
     }
     const QRect swatch(6, 5, 10, 10);

@@ -60,7 +60,11 @@ void TEinzelEtikett::SaveUndoBitmapEffekt(const char* captionKey) {
 }
 
 void TEinzelEtikett::DiscardLastUndo() {
-    if (!UndoList.empty()) UndoList.pop_back();
+    if (UndoList.empty()) return;
+    UndoList.pop_back();
+    // The tools were refreshed with the step on the list (a dialog's own
+    // event loop runs the refresh): the Undo button must not offer it.
+    owner_.RequestToolStateRefresh();
 }
 
 void TEinzelEtikett::ClearUndo() {

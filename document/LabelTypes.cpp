@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -54,16 +56,19 @@ bool ParseLabelTypeNumber(const std::string& text, int32_t& number) {
     return !text.empty() && error == std::errc() && last == end;
 }
 
+// The name a sheet of the type got under the German texts, the ones a new
+// document starts with and the ones stored for letters outside Windows-1252.
+static std::string GermanBuiltInLabelTypeName(const TBuiltInLabelType& type) {
+    const QString german = Localizer().RegisteredDefaults().ReadString(
+        QString::fromLatin1(kLabelTypeDescriptionSection), QStringLiteral("ID_") + QLatin1String(type.ArticleNumber), QString());
+    return std::string(type.ArticleNumber) + " " + UnicodeToAnsi(german);
+}
+
 std::string BuiltInLabelTypeName(const TBuiltInLabelType& type) {
     const std::string key = std::string("ID_") + type.ArticleNumber;
     bool lossless = true;
-    std::string description = UnicodeToAnsi(LocalizedSectionText(kLabelTypeDescriptionSection, key), &lossless);
-    if (!lossless) {
-        const QString german = Localizer().RegisteredDefaults().ReadString(
-            QString::fromLatin1(kLabelTypeDescriptionSection), QString::fromStdString(key), QString());
-        description = UnicodeToAnsi(german);
-    }
-    return std::string(type.ArticleNumber) + " " + description;
+    const std::string description = UnicodeToAnsi(LocalizedSectionText(kLabelTypeDescriptionSection, key), &lossless);
+    return lossless ? std::string(type.ArticleNumber) + " " + description : GermanBuiltInLabelTypeName(type);
 }
 
 QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type) {
@@ -71,9 +76,48 @@ QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type) {
     return QString::fromLatin1(type.ArticleNumber) + u' ' + LocalizedSectionText(kLabelTypeDescriptionSection, key);
 }
 
+// The sheet names of the built-in types under every language file that can
+// be read (names with letters outside Windows-1252 are never stored).
+static std::map<std::string, const TBuiltInLabelType*> ReadBuiltInNamesOfAllLanguages() {
+    std::map<std::string, const TBuiltInLabelType*> names;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        TMyMemIniFile texts;
+        if (!Localizer().LoadLanguageResource(language, texts)) continue;
+        for (const TBuiltInLabelType& type : kBuiltInTypes) {
+            bool lossless = true;
+            const QString key = QStringLiteral("ID_") + QLatin1String(type.ArticleNumber);
+            const std::string description = UnicodeToAnsi(
+                texts.ReadString(QString::fromLatin1(kLabelTypeDescriptionSection), key, QString()), &lossless);
+            if (lossless && !description.empty()) names.emplace(std::string(type.ArticleNumber) + " " + description, &type);
+        }
+    }
+    return names;
+}
+
+// The built-in type whose name a sheet got under any language's texts. The
+// language files are read once per resource folder, and only for a name that
+// starts with an article number: reading them is slow.
+static const TBuiltInLabelType* BuiltInTypeNamedInAnyLanguage(const std::string& name) {
+    const bool numbered = std::any_of(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), [&](const TBuiltInLabelType& t) {
+        const std::string prefix = std::string(t.ArticleNumber) + " ";
+        return name.compare(0, prefix.size(), prefix) == 0;
+    });
+    if (!numbered) return nullptr;
+    static QString readFolder;
+    static std::map<std::string, const TBuiltInLabelType*> names;
+    if (names.empty() || readFolder != Localizer().ResourceFolder()) {
+        readFolder = Localizer().ResourceFolder();
+        names = ReadBuiltInNamesOfAllLanguages();
+    }
+    const auto found = names.find(name);
+    return found == names.end() ? nullptr : found->second;
+}
+
 QString LabelTypeDisplayName(const TEtikett& sheet) {
     for (const TBuiltInLabelType& type : kBuiltInTypes)
-        if (sheet.Name == BuiltInLabelTypeName(type)) return BuiltInLabelTypeDisplayName(type);
+        if (sheet.Name == BuiltInLabelTypeName(type) || sheet.Name == GermanBuiltInLabelTypeName(type))
+            return BuiltInLabelTypeDisplayName(type);
+    if (const TBuiltInLabelType* type = BuiltInTypeNamedInAnyLanguage(sheet.Name)) return BuiltInLabelTypeDisplayName(*type);
     return AnsiToUnicode(sheet.Name);
 }
 

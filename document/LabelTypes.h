@@ -40,7 +40,7 @@ std::string BuiltInLabelTypeName(const TBuiltInLabelType& type);
 // whatever its letters.
 QString BuiltInLabelTypeDisplayName(const TBuiltInLabelType& type);
 // The name of the sheet as shown: that of the built-in type whose name it
-// carries in the current language, else the stored name.
+// carries in any language, else the stored name.
 QString LabelTypeDisplayName(const TEtikett& sheet);
 // Makes the sheet that of the type: the catalogue product's page, grid and
 // article key, the type's name and orientation.

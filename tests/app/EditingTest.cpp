@@ -156,7 +156,7 @@ TEST(DrawModes, HoverCursorsAndFieldDropBoxes) {
 
 TEST(ToolbarDefaults, NewFiguresTakeTheToolBarsStyleWhicheverSizeEntryIsShown) {
     QWidget bar;
-    auto named = [&bar](auto* control, const char* name) {
+    auto named = [](auto* control, const char* name) {
         control->setObjectName(QString::fromLatin1(name));
         return control;
     };

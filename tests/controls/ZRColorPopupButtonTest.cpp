@@ -215,3 +215,22 @@ TEST_F(ColorPopupButtonTest, UserColoursAppearAfterTheStandardOnesAndSizeStaysFi
     SystemClick(Global(button->ArrowPart().center()));
     EXPECT_FALSE(button->PaletteOpen());
 }
+
+TEST_F(ColorPopupButtonTest, ADisabledButtonLooksFaintWhateverItsColour) {
+    const auto darkest = [this] {
+        const QImage shown = button->grab().toImage();
+        int least = 255;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) least = std::min(least, qGray(shown.pixel(x, y)));
+        return least;
+    };
+    button->SetColor(0);
+    for (const TColorButtonStyle style : {cbsPen, cbsBrush, cbsFont, cbsColor}) {
+        SCOPED_TRACE(int(style));
+        button->SetColorButtonStyle(style);
+        button->setEnabled(true);
+        EXPECT_LT(darkest(), 60);
+        button->setEnabled(false);
+        EXPECT_GT(darkest(), 170);
+    }
+}

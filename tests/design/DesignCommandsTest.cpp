@@ -395,6 +395,21 @@ TEST_F(DesignTest, DialogCommandsRecordOnlyWhenConfirmed) {
     EXPECT_EQ(child.beeps, 1);
 }
 
+TEST_F(DesignTest, AWithdrawnStepRefreshesTheTools) {
+    DialogsScope scope;
+    StubFigure& box = Add(K::Rechteck);
+    design.SelectFigure(design.IndexOf(&box));
+    design.ClearUndo();
+    int requestsWhileOpen = -1;
+    DesignDialogs().PenWidth = [&](float&) {
+        requestsWhileOpen = child.refreshRequests;
+        return false;
+    };
+    design.EditPen();
+    EXPECT_EQ(design.UndoCount(), 0);
+    EXPECT_GT(child.refreshRequests, requestsWhileOpen);
+}
+
 TEST_F(DesignTest, DialogsStartFromTheOneSelectedFigure) {
     DialogsScope scope;
     TDesignDialogs& dialogs = DesignDialogs();

@@ -178,6 +178,9 @@ TEST_F(LabelTypeTest, ListHoldsBuiltInTypesThenReadableUserTypes) {
     Localizer().SetLanguage(1);
     EXPECT_EQ(dialog->lbEtikett->item(0)->text(), QStringLiteral("L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet"));
     EXPECT_EQ(dialog->EntrySheet(0).Name, "L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet");
+    TEtikett madeInGerman;
+    madeInGerman.SetName("L7160 Adressetiketten 64 x 38,1 mm, 21 je A4-Blatt");
+    EXPECT_EQ(LabelTypeDisplayName(madeInGerman), QStringLiteral("L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet"));
 
     // Greek and Cyrillic names show in their letters; the sheet keeps a
     // Windows-1252 name, the German one, and shows it in the language.
@@ -196,6 +199,10 @@ TEST_F(LabelTypeTest, ListHoldsBuiltInTypesThenReadableUserTypes) {
         EXPECT_EQ(sheet.Name, "L7160 Adressetiketten 64 x 38,1 mm, 21 je A4-Blatt");
         EXPECT_EQ(LabelTypeDisplayName(sheet), c.shown);
     }
+    Localizer().SetLanguage(0);
+    TEtikett madeInEnglish;
+    madeInEnglish.SetName("L7160 Address labels 64 x 38.1 mm, 21 per A4 sheet");
+    EXPECT_EQ(LabelTypeDisplayName(madeInEnglish), QStringLiteral("L7160 Adressetiketten 64 x 38,1 mm, 21 je A4-Blatt"));
     TEtikett own;
     own.SetName("Eigene Gr\xF6\xDF" "e");
     EXPECT_EQ(LabelTypeDisplayName(own), QStringLiteral("Eigene Größe"));
