@@ -302,14 +302,14 @@ void TZRFolderTree::Refresh() {
 }
 
 // Folders read before are read again; one not read yet only gets its button
-// right. The volumes stay as they are.
+// right. A volume not opened yet is not touched: it may be slow to wake.
 void TZRFolderTree::RefreshNode(TMcTreeItem* item) {
     const TFolderNode* node = NodeOf(item);
     if (!node) return;
     const bool folder = node->kind == TFolderNode::kFolder || node->kind == TFolderNode::kHome;
     if (folder && node->listed) {
         RelistFolders(item);
-    } else if (folder && !item->HasChildren()) {
+    } else if (folder && !item->HasChildren() && item->GetParent() != drivesNode_) {
         const QFileInfo info(node->path);
         if (info.isDir()) item->SetForceButtons(!info.isReadable() || HasSubfolders(node->path));
     }

@@ -124,6 +124,8 @@ TEST_F(FolderTreeTest, FolderGoneFromDiskRefusesToOpenAndADoubleClickOnItRefresh
 }
 
 TEST_F(FolderTreeTest, RefreshShowsFoldersMadeAndDropsFoldersGoneKeepingTheSelection) {
+    QTemporaryDir bare;  // a volume without folders, never opened
+    volumes_.push_back({bare.path(), shell::VolumeType::Removable, "BARE", ""});
     tree_->SetActive(true);
     TMcTreeItem* b = tree_->SelectPath(Stick("a/b"));
     ASSERT_NE(b, nullptr);
@@ -143,6 +145,7 @@ TEST_F(FolderTreeTest, RefreshShowsFoldersMadeAndDropsFoldersGoneKeepingTheSelec
     EXPECT_TRUE(ChildNamed(a, "B")->ForceButtons());
     EXPECT_TRUE(empty->ForceButtons());  // not read yet: only its button changes
     EXPECT_FALSE(empty->HasChildren());
+    EXPECT_TRUE(Volume()->GetNextSibling()->ForceButtons());  // left alone
     // The new nodes are found and opened like the others.
     TMcTreeItem* inner = tree_->SelectPath(Stick("a/B/inner"));
     ASSERT_NE(inner, nullptr);
