@@ -1039,6 +1039,8 @@ void TRtEditorCore::SetText(const std::string& text) {
         throw;
     }
     EndUpdate();
+    // Typing goes on in the look of the text at the cursor, not in the default one.
+    UpdateInsertAttr();
 }
 
 std::string TRtEditorCore::GetSelText() {
@@ -1100,6 +1102,7 @@ void TRtEditorCore::Clear() {
 void TRtEditorCore::LoadFromStream(TStream& stream) {
     text_->LoadFromStream(stream);
     text_->NotifyChange();
+    UpdateInsertAttr();
     ReformatAll(false);
 }
 
