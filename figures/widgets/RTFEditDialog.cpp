@@ -161,8 +161,16 @@ QStringList TRTFEditDialog::SizeList() {
 
 void TRTFEditDialog::SetRTF(const std::string& text) {
     TRtEditorCore& editor = rtf->Core();
+    // The tool bar is brought up to date once, when the text is in place.
+    const bool updating = Updating;
+    Updating = true;
     editor.Clear();
-    editor.SetText(text);
+    try {
+        editor.SetText(text);
+    } catch (...) {
+        Updating = updating;
+        throw;
+    }
     // The tool bar shows the look of the first character.
     editor.CancelSelection();
     editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
@@ -173,6 +181,7 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
         rtf->Attributes().SetSize(12);
     }
     editor.SelectAll();
+    Updating = updating;
     SyncToolbar();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/net/NameLookup.h"
 #include "platform/net/SocketApi.h"
 #include "platform/net/SocketErrors.h"
+#include "platform/net/SocketLibrary.h"
 
 #include <QtCore/QObject>
 
@@ -33,7 +34,7 @@ HostLookup::~HostLookup() {
 int HostLookup::StartForward(const std::string& name) {
     return Start([name](std::vector<std::string>& results) {
         std::vector<uint32_t> addresses;
-        const int error = LookupHostAddresses(name, addresses);
+        const int error = FindHostAddresses(name, addresses);
         for (const uint32_t address : addresses) results.push_back(DottedAddress(address));
         return error;
     });
@@ -42,7 +43,7 @@ int HostLookup::StartForward(const std::string& name) {
 int HostLookup::StartReverse(uint32_t address) {
     return Start([address](std::vector<std::string>& results) {
         std::string name;
-        const int error = LookupHostName(address, name);
+        const int error = FindHostName(address, name);
         if (error == 0) results.push_back(name);
         return error;
     });
@@ -51,6 +52,7 @@ int HostLookup::StartReverse(uint32_t address) {
 void HostLookup::Cancel() { task_ = 0; }
 
 int HostLookup::Start(std::function<int(std::vector<std::string>&)> work) {
+    EnsureSocketLibrary();
     static int lastTask = 0;
     const int task = lastTask = lastTask == INT32_MAX ? 1 : lastTask + 1;
     auto deliver = [this, task](int error, const std::vector<std::string>& results) {

@@ -52,6 +52,10 @@ int Fail(int code) {
 
 int LookupHostAddresses(const std::string& name, std::vector<uint32_t>& addresses) {
     EnsureSocketLibrary();
+    return FindHostAddresses(name, addresses);
+}
+
+int FindHostAddresses(const std::string& name, std::vector<uint32_t>& addresses) {
     addresses.clear();
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -70,6 +74,10 @@ int LookupHostAddresses(const std::string& name, std::vector<uint32_t>& addresse
 
 int LookupHostName(uint32_t address, std::string& name) {
     EnsureSocketLibrary();
+    return FindHostName(address, name);
+}
+
+int FindHostName(uint32_t address, std::string& name) {
     sockaddr_in system{};
     system.sin_family = AF_INET;
     system.sin_addr.s_addr = address;

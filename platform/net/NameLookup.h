@@ -16,6 +16,11 @@ namespace net {
 int LookupHostAddresses(const std::string& name, std::vector<uint32_t>& addresses);
 // The name of the host at an address (network order).
 int LookupHostName(uint32_t address, std::string& name);
+// The same without starting the socket library: for look-up threads, whose
+// owner started it (a thread outliving a cancelled look-up must not start it
+// again after the last socket ended it).
+int FindHostAddresses(const std::string& name, std::vector<uint32_t>& addresses);
+int FindHostName(uint32_t address, std::string& name);
 // The port (host order) of a service for a protocol name; an empty protocol
 // takes the service's first entry.
 int LookupServicePort(const std::string& service, const std::string& protocol, uint16_t& port);

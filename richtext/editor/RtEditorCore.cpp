@@ -930,6 +930,7 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     TRtUndoStep step(t);
+    TRestoreValue<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
@@ -980,6 +981,7 @@ bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
     // cells are emptied, so the place is kept as paragraph and offset.
     int32_t offset = TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset);
     TRtUndoStep step(t);
+    TRestoreValue<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
     const std::unique_ptr<QMimeData> rows = CopyToMime();
     if (!rows) return false;
     if (!copy) t.DeleteSelection();
@@ -1037,6 +1039,8 @@ void TRtEditorCore::SetText(const std::string& text) {
         throw;
     }
     EndUpdate();
+    // Typing goes on in the look of the text at the cursor, not in the default one.
+    UpdateInsertAttr();
 }
 
 std::string TRtEditorCore::GetSelText() {
@@ -1098,6 +1102,7 @@ void TRtEditorCore::Clear() {
 void TRtEditorCore::LoadFromStream(TStream& stream) {
     text_->LoadFromStream(stream);
     text_->NotifyChange();
+    UpdateInsertAttr();
     ReformatAll(false);
 }
 
@@ -1329,18 +1334,25 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
     const char following = CharAtCursor(t);
+    const int32_t start = t.GetCursorIndex();
     TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
-    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, kUndoKindPaste);
+    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
+    t.ReadEndedParagraph = false;
     if (wide.empty()) {
         TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
         t.LoadFromStream(stream);
     } else {
         InputWide(wide);
     }
-    if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !bytes.empty()) {
-        const std::string plain = format == "ANSI" ? bytes : std::string();
-        const char last = plain.empty() ? ' ' : plain.back();
-        if (!IsWhiteForPaste(last)) t.InputString(" ");
+    // A word put in right before another word gets a blank after it. The
+    // cursor stands behind what came in, whatever the format was, but not
+    // behind the paragraph end the text may end with (a cell drops it).
+    if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !t.ReadEndedParagraph &&
+        t.GetCursorIndex() != start) {
+        TRtPosition last = t.Cursor;
+        if (TRtEditText::PriorCharPos(last) && !IsWhiteForPaste(TRtEditText::CharAt(last.line, last.offset))) {
+            t.InputString(" ");
+        }
     }
     return true;
 }

@@ -665,6 +665,8 @@ private:
     // Plain text given as wide characters (wide not empty) is put in with
     // InputWide instead of being read from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
+    // The undo kind of the records text read in makes: a drop's own while dropping.
+    uint8_t readUndoKind_ = kUndoKindPaste;
     // Puts plain characters in at the cursor, each in a font whose charset
     // holds it (see TypeText); tab and CR are kept, other control codes dropped.
     void InputWide(std::u16string_view text);

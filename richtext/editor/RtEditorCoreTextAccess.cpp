@@ -54,6 +54,7 @@ void TRtEditorCore::SetTextFromPChar(const char* chars) {
     }
     t.TextLoadFormat = format;
     ReformatAll(false);
+    UpdateInsertAttr();
     Changed();
 }
 

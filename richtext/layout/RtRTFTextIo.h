@@ -234,6 +234,9 @@ public:
     bool ForceClassChoice = false;
     int32_t LastIOResult = 0;
     uint8_t PasteOptions = 0;
+    // The text last read into a text that had some ended with the end of a
+    // paragraph or table cell.
+    bool ReadEndedParagraph = false;
     uint32_t ReaderOptions = 0;
     uint32_t WriterOptions = 0;
     uint32_t SkipOptions = 0;

@@ -527,6 +527,7 @@ void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
 
 void TRtRTFTextIo::ReadIntoText(TStream& stream, TRtCustomTextReader& reader) {
     DeleteSelection();
+    ReadEndedParagraph = false;
     TParagraph* chain = nullptr;
     {
         TRestore<bool> loading(loading_, true);
@@ -549,6 +550,9 @@ void TRtRTFTextIo::ReadIntoText(TStream& stream, TRtCustomTextReader& reader) {
         return;
     }
     ApplyPasteOptions(chain);
+    const TParagraph* last = chain;
+    while (last->next) last = last->next;
+    ReadEndedParagraph = last->IsCell() || (last != chain && ParagraphLength(last) == 0);
     InsertChainAtCursor(chain);
 }
 

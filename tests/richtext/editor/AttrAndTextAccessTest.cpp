@@ -8,11 +8,16 @@
 #include "richtext/editor/RtSetModeControl.h"
 #include "support/PdfPage.h"
 #include "richtext/model/RtUndoStack.h"
+#include "foundation/Stream.h"
 #include "richtext/model/TextHeader.h"
 
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +184,33 @@ TEST(TextAccess, StringsInAndOutInTheNamedFormats) {
     core.SetTextLoadFormat("RTF");
     core.SetText(rtf);
     EXPECT_EQ(e.Plain(), "{\\b kein RTF}");
+}
+
+// Typing right after a text was put in continues in the look of the text at
+// the cursor, whichever way the text came in.
+TEST(TextAccess, TypingAfterLoadingTakesTheLookAtTheCursor) {
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1\\fs40\\b Gross}";
+    const std::vector<std::function<void(TRtEditorCore&)>> loads = {
+        [&](TRtEditorCore& core) { core.SetText(rtf); },
+        [&](TRtEditorCore& core) {
+            TMemoryStream stream(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+            core.LoadFromStream(stream);
+        },
+        [&](TRtEditorCore& core) { core.SetTextFromPChar(rtf.c_str()); },
+    };
+    for (size_t i = 0; i < loads.size(); ++i) {
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        loads[i](e.edit.Core());
+        e.Type(QStringLiteral("X"));
+        ASSERT_EQ(e.Plain(), "GrossX") << i;
+        const TLine* line = e.edit.Text().FirstPar()->firstLine;
+        const TAttr loaded = e.edit.Text().GetAttr(line, 0);
+        const TAttr typed = e.edit.Text().GetAttr(line, 5);
+        EXPECT_EQ(typed.font, loaded.font) << i;
+        EXPECT_EQ(typed.size, loaded.size) << i;
+        EXPECT_TRUE(typed.style & afsBold) << i;
+    }
 }
 
 TEST(TextAccess, ReadOnlyRefusesEditsAndZoomKeepsItsLimits) {

@@ -94,7 +94,7 @@ TEST(EditorCellBlock, ADroppedBlockGoesInAsRowsBetweenParagraphsAndTextJoinsACel
         {true, 5, false, nullptr, nullptr},  // rows would run into Frieda's row
         {true, 6, false, nullptr, ",,Carla;,,Frieda;En|Anna,Berta;Dora,Emil;de|Schluss||"},
         {true, 7, true, nullptr, "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Sc|Anna,Berta;Dora,Emil;hluss||"},
-        {false, 5, false, nullptr, "Aa,Berta,Carla;Dora,Emil,Frnnieda;Ende|Schluss||"},
+        {false, 5, false, nullptr, "Aa,Berta,Carla;Dora,Emil,Frnn ieda;Ende|Schluss||"},  // parted by a blank
         {false, 5, false, "{\\rtf1\\ansi eins\\par\\par zwei\\par}", "Anna,Berta,Carla;Dora,Emil,Freins/zweiieda;Ende|Schluss||"},
     };
     for (const TCase& c : cases) {

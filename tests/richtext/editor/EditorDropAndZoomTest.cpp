@@ -5,6 +5,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/TextHeader.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
 
 #include <QtCore/QBuffer>
@@ -16,6 +17,10 @@
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,69 @@ TEST(EditorDrop, ASelectionDroppedIntoAnotherEditorIsCopiedUnlessThatEditorMoves
         EXPECT_EQ(from.edit.Text().HasSelection(), c.forbidden);
         if (!c.forbidden) EXPECT_TRUE(to.edit.Text().StyleAt(to.edit.Text().FirstPar()->firstLine, 0) & afsBold);
     }
+}
+
+namespace {
+
+// The descriptions of the records of the newest undo step.
+std::vector<std::string> NewestUndoStep(TRtEditText& text) {
+    const auto& records = text.GetUndoStack().UndoList();
+    std::vector<std::string> step;
+    for (auto it = records.rbegin(); it != records.rend() && (*it)->Group == records.back()->Group; ++it) {
+        step.insert(step.begin(), (*it)->GetDescription());
+    }
+    return step;
+}
+
+}  // namespace
+
+// A dropped word that ends before another word gets a blank after it; the
+// place it was moved from keeps both blanks that stood around it. One undo
+// takes the whole drop back.
+TEST(EditorDrop, ADroppedWordIsPartedFromTheWordAfterIt) {
+    struct Case {
+        int32_t dropAt;
+        bool noBlank;  // rtcoDontAutoAppendSpace
+        const char* result;
+    };
+    for (const Case& c : {Case{0, false, "viel Ein Satz mit  Text"}, Case{8, false, "Ein Satzviel mit  Text"},
+                          Case{0, true, "vielEin Satz mit  Text"}}) {
+        TShownEditor e;
+        e.Type(QStringLiteral("Ein Satz mit viel Text"));
+        if (c.noBlank) e.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        e.edit.Text().SetSelection(13, 4);  // "viel"
+        const QPoint at = e.PointOfChar(c.dropAt) - QPoint(2, 0);
+        QMimeData unused;
+        ASSERT_TRUE(e.edit.Core().DropData(unused, at.x(), at.y(), true, false, false));
+        EXPECT_EQ(e.Plain(), c.result) << c.dropAt << c.noBlank;
+        EXPECT_EQ(NewestUndoStep(e.edit.Text()).front(), "Drag and Drop");
+        e.edit.Core().Undo();
+        EXPECT_EQ(e.Plain(), "Ein Satz mit viel Text");
+    }
+}
+
+// Text moved in from another editor is one step of the receiving editor;
+// giving it up is one step of the editor it came from.
+TEST(EditorDrop, AMoveBetweenEditorsIsUndoneInEachEditorOnItsOwn) {
+    TShownEditor from;
+    TShownEditor to;
+    from.edit.Core().SetTextLoadFormat("RTF");
+    from.edit.SetText("{\\rtf1\\ansi eins {\\b zwei} drei}");
+    from.edit.Text().SetSelection(5, 4);
+    to.Type(QStringLiteral("Ziel"));
+    to.edit.Core().SetEditOptions(to.edit.Core().EditOptions() | rtMDIDragAndDrop);
+    const QPoint at = to.PointOfChar(0);
+    ASSERT_TRUE(to.edit.Core().DropFromEditor(from.edit.Core(), at.x(), at.y(), false));
+    EXPECT_EQ(to.Plain(), "zwei Ziel");
+    EXPECT_EQ(from.Plain(), "eins  drei");
+    const std::vector<std::string> step = NewestUndoStep(to.edit.Text());
+    EXPECT_EQ(step.front(), "Drag and Drop");
+    EXPECT_EQ(std::count(step.begin(), step.end(), "Paste"), 0);
+    to.edit.Core().Undo();
+    EXPECT_EQ(to.Plain(), "Ziel");
+    EXPECT_EQ(from.Plain(), "eins  drei");
+    from.edit.Core().Undo();
+    EXPECT_EQ(from.Plain(), "eins zwei drei");
 }
 
 TEST(EditorEdit, ReplaceSelectionKeepsTheLookAndUndoesInOneStep) {
