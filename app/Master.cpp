@@ -12,6 +12,7 @@
 #include "app/ToolState.h"
 #include "app/ZRMenuSpacer.h"
 #include "app/ZRStatusBar.h"
+#include "controls/FocusReturn.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRPenWidthButton.h"
 #include "controls/ZRRastenButton2.h"
@@ -140,6 +141,7 @@ TMaster::TMaster(PrinterCounter printers, QWidget* parent)
     sizeMoveTimer_->setSingleShot(true);
     sizeMoveTimer_->setInterval(kSizeMoveSettleMs);
     connect(sizeMoveTimer_, &QTimer::timeout, this, [this] { WMExitSizeMove(); });
+    focusReturn_ = std::make_unique<TFocusReturn>(this);
     BuildWindow();
     Localize();
     FormCreate();

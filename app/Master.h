@@ -36,6 +36,7 @@ class QMenu;
 class QTimer;
 class QUrl;
 class QToolButton;
+class TFocusReturn;
 class TLast4Files;
 class TMasterChild;
 struct TLabelTypeChoice;
@@ -404,6 +405,8 @@ private:
 
     DocumentLoader documentLoader_;
     std::unique_ptr<TLast4Files> recentFiles_;
+    // The keyboard back to this window when a dialog of it closes.
+    std::unique_ptr<TFocusReturn> focusReturn_;
     std::unique_ptr<TFillData> fillData_;
 
     bool inSizeMove_ = false;

@@ -121,10 +121,12 @@ void TZRFolderTree::ApplyDisplayMode(TMcTreeItem* item) {
     if (const TFolderNode* node = NodeOf(item)) item->SetText(Shown(node->name));
 }
 
-TMcTreeItem* TZRFolderTree::AddNode(TMcTreeItem* parent, TFolderNode node, Picture picture, bool hasChildren) {
+TMcTreeItem* TZRFolderTree::AddNode(TMcTreeItem* parent, TFolderNode node, Picture picture, bool hasChildren,
+                                    TMcTreeItem* before) {
     const bool virtualFirst = node.kind != TFolderNode::kFolder && options_.testFlag(foVirtualFirst);
-    TMcTreeItem* item = virtualFirst ? Items().AddChildFirst(parent, Shown(node.name))
-                                     : Items().AddChild(parent, Shown(node.name));
+    TMcTreeItem* item = before         ? Items().Insert(before, Shown(node.name))
+                        : virtualFirst ? Items().AddChildFirst(parent, Shown(node.name))
+                                       : Items().AddChild(parent, Shown(node.name));
     item->SetImageIndex(picture);
     item->SetStateImageIndex(picture == kFolderPicture ? kOpenFolderPicture : picture);
     item->SetForceButtons(hasChildren);
@@ -263,19 +265,76 @@ void TZRFolderTree::ListVolumes(TMcTreeItem* item) {
     }
 }
 
-// The subfolders, hidden ones too, sorted by name ignoring case after the
-// nodes that are no folders.
+namespace {
+
+// Ignoring case; names that differ only in case in a fixed order.
+bool NameBefore(const QString& a, const QString& b) {
+    const int byLetters = QString::compare(a, b, Qt::CaseInsensitive);
+    return byLetters != 0 ? byLetters < 0 : a < b;
+}
+
+// The subfolders' names, hidden ones too, sorted by NameBefore.
+QStringList SubfolderNames(const QString& path) {
+    QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    std::sort(names.begin(), names.end(), NameBefore);
+    return names;
+}
+
+}  // namespace
+
+// The subfolders after the nodes that are no folders.
 void TZRFolderTree::ListFolders(TMcTreeItem* item) {
-    const QString path = nodes_[item].path;
-    QFileInfoList folders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
-    std::sort(folders.begin(), folders.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive) < 0;
-    });
-    for (const QFileInfo& info : folders) {
-        const QString child = shell::JoinVolumePath(path, info.fileName());
-        AddNode(item, {child, info.fileName(), TFolderNode::kFolder}, kFolderPicture,
-                !info.isReadable() || HasSubfolders(child));
+    for (const QString& name : SubfolderNames(nodes_[item].path)) AddFolderNode(item, name);
+}
+
+TMcTreeItem* TZRFolderTree::AddFolderNode(TMcTreeItem* parent, const QString& name, TMcTreeItem* before) {
+    const QString child = shell::JoinVolumePath(nodes_[parent].path, name);
+    const bool hasChildren = !QFileInfo(child).isReadable() || HasSubfolders(child);
+    return AddNode(parent, {child, name, TFolderNode::kFolder}, kFolderPicture, hasChildren, before);
+}
+
+void TZRFolderTree::Refresh() {
+    TMcTreeItem* home = RootItem()->GetFirstChild();
+    if (!active_ || !home) return;
+    SetUpdating(true);
+    RefreshNode(home);
+    SetUpdating(false);
+}
+
+// Folders read before are read again; one not read yet only gets its button
+// right. A volume not opened yet is not touched: it may be slow to wake.
+void TZRFolderTree::RefreshNode(TMcTreeItem* item) {
+    const TFolderNode* node = NodeOf(item);
+    if (!node) return;
+    const bool folder = node->kind == TFolderNode::kFolder || node->kind == TFolderNode::kHome;
+    if (folder && node->listed) {
+        RelistFolders(item);
+    } else if (folder && !item->HasChildren() && item->GetParent() != drivesNode_) {
+        const QFileInfo info(node->path);
+        if (info.isDir()) item->SetForceButtons(!info.isReadable() || HasSubfolders(node->path));
     }
+    for (TMcTreeItem* child = item->GetFirstChild(); child; child = child->GetNextSibling()) RefreshNode(child);
+}
+
+// Both lists are sorted the same way, so one walk finds the folders that
+// came and those that went.
+void TZRFolderTree::RelistFolders(TMcTreeItem* item) {
+    std::vector<TMcTreeItem*> shown;
+    for (TMcTreeItem* child = item->GetFirstChild(); child; child = child->GetNextSibling()) {
+        const TFolderNode* node = NodeOf(child);
+        if (node && node->kind == TFolderNode::kFolder) shown.push_back(child);
+    }
+    const QStringList names = SubfolderNames(nodes_[item].path);
+    auto next = shown.begin();
+    for (const QString& name : names) {
+        while (next != shown.end() && NameBefore(nodes_[*next].name, name)) (*next++)->Delete();
+        if (next != shown.end() && nodes_[*next].name == name) {
+            ++next;
+        } else {
+            AddFolderNode(item, name, next == shown.end() ? nullptr : *next);
+        }
+    }
+    while (next != shown.end()) (*next++)->Delete();
 }
 
 TMcTreeItem* TZRFolderTree::ChildWithPath(TMcTreeItem* parent, const QString& path, bool mayList) {

@@ -67,6 +67,10 @@ public:
     QString PathOf(const TMcTreeItem* item) const;
     const TFolderNode* NodeOf(const TMcTreeItem* item) const;
     TMcTreeItem* DrivesNode() const { return drivesNode_; }
+    // Reads the folders already shown again, keeping the selection: folders
+    // made meanwhile appear in their places, vanished ones go, and a folder
+    // not opened yet shows its button by what it holds now.
+    void Refresh();
 
     // Asks OnEndSessionQuery whether the session may end (true without a handler).
     bool QueryEndSession();
@@ -81,7 +85,8 @@ private:
                              kNetworkPicture, kRecycleBinPicture };
 
     void Fill();
-    TMcTreeItem* AddNode(TMcTreeItem* parent, TFolderNode node, Picture picture, bool hasChildren);
+    TMcTreeItem* AddNode(TMcTreeItem* parent, TFolderNode node, Picture picture, bool hasChildren,
+                         TMcTreeItem* before = nullptr);
     // The home node at the top, the others below it.
     TMcTreeItem* AddSpecialNode(TFolderNode::Kind kind);
     void RenameSpecialNodes();
@@ -91,6 +96,9 @@ private:
     // Reads the children of a node once; false when its folder cannot be read.
     bool ListChildren(TMcTreeItem* item);
     void ListFolders(TMcTreeItem* item);
+    TMcTreeItem* AddFolderNode(TMcTreeItem* parent, const QString& name, TMcTreeItem* before = nullptr);
+    void RefreshNode(TMcTreeItem* item);
+    void RelistFolders(TMcTreeItem* item);
     void ListVolumes(TMcTreeItem* item);
     std::vector<shell::Volume> Volumes() const;
     TMcTreeItem* FindNode(const QString& path, bool mayList);

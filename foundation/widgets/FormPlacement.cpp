@@ -84,7 +84,9 @@ void LoadFormPlacement(QWidget* form, const std::string& section) {
                        settings.ReadInteger(section, "Width", form->width()),
                        settings.ReadInteger(section, "Height", form->height()));
     const QRect placed = KeepOnScreen(stored, ScreenSizeOf(form));
-    form->move(placed.topLeft());
+    // A window not placed before keeps the place the system gives it (a
+    // dialog centred over its owner), not the corner of the screen.
+    if (settings.ValueExists(section, "Left") || settings.ValueExists(section, "Top")) form->move(placed.topLeft());
     form->resize(placed.size());
 }
 

@@ -261,7 +261,10 @@ void TDlgSelGrafik::TreeFolderChange() {
 void TDlgSelGrafik::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
     QMetaObject::invokeMethod(this, [this] { ActivateTree(); }, Qt::QueuedConnection);
-    if (tv->Active()) ShowDirectoryPictures(currentFolder_);
+    if (!tv->Active()) return;
+    // The dialog is kept between uses: folders may have come or gone since.
+    tv->Refresh();
+    ShowDirectoryPictures(currentFolder_);
 }
 
 // The tree is filled after the dialog is on the screen: filling it is slow.

@@ -123,6 +123,41 @@ TEST_F(FolderTreeTest, FolderGoneFromDiskRefusesToOpenAndADoubleClickOnItRefresh
     EXPECT_EQ(tree_->GetSelectedPath(), Stick());  // the selection moves up to the volume
 }
 
+TEST_F(FolderTreeTest, RefreshShowsFoldersMadeAndDropsFoldersGoneKeepingTheSelection) {
+    QTemporaryDir bare;  // a volume without folders, never opened
+    volumes_.push_back({bare.path(), shell::VolumeType::Removable, "BARE", ""});
+    tree_->SetActive(true);
+    TMcTreeItem* b = tree_->SelectPath(Stick("a/b"));
+    ASSERT_NE(b, nullptr);
+    TMcTreeItem* a = b->GetParent();
+    TMcTreeItem* empty = ChildNamed(a, "empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->ForceButtons());
+    for (const char* folder : {"Amsel", "0first", "B/inner", "zz", "empty/new"}) QDir(Stick("a")).mkpath(folder);
+    QDir(home_.path()).mkpath("Gamma");
+    ASSERT_TRUE(QDir(home_.path() + QStringLiteral("/zeta")).removeRecursively());
+
+    tree_->Refresh();
+    EXPECT_EQ(Children(a), "0first Amsel B b empty zz");
+    EXPECT_EQ(Children(Home()), "Laufwerke .hidden Alpha beta Gamma");
+    EXPECT_EQ(ChildNamed(a, "b"), b);  // the nodes that stayed are the same nodes
+    EXPECT_EQ(tree_->GetSelectedPath(), Stick("a/b"));
+    EXPECT_TRUE(ChildNamed(a, "B")->ForceButtons());
+    EXPECT_TRUE(empty->ForceButtons());  // not read yet: only its button changes
+    EXPECT_FALSE(empty->HasChildren());
+    EXPECT_TRUE(Volume()->GetNextSibling()->ForceButtons());  // left alone
+    // The new nodes are found and opened like the others.
+    TMcTreeItem* inner = tree_->SelectPath(Stick("a/B/inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetParent(), ChildNamed(a, "B"));
+
+    // A selected folder that went leaves the selection on its parent.
+    ASSERT_TRUE(QDir(Stick("a/B")).removeRecursively());
+    tree_->Refresh();
+    EXPECT_EQ(Children(a), "0first Amsel b empty zz");
+    EXPECT_EQ(tree_->GetSelectedPath(), Stick("a"));
+}
+
 TEST_F(FolderTreeTest, SelectedPathOfEachKindOfNode) {
     tree_->SetFolderOptions(foRecycleBin | foNetworkNeighborhood);
     tree_->SetActive(true);

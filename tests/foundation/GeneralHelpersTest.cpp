@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -289,6 +290,16 @@ TEST(FormPlacement, SavedPlacementIsRestored) {
     QWidget maximized;
     LoadFormPlacement(&maximized, "DlgMax");
     EXPECT_TRUE(maximized.windowState() & Qt::WindowMaximized);
+
+    // Nothing stored: a dialog is centred over its owner, not put in the corner.
+    QWidget owner;
+    owner.setGeometry(300, 200, 400, 300);
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.resize(100, 80);
+    LoadFormPlacement(&dialog, "DlgNew");
+    dialog.show();
+    EXPECT_LT((dialog.geometry().center() - owner.geometry().center()).manhattanLength(), 40);
     UseSettingsFile(registry::Store::DefaultFilePath());
 }
 

@@ -6,12 +6,15 @@
 
 #include "pictures/PicFileList.h"
 #include "pictures/ThumbManager.h"
+#include "controls/ZRFolderTree.h"
+#include "treectl/items/McTreeItem.h"
 #include "pictures/widgets/ZRGrid.h"
 #include "platform/imaging/PictureFile.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
@@ -138,4 +141,22 @@ TEST(DlgSelGrafik, RepaintKeysAreSwallowed) {
         QApplication::sendEvent(&b.dialog, &press);
         EXPECT_TRUE(press.isAccepted());
     }
+}
+
+TEST(DlgSelGrafik, ShownAgainTheTreeHoldsTheFoldersMadeMeanwhile) {
+    Browser b(1);
+    b.ShowWithRoomFor(3);
+    const TMcTreeItem* folder = b.dialog.tv->FocusedItem();
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(b.dialog.tv->GetSelectedPath(), b.pictures.path());
+    EXPECT_FALSE(folder->HasChildren());
+    b.dialog.hide();
+    ASSERT_TRUE(QDir(b.pictures.path()).mkdir(QStringLiteral("later")));
+
+    b.dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(folder->GetChildCount(), 1);
+    EXPECT_EQ(folder->GetFirstChild()->Text(), "later");
+    EXPECT_EQ(b.dialog.tv->GetSelectedPath(), b.pictures.path());
+    EXPECT_EQ(b.dialog.Pictures().Count(), 1);
 }
