@@ -7,6 +7,7 @@
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
+#include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -273,15 +274,7 @@ QString WritePicture(const QTemporaryDir& dir, const QString& name, const QByteA
     return path;
 }
 
-QByteArray Png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(int width, int height) { return PlainPng(width, height, Qt::red); }
 
 }  // namespace
 

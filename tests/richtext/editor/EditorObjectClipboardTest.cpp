@@ -6,6 +6,7 @@
 #include "foundation/Rounding.h"
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>
@@ -20,15 +21,7 @@
 
 namespace {
 
-QByteArray ColourPng(int width, int height, QColor color = Qt::blue) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+QByteArray ColourPng(int width, int height, QColor color = Qt::blue) { return PlainPng(width, height, color); }
 
 // The header of a 24-bit BMP of this size without its pixels.
 QByteArray BmpHeader(int32_t width, int32_t height) {

@@ -6,6 +6,7 @@
 #include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
+#include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
@@ -15,12 +16,7 @@
 namespace {
 
 std::string PictureRtf() {
-    QImage image(96, 48, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = PlainPng(96, 48, Qt::blue);
     return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ab{\\pict\\pngblip\\picw96\\pich48\\picwgoal1440\\pichgoal720 " +
            png.toHex().toStdString() + "}cd\\par}";
 }

@@ -12,6 +12,7 @@
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectClasses.h"
 #include "richtext/model/RtObjectField.h"
+#include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
@@ -53,12 +54,7 @@ QRect RedBox(const QImage& image) {
 }
 
 std::vector<uint8_t> PngOf(int width, int height, QColor color) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray bytes = PlainPng(width, height, color);
     return {bytes.begin(), bytes.end()};
 }
 

@@ -3,6 +3,7 @@
 #include "richtext/model/RtOPictureObject.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
+#include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
@@ -75,10 +76,7 @@ std::vector<uint8_t> RedBluePng() {
     QImage image(2, 1, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(255, 0, 0));
     image.setPixel(1, 0, qRgb(0, 0, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray bytes = PngBytes(image);
     return {bytes.begin(), bytes.end()};
 }
 
