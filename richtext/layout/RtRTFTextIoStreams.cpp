@@ -356,17 +356,6 @@ void TRtRTFTextIo::ApplyPasteOptions(TParagraph* chain) const {
     }
 }
 
-namespace {
-
-bool ChainHasCells(const TParagraph* chain) {
-    for (const TParagraph* p = chain; p; p = p->next) {
-        if (p->IsCell()) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void TRtRTFTextIo::InsertChainIntoCell(TParagraph* chain) {
     TParagraph* cell = Cursor.par;
     if (PasteUndoKind != 0) SaveUndo(cell, uakParagraph, PasteUndoKind);
@@ -469,7 +458,9 @@ void TRtRTFTextIo::PasteCellsIntoTable(TParagraph* chain) {
 
 void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     TParagraph* at = Cursor.par;
-    if (at->IsCell() && !ChainHasCells(chain)) {
+    // Text that does not start with cells joins a cell as lines, rows it
+    // brings later included: a cell is never split.
+    if (at->IsCell() && !chain->IsCell()) {
         InsertChainIntoCell(chain);
         return;
     }

@@ -160,3 +160,20 @@ TEST(EditorCellBlock, APastedBlockFillsTheTableCellByCell) {
         EXPECT_EQ(Structure(t), original);
     }
 }
+
+// Text that brings rows after a paragraph of its own, pasted into a cell,
+// joins the cell as lines: the table keeps its shape and nothing is lost.
+TEST(EditorCellBlock, ParagraphsWithRowsPastedIntoACellJoinItAsLines) {
+    TShownEditor e;
+    e.edit.SetText(kTable);
+    TRtEditText& t = e.edit.Text();
+    TParagraph* dora = t.ParagraphByIndex(3);
+    t.Cursor = {dora, dora->firstLine, 1};
+    QMimeData data;
+    data.setData(QStringLiteral("text/rtf"),
+                 QByteArray("{\\rtf1\\ansi Vorwort\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl X\\cell Y\\cell\\row}"));
+    ASSERT_TRUE(e.edit.Core().PasteFromMime(data));
+    EXPECT_EQ(Structure(t), "Anna,Berta,Carla;DVorwort/X/Yora,Emil,Frieda;Ende|Schluss||");
+    e.edit.Core().Undo();
+    EXPECT_EQ(Structure(t), "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Schluss||");
+}
