@@ -8,6 +8,7 @@
 #include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
@@ -506,6 +507,8 @@ void TRtEditorCore::AfterMove() {
 
 bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TRtEditText& t = *text_;
+    // While the engine is locked keys do nothing, not even scroll the window.
+    if (RtEngine().EditLock) return true;
     if (!t.FirstPar() || !t.Cursor.par) return false;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
@@ -529,6 +532,8 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (ctrl) {
                 VertScroll(key == Qt::Key_PageUp ? 2 : 3);
             } else {
+                // A cursor that moves away without Shift leaves no selection behind.
+                if (!shift && t.HasEditOption(rtMoveCPOnPageUpDown)) CancelSelection();
                 t.MoveCursor(key == Qt::Key_PageUp ? 2 : 3, shift);
             }
             AfterMove();
@@ -669,6 +674,7 @@ void TRtEditorCore::TypeDeletion(char ch) {
 void TRtEditorCore::DeleteWord(bool right) {
     TRestoreValue<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
+    if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
     t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     right ? t.WordRight(1, true, false) : t.WordLeft(1, true, false);
@@ -1015,6 +1021,7 @@ std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
     if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
+    TRestoreValue<bool> toString(t.WritingToString, true);
     TMemoryStream stream;
     if (selectionOnly_) {
         t.SaveSelectionToStream(stream);
@@ -1128,7 +1135,7 @@ int32_t TRtEditorCore::GetTextLen() {
 
 bool TRtEditorCore::CanEdit() {
     TRtEditText& t = *text_;
-    if (t.ReadOnly) return false;
+    if (RtEngine().EditLock || t.ReadOnly) return false;
     if (deleting_) return true;
     // A box of limited height that is already full takes nothing more.
     // (The typing layer itself keeps the restore point of a box just before each change.)

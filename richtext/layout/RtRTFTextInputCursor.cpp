@@ -280,8 +280,11 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
 void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
     CursorMove(extend, scroll, false, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
-            if (Cursor.offset == 0) {
-                if (!Cursor.line->prev && !PrevVisiblePar(Cursor.par)) return;
+            if (Cursor.offset == 0 && Cursor.line->prev) {
+                // The start of a wrapped line is the end of the line before: the word is looked for there.
+                Cursor = {Cursor.par, Cursor.line->prev, int32_t(Cursor.line->prev->Length())};
+            } else if (Cursor.offset == 0) {
+                if (!PrevVisiblePar(Cursor.par)) return;
                 GoalColumn = INT_MAX;
                 LineUp();
                 Cursor.offset = int32_t(Cursor.line->Length());
@@ -305,14 +308,17 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
 void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
     CursorMove(extend, true, true, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
-            const TLine* line = Cursor.line;
-            const int32_t length = int32_t(line->Length());
-            if (Cursor.offset >= length && (line->next || NextVisiblePar(Cursor.par))) {
+            if (Cursor.offset >= int32_t(Cursor.line->Length()) && Cursor.line->next) {
+                // The end of a wrapped line is the start of the next one: the word is looked for there.
+                Cursor = {Cursor.par, Cursor.line->next, 0};
+            } else if (Cursor.offset >= int32_t(Cursor.line->Length()) && NextVisiblePar(Cursor.par)) {
                 GoalColumn = 0;
                 LineDown();
                 Cursor.offset = 0;
                 return;
             }
+            const TLine* line = Cursor.line;
+            const int32_t length = int32_t(line->Length());
             int32_t at = Cursor.offset;
             while (at < length && IsWhite(line->CharAt(uint32_t(at)))) ++at;
             if (at < length) {
@@ -324,6 +330,8 @@ void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
             while (at < length && IsWhite(line->CharAt(uint32_t(at)))) ++at;
             Cursor.offset = at;
         }
+        // Landing on the end of a wrapped line, the cursor stands at the start of the next one.
+        if (Cursor.offset >= int32_t(Cursor.line->Length()) && Cursor.line->next) Cursor = {Cursor.par, Cursor.line->next, 0};
     });
 }
 

@@ -1,0 +1,160 @@
+// Keys of the editor control that move, select and delete: the table-only
+// option, the engine's edit lock, words across wrapped lines and the page
+// keys; and the text handed out as a string.
+#include "EditorFixture.h"
+
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/TextOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct TKeyPress {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// Sets the engine's edit lock for its lifetime.
+struct TEngineLocked {
+    TEngineLocked() { RtEngine().EditLock = true; }
+    ~TEngineLocked() { RtEngine().EditLock = false; }
+};
+
+// A paragraph wrapped at the window into at least two lines.
+struct TWrappedEditor : TShownEditor {
+    TWrappedEditor() {
+        edit.Core().SetWordWrap(true);
+        Type(QStringLiteral("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf dreizehn vierzehn "
+                            "fuenfzehn sechzehn siebzehn achtzehn neunzehn zwanzig einundzwanzig"));
+    }
+    TLine* FirstLine() { return edit.Text().FirstPar()->firstLine; }
+    // The character index of the start of the second line.
+    int32_t SecondLineStart() { return int32_t(FirstLine()->Length()); }
+    void ToSecondLineStart() { edit.Text().Cursor = {edit.Text().FirstPar(), FirstLine()->next, 0}; }
+    // Where the last word of the first line begins (the line ends with a blank).
+    int32_t LastWordOfFirstLine() {
+        const std::string first(FirstLine()->Text(), FirstLine()->Length());
+        return int32_t(first.find_last_of(' ', first.size() - 2) + 1);
+    }
+};
+
+}  // namespace
+
+TEST(EditorKeys, OutsideTablesTheTableOnlyOptionLetsNoKeyEdit) {
+    const std::vector<TKeyPress> edits = {
+        {"letter", 0, Qt::NoModifier, QStringLiteral("x")},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, {}},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, {}},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, {}},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, {}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, {}},
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, {}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, {}},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, {}},
+    };
+    for (const TKeyPress& k : edits) {
+        SCOPED_TRACE(k.name);
+        TShownEditor e;
+        e.Type(QStringLiteral("eins zwei drei"));
+        TRtEditText& t = e.edit.Text();
+        t.EditOptions |= rtNoEditOutsideTable;
+        t.SetCursorToIndex(7);
+        e.Key(k.key, k.modifiers, k.text);
+        EXPECT_EQ(e.Plain(), "eins zwei drei");
+        e.Key(Qt::Key_Left);
+        EXPECT_EQ(t.GetCursorIndex(), 6) << "the arrows still move";
+    }
+}
+
+TEST(EditorKeys, WhileTheEngineIsLockedKeysAndEditsDoNothing) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    e.Type(QStringLiteral("eins zwei"));
+    t.SetCursorToIndex(4);
+    {
+        TEngineLocked locked;
+        for (const TKeyPress& k : {TKeyPress{"letter", 0, Qt::NoModifier, QStringLiteral("x")},
+                                   TKeyPress{"Backspace", Qt::Key_Backspace, Qt::NoModifier, {}},
+                                   TKeyPress{"Delete", Qt::Key_Delete, Qt::NoModifier, {}},
+                                   TKeyPress{"Enter", Qt::Key_Return, Qt::NoModifier, {}},
+                                   TKeyPress{"Right", Qt::Key_Right, Qt::NoModifier, {}},
+                                   TKeyPress{"Ctrl+End", Qt::Key_End, Qt::ControlModifier, {}},
+                                   TKeyPress{"Ctrl+A", Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")}}) {
+            e.Key(k.key, k.modifiers, k.text);
+            EXPECT_EQ(e.Plain(), "eins zwei") << k.name;
+            EXPECT_EQ(t.GetCursorIndex(), 4) << k.name;
+            EXPECT_FALSE(t.HasSelection()) << k.name;
+        }
+        e.Commit(QStringLiteral("y"));
+        core.InsertText("z");
+        EXPECT_FALSE(core.CanEdit());
+        EXPECT_EQ(e.Plain(), "eins zwei");
+    }
+    e.Type(QStringLiteral("x"));
+    EXPECT_EQ(e.Plain(), "einsx zwei");
+}
+
+// The end of a wrapped line and the start of the next one are one place:
+// the word keys go on from it at the first press.
+TEST(EditorKeys, WordKeysGoOverTheEndOfAWrappedLine) {
+    {
+        TWrappedEditor e;
+        TRtEditText& t = e.edit.Text();
+        ASSERT_NE(e.FirstLine()->next, nullptr);
+        e.ToSecondLineStart();
+        e.Key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(t.GetCursorIndex(), e.LastWordOfFirstLine());
+        e.Key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(t.GetCursorIndex(), e.SecondLineStart());
+        EXPECT_EQ(t.Cursor.line, e.FirstLine()->next) << "the cursor shows at the start of the second line";
+        e.Key(Qt::Key_Right, Qt::ControlModifier);
+        const std::string second(e.FirstLine()->next->Text(), e.FirstLine()->next->Length());
+        EXPECT_EQ(t.GetCursorIndex(), e.SecondLineStart() + int32_t(second.find(' ') + 1));
+    }
+    {
+        TWrappedEditor e;
+        const std::string before = e.Plain();
+        const int32_t from = e.LastWordOfFirstLine();
+        const int32_t to = e.SecondLineStart();
+        e.ToSecondLineStart();
+        e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(e.Plain(), before.substr(0, size_t(from)) + before.substr(size_t(to)));
+    }
+}
+
+TEST(EditorKeys, PageKeysWithoutShiftLeaveNoSelectionBehind) {
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    for (int i = 0; i < 60; ++i) e.edit.Core().TypeChars("Zeile\r");
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    e.Key(Qt::Key_PageDown, Qt::ShiftModifier);
+    ASSERT_TRUE(t.HasSelection());
+    e.Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(t.HasSelection()) << "Ctrl only scrolls; the cursor stays";
+    e.Key(Qt::Key_PageDown);
+    EXPECT_FALSE(t.HasSelection());
+    const int32_t at = t.GetCursorIndex();
+    e.Key(Qt::Key_PageUp, Qt::ShiftModifier);
+    ASSERT_TRUE(t.HasSelection());
+    e.Key(Qt::Key_PageUp);
+    EXPECT_FALSE(t.HasSelection());
+    e.Type(QStringLiteral("x"));
+    EXPECT_EQ(e.Plain().size(), 60 * 6 + 1) << "typing replaces nothing";
+    EXPECT_LT(t.GetCursorIndex(), at);
+}
+
+TEST(TextAccess, PlainTextAsAStringEndsWithItsLastCharacter) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("eins\rzwei");
+    core.SetTextSaveFormat("ANSI");
+    EXPECT_EQ(core.GetText(), "eins\r\nzwei");
+    e.edit.Text().SetSelection(1, 2);
+    EXPECT_EQ(core.GetSelText(), "in");
+}
