@@ -303,4 +303,10 @@ private:
     bool LineDown();
     int32_t OffsetAtGoal();
     void PageMove(bool down);
+    // Vertical moves in a row keep to the column where the first of them
+    // began; any other change of the cursor starts from the cursor's column.
+    int32_t verticalGoal_ = 0;
+    TRtPosition verticalEnd_;
+    void BeginVerticalMove();
+    void EndVerticalMove();
 };

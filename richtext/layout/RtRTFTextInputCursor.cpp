@@ -246,7 +246,20 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
     return offset;
 }
 
+void TRtRTFTextInput::BeginVerticalMove() {
+    if (!(Cursor == verticalEnd_) && Cursor.par && Cursor.line) {
+        verticalGoal_ = CharIndexToX(Cursor.par, Cursor.line, Cursor.offset);
+    }
+    GoalColumn = verticalGoal_;
+}
+
+void TRtRTFTextInput::EndVerticalMove() {
+    GoalColumn = verticalGoal_;
+    verticalEnd_ = Cursor;
+}
+
 void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool scroll) {
+    BeginVerticalMove();
     CursorMove(extend, scroll, false, true, [this, count, rowWise] {
         if (!Cursor.line->prev && !Cursor.par->prev && HandOverToNextBox(true, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
@@ -258,10 +271,12 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
             if (!LineUp()) break;
         }
     });
+    EndVerticalMove();
     PostChangeNotification(2);
 }
 
 void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool scroll) {
+    BeginVerticalMove();
     CursorMove(extend, scroll, true, true, [this, count, rowWise] {
         if (!Cursor.line->next && !Cursor.par->next && HandOverToNextBox(false, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
@@ -272,6 +287,7 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
             if (!LineDown()) break;
         }
     });
+    EndVerticalMove();
     PostChangeNotification(2);
 }
 
@@ -360,6 +376,8 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
         ShowCursor();
         return;
     }
+    const bool vertical = code == 2 || code == 3 || code == 12 || code == 13;
+    if (vertical) BeginVerticalMove();
     const bool fields = EditFieldMode();
     const bool toFieldEdge = code == 16 || code == 17 || (fields && (code == 0 || code == 1));
     // Codes that place the cursor themselves keep it where they put it.
@@ -404,6 +422,7 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
             default: break;
         }
     });
+    if (vertical) EndVerticalMove();
 }
 
 // About a window height of lines, stopping at a page's last line.

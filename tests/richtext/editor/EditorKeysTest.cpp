@@ -158,3 +158,33 @@ TEST(TextAccess, PlainTextAsAStringEndsWithItsLastCharacter) {
     e.edit.Text().SetSelection(1, 2);
     EXPECT_EQ(core.GetSelText(), "in");
 }
+
+// Up and Down go on in the column where the cursor stood when they began:
+// after typing, after a click and through a shorter line between.
+TEST(EditorKeys, UpAndDownKeepTheColumnWhereTheyBegan) {
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().TypeChars("eine lange erste Zeile\rab\reine lange erste Zeile");
+    const auto at = [&] { return std::make_pair(t.Cursor.par->index, t.Cursor.offset); };
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(1, 2)) << "from the end of the typed line to the end of the short one";
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(0, 22)) << "back in the column of the typed line's end";
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    e.Key(Qt::Key_Left);
+    e.Key(Qt::Key_Up);
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(0, 21));
+
+    TParagraph* third = t.FirstPar()->next->next;
+    const int32_t x = t.CharIndexToX(third, third->firstLine, 12) + 2;
+    const int32_t y = third->firstLine->yPos + third->firstLine->height / 2 - t.VertScroll;
+    e.Click({t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)});
+    ASSERT_EQ(at(), std::make_pair(2, 12));
+    e.Key(Qt::Key_Up);
+    e.Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::make_pair(0, 12));
+    e.Key(Qt::Key_Down);
+    e.Key(Qt::Key_Down);
+    EXPECT_EQ(at(), std::make_pair(2, 12));
+}
