@@ -1229,6 +1229,9 @@ void TRtEditorCore::UpdateInsertAttr() {
         if ((before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
     } else if (line->Length() > 0) {
         at = 0;
+    } else if (TRtRTFText::ParagraphLength(t.Cursor.par) == 0 && t.Cursor.par->style > 0) {
+        // An empty styled paragraph: new text takes the look of its style, kept at its end.
+        source = nullptr;
     } else {
         // An empty line: the end of the nearest earlier text.
         for (const TParagraph* p = t.Cursor.par; p && at < 0; p = p->prev) {
@@ -1242,8 +1245,8 @@ void TRtEditorCore::UpdateInsertAttr() {
             }
         }
     }
-    if (at < 0) return;
-    TAttr attr = t.GetAttr(source, at);
+    if (at < 0 && source) return;
+    TAttr attr = source ? t.GetAttr(source, at) : t.Cursor.par->markAttr;
     const uint16_t protection = t.ProtectedProp;
     if (protection & ppDontUseAttrOfProtected) {
         if (protection & ppProtected) attr.style &= ~afsProtected;

@@ -188,3 +188,23 @@ TEST(EditorKeys, UpAndDownKeepTheColumnWhereTheyBegan) {
     e.Key(Qt::Key_Down);
     EXPECT_EQ(at(), std::make_pair(2, 12));
 }
+
+// The cursor moved into an empty paragraph of a style: text typed there
+// looks as the style does, not as the text before it.
+TEST(EditorKeys, AnEmptyStyledParagraphGivesTypedTextItsStylesLook) {
+    const char* const sheet = "{\\rtf1\\ansi{\\stylesheet{\\s1\\fs40 Titel;}}";
+    for (const std::string body : {"\\pard\\s1\\fs40\\par\\pard\\fs20 text\\par}",
+                                   "\\pard\\fs20 text\\par\\pard\\s1\\fs40\\par\\pard\\fs20 mehr\\par}"}) {
+        SCOPED_TRACE(body);
+        TShownEditor e;
+        TRtEditText& t = e.edit.Text();
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.Core().SetText(sheet + body);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        e.Key(Qt::Key_Home, Qt::ControlModifier);
+        if (t.FirstPar()->style == 0) e.Key(Qt::Key_Down);
+        ASSERT_EQ(t.Cursor.par->style, 1);
+        e.Type(QStringLiteral("x"));
+        EXPECT_EQ(t.GetAttr(t.Cursor.par->firstLine, 0).size, 20);
+    }
+}
