@@ -749,7 +749,9 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (window_) window_->ScrollBarsChanged();
 }
 
+// A read-only text stays as it is; a full box may still take back its last change.
 void TRtEditorCore::Undo() {
+    if (RtEngine().EditLock || text_->ReadOnly) return;
     text_->Undo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
@@ -759,6 +761,7 @@ void TRtEditorCore::Undo() {
 }
 
 void TRtEditorCore::Redo() {
+    if (RtEngine().EditLock || text_->ReadOnly) return;
     text_->Redo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);

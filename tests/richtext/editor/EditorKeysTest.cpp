@@ -208,3 +208,20 @@ TEST(EditorKeys, AnEmptyStyledParagraphGivesTypedTextItsStylesLook) {
         EXPECT_EQ(t.GetAttr(t.Cursor.par->firstLine, 0).size, 20);
     }
 }
+
+TEST(EditorKeys, UndoAndRedoLeaveAReadOnlyTextAsItIs) {
+    TShownEditor e;
+    e.Type(QStringLiteral("eins zwei"));
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    e.edit.SetReadOnly(true);
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    e.Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(e.Plain(), "eins ");
+    e.edit.SetReadOnly(false);
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    ASSERT_EQ(e.Plain(), "eins zwei");
+    e.edit.SetReadOnly(true);
+    e.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    e.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e.Plain(), "eins zwei");
+}
