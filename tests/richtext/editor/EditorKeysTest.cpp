@@ -3,8 +3,11 @@
 // keys; and the text handed out as a string.
 #include "EditorFixture.h"
 
+#include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/TextOptions.h"
+#include "support/PlainPng.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,21 @@ TEST(EditorKeys, WhileTheEngineIsLockedKeysAndEditsDoNothing) {
     }
     e.Type(QStringLiteral("x"));
     EXPECT_EQ(e.Plain(), "einsx zwei");
+
+    // A selected picture stays too.
+    const QByteArray png = PlainPng(48, 48, Qt::blue);
+    e.edit.SetText("{\\rtf1\\ansi a{\\pict\\pngblip\\picw48\\pich48 " + png.toHex().toStdString() + "}b\\par}");
+    TTextObj* picture = nullptr;
+    for (TRtListItem* i = t.ObjRefs().First(); i && !picture; i = i->next) {
+        picture = &static_cast<TRtObjReferenceItem*>(i)->obj;
+    }
+    ASSERT_NE(picture, nullptr);
+    const gdi::Rect area = t.ObjectScreenRect(picture);
+    e.Click({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    ASSERT_EQ(e.edit.Objects().SelectedReference(), picture);
+    TEngineLocked locked;
+    e.Key(Qt::Key_Delete);
+    EXPECT_EQ(e.Plain(), "a\x01" "b|");
 }
 
 // The end of a wrapped line and the start of the next one are one place:
