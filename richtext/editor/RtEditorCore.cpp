@@ -676,8 +676,16 @@ void TRtEditorCore::DeleteWord(bool right) {
     TRtEditText& t = *text_;
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
+    const TRtPosition from = t.Cursor;
     t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     right ? t.WordRight(1, true, false) : t.WordLeft(1, true, false);
+    if (t.Cursor.par != from.par && (from.par->IsCell() || t.Cursor.par->IsCell())) {
+        // A word is never taken across the edge of a table cell (that would empty whole cells).
+        t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+        t.Cursor = from;
+        ScrollAndRepaint();
+        return;
+    }
     t.NewUndoGroup();
     if (t.DeleteSelection()) Changed();
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);

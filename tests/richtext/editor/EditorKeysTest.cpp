@@ -46,6 +46,24 @@ struct TWrappedEditor : TShownEditor {
     }
 };
 
+// "vorher", a 2x2 table holding "Anna", "Berta", "Carla" and an empty cell, and "nachher".
+struct TCellEditor : TShownEditor {
+    TCellEditor() {
+        edit.Core().TypeChars("vorher\rnachher");
+        edit.Text().SetCursorToIndex(0);
+        edit.Core().InsertTable(2, 2, true, {"Anna", "Berta"});
+        Cell(2);
+        edit.Core().TypeChars("Carla");
+    }
+    // Puts the cursor into a cell (in text order) at an offset.
+    void Cell(int index, int32_t offset = 0) {
+        int found = 0;
+        for (TParagraph* p = edit.Text().FirstPar(); p; p = p->next) {
+            if (p->IsCell() && found++ == index) edit.Text().Cursor = {p, p->firstLine, offset};
+        }
+    }
+};
+
 }  // namespace
 
 TEST(EditorKeys, OutsideTablesTheTableOnlyOptionLetsNoKeyEdit) {
@@ -242,4 +260,30 @@ TEST(EditorKeys, UndoAndRedoLeaveAReadOnlyTextAsItIs) {
     e.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
     e.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(e.Plain(), "eins zwei");
+}
+
+// Ctrl+Backspace and Ctrl+Delete at the edge of a cell take no word from
+// the cell beside it (that would empty a block of cells).
+TEST(EditorKeys, WordDeletionStopsAtTheEdgeOfATableCell) {
+    struct Case {
+        const char* name;
+        int cell;
+        int32_t offset;
+        int key;
+    };
+    for (const Case& c : {Case{"start of the second cell", 1, 0, Qt::Key_Backspace},
+                          Case{"start of the second row", 2, 0, Qt::Key_Backspace},
+                          Case{"end of the first cell", 0, 4, Qt::Key_Delete},
+                          Case{"end of the first row", 1, 5, Qt::Key_Delete}}) {
+        SCOPED_TRACE(c.name);
+        TCellEditor e;
+        e.Cell(c.cell, c.offset);
+        e.Key(c.key, Qt::ControlModifier);
+        EXPECT_EQ(e.Plain(), "vorher|Anna|Berta|Carla||nachher");
+        EXPECT_FALSE(e.edit.Text().HasSelection());
+    }
+    TCellEditor e;
+    e.Cell(1, 5);
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(e.Plain(), "vorher|Anna||Carla||nachher") << "inside a cell a word goes as anywhere";
 }
