@@ -280,6 +280,8 @@ private:
     template <typename Move>
     void CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move);
     bool SkipsLanding() const;
+    // The character is laid out invisible (hidden text, a link's target): keys pass over it.
+    bool NotShownAt(const TLine* line, int32_t index) const;
     bool HandOverToNextBox(bool up, char ch);
     bool AtTextStart() const;
     bool AtTextEnd() const;

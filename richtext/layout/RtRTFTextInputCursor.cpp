@@ -60,6 +60,11 @@ bool TRtRTFTextInput::SkipsLanding() const {
     return a.width == 0 || (a.style & afsDBCSTwo);
 }
 
+bool TRtRTFTextInput::NotShownAt(const TLine* line, int32_t index) const {
+    return line->HasAttrs() && index >= 0 && index < int32_t(line->Length()) &&
+           (GetAttr(line, index).style & HiddenStyleMask);
+}
+
 void TRtRTFTextInput::SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) {
     TRtRTFTextPaint::SetCursorFromPosition(index, lineNumber, column, parNumber);
     if (Cursor.line && Cursor.line->next && Cursor.offset >= int32_t(Cursor.line->Length())) {
@@ -308,13 +313,20 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
             }
             const TLine* line = Cursor.line;
             int32_t at = Cursor.offset;
-            while (at > 0 && IsWhite(line->CharAt(uint32_t(at - 1)))) --at;
+            // Characters not shown belong to no word: the move passes over them.
+            const auto skip = [&] {
+                while (at > 0 && NotShownAt(line, at - 1)) --at;
+            };
+            const auto back = [&] {
+                --at;
+                skip();
+            };
+            const auto before = [&] { return line->CharAt(uint32_t(at - 1)); };
+            skip();
+            while (at > 0 && IsWhite(before())) back();
             if (at > 0) {
-                const bool word = IsWordChar(line->CharAt(uint32_t(at - 1)));
-                while (at > 0 && !IsWhite(line->CharAt(uint32_t(at - 1))) &&
-                       IsWordChar(line->CharAt(uint32_t(at - 1))) == word) {
-                    --at;
-                }
+                const bool word = IsWordChar(before());
+                while (at > 0 && !IsWhite(before()) && IsWordChar(before()) == word) back();
             }
             Cursor.offset = at;
         }
@@ -336,14 +348,22 @@ void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
             const TLine* line = Cursor.line;
             const int32_t length = int32_t(line->Length());
             int32_t at = Cursor.offset;
-            while (at < length && IsWhite(line->CharAt(uint32_t(at)))) ++at;
+            // Characters not shown belong to no word: the move passes over them.
+            const auto skip = [&] {
+                while (at < length && NotShownAt(line, at)) ++at;
+            };
+            const auto on = [&] {
+                ++at;
+                skip();
+            };
+            const auto here = [&] { return line->CharAt(uint32_t(at)); };
+            skip();
+            while (at < length && IsWhite(here())) on();
             if (at < length) {
-                const bool word = IsWordChar(line->CharAt(uint32_t(at)));
-                while (at < length && !IsWhite(line->CharAt(uint32_t(at))) && IsWordChar(line->CharAt(uint32_t(at))) == word) {
-                    ++at;
-                }
+                const bool word = IsWordChar(here());
+                while (at < length && !IsWhite(here()) && IsWordChar(here()) == word) on();
             }
-            while (at < length && IsWhite(line->CharAt(uint32_t(at)))) ++at;
+            while (at < length && IsWhite(here())) on();
             Cursor.offset = at;
         }
         // Landing on the end of a wrapped line, the cursor stands at the start of the next one.

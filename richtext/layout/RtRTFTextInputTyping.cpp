@@ -170,7 +170,10 @@ void TRtRTFTextInput::Backspace() {
         return;
     }
     if (Cursor.offset > 0) {
-        --Cursor.offset;
+        // Characters not shown (hidden text, a link's target) stay: the shown one before them goes.
+        int32_t at = Cursor.offset - 1;
+        while (at > 0 && NotShownAt(Cursor.line, at)) --at;
+        Cursor.offset = NotShownAt(Cursor.line, at) ? Cursor.offset - 1 : at;
         DeleteAtCursor();
         return;
     }

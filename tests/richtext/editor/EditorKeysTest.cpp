@@ -287,3 +287,34 @@ TEST(EditorKeys, WordDeletionStopsAtTheEdgeOfATableCell) {
     e.Key(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(e.Plain(), "vorher|Anna||Carla||nachher") << "inside a cell a word goes as anywhere";
 }
+
+// A link keeps its target as hidden text after the words shown: the word
+// keys and Backspace pass over it instead of taking it apart unseen.
+TEST(EditorKeys, KeysPassOverTextThatIsNotShown) {
+    const std::string rtf =
+        "{\\rtf1\\ansi Siehe {\\field{\\*\\fldinst { HYPERLINK \"http://x.de\"}}{\\fldrslt{Seite}}} mehr\\par}";
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText(rtf);
+    ASSERT_EQ(e.Plain(), "Siehe Seitehttp://x.de mehr|");
+    const int32_t mehr = 23;  // after "Siehe Seite", the target and the blank
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    std::vector<int32_t> stops;
+    for (int i = 0; i < 2; ++i) {
+        e.Key(Qt::Key_Right, Qt::ControlModifier);
+        stops.push_back(t.GetCursorIndex());
+    }
+    e.Key(Qt::Key_Left, Qt::ControlModifier);
+    stops.push_back(t.GetCursorIndex());
+    EXPECT_EQ(stops, (std::vector<int32_t>{6, mehr, 6}));
+
+    t.SetCursorToIndex(mehr - 1);  // right after the link
+    e.Key(Qt::Key_Backspace);
+    EXPECT_EQ(e.Plain(), "Siehe Seithttp://x.de mehr|") << "the last letter shown goes, the target stays";
+
+    e.edit.SetText(rtf);
+    t.SetCursorToIndex(mehr);
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(e.Plain(), "Siehe mehr|") << "the link goes as one word, with its target";
+}
