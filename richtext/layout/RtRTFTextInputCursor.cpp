@@ -60,9 +60,10 @@ bool TRtRTFTextInput::SkipsLanding() const {
     return a.width == 0 || (a.style & afsDBCSTwo);
 }
 
+// (Edit fields keep their own rules for their delimiters, which may not be shown.)
 bool TRtRTFTextInput::NotShownAt(const TLine* line, int32_t index) const {
     return line->HasAttrs() && index >= 0 && index < int32_t(line->Length()) &&
-           (GetAttr(line, index).style & HiddenStyleMask);
+           (GetAttr(line, index).style & HiddenStyleMask) && !EditFieldMode();
 }
 
 void TRtRTFTextInput::SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) {

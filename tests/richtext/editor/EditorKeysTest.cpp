@@ -312,6 +312,8 @@ TEST(EditorKeys, KeysPassOverTextThatIsNotShown) {
     t.SetCursorToIndex(mehr - 1);  // right after the link
     e.Key(Qt::Key_Backspace);
     EXPECT_EQ(e.Plain(), "Siehe Seithttp://x.de mehr|") << "the last letter shown goes, the target stays";
+    e.Key(Qt::Key_Delete);
+    EXPECT_EQ(e.Plain(), "Siehe Seithttp://x.demehr|") << "the next character shown goes";
 
     e.edit.SetText(rtf);
     t.SetCursorToIndex(mehr);
