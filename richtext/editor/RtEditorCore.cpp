@@ -562,8 +562,14 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Down: {
             if (!shift) CancelSelection();
             const bool down = key == Qt::Key_Down;
-            const bool edge = down ? (!t.Cursor.line->next && !t.Cursor.par->next)
-                                   : (!t.Cursor.line->prev && !t.Cursor.par->prev);
+            // The first or last line shown: hidden paragraphs beyond it do not count.
+            const auto shownBeyond = [&t, down] {
+                for (const TParagraph* p = down ? t.Cursor.par->next : t.Cursor.par->prev; p; p = down ? p->next : p->prev) {
+                    if (!t.HiddenParagraph(p)) return true;
+                }
+                return false;
+            };
+            const bool edge = down ? (!t.Cursor.line->next && !shownBeyond()) : (!t.Cursor.line->prev && !shownBeyond());
             if (shift && edge) {
                 t.MoveCursor(down ? 5 : 4, true);
             } else {

@@ -320,3 +320,21 @@ TEST(EditorKeys, KeysPassOverTextThatIsNotShown) {
     e.Key(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(e.Plain(), "Siehe mehr|") << "the link goes as one word, with its target";
 }
+
+// On the first line shown Shift+Up selects to the start of the text, on the
+// last one Shift+Down to its end, also with hidden paragraphs beyond them.
+TEST(EditorKeys, ShiftUpAndDownOnTheOuterLinesShownSelectToTheTextsEnds) {
+    for (const bool down : {false, true}) {
+        TShownEditor e;
+        TRtEditText& t = e.edit.Text();
+        e.edit.Core().TypeChars("eins\rzwei\rdrei");
+        t.FirstPar()->flags |= pfHidden;
+        t.GetLastParagraph()->flags |= pfHidden;
+        e.edit.Core().ReformatAll(false);
+        TParagraph* shown = t.FirstPar()->next;
+        t.Cursor = {shown, shown->firstLine, 2};
+        e.Key(down ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(t.GetCursorIndex(), down ? 14 : 0) << down;
+        EXPECT_TRUE(t.HasSelection()) << down;
+    }
+}
