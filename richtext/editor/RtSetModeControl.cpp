@@ -209,7 +209,9 @@ void TRtSetModeControl::EndUpdate() {
 void TRtSetModeControl::ApplyChanges() {
     if (lockCount_ > 0 || applying_) return;
     applying_ = true;
-    const bool anything = charMask_ || parMask_;
+    // A read-only text refuses every change: it stays as it was, unmodified.
+    const bool anything = (charMask_ || parMask_) && !owner_.ReadOnly();
+    if (!anything) charMask_ = parMask_ = 0;
     if (parMask_ & kParTextBits) ApplyNumberingChanges();
     if (parMask_ & ~kParTextBits) ApplyParagraphChanges();
     if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);

@@ -3,6 +3,8 @@
 #include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextHeader.h"
 
 #include <QtCore/QFileInfo>
@@ -131,8 +133,8 @@ int32_t TRtCustomRichText::LoadFilterIndex() { return IsPlainFormat(Core().TextL
 int32_t TRtCustomRichText::SaveFilterIndex() { return IsPlainFormat(Core().TextSaveFormat()) ? 2 : 1; }
 
 bool TRtCustomRichText::OpenDialog() {
-    if (ReadOnly() || openDialogBusy_) return false;
     SetIOResult(kRtIORefused);
+    if (ReadOnly() || openDialogBusy_) return false;
     if (!Core().CanEdit()) return false;
     // Reading a file replaces the text: its changes are saved or dropped first.
     if (!AskSaveChanges()) return false;
@@ -265,6 +267,18 @@ bool TRtCustomRichText::AskSaveChanges() {
     case TRtSaveAnswer::Cancel: SetIOResult(kRtIOCancelled); break;
     }
     return IOResult() == 0;
+}
+
+bool TRtCustomRichText::InsertFieldObjectMask(const std::string& name, const std::string& mask) {
+    if (ReadOnly() || !Core().CanEdit()) return false;
+    auto field = std::make_unique<TRtObjectField>();
+    field->FieldName = name;
+    field->FieldMask = mask;
+    if (Objects().InsertObject(std::move(field)) == 0) return false;
+    Core().ReformatAll(true);
+    Core().ScrollAndRepaint();
+    Core().Changed();
+    return true;
 }
 
 // ================= print commands

@@ -106,6 +106,23 @@ TEST(AttrObject, DefaultsColoursAndAssign) {
     EXPECT_FALSE(e.AttrAt(0, 0).style & afsBold);  // the style bits are not copied
 }
 
+// A read-only text takes no attribute change and does not count as changed.
+TEST(AttrObject, AReadOnlyTextStaysAsItWas) {
+    TAttrEditor e;
+    e.edit.Core().SetModified(false);
+    e.edit.SetReadOnly(true);
+    e.edit.Text().SetSelection(0, 15);
+    e.attrs.SetStyle(afsBold);
+    e.attrs.SetAlignment(paralCenter);
+    e.attrs.SetOutlineStyle(rt_bullet);
+    EXPECT_FALSE(e.AttrAt(0, 2).style & afsBold);
+    EXPECT_EQ(e.edit.Text().FirstPar()->align, paralLeft);
+    EXPECT_EQ(e.edit.Text().FirstPar()->numberStyle, 0);
+    EXPECT_FALSE(e.edit.Core().Modified());
+    EXPECT_EQ(e.attrs.CharacterMask(), 0);
+    EXPECT_EQ(e.attrs.ParagraphMask(), 0u);
+}
+
 TEST(AttrObject, BordersSpacingKeepingAndCellProperties) {
     TAttrEditor e;
     TRtSetModeControl& a = e.attrs;

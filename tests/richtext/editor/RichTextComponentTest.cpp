@@ -4,6 +4,7 @@
 
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
+#include "richtext/editor/widgets/RtFindDialog.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
 #include "richtext/model/TextHeader.h"
 #include "support/PdfPage.h"
@@ -226,6 +227,7 @@ TEST(RichTextComponent, AnUnreadableFileKeepsTheText) {
     EXPECT_EQ(c.edit.secondOpen, std::optional<bool>(false));
     c.edit.SetReadOnly(true);
     EXPECT_FALSE(c.edit.OpenDialog());
+    EXPECT_EQ(c.edit.IOResult(), kRtIORefused);
 }
 
 TEST(RichTextComponent, ThePrintDialogPrintsTheChosenPagesAndCopies) {
@@ -501,4 +503,51 @@ TEST(RichTextComponent, TabInTheLastCellAddsARowWithAutoInsertRow) {
             EXPECT_EQ(cells().size(), 4u);
         }
     }
+}
+
+// Data fields and page fields go in at the cursor as field objects, one undo
+// step each, and are written as fields with their name and mask.
+TEST(RichTextComponent, FieldObjectsGoInAtTheCursor) {
+    TFileComponent c;
+    c.Type("Kunde: ");
+    ASSERT_TRUE(c.edit.InsertFieldObject("Name"));
+    c.Type(", ");
+    ASSERT_TRUE(c.edit.InsertFieldObjectMask("DATE", "dd.MM.yyyy"));
+    EXPECT_TRUE(c.edit.Core().Modified());
+    c.edit.Core().SetTextSaveFormat("RTF");
+    const std::string rtf = c.edit.GetText();
+    EXPECT_NE(rtf.find("Kunde: {\\field{\\*\\fldinst{Name}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\fldinst{DATE dd.MM.yyyy}}"), std::string::npos) << rtf;
+    c.edit.Core().Undo();
+    EXPECT_EQ(c.edit.GetText().find("DATE"), std::string::npos);
+
+    c.edit.SetReadOnly(true);
+    EXPECT_FALSE(c.edit.InsertFieldObject("Ort"));
+    EXPECT_EQ(c.edit.GetText().find("Ort"), std::string::npos);
+}
+
+// The shared find window searches the component the user works in now, and
+// forgets a component that goes away, as the tools do.
+TEST(RichTextComponent, TheFindWindowFollowsTheCurrentComponent) {
+    auto first = std::make_unique<TFileComponent>();
+    TFileComponent second;
+    second.Type("zwei eins");
+    TRtFindDialog& find = TRtFindDialog::Show(&first->edit);
+    second.edit.UpdateTools();
+    EXPECT_EQ(find.Editor(), &second.edit);
+    find.SetFindText(QStringLiteral("eins"));
+    second.edit.Text().SetCursorToIndex(0);
+    ASSERT_TRUE(find.FindNext());
+    int32_t start = 0;
+    int32_t length = 0;
+    ASSERT_TRUE(second.edit.Text().GetSelPosLen(start, length));
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(length, 4);
+
+    first->edit.UpdateTools();
+    EXPECT_EQ(find.Editor(), &first->edit);
+    first.reset();
+    EXPECT_EQ(find.Editor(), nullptr);
+    EXPECT_EQ(TRtCustomRichText::Current(), nullptr);
+    find.close();
 }
