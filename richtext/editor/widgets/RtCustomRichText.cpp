@@ -2,11 +2,14 @@
 
 #include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
+#include "foundation/Stream.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
 #include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtTextIoClasses.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -35,6 +38,27 @@ bool IsPlainFormat(const std::string& format) { return QString::fromStdString(fo
 // The program's message, then the cause in the reader's or writer's words.
 QString WithCause(const QString& message, const std::exception& e) {
     return message + QStringLiteral("\n") + QString::fromLocal8Bit(e.what());
+}
+
+// Whether a file holds what the text's reader for it takes: a file read as
+// RTF (by the load format or its extension) must hold RTF, and one read as
+// plain text no NUL bytes before its end, which text never has (a picture,
+// a program, a word-processor file). An empty file gives an empty text; a
+// file that cannot be opened is left to the reader, which tells why.
+bool HoldsReadableText(const QString& fileName, const std::string& loadFormat) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    QByteArray head = file.read(2000);
+    if (file.atEnd()) {
+        while (head.endsWith('\0')) head.chop(1);  // the plain writer ends its files with one
+    }
+    if (head.trimmed().isEmpty()) return true;
+    TMemoryStream stream(std::vector<uint8_t>(head.begin(), head.end()));
+    const std::string extension = "." + QFileInfo(fileName).suffix().toUpper().toStdString();
+    const std::string reader = ChooseReaderClass(loadFormat, extension, stream);
+    if (reader == RtIoClassNames().RTFReader) return SniffTextFormat(stream) == "RTF";
+    if (reader == RtIoClassNames().TextReader) return !head.contains('\0');
+    return true;
 }
 
 // Twips of tenths of a millimetre.
@@ -164,6 +188,11 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
         before = Core().GetText();
     }
     const bool wasModified = Core().Modified();
+    if (!HoldsReadableText(fileName, Core().TextLoadFormat())) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}));
+        return false;
+    }
     QString error;
     Core().BeginUpdate();
     try {
@@ -200,6 +229,11 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
 
 bool TRtCustomRichText::ReadFile(const QString& fileName) {
     if (!Core().CanEdit()) return false;
+    if (!HoldsReadableText(fileName, Core().TextLoadFormat())) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}));
+        return false;
+    }
     try {
         Text().LoadFromFile(fileName.toStdString());
     } catch (const std::exception& e) {

@@ -551,3 +551,41 @@ TEST(RichTextComponent, TheFindWindowFollowsTheCurrentComponent) {
     EXPECT_EQ(TRtCustomRichText::Current(), nullptr);
     find.close();
 }
+
+// A file whose bytes are not what its reader takes (plain text or a
+// word-processor file named as RTF, a picture) is refused with a message and
+// the text stays, so that saving cannot wipe the file; empty files, RTF
+// under another known name and plain text (ended by the plain writer's NUL) are read.
+TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+        const char* text;  // after reading
+    };
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
+    const Case cases[] = {
+        {"kein.rtf", "Nur Text, kein RTF.\r\n", false, "Entwurf"},
+        {"alt.doc", std::string("\xD0\xCF\x11\xE0\0\0\0\0", 8), false, "Entwurf"},
+        {"bild.rtf", png, false, "Entwurf"},
+        {"bild.png", png, false, "Entwurf"},
+        {"leer.rtf", "", true, ""},
+        {"brief.doc", kComponentLetter, true, "Lieber Kunde,|danke.|"},
+        {"notiz.txt", std::string("Notiz\r\n\0", 8), true, "Notiz|"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TFileComponent c;
+        c.Type("Entwurf");
+        c.Write(k.name, k.bytes);
+        EXPECT_EQ(c.edit.LoadFromFile(c.Path(k.name)), k.read);
+        EXPECT_EQ(c.Plain(), k.text);
+        EXPECT_EQ(c.edit.errors.size(), k.read ? 0 : 1);
+        if (k.read) continue;
+        EXPECT_EQ(c.edit.IOResult(), kRtIOFailed);
+        EXPECT_TRUE(c.edit.Core().Modified());
+        EXPECT_TRUE(c.edit.FileName().isEmpty());
+        EXPECT_FALSE(c.edit.ReadFile(c.Path(k.name)));  // nor read in at the cursor
+        EXPECT_EQ(c.Plain(), k.text);
+    }
+}
