@@ -355,13 +355,16 @@ bool TRtCustomRichText::PrinterSetup() {
         SetIOResult(kRtIOCancelled);
         return false;
     }
-    if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
+    const bool otherPrinter = choice.printer != printer_.GetPrinterName();
+    if (otherPrinter) printer_.SelectPrinter(choice.printer);
     if (!printer_.SelectPaper(choice.paper)) {
         printer_.SetCustomPaper(choice.paper.name, choice.paper.width / 10.0, choice.paper.height / 10.0);
     }
     printer_.SetOrientation(choice.landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
     Core().PaperDefs().ReadPaperDefinitions(&printer_);
     TakePageSizeFromPrinter(wasLandscape, choice.landscape);
+    // A text laid out as printed follows the printer now chosen.
+    if (otherPrinter && Core().WYSIWYG()) Core().UpdatePrinterMetrics();
     SetIOResult(0);
     return true;
 }

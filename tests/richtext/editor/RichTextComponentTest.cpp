@@ -6,6 +6,7 @@
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/editor/widgets/RtFindDialog.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 #include "support/PdfPage.h"
 #include "support/WithFakePrinter.h"
@@ -588,4 +589,19 @@ TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
         EXPECT_FALSE(c.edit.ReadFile(c.Path(k.name)));  // nor read in at the cursor
         EXPECT_EQ(c.Plain(), k.text);
     }
+}
+
+// A text laid out for its printer is laid out for the printer chosen in the
+// printer set-up, at that printer's resolution.
+TEST(RichTextComponent, PrinterSetupLaysTheTextOutForAnotherPrinter) {
+    WithFakePrinter fake(gdi::test::FakePrinter::A4Caps(300, 300));
+    TFileComponent c;
+    c.edit.Core().SetWYSIWYG(true);
+    ASSERT_TRUE(c.edit.Core().WYSIWYG());
+    c.edit.Core().UpdatePrinterMetrics();
+    EXPECT_EQ(EnginePrinter().deviceName, "Fake");
+    c.edit.setup = TRtPrinterSetupChoice{gdi::PdfPrinterName(), {"", 2100, 2970, 0, ""}, false};
+    ASSERT_TRUE(c.edit.PrinterSetup());
+    EXPECT_EQ(EnginePrinter().deviceName, gdi::PdfPrinterName());
+    EXPECT_EQ(EnginePrinter().dpiX, gdi::CurrentPrinter().Caps().logPixelsX);
 }
