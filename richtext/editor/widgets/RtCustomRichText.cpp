@@ -43,9 +43,11 @@ QString WithCause(const QString& message, const std::exception& e) {
 // Whether a file holds what the text's reader for it takes: a file read as
 // RTF (by the load format or its extension) must hold RTF, and one read as
 // plain text no NUL bytes before its end, which text never has (a picture,
-// a program, a word-processor file). An empty file gives an empty text; a
-// file that cannot be opened is left to the reader, which tells why.
+// a program, a word-processor file); a folder holds no text. An empty file
+// gives an empty text; a file that cannot be opened is left to the reader,
+// which tells why.
 bool HoldsReadableText(const QString& fileName, const std::string& loadFormat) {
+    if (QFileInfo(fileName).isDir()) return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return true;
     QByteArray head = file.read(2000);

@@ -11,6 +11,7 @@
 #include "support/PdfPage.h"
 #include "support/WithFakePrinter.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
@@ -589,6 +590,14 @@ TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
         EXPECT_FALSE(c.edit.ReadFile(c.Path(k.name)));  // nor read in at the cursor
         EXPECT_EQ(c.Plain(), k.text);
     }
+    // A folder is no file to read.
+    TFileComponent c;
+    c.Type("Entwurf");
+    ASSERT_TRUE(QDir(c.dir.path()).mkdir(QStringLiteral("ordner.rtf")));
+    EXPECT_FALSE(c.edit.LoadFromFile(c.Path("ordner.rtf")));
+    EXPECT_EQ(c.Plain(), "Entwurf");
+    EXPECT_EQ(c.edit.errors.size(), 1);
+    EXPECT_TRUE(c.edit.FileName().isEmpty());
 }
 
 // A text laid out for its printer is laid out for the printer chosen in the
