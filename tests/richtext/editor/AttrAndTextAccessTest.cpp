@@ -93,6 +93,13 @@ TEST(AttrObject, DefaultsColoursAndAssign) {
     EXPECT_GT(red, 0);
     EXPECT_EQ(e.attrs.ColorIndexToRGB(red) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(e.attrs.RGBToColorIndex(0x0000FF, true), red);
+    // Without adding, a colour the table lacks is not found and not taken in.
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x0000FF, false), red);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x123456, false), -1);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x123456, false), -1);
+    const int32_t added = e.attrs.RGBToColorIndex(0x123456, true);
+    EXPECT_GT(added, red);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x123456, false), added);
 
     TAttrEditor other;
     other.edit.Text().SetSelection(0, 5);
