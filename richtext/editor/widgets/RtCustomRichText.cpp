@@ -267,8 +267,12 @@ bool TRtCustomRichText::SaveToFile(const QString& fileName) {
 }
 
 QString TRtCustomRichText::SaveAsDialog() {
-    TRtFileChoice choice{InitialDir.isEmpty() ? fileName_ : QFileInfo(fileName_).fileName(), SaveFilterIndex()};
-    if (!InitialDir.isEmpty() && !choice.fileName.isEmpty()) choice.fileName = InitialDir + QStringLiteral("/") + choice.fileName;
+    // The window starts in InitialDir when it is set (with the file's own name), else at the file.
+    TRtFileChoice choice{fileName_, SaveFilterIndex()};
+    if (!InitialDir.isEmpty()) {
+        const QString name = QFileInfo(fileName_).fileName();
+        choice.fileName = name.isEmpty() ? InitialDir : InitialDir + QStringLiteral("/") + name;
+    }
     if (!AskSaveFile(choice)) {
         SetIOResult(kRtIOCancelled);
         return {};

@@ -44,13 +44,17 @@ public:
     bool openAgainInside = false;
     std::optional<bool> secondOpen;
     TRtPrintChoice offeredPrint;
+    QString offeredFile;  // where the save window started
 
 protected:
     bool AskOpenFile(TRtFileChoice& choice) override {
         if (openAgainInside) secondOpen = OpenDialog();
         return Next(choice);
     }
-    bool AskSaveFile(TRtFileChoice& choice) override { return Next(choice); }
+    bool AskSaveFile(TRtFileChoice& choice) override {
+        offeredFile = choice.fileName;
+        return Next(choice);
+    }
     TRtSaveAnswer AskSaveChangedText() override {
         ++questions;
         const TRtSaveAnswer a = answers.front();
@@ -162,6 +166,16 @@ TEST(RichTextComponent, OpenEditSaveAsAndCloseThroughTheFileCommands) {
     EXPECT_TRUE(c.edit.SaveAsDialog().isEmpty());
     EXPECT_EQ(c.edit.IOResult(), kRtIOCancelled);
     EXPECT_TRUE(c.edit.Core().Modified());
+
+    // With a start folder the save window starts there, a new text's too,
+    // and offers the file's own name.
+    c.edit.InitialDir = c.Path("ablage");
+    c.edit.files = {{QString(), 1}, {c.Path("brief.rtf"), 1}, {QString(), 1}};
+    c.edit.SaveAsDialog();
+    EXPECT_EQ(c.edit.offeredFile, c.Path("ablage"));
+    ASSERT_EQ(c.edit.SaveAsDialog(), c.Path("brief.rtf"));
+    c.edit.SaveAsDialog();
+    EXPECT_EQ(c.edit.offeredFile, c.Path("ablage/brief.rtf"));
 }
 
 // New asks about a changed text: Yes saves (and a failed save keeps the
