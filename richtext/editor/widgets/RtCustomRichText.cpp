@@ -54,6 +54,7 @@ bool HoldsReadableText(const QString& fileName, const std::string& loadFormat) {
     if (file.atEnd()) {
         while (head.endsWith('\0')) head.chop(1);  // the plain writer ends its files with one
     }
+    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);  // the byte-order mark some programs write first
     if (head.trimmed().isEmpty()) return true;
     TMemoryStream stream(std::vector<uint8_t>(head.begin(), head.end()));
     const std::string extension = "." + QFileInfo(fileName).suffix().toUpper().toStdString();

@@ -587,6 +587,7 @@ TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
         {"bild.png", png, false, "Entwurf"},
         {"leer.rtf", "", true, ""},
         {"brief.doc", kComponentLetter, true, "Lieber Kunde,|danke.|"},
+        {"mitbom.rtf", std::string("\xEF\xBB\xBF") + kComponentLetter, true, "Lieber Kunde,|danke.|"},
         {"notiz.txt", std::string("Notiz\r\n\0", 8), true, "Notiz|"},
     };
     for (const Case& k : cases) {
