@@ -146,6 +146,33 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 
+// A touch pad turns the wheel by parts of a notch: they add up to notches.
+TEST(EditorView, WheelTurnsShortOfANotchAddUp) {
+    TShownEditor e;
+    for (int i = 0; i < 60; ++i) e.edit.Core().TypeChars("Zeile\r");
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    const auto turn = [&](int delta) {
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, e.edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(e.edit.viewport(), &wheel);
+    };
+    turn(-120);
+    const int32_t notch = e.edit.Core().VertPosition();
+    ASSERT_GT(notch, 0);
+    turn(120);
+    ASSERT_EQ(e.edit.Core().VertPosition(), 0);
+    turn(-40);
+    turn(-40);
+    EXPECT_EQ(e.edit.Core().VertPosition(), 0);
+    turn(-40);
+    EXPECT_EQ(e.edit.Core().VertPosition(), notch);
+    // A turn back starts anew.
+    turn(-80);
+    turn(40);
+    EXPECT_EQ(e.edit.Core().VertPosition(), notch);
+}
+
 TEST(EditorView, MaxLengthStopsTypingAndNegativeMeansNoLimit) {
     TShownEditor e;
     e.edit.Core().SetMaxLength(8);  // the paragraph end counts two
