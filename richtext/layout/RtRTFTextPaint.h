@@ -553,6 +553,7 @@ private:
 
     // painting
     int32_t maxPaintedBottom_ = 0;
+    int32_t minPaintedTop_ = 0;
     bool clipActive_ = false;
     gdi::Rect clipRect_;
     struct TDropMark {
