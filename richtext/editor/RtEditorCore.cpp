@@ -464,11 +464,11 @@ int32_t TRtEditorCore::VertScrollMaximum() const {
     return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
 }
 
+// As far as the text scrolls sideways, so that the bar's end is the view's.
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
-    const TTextHeader& h = t.Header();
     if (wordWrap_) return viewWidth_;
-    return t.ScaleByZoom(t.LeftInset * 2 + h.LeftMarginPx + h.TextAreaWidthPx + h.RightMarginPx);
+    return t.ScaleByZoom(t.ContentRight());
 }
 
 int32_t TRtEditorCore::VertPosition() const { return text_->ScaleByZoom(text_->VertScroll); }

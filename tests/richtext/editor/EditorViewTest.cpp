@@ -146,6 +146,28 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 
+// The horizontal bar offers what the view scrolls to: its end shows the
+// text's right end, in the page view the page's right edge.
+TEST(EditorView, TheHorizontalBarsEndIsTheViewsEnd) {
+    for (const uint16_t mode : {rtlayNormal, rtlayFullLayout}) {
+        SCOPED_TRACE(mode);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetLayoutMode(mode);
+        core.SetZooming(200);
+        e.edit.Core().TypeChars("Breit");
+        QScrollBar* bar = e.edit.horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(core.HorzPosition(), bar->value());
+        TRtEditText& t = e.edit.Text();
+        const TTextHeader& h = t.Header();
+        const int32_t right = mode == rtlayNormal ? t.TextLeft() + t.TextAreaWidth()
+                                                  : t.EditorPageGap + h.PageWidthPx;
+        EXPECT_NEAR(t.ScaleByZoom(t.LeftInset + t.HorzScroll + right), core.ViewWidth(), 4);
+    }
+}
+
 // A touch pad turns the wheel by parts of a notch: they add up to notches.
 TEST(EditorView, WheelTurnsShortOfANotchAddUp) {
     TShownEditor e;
