@@ -140,7 +140,7 @@ void TRtEditorCore::UpdateClientSize() {
     t.ScrollToCursor();
     t.UpdateCaretPos();
     Invalidate();
-    if (window_) window_->ScrollBarsChanged();
+    VertExtentChanged();
 }
 
 int32_t TRtEditorCore::BeginUpdate() {
@@ -220,7 +220,15 @@ void TRtEditorCore::CaretPositionChanged() {
     if (window_) window_->ViewChanged();
 }
 
+// A text that fits the view (zoomed out, the window made higher, lines
+// deleted) shows from its start: no bar would reach the lines above.
 bool TRtEditorCore::VertExtentChanged() {
+    TRtEditText& t = *text_;
+    if (t.VertScroll > 0 && keepPositionCount_ == 0 && !Updating() && viewHeight_ > 1 &&
+        ContentHeight() <= viewHeight_) {
+        t.VertScroll = 0;
+        Invalidate();
+    }
     if (window_) window_->ScrollBarsChanged();
     return false;
 }

@@ -146,6 +146,25 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 
+// A text that comes to fit the window, zoomed out or in a window made
+// higher, is shown from its start: no line stays out of sight without a bar.
+TEST(EditorView, ATextThatComesToFitIsShownFromItsStart) {
+    for (const bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom);
+        TShownEditor e;
+        for (int i = 0; i < 30; ++i) e.edit.Core().TypeChars("Zeile\r");
+        ASSERT_GT(e.edit.Core().VertPosition(), 0);
+        if (zoom) {
+            e.edit.SetZooming(25);
+        } else {
+            e.edit.resize(500, 1000);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(e.edit.verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(e.edit.Core().VertPosition(), 0);
+    }
+}
+
 // The horizontal bar offers what the view scrolls to: its end shows the
 // text's right end, in the page view the page's right edge.
 TEST(EditorView, TheHorizontalBarsEndIsTheViewsEnd) {
