@@ -401,6 +401,8 @@ void TRtEditorCore::SetLayoutMode(uint16_t mode) {
     t.Relayout(true);
     t.UpdatePageLayout(nullptr);
     t.UpdateParRectObjects();
+    // The automatic zoom fits the page in the page views, the text's width otherwise.
+    if (autoZoom_ != rtAutoZoomOff) ApplyAutoZoom(true, autoZoom_ == rtAutoZoomFullPage);
     ScrollAndRepaint();
 }
 
