@@ -90,9 +90,17 @@ public:
         auto* zoom = new QComboBox(bar);
         for (int percent : {50, 75, 100, 150, 200}) zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
         zoom->setCurrentIndex(2);
-        connect(zoom, &QComboBox::currentIndexChanged, this, [this, zoom](int) {
-            edit_->SetZooming(zoom->currentData().toInt());
+        // Typed or chosen; it shows the zoom also when the view commands set it.
+        zoom->setEditable(true);
+        zoom->setInsertPolicy(QComboBox::NoInsert);
+        connect(zoom, &QComboBox::activated, this, [this, zoom](int) {
+            const int percent = zoom->currentText().remove(QLatin1Char('%')).trimmed().toInt();
+            if (percent > 0) edit_->SetZooming(percent);
             edit_->setFocus();
+        });
+        connect(edit_, &TRtCustomRtfEdit::ZoomingChanged, zoom, [zoom](int percent) {
+            const QSignalBlocker quiet(zoom);
+            zoom->setEditText(QStringLiteral("%1 %").arg(percent));
         });
         bar->addWidget(zoom);
         bar->addAction(QStringLiteral("Picture"), this, [this] {
