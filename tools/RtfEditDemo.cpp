@@ -31,6 +31,7 @@
 #include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -93,11 +94,13 @@ public:
         // Typed or chosen; it shows the zoom also when the view commands set it.
         zoom->setEditable(true);
         zoom->setInsertPolicy(QComboBox::NoInsert);
-        connect(zoom, &QComboBox::activated, this, [this, zoom](int) {
+        const auto zoomTo = [this, zoom] {
             const int percent = zoom->currentText().remove(QLatin1Char('%')).trimmed().toInt();
             if (percent > 0) edit_->SetZooming(percent);
             edit_->setFocus();
-        });
+        };
+        connect(zoom, &QComboBox::activated, this, zoomTo);
+        connect(zoom->lineEdit(), &QLineEdit::returnPressed, this, zoomTo);
         connect(edit_, &TRtCustomRtfEdit::ZoomingChanged, zoom, [zoom](int percent) {
             const QSignalBlocker quiet(zoom);
             zoom->setEditText(QStringLiteral("%1 %").arg(percent));
