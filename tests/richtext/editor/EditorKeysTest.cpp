@@ -1,6 +1,8 @@
 // Keys of the editor control that move, select and delete: the table-only
-// option, the engine's edit lock, words across wrapped lines and the page
-// keys; and the text handed out as a string.
+// option, the engine's edit lock, words across wrapped lines, table cells and
+// text not shown, the column of Up and Down, the page keys, undo in a
+// read-only text and the look of text typed into an empty styled paragraph;
+// and the text handed out as a string.
 #include "EditorFixture.h"
 
 #include "richtext/layout/RtObjectEnv.h"
