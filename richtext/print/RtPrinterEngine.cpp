@@ -188,9 +188,14 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     }
     const int32_t portraitWidth = std::min(width, height);
     const int32_t portraitHeight = std::max(width, height);
-    if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer);
-    const int32_t index = paperDefs_.IndexOfSize(portraitWidth, portraitHeight);
-    bool selected = false;
+    if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer, printOptions);
+    // The paper now set, portrait, in twips.
+    const gdi::PaperInfo current = printer.GetPaper();
+    TRtPaperDefinition set;
+    set.Width = CentimetresToTwips(std::min(current.width, current.height) / 100.0);
+    set.Height = CentimetresToTwips(std::max(current.width, current.height) / 100.0);
+    bool selected = TRtPaperDefinitionCollection::CompareSize(set, portraitWidth, portraitHeight) == 0;
+    const int32_t index = selected ? -1 : paperDefs_.IndexOfSize(portraitWidth, portraitHeight);
     if (index >= 0) {
         for (const gdi::PaperInfo& paper : printer.GetPapers()) {
             if (paper.code == paperDefs_.GetItem(index).DEFCode && paper.code != 0) {
@@ -198,6 +203,9 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
                 break;
             }
         }
+    }
+    if (!selected && current.code == 0 && set.Width >= portraitWidth && set.Height >= portraitHeight) {
+        selected = true;  // a paper of the user's own that takes the page
     }
     if (!selected) printer.SetPaperSize(portraitWidth / 56.6929, portraitHeight / 56.6929);
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
@@ -209,9 +217,23 @@ bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printe
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
                        SourceForPage(FirstPageOfJob(first)));
     driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
+    // The printer's own count comes back when the job ends.
+    savedCopies_ = driverCopies ? printer.GetCopies() : 0;
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     printer.SetTitle(JobTitle(text.FileName));
-    return printer.BeginDoc();
+    if (printer.BeginDoc()) return true;
+    RestoreCopies(printer);
+    return false;
+}
+
+void TRtPrinterEngine::RestoreCopies(TRtPrinterWrapper& printer) {
+    if (savedCopies_ > 0) printer.SetCopies(savedCopies_);
+    savedCopies_ = 0;
+}
+
+void TRtPrinterEngine::EndJob(TRtPrinterWrapper& printer) {
+    printer.EndDoc();
+    RestoreCopies(printer);
 }
 
 int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
@@ -253,10 +275,10 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
             return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
         });
     } catch (...) {
-        printer.EndDoc();
+        EndJob(printer);
         throw;
     }
-    printer.EndDoc();
+    EndJob(printer);
     return output;
 }
 
@@ -281,10 +303,10 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
             return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
         });
     } catch (...) {
-        printer.EndDoc();
+        EndJob(printer);
         throw;
     }
-    printer.EndDoc();
+    EndJob(printer);
     return output;
 }
 

@@ -29,6 +29,7 @@ constexpr uint8_t rtrFooter = 0x02;
 // Print options beside those of the painting layer (the text's PrintOptions).
 constexpr uint8_t rtDoNotChangePrinterDefaults = 0x10;
 constexpr uint8_t rtDontPrintWatermark = 0x20;
+// rtDontReadPapernamesFromPrinter (0x40) is with the paper definitions.
 
 // How PaintPage paints a page into a rectangle, as bit masks: the whole
 // page with its margins (else the text area), a dotted frame around the text
@@ -110,6 +111,8 @@ public:
     // Sets the tray (source > 0, when trays are set and the printer has it),
     // and outside a job paper size, orientation and two-sided printing of
     // the printer for the text's pages; nothing with rtDoNotChangePrinterDefaults.
+    // A paper of the page's size stays, and so does a paper of the user's own
+    // that is at least as large when the printer has no paper of the size.
     void PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
                             uint8_t printOptions = 0, int32_t source = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
@@ -148,7 +151,10 @@ private:
     static constexpr uint32_t kPageWatermark = 0x01;
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
+    int32_t savedCopies_ = 0;  // the printer's copies while the driver makes ours; 0 for none
     bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
+    void EndJob(TRtPrinterWrapper& printer);
+    void RestoreCopies(TRtPrinterWrapper& printer);
     void SelectSource(TRtPrinterWrapper& printer, int32_t source);
     // The page a job from first on begins with, as far as the page list and sides tell.
     int32_t FirstPageOfJob(int32_t first);

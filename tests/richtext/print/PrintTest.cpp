@@ -65,6 +65,66 @@ TEST(PaperDefinitions, BuiltInListSizesAndLockedEntries) {
     EXPECT_TRUE(papers.AnyLocked());
 }
 
+// The printer's papers carry the numbers the built-in list knows them by,
+// so that a page size found in either list selects the same paper; the print
+// options can keep the printer's list out.
+TEST(PaperDefinitions, PrinterPapersCarryTheBuiltInCodesUnlessKeptOut) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    TRtPaperDefinitionCollection builtIn;
+    builtIn.ReadPaperDefinitions(nullptr);
+    TRtPaperDefinitionCollection papers;
+    papers.ReadPaperDefinitions(&RtPrinterWrapper());
+    int32_t common = 0;
+    for (int32_t i = 0; i < builtIn.Count(); ++i) {
+        const TRtPaperDefinition& row = builtIn.GetItem(i);
+        const int32_t index = papers.IndexOfSize(row.Width, row.Height);
+        if (index < 0) continue;
+        ++common;
+        EXPECT_EQ(papers.GetItem(index).DEFCode, row.DEFCode) << row.DisplayName;
+    }
+    EXPECT_GE(common, 6);
+    papers.ReadPaperDefinitions(&RtPrinterWrapper(), rtDontReadPapernamesFromPrinter);
+    ASSERT_EQ(papers.Count(), 7);
+    EXPECT_EQ(papers.GetItem(papers.IndexOfCode(9)).DisplayName, "DIN A4 210 x 297 mm");
+}
+
+// The paper set stays when it has the page's size, and a paper of the
+// user's own when it takes the page and the printer has no paper of that
+// size; otherwise the printer's paper of the size, else the page's size.
+TEST(PrintEngine, PreparePrinterPageKeepsAPaperThatTakesThePage) {
+    const gdi::PaperInfo borderless{"A4 randlos", 2100, 2970, 9, "A4.FB"};
+    const gdi::PaperInfo own{"Rolle", 1200, 2000, 0, ""};
+    struct Case {
+        const char* what;
+        gdi::PaperInfo current;
+        int32_t width, height;  // twips
+        bool landscape;
+        std::string key;        // of the paper afterwards
+        std::pair<double, double> mm;
+    };
+    const Case cases[] = {
+        {"A4 as set", borderless, 11906, 16838, false, "A4.FB", {210, 297}},
+        {"A4 across", borderless, 16838, 11906, true, "A4.FB", {210, 297}},
+        {"Letter", borderless, 12240, 15840, false, "Letter", {215.9, 279.4}},
+        {"own paper larger", own, 5670, 8504, false, "", {120, 200}},
+        {"own paper smaller", own, 8504, 14173, false, "", {150, 250}},
+        {"own size on A4", borderless, 5670, 8504, false, "", {100, 150}},
+    };
+    for (const Case& c : cases) {
+        WithFakePrinter fake;
+        std::vector<gdi::PaperInfo> papers = gdi::test::FakePrinter::StandardPapers();
+        papers.push_back(borderless);
+        fake.printer().SetPapers(papers);
+        if (!fake.printer().SelectPaper(c.current)) fake.printer().SetCustomPaper(c.current.name, 120, 200);
+        TRtPrinterEngine engine;
+        engine.PreparePrinterPage(RtPrinterWrapper(), c.width, c.height, c.landscape);
+        EXPECT_EQ(fake.printer().CurrentPaper().key, c.key) << c.what;
+        EXPECT_NEAR(fake.printer().PaperMM().first, c.mm.first, 0.1) << c.what;
+        EXPECT_NEAR(fake.printer().PaperMM().second, c.mm.second, 0.1) << c.what;
+        EXPECT_EQ(fake.printer().Orientation() == gdi::PageOrientation::Landscape, c.landscape) << c.what;
+    }
+}
+
 namespace {
 
 // A printer wrapper that notes the job's calls as it passes them on.
@@ -501,4 +561,26 @@ TEST(PrintEngine, ScreenLookAndBorderInset) {
         EXPECT_GT(InkIn(image, {left, 30, left + 1, 180}), 30) << inset;
         if (inset) EXPECT_EQ(InkIn(image, {0, 0, left, 200}), 0);
     }
+}
+
+// While the driver makes the copies the printer is set to their number; the
+// job gives the printer its own count back.
+TEST(PrintEngine, DriverCopiesGiveThePrinterItsCountBack) {
+    WithFakePrinter fake;
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 2);
+    fake.printer().SetCopies(4);
+    struct TCopiesAtBegin : TRtPrinterWrapper {
+        int32_t copies = 0;
+        bool BeginDoc() override {
+            copies = GetCopies();
+            return TRtPrinterWrapper::BeginDoc();
+        }
+    } wrapper;
+    TRtPrinterEngine engine;
+    engine.NumberOfCopies = 2;
+    EXPECT_EQ(engine.PrintPages(text, wrapper, 1, 2), 2);  // each page once: the driver repeats it
+    EXPECT_EQ(wrapper.copies, 2);
+    EXPECT_EQ(fake.printer().Copies(), 4);
 }
