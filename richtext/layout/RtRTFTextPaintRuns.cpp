@@ -179,9 +179,22 @@ void TRtRTFTextPaint::PaintPageHeaderFooter(bool header, const TRtLinePaint& bod
         GetHeaderFooterForPage(page, header ? rtIsHeader : rtIsFooter, page + 1 >= PageCount);
     if (!item || !item->Paragraphs()) return;
     const TTextHeader& h = Header();
-    const int32_t y = header ? line->yPos + TopInset - VertScroll - item->Height()
-                             : TopInset + line->yPos + line->height + line->spaceBelow - h.BottomMarginPx -
-                                   std::max(h.MarginFooterPx - h.BottomMarginPx, item->Height()) - VertScroll;
+    // In the page margins the header starts at the header margin below the
+    // paper's top edge and the footer ends at the footer margin above its
+    // bottom edge; the page's first line's space above holds half the gap
+    // between pages, the top margin and the header's space, the last line's
+    // space below the rest of the page, the bottom margin and half the gap.
+    int32_t y = 0;
+    if (header) {
+        const int32_t pageTop = line->yPos - line->spaceAbove + PageGapHalf;
+        y = h.PrintHeaderFooterInPageMargins ? pageTop + h.MarginHeaderPx : line->yPos - item->Height();
+    } else if (h.PrintHeaderFooterInPageMargins) {
+        y = line->yPos + line->height + line->spaceBelow - PageGapHalf - h.MarginFooterPx - item->Height();
+    } else {
+        y = line->yPos + line->height + line->spaceBelow - h.BottomMarginPx -
+            std::max(h.MarginFooterPx - h.BottomMarginPx, item->Height());
+    }
+    y += TopInset - VertScroll;
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;
     (void)body;
     (void)par;

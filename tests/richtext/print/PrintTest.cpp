@@ -191,11 +191,18 @@ TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
 
     if (!test::HavePdfRenderer()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     for (int page = 1; page <= 3; ++page) {
-        // The header just above the text area (25.4 mm from the top), the footer just below it.
-        const test::GrayPage top = test::RenderPdf(pdf, 100, 0, 60, 827, 40, page);
-        EXPECT_TRUE(top.DarkBounds()) << "header of page " << page;
-        const test::GrayPage bottom = test::RenderPdf(pdf, 100, 0, 1072, 827, 30, page);
-        EXPECT_TRUE(bottom.DarkBounds()) << "footer of page " << page;
+        // The header from the header margin (720 twips, 50 pixels) down, apart
+        // from the text area (100 pixels from the top); the footer ends at the
+        // footer margin above the paper's edge (1169 pixels), apart from the
+        // text area's end (1069).
+        const auto top = test::RenderPdf(pdf, 100, 0, 40, 827, 60, page).DarkBounds();
+        ASSERT_TRUE(top) << "header of page " << page;
+        EXPECT_NEAR(40 + top->top, 52, 3) << page;
+        EXPECT_LT(40 + top->bottom, 75) << page;
+        const auto bottom = test::RenderPdf(pdf, 100, 0, 1072, 827, 58, page).DarkBounds();
+        ASSERT_TRUE(bottom) << "footer of page " << page;
+        EXPECT_NEAR(1072 + bottom->bottom, 1116, 4) << page;
+        EXPECT_GT(1072 + bottom->top, 1090) << page;
         const test::GrayPage body = test::RenderPdf(pdf, 100, 0, 105, 827, 100, page);
         EXPECT_TRUE(body.DarkBounds()) << "text of page " << page;
     }
