@@ -591,3 +591,39 @@ TEST(PrintEngine, DriverCopiesGiveThePrinterItsCountBack) {
     EXPECT_EQ(wrapper.copies, 2);
     EXPECT_EQ(fake.printer().Copies(), 4);
 }
+
+// A table that goes on over a page break keeps its borders in the text area:
+// none runs down into the bottom margin of the page it leaves or up into the
+// top margin of the page it goes on on.
+TEST(PrintEngine, TableBordersStopAtThePageBreak) {
+    RegisterRtFormatClasses();
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    text.SetCanvas(&screen);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr1134"
+                      "\\margt1440\\margb1440\\f0\\fs24 ";
+    for (int i = 1; i <= 41; ++i) rtf += "Zeile " + std::to_string(i) + "\\par ";
+    for (int row = 1; row <= 20; ++row) {
+        rtf += "\\trowd\\trgaph108";
+        for (const char* right : {"3000", "9638"}) {
+            rtf += std::string("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx") + right;
+        }
+        rtf += "\\pard\\intbl Zelle " + std::to_string(row) + "\\cell Inhalt\\cell\\row ";
+    }
+    rtf += "\\pard Ende.\\par}";
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+    text.Reformat();
+    // A4 at 96 dpi: 794 x 1123 pixels, the text area from 96 to 1027 down.
+    std::vector<QImage> pages;
+    for (int32_t page = 1; page <= 2; ++page) {
+        gdi::BitmapCanvas canvas(794, 1123, 96);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, {0, 0, 794, 1123}, 100, rtppWholePage, page));
+        pages.push_back(canvas.bitmap().image());
+    }
+    EXPECT_GT(InkIn(pages[0], {75, 900, 650, 1027}), 0);  // rows of the table end page 1
+    EXPECT_EQ(InkIn(pages[0], {0, 1030, 794, 1123}), 0);
+    EXPECT_GT(InkIn(pages[1], {75, 96, 650, 200}), 0);    // and begin page 2
+    EXPECT_EQ(InkIn(pages[1], {0, 0, 794, 93}), 0);
+}
