@@ -231,14 +231,18 @@ void TRtPrinterEngine::RestoreCopies(TRtPrinterWrapper& printer) {
     savedCopies_ = 0;
 }
 
-void TRtPrinterEngine::EndJob(TRtPrinterWrapper& printer) {
-    printer.EndDoc();
+void TRtPrinterEngine::EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput) {
+    // A job without a page would put out a blank sheet.
+    if (pagesOutput > 0) {
+        printer.EndDoc();
+    } else {
+        printer.Abort();
+    }
     RestoreCopies(printer);
 }
 
-int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
-                                   const std::function<bool(int32_t page)>& printPage) {
-    int32_t output = 0;
+void TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
+                                const std::function<bool(int32_t page)>& printPage, int32_t& output) {
     for (const int32_t page : pages) {
         if (aborted_ || printer.IsAborted()) break;
         if (output > 0) {
@@ -249,7 +253,6 @@ int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOpti
         if (!printPage(page)) break;
         ++output;
     }
-    return output;
 }
 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
@@ -270,15 +273,18 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
         const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
-        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t page) {
-            text.PrintPage = page;
-            return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
-        });
+        RunPages(
+            printer, text.PrintOptions, pages,
+            [&](int32_t page) {
+                text.PrintPage = page;
+                return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
+            },
+            output);
     } catch (...) {
-        EndJob(printer);
+        EndJob(printer, output);
         throw;
     }
-    EndJob(printer);
+    EndJob(printer, output);
     return output;
 }
 
@@ -299,14 +305,15 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
-        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t number) {
-            return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
-        });
+        RunPages(
+            printer, text.PrintOptions, pages,
+            [&](int32_t number) { return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number); },
+            output);
     } catch (...) {
-        EndJob(printer);
+        EndJob(printer, output);
         throw;
     }
-    EndJob(printer);
+    EndJob(printer, output);
     return output;
 }
 

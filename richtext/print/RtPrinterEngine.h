@@ -153,16 +153,17 @@ private:
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
     int32_t savedCopies_ = 0;  // the printer's copies while the driver makes ours; 0 for none
     bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
-    void EndJob(TRtPrinterWrapper& printer);
+    // Ends the job; one that put out no page is dropped.
+    void EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput);
     void RestoreCopies(TRtPrinterWrapper& printer);
     void SelectSource(TRtPrinterWrapper& printer, int32_t source);
     // The page a job from first on begins with, as far as the page list and sides tell.
     int32_t FirstPageOfJob(int32_t first);
     // Prints the pages (1-based) one after another, a new sheet between them
     // (from the page's tray), until one is not printed or the job is aborted;
-    // answers how many were.
-    int32_t RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
-                     const std::function<bool(int32_t page)>& printPage);
+    // counts those printed in output.
+    void RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
+                  const std::function<bool(int32_t page)>& printPage, int32_t& output);
     static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom, bool screenLook = false);
     bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
                      uint32_t what);

@@ -62,6 +62,8 @@ public:
     virtual void NewPage() { Printer().NewPage(); }
     virtual bool BeginDoc() { return Printer().BeginDoc(title_); }
     virtual bool EndDoc() { return Printer().EndDoc(); }
+    // Ends the job without printing it.
+    virtual void Abort() { Printer().Abort(); }
 
     gdi::Printer& Printer() const { return gdi::CurrentPrinter(); }
 

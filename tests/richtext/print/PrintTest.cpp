@@ -627,3 +627,27 @@ TEST(PrintEngine, TableBordersStopAtThePageBreak) {
     EXPECT_GT(InkIn(pages[1], {75, 96, 650, 200}), 0);    // and begin page 2
     EXPECT_EQ(InkIn(pages[1], {0, 0, 794, 93}), 0);
 }
+
+// A job that has no page to print (even pages of a one-page text, or a range
+// past the text's end) puts no blank sheet out: the PDF printer writes no file.
+TEST(PrintEngine, NothingToPrintPutsOutNoSheet) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 1);
+    QTemporaryDir dir;
+    struct Case {
+        TRtPageSides sides;
+        int32_t first, last;
+    };
+    for (const Case& c : {Case{rtsEven, 1, 16777215}, Case{rtsAll, 3, 5}}) {
+        const QString pdf = dir.filePath(QStringLiteral("leer.pdf"));
+        gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+        TRtPrinterEngine engine;
+        engine.PageSides = c.sides;
+        EXPECT_EQ(engine.PrintPages(text, RtPrinterWrapper(), c.first, c.last), 0);
+        EXPECT_FALSE(QFile::exists(pdf)) << c.first;
+        EXPECT_FALSE(gdi::CurrentPrinter().Printing());
+        EXPECT_EQ(text.Canvas(), &screen);
+    }
+}
