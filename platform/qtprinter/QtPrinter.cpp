@@ -213,6 +213,10 @@ int32_t QtPrinter::MaxCopies() const {
     return 9999;
 }
 
+bool QtPrinter::CollateCopies() const { return printer_->collateCopies(); }
+
+void QtPrinter::SetCollateCopies(bool collate) { printer_->setCollateCopies(collate); }
+
 bool QtPrinter::Color() const { return printer_->colorMode() == QPrinter::Color; }
 
 void QtPrinter::SetColor(bool color) { printer_->setColorMode(color ? QPrinter::Color : QPrinter::GrayScale); }

@@ -217,9 +217,11 @@ bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printe
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
                        SourceForPage(FirstPageOfJob(first)));
     driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
-    // The printer's own count comes back when the job ends.
+    // The printer's own count and order come back when the job ends.
     savedCopies_ = driverCopies ? printer.GetCopies() : 0;
+    savedCollate_ = driverCopies && printer.GetCollate();
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
+    if (driverCopies) printer.SetCollate(Collate);
     printer.SetTitle(JobTitle(text.FileName));
     if (printer.BeginDoc()) return true;
     RestoreCopies(printer);
@@ -227,7 +229,10 @@ bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printe
 }
 
 void TRtPrinterEngine::RestoreCopies(TRtPrinterWrapper& printer) {
-    if (savedCopies_ > 0) printer.SetCopies(savedCopies_);
+    if (savedCopies_ > 0) {
+        printer.SetCopies(savedCopies_);
+        printer.SetCollate(savedCollate_);
+    }
     savedCopies_ = 0;
 }
 

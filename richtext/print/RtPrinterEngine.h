@@ -72,8 +72,8 @@ public:
     TRtPageSides PageSides = rtsAll;
     uint8_t PrintHeaderFooterOnLastPage = rtrHeader | rtrFooter;
     bool RespectPhysicalMargins = true;
-    // Copies the program sends itself come as whole sets (1, 2, 1, 2) instead
-    // of each page repeated (1, 1, 2, 2).
+    // Copies come as whole sets (1, 2, 1, 2) instead of each page repeated
+    // (1, 1, 2, 2), those the program sends itself and those the driver makes.
     bool Collate = false;
     // Pages of odd index take the right margin on the left when this
     // differs from the page settings' mirrored margins.
@@ -152,6 +152,7 @@ private:
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
     int32_t savedCopies_ = 0;  // the printer's copies while the driver makes ours; 0 for none
+    bool savedCollate_ = true;
     bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
     // Ends the job; one that put out no page is dropped.
     void EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput);

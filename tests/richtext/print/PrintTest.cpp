@@ -590,6 +590,21 @@ TEST(PrintEngine, DriverCopiesGiveThePrinterItsCountBack) {
     EXPECT_EQ(engine.PrintPages(text, wrapper, 1, 2), 2);  // each page once: the driver repeats it
     EXPECT_EQ(wrapper.copies, 2);
     EXPECT_EQ(fake.printer().Copies(), 4);
+    // The driver's copies come in the order asked for; the printer's own order comes back.
+    for (const bool collate : {false, true}) {
+        struct TCollateAtBegin : TRtPrinterWrapper {
+            bool collate = false;
+            bool BeginDoc() override {
+                collate = GetCollate();
+                return TRtPrinterWrapper::BeginDoc();
+            }
+        } noting;
+        fake.printer().SetCollateCopies(!collate);
+        engine.Collate = collate;
+        EXPECT_EQ(engine.PrintPages(text, noting, 1, 2), 2);
+        EXPECT_EQ(noting.collate, collate);
+        EXPECT_EQ(fake.printer().CollateCopies(), !collate);
+    }
 }
 
 // A table that goes on over a page break keeps its borders in the text area:
