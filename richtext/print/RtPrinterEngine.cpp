@@ -1,5 +1,7 @@
 #include "richtext/print/RtPrinterEngine.h"
 
+#include "foundation/Exceptions.h"
+#include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "platform/printer/Printer.h"
 #include "richtext/layout/RtRTFTextPaint.h"
@@ -211,7 +213,7 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
+void TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
@@ -223,9 +225,9 @@ bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printe
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     if (driverCopies) printer.SetCollate(Collate);
     printer.SetTitle(JobTitle(text.FileName));
-    if (printer.BeginDoc()) return true;
+    if (printer.BeginDoc()) return;
     RestoreCopies(printer);
-    return false;
+    throw Exception(LocalizedText("IDS_PRINTJOBFAILED"));
 }
 
 void TRtPrinterEngine::RestoreCopies(TRtPrinterWrapper& printer) {
@@ -262,7 +264,7 @@ void TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions
 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, first, driverCopies)) return 0;
+    StartJob(text, printer, first, driverCopies);
     int32_t output = 0;
     try {
         TSavedTextState saved(text);
@@ -296,7 +298,7 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
 int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first,
                                            int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, first, driverCopies)) return 0;
+    StartJob(text, printer, first, driverCopies);
     int32_t output = 0;
     try {
         gdi::Canvas& canvas = printer.GetCanvas();

@@ -116,7 +116,8 @@ public:
     void PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
                             uint8_t printOptions = 0, int32_t source = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
-    // last to the end); answers the number of pages output.
+    // last to the end); answers the number of pages output. Raises Exception
+    // when the printer takes no job (a PDF file that cannot be written).
     int32_t PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
     // The same for a text laid out at the fixed resolution: each page is
     // painted whole onto the printer's page as PaintPage paints it.
@@ -153,7 +154,8 @@ private:
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
     int32_t savedCopies_ = 0;  // the printer's copies while the driver makes ours; 0 for none
     bool savedCollate_ = true;
-    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
+    // Raises Exception when the printer takes no job.
+    void StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
     // Ends the job; one that put out no page is dropped.
     void EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput);
     void RestoreCopies(TRtPrinterWrapper& printer);

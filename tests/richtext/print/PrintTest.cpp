@@ -2,6 +2,8 @@
 // three-page text with header and footer printed to the PDF printer.
 #include "richtext/layout/LayoutFixtures.h"
 
+#include "foundation/Exceptions.h"
+#include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -645,6 +647,7 @@ TEST(PrintEngine, TableBordersStopAtThePageBreak) {
 
 // A job that has no page to print (even pages of a one-page text, or a range
 // past the text's end) puts no blank sheet out: the PDF printer writes no file.
+// A job the printer does not take is an error in the user's words.
 TEST(PrintEngine, NothingToPrintPutsOutNoSheet) {
     ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     gdi::BitmapCanvas screen(400, 300, 96);
@@ -665,4 +668,12 @@ TEST(PrintEngine, NothingToPrintPutsOutNoSheet) {
         EXPECT_FALSE(gdi::CurrentPrinter().Printing());
         EXPECT_EQ(text.Canvas(), &screen);
     }
+    gdi::CurrentPrinter().SetOutputFile(dir.filePath(QStringLiteral("fehlt/brief.pdf")).toStdString());
+    try {
+        TRtPrinterEngine().PrintPages(text, RtPrinterWrapper(), 1, 1);
+        ADD_FAILURE() << "printed into a folder that does not exist";
+    } catch (const Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), LocalizedText("IDS_PRINTJOBFAILED"));
+    }
+    EXPECT_EQ(text.Canvas(), &screen);
 }
