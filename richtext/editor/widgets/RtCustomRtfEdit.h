@@ -122,6 +122,7 @@ private:
     bool caretOn_ = true;
     bool syncingBars_ = false;
     bool zoomPosted_ = false;
+    int wheelRest_ = 0;  // wheel turns short of a notch
     // A press inside the selection may start a drag once the mouse moves.
     bool dragCandidate_ = false;
     QPoint dragStart_;
