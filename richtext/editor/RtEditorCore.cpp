@@ -8,6 +8,7 @@
 #include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
@@ -516,6 +517,8 @@ void TRtEditorCore::AfterMove() {
 
 bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TRtEditText& t = *text_;
+    // While the engine is locked keys do nothing, not even scroll the window.
+    if (RtEngine().EditLock) return true;
     if (!t.FirstPar() || !t.Cursor.par) return false;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
@@ -539,6 +542,8 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (ctrl) {
                 VertScroll(key == Qt::Key_PageUp ? 2 : 3);
             } else {
+                // A cursor that moves away without Shift leaves no selection behind.
+                if (!shift && t.HasEditOption(rtMoveCPOnPageUpDown)) CancelSelection();
                 t.MoveCursor(key == Qt::Key_PageUp ? 2 : 3, shift);
             }
             AfterMove();
@@ -567,8 +572,14 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Down: {
             if (!shift) CancelSelection();
             const bool down = key == Qt::Key_Down;
-            const bool edge = down ? (!t.Cursor.line->next && !t.Cursor.par->next)
-                                   : (!t.Cursor.line->prev && !t.Cursor.par->prev);
+            // The first or last line shown: hidden paragraphs beyond it do not count.
+            const auto shownBeyond = [&t, down] {
+                for (const TParagraph* p = down ? t.Cursor.par->next : t.Cursor.par->prev; p; p = down ? p->next : p->prev) {
+                    if (!t.HiddenParagraph(p)) return true;
+                }
+                return false;
+            };
+            const bool edge = down ? (!t.Cursor.line->next && !shownBeyond()) : (!t.Cursor.line->prev && !shownBeyond());
             if (shift && edge) {
                 t.MoveCursor(down ? 5 : 4, true);
             } else {
@@ -679,9 +690,18 @@ void TRtEditorCore::TypeDeletion(char ch) {
 void TRtEditorCore::DeleteWord(bool right) {
     TRestoreValue<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
+    if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
+    const TRtPosition from = t.Cursor;
     t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     right ? t.WordRight(1, true, false) : t.WordLeft(1, true, false);
+    if (t.Cursor.par != from.par && (from.par->IsCell() || t.Cursor.par->IsCell())) {
+        // A word is never taken across the edge of a table cell (that would empty whole cells).
+        t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+        t.Cursor = from;
+        ScrollAndRepaint();
+        return;
+    }
     t.NewUndoGroup();
     if (t.DeleteSelection()) Changed();
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);
@@ -753,7 +773,9 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (window_) window_->ScrollBarsChanged();
 }
 
+// A read-only text stays as it is; a full box may still take back its last change.
 void TRtEditorCore::Undo() {
+    if (RtEngine().EditLock || text_->ReadOnly) return;
     text_->Undo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
@@ -763,6 +785,7 @@ void TRtEditorCore::Undo() {
 }
 
 void TRtEditorCore::Redo() {
+    if (RtEngine().EditLock || text_->ReadOnly) return;
     text_->Redo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
@@ -1025,6 +1048,7 @@ std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
     if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
+    TRestoreValue<bool> toString(t.WritingToString, true);
     TMemoryStream stream;
     if (selectionOnly_) {
         t.SaveSelectionToStream(stream);
@@ -1138,7 +1162,7 @@ int32_t TRtEditorCore::GetTextLen() {
 
 bool TRtEditorCore::CanEdit() {
     TRtEditText& t = *text_;
-    if (t.ReadOnly) return false;
+    if (RtEngine().EditLock || t.ReadOnly) return false;
     if (deleting_) return true;
     // A box of limited height that is already full takes nothing more.
     // (The typing layer itself keeps the restore point of a box just before each change.)
@@ -1232,6 +1256,9 @@ void TRtEditorCore::UpdateInsertAttr() {
         if ((before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
     } else if (line->Length() > 0) {
         at = 0;
+    } else if (TRtRTFText::ParagraphLength(t.Cursor.par) == 0 && t.Cursor.par->style > 0) {
+        // An empty styled paragraph: new text takes the look of its style, kept at its end.
+        source = nullptr;
     } else {
         // An empty line: the end of the nearest earlier text.
         for (const TParagraph* p = t.Cursor.par; p && at < 0; p = p->prev) {
@@ -1245,8 +1272,8 @@ void TRtEditorCore::UpdateInsertAttr() {
             }
         }
     }
-    if (at < 0) return;
-    TAttr attr = t.GetAttr(source, at);
+    if (at < 0 && source) return;
+    TAttr attr = source ? t.GetAttr(source, at) : t.Cursor.par->markAttr;
     const uint16_t protection = t.ProtectedProp;
     if (protection & ppDontUseAttrOfProtected) {
         if (protection & ppProtected) attr.style &= ~afsProtected;

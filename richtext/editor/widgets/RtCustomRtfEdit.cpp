@@ -8,6 +8,7 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
 
@@ -187,6 +188,11 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    // While the engine is locked no key reaches the text or its objects.
+    if (RtEngine().EditLock) {
+        event->accept();
+        return;
+    }
     // A selected object stays selected while it is copied; a cut takes it away.
     const bool copyKey = event->matches(QKeySequence::Copy);
     if (core_.SelectedObject() && (copyKey || event->matches(QKeySequence::Cut))) {
