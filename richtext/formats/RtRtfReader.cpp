@@ -493,7 +493,15 @@ void TRtRtfReader::EndFontEntry() {
                              [](const TRtFontEntry& f) { return !f.name.empty(); });
     };
     const auto before = namedFonts();
-    const int32_t index = Header->FindOrAddFont(name, fontCharset_);
+    int32_t index = Header->FindOrAddFont(name, fontCharset_);
+    // An entry there already without a charset shows its text in the ANSI
+    // charset: a font of another charset gets an entry of its own instead of
+    // changing what that text shows (text pasted into a text, or one font
+    // named twice in a font table).
+    if (namedFonts() == before && Header->Fonts[size_t(index)].charset < 0 && fontCharset_ > 1) {
+        const int32_t variant = Header->FontVariant(index, uint8_t(fontCharset_));
+        if (variant >= 0) index = variant;
+    }
     const bool existed = namedFonts() == before;
     TRtFontEntry& entry = Header->Fonts[size_t(index)];
     if (entry.charset < 0 && fontCharset_ >= 0) entry.charset = fontCharset_;

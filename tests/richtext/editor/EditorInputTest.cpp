@@ -178,6 +178,28 @@ TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
     EXPECT_TRUE(f.edit.Text().GetAttr(f.edit.Text().FirstPar()->firstLine, 0).style & afsItalic);
 }
 
+// A font named without a charset shows its text in the ANSI charset; the
+// same font in another charset, pasted in or named again in the font table,
+// must not change what that text shows.
+TEST(EditorInput, TextInAnotherCharsetOfTheSameFontLeavesTheOtherTextAsItWas) {
+    const char* ansi = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gr\\'fc\\'dfe 5 \\'80}";
+    const char* cyrillic = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}";
+    TShownEditor pasted;
+    pasted.edit.Core().SetTextLoadFormat("RTF");
+    pasted.edit.SetText(ansi);
+    pasted.Key(Qt::Key_End, Qt::ControlModifier);
+    QMimeData data;
+    data.setData(QStringLiteral("text/rtf"), QByteArray(cyrillic));
+    ASSERT_TRUE(pasted.edit.Core().PasteFromMime(data));
+    EXPECT_EQ(pasted.Letters(), QStringLiteral("Grüße 5 €Привет"));
+
+    TShownEditor loaded;
+    loaded.edit.Core().SetTextLoadFormat("RTF");
+    loaded.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}}"
+                        "\\f0 Gr\\'fc\\'dfe \\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}");
+    EXPECT_EQ(loaded.Letters(), QStringLiteral("Grüße Привет"));
+}
+
 TEST(EditorInput, ScreenshotOfBoldTextAndASelection) {
     TShownEditor e;
     e.Type(QStringLiteral("Etikett mit fettem Text und einer Auswahl."));
