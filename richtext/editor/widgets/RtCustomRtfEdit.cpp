@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kBlinkMs = 530;
+constexpr int kAutoScrollMs = 50;
 
 }  // namespace
 
@@ -53,6 +54,8 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
         caretOn_ = !caretOn_;
         viewport()->update();
     });
+    autoScroll_.setInterval(kAutoScrollMs);
+    connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
     core_.OnChange = [this] { emit Changed(); };
     core_.SetViewSize(viewport()->width(), viewport()->height());
     objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
@@ -332,10 +335,26 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
     if (!core_.Selecting()) core_.Text().UpdateHotStyleAt(p.x(), p.y());  // hot text follows the mouse
     core_.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
     ShowMouseShape();
+    lastMouse_ = p;
+    if (core_.Selecting() && (event->buttons() & Qt::LeftButton) && !viewport()->rect().contains(p)) {
+        if (!autoScroll_.isActive()) autoScroll_.start();
+    } else {
+        autoScroll_.stop();
+    }
+}
+
+// The cursor follows the mouse beyond the view once more, and the view with it.
+void TRtCustomRtfEdit::AutoScrollStep() {
+    if (!core_.Selecting() || mouseSuppressed_ || !isVisible()) {
+        autoScroll_.stop();
+        return;
+    }
+    core_.MouseMove(lastMouse_.x(), lastMouse_.y());
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
+    autoScroll_.stop();
     const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         // No drag after all: the press counts where it happened, in window pixels.

@@ -122,6 +122,11 @@ private:
     bool caretOn_ = true;
     bool syncingBars_ = false;
     bool zoomPosted_ = false;
+    // A selection dragged with the mouse beyond the view goes on scrolling
+    // while the mouse stays there.
+    QTimer autoScroll_;
+    QPoint lastMouse_;
+    void AutoScrollStep();
     // A press inside the selection may start a drag once the mouse moves.
     bool dragCandidate_ = false;
     QPoint dragStart_;

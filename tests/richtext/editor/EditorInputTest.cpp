@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -176,6 +177,35 @@ TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
     f.edit.PasteFromClipboard();
     EXPECT_EQ(f.Plain(), "rich");
     EXPECT_TRUE(f.edit.Text().GetAttr(f.edit.Text().FirstPar()->firstLine, 0).style & afsItalic);
+}
+
+// Held below the view, the mouse goes on selecting and scrolling without
+// moving; the release ends it.
+TEST(EditorInput, ASelectionDraggedBelowTheViewScrollsOnWhileTheMouseStaysThere) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("ANSI");
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
+    e.edit.SetText(lines);
+    e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(0));
+    const QPoint below(40, e.edit.viewport()->height() + 20);
+    e.Mouse(QEvent::MouseMove, below);
+    const int32_t afterMove = e.edit.Core().VertPosition();
+    const auto waitFor = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    waitFor(400);
+    const int32_t held = e.edit.Core().VertPosition();
+    EXPECT_GT(held, afterMove);
+    e.Mouse(QEvent::MouseButtonRelease, below);
+    waitFor(200);
+    EXPECT_EQ(e.edit.Core().VertPosition(), held);
+    int32_t start = 0, length = 0;
+    ASSERT_TRUE(e.edit.Text().GetSelPosLen(start, length));
+    EXPECT_EQ(start, 0);
+    EXPECT_GT(length, 0);
 }
 
 // A font named without a charset shows its text in the ANSI charset; the
