@@ -6,6 +6,7 @@
 
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
@@ -79,7 +80,9 @@ int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
 
 TTextObj* TRtEditorCore::ObjectAtPoint(int32_t x, int32_t y) {
     TRtEditText& t = *text_;
-    return t.HasEditOption(rtObjectSelecting) ? t.ObjectRefAtPoint(x, y) : nullptr;
+    TTextObj* reference = t.HasEditOption(rtObjectSelecting) ? t.ObjectRefAtPoint(x, y) : nullptr;
+    if (reference && dynamic_cast<TRtObjectField*>(reference->object)) return nullptr;
+    return reference;
 }
 
 bool TRtEditorCore::ObjectClick(TTextObj* reference, bool editRequest) {
@@ -268,6 +271,8 @@ void TRtEditorCore::UpdateMouseShape(int32_t x, int32_t y) {
         shape_ = TRtMouseShape::ColumnBorder;
     } else if (DragAndDropSupport && PointInSelection(x, y)) {
         shape_ = TRtMouseShape::Arrow;
+    } else if (ObjectAtPoint(x, y)) {
+        shape_ = TRtMouseShape::Object;
     } else if (HitChar(x, y, par, line, index) && index < int32_t(line->Length()) && IsVisibleLink(t.AttrAt(line, index))) {
         shape_ = TRtMouseShape::Hyperlink;
     } else {

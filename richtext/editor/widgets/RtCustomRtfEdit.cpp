@@ -263,6 +263,7 @@ void TRtCustomRtfEdit::ShowMouseShape() {
         case TRtMouseShape::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
         case TRtMouseShape::ColumnBorder: viewport()->setCursor(Qt::SplitHCursor); break;
         case TRtMouseShape::Hyperlink: viewport()->setCursor(HyperLinkCursor.value_or(Qt::IBeamCursor)); break;
+        case TRtMouseShape::Object: viewport()->setCursor(TextObjectCursor.value_or(Qt::IBeamCursor)); break;
         case TRtMouseShape::Text: viewport()->setCursor(Qt::IBeamCursor); break;
     }
 }

@@ -69,6 +69,8 @@ public:
     bool WantTabs = true;
     // The pointer over link text; none keeps the text pointer.
     std::optional<Qt::CursorShape> HyperLinkCursor;
+    // The pointer over embedded objects; none keeps the text pointer.
+    std::optional<Qt::CursorShape> TextObjectCursor = Qt::ArrowCursor;
 
     // Transparency, visibility and the keyboard's character set: a
     // transparent editor shows what its parent (or the provider, while one is
