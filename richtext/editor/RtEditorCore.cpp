@@ -1298,7 +1298,8 @@ QString TRtEditorCore::PlainSelection() {
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // Programs on this desktop end their lines with LF alone.
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {

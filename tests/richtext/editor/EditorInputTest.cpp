@@ -161,6 +161,22 @@ TEST(EditorInput, CopyAndPasteCarryFormattingToAnotherEditor) {
     EXPECT_EQ(b.Plain(), "");
 }
 
+TEST(EditorInput, PlainTextGoesOutWithTheLineEndsOfOtherProgramsAndComesBackAsParagraphs) {
+    TShownEditor a;
+    a.Type(QStringLiteral("eins"));
+    a.Key(Qt::Key_Return);
+    a.Type(QStringLiteral("zwei"));
+    a.edit.Core().SelectAll();
+    const std::unique_ptr<QMimeData> data = a.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("eins\nzwei"));
+    TShownEditor b;
+    QMimeData plain;
+    plain.setText(data->text());
+    ASSERT_TRUE(b.edit.Core().PasteFromMime(plain));
+    EXPECT_EQ(b.Plain(), "eins|zwei");
+}
+
 TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
     TShownEditor e;
     auto* data = new QMimeData;
