@@ -1292,6 +1292,8 @@ std::string TRtEditorCore::SelectionIn(const std::string& format) {
 QString TRtEditorCore::PlainSelection() {
     TRtTextWriter writer;
     writer.Utf8 = true;
+    // What the view does not show does not go to other programs.
+    writer.SkipHidden = !(text_->ViewOptions & rtShowInvisibleText);
     TRestoreValue<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
     TRestoreValue<bool> chosen(text_->ForceClassChoice, false);
     TMemoryStream stream;

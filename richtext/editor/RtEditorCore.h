@@ -679,7 +679,7 @@ private:
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
     // The selection as plain text for other programs, each character read
-    // in its font's charset.
+    // in its font's charset; hidden text only while the view shows it.
     QString PlainSelection();
     // Embedded objects (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
     int64_t objectClickDeadline_ = 0;

@@ -219,6 +219,22 @@ TEST(EditorLinks, ALinkEventThatTakesTheFocusLeavesNoMouseStateBehind) {
     EXPECT_EQ(e.edit.Text().GetCursorIndex(), 24);
 }
 
+// Other programs get the text as it is seen: the link's hidden target goes
+// only into the RTF, unless the view shows hidden text.
+TEST(EditorLinks, PlainTextForOtherProgramsLeavesTheLinkTargetOut) {
+    TLinkEditor e;
+    e.edit.Core().SelectAll();
+    std::unique_ptr<QMimeData> data = e.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("go Zorbit now"));
+    EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).contains("www.zorbit.de"));
+    e.edit.Core().SetViewOptions(e.edit.Core().ViewOptions() | rtShowInvisibleText);
+    e.edit.Core().SelectAll();
+    data = e.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("go Zorbitwww.zorbit.de now"));
+}
+
 TEST(EditorLinks, ThePointerShowsLinksSelectionsAndText) {
     TLinkEditor e;
     e.edit.HyperLinkCursor = Qt::PointingHandCursor;
