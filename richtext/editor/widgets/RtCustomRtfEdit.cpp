@@ -350,7 +350,14 @@ void TRtCustomRtfEdit::AutoScrollStep() {
         autoScroll_.stop();
         return;
     }
+    const int32_t before = core_.VertPosition();
     core_.MouseMove(lastMouse_.x(), lastMouse_.y());
+    // Where the mouse points at no text (the gap between pages) the view moves on by itself.
+    const bool below = lastMouse_.y() >= viewport()->height();
+    if ((below || lastMouse_.y() < 0) && core_.VertPosition() == before) {
+        core_.VertScroll(below ? 1 : 0);
+        core_.MouseMove(lastMouse_.x(), lastMouse_.y());
+    }
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {

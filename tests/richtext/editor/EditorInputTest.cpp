@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 TEST(EditorInput, TypesUmlautsAndTheEuroThroughKeysDeadKeysAndCommits) {
     TShownEditor e;
@@ -196,32 +197,40 @@ TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
 }
 
 // Held below the view, the mouse goes on selecting and scrolling without
-// moving; the release ends it.
+// moving, on the pages across the gap between them too; the release ends it.
 TEST(EditorInput, ASelectionDraggedBelowTheViewScrollsOnWhileTheMouseStaysThere) {
-    TShownEditor e;
-    e.edit.Core().SetTextLoadFormat("ANSI");
-    std::string lines;
-    for (int i = 0; i < 100; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
-    e.edit.SetText(lines);
-    e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(0));
-    const QPoint below(40, e.edit.viewport()->height() + 20);
-    e.Mouse(QEvent::MouseMove, below);
-    const int32_t afterMove = e.edit.Core().VertPosition();
-    const auto waitFor = [](int ms) {
+    const auto waitFor = [](int ms, const std::function<bool()>& done) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (clock.elapsed() < ms && !done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    waitFor(400);
-    const int32_t held = e.edit.Core().VertPosition();
-    EXPECT_GT(held, afterMove);
-    e.Mouse(QEvent::MouseButtonRelease, below);
-    waitFor(200);
-    EXPECT_EQ(e.edit.Core().VertPosition(), held);
-    int32_t start = 0, length = 0;
-    ASSERT_TRUE(e.edit.Text().GetSelPosLen(start, length));
-    EXPECT_EQ(start, 0);
-    EXPECT_GT(length, 0);
+    for (const uint16_t mode : {rtlayNormal, rtlayFullLayout}) {
+        SCOPED_TRACE(mode);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("ANSI");
+        std::string lines;
+        for (int i = 0; i < 70; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
+        e.edit.SetText(lines);
+        core.SetLayoutMode(mode);
+        core.SetZooming(50);
+        TRtEditText& t = e.edit.Text();
+        const TParagraph* last = t.GetLastParagraph();
+        e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(0));
+        const QPoint below(80, e.edit.viewport()->height() + 10);
+        e.Mouse(QEvent::MouseMove, below);
+        waitFor(8000, [&] { return t.Cursor.par == last; });
+        EXPECT_EQ(t.Cursor.par, last);
+        e.Mouse(QEvent::MouseButtonRelease, below);
+        core.ScrollVertTo(0);
+        const int32_t top = core.VertPosition();
+        waitFor(200, [] { return false; });
+        EXPECT_EQ(core.VertPosition(), top) << "the release ends the scrolling";
+        int32_t start = 0, length = 0;
+        ASSERT_TRUE(t.GetSelPosLen(start, length));
+        EXPECT_EQ(start, 0);
+        EXPECT_GT(length, 60 * 8);
+    }
 }
 
 // A font named without a charset shows its text in the ANSI charset; the
