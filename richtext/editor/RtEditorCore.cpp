@@ -1282,6 +1282,10 @@ int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
 
 std::string TRtEditorCore::SelectionIn(const std::string& format) {
     TRestoreValue<std::string> saveFormat(text_->TextSaveFormat, format);
+    // A copy may leave the protection of protected text behind.
+    const bool unprotected = text_->ProtectedProp & ppDontCopyProtectedAttribute;
+    TRestoreValue<uint32_t> options(text_->WriterOptions,
+                                    unprotected ? text_->WriterOptions | kWriteNoProtection : text_->WriterOptions);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());

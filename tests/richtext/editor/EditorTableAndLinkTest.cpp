@@ -407,6 +407,27 @@ TEST(EditorInput, DoubleClickSelectsAWholeField) {
     EXPECT_EQ(e.Selected(), "<Vorname>");
 }
 
+// Protected text keeps its protection on the clipboard unless the text's
+// rules say that copies leave it behind.
+TEST(EditorClipboard, ACopyLeavesTheProtectionBehindWhenTheRulesSaySo) {
+    for (const bool leaveBehind : {false, true}) {
+        SCOPED_TRACE(leaveBehind);
+        TShownEditor a;
+        a.edit.Core().TypeChars("fest");
+        a.edit.Core().SelectAll();
+        a.edit.Core().SetStyleBits(afsProtected, true);
+        if (leaveBehind) a.edit.Core().SetProtectedProp(a.edit.Core().ProtectedProp() | ppDontCopyProtectedAttribute);
+        a.edit.Core().SelectAll();
+        const std::unique_ptr<QMimeData> data = a.edit.Core().CopyToMime();
+        ASSERT_TRUE(data);
+        TShownEditor b;
+        ASSERT_TRUE(b.edit.Core().PasteFromMime(*data));
+        EXPECT_EQ(b.Plain(), "fest");
+        const TAttr pasted = b.edit.Text().GetAttr(b.edit.Text().FirstPar()->firstLine, 0);
+        EXPECT_EQ(pasted.Has(afsProtected), !leaveBehind);
+    }
+}
+
 TEST(EditorClipboard, CopyAndCutCanBeForbiddenAndTheEditStateFollows) {
     TShownEditor e;
     TRtEditorCore& core = e.edit.Core();
