@@ -308,6 +308,13 @@ TParagraph* TRtEditorCore::ColumnBorderAt(int32_t x, int32_t y) {
 void TRtEditorCore::ResizeColumnTo(int32_t x, bool ctrl) {
     TRtEditText& t = *text_;
     TParagraph* cell = borderCell_;
+    // Keys may have changed the text meanwhile: the cell must still be a cell with one beside it.
+    TParagraph* p = t.FirstPar();
+    while (p && p != cell) p = p->next;
+    if (!p || !cell->IsCell() || !cell->Has(pfNextCell) || !cell->next || !cell->next->IsCell()) {
+        EndColumnResize();
+        return;
+    }
     const int32_t lx = ToLayout(x) - t.LeftInset;
     const int32_t width = t.GetParRight(cell, true) - t.GetParLeft(cell, true);
     const int32_t newWidth = width + lx - resizeX_;

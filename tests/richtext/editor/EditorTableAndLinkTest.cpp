@@ -284,6 +284,25 @@ TEST(EditorTable, DraggingAColumnBorderResizesTheColumnAsOneUndoStep) {
     }
 }
 
+// The table may go away while its column border is dragged (keys still
+// work): the drag ends instead of moving a border that is no more.
+TEST(EditorTable, AColumnDragEndsWhenItsTableIsDeletedMeanwhile) {
+    TTableEditor e;
+    const QPoint border = e.RightBorderOf(e.Cells()[0]);
+    Hover(e, border);
+    e.Mouse(QEvent::MouseButtonPress, border);
+    Hover(e, border + QPoint(10, 0), Qt::LeftButton);
+    ASSERT_TRUE(e.edit.Core().ResizingColumn());
+    e.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    e.Key(Qt::Key_Delete);
+    Hover(e, border + QPoint(20, 0), Qt::LeftButton);
+    EXPECT_FALSE(e.edit.Core().ResizingColumn());
+    e.Mouse(QEvent::MouseButtonRelease, border + QPoint(30, 0));
+    EXPECT_EQ(e.Plain(), "");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "vorher|A|B|||nachher");
+}
+
 TEST(EditorTable, AReadOnlyTextOrATableWithoutResizingKeepsItsColumns) {
     for (bool readOnly : {true, false}) {
         TTableEditor e;
