@@ -210,6 +210,14 @@ bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers m
     OnMouseDownRight(newAttr, newWord, IndexOfPlace(t, par, line, start), x, y, modifiers);
     if (newWord == word && newAttr == attr) return true;
     if (t.ReadOnly) return true;
+    // The handler may have changed the text itself: the word must still stand where it stood.
+    TParagraph* p = t.FirstPar();
+    while (p && p != par) p = p->next;
+    bool lineHeld = false;
+    for (TLine* l = p ? p->firstLine : nullptr; l && !lineHeld; l = l->next) lineHeld = l == line;
+    if (!lineHeld || end > int32_t(line->Length()) || std::string(line->Text() + start, line->Text() + end) != word) {
+        return true;
+    }
     const int32_t from = TRtRTFText::OffsetInParagraph(par, line, start);
     if (newWord.size() > 255) newWord.resize(255);
     if (t.SelStart.par == par || t.SelEnd.par == par) t.UpdateSelection(nullptr, nullptr, true, 0, 0);

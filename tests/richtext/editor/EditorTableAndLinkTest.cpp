@@ -362,6 +362,15 @@ TEST(EditorWords, TheRightButtonWordEventReplacesTheWordOrItsLookWithUndo) {
     t.SetCursorToIndex(13);
     e.Key(Qt::Key_Menu);
     EXPECT_EQ(seen, "du");
+
+    // A handler that puts a new text in itself gets its word put nowhere.
+    e.edit.Core().OnMouseDownRight = [&](TAttr&, std::string& word, int32_t, int32_t, int32_t, Qt::KeyboardModifiers) {
+        e.edit.Core().SetTextLoadFormat("ANSI");
+        e.edit.SetText("neu");
+        word = "Erdkreis";
+    };
+    RightClick(e, e.PointOfChar(1));
+    EXPECT_EQ(e.Plain(), "neu");
 }
 
 TEST(EditorWords, ARightClickWithoutTheEventMovesTheCursorButKeepsASelection) {
