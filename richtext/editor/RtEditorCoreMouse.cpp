@@ -96,6 +96,13 @@ bool TRtEditorCore::ObjectClick(TTextObj* reference, bool editRequest) {
         OnTextObjectClick(reference, ignore, *object);
         if (ignore) return false;
     }
+    // The handlers may have changed the text: the object must still stand in it.
+    bool held = false;
+    for (TRtListItem* item = t.ObjRefs().First(); item && !held; item = item->next) {
+        const TTextObj& ref = static_cast<TRtObjReferenceItem*>(item)->obj;
+        held = &ref == reference && ref.object == object;
+    }
+    if (!held) return false;
     const int64_t now = ObjectClickClock ? ObjectClickClock() : SteadyMilliseconds();
     object->SetReference(reference);
     if (editRequest || now < objectClickDeadline_) {
