@@ -4,7 +4,8 @@
 // choice, a table-size picker and the edit actions, so that the component
 // can be tried before the text dialogs use it. With --screenshot the window
 // is saved as a picture once it is shown, and the tool ends; --page-view
-// shows the text on its pages; --outer-bars scrolls the text with scroll bars
+// shows the text on its pages (View also switches it, with the automatic
+// zooms, zoom steps and the hidden text and paragraph marks); --outer-bars scrolls the text with scroll bars
 // of the window instead of the text's own; --transparent puts the editor,
 // transparent, on a patterned board; --second puts a second, empty editor
 // beside the first that moves text dragged into it (rtMDIDragAndDrop).
@@ -30,6 +31,7 @@
 #include <QtWidgets/QFontComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -37,6 +39,8 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QToolBar>
+
+#include <utility>
 
 namespace {
 
@@ -87,9 +91,19 @@ public:
         auto* zoom = new QComboBox(bar);
         for (int percent : {50, 75, 100, 150, 200}) zoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
         zoom->setCurrentIndex(2);
-        connect(zoom, &QComboBox::currentIndexChanged, this, [this, zoom](int) {
-            edit_->SetZooming(zoom->currentData().toInt());
+        // Typed or chosen; it shows the zoom also when the view commands set it.
+        zoom->setEditable(true);
+        zoom->setInsertPolicy(QComboBox::NoInsert);
+        const auto zoomTo = [this, zoom] {
+            const int percent = zoom->currentText().remove(QLatin1Char('%')).trimmed().toInt();
+            if (percent > 0) edit_->SetZooming(percent);
             edit_->setFocus();
+        };
+        connect(zoom, &QComboBox::activated, this, zoomTo);
+        connect(zoom->lineEdit(), &QLineEdit::returnPressed, this, zoomTo);
+        connect(edit_, &TRtCustomRtfEdit::ZoomingChanged, zoom, [zoom](int percent) {
+            const QSignalBlocker quiet(zoom);
+            zoom->setEditText(QStringLiteral("%1 %").arg(percent));
         });
         bar->addWidget(zoom);
         bar->addAction(QStringLiteral("Picture"), this, [this] {
@@ -123,6 +137,29 @@ public:
         wrap_ = view->addAction(QStringLiteral("Wrap at the window"));
         wrap_->setCheckable(true);
         connect(wrap_, &QAction::toggled, this, [this](bool on) { edit_->Core().SetWordWrap(on); });
+        pageView_ = view->addAction(QStringLiteral("Page view"));
+        pageView_->setCheckable(true);
+        connect(pageView_, &QAction::toggled, this,
+                [this](bool on) { edit_->Core().SetLayoutMode(on ? rtlayFullLayout : rtlayNormal); });
+        // The automatic zooms, and the zoom steps, as the view commands give them.
+        view->addSeparator();
+        view->addAction(QStringLiteral("Page width"), this, [command] { command(kRtGroupView, 3); });
+        view->addAction(QStringLiteral("Whole page"), this, [command] { command(kRtGroupView, 4); });
+        view->addAction(QStringLiteral("Zoom in"), this, [command] { command(kRtGroupView, 5); });
+        view->addAction(QStringLiteral("Zoom out"), this, [command] { command(kRtGroupView, 6); });
+        view->addSeparator();
+        for (const auto& shown : {std::pair{"Hidden text", rtShowInvisibleText}, std::pair{"Paragraph marks", rtShowCR}}) {
+            const uint32_t option = shown.second;
+            QAction* show = view->addAction(QString::fromLatin1(shown.first));
+            show->setCheckable(true);
+            connect(show, &QAction::toggled, this, [this, option](bool on) {
+                TRtEditorCore& core = edit_->Core();
+                core.SetViewOptions(on ? core.ViewOptions() | option : core.ViewOptions() & ~option);
+            });
+        }
+        connect(edit_, &TRtCustomRtfEdit::ZoomingChanged, this, [this](int percent) {
+            statusBar()->showMessage(QStringLiteral("%1 %").arg(percent));
+        });
         // Tab in a table's last cell adds a row.
         edit_->Text().EditOptions |= rtAutoInsertRow;
         // A double click on a link shows its target.
@@ -160,6 +197,7 @@ public:
 
     TRtCustomRichText* Edit() { return edit_; }
     QAction* WrapAction() { return wrap_; }
+    QAction* PageViewAction() { return pageView_; }
 
     // Scroll bars beside the text in the window, linked with it, instead of its own.
     void UseOuterScrollBars() {
@@ -192,6 +230,7 @@ protected:
 private:
     TRtCustomRichText* edit_ = new TRtCustomRichText(this);
     QAction* wrap_ = nullptr;
+    QAction* pageView_ = nullptr;
 
     // Font name and size boxes: they show the cursor's values and set the selection's.
     void AddValueBoxes(QToolBar* bar) {
@@ -255,7 +294,7 @@ int main(int argc, char** argv) {
         } else if (args[i] == QStringLiteral("--second")) {
             window.AddSecondEditor();
         } else if (args[i] == QStringLiteral("--page-view")) {
-            window.Edit()->Core().SetLayoutMode(rtlayFullLayout);
+            window.PageViewAction()->setChecked(true);
         } else {
             window.Load(args[i]);
         }

@@ -140,7 +140,7 @@ void TRtEditorCore::UpdateClientSize() {
     t.ScrollToCursor();
     t.UpdateCaretPos();
     Invalidate();
-    if (window_) window_->ScrollBarsChanged();
+    VertExtentChanged();
 }
 
 int32_t TRtEditorCore::BeginUpdate() {
@@ -220,7 +220,15 @@ void TRtEditorCore::CaretPositionChanged() {
     if (window_) window_->ViewChanged();
 }
 
+// A text that fits the view (zoomed out, the window made higher, lines
+// deleted) shows from its start: no bar would reach the lines above.
 bool TRtEditorCore::VertExtentChanged() {
+    TRtEditText& t = *text_;
+    if (t.VertScroll > 0 && keepPositionCount_ == 0 && !Updating() && viewHeight_ > 1 &&
+        ContentHeight() <= viewHeight_) {
+        t.VertScroll = 0;
+        Invalidate();
+    }
     if (window_) window_->ScrollBarsChanged();
     return false;
 }
@@ -393,6 +401,8 @@ void TRtEditorCore::SetLayoutMode(uint16_t mode) {
     t.Relayout(true);
     t.UpdatePageLayout(nullptr);
     t.UpdateParRectObjects();
+    // The automatic zoom fits the page in the page views, the text's width otherwise.
+    if (autoZoom_ != rtAutoZoomOff) ApplyAutoZoom(true, autoZoom_ == rtAutoZoomFullPage);
     ScrollAndRepaint();
 }
 
@@ -464,11 +474,11 @@ int32_t TRtEditorCore::VertScrollMaximum() const {
     return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
 }
 
+// As far as the text scrolls sideways, so that the bar's end is the view's.
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
-    const TTextHeader& h = t.Header();
     if (wordWrap_) return viewWidth_;
-    return t.ScaleByZoom(t.LeftInset * 2 + h.LeftMarginPx + h.TextAreaWidthPx + h.RightMarginPx);
+    return t.ScaleByZoom(t.ContentRight());
 }
 
 int32_t TRtEditorCore::VertPosition() const { return text_->ScaleByZoom(text_->VertScroll); }

@@ -33,6 +33,8 @@ struct TRtLinePaint {
     gdi::Rect line;          // top and bottom of the line; left = text start, right = text end
     int32_t parLeft = 0;     // the paragraph's edges (without border, with the horizontal offset)
     int32_t parRight = 0;
+    int32_t pageLeft = 0;    // the page's edges in the page views (with the horizontal offset), else both 0
+    int32_t pageRight = 0;
     int32_t textStart = 0;
     int32_t textEnd = 0;
     int32_t alignOffset = 0;

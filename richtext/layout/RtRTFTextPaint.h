@@ -179,6 +179,9 @@ public:
     // In the page views that show the left margin the text starts at the
     // margin of a page drawn EditorPageGap right of the window's inset.
     int32_t TextLeft() const override;
+    // How far right the view scrolls at most: its right edge then stands here
+    // (layout units, without the horizontal offset).
+    int32_t ContentRight() const;
     // rm1440 lays the text out at 1440 units per inch; rmNormal returns to
     // the layout the text had before. The window keeps its size in pixels.
     void SetScreenResMode(TRtScreenResMode mode);
@@ -553,6 +556,7 @@ private:
 
     // painting
     int32_t maxPaintedBottom_ = 0;
+    int32_t minPaintedTop_ = 0;
     bool clipActive_ = false;
     gdi::Rect clipRect_;
     struct TDropMark {

@@ -49,6 +49,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const bool caretShown = HostOrNone().HideCaret();
     PrepareCanvasMapping(false);
     maxPaintedBottom_ = 0;
+    minPaintedTop_ = INT32_MAX;
     paintedAnchors_.clear();
     const int32_t cut = BeginObjectCutOut();
     const int32_t top = y + VertScroll;
@@ -64,10 +65,11 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
             if (line->height || line->spaceBelow || hiddenFirst) PaintLine(par, line);
         }
     }
-    // The rest of the area below the text.
-    const int32_t fillTop = std::max(maxPaintedBottom_, y);
-    if (fillTop < y + height && !(PaintModes & (pmTransparent | pmNoPaper)) && !OnPrinter()) {
-        gdi::Rect rest{x, fillTop, x + width, y + height};
+    // The ground of the area that no line covers: above the first line (the
+    // view's top inset) and below the text.
+    const auto fillGround = [&](int32_t from, int32_t to) {
+        if (from >= to || (PaintModes & (pmTransparent | pmNoPaper)) || OnPrinter()) return;
+        gdi::Rect rest{x, from, x + width, to};
         if (clipActive_) {
             rest.top = std::max(rest.top, clipRect_.top);
             rest.bottom = std::min(rest.bottom, clipRect_.bottom);
@@ -76,7 +78,9 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
         const gdi::Color color = gap ? PageGapColor : GetBackgroundColor();
         const bool picture = !gap && BackgroundShown() && PaintBackground(*canvas_, rest, nullptr, nullptr, 0, 0);
         if (rest.bottom > rest.top && !picture) canvas_->FillRect(rest, gdi::SolidBrush(color));
-    }
+    };
+    if (minPaintedTop_ < maxPaintedBottom_) fillGround(y, std::min(minPaintedTop_, y + height));
+    fillGround(std::max(maxPaintedBottom_, y), y + height);
     EndObjectCutOut(cut);
     PaintPositionedObjects();
     PaintDropMark();
@@ -126,6 +130,7 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     }
     ComputeLineSelection(rec, par, line);
     maxPaintedBottom_ = std::max(maxPaintedBottom_, lineBottom);
+    minPaintedTop_ = std::min(minPaintedTop_, y - line->spaceAbove);
     backgroundPainted_ = false;
     if (!OnPrinter() && BackgroundShown()) PaintLineBackground(rec, par, line);
     try {
@@ -214,6 +219,10 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
     rec.rightBand.Set(rightFrom, bandTop, pageArea ? pageRight : windowRight, bandBottom);
     if (par->IsCell() && par->Has(pfNextCell)) rec.rightBand.present = false;
     if (pageArea) rec.rightPageEdge.Set(pageRight, bandTop, windowRight, bandBottom);
+    if (pageArea) {
+        rec.pageLeft = pageLeft;
+        rec.pageRight = pageRight;
+    }
     (void)rightText;
 }
 

@@ -229,8 +229,13 @@ void TRtRTFTextPaint::PaintPageFrame(const TRtLinePaint& rec, TParagraph* par) {
     for (const TRtLineBand* band : {&rec.leftPageEdge, &rec.rightPageEdge, &rec.topPageEdge, &rec.bottomPageEdge}) {
         if (band->present) canvas_->FillRect(band->rect, gap);
     }
-    const int32_t x0 = rec.leftPageEdge.present ? left.right : bottom.left;
-    const int32_t x1 = rec.rightPageEdge.present ? right.left : bottom.right;
+    int32_t x0 = rec.leftPageEdge.present ? left.right : bottom.left;
+    int32_t x1 = rec.rightPageEdge.present ? right.left : bottom.right;
+    if (rec.pageRight > rec.pageLeft) {
+        // The page's own edges, also where they lie outside the view.
+        x0 = rec.pageLeft;
+        x1 = rec.pageRight;
+    }
     if (rec.leftPageEdge.present) line(left.right - p, left.top - p, left.right - p, left.bottom);
     if (rec.rightPageEdge.present) {
         line(right.left, right.top - p, right.left, right.bottom);

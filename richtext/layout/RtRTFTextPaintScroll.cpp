@@ -112,8 +112,12 @@ void TRtRTFTextPaint::FinishVerticalScroll(int32_t before) {
     ShowCursor();
 }
 
-int32_t TRtRTFTextPaint::TextRightEnd() const {
-    return TextLeft() + HorzScroll + TextAreaWidth() + EditorPageGap;
+int32_t TRtRTFTextPaint::TextRightEnd() const { return HorzScroll + ContentRight(); }
+
+// The page views scroll as far as the page's right margin that they show.
+int32_t TRtRTFTextPaint::ContentRight() const {
+    const int32_t margin = (LayoutFlags & lyShowRightMargin) && !Printing ? Header().RightMarginPx : 0;
+    return LeftInset + TextLeft() + TextAreaWidth() + EditorPageGap + margin;
 }
 
 void TRtRTFTextPaint::ScrollRight(int32_t dx) {

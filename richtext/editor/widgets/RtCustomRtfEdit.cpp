@@ -170,11 +170,16 @@ void TRtCustomRtfEdit::scrollContentsBy(int, int) {
     ScrollBarsUpdated();
 }
 
+// A notch of the wheel scrolls three lines. Fine wheels and touch pads send
+// parts of a notch: they add up until they make one.
 void TRtCustomRtfEdit::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps == 0) return;
-    core_.WheelSteps(-3 * steps);
+    const int delta = event->angleDelta().y();
+    if ((delta > 0 && wheelRest_ < 0) || (delta < 0 && wheelRest_ > 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    const int steps = wheelRest_ / 120;
+    wheelRest_ -= steps * 120;
     event->accept();
+    if (steps != 0) core_.WheelSteps(-3 * steps);
 }
 
 void TRtCustomRtfEdit::ZoomChanged() {

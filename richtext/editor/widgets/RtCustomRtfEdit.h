@@ -124,6 +124,7 @@ private:
     bool caretOn_ = true;
     bool syncingBars_ = false;
     bool zoomPosted_ = false;
+    int wheelRest_ = 0;  // wheel turns short of a notch
     // A selection dragged with the mouse beyond the view goes on scrolling
     // while the mouse stays there.
     QTimer autoScroll_;

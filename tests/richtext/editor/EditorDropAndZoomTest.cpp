@@ -204,6 +204,14 @@ TEST(EditorZoom, AutoZoomFitsThePageAsLaidOutAndAHandZoomEndsIt) {
     core.ApplyAutoZoom(true, false);
     EXPECT_NEAR(core.Zooming(), core.ViewWidth() * 100 / (1123 + 10), 1);  // the wider page
     EXPECT_EQ(core.AutoZoom(), rtAutoZoomWidth);
+    // The normal view fits the text's width, the page view the page's.
+    h.SetLeftMargin(1134);
+    h.SetRightMargin(1134);
+    core.ApplyAutoZoom(true, false);
+    EXPECT_NEAR(core.Zooming(), core.ViewWidth() * 100 / (1123 - 151 + 10), 1);
+    core.SetLayoutMode(rtlayFullLayout);
+    EXPECT_NEAR(core.Zooming(), core.ViewWidth() * 100 / (1123 + 10), 1);
+    EXPECT_EQ(core.AutoZoom(), rtAutoZoomWidth);
     e.edit.SetZooming(150);
     EXPECT_EQ(core.AutoZoom(), rtAutoZoomOff);
 }

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "foundation/Stream.h"
+#include "platform/gdi/QtConvert.h"
 #include "richtext/model/TextHeader.h"
 #include "support/Ink.h"
 
@@ -71,5 +72,45 @@ TEST(EditorPageView, TypedCharactersKeepTheirPlaceInTheNextLayout) {
         EXPECT_TRUE(typed == e.edit.Grab()) << "the next layout moved the typed characters";
         t.UpdateCaretPos();
         EXPECT_EQ(caret, t.CaretX);
+    }
+}
+
+// Coming back to the text's start, the ground above the first page is painted
+// anew, and the page's top edge is drawn across the page, also with the page
+// wider than the view.
+TEST(EditorPageView, TheGroundAboveTheFirstPageAndItsTopEdgeArePaintedWhole) {
+    for (const int zoom : {100, 190}) {
+        SCOPED_TRACE(zoom);
+        TShownEditor e;
+        e.edit.resize(500, 300);
+        QCoreApplication::processEvents();
+        TRtEditorCore& core = e.edit.Core();
+        // Dark shaded paragraphs leave no light row in a view of the text.
+        std::string rtf = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;}";
+        for (int i = 0; i < 80; ++i) rtf += "\\pard\\cbpat1\\shading10000 Zeile " + std::to_string(i) + "\\par ";
+        core.SetTextLoadFormat("RTF");
+        core.SetText(rtf + "}");
+        core.SetLayoutMode(rtlayFullLayout);
+        core.SetZooming(zoom);
+        e.edit.clearFocus();  // no caret in the picture
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        e.Key(Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(core.VertPosition(), 0);
+        const QImage view = e.edit.Grab();
+        TRtEditText& t = e.edit.Text();
+        const QRgb gap = gdi::ToQColor(t.PageGapColor).rgb();
+        const TLine* first = t.FirstPar()->firstLine;
+        const int pageTop = t.ScaleByZoom(t.TopInset + first->yPos - first->spaceAbove + t.PageGapHalf);
+        ASSERT_GT(pageTop, 2);
+        ASSERT_GT(t.ScaleByZoom(t.Header().PageWidthPx), view.width());
+        for (int x = 0; x < view.width(); ++x) ASSERT_EQ(view.pixel(x, 0), gap) << x;
+        // The edge: one row just above the page, dark across the view.
+        bool edge = false;
+        for (int y = pageTop - 3; y <= pageTop + 1 && !edge; ++y) {
+            int dark = 0;
+            for (int x = 2; x < view.width(); ++x) dark += qGray(view.pixel(x, y)) < 64;
+            edge = dark >= view.width() - 4;
+        }
+        EXPECT_TRUE(edge);
     }
 }

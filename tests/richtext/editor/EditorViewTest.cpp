@@ -146,6 +146,74 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 
+// A text that comes to fit the window, zoomed out or in a window made
+// higher, is shown from its start: no line stays out of sight without a bar.
+TEST(EditorView, ATextThatComesToFitIsShownFromItsStart) {
+    for (const bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom);
+        TShownEditor e;
+        for (int i = 0; i < 30; ++i) e.edit.Core().TypeChars("Zeile\r");
+        ASSERT_GT(e.edit.Core().VertPosition(), 0);
+        if (zoom) {
+            e.edit.SetZooming(25);
+        } else {
+            e.edit.resize(500, 1000);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(e.edit.verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(e.edit.Core().VertPosition(), 0);
+    }
+}
+
+// The horizontal bar offers what the view scrolls to: its end shows the
+// text's right end, in the page view the page's right edge.
+TEST(EditorView, TheHorizontalBarsEndIsTheViewsEnd) {
+    for (const uint16_t mode : {rtlayNormal, rtlayFullLayout}) {
+        SCOPED_TRACE(mode);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetLayoutMode(mode);
+        core.SetZooming(200);
+        e.edit.Core().TypeChars("Breit");
+        QScrollBar* bar = e.edit.horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(core.HorzPosition(), bar->value());
+        TRtEditText& t = e.edit.Text();
+        const TTextHeader& h = t.Header();
+        const int32_t right = mode == rtlayNormal ? t.TextLeft() + t.TextAreaWidth()
+                                                  : t.EditorPageGap + h.PageWidthPx;
+        EXPECT_NEAR(t.ScaleByZoom(t.LeftInset + t.HorzScroll + right), core.ViewWidth(), 4);
+    }
+}
+
+// A touch pad turns the wheel by parts of a notch: they add up to notches.
+TEST(EditorView, WheelTurnsShortOfANotchAddUp) {
+    TShownEditor e;
+    for (int i = 0; i < 60; ++i) e.edit.Core().TypeChars("Zeile\r");
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    const auto turn = [&](int delta) {
+        const QPointF at(50, 50);
+        QWheelEvent wheel(at, e.edit.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(e.edit.viewport(), &wheel);
+    };
+    turn(-120);
+    const int32_t notch = e.edit.Core().VertPosition();
+    ASSERT_GT(notch, 0);
+    turn(120);
+    ASSERT_EQ(e.edit.Core().VertPosition(), 0);
+    turn(-40);
+    turn(-40);
+    EXPECT_EQ(e.edit.Core().VertPosition(), 0);
+    turn(-40);
+    EXPECT_EQ(e.edit.Core().VertPosition(), notch);
+    // A turn back starts anew.
+    turn(-80);
+    turn(40);
+    EXPECT_EQ(e.edit.Core().VertPosition(), notch);
+}
+
 TEST(EditorView, MaxLengthStopsTypingAndNegativeMeansNoLimit) {
     TShownEditor e;
     e.edit.Core().SetMaxLength(8);  // the paragraph end counts two
