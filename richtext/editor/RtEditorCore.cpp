@@ -1,6 +1,7 @@
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Exceptions.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
@@ -8,6 +9,7 @@
 #include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
+#include "richtext/model/RtTextIoClasses.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
@@ -1013,10 +1015,22 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
-    return ChangeAsOneStep([&] {
-        t.LoadFromFile(fileName);
-        return true;
-    });
+    // The file is read as what its name says, whatever format the editor
+    // loads its texts in; a page comes in as plain text while no reader for
+    // pages is there.
+    std::string format = extension == ".rtf" ? "RTF" : "ANSI";
+    if (extension != ".rtf" && extension != ".txt" && RtReaderClasses().IsRegistered(RtIoClassNames().HTMLReader)) {
+        format = "HTML";
+    }
+    TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
+    try {
+        return ChangeAsOneStep([&] {
+            t.LoadFromFile(fileName);
+            return true;
+        });
+    } catch (const Exception&) {
+        return false;  // a file that cannot be read leaves the text as it was
+    }
 }
 
 // ================= text access
