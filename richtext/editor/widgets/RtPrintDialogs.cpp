@@ -232,11 +232,12 @@ bool AskRichTextPrint(QWidget* parent, TRtPrintChoice& choice) {
     if (dialog.exec() != QDialog::Accepted) return false;
     TRtPrintChoice chosen = dialog.Choice();
     if (dialog.PdfChosen()) {
-        const QString file = QFileDialog::getSaveFileName(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {},
-                                                          LocalizedText("IDS_RTFILTERPDF"), nullptr,
-                                                          QFileDialog::DontUseNativeDialog);
-        if (file.isEmpty()) return false;
-        chosen.outputFile = file.toStdString();
+        QFileDialog files(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {}, LocalizedText("IDS_RTFILTERPDF"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setDefaultSuffix(QStringLiteral("pdf"));  // a name typed without one
+        if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
+        chosen.outputFile = files.selectedFiles().constFirst().toStdString();
     }
     choice = chosen;
     return true;
