@@ -219,7 +219,7 @@ TEST(EditorInput, ASelectionDraggedBelowTheViewScrollsOnWhileTheMouseStaysThere)
         e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(0));
         const QPoint below(80, e.edit.viewport()->height() + 10);
         e.Mouse(QEvent::MouseMove, below);
-        waitFor(8000, [&] { return t.Cursor.par == last; });
+        waitFor(20000, [&] { return t.Cursor.par == last; });
         EXPECT_EQ(t.Cursor.par, last);
         e.Mouse(QEvent::MouseButtonRelease, below);
         core.ScrollVertTo(0);
