@@ -368,7 +368,7 @@ bool TRtCustomRichText::PrinterSetup() {
         printer_.SetCustomPaper(choice.paper.name, choice.paper.width / 10.0, choice.paper.height / 10.0);
     }
     printer_.SetOrientation(choice.landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
-    Core().PaperDefs().ReadPaperDefinitions(&printer_);
+    Core().PaperDefs().ReadPaperDefinitions(&printer_, Text().PrintOptions);
     TakePageSizeFromPrinter(wasLandscape, choice.landscape);
     // A text laid out as printed follows the printer now chosen.
     if (otherPrinter && Core().WYSIWYG()) Core().UpdatePrinterMetrics();
