@@ -22,6 +22,12 @@
 
 namespace {
 
+// Tenths of a millimetre in millimetres, with the language's decimal sign and
+// no thousands sign ("215,9" in German, "1189" for A0's height).
+QString Millimetres(int32_t tenths) {
+    return QString::number(tenths / 10.0, 'g', 6).replace(QLatin1Char('.'), Localizer().LanguageLocale().decimalPoint());
+}
+
 QDialogButtonBox* OkCancel(QDialog* dialog, const char* okKey) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(LocalizedText(okKey));
@@ -184,7 +190,7 @@ void TRtPrinterSetupDialog::FillPapers(const gdi::PaperInfo& wanted) {
     }
     for (const gdi::PaperInfo& paper : paperList_) {
         const QString name = paper.name.empty() ? LocalizedText("IDS_RTSETUPOWNPAPER") : QString::fromStdString(paper.name);
-        papers_->addItem(QStringLiteral("%1 (%2 x %3 mm)").arg(name).arg(paper.width / 10.0).arg(paper.height / 10.0));
+        papers_->addItem(QStringLiteral("%1 (%2 x %3 mm)").arg(name, Millimetres(paper.width), Millimetres(paper.height)));
     }
     papers_->setCurrentIndex(std::max(chosen, 0));
 }

@@ -317,6 +317,9 @@ TEST(RichTextComponent, PrintWindowsOfferTheChoiceAndHandItBack) {
     // The printer's three papers and the user's own size, which is chosen.
     ASSERT_EQ(setup.PaperBox()->count(), 4);
     EXPECT_EQ(setup.PaperBox()->currentIndex(), 3);
+    // Sizes in millimetres with the German decimal comma.
+    EXPECT_EQ(setup.PaperBox()->itemText(1), QStringLiteral("Letter (215,9 x 279,4 mm)"));
+    EXPECT_EQ(setup.PaperBox()->itemText(0), QStringLiteral("A4 (210 x 297 mm)"));
     setup.PaperBox()->setCurrentIndex(2);
     setup.Landscape()->setChecked(true);
     EXPECT_EQ(setup.Choice().paper.code, 11);
