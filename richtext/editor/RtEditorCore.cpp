@@ -1,6 +1,7 @@
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Exceptions.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
@@ -9,6 +10,7 @@
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtTextIoClasses.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
@@ -1036,10 +1038,22 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
-    return ChangeAsOneStep([&] {
-        t.LoadFromFile(fileName);
-        return true;
-    });
+    // The file is read as what its name says, whatever format the editor
+    // loads its texts in; a page comes in as plain text while no reader for
+    // pages is there.
+    std::string format = extension == ".rtf" ? "RTF" : "ANSI";
+    if (extension != ".rtf" && extension != ".txt" && RtReaderClasses().IsRegistered(RtIoClassNames().HTMLReader)) {
+        format = "HTML";
+    }
+    TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
+    try {
+        return ChangeAsOneStep([&] {
+            t.LoadFromFile(fileName);
+            return true;
+        });
+    } catch (const Exception&) {
+        return false;  // a file that cannot be read leaves the text as it was
+    }
 }
 
 // ================= text access
@@ -1319,6 +1333,10 @@ int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
 
 std::string TRtEditorCore::SelectionIn(const std::string& format) {
     TRestoreValue<std::string> saveFormat(text_->TextSaveFormat, format);
+    // A copy may leave the protection of protected text behind.
+    const bool unprotected = text_->ProtectedProp & ppDontCopyProtectedAttribute;
+    TRestoreValue<uint32_t> options(text_->WriterOptions,
+                                    unprotected ? text_->WriterOptions | kWriteNoProtection : text_->WriterOptions);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
@@ -1329,13 +1347,16 @@ std::string TRtEditorCore::SelectionIn(const std::string& format) {
 QString TRtEditorCore::PlainSelection() {
     TRtTextWriter writer;
     writer.Utf8 = true;
+    // What the view does not show does not go to other programs.
+    writer.SkipHidden = !(text_->ViewOptions & rtShowInvisibleText);
     TRestoreValue<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
     TRestoreValue<bool> chosen(text_->ForceClassChoice, false);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // Programs on this desktop end their lines with LF alone.
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {
