@@ -108,6 +108,11 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
         t.RepaintAll();
         t.ScrollToCursor();
     };
+    printEngine_.OwnerText = &t;
+    printEngine_.OnTextTouched = [this] {
+        SetModified(true);
+        Invalidate();
+    };
     EditorList().push_back(this);
     InitDisplay();
 }
