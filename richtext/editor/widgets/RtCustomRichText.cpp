@@ -333,7 +333,11 @@ bool TRtCustomRichText::PrintDialog() {
         SetIOResult(kRtIOCancelled);
         return false;
     }
-    if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
+    if (choice.printer != printer_.GetPrinterName()) {
+        printer_.SelectPrinter(choice.printer);
+        // A text laid out as printed follows the printer it goes to.
+        if (Core().WYSIWYG()) Core().UpdatePrinterMetrics();
+    }
     if (!choice.outputFile.empty()) printer_.SetOutputFile(choice.outputFile);
     TRtPrinterEngine& engine = Core().PrintParameter();
     // The window's choice holds for this print only: the engine's own settings come back.

@@ -631,16 +631,25 @@ TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
 }
 
 // A text laid out for its printer is laid out for the printer chosen in the
-// printer set-up, at that printer's resolution.
+// printer set-up or in the print window, at that printer's resolution.
 TEST(RichTextComponent, PrinterSetupLaysTheTextOutForAnotherPrinter) {
-    WithFakePrinter fake(gdi::test::FakePrinter::A4Caps(300, 300));
-    TFileComponent c;
-    c.edit.Core().SetWYSIWYG(true);
-    ASSERT_TRUE(c.edit.Core().WYSIWYG());
-    c.edit.Core().UpdatePrinterMetrics();
-    EXPECT_EQ(EnginePrinter().deviceName, "Fake");
-    c.edit.setup = TRtPrinterSetupChoice{gdi::PdfPrinterName(), {"", 2100, 2970, 0, ""}, false};
-    ASSERT_TRUE(c.edit.PrinterSetup());
-    EXPECT_EQ(EnginePrinter().deviceName, gdi::PdfPrinterName());
-    EXPECT_EQ(EnginePrinter().dpiX, gdi::CurrentPrinter().Caps().logPixelsX);
+    for (const bool printWindow : {false, true}) {
+        SCOPED_TRACE(printWindow);
+        WithFakePrinter fake(gdi::test::FakePrinter::A4Caps(300, 300));
+        TFileComponent c;
+        c.edit.Core().SetWYSIWYG(true);
+        ASSERT_TRUE(c.edit.Core().WYSIWYG());
+        c.edit.Core().UpdatePrinterMetrics();
+        EXPECT_EQ(EnginePrinter().deviceName, "Fake");
+        if (printWindow) {
+            const QString pdf = c.Path("druck.pdf");
+            c.edit.print = TRtPrintChoice{gdi::PdfPrinterName(), pdf.toStdString(), false, 1, 1, 1, 1, true};
+            c.edit.PrintDialog();
+        } else {
+            c.edit.setup = TRtPrinterSetupChoice{gdi::PdfPrinterName(), {"", 2100, 2970, 0, ""}, false};
+            ASSERT_TRUE(c.edit.PrinterSetup());
+        }
+        EXPECT_EQ(EnginePrinter().deviceName, gdi::PdfPrinterName());
+        EXPECT_EQ(EnginePrinter().dpiX, gdi::CurrentPrinter().Caps().logPixelsX);
+    }
 }
