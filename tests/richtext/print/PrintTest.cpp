@@ -709,6 +709,16 @@ TEST(PrintEngine, APictureTallerThanThePageKeepsItsFooter) {
     EXPECT_EQ(InkIn(page, {0, 1032, 794, 1050}), 0);  // cut at the text area
     EXPECT_GT(InkIn(page, {75, 1050, 700, 1080}), 0);  // the footer
     EXPECT_EQ(InkIn(page, {0, 1080, 794, 1123}), 0);
+
+    // On the screen's page view the picture's page goes on below it with the
+    // bottom margin, where the footer stands, and the gap to the next page.
+    text.LayoutFlags = rtlayFullLayout;
+    text.Reformat();
+    const TLine* picture = text.FirstPar()->next->firstLine;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        if (p->firstLine && p->firstLine->height > picture->height) picture = p->firstLine;
+    }
+    EXPECT_EQ(picture->spaceBelow, text.Header().BottomMarginPx + text.PageGapHalf + text.SetOfPage(1).footerSpace);
 }
 
 // An engine takes another's print settings; the header and footer rule is
