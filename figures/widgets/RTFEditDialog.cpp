@@ -112,6 +112,9 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     connect(BtnSonderzeichen, &QPushButton::clicked, this, [this] { BtnSonderzeichenClick(); });
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
+    // Undo and redo change the text without moving the cursor by a key: the
+    // tool bar shows the look at the cursor after every change.
+    connect(rtf, &TRtCustomRtfEdit::Changed, this, [this] { SyncToolbar(); });
 }
 
 TRTFEditDialog::~TRTFEditDialog() {
