@@ -412,3 +412,38 @@ TEST_F(RTFTextDialogTest, TheKerningValueIsOneLineHighBesideItsArrows) {
     EXPECT_EQ(dialog.panKerning->height(), dialog.udKerning->height());
     EXPECT_LT(dialog.panKerning->height(), 2 * dialog.fontMetrics().height());
 }
+
+// Undo and redo move the cursor and change the text: the tool bar shows the
+// look at the cursor afterwards, not the look from before.
+TEST_F(RTFTextDialogTest, TheToolBarFollowsUndoAndRedo) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.BtnFett->click();
+    dialog.cbSize->setEditText("20");
+    dialog.cbSizeChange();
+    ASSERT_TRUE(dialog.BtnFett->isChecked());
+    ASSERT_EQ(dialog.cbSize->currentText(), "20");
+    dialog.rtf->Core().Undo();
+    dialog.rtf->Core().Undo();
+    EXPECT_FALSE(dialog.BtnFett->isChecked());
+    EXPECT_EQ(dialog.cbSize->currentText(), "12");
+    dialog.rtf->Core().Redo();
+    dialog.rtf->Core().Redo();
+    EXPECT_TRUE(dialog.BtnFett->isChecked());
+    EXPECT_EQ(dialog.cbSize->currentText(), "20");
+}
+
+// A Cyrillic text pasted into a new text leaves the letters typed before it
+// as they were: the pasted font of the same name is a font of its own.
+TEST_F(RTFTextDialogTest, PastedCyrillicTextLeavesTheTypedUmlautsAlone) {
+    TDlgRTFText dialog;
+    dialog.SetRTF("");
+    dialog.rtf->Core().CancelSelection();
+    dialog.rtf->Core().TypeText(u"Grüße 5 € ");
+    QMimeData cyrillic;
+    cyrillic.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
+                                                 "\\f0 \\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090?}");
+    ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(cyrillic));
+    EXPECT_TRUE(dialog.rtf->Core().FindText(u"Привет", true));
+    EXPECT_TRUE(dialog.rtf->Core().FindText(u"Grüße 5 €", true));
+}
