@@ -149,7 +149,9 @@ TEST_F(RTFTextDialogTest, FrameMarginsAndZoom) {
     EXPECT_FALSE(dialog.cpStift->isEnabled());
     EXPECT_FALSE(dialog.pwStift->isEnabled());
 
-    for (const auto& [text, zoom] : {std::pair{"150%", 150}, std::pair{"50%", 50}, std::pair{"viel%", 100}}) {
+    // A percent typed without its sign is taken as it stands.
+    for (const auto& [text, zoom] : {std::pair{"150%", 150}, std::pair{"50%", 50}, std::pair{"viel%", 100},
+                                     std::pair{"130", 130}, std::pair{"80 %", 80}}) {
         dialog.cbZoom->setEditText(QString::fromUtf8(text));
         dialog.cbZoomChange();
         EXPECT_EQ(dialog.rtf->Zooming(), zoom) << text;
