@@ -115,6 +115,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     // Undo and redo change the text without moving the cursor by a key: the
     // tool bar shows the look at the cursor after every change.
     connect(rtf, &TRtCustomRtfEdit::Changed, this, [this] { SyncToolbar(); });
+    // Escape in the editor closes the dialog as Cancel, as in every other box.
+    rtf->installEventFilter(this);
 }
 
 TRTFEditDialog::~TRTFEditDialog() {
@@ -287,6 +289,10 @@ void TRTFEditDialog::TakeEnterIn(QComboBox* box, std::function<void()> take) {
 bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == rtf && key == Qt::Key_Escape && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (const auto& [target, take] : enterTakers_) {
                 if (target != watched) continue;

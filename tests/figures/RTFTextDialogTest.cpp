@@ -449,3 +449,15 @@ TEST_F(RTFTextDialogTest, PastedCyrillicTextLeavesTheTypedUmlautsAlone) {
     EXPECT_TRUE(dialog.rtf->Core().FindText(u"Привет", true));
     EXPECT_TRUE(dialog.rtf->Core().FindText(u"Grüße 5 €", true));
 }
+
+// Escape in the editor closes the dialog without taking the text.
+TEST_F(RTFTextDialogTest, EscapeInTheEditorCancelsTheDialog) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.show();
+    dialog.rtf->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.rtf, &escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
