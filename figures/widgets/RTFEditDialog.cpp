@@ -126,17 +126,23 @@ TRTFEditDialog::~TRTFEditDialog() {
 
 void TRTFEditDialog::BuildContextMenu() {
     pmRTFFeld = Named(new QMenu(this), "pmRTFFeld");
-    auto add = [this](TScribenCustomAction* action) {
+    // The items carry the dialog's own captions, which the language files translate.
+    auto add = [this](TScribenCustomAction* action, const char* name, const QString& caption) {
+        Named(action, name);
+        action->setText(caption);
         action->SetControl(rtf);
         pmRTFFeld->addAction(action);
         return action;
     };
-    TScribenCustomAction* undo = add(new TRtAUndo(pmRTFFeld));
+    TScribenCustomAction* undo = add(new TRtAUndo(pmRTFFeld), "mnuRTFRueckgaengig", QStringLiteral("Rückgängig"));
     pmRTFFeld->addSeparator();
-    TScribenCustomAction* others[] = {add(new TRtACut(pmRTFFeld)), add(new TRtACopy(pmRTFFeld)),
-                                      add(new TRtAPaste(pmRTFFeld)), add(new TRtADeleteText(pmRTFFeld))};
+    TScribenCustomAction* others[] = {
+        add(new TRtACut(pmRTFFeld), "mnuRTFAusschneiden", QStringLiteral("Ausschneiden")),
+        add(new TRtACopy(pmRTFFeld), "mnuRTFKopieren", QStringLiteral("Kopieren")),
+        add(new TRtAPaste(pmRTFFeld), "mnuRTFEinfuegen", QStringLiteral("Einfügen")),
+        add(new TRtADeleteText(pmRTFFeld), "mnuRTFLoeschen", QStringLiteral("Löschen"))};
     pmRTFFeld->addSeparator();
-    TScribenCustomAction* all = add(new TRtASellAll(pmRTFFeld));
+    TScribenCustomAction* all = add(new TRtASellAll(pmRTFFeld), "mnuRTFAllesMarkieren", QStringLiteral("Alles markieren"));
     rtf->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtf, &QWidget::customContextMenuRequested, this, [this, undo, others, all](const QPoint& at) {
         undo->Update();

@@ -461,3 +461,23 @@ TEST_F(RTFTextDialogTest, EscapeInTheEditorCancelsTheDialog) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
+
+// The editor's context menu speaks the dialog's language.
+TEST_F(RTFTextDialogTest, TheContextMenuIsInTheDialogsLanguage) {
+    TDlgRTFText text;
+    TDlgRTFRotText round;
+    const auto captions = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) texts << action->text();
+        }
+        return texts.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(captions(text.pmRTFFeld), QStringLiteral("Rückgängig,Ausschneiden,Kopieren,Einfügen,Löschen,Alles markieren"));
+    Localizer().SetLanguage(1);
+    text.Localize();
+    round.Localize();
+    EXPECT_EQ(captions(text.pmRTFFeld), "Undo,Cut,Copy,Paste,Delete,Select all");
+    EXPECT_EQ(captions(round.pmRTFFeld), "Undo,Cut,Copy,Paste,Delete,Select all");
+    Localizer().SetLanguage(0);
+}
