@@ -15,6 +15,8 @@
 #include "richtext/model/CharacterAttr.h"
 #include "shapes/widgets/CharMapDlg.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
@@ -145,6 +147,10 @@ void TRTFEditDialog::BuildContextMenu() {
     TScribenCustomAction* all = add(new TRtASellAll(pmRTFFeld), "mnuRTFAllesMarkieren", QStringLiteral("Alles markieren"));
     rtf->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtf, &QWidget::customContextMenuRequested, this, [this, undo, others, all](const QPoint& at) {
+        // The items offer what the editor can do now: undo only with something
+        // to undo, cut and copy with a selection, paste with a text to paste.
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        rtf->Commands().UpdateEditState(!rtf->ReadOnly() && clipboard && rtf->Core().CanPasteFrom(clipboard->mimeData()));
         undo->Update();
         for (TScribenCustomAction* action : others) action->Update();
         all->Update();

@@ -481,3 +481,23 @@ TEST_F(RTFTextDialogTest, TheContextMenuIsInTheDialogsLanguage) {
     EXPECT_EQ(captions(round.pmRTFFeld), "Undo,Cut,Copy,Paste,Delete,Select all");
     Localizer().SetLanguage(0);
 }
+
+// The context menu offers undo only with a change to undo and deleting only
+// with a selection.
+TEST_F(RTFTextDialogTest, TheContextMenuOffersWhatTheEditorCanDoNow) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    const auto item = [&](const char* name) { return dialog.pmRTFFeld->findChild<QAction*>(QString::fromLatin1(name)); };
+    ASSERT_TRUE(item("mnuRTFRueckgaengig") && item("mnuRTFLoeschen"));
+    emit dialog.rtf->customContextMenuRequested(QPoint(4, 4));
+    dialog.pmRTFFeld->hide();
+    EXPECT_FALSE(item("mnuRTFRueckgaengig")->isEnabled());
+    EXPECT_FALSE(item("mnuRTFLoeschen")->isEnabled());
+    dialog.rtf->Core().SelectAll();
+    dialog.BtnFett->click();
+    emit dialog.rtf->customContextMenuRequested(QPoint(4, 4));
+    dialog.pmRTFFeld->hide();
+    EXPECT_TRUE(item("mnuRTFRueckgaengig")->isEnabled());
+    EXPECT_TRUE(item("mnuRTFLoeschen")->isEnabled());
+}
