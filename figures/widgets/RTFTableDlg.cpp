@@ -593,6 +593,11 @@ void TRTFTableDlg::GridEditorCreated() {
         EditorCharAttrChange();
         EditorParAttrChange();
     };
+    // An undo or redo in the cell changes its look without a cursor key.
+    connect(Editor, &TRtCustomRtfEdit::Changed, this, [this] {
+        EditorCharAttrChange();
+        EditorParAttrChange();
+    });
     EditorCharAttrChange();
     EditorParAttrChange();
 }

@@ -267,3 +267,15 @@ TEST(RTFTableDlgPlacement, WithoutAStoredPlacementTheWindowOpensInItsSizeOverIts
     EXPECT_LE(dialog.height(), owner.height());
     EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
 }
+
+// Undoing a format in the cell editor shows the cell's look again in the
+// tool bar.
+TEST_F(RTFTableDlgTest, TheToolBarFollowsAnUndoInTheCell) {
+    Open();
+    Type("Ware");
+    Key(Qt::Key_Home, Qt::ShiftModifier);
+    dlg.BtnFett->click();
+    ASSERT_TRUE(dlg.BtnFett->isChecked());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(dlg.BtnFett->isChecked());
+}
