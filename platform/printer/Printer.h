@@ -110,6 +110,10 @@ public:
     // The most copies the driver makes of a page itself (1: the program must
     // send every copy).
     virtual int32_t MaxCopies() const = 0;
+    // Whether the copies the driver makes come as whole sets (1, 2, 1, 2)
+    // rather than each page repeated (1, 1, 2, 2).
+    virtual bool CollateCopies() const { return true; }
+    virtual void SetCollateCopies(bool collate) { (void)collate; }
     // How the driver turns a portrait page to landscape: 90 or 270 degrees, 0
     // when it cannot.
     virtual int32_t LandscapeRotation() const = 0;

@@ -35,7 +35,11 @@ PaperInfo PaperOf(const QPageSize& size) {
     paper.name = size.name().toStdString();
     paper.width = Tenths(mm.width());
     paper.height = Tenths(mm.height());
-    paper.code = size.id() == QPageSize::Custom ? 0 : static_cast<int32_t>(size.id());
+    // The number drivers know the paper by (9 for A4, 1 for Letter); a size of
+    // the user's own, or one without such a number, has none.
+    constexpr int kUserSize = 256;
+    const int code = size.id() == QPageSize::Custom ? 0 : size.windowsId();
+    paper.code = code == kUserSize ? 0 : code;
     paper.key = size.key().toStdString();
     return paper;
 }
@@ -208,6 +212,10 @@ int32_t QtPrinter::MaxCopies() const {
     if (isPdf_ || !printer_->supportsMultipleCopies()) return 1;
     return 9999;
 }
+
+bool QtPrinter::CollateCopies() const { return printer_->collateCopies(); }
+
+void QtPrinter::SetCollateCopies(bool collate) { printer_->setCollateCopies(collate); }
 
 bool QtPrinter::Color() const { return printer_->colorMode() == QPrinter::Color; }
 

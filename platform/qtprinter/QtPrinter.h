@@ -42,6 +42,8 @@ public:
     bool SelectPaper(const PaperInfo& paper) override;
     bool SetCustomPaper(const std::string& name, double widthMM, double heightMM) override;
     int32_t MaxCopies() const override;
+    bool CollateCopies() const override;
+    void SetCollateCopies(bool collate) override;
     int32_t LandscapeRotation() const override { return 90; }
     bool Color() const override;
     void SetColor(bool color) override;

@@ -1,6 +1,7 @@
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Exceptions.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
@@ -8,6 +9,8 @@
 #include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtTextIoClasses.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
@@ -516,6 +519,8 @@ void TRtEditorCore::AfterMove() {
 
 bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TRtEditText& t = *text_;
+    // While the engine is locked keys do nothing, not even scroll the window.
+    if (RtEngine().EditLock) return true;
     if (!t.FirstPar() || !t.Cursor.par) return false;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
@@ -539,6 +544,8 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (ctrl) {
                 VertScroll(key == Qt::Key_PageUp ? 2 : 3);
             } else {
+                // A cursor that moves away without Shift leaves no selection behind.
+                if (!shift && t.HasEditOption(rtMoveCPOnPageUpDown)) CancelSelection();
                 t.MoveCursor(key == Qt::Key_PageUp ? 2 : 3, shift);
             }
             AfterMove();
@@ -567,8 +574,14 @@ bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Down: {
             if (!shift) CancelSelection();
             const bool down = key == Qt::Key_Down;
-            const bool edge = down ? (!t.Cursor.line->next && !t.Cursor.par->next)
-                                   : (!t.Cursor.line->prev && !t.Cursor.par->prev);
+            // The first or last line shown: hidden paragraphs beyond it do not count.
+            const auto shownBeyond = [&t, down] {
+                for (const TParagraph* p = down ? t.Cursor.par->next : t.Cursor.par->prev; p; p = down ? p->next : p->prev) {
+                    if (!t.HiddenParagraph(p)) return true;
+                }
+                return false;
+            };
+            const bool edge = down ? (!t.Cursor.line->next && !shownBeyond()) : (!t.Cursor.line->prev && !shownBeyond());
             if (shift && edge) {
                 t.MoveCursor(down ? 5 : 4, true);
             } else {
@@ -679,9 +692,18 @@ void TRtEditorCore::TypeDeletion(char ch) {
 void TRtEditorCore::DeleteWord(bool right) {
     TRestoreValue<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
+    if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
+    const TRtPosition from = t.Cursor;
     t.UpdateSelection(t.Cursor.par, t.Cursor.line, false, 0, t.Cursor.offset);
     right ? t.WordRight(1, true, false) : t.WordLeft(1, true, false);
+    if (t.Cursor.par != from.par && (from.par->IsCell() || t.Cursor.par->IsCell())) {
+        // A word is never taken across the edge of a table cell (that would empty whole cells).
+        t.UpdateSelection(nullptr, nullptr, true, 0, 0);
+        t.Cursor = from;
+        ScrollAndRepaint();
+        return;
+    }
     t.NewUndoGroup();
     if (t.DeleteSelection()) Changed();
     t.UpdateSelection(nullptr, nullptr, true, 0, 0);
@@ -753,7 +775,9 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (window_) window_->ScrollBarsChanged();
 }
 
+// A read-only text stays as it is; a full box may still take back its last change.
 void TRtEditorCore::Undo() {
+    if (RtEngine().EditLock || text_->ReadOnly) return;
     text_->Undo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
@@ -763,6 +787,7 @@ void TRtEditorCore::Undo() {
 }
 
 void TRtEditorCore::Redo() {
+    if (RtEngine().EditLock || text_->ReadOnly) return;
     text_->Redo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
@@ -1014,10 +1039,22 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
-    return ChangeAsOneStep([&] {
-        t.LoadFromFile(fileName);
-        return true;
-    });
+    // The file is read as what its name says, whatever format the editor
+    // loads its texts in; a page comes in as plain text while no reader for
+    // pages is there.
+    std::string format = extension == ".rtf" ? "RTF" : "ANSI";
+    if (extension != ".rtf" && extension != ".txt" && RtReaderClasses().IsRegistered(RtIoClassNames().HTMLReader)) {
+        format = "HTML";
+    }
+    TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
+    try {
+        return ChangeAsOneStep([&] {
+            t.LoadFromFile(fileName);
+            return true;
+        });
+    } catch (const Exception&) {
+        return false;  // a file that cannot be read leaves the text as it was
+    }
 }
 
 // ================= text access
@@ -1026,6 +1063,7 @@ std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
     if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
+    TRestoreValue<bool> toString(t.WritingToString, true);
     TMemoryStream stream;
     if (selectionOnly_) {
         t.SaveSelectionToStream(stream);
@@ -1139,7 +1177,7 @@ int32_t TRtEditorCore::GetTextLen() {
 
 bool TRtEditorCore::CanEdit() {
     TRtEditText& t = *text_;
-    if (t.ReadOnly) return false;
+    if (RtEngine().EditLock || t.ReadOnly) return false;
     if (deleting_) return true;
     // A box of limited height that is already full takes nothing more.
     // (The typing layer itself keeps the restore point of a box just before each change.)
@@ -1233,6 +1271,9 @@ void TRtEditorCore::UpdateInsertAttr() {
         if ((before == ' ' || before == kTabChar) && offset < int32_t(line->Length())) at = offset;
     } else if (line->Length() > 0) {
         at = 0;
+    } else if (TRtRTFText::ParagraphLength(t.Cursor.par) == 0 && t.Cursor.par->style > 0) {
+        // An empty styled paragraph: new text takes the look of its style, kept at its end.
+        source = nullptr;
     } else {
         // An empty line: the end of the nearest earlier text.
         for (const TParagraph* p = t.Cursor.par; p && at < 0; p = p->prev) {
@@ -1246,8 +1287,8 @@ void TRtEditorCore::UpdateInsertAttr() {
             }
         }
     }
-    if (at < 0) return;
-    TAttr attr = t.GetAttr(source, at);
+    if (at < 0 && source) return;
+    TAttr attr = source ? t.GetAttr(source, at) : t.Cursor.par->markAttr;
     const uint16_t protection = t.ProtectedProp;
     if (protection & ppDontUseAttrOfProtected) {
         if (protection & ppProtected) attr.style &= ~afsProtected;
@@ -1293,6 +1334,10 @@ int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
 
 std::string TRtEditorCore::SelectionIn(const std::string& format) {
     TRestoreValue<std::string> saveFormat(text_->TextSaveFormat, format);
+    // A copy may leave the protection of protected text behind.
+    const bool unprotected = text_->ProtectedProp & ppDontCopyProtectedAttribute;
+    TRestoreValue<uint32_t> options(text_->WriterOptions,
+                                    unprotected ? text_->WriterOptions | kWriteNoProtection : text_->WriterOptions);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
@@ -1303,13 +1348,16 @@ std::string TRtEditorCore::SelectionIn(const std::string& format) {
 QString TRtEditorCore::PlainSelection() {
     TRtTextWriter writer;
     writer.Utf8 = true;
+    // What the view does not show does not go to other programs.
+    writer.SkipHidden = !(text_->ViewOptions & rtShowInvisibleText);
     TRestoreValue<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
     TRestoreValue<bool> chosen(text_->ForceClassChoice, false);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // Programs on this desktop end their lines with LF alone.
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 std::unique_ptr<QMimeData> TRtEditorCore::CopyToMime() {

@@ -72,7 +72,7 @@ enum TRtMemoryFormat : uint8_t { fmRichText, fmPlainText };
 using TRtPrintEvent = decltype(TRtPrinterEngine::OnPrintHeader);
 
 // The mouse pointer the window shows over the text.
-enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink };
+enum class TRtMouseShape : uint8_t { Text, Arrow, ColumnBorder, Hyperlink, Object };
 
 // Clipboard options (ClipboardOptions), as bit masks.
 constexpr uint16_t rtcoDontPasteRTF = 0x001;
@@ -295,7 +295,8 @@ public:
     int32_t IndexAtPoint(int32_t x, int32_t y);
     // Embedded objects under the mouse and their linked data
     // (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
-    // The object at a window point (only with rtObjectSelecting); null for none.
+    // The object at a window point (only with rtObjectSelecting); null for
+    // none. Fields (page numbers and the like) are text here, not objects.
     TTextObj* ObjectAtPoint(int32_t x, int32_t y);
     // A click on an object: OnTextObjectClick may ignore it; an edit request
     // (a double click, which fires OnTextObjectEdit instead) or a click within
@@ -678,7 +679,7 @@ private:
     void PutSelectionOnClipboard();
     std::string SelectionIn(const std::string& format);
     // The selection as plain text for other programs, each character read
-    // in its font's charset.
+    // in its font's charset; hidden text only while the view shows it.
     QString PlainSelection();
     // Embedded objects (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
     int64_t objectClickDeadline_ = 0;

@@ -6,6 +6,7 @@
 
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
@@ -79,7 +80,9 @@ int32_t TRtEditorCore::IndexAtPoint(int32_t x, int32_t y) {
 
 TTextObj* TRtEditorCore::ObjectAtPoint(int32_t x, int32_t y) {
     TRtEditText& t = *text_;
-    return t.HasEditOption(rtObjectSelecting) ? t.ObjectRefAtPoint(x, y) : nullptr;
+    TTextObj* reference = t.HasEditOption(rtObjectSelecting) ? t.ObjectRefAtPoint(x, y) : nullptr;
+    if (reference && dynamic_cast<TRtObjectField*>(reference->object)) return nullptr;
+    return reference;
 }
 
 bool TRtEditorCore::ObjectClick(TTextObj* reference, bool editRequest) {
@@ -93,6 +96,13 @@ bool TRtEditorCore::ObjectClick(TTextObj* reference, bool editRequest) {
         OnTextObjectClick(reference, ignore, *object);
         if (ignore) return false;
     }
+    // The handlers may have changed the text: the object must still stand in it.
+    bool held = false;
+    for (TRtListItem* item = t.ObjRefs().First(); item && !held; item = item->next) {
+        const TTextObj& ref = static_cast<TRtObjReferenceItem*>(item)->obj;
+        held = &ref == reference && ref.object == object;
+    }
+    if (!held) return false;
     const int64_t now = ObjectClickClock ? ObjectClickClock() : SteadyMilliseconds();
     object->SetReference(reference);
     if (editRequest || now < objectClickDeadline_) {
@@ -207,6 +217,14 @@ bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers m
     OnMouseDownRight(newAttr, newWord, IndexOfPlace(t, par, line, start), x, y, modifiers);
     if (newWord == word && newAttr == attr) return true;
     if (t.ReadOnly) return true;
+    // The handler may have changed the text itself: the word must still stand where it stood.
+    TParagraph* p = t.FirstPar();
+    while (p && p != par) p = p->next;
+    bool lineHeld = false;
+    for (TLine* l = p ? p->firstLine : nullptr; l && !lineHeld; l = l->next) lineHeld = l == line;
+    if (!lineHeld || end > int32_t(line->Length()) || std::string(line->Text() + start, line->Text() + end) != word) {
+        return true;
+    }
     const int32_t from = TRtRTFText::OffsetInParagraph(par, line, start);
     if (newWord.size() > 255) newWord.resize(255);
     if (t.SelStart.par == par || t.SelEnd.par == par) t.UpdateSelection(nullptr, nullptr, true, 0, 0);
@@ -268,6 +286,8 @@ void TRtEditorCore::UpdateMouseShape(int32_t x, int32_t y) {
         shape_ = TRtMouseShape::ColumnBorder;
     } else if (DragAndDropSupport && PointInSelection(x, y)) {
         shape_ = TRtMouseShape::Arrow;
+    } else if (ObjectAtPoint(x, y)) {
+        shape_ = TRtMouseShape::Object;
     } else if (HitChar(x, y, par, line, index) && index < int32_t(line->Length()) && IsVisibleLink(t.AttrAt(line, index))) {
         shape_ = TRtMouseShape::Hyperlink;
     } else {
@@ -303,6 +323,13 @@ TParagraph* TRtEditorCore::ColumnBorderAt(int32_t x, int32_t y) {
 void TRtEditorCore::ResizeColumnTo(int32_t x, bool ctrl) {
     TRtEditText& t = *text_;
     TParagraph* cell = borderCell_;
+    // Keys may have changed the text meanwhile: the cell must still be a cell with one beside it.
+    TParagraph* p = t.FirstPar();
+    while (p && p != cell) p = p->next;
+    if (!p || !cell->IsCell() || !cell->Has(pfNextCell) || !cell->next || !cell->next->IsCell()) {
+        EndColumnResize();
+        return;
+    }
     const int32_t lx = ToLayout(x) - t.LeftInset;
     const int32_t width = t.GetParRight(cell, true) - t.GetParLeft(cell, true);
     const int32_t newWidth = width + lx - resizeX_;

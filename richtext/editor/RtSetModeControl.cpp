@@ -209,7 +209,9 @@ void TRtSetModeControl::EndUpdate() {
 void TRtSetModeControl::ApplyChanges() {
     if (lockCount_ > 0 || applying_) return;
     applying_ = true;
-    const bool anything = charMask_ || parMask_;
+    // A read-only text refuses every change: it stays as it was, unmodified.
+    const bool anything = (charMask_ || parMask_) && !owner_.ReadOnly();
+    if (!anything) charMask_ = parMask_ = 0;
     if (parMask_ & kParTextBits) ApplyNumberingChanges();
     if (parMask_ & ~kParTextBits) ApplyParagraphChanges();
     if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
@@ -273,8 +275,18 @@ void TRtSetModeControl::Assign(const TRtSetModeControl& source) {
 uint32_t TRtSetModeControl::ColorIndexToRGB(int32_t index) const { return owner_.Text().GetColor(index); }
 
 int32_t TRtSetModeControl::RGBToColorIndex(uint32_t rgb, bool add) {
+    TTextHeader& h = owner_.Text().Header();
+    const bool extended = owner_.Text().ExtendedColors;
+    const auto before = h.Colors;
     int32_t index = -1;
-    const bool found = owner_.Text().Header().FindOrAddColor(rgb, owner_.Text().ExtendedColors, index);
+    const bool found = h.FindOrAddColor(rgb, extended, index);
     if (!found && add) throw EInvalidRtColor(GetEngineMessage(mePaletteCompletelyUsed));
+    if (!add) {
+        // Only a look-up: the table stays as it was, and a colour it would
+        // have had to take in is not there.
+        const bool present = found && index >= 0 && (before[size_t(index)].inUse || (extended && index <= 15));
+        h.Colors = before;
+        if (!present && index != 0) return -1;
+    }
     return index;
 }

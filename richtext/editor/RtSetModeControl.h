@@ -127,6 +127,9 @@ public:
     // Reuses a style of that kind (a numbered paragraph after the cursor, then
     // any plain list style) before it adds one; rt_none ends the numbering.
     void SetOutlineStyle(TRtNumberStyle kind);
+    // The numbering style by its number in the text's collection (0: none).
+    int32_t GetNumberStyle() const { return CursorPar().numberStyle; }
+    void SetNumberStyle(int32_t number);
     int32_t GetOutlineLevel() const { return CursorPar().numberLevel & 0x0F; }
     void SetOutlineLevel(int32_t level);
     TRtRTFNumberingStyle* GetExNumberStyle() const;

@@ -60,6 +60,11 @@ void TRtSetModeControl::SetOutlineStyle(TRtNumberStyle kind) {
     PendingPar(kParNumberStyle);
 }
 
+void TRtSetModeControl::SetNumberStyle(int32_t number) {
+    pending_.numberStyle = int16_t(std::clamp<int32_t>(number, 0, INT16_MAX));
+    PendingPar(kParNumberStyle);
+}
+
 void TRtSetModeControl::SetOutlineLevel(int32_t level) {
     if (CursorPar().numberLevel == 0 && level > 0) {
         if (TRtRTFNumberingStyle* s = owner_.Text().NumberStyles().GetGroupStyle(1, level)) {

@@ -17,6 +17,21 @@
 
 namespace {
 
+// The charset of a Windows code page; -1 for the ANSI one and those without.
+int32_t CharsetOfCodePage(int32_t codePage) {
+    switch (codePage) {
+    case 1250: return 238;
+    case 1251: return 204;
+    case 1253: return 161;
+    case 1254: return 162;
+    case 1255: return 177;
+    case 1256: return 178;
+    case 1257: return 186;
+    case 1258: return 163;
+    default: return -1;
+    }
+}
+
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
@@ -66,6 +81,7 @@ void TRtRtfReader::ResetRead() {
     FallbackToSkip = 0;
     fontMap_.fill(0);
     fontAddedUnused_.fill(false);
+    codePageCharset_ = -1;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
@@ -260,6 +276,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     }
     if (word == "uc") {
         State.unicodeSkip = std::clamp(value, 0, 16);
+        return;
+    }
+    if (word == "ansicpg") {
+        codePageCharset_ = CharsetOfCodePage(value);
         return;
     }
     if (State.destination == TDestination::FontTable && ReadFontFamily(word)) return;
@@ -492,11 +512,21 @@ void TRtRtfReader::EndFontEntry() {
         return std::count_if(Header->Fonts.begin(), Header->Fonts.end(),
                              [](const TRtFontEntry& f) { return !f.name.empty(); });
     };
+    // A font that names no charset is in the text's code page.
+    const int32_t charset = fontCharset_ >= 0 ? fontCharset_ : codePageCharset_;
     const auto before = namedFonts();
-    const int32_t index = Header->FindOrAddFont(name, fontCharset_);
+    int32_t index = Header->FindOrAddFont(name, charset);
+    // An entry there already without a charset shows its text in the ANSI
+    // charset: a font of another charset gets an entry of its own instead of
+    // changing what that text shows (text pasted into a text, or one font
+    // named twice in a font table).
+    if (namedFonts() == before && Header->Fonts[size_t(index)].charset < 0 && charset > 1) {
+        const int32_t variant = Header->FontVariant(index, uint8_t(charset));
+        if (variant >= 0) index = variant;
+    }
     const bool existed = namedFonts() == before;
     TRtFontEntry& entry = Header->Fonts[size_t(index)];
-    if (entry.charset < 0 && fontCharset_ >= 0) entry.charset = fontCharset_;
+    if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
     if (!existed) fontAddedUnused_[size_t(index)] = true;

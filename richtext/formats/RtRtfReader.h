@@ -177,6 +177,8 @@ private:
     std::array<bool, 256> fontAddedUnused_{};
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
+    // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
+    int32_t codePageCharset_ = -1;
     int32_t fontFamily_ = 0;
     std::string fontName_;
     // Colour table: RTF colour number (0 to 254) to document colour index.

@@ -267,6 +267,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     AppendWord(words, "\\cf", ColorNumber(attr.textColor));
     if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {
+        if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
         if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
     }
     std::string merge;

@@ -271,7 +271,14 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
 
 int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     if (!reference || reference->subKind != tosBookmark || reference->name.empty()) return 0;
-    std::string out = code == kCodeOpenChar ? "{\\*\\bkmkstart " : "{\\*\\bkmkend ";
+    std::string out;
+    // Bookmarks still open at the end of the text close after RTF code has ended, not inside it.
+    if (rawOpen_) {
+        out += "\\wprtf0";
+        rawOpen_ = false;
+        runWritten_ = false;
+    }
+    out += code == kCodeOpenChar ? "{\\*\\bkmkstart " : "{\\*\\bkmkend ";
     AppendEscapedName(out, reference->name);
     out += '}';
     return Put(out);

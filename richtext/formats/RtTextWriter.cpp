@@ -56,6 +56,10 @@ int32_t TRtTextWriter::WriteObject(char, int32_t, TTextObj* reference) {
 int32_t TRtTextWriter::WriteChars(int32_t count) {
     const int32_t available = std::max(0, std::min(count, int32_t(Line->Length()) - CharIndex));
     const std::string_view chars(Line->Text() + CharIndex, size_t(available));
+    if (SkipHidden && Line->HasAttrs() && Text->IsAttrMode() && RunAttr.Has(afsHidden)) {
+        CharIndex += available;
+        return 0;
+    }
     int32_t result = 0;
     if (Utf8) {
         const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;

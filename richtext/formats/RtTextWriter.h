@@ -20,6 +20,8 @@ public:
     // Writes UTF-8 instead: each character read in its run's font charset
     // (plain text for other programs keeps letters of every code page).
     bool Utf8 = false;
+    // Leaves hidden characters out (link targets and other text not shown).
+    bool SkipHidden = false;
 
     int32_t BeginWrite() override { return 0; }
     int32_t WriteBody() override;

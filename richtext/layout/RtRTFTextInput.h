@@ -280,6 +280,8 @@ private:
     template <typename Move>
     void CursorMove(bool extend, bool scroll, bool forward, bool checkField, Move&& move);
     bool SkipsLanding() const;
+    // The character is laid out invisible (hidden text, a link's target): keys pass over it.
+    bool NotShownAt(const TLine* line, int32_t index) const;
     bool HandOverToNextBox(bool up, char ch);
     bool AtTextStart() const;
     bool AtTextEnd() const;
@@ -303,4 +305,10 @@ private:
     bool LineDown();
     int32_t OffsetAtGoal();
     void PageMove(bool down);
+    // Vertical moves in a row keep to the column where the first of them
+    // began; any other change of the cursor starts from the cursor's column.
+    int32_t verticalGoal_ = 0;
+    TRtPosition verticalEnd_;
+    void BeginVerticalMove();
+    void EndVerticalMove();
 };

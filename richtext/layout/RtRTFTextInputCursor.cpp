@@ -60,6 +60,12 @@ bool TRtRTFTextInput::SkipsLanding() const {
     return a.width == 0 || (a.style & afsDBCSTwo);
 }
 
+// (Edit fields keep their own rules for their delimiters, which may not be shown.)
+bool TRtRTFTextInput::NotShownAt(const TLine* line, int32_t index) const {
+    return line->HasAttrs() && index >= 0 && index < int32_t(line->Length()) &&
+           (GetAttr(line, index).style & HiddenStyleMask) && !EditFieldMode();
+}
+
 void TRtRTFTextInput::SetCursorFromPosition(int32_t index, int32_t lineNumber, int32_t column, int32_t parNumber) {
     TRtRTFTextPaint::SetCursorFromPosition(index, lineNumber, column, parNumber);
     if (Cursor.line && Cursor.line->next && Cursor.offset >= int32_t(Cursor.line->Length())) {
@@ -246,7 +252,20 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
     return offset;
 }
 
+void TRtRTFTextInput::BeginVerticalMove() {
+    if (!(Cursor == verticalEnd_) && Cursor.par && Cursor.line) {
+        verticalGoal_ = CharIndexToX(Cursor.par, Cursor.line, Cursor.offset);
+    }
+    GoalColumn = verticalGoal_;
+}
+
+void TRtRTFTextInput::EndVerticalMove() {
+    GoalColumn = verticalGoal_;
+    verticalEnd_ = Cursor;
+}
+
 void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool scroll) {
+    BeginVerticalMove();
     CursorMove(extend, scroll, false, true, [this, count, rowWise] {
         if (!Cursor.line->prev && !Cursor.par->prev && HandOverToNextBox(true, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
@@ -258,10 +277,12 @@ void TRtRTFTextInput::CursorUp(int32_t count, bool extend, bool rowWise, bool sc
             if (!LineUp()) break;
         }
     });
+    EndVerticalMove();
     PostChangeNotification(2);
 }
 
 void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool scroll) {
+    BeginVerticalMove();
     CursorMove(extend, scroll, true, true, [this, count, rowWise] {
         if (!Cursor.line->next && !Cursor.par->next && HandOverToNextBox(false, 0)) return;
         for (int32_t step = 0; step < count; ++step) {
@@ -272,6 +293,7 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
             if (!LineDown()) break;
         }
     });
+    EndVerticalMove();
     PostChangeNotification(2);
 }
 
@@ -280,8 +302,11 @@ void TRtRTFTextInput::CursorDown(int32_t count, bool extend, bool rowWise, bool 
 void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
     CursorMove(extend, scroll, false, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
-            if (Cursor.offset == 0) {
-                if (!Cursor.line->prev && !PrevVisiblePar(Cursor.par)) return;
+            if (Cursor.offset == 0 && Cursor.line->prev) {
+                // The start of a wrapped line is the end of the line before: the word is looked for there.
+                Cursor = {Cursor.par, Cursor.line->prev, int32_t(Cursor.line->prev->Length())};
+            } else if (Cursor.offset == 0) {
+                if (!PrevVisiblePar(Cursor.par)) return;
                 GoalColumn = INT_MAX;
                 LineUp();
                 Cursor.offset = int32_t(Cursor.line->Length());
@@ -289,13 +314,20 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
             }
             const TLine* line = Cursor.line;
             int32_t at = Cursor.offset;
-            while (at > 0 && IsWhite(line->CharAt(uint32_t(at - 1)))) --at;
+            // Characters not shown belong to no word: the move passes over them.
+            const auto skip = [&] {
+                while (at > 0 && NotShownAt(line, at - 1)) --at;
+            };
+            const auto back = [&] {
+                --at;
+                skip();
+            };
+            const auto before = [&] { return line->CharAt(uint32_t(at - 1)); };
+            skip();
+            while (at > 0 && IsWhite(before())) back();
             if (at > 0) {
-                const bool word = IsWordChar(line->CharAt(uint32_t(at - 1)));
-                while (at > 0 && !IsWhite(line->CharAt(uint32_t(at - 1))) &&
-                       IsWordChar(line->CharAt(uint32_t(at - 1))) == word) {
-                    --at;
-                }
+                const bool word = IsWordChar(before());
+                while (at > 0 && !IsWhite(before()) && IsWordChar(before()) == word) back();
             }
             Cursor.offset = at;
         }
@@ -305,25 +337,38 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
 void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
     CursorMove(extend, true, true, true, [this, count] {
         for (int32_t step = 0; step < count; ++step) {
-            const TLine* line = Cursor.line;
-            const int32_t length = int32_t(line->Length());
-            if (Cursor.offset >= length && (line->next || NextVisiblePar(Cursor.par))) {
+            if (Cursor.offset >= int32_t(Cursor.line->Length()) && Cursor.line->next) {
+                // The end of a wrapped line is the start of the next one: the word is looked for there.
+                Cursor = {Cursor.par, Cursor.line->next, 0};
+            } else if (Cursor.offset >= int32_t(Cursor.line->Length()) && NextVisiblePar(Cursor.par)) {
                 GoalColumn = 0;
                 LineDown();
                 Cursor.offset = 0;
                 return;
             }
+            const TLine* line = Cursor.line;
+            const int32_t length = int32_t(line->Length());
             int32_t at = Cursor.offset;
-            while (at < length && IsWhite(line->CharAt(uint32_t(at)))) ++at;
+            // Characters not shown belong to no word: the move passes over them.
+            const auto skip = [&] {
+                while (at < length && NotShownAt(line, at)) ++at;
+            };
+            const auto on = [&] {
+                ++at;
+                skip();
+            };
+            const auto here = [&] { return line->CharAt(uint32_t(at)); };
+            skip();
+            while (at < length && IsWhite(here())) on();
             if (at < length) {
-                const bool word = IsWordChar(line->CharAt(uint32_t(at)));
-                while (at < length && !IsWhite(line->CharAt(uint32_t(at))) && IsWordChar(line->CharAt(uint32_t(at))) == word) {
-                    ++at;
-                }
+                const bool word = IsWordChar(here());
+                while (at < length && !IsWhite(here()) && IsWordChar(here()) == word) on();
             }
-            while (at < length && IsWhite(line->CharAt(uint32_t(at)))) ++at;
+            while (at < length && IsWhite(here())) on();
             Cursor.offset = at;
         }
+        // Landing on the end of a wrapped line, the cursor stands at the start of the next one.
+        if (Cursor.offset >= int32_t(Cursor.line->Length()) && Cursor.line->next) Cursor = {Cursor.par, Cursor.line->next, 0};
     });
 }
 
@@ -352,6 +397,8 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
         ShowCursor();
         return;
     }
+    const bool vertical = code == 2 || code == 3 || code == 12 || code == 13;
+    if (vertical) BeginVerticalMove();
     const bool fields = EditFieldMode();
     const bool toFieldEdge = code == 16 || code == 17 || (fields && (code == 0 || code == 1));
     // Codes that place the cursor themselves keep it where they put it.
@@ -396,6 +443,7 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
             default: break;
         }
     });
+    if (vertical) EndVerticalMove();
 }
 
 // About a window height of lines, stopping at a page's last line.

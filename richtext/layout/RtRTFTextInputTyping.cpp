@@ -85,7 +85,11 @@ uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
                 case 8: Backspace(); break;
                 case 12: PageBreak(); break;
                 case 13: NewParagraph(false); break;
-                case 127: DeleteAtCursor(); break;
+                case 127:
+                    // Characters not shown stay: the shown one after them goes.
+                    while (!HasSelection() && Cursor.line && NotShownAt(Cursor.line, Cursor.offset)) ++Cursor.offset;
+                    DeleteAtCursor();
+                    break;
                 default: TypeChar(ch, lastOfRun); break;
             }
         }
@@ -170,7 +174,10 @@ void TRtRTFTextInput::Backspace() {
         return;
     }
     if (Cursor.offset > 0) {
-        --Cursor.offset;
+        // Characters not shown (hidden text, a link's target) stay: the shown one before them goes.
+        int32_t at = Cursor.offset - 1;
+        while (at > 0 && NotShownAt(Cursor.line, at)) --at;
+        Cursor.offset = NotShownAt(Cursor.line, at) ? Cursor.offset - 1 : at;
         DeleteAtCursor();
         return;
     }

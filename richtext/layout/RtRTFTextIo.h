@@ -241,6 +241,8 @@ public:
     uint32_t WriterOptions = 0;
     uint32_t SkipOptions = 0;
     bool KeepLoadedLineBreaks = false;  // the stored word-wrap information is used
+    // Set while the text is written into a string: plain text ends without its NUL byte.
+    bool WritingToString = false;
     std::function<void(TRtCustomRtfEditClass*, bool& doIt, TParagraph*& chain)> OnBeforePasteEvent;
     std::function<void(TRtCustomRtfEditClass*)> OnNewParagraph;
     // The editor's object notification (editor, reference, flag).

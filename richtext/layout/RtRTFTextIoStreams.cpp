@@ -81,7 +81,7 @@ void TRtRTFTextIo::PrepareWriter(TRtCustomTextWriter& writer) {
     writer.WriteBitmapMode = WriteBitmapMode;
     writer.WriteObjectMode = WriteObjectMode;
     writer.BaseFolder = BaseFolder;
-    writer.NoNulChar = savingToFile_ || Header().HasStoreOption(soNoNULLChar);
+    writer.NoNulChar = savingToFile_ || WritingToString || Header().HasStoreOption(soNoNULLChar);
     writer.SkipOptions = SkipOptions;
 }
 

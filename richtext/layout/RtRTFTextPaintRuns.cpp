@@ -179,9 +179,22 @@ void TRtRTFTextPaint::PaintPageHeaderFooter(bool header, const TRtLinePaint& bod
         GetHeaderFooterForPage(page, header ? rtIsHeader : rtIsFooter, page + 1 >= PageCount);
     if (!item || !item->Paragraphs()) return;
     const TTextHeader& h = Header();
-    const int32_t y = header ? line->yPos + TopInset - VertScroll - item->Height()
-                             : TopInset + line->yPos + line->height + line->spaceBelow - h.BottomMarginPx -
-                                   std::max(h.MarginFooterPx - h.BottomMarginPx, item->Height()) - VertScroll;
+    // In the page margins the header starts at the header margin below the
+    // paper's top edge and the footer ends at the footer margin above its
+    // bottom edge; the page's first line's space above holds half the gap
+    // between pages, the top margin and the header's space, the last line's
+    // space below the rest of the page, the bottom margin and half the gap.
+    int32_t y = 0;
+    if (header) {
+        const int32_t pageTop = line->yPos - line->spaceAbove + PageGapHalf;
+        y = h.PrintHeaderFooterInPageMargins ? pageTop + h.MarginHeaderPx : line->yPos - item->Height();
+    } else if (h.PrintHeaderFooterInPageMargins) {
+        y = line->yPos + line->height + line->spaceBelow - PageGapHalf - h.MarginFooterPx - item->Height();
+    } else {
+        y = line->yPos + line->height + line->spaceBelow - h.BottomMarginPx -
+            std::max(h.MarginFooterPx - h.BottomMarginPx, item->Height());
+    }
+    y += TopInset - VertScroll;
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;
     (void)body;
     (void)par;
@@ -771,14 +784,17 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
     const bool box = (border.flags & bfBox) != 0;
     const bool sides[4] = {on && (box || (border.flags & bfLeft)), on && (box || (border.flags & bfTop)),
                            on && (box || (border.flags & bfRight)), on && (box || (border.flags & bfBottom))};
-    // The border encloses the paragraph's own spacing, not the rest of a page
-    // that the last line of a page carries below it.
-    const bool pageEnd = !line->next && (!par->next || !par->next->firstLine ||
-                                         (par->next->firstLine->flags & lfPageStart) || rec.bottomPageEdge.present);
-    const int32_t above = line->prev ? 0 : line->spaceAbove;
+    // The border encloses the paragraph's own spacing, not the gap, margin and
+    // header that the first line of a page carries above it, nor the rest of
+    // a page that the last line of a page carries below it. The cells of a
+    // row end a page when what follows the row begins the next one.
+    TParagraph* after = par->IsCell() ? RowEnd(par)->next : par->next;
+    const bool pageEnd = !line->next && (!after || !after->firstLine || (after->firstLine->flags & lfPageStart) ||
+                                         after->firstLine->pageNumber != line->pageNumber ||
+                                         rec.bottomPageEdge.present);
     int32_t below = line->next ? 0 : line->spaceBelow;
     if (pageEnd || !par->IsCell()) below = std::min(below, PixelsY(std::max<int32_t>(par->spaceAfter, 0)));
-    const gdi::Rect rect{rec.parLeft, rec.line.top - above, rec.parRight, rec.line.bottom + below};
+    const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + below};
     const int32_t width = PixelsX(border.width ? border.width : 15);
     // Sides shared with a neighbour cell are drawn by one of the two: the
     // left neighbour's right side and the upper cell's bottom side.

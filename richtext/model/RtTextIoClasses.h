@@ -76,6 +76,10 @@ enum TRtWriteBitmapMode : uint8_t { wbmDIBBitmap };
 // (its WriteRTFMode), the engine's own form, the RTF picture, or both.
 enum TRtObjectWriteRTFModeGlobal : uint8_t { wobDependingOnObject, wobStandard, wobRTF, wobStandardAndRTF };
 
+// WriterOptions: switches the text gives its writer. Protected text is
+// written without its protection (a copy for the clipboard may ask so).
+constexpr uint32_t kWriteNoProtection = 0x01;
+
 class TRtCustomTextWriter {
 public:
     TRtCustomTextWriter() = default;

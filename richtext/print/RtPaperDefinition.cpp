@@ -37,10 +37,10 @@ bool TRtPaperDefinitionCollection::AnyLocked() const {
     return std::any_of(items_.begin(), items_.end(), [](const TRtPaperDefinition& d) { return d.Locked; });
 }
 
-void TRtPaperDefinitionCollection::ReadPaperDefinitions(const TRtPrinterWrapper* printer) {
+void TRtPaperDefinitionCollection::ReadPaperDefinitions(const TRtPrinterWrapper* printer, uint8_t printOptions) {
     std::erase_if(items_, [](const TRtPaperDefinition& d) { return !d.Locked; });
     bool read = false;
-    if (printer) {
+    if (printer && !(printOptions & rtDontReadPapernamesFromPrinter)) {
         try {
             for (const gdi::PaperInfo& paper : printer->GetPapers()) {
                 TRtPaperDefinition& d = Add();

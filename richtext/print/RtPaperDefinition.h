@@ -10,6 +10,10 @@
 
 class TRtPrinterWrapper;
 
+// The print option that keeps the printer's own paper list out: the paper
+// definitions are then the locked ones or the built-in list.
+constexpr uint8_t rtDontReadPapernamesFromPrinter = 0x40;
+
 struct TRtPaperDefinition {
     std::string Name;         // the user's name; empty for papers read from the printer
     std::string DisplayName;  // the paper's own name
@@ -25,9 +29,10 @@ struct TRtPaperDefinition {
 class TRtPaperDefinitionCollection {
 public:
     // Drops the definitions that are not locked, then reads the printer's
-    // papers through the wrapper (when one is given); the built-in list fills
-    // an empty collection.
-    void ReadPaperDefinitions(const TRtPrinterWrapper* printer);
+    // papers through the wrapper (when one is given and the print options do
+    // not hold rtDontReadPapernamesFromPrinter); the built-in list fills an
+    // empty collection.
+    void ReadPaperDefinitions(const TRtPrinterWrapper* printer, uint8_t printOptions = 0);
     // The last definition with the code or the size; -1 when none.
     int32_t IndexOfCode(int32_t code) const;
     int32_t IndexOfSize(int32_t width, int32_t height) const;

@@ -1,5 +1,7 @@
 #include "richtext/print/RtPrinterEngine.h"
 
+#include "foundation/Exceptions.h"
+#include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "platform/printer/Printer.h"
 #include "richtext/layout/RtRTFTextPaint.h"
@@ -188,9 +190,14 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     }
     const int32_t portraitWidth = std::min(width, height);
     const int32_t portraitHeight = std::max(width, height);
-    if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer);
-    const int32_t index = paperDefs_.IndexOfSize(portraitWidth, portraitHeight);
-    bool selected = false;
+    if (paperDefs_.Count() == 0) paperDefs_.ReadPaperDefinitions(&printer, printOptions);
+    // The paper now set, portrait, in twips.
+    const gdi::PaperInfo current = printer.GetPaper();
+    TRtPaperDefinition set;
+    set.Width = CentimetresToTwips(std::min(current.width, current.height) / 100.0);
+    set.Height = CentimetresToTwips(std::max(current.width, current.height) / 100.0);
+    bool selected = TRtPaperDefinitionCollection::CompareSize(set, portraitWidth, portraitHeight) == 0;
+    const int32_t index = selected ? -1 : paperDefs_.IndexOfSize(portraitWidth, portraitHeight);
     if (index >= 0) {
         for (const gdi::PaperInfo& paper : printer.GetPapers()) {
             if (paper.code == paperDefs_.GetItem(index).DEFCode && paper.code != 0) {
@@ -199,24 +206,50 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
             }
         }
     }
+    if (!selected && current.code == 0 && set.Width >= portraitWidth && set.Height >= portraitHeight) {
+        selected = true;  // a paper of the user's own that takes the page
+    }
     if (!selected) printer.SetPaperSize(portraitWidth / 56.6929, portraitHeight / 56.6929);
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-bool TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
+void TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
     aborted_ = false;
     const TTextHeader& h = text.Header();
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
                        SourceForPage(FirstPageOfJob(first)));
     driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
+    // The printer's own count and order come back when the job ends.
+    savedCopies_ = driverCopies ? printer.GetCopies() : 0;
+    savedCollate_ = driverCopies && printer.GetCollate();
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
+    if (driverCopies) printer.SetCollate(Collate);
     printer.SetTitle(JobTitle(text.FileName));
-    return printer.BeginDoc();
+    if (printer.BeginDoc()) return;
+    RestoreCopies(printer);
+    throw Exception(LocalizedText("IDS_PRINTJOBFAILED"));
 }
 
-int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
-                                   const std::function<bool(int32_t page)>& printPage) {
-    int32_t output = 0;
+void TRtPrinterEngine::RestoreCopies(TRtPrinterWrapper& printer) {
+    if (savedCopies_ > 0) {
+        printer.SetCopies(savedCopies_);
+        printer.SetCollate(savedCollate_);
+    }
+    savedCopies_ = 0;
+}
+
+void TRtPrinterEngine::EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput) {
+    // A job without a page would put out a blank sheet.
+    if (pagesOutput > 0) {
+        printer.EndDoc();
+    } else {
+        printer.Abort();
+    }
+    RestoreCopies(printer);
+}
+
+void TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
+                                const std::function<bool(int32_t page)>& printPage, int32_t& output) {
     for (const int32_t page : pages) {
         if (aborted_ || printer.IsAborted()) break;
         if (output > 0) {
@@ -227,12 +260,11 @@ int32_t TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOpti
         if (!printPage(page)) break;
         ++output;
     }
-    return output;
 }
 
 int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, first, driverCopies)) return 0;
+    StartJob(text, printer, first, driverCopies);
     int32_t output = 0;
     try {
         TSavedTextState saved(text);
@@ -248,22 +280,25 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
         const int32_t pageCount = std::max(1, text.PageCount);
         text.PrintPageCount = pageCount;
         const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
-        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t page) {
-            text.PrintPage = page;
-            return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
-        });
+        RunPages(
+            printer, text.PrintOptions, pages,
+            [&](int32_t page) {
+                text.PrintPage = page;
+                return PaintPageAt(text, canvas, page - 1, offsetX, offsetY, kPageOfJob);
+            },
+            output);
     } catch (...) {
-        printer.EndDoc();
+        EndJob(printer, output);
         throw;
     }
-    printer.EndDoc();
+    EndJob(printer, output);
     return output;
 }
 
 int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first,
                                            int32_t last) {
     bool driverCopies = false;
-    if (!StartJob(text, printer, first, driverCopies)) return 0;
+    StartJob(text, printer, first, driverCopies);
     int32_t output = 0;
     try {
         gdi::Canvas& canvas = printer.GetCanvas();
@@ -277,14 +312,15 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
         }
         const int32_t pageCount = std::max(1, text.PageCount);
         const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
-        output = RunPages(printer, text.PrintOptions, pages, [&](int32_t number) {
-            return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number);
-        });
+        RunPages(
+            printer, text.PrintOptions, pages,
+            [&](int32_t number) { return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number); },
+            output);
     } catch (...) {
-        printer.EndDoc();
+        EndJob(printer, output);
         throw;
     }
-    printer.EndDoc();
+    EndJob(printer, output);
     return output;
 }
 

@@ -29,6 +29,7 @@ constexpr uint8_t rtrFooter = 0x02;
 // Print options beside those of the painting layer (the text's PrintOptions).
 constexpr uint8_t rtDoNotChangePrinterDefaults = 0x10;
 constexpr uint8_t rtDontPrintWatermark = 0x20;
+// rtDontReadPapernamesFromPrinter (0x40) is with the paper definitions.
 
 // How PaintPage paints a page into a rectangle, as bit masks: the whole
 // page with its margins (else the text area), a dotted frame around the text
@@ -71,8 +72,8 @@ public:
     TRtPageSides PageSides = rtsAll;
     uint8_t PrintHeaderFooterOnLastPage = rtrHeader | rtrFooter;
     bool RespectPhysicalMargins = true;
-    // Copies the program sends itself come as whole sets (1, 2, 1, 2) instead
-    // of each page repeated (1, 1, 2, 2).
+    // Copies come as whole sets (1, 2, 1, 2) instead of each page repeated
+    // (1, 1, 2, 2), those the program sends itself and those the driver makes.
     bool Collate = false;
     // Pages of odd index take the right margin on the left when this
     // differs from the page settings' mirrored margins.
@@ -110,10 +111,13 @@ public:
     // Sets the tray (source > 0, when trays are set and the printer has it),
     // and outside a job paper size, orientation and two-sided printing of
     // the printer for the text's pages; nothing with rtDoNotChangePrinterDefaults.
+    // A paper of the page's size stays, and so does a paper of the user's own
+    // that is at least as large when the printer has no paper of the size.
     void PreparePrinterPage(TRtPrinterWrapper& printer, int32_t width, int32_t height, bool landscape,
                             uint8_t printOptions = 0, int32_t source = 0);
     // Prints pages first to last (1-based; 0 means from the start, a large
-    // last to the end); answers the number of pages output.
+    // last to the end); answers the number of pages output. Raises Exception
+    // when the printer takes no job (a PDF file that cannot be written).
     int32_t PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, int32_t last);
     // The same for a text laid out at the fixed resolution: each page is
     // painted whole onto the printer's page as PaintPage paints it.
@@ -148,15 +152,21 @@ private:
     static constexpr uint32_t kPageWatermark = 0x01;
     static constexpr uint32_t kPageEvents = 0x02;
     static constexpr uint32_t kPageOfJob = kPageWatermark | kPageEvents;
-    bool StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
+    int32_t savedCopies_ = 0;  // the printer's copies while the driver makes ours; 0 for none
+    bool savedCollate_ = true;
+    // Raises Exception when the printer takes no job.
+    void StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
+    // Ends the job; one that put out no page is dropped.
+    void EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput);
+    void RestoreCopies(TRtPrinterWrapper& printer);
     void SelectSource(TRtPrinterWrapper& printer, int32_t source);
     // The page a job from first on begins with, as far as the page list and sides tell.
     int32_t FirstPageOfJob(int32_t first);
     // Prints the pages (1-based) one after another, a new sheet between them
     // (from the page's tray), until one is not printed or the job is aborted;
-    // answers how many were.
-    int32_t RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
-                     const std::function<bool(int32_t page)>& printPage);
+    // counts those printed in output.
+    void RunPages(TRtPrinterWrapper& printer, uint8_t printOptions, const std::vector<int32_t>& pages,
+                  const std::function<bool(int32_t page)>& printPage, int32_t& output);
     static void LayOutAsPages(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t zoom, bool screenLook = false);
     bool PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, int32_t pageIndex, int32_t offsetX, int32_t offsetY,
                      uint32_t what);

@@ -50,8 +50,11 @@ public:
     virtual std::vector<gdi::PaperSourceInfo> GetPaperSources() const { return Printer().PaperSources(); }
     virtual int32_t GetPaperSource() const { return Printer().PaperSource(); }
     virtual bool SetPaperSource(int32_t code) { return Printer().SetPaperSource(code); }
-    // The most copies the driver makes of a page by itself.
+    // The most copies the driver makes of a page by itself, and whether it
+    // makes them as whole sets.
     virtual int32_t GetMaxCopies() const { return Printer().MaxCopies(); }
+    virtual bool GetCollate() const { return Printer().CollateCopies(); }
+    virtual void SetCollate(bool collate) { Printer().SetCollateCopies(collate); }
     // Where a printer that writes files puts the next job.
     virtual void SetOutputFile(const std::string& fileName) { Printer().SetOutputFile(fileName); }
     virtual bool IsPrinting() const { return Printer().Printing(); }
@@ -62,6 +65,8 @@ public:
     virtual void NewPage() { Printer().NewPage(); }
     virtual bool BeginDoc() { return Printer().BeginDoc(title_); }
     virtual bool EndDoc() { return Printer().EndDoc(); }
+    // Ends the job without printing it.
+    virtual void Abort() { Printer().Abort(); }
 
     gdi::Printer& Printer() const { return gdi::CurrentPrinter(); }
 

@@ -87,6 +87,8 @@ public:
         return true;
     }
     int32_t MaxCopies() const override { return maxCopies_; }
+    bool CollateCopies() const override { return collate_; }
+    void SetCollateCopies(bool collate) override { collate_ = collate; }
     int32_t LandscapeRotation() const override { return landscapeRotation_; }
     bool Color() const override { return color_; }
     void SetColor(bool color) override { color_ = color; }
@@ -208,6 +210,7 @@ private:
     int32_t maxCopies_ = 999;
     int32_t landscapeRotation_ = 90;
     int32_t copies_ = 1;
+    bool collate_ = true;
     bool color_ = true;
     PrinterChoices choices_;
     int32_t resolution_ = 0;  // 0: that of the caps

@@ -2,9 +2,14 @@
 
 #include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
+#include "foundation/Stream.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObjectField.h"
+#include "richtext/model/RtTextIoClasses.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -33,6 +38,30 @@ bool IsPlainFormat(const std::string& format) { return QString::fromStdString(fo
 // The program's message, then the cause in the reader's or writer's words.
 QString WithCause(const QString& message, const std::exception& e) {
     return message + QStringLiteral("\n") + QString::fromLocal8Bit(e.what());
+}
+
+// Whether a file holds what the text's reader for it takes: a file read as
+// RTF (by the load format or its extension) must hold RTF, and one read as
+// plain text no NUL bytes before its end, which text never has (a picture,
+// a program, a word-processor file); a folder holds no text. An empty file
+// gives an empty text; a file that cannot be opened is left to the reader,
+// which tells why.
+bool HoldsReadableText(const QString& fileName, const std::string& loadFormat) {
+    if (QFileInfo(fileName).isDir()) return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    QByteArray head = file.read(2000);
+    if (file.atEnd()) {
+        while (head.endsWith('\0')) head.chop(1);  // the plain writer ends its files with one
+    }
+    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);  // the byte-order mark some programs write first
+    if (head.trimmed().isEmpty()) return true;
+    TMemoryStream stream(std::vector<uint8_t>(head.begin(), head.end()));
+    const std::string extension = "." + QFileInfo(fileName).suffix().toUpper().toStdString();
+    const std::string reader = ChooseReaderClass(loadFormat, extension, stream);
+    if (reader == RtIoClassNames().RTFReader) return SniffTextFormat(stream) == "RTF";
+    if (reader == RtIoClassNames().TextReader) return !head.contains('\0');
+    return true;
 }
 
 // Twips of tenths of a millimetre.
@@ -131,8 +160,8 @@ int32_t TRtCustomRichText::LoadFilterIndex() { return IsPlainFormat(Core().TextL
 int32_t TRtCustomRichText::SaveFilterIndex() { return IsPlainFormat(Core().TextSaveFormat()) ? 2 : 1; }
 
 bool TRtCustomRichText::OpenDialog() {
-    if (ReadOnly() || openDialogBusy_) return false;
     SetIOResult(kRtIORefused);
+    if (ReadOnly() || openDialogBusy_) return false;
     if (!Core().CanEdit()) return false;
     // Reading a file replaces the text: its changes are saved or dropped first.
     if (!AskSaveChanges()) return false;
@@ -162,6 +191,11 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
         before = Core().GetText();
     }
     const bool wasModified = Core().Modified();
+    if (!HoldsReadableText(fileName, Core().TextLoadFormat())) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}));
+        return false;
+    }
     QString error;
     Core().BeginUpdate();
     try {
@@ -198,6 +232,11 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
 
 bool TRtCustomRichText::ReadFile(const QString& fileName) {
     if (!Core().CanEdit()) return false;
+    if (!HoldsReadableText(fileName, Core().TextLoadFormat())) {
+        SetIOResult(kRtIOFailed);
+        ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}));
+        return false;
+    }
     try {
         Text().LoadFromFile(fileName.toStdString());
     } catch (const std::exception& e) {
@@ -229,8 +268,12 @@ bool TRtCustomRichText::SaveToFile(const QString& fileName) {
 }
 
 QString TRtCustomRichText::SaveAsDialog() {
-    TRtFileChoice choice{InitialDir.isEmpty() ? fileName_ : QFileInfo(fileName_).fileName(), SaveFilterIndex()};
-    if (!InitialDir.isEmpty() && !choice.fileName.isEmpty()) choice.fileName = InitialDir + QStringLiteral("/") + choice.fileName;
+    // The window starts in InitialDir when it is set (with the file's own name), else at the file.
+    TRtFileChoice choice{fileName_, SaveFilterIndex()};
+    if (!InitialDir.isEmpty()) {
+        const QString name = QFileInfo(fileName_).fileName();
+        choice.fileName = name.isEmpty() ? InitialDir : InitialDir + QStringLiteral("/") + name;
+    }
     if (!AskSaveFile(choice)) {
         SetIOResult(kRtIOCancelled);
         return {};
@@ -265,6 +308,18 @@ bool TRtCustomRichText::AskSaveChanges() {
     case TRtSaveAnswer::Cancel: SetIOResult(kRtIOCancelled); break;
     }
     return IOResult() == 0;
+}
+
+bool TRtCustomRichText::InsertFieldObjectMask(const std::string& name, const std::string& mask) {
+    if (ReadOnly() || !Core().CanEdit()) return false;
+    auto field = std::make_unique<TRtObjectField>();
+    field->FieldName = name;
+    field->FieldMask = mask;
+    if (Objects().InsertObject(std::move(field)) == 0) return false;
+    Core().ReformatAll(true);
+    Core().ScrollAndRepaint();
+    Core().Changed();
+    return true;
 }
 
 // ================= print commands
@@ -307,13 +362,16 @@ bool TRtCustomRichText::PrinterSetup() {
         SetIOResult(kRtIOCancelled);
         return false;
     }
-    if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
+    const bool otherPrinter = choice.printer != printer_.GetPrinterName();
+    if (otherPrinter) printer_.SelectPrinter(choice.printer);
     if (!printer_.SelectPaper(choice.paper)) {
         printer_.SetCustomPaper(choice.paper.name, choice.paper.width / 10.0, choice.paper.height / 10.0);
     }
     printer_.SetOrientation(choice.landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
-    Core().PaperDefs().ReadPaperDefinitions(&printer_);
+    Core().PaperDefs().ReadPaperDefinitions(&printer_, Text().PrintOptions);
     TakePageSizeFromPrinter(wasLandscape, choice.landscape);
+    // A text laid out as printed follows the printer now chosen.
+    if (otherPrinter && Core().WYSIWYG()) Core().UpdatePrinterMetrics();
     SetIOResult(0);
     return true;
 }

@@ -90,6 +90,12 @@ public:
     bool ReadFile(const QString& fileName);
     bool SaveToFile(const QString& fileName);
 
+    // A field object named so (a data field, "PAGE", "DATE" ...) in at the
+    // cursor, with the mask that formats its text; false when the text takes
+    // no change.
+    bool InsertFieldObject(const std::string& name) { return InsertFieldObjectMask(name, {}); }
+    bool InsertFieldObjectMask(const std::string& name, const std::string& mask);
+
     // ================= print commands
     // Asks for the printer, pages and copies and prints; true when a page was printed.
     bool PrintDialog();

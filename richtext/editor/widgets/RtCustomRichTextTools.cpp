@@ -2,6 +2,7 @@
 
 #include "foundation/Rounding.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
+#include "richtext/editor/widgets/RtFindDialog.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/TextHeader.h"
 
@@ -218,6 +219,8 @@ void TRtCustomRichText::UpdateTools() {
     AttachToolBar();
     Attributes().UpdateCharacterState();
     Attributes().UpdateParagraphState();
+    // An open find or replace window searches the text the user works in now.
+    TRtFindDialog::Retarget(this);
 }
 
 void TRtCustomRichText::UpdateAttrTools(int32_t flags) {

@@ -8,6 +8,7 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectClasses.h"
 
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int kBlinkMs = 530;
+constexpr int kAutoScrollMs = 50;
 
 }  // namespace
 
@@ -53,6 +55,8 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
         caretOn_ = !caretOn_;
         viewport()->update();
     });
+    autoScroll_.setInterval(kAutoScrollMs);
+    connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
     core_.OnChange = [this] { emit Changed(); };
     core_.SetViewSize(viewport()->width(), viewport()->height());
     objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
@@ -187,6 +191,11 @@ void TRtCustomRtfEdit::ZoomChanged() {
 // ================= keys and input methods
 
 void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
+    // While the engine is locked no key reaches the text or its objects.
+    if (RtEngine().EditLock) {
+        event->accept();
+        return;
+    }
     // A selected object stays selected while it is copied; a cut takes it away.
     const bool copyKey = event->matches(QKeySequence::Copy);
     if (core_.SelectedObject() && (copyKey || event->matches(QKeySequence::Cut))) {
@@ -265,6 +274,7 @@ void TRtCustomRtfEdit::ShowMouseShape() {
         case TRtMouseShape::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
         case TRtMouseShape::ColumnBorder: viewport()->setCursor(Qt::SplitHCursor); break;
         case TRtMouseShape::Hyperlink: viewport()->setCursor(HyperLinkCursor.value_or(Qt::IBeamCursor)); break;
+        case TRtMouseShape::Object: viewport()->setCursor(TextObjectCursor.value_or(Qt::IBeamCursor)); break;
         case TRtMouseShape::Text: viewport()->setCursor(Qt::IBeamCursor); break;
     }
 }
@@ -337,10 +347,33 @@ void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
     if (!core_.Selecting()) core_.Text().UpdateHotStyleAt(p.x(), p.y());  // hot text follows the mouse
     core_.MouseMove(p.x(), p.y(), event->modifiers() & Qt::ControlModifier);
     ShowMouseShape();
+    lastMouse_ = p;
+    if (core_.Selecting() && (event->buttons() & Qt::LeftButton) && !viewport()->rect().contains(p)) {
+        if (!autoScroll_.isActive()) autoScroll_.start();
+    } else {
+        autoScroll_.stop();
+    }
+}
+
+// The cursor follows the mouse beyond the view once more, and the view with it.
+void TRtCustomRtfEdit::AutoScrollStep() {
+    if (!core_.Selecting() || mouseSuppressed_ || !isVisible()) {
+        autoScroll_.stop();
+        return;
+    }
+    const int32_t before = core_.VertPosition();
+    core_.MouseMove(lastMouse_.x(), lastMouse_.y());
+    // Where the mouse points at no text (the gap between pages) the view moves on by itself.
+    const bool below = lastMouse_.y() >= viewport()->height();
+    if ((below || lastMouse_.y() < 0) && core_.VertPosition() == before) {
+        core_.VertScroll(below ? 1 : 0);
+        core_.MouseMove(lastMouse_.x(), lastMouse_.y());
+    }
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
+    autoScroll_.stop();
     const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         // No drag after all: the press counts where it happened, in window pixels.

@@ -69,6 +69,8 @@ public:
     bool WantTabs = true;
     // The pointer over link text; none keeps the text pointer.
     std::optional<Qt::CursorShape> HyperLinkCursor;
+    // The pointer over embedded objects; none keeps the text pointer.
+    std::optional<Qt::CursorShape> TextObjectCursor = Qt::ArrowCursor;
 
     // Transparency, visibility and the keyboard's character set: a
     // transparent editor shows what its parent (or the provider, while one is
@@ -123,6 +125,11 @@ private:
     bool syncingBars_ = false;
     bool zoomPosted_ = false;
     int wheelRest_ = 0;  // wheel turns short of a notch
+    // A selection dragged with the mouse beyond the view goes on scrolling
+    // while the mouse stays there.
+    QTimer autoScroll_;
+    QPoint lastMouse_;
+    void AutoScrollStep();
     // A press inside the selection may start a drag once the mouse moves.
     bool dragCandidate_ = false;
     QPoint dragStart_;

@@ -127,6 +127,11 @@ TRtFindDialog& TRtFindDialog::Show(TRtCustomRtfEdit* editor) {
     return *sharedFindDialog;
 }
 
+void TRtFindDialog::Retarget(TRtCustomRtfEdit* editor) {
+    if (sharedFindDialog) sharedFindDialog->SetEditor(editor);
+    if (sharedReplaceDialog) sharedReplaceDialog->SetEditor(editor);
+}
+
 // ================= replace
 
 TRtReplaceDialog::TRtReplaceDialog(QWidget* parent) : TRtFindDialog(parent) {

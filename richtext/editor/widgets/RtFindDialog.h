@@ -42,6 +42,8 @@ public:
 
     // The shared dialog, made on first use, working on the editor.
     static TRtFindDialog& Show(TRtCustomRtfEdit* editor);
+    // The shared dialogs that exist work on this editor from now on.
+    static void Retarget(TRtCustomRtfEdit* editor);
 
 protected:
     QLineEdit* findEdit_;

@@ -22,6 +22,12 @@
 
 namespace {
 
+// Tenths of a millimetre in millimetres, with the language's decimal sign and
+// no thousands sign ("215,9" in German, "1189" for A0's height).
+QString Millimetres(int32_t tenths) {
+    return QString::number(tenths / 10.0, 'g', 6).replace(QLatin1Char('.'), Localizer().LanguageLocale().decimalPoint());
+}
+
 QDialogButtonBox* OkCancel(QDialog* dialog, const char* okKey) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(LocalizedText(okKey));
@@ -184,7 +190,7 @@ void TRtPrinterSetupDialog::FillPapers(const gdi::PaperInfo& wanted) {
     }
     for (const gdi::PaperInfo& paper : paperList_) {
         const QString name = paper.name.empty() ? LocalizedText("IDS_RTSETUPOWNPAPER") : QString::fromStdString(paper.name);
-        papers_->addItem(QStringLiteral("%1 (%2 x %3 mm)").arg(name).arg(paper.width / 10.0).arg(paper.height / 10.0));
+        papers_->addItem(QStringLiteral("%1 (%2 x %3 mm)").arg(name, Millimetres(paper.width), Millimetres(paper.height)));
     }
     papers_->setCurrentIndex(std::max(chosen, 0));
 }
@@ -232,11 +238,12 @@ bool AskRichTextPrint(QWidget* parent, TRtPrintChoice& choice) {
     if (dialog.exec() != QDialog::Accepted) return false;
     TRtPrintChoice chosen = dialog.Choice();
     if (dialog.PdfChosen()) {
-        const QString file = QFileDialog::getSaveFileName(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {},
-                                                          LocalizedText("IDS_RTFILTERPDF"), nullptr,
-                                                          QFileDialog::DontUseNativeDialog);
-        if (file.isEmpty()) return false;
-        chosen.outputFile = file.toStdString();
+        QFileDialog files(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {}, LocalizedText("IDS_RTFILTERPDF"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setDefaultSuffix(QStringLiteral("pdf"));  // a name typed without one
+        if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
+        chosen.outputFile = files.selectedFiles().constFirst().toStdString();
     }
     choice = chosen;
     return true;

@@ -93,6 +93,13 @@ TEST(AttrObject, DefaultsColoursAndAssign) {
     EXPECT_GT(red, 0);
     EXPECT_EQ(e.attrs.ColorIndexToRGB(red) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(e.attrs.RGBToColorIndex(0x0000FF, true), red);
+    // Without adding, a colour the table lacks is not found and not taken in.
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x0000FF, false), red);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x123456, false), -1);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x123456, false), -1);
+    const int32_t added = e.attrs.RGBToColorIndex(0x123456, true);
+    EXPECT_GT(added, red);
+    EXPECT_EQ(e.attrs.RGBToColorIndex(0x123456, false), added);
 
     TAttrEditor other;
     other.edit.Text().SetSelection(0, 5);
@@ -104,6 +111,23 @@ TEST(AttrObject, DefaultsColoursAndAssign) {
     EXPECT_EQ(e.charEvents, 1);
     EXPECT_EQ(e.AttrAt(0, 0).size, 20);
     EXPECT_FALSE(e.AttrAt(0, 0).style & afsBold);  // the style bits are not copied
+}
+
+// A read-only text takes no attribute change and does not count as changed.
+TEST(AttrObject, AReadOnlyTextStaysAsItWas) {
+    TAttrEditor e;
+    e.edit.Core().SetModified(false);
+    e.edit.SetReadOnly(true);
+    e.edit.Text().SetSelection(0, 15);
+    e.attrs.SetStyle(afsBold);
+    e.attrs.SetAlignment(paralCenter);
+    e.attrs.SetOutlineStyle(rt_bullet);
+    EXPECT_FALSE(e.AttrAt(0, 2).style & afsBold);
+    EXPECT_EQ(e.edit.Text().FirstPar()->align, paralLeft);
+    EXPECT_EQ(e.edit.Text().FirstPar()->numberStyle, 0);
+    EXPECT_FALSE(e.edit.Core().Modified());
+    EXPECT_EQ(e.attrs.CharacterMask(), 0);
+    EXPECT_EQ(e.attrs.ParagraphMask(), 0u);
 }
 
 TEST(AttrObject, BordersSpacingKeepingAndCellProperties) {

@@ -112,6 +112,14 @@ TEST(AttrObjectState, CheckedCommandsFollowAlignmentBordersAndNumbering) {
     e.attrs.SetOutlineStyle(rt_1);
     EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 1));
     EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+    // The numbering style by its number: none ends the list, the number brings it back.
+    const int32_t numbers = e.attrs.GetNumberStyle();
+    ASSERT_GT(numbers, 0);
+    e.attrs.SetNumberStyle(0);
+    EXPECT_FALSE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+    e.attrs.SetNumberStyle(numbers);
+    EXPECT_TRUE(e.commands.IsCommandChecked(kRtGroupNumbering, 2));
+    EXPECT_EQ(e.attrs.GetOutlineStyle(), rt_1);
 }
 
 TEST(AttrObjectState, CharacterCommandsAndNormalOnlyForUnstyledText) {

@@ -81,6 +81,41 @@ TEST(EditorDrop, TextAndFilesFromElsewhere) {
     EXPECT_FALSE(e.edit.Core().DropFile(dir.filePath(QStringLiteral("bild.png")).toStdString(), 1, 1));
 }
 
+// A dropped file is read as what its name says, whatever format the editor
+// loads its texts in; a page for which no reader is there comes in as plain
+// text, and a file that cannot be read leaves the text alone.
+TEST(EditorDrop, ADroppedFileIsReadAsWhatItsNameSays) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // none: no such file
+        const char* loadFormat;
+        bool taken;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"pfad.txt", "C:\\temp {x}", "RTF", true, "C:\\temp {x}Text"},
+        {"fett.rtf", "{\\rtf1 {\\b fett}}", "ANSI", true, "fettText"},
+        {"seite.html", "<b>fett</b> C:\\temp", "AUTO", true, "<b>fett</b> C:\\tempText"},
+        {"fehlt.txt", QByteArray(), "AUTO", false, "Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShownEditor e;
+        e.Type(QStringLiteral("Text"));
+        e.edit.Core().SetTextLoadFormat(c.loadFormat);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty()) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        EXPECT_EQ(e.edit.Core().DropFile(path.toStdString(), e.PointOfChar(0).x() - 2, e.PointOfChar(0).y()), c.taken);
+        EXPECT_EQ(e.Plain(), c.text);
+        EXPECT_EQ(e.edit.Core().TextLoadFormat(), c.loadFormat);
+    }
+}
+
 TEST(EditorDrop, ASelectionDroppedIntoAnotherEditorIsCopiedUnlessThatEditorMovesIt) {
     struct Case {
         bool targetMoves;  // rtMDIDragAndDrop on the receiving editor

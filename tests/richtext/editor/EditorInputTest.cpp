@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 TEST(EditorInput, TypesUmlautsAndTheEuroThroughKeysDeadKeysAndCommits) {
     TShownEditor e;
@@ -160,6 +162,22 @@ TEST(EditorInput, CopyAndPasteCarryFormattingToAnotherEditor) {
     EXPECT_EQ(b.Plain(), "");
 }
 
+TEST(EditorInput, PlainTextGoesOutWithTheLineEndsOfOtherProgramsAndComesBackAsParagraphs) {
+    TShownEditor a;
+    a.Type(QStringLiteral("eins"));
+    a.Key(Qt::Key_Return);
+    a.Type(QStringLiteral("zwei"));
+    a.edit.Core().SelectAll();
+    const std::unique_ptr<QMimeData> data = a.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("eins\nzwei"));
+    TShownEditor b;
+    QMimeData plain;
+    plain.setText(data->text());
+    ASSERT_TRUE(b.edit.Core().PasteFromMime(plain));
+    EXPECT_EQ(b.Plain(), "eins|zwei");
+}
+
 TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
     TShownEditor e;
     auto* data = new QMimeData;
@@ -176,6 +194,65 @@ TEST(EditorInput, PlainTextFromOtherProgramsStaysAsTyped) {
     f.edit.PasteFromClipboard();
     EXPECT_EQ(f.Plain(), "rich");
     EXPECT_TRUE(f.edit.Text().GetAttr(f.edit.Text().FirstPar()->firstLine, 0).style & afsItalic);
+}
+
+// Held below the view, the mouse goes on selecting and scrolling without
+// moving, on the pages across the gap between them too; the release ends it.
+TEST(EditorInput, ASelectionDraggedBelowTheViewScrollsOnWhileTheMouseStaysThere) {
+    const auto waitFor = [](int ms, const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms && !done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    for (const uint16_t mode : {rtlayNormal, rtlayFullLayout}) {
+        SCOPED_TRACE(mode);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("ANSI");
+        std::string lines;
+        for (int i = 0; i < 70; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
+        e.edit.SetText(lines);
+        core.SetLayoutMode(mode);
+        core.SetZooming(50);
+        TRtEditText& t = e.edit.Text();
+        const TParagraph* last = t.GetLastParagraph();
+        e.Mouse(QEvent::MouseButtonPress, e.PointOfChar(0));
+        const QPoint below(80, e.edit.viewport()->height() + 10);
+        e.Mouse(QEvent::MouseMove, below);
+        waitFor(20000, [&] { return t.Cursor.par == last; });
+        EXPECT_EQ(t.Cursor.par, last);
+        e.Mouse(QEvent::MouseButtonRelease, below);
+        core.ScrollVertTo(0);
+        const int32_t top = core.VertPosition();
+        waitFor(200, [] { return false; });
+        EXPECT_EQ(core.VertPosition(), top) << "the release ends the scrolling";
+        int32_t start = 0, length = 0;
+        ASSERT_TRUE(t.GetSelPosLen(start, length));
+        EXPECT_EQ(start, 0);
+        EXPECT_GT(length, 60 * 8);
+    }
+}
+
+// A font named without a charset shows its text in the ANSI charset; the
+// same font in another charset, pasted in or named again in the font table,
+// must not change what that text shows.
+TEST(EditorInput, TextInAnotherCharsetOfTheSameFontLeavesTheOtherTextAsItWas) {
+    const char* ansi = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gr\\'fc\\'dfe 5 \\'80}";
+    const char* cyrillic = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}";
+    TShownEditor pasted;
+    pasted.edit.Core().SetTextLoadFormat("RTF");
+    pasted.edit.SetText(ansi);
+    pasted.Key(Qt::Key_End, Qt::ControlModifier);
+    QMimeData data;
+    data.setData(QStringLiteral("text/rtf"), QByteArray(cyrillic));
+    ASSERT_TRUE(pasted.edit.Core().PasteFromMime(data));
+    EXPECT_EQ(pasted.Letters(), QStringLiteral("Grüße 5 €Привет"));
+
+    TShownEditor loaded;
+    loaded.edit.Core().SetTextLoadFormat("RTF");
+    loaded.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}}"
+                        "\\f0 Gr\\'fc\\'dfe \\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}");
+    EXPECT_EQ(loaded.Letters(), QStringLiteral("Grüße Привет"));
 }
 
 TEST(EditorInput, ScreenshotOfBoldTextAndASelection) {

@@ -219,6 +219,22 @@ TEST(EditorLinks, ALinkEventThatTakesTheFocusLeavesNoMouseStateBehind) {
     EXPECT_EQ(e.edit.Text().GetCursorIndex(), 24);
 }
 
+// Other programs get the text as it is seen: the link's hidden target goes
+// only into the RTF, unless the view shows hidden text.
+TEST(EditorLinks, PlainTextForOtherProgramsLeavesTheLinkTargetOut) {
+    TLinkEditor e;
+    e.edit.Core().SelectAll();
+    std::unique_ptr<QMimeData> data = e.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("go Zorbit now"));
+    EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).contains("www.zorbit.de"));
+    e.edit.Core().SetViewOptions(e.edit.Core().ViewOptions() | rtShowInvisibleText);
+    e.edit.Core().SelectAll();
+    data = e.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("go Zorbitwww.zorbit.de now"));
+}
+
 TEST(EditorLinks, ThePointerShowsLinksSelectionsAndText) {
     TLinkEditor e;
     e.edit.HyperLinkCursor = Qt::PointingHandCursor;
@@ -266,6 +282,25 @@ TEST(EditorTable, DraggingAColumnBorderResizesTheColumnAsOneUndoStep) {
         EXPECT_EQ(e.CellWidth(cells[0]), first);
         EXPECT_EQ(e.CellWidth(cells[2]), second);
     }
+}
+
+// The table may go away while its column border is dragged (keys still
+// work): the drag ends instead of moving a border that is no more.
+TEST(EditorTable, AColumnDragEndsWhenItsTableIsDeletedMeanwhile) {
+    TTableEditor e;
+    const QPoint border = e.RightBorderOf(e.Cells()[0]);
+    Hover(e, border);
+    e.Mouse(QEvent::MouseButtonPress, border);
+    Hover(e, border + QPoint(10, 0), Qt::LeftButton);
+    ASSERT_TRUE(e.edit.Core().ResizingColumn());
+    e.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    e.Key(Qt::Key_Delete);
+    Hover(e, border + QPoint(20, 0), Qt::LeftButton);
+    EXPECT_FALSE(e.edit.Core().ResizingColumn());
+    e.Mouse(QEvent::MouseButtonRelease, border + QPoint(30, 0));
+    EXPECT_EQ(e.Plain(), "");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "vorher|A|B|||nachher");
 }
 
 TEST(EditorTable, AReadOnlyTextOrATableWithoutResizingKeepsItsColumns) {
@@ -327,6 +362,15 @@ TEST(EditorWords, TheRightButtonWordEventReplacesTheWordOrItsLookWithUndo) {
     t.SetCursorToIndex(13);
     e.Key(Qt::Key_Menu);
     EXPECT_EQ(seen, "du");
+
+    // A handler that puts a new text in itself gets its word put nowhere.
+    e.edit.Core().OnMouseDownRight = [&](TAttr&, std::string& word, int32_t, int32_t, int32_t, Qt::KeyboardModifiers) {
+        e.edit.Core().SetTextLoadFormat("ANSI");
+        e.edit.SetText("neu");
+        word = "Erdkreis";
+    };
+    RightClick(e, e.PointOfChar(1));
+    EXPECT_EQ(e.Plain(), "neu");
 }
 
 TEST(EditorWords, ARightClickWithoutTheEventMovesTheCursorButKeepsASelection) {
@@ -389,6 +433,27 @@ TEST(EditorInput, DoubleClickSelectsAWholeField) {
     for (int32_t i = 6; i <= 14; ++i) AddStyle(t, i, afsIsInsertpoint, 3);
     e.DoubleClick(e.PointOfChar(9));
     EXPECT_EQ(e.Selected(), "<Vorname>");
+}
+
+// Protected text keeps its protection on the clipboard unless the text's
+// rules say that copies leave it behind.
+TEST(EditorClipboard, ACopyLeavesTheProtectionBehindWhenTheRulesSaySo) {
+    for (const bool leaveBehind : {false, true}) {
+        SCOPED_TRACE(leaveBehind);
+        TShownEditor a;
+        a.edit.Core().TypeChars("fest");
+        a.edit.Core().SelectAll();
+        a.edit.Core().SetStyleBits(afsProtected, true);
+        if (leaveBehind) a.edit.Core().SetProtectedProp(a.edit.Core().ProtectedProp() | ppDontCopyProtectedAttribute);
+        a.edit.Core().SelectAll();
+        const std::unique_ptr<QMimeData> data = a.edit.Core().CopyToMime();
+        ASSERT_TRUE(data);
+        TShownEditor b;
+        ASSERT_TRUE(b.edit.Core().PasteFromMime(*data));
+        EXPECT_EQ(b.Plain(), "fest");
+        const TAttr pasted = b.edit.Text().GetAttr(b.edit.Text().FirstPar()->firstLine, 0);
+        EXPECT_EQ(pasted.Has(afsProtected), !leaveBehind);
+    }
 }
 
 TEST(EditorClipboard, CopyAndCutCanBeForbiddenAndTheEditStateFollows) {

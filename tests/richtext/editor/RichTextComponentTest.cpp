@@ -4,11 +4,14 @@
 
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
+#include "richtext/editor/widgets/RtFindDialog.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 #include "support/PdfPage.h"
 #include "support/WithFakePrinter.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
@@ -41,13 +44,17 @@ public:
     bool openAgainInside = false;
     std::optional<bool> secondOpen;
     TRtPrintChoice offeredPrint;
+    QString offeredFile;  // where the save window started
 
 protected:
     bool AskOpenFile(TRtFileChoice& choice) override {
         if (openAgainInside) secondOpen = OpenDialog();
         return Next(choice);
     }
-    bool AskSaveFile(TRtFileChoice& choice) override { return Next(choice); }
+    bool AskSaveFile(TRtFileChoice& choice) override {
+        offeredFile = choice.fileName;
+        return Next(choice);
+    }
     TRtSaveAnswer AskSaveChangedText() override {
         ++questions;
         const TRtSaveAnswer a = answers.front();
@@ -159,6 +166,16 @@ TEST(RichTextComponent, OpenEditSaveAsAndCloseThroughTheFileCommands) {
     EXPECT_TRUE(c.edit.SaveAsDialog().isEmpty());
     EXPECT_EQ(c.edit.IOResult(), kRtIOCancelled);
     EXPECT_TRUE(c.edit.Core().Modified());
+
+    // With a start folder the save window starts there, a new text's too,
+    // and offers the file's own name.
+    c.edit.InitialDir = c.Path("ablage");
+    c.edit.files = {{QString(), 1}, {c.Path("brief.rtf"), 1}, {QString(), 1}};
+    c.edit.SaveAsDialog();
+    EXPECT_EQ(c.edit.offeredFile, c.Path("ablage"));
+    ASSERT_EQ(c.edit.SaveAsDialog(), c.Path("brief.rtf"));
+    c.edit.SaveAsDialog();
+    EXPECT_EQ(c.edit.offeredFile, c.Path("ablage/brief.rtf"));
 }
 
 // New asks about a changed text: Yes saves (and a failed save keeps the
@@ -226,6 +243,7 @@ TEST(RichTextComponent, AnUnreadableFileKeepsTheText) {
     EXPECT_EQ(c.edit.secondOpen, std::optional<bool>(false));
     c.edit.SetReadOnly(true);
     EXPECT_FALSE(c.edit.OpenDialog());
+    EXPECT_EQ(c.edit.IOResult(), kRtIORefused);
 }
 
 TEST(RichTextComponent, ThePrintDialogPrintsTheChosenPagesAndCopies) {
@@ -299,6 +317,9 @@ TEST(RichTextComponent, PrintWindowsOfferTheChoiceAndHandItBack) {
     // The printer's three papers and the user's own size, which is chosen.
     ASSERT_EQ(setup.PaperBox()->count(), 4);
     EXPECT_EQ(setup.PaperBox()->currentIndex(), 3);
+    // Sizes in millimetres with the German decimal comma.
+    EXPECT_EQ(setup.PaperBox()->itemText(1), QStringLiteral("Letter (215,9 x 279,4 mm)"));
+    EXPECT_EQ(setup.PaperBox()->itemText(0), QStringLiteral("A4 (210 x 297 mm)"));
     setup.PaperBox()->setCurrentIndex(2);
     setup.Landscape()->setChecked(true);
     EXPECT_EQ(setup.Choice().paper.code, 11);
@@ -501,4 +522,113 @@ TEST(RichTextComponent, TabInTheLastCellAddsARowWithAutoInsertRow) {
             EXPECT_EQ(cells().size(), 4u);
         }
     }
+}
+
+// Data fields and page fields go in at the cursor as field objects, one undo
+// step each, and are written as fields with their name and mask.
+TEST(RichTextComponent, FieldObjectsGoInAtTheCursor) {
+    TFileComponent c;
+    c.Type("Kunde: ");
+    ASSERT_TRUE(c.edit.InsertFieldObject("Name"));
+    c.Type(", ");
+    ASSERT_TRUE(c.edit.InsertFieldObjectMask("DATE", "dd.MM.yyyy"));
+    EXPECT_TRUE(c.edit.Core().Modified());
+    c.edit.Core().SetTextSaveFormat("RTF");
+    const std::string rtf = c.edit.GetText();
+    EXPECT_NE(rtf.find("Kunde: {\\field{\\*\\fldinst{Name}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\fldinst{DATE dd.MM.yyyy}}"), std::string::npos) << rtf;
+    c.edit.Core().Undo();
+    EXPECT_EQ(c.edit.GetText().find("DATE"), std::string::npos);
+
+    c.edit.SetReadOnly(true);
+    EXPECT_FALSE(c.edit.InsertFieldObject("Ort"));
+    EXPECT_EQ(c.edit.GetText().find("Ort"), std::string::npos);
+}
+
+// The shared find window searches the component the user works in now, and
+// forgets a component that goes away, as the tools do.
+TEST(RichTextComponent, TheFindWindowFollowsTheCurrentComponent) {
+    auto first = std::make_unique<TFileComponent>();
+    TFileComponent second;
+    second.Type("zwei eins");
+    TRtFindDialog& find = TRtFindDialog::Show(&first->edit);
+    second.edit.UpdateTools();
+    EXPECT_EQ(find.Editor(), &second.edit);
+    find.SetFindText(QStringLiteral("eins"));
+    second.edit.Text().SetCursorToIndex(0);
+    ASSERT_TRUE(find.FindNext());
+    int32_t start = 0;
+    int32_t length = 0;
+    ASSERT_TRUE(second.edit.Text().GetSelPosLen(start, length));
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(length, 4);
+
+    first->edit.UpdateTools();
+    EXPECT_EQ(find.Editor(), &first->edit);
+    first.reset();
+    EXPECT_EQ(find.Editor(), nullptr);
+    EXPECT_EQ(TRtCustomRichText::Current(), nullptr);
+    find.close();
+}
+
+// A file whose bytes are not what its reader takes (plain text or a
+// word-processor file named as RTF, a picture) is refused with a message and
+// the text stays, so that saving cannot wipe the file; empty files, RTF
+// under another known name and plain text (ended by the plain writer's NUL) are read.
+TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+        const char* text;  // after reading
+    };
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
+    const Case cases[] = {
+        {"kein.rtf", "Nur Text, kein RTF.\r\n", false, "Entwurf"},
+        {"alt.doc", std::string("\xD0\xCF\x11\xE0\0\0\0\0", 8), false, "Entwurf"},
+        {"bild.rtf", png, false, "Entwurf"},
+        {"bild.png", png, false, "Entwurf"},
+        {"leer.rtf", "", true, ""},
+        {"brief.doc", kComponentLetter, true, "Lieber Kunde,|danke.|"},
+        {"mitbom.rtf", std::string("\xEF\xBB\xBF") + kComponentLetter, true, "Lieber Kunde,|danke.|"},
+        {"notiz.txt", std::string("Notiz\r\n\0", 8), true, "Notiz|"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TFileComponent c;
+        c.Type("Entwurf");
+        c.Write(k.name, k.bytes);
+        EXPECT_EQ(c.edit.LoadFromFile(c.Path(k.name)), k.read);
+        EXPECT_EQ(c.Plain(), k.text);
+        EXPECT_EQ(c.edit.errors.size(), k.read ? 0 : 1);
+        if (k.read) continue;
+        EXPECT_EQ(c.edit.IOResult(), kRtIOFailed);
+        EXPECT_TRUE(c.edit.Core().Modified());
+        EXPECT_TRUE(c.edit.FileName().isEmpty());
+        EXPECT_FALSE(c.edit.ReadFile(c.Path(k.name)));  // nor read in at the cursor
+        EXPECT_EQ(c.Plain(), k.text);
+    }
+    // A folder is no file to read.
+    TFileComponent c;
+    c.Type("Entwurf");
+    ASSERT_TRUE(QDir(c.dir.path()).mkdir(QStringLiteral("ordner.rtf")));
+    EXPECT_FALSE(c.edit.LoadFromFile(c.Path("ordner.rtf")));
+    EXPECT_EQ(c.Plain(), "Entwurf");
+    EXPECT_EQ(c.edit.errors.size(), 1);
+    EXPECT_TRUE(c.edit.FileName().isEmpty());
+}
+
+// A text laid out for its printer is laid out for the printer chosen in the
+// printer set-up, at that printer's resolution.
+TEST(RichTextComponent, PrinterSetupLaysTheTextOutForAnotherPrinter) {
+    WithFakePrinter fake(gdi::test::FakePrinter::A4Caps(300, 300));
+    TFileComponent c;
+    c.edit.Core().SetWYSIWYG(true);
+    ASSERT_TRUE(c.edit.Core().WYSIWYG());
+    c.edit.Core().UpdatePrinterMetrics();
+    EXPECT_EQ(EnginePrinter().deviceName, "Fake");
+    c.edit.setup = TRtPrinterSetupChoice{gdi::PdfPrinterName(), {"", 2100, 2970, 0, ""}, false};
+    ASSERT_TRUE(c.edit.PrinterSetup());
+    EXPECT_EQ(EnginePrinter().deviceName, gdi::PdfPrinterName());
+    EXPECT_EQ(EnginePrinter().dpiX, gdi::CurrentPrinter().Caps().logPixelsX);
 }

@@ -108,6 +108,25 @@ TEST(RtfReader, TextGroupsAndEscapes) {
     }
 }
 
+// A font that names no charset is in the code page the text names.
+TEST(RtfReader, FontsWithoutACharsetAreInTheCodePageOfTheText) {
+    struct Case {
+        std::string rtf;
+        std::string unicode;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'cf\\'f0\\'e8}", "При\n"},
+        {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'b9\\'e6}", "ąć\n"},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Tahoma;}}\\f0 \\'e4}", "ä\n"},
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Tahoma;}}\\f0 \\'e4}", "ä\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfRead r(c.rtf);
+        EXPECT_EQ(r.Unicode(), c.unicode);
+    }
+}
+
 TEST(RtfReader, StopsAtTheClosingBraceOfTheDocument) {
     TRtfRead r("{\\rtf1 a}bc");
     EXPECT_EQ(r.stream.Position(), 9);

@@ -2,6 +2,8 @@
 // three-page text with header and footer printed to the PDF printer.
 #include "richtext/layout/LayoutFixtures.h"
 
+#include "foundation/Exceptions.h"
+#include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -63,6 +65,66 @@ TEST(PaperDefinitions, BuiltInListSizesAndLockedEntries) {
     papers.ReadPaperDefinitions(nullptr);
     EXPECT_EQ(papers.Count(), 1);  // only the locked one stays
     EXPECT_TRUE(papers.AnyLocked());
+}
+
+// The printer's papers carry the numbers the built-in list knows them by,
+// so that a page size found in either list selects the same paper; the print
+// options can keep the printer's list out.
+TEST(PaperDefinitions, PrinterPapersCarryTheBuiltInCodesUnlessKeptOut) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    TRtPaperDefinitionCollection builtIn;
+    builtIn.ReadPaperDefinitions(nullptr);
+    TRtPaperDefinitionCollection papers;
+    papers.ReadPaperDefinitions(&RtPrinterWrapper());
+    int32_t common = 0;
+    for (int32_t i = 0; i < builtIn.Count(); ++i) {
+        const TRtPaperDefinition& row = builtIn.GetItem(i);
+        const int32_t index = papers.IndexOfSize(row.Width, row.Height);
+        if (index < 0) continue;
+        ++common;
+        EXPECT_EQ(papers.GetItem(index).DEFCode, row.DEFCode) << row.DisplayName;
+    }
+    EXPECT_GE(common, 6);
+    papers.ReadPaperDefinitions(&RtPrinterWrapper(), rtDontReadPapernamesFromPrinter);
+    ASSERT_EQ(papers.Count(), 7);
+    EXPECT_EQ(papers.GetItem(papers.IndexOfCode(9)).DisplayName, "DIN A4 210 x 297 mm");
+}
+
+// The paper set stays when it has the page's size, and a paper of the
+// user's own when it takes the page and the printer has no paper of that
+// size; otherwise the printer's paper of the size, else the page's size.
+TEST(PrintEngine, PreparePrinterPageKeepsAPaperThatTakesThePage) {
+    const gdi::PaperInfo borderless{"A4 randlos", 2100, 2970, 9, "A4.FB"};
+    const gdi::PaperInfo own{"Rolle", 1200, 2000, 0, ""};
+    struct Case {
+        const char* what;
+        gdi::PaperInfo current;
+        int32_t width, height;  // twips
+        bool landscape;
+        std::string key;        // of the paper afterwards
+        std::pair<double, double> mm;
+    };
+    const Case cases[] = {
+        {"A4 as set", borderless, 11906, 16838, false, "A4.FB", {210, 297}},
+        {"A4 across", borderless, 16838, 11906, true, "A4.FB", {210, 297}},
+        {"Letter", borderless, 12240, 15840, false, "Letter", {215.9, 279.4}},
+        {"own paper larger", own, 5670, 8504, false, "", {120, 200}},
+        {"own paper smaller", own, 8504, 14173, false, "", {150, 250}},
+        {"own size on A4", borderless, 5670, 8504, false, "", {100, 150}},
+    };
+    for (const Case& c : cases) {
+        WithFakePrinter fake;
+        std::vector<gdi::PaperInfo> papers = gdi::test::FakePrinter::StandardPapers();
+        papers.push_back(borderless);
+        fake.printer().SetPapers(papers);
+        if (!fake.printer().SelectPaper(c.current)) fake.printer().SetCustomPaper(c.current.name, 120, 200);
+        TRtPrinterEngine engine;
+        engine.PreparePrinterPage(RtPrinterWrapper(), c.width, c.height, c.landscape);
+        EXPECT_EQ(fake.printer().CurrentPaper().key, c.key) << c.what;
+        EXPECT_NEAR(fake.printer().PaperMM().first, c.mm.first, 0.1) << c.what;
+        EXPECT_NEAR(fake.printer().PaperMM().second, c.mm.second, 0.1) << c.what;
+        EXPECT_EQ(fake.printer().Orientation() == gdi::PageOrientation::Landscape, c.landscape) << c.what;
+    }
 }
 
 namespace {
@@ -131,11 +193,18 @@ TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
 
     if (!test::HavePdfRenderer()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     for (int page = 1; page <= 3; ++page) {
-        // The header just above the text area (25.4 mm from the top), the footer just below it.
-        const test::GrayPage top = test::RenderPdf(pdf, 100, 0, 60, 827, 40, page);
-        EXPECT_TRUE(top.DarkBounds()) << "header of page " << page;
-        const test::GrayPage bottom = test::RenderPdf(pdf, 100, 0, 1072, 827, 30, page);
-        EXPECT_TRUE(bottom.DarkBounds()) << "footer of page " << page;
+        // The header from the header margin (720 twips, 50 pixels) down, apart
+        // from the text area (100 pixels from the top); the footer ends at the
+        // footer margin above the paper's edge (1169 pixels), apart from the
+        // text area's end (1069).
+        const auto top = test::RenderPdf(pdf, 100, 0, 40, 827, 60, page).DarkBounds();
+        ASSERT_TRUE(top) << "header of page " << page;
+        EXPECT_NEAR(40 + top->top, 52, 3) << page;
+        EXPECT_LT(40 + top->bottom, 75) << page;
+        const auto bottom = test::RenderPdf(pdf, 100, 0, 1072, 827, 58, page).DarkBounds();
+        ASSERT_TRUE(bottom) << "footer of page " << page;
+        EXPECT_NEAR(1072 + bottom->bottom, 1116, 4) << page;
+        EXPECT_GT(1072 + bottom->top, 1090) << page;
         const test::GrayPage body = test::RenderPdf(pdf, 100, 0, 105, 827, 100, page);
         EXPECT_TRUE(body.DarkBounds()) << "text of page " << page;
     }
@@ -501,4 +570,110 @@ TEST(PrintEngine, ScreenLookAndBorderInset) {
         EXPECT_GT(InkIn(image, {left, 30, left + 1, 180}), 30) << inset;
         if (inset) EXPECT_EQ(InkIn(image, {0, 0, left, 200}), 0);
     }
+}
+
+// While the driver makes the copies the printer is set to their number; the
+// job gives the printer its own count back.
+TEST(PrintEngine, DriverCopiesGiveThePrinterItsCountBack) {
+    WithFakePrinter fake;
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 2);
+    fake.printer().SetCopies(4);
+    struct TCopiesAtBegin : TRtPrinterWrapper {
+        int32_t copies = 0;
+        bool BeginDoc() override {
+            copies = GetCopies();
+            return TRtPrinterWrapper::BeginDoc();
+        }
+    } wrapper;
+    TRtPrinterEngine engine;
+    engine.NumberOfCopies = 2;
+    EXPECT_EQ(engine.PrintPages(text, wrapper, 1, 2), 2);  // each page once: the driver repeats it
+    EXPECT_EQ(wrapper.copies, 2);
+    EXPECT_EQ(fake.printer().Copies(), 4);
+    // The driver's copies come in the order asked for; the printer's own order comes back.
+    for (const bool collate : {false, true}) {
+        struct TCollateAtBegin : TRtPrinterWrapper {
+            bool collate = false;
+            bool BeginDoc() override {
+                collate = GetCollate();
+                return TRtPrinterWrapper::BeginDoc();
+            }
+        } noting;
+        fake.printer().SetCollateCopies(!collate);
+        engine.Collate = collate;
+        EXPECT_EQ(engine.PrintPages(text, noting, 1, 2), 2);
+        EXPECT_EQ(noting.collate, collate);
+        EXPECT_EQ(fake.printer().CollateCopies(), !collate);
+    }
+}
+
+// A table that goes on over a page break keeps its borders in the text area:
+// none runs down into the bottom margin of the page it leaves or up into the
+// top margin of the page it goes on on.
+TEST(PrintEngine, TableBordersStopAtThePageBreak) {
+    RegisterRtFormatClasses();
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    text.SetCanvas(&screen);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr1134"
+                      "\\margt1440\\margb1440\\f0\\fs24 ";
+    for (int i = 1; i <= 41; ++i) rtf += "Zeile " + std::to_string(i) + "\\par ";
+    for (int row = 1; row <= 20; ++row) {
+        rtf += "\\trowd\\trgaph108";
+        for (const char* right : {"3000", "9638"}) {
+            rtf += std::string("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx") + right;
+        }
+        rtf += "\\pard\\intbl Zelle " + std::to_string(row) + "\\cell Inhalt\\cell\\row ";
+    }
+    rtf += "\\pard Ende.\\par}";
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+    text.Reformat();
+    // A4 at 96 dpi: 794 x 1123 pixels, the text area from 96 to 1027 down.
+    std::vector<QImage> pages;
+    for (int32_t page = 1; page <= 2; ++page) {
+        gdi::BitmapCanvas canvas(794, 1123, 96);
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, {0, 0, 794, 1123}, 100, rtppWholePage, page));
+        pages.push_back(canvas.bitmap().image());
+    }
+    EXPECT_GT(InkIn(pages[0], {75, 900, 650, 1027}), 0);  // rows of the table end page 1
+    EXPECT_EQ(InkIn(pages[0], {0, 1030, 794, 1123}), 0);
+    EXPECT_GT(InkIn(pages[1], {75, 96, 650, 200}), 0);    // and begin page 2
+    EXPECT_EQ(InkIn(pages[1], {0, 0, 794, 93}), 0);
+}
+
+// A job that has no page to print (even pages of a one-page text, or a range
+// past the text's end) puts no blank sheet out: the PDF printer writes no file.
+// A job the printer does not take is an error in the user's words.
+TEST(PrintEngine, NothingToPrintPutsOutNoSheet) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 1);
+    QTemporaryDir dir;
+    struct Case {
+        TRtPageSides sides;
+        int32_t first, last;
+    };
+    for (const Case& c : {Case{rtsEven, 1, 16777215}, Case{rtsAll, 3, 5}}) {
+        const QString pdf = dir.filePath(QStringLiteral("leer.pdf"));
+        gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+        TRtPrinterEngine engine;
+        engine.PageSides = c.sides;
+        EXPECT_EQ(engine.PrintPages(text, RtPrinterWrapper(), c.first, c.last), 0);
+        EXPECT_FALSE(QFile::exists(pdf)) << c.first;
+        EXPECT_FALSE(gdi::CurrentPrinter().Printing());
+        EXPECT_EQ(text.Canvas(), &screen);
+    }
+    gdi::CurrentPrinter().SetOutputFile(dir.filePath(QStringLiteral("fehlt/brief.pdf")).toStdString());
+    try {
+        TRtPrinterEngine().PrintPages(text, RtPrinterWrapper(), 1, 1);
+        ADD_FAILURE() << "printed into a folder that does not exist";
+    } catch (const Exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), LocalizedText("IDS_PRINTJOBFAILED"));
+    }
+    EXPECT_EQ(text.Canvas(), &screen);
 }

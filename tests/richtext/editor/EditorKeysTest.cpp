@@ -1,0 +1,342 @@
+// Keys of the editor control that move, select and delete: the table-only
+// option, the engine's edit lock, words across wrapped lines, table cells and
+// text not shown, the column of Up and Down, the page keys, undo in a
+// read-only text and the look of text typed into an empty styled paragraph;
+// and the text handed out as a string.
+#include "EditorFixture.h"
+
+#include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/TextOptions.h"
+#include "support/PlainPng.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct TKeyPress {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// Sets the engine's edit lock for its lifetime.
+struct TEngineLocked {
+    TEngineLocked() { RtEngine().EditLock = true; }
+    ~TEngineLocked() { RtEngine().EditLock = false; }
+};
+
+// A paragraph wrapped at the window into at least two lines.
+struct TWrappedEditor : TShownEditor {
+    TWrappedEditor() {
+        edit.Core().SetWordWrap(true);
+        Type(QStringLiteral("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf dreizehn vierzehn "
+                            "fuenfzehn sechzehn siebzehn achtzehn neunzehn zwanzig einundzwanzig"));
+    }
+    TLine* FirstLine() { return edit.Text().FirstPar()->firstLine; }
+    // The character index of the start of the second line.
+    int32_t SecondLineStart() { return int32_t(FirstLine()->Length()); }
+    void ToSecondLineStart() { edit.Text().Cursor = {edit.Text().FirstPar(), FirstLine()->next, 0}; }
+    // Where the last word of the first line begins (the line ends with a blank).
+    int32_t LastWordOfFirstLine() {
+        const std::string first(FirstLine()->Text(), FirstLine()->Length());
+        return int32_t(first.find_last_of(' ', first.size() - 2) + 1);
+    }
+};
+
+// "vorher", a 2x2 table holding "Anna", "Berta", "Carla" and an empty cell, and "nachher".
+struct TCellEditor : TShownEditor {
+    TCellEditor() {
+        edit.Core().TypeChars("vorher\rnachher");
+        edit.Text().SetCursorToIndex(0);
+        edit.Core().InsertTable(2, 2, true, {"Anna", "Berta"});
+        Cell(2);
+        edit.Core().TypeChars("Carla");
+    }
+    // Puts the cursor into a cell (in text order) at an offset.
+    void Cell(int index, int32_t offset = 0) {
+        int found = 0;
+        for (TParagraph* p = edit.Text().FirstPar(); p; p = p->next) {
+            if (p->IsCell() && found++ == index) edit.Text().Cursor = {p, p->firstLine, offset};
+        }
+    }
+};
+
+}  // namespace
+
+TEST(EditorKeys, OutsideTablesTheTableOnlyOptionLetsNoKeyEdit) {
+    const std::vector<TKeyPress> edits = {
+        {"letter", 0, Qt::NoModifier, QStringLiteral("x")},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, {}},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, {}},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, {}},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, {}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, {}},
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, {}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, {}},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, {}},
+    };
+    for (const TKeyPress& k : edits) {
+        SCOPED_TRACE(k.name);
+        TShownEditor e;
+        e.Type(QStringLiteral("eins zwei drei"));
+        TRtEditText& t = e.edit.Text();
+        t.EditOptions |= rtNoEditOutsideTable;
+        t.SetCursorToIndex(7);
+        e.Key(k.key, k.modifiers, k.text);
+        EXPECT_EQ(e.Plain(), "eins zwei drei");
+        e.Key(Qt::Key_Left);
+        EXPECT_EQ(t.GetCursorIndex(), 6) << "the arrows still move";
+    }
+}
+
+TEST(EditorKeys, WhileTheEngineIsLockedKeysAndEditsDoNothing) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    TRtEditText& t = e.edit.Text();
+    e.Type(QStringLiteral("eins zwei"));
+    t.SetCursorToIndex(4);
+    {
+        TEngineLocked locked;
+        for (const TKeyPress& k : {TKeyPress{"letter", 0, Qt::NoModifier, QStringLiteral("x")},
+                                   TKeyPress{"Backspace", Qt::Key_Backspace, Qt::NoModifier, {}},
+                                   TKeyPress{"Delete", Qt::Key_Delete, Qt::NoModifier, {}},
+                                   TKeyPress{"Enter", Qt::Key_Return, Qt::NoModifier, {}},
+                                   TKeyPress{"Right", Qt::Key_Right, Qt::NoModifier, {}},
+                                   TKeyPress{"Ctrl+End", Qt::Key_End, Qt::ControlModifier, {}},
+                                   TKeyPress{"Ctrl+A", Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")}}) {
+            e.Key(k.key, k.modifiers, k.text);
+            EXPECT_EQ(e.Plain(), "eins zwei") << k.name;
+            EXPECT_EQ(t.GetCursorIndex(), 4) << k.name;
+            EXPECT_FALSE(t.HasSelection()) << k.name;
+        }
+        e.Commit(QStringLiteral("y"));
+        core.InsertText("z");
+        EXPECT_FALSE(core.CanEdit());
+        EXPECT_EQ(e.Plain(), "eins zwei");
+    }
+    e.Type(QStringLiteral("x"));
+    EXPECT_EQ(e.Plain(), "einsx zwei");
+
+    // A selected picture stays too.
+    const QByteArray png = PlainPng(48, 48, Qt::blue);
+    e.edit.SetText("{\\rtf1\\ansi a{\\pict\\pngblip\\picw48\\pich48 " + png.toHex().toStdString() + "}b\\par}");
+    TTextObj* picture = nullptr;
+    for (TRtListItem* i = t.ObjRefs().First(); i && !picture; i = i->next) {
+        picture = &static_cast<TRtObjReferenceItem*>(i)->obj;
+    }
+    ASSERT_NE(picture, nullptr);
+    const gdi::Rect area = t.ObjectScreenRect(picture);
+    e.Click({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    ASSERT_EQ(e.edit.Objects().SelectedReference(), picture);
+    TEngineLocked locked;
+    e.Key(Qt::Key_Delete);
+    EXPECT_EQ(e.Plain(), "a\x01" "b|");
+}
+
+// The end of a wrapped line and the start of the next one are one place:
+// the word keys go on from it at the first press.
+TEST(EditorKeys, WordKeysGoOverTheEndOfAWrappedLine) {
+    {
+        TWrappedEditor e;
+        TRtEditText& t = e.edit.Text();
+        ASSERT_NE(e.FirstLine()->next, nullptr);
+        e.ToSecondLineStart();
+        e.Key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(t.GetCursorIndex(), e.LastWordOfFirstLine());
+        e.Key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(t.GetCursorIndex(), e.SecondLineStart());
+        EXPECT_EQ(t.Cursor.line, e.FirstLine()->next) << "the cursor shows at the start of the second line";
+        e.Key(Qt::Key_Right, Qt::ControlModifier);
+        const std::string second(e.FirstLine()->next->Text(), e.FirstLine()->next->Length());
+        EXPECT_EQ(t.GetCursorIndex(), e.SecondLineStart() + int32_t(second.find(' ') + 1));
+    }
+    {
+        TWrappedEditor e;
+        const std::string before = e.Plain();
+        const int32_t from = e.LastWordOfFirstLine();
+        const int32_t to = e.SecondLineStart();
+        e.ToSecondLineStart();
+        e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(e.Plain(), before.substr(0, size_t(from)) + before.substr(size_t(to)));
+    }
+}
+
+TEST(EditorKeys, PageKeysWithoutShiftLeaveNoSelectionBehind) {
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    for (int i = 0; i < 60; ++i) e.edit.Core().TypeChars("Zeile\r");
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    e.Key(Qt::Key_PageDown, Qt::ShiftModifier);
+    ASSERT_TRUE(t.HasSelection());
+    e.Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(t.HasSelection()) << "Ctrl only scrolls; the cursor stays";
+    e.Key(Qt::Key_PageDown);
+    EXPECT_FALSE(t.HasSelection());
+    const int32_t at = t.GetCursorIndex();
+    e.Key(Qt::Key_PageUp, Qt::ShiftModifier);
+    ASSERT_TRUE(t.HasSelection());
+    e.Key(Qt::Key_PageUp);
+    EXPECT_FALSE(t.HasSelection());
+    e.Type(QStringLiteral("x"));
+    EXPECT_EQ(e.Plain().size(), 60 * 6 + 1) << "typing replaces nothing";
+    EXPECT_LT(t.GetCursorIndex(), at);
+}
+
+TEST(TextAccess, PlainTextAsAStringEndsWithItsLastCharacter) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.TypeChars("eins\rzwei");
+    core.SetTextSaveFormat("ANSI");
+    EXPECT_EQ(core.GetText(), "eins\r\nzwei");
+    e.edit.Text().SetSelection(1, 2);
+    EXPECT_EQ(core.GetSelText(), "in");
+}
+
+// Up and Down go on in the column where the cursor stood when they began:
+// after typing, after a click and through a shorter line between.
+TEST(EditorKeys, UpAndDownKeepTheColumnWhereTheyBegan) {
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().TypeChars("eine lange erste Zeile\rab\reine lange erste Zeile");
+    const auto at = [&] { return std::make_pair(t.Cursor.par->index, t.Cursor.offset); };
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(1, 2)) << "from the end of the typed line to the end of the short one";
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(0, 22)) << "back in the column of the typed line's end";
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    e.Key(Qt::Key_Left);
+    e.Key(Qt::Key_Up);
+    e.Key(Qt::Key_Up);
+    EXPECT_EQ(at(), std::make_pair(0, 21));
+
+    TParagraph* third = t.FirstPar()->next->next;
+    const int32_t x = t.CharIndexToX(third, third->firstLine, 12) + 2;
+    const int32_t y = third->firstLine->yPos + third->firstLine->height / 2 - t.VertScroll;
+    e.Click({t.ScaleByZoom(x + t.LeftInset), t.ScaleByZoom(y + t.TopInset)});
+    ASSERT_EQ(at(), std::make_pair(2, 12));
+    e.Key(Qt::Key_Up);
+    e.Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::make_pair(0, 12));
+    e.Key(Qt::Key_Down);
+    e.Key(Qt::Key_Down);
+    EXPECT_EQ(at(), std::make_pair(2, 12));
+}
+
+// The cursor moved into an empty paragraph of a style: text typed there
+// looks as the style does, not as the text before it.
+TEST(EditorKeys, AnEmptyStyledParagraphGivesTypedTextItsStylesLook) {
+    const char* const sheet = "{\\rtf1\\ansi{\\stylesheet{\\s1\\fs40 Titel;}}";
+    for (const std::string body : {"\\pard\\s1\\fs40\\par\\pard\\fs20 text\\par}",
+                                   "\\pard\\fs20 text\\par\\pard\\s1\\fs40\\par\\pard\\fs20 mehr\\par}"}) {
+        SCOPED_TRACE(body);
+        TShownEditor e;
+        TRtEditText& t = e.edit.Text();
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.Core().SetText(sheet + body);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        e.Key(Qt::Key_Home, Qt::ControlModifier);
+        if (t.FirstPar()->style == 0) e.Key(Qt::Key_Down);
+        ASSERT_EQ(t.Cursor.par->style, 1);
+        e.Type(QStringLiteral("x"));
+        EXPECT_EQ(t.GetAttr(t.Cursor.par->firstLine, 0).size, 20);
+    }
+}
+
+TEST(EditorKeys, UndoAndRedoLeaveAReadOnlyTextAsItIs) {
+    TShownEditor e;
+    e.Type(QStringLiteral("eins zwei"));
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    e.edit.SetReadOnly(true);
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    e.Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(e.Plain(), "eins ");
+    e.edit.SetReadOnly(false);
+    e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    ASSERT_EQ(e.Plain(), "eins zwei");
+    e.edit.SetReadOnly(true);
+    e.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    e.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e.Plain(), "eins zwei");
+}
+
+// Ctrl+Backspace and Ctrl+Delete at the edge of a cell take no word from
+// the cell beside it (that would empty a block of cells).
+TEST(EditorKeys, WordDeletionStopsAtTheEdgeOfATableCell) {
+    struct Case {
+        const char* name;
+        int cell;
+        int32_t offset;
+        int key;
+    };
+    for (const Case& c : {Case{"start of the second cell", 1, 0, Qt::Key_Backspace},
+                          Case{"start of the second row", 2, 0, Qt::Key_Backspace},
+                          Case{"end of the first cell", 0, 4, Qt::Key_Delete},
+                          Case{"end of the first row", 1, 5, Qt::Key_Delete}}) {
+        SCOPED_TRACE(c.name);
+        TCellEditor e;
+        e.Cell(c.cell, c.offset);
+        e.Key(c.key, Qt::ControlModifier);
+        EXPECT_EQ(e.Plain(), "vorher|Anna|Berta|Carla||nachher");
+        EXPECT_FALSE(e.edit.Text().HasSelection());
+    }
+    TCellEditor e;
+    e.Cell(1, 5);
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(e.Plain(), "vorher|Anna||Carla||nachher") << "inside a cell a word goes as anywhere";
+}
+
+// A link keeps its target as hidden text after the words shown: the word
+// keys and Backspace pass over it instead of taking it apart unseen.
+TEST(EditorKeys, KeysPassOverTextThatIsNotShown) {
+    const std::string rtf =
+        "{\\rtf1\\ansi Siehe {\\field{\\*\\fldinst { HYPERLINK \"http://x.de\"}}{\\fldrslt{Seite}}} mehr\\par}";
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText(rtf);
+    ASSERT_EQ(e.Plain(), "Siehe Seitehttp://x.de mehr|");
+    const int32_t mehr = 23;  // after "Siehe Seite", the target and the blank
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    std::vector<int32_t> stops;
+    for (int i = 0; i < 2; ++i) {
+        e.Key(Qt::Key_Right, Qt::ControlModifier);
+        stops.push_back(t.GetCursorIndex());
+    }
+    e.Key(Qt::Key_Left, Qt::ControlModifier);
+    stops.push_back(t.GetCursorIndex());
+    EXPECT_EQ(stops, (std::vector<int32_t>{6, mehr, 6}));
+
+    t.SetCursorToIndex(mehr - 1);  // right after the link
+    e.Key(Qt::Key_Backspace);
+    EXPECT_EQ(e.Plain(), "Siehe Seithttp://x.de mehr|") << "the last letter shown goes, the target stays";
+    e.Key(Qt::Key_Delete);
+    EXPECT_EQ(e.Plain(), "Siehe Seithttp://x.demehr|") << "the next character shown goes";
+
+    e.edit.SetText(rtf);
+    t.SetCursorToIndex(mehr);
+    e.Key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(e.Plain(), "Siehe mehr|") << "the link goes as one word, with its target";
+}
+
+// On the first line shown Shift+Up selects to the start of the text, on the
+// last one Shift+Down to its end, also with hidden paragraphs beyond them.
+TEST(EditorKeys, ShiftUpAndDownOnTheOuterLinesShownSelectToTheTextsEnds) {
+    for (const bool down : {false, true}) {
+        TShownEditor e;
+        TRtEditText& t = e.edit.Text();
+        e.edit.Core().TypeChars("eins\rzwei\rdrei");
+        t.FirstPar()->flags |= pfHidden;
+        t.GetLastParagraph()->flags |= pfHidden;
+        e.edit.Core().ReformatAll(false);
+        TParagraph* shown = t.FirstPar()->next;
+        t.Cursor = {shown, shown->firstLine, 2};
+        e.Key(down ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(t.GetCursorIndex(), down ? 14 : 0) << down;
+        EXPECT_TRUE(t.HasSelection()) << down;
+    }
+}
