@@ -501,3 +501,22 @@ TEST_F(RTFTextDialogTest, TheContextMenuOffersWhatTheEditorCanDoNow) {
     EXPECT_TRUE(item("mnuRTFRueckgaengig")->isEnabled());
     EXPECT_TRUE(item("mnuRTFLoeschen")->isEnabled());
 }
+
+// A font chosen for a selection with Cyrillic letters keeps the letters.
+TEST_F(RTFTextDialogTest, ANewFontKeepsTheCyrillicLettersOfTheSelection) {
+    TDlgRTFText dialog;
+    dialog.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}}"
+                  "\\f0 Gr\\'fc\\'dfe \\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}");
+    TRtEditorCore& editor = dialog.rtf->Core();
+    const auto found = [&](std::u16string_view word) {
+        editor.CancelSelection();
+        editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+        return editor.FindText(word, true);
+    };
+    ASSERT_TRUE(found(u"Привет"));
+    editor.SelectAll();
+    dialog.rtf->Attributes().SetFontName("Times New Roman");
+    EXPECT_EQ(dialog.rtf->Attributes().GetFontName(), "Times New Roman");
+    EXPECT_TRUE(found(u"Привет"));
+    EXPECT_TRUE(found(u"Grüße"));
+}
