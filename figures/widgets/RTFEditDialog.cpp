@@ -52,6 +52,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     rtf->setMinimumSize(420, 220);
     // Lines wrap at the box, so the text never needs a sideways scroll bar.
     rtf->Core().SetWordWrap(true);
+    // The label's text draws no pictures: none is pasted into it.
+    rtf->Core().ClipboardOptions |= rtcoDontPasteGraphics;
 
     cbFont = Named(new TQDXTBFontComboBox(this), "cbFont");
     cbFont->SetPreviewText(QStringLiteral("Franz jagt im komplett verwahrlosten Taxi quer durch Bayern"));

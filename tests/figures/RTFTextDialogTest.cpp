@@ -17,6 +17,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -519,4 +520,20 @@ TEST_F(RTFTextDialogTest, ANewFontKeepsTheCyrillicLettersOfTheSelection) {
     EXPECT_EQ(dialog.rtf->Attributes().GetFontName(), "Times New Roman");
     EXPECT_TRUE(found(u"Привет"));
     EXPECT_TRUE(found(u"Grüße"));
+}
+
+// A picture on the clipboard is not pasted into the label's text.
+TEST_F(RTFTextDialogTest, APictureIsNotPasted) {
+    for (TRTFEditDialog* dialog : std::initializer_list<TRTFEditDialog*>{new TDlgRTFText, new TDlgRTFRotText}) {
+        dialog->SetRTF(kPlainRTF);
+        dialog->rtf->Core().CancelSelection();
+        const int32_t length = dialog->rtf->Core().GetTextLen();
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QMimeData picture;
+        picture.setImageData(red);
+        dialog->rtf->Core().PasteFromMime(picture);
+        EXPECT_EQ(dialog->rtf->Core().GetTextLen(), length);
+        delete dialog;
+    }
 }
