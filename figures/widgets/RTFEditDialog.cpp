@@ -126,6 +126,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
 TRTFEditDialog::~TRTFEditDialog() {
     rtf->Attributes().OnCharacterAttrChange = nullptr;
     rtf->Core().OnSelectionChange = nullptr;
+    disconnect(rtf, nullptr, this, nullptr);
 }
 
 void TRTFEditDialog::BuildContextMenu() {

@@ -113,6 +113,7 @@ TRTFTableDlg::~TRTFTableDlg() {
         Editor->Attributes().OnCharacterAttrChange = nullptr;
         Editor->Attributes().OnParagraphAttrChange = nullptr;
         Editor->Core().OnSelectionChange = nullptr;
+        disconnect(Editor, nullptr, this, nullptr);
     }
     SavePlacement();
 }
