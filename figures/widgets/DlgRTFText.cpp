@@ -89,7 +89,7 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     for (const char* zoom : {"50%", "75%", "100%", "125%", "150%", "175%", "200%", "300%", "400%"})
         cbZoom->addItem(QString::fromLatin1(zoom));
     cbZoom->setEditable(true);
-    cbZoom->setCurrentText(QStringLiteral("100%"));
+    cbZoom->setCurrentIndex(cbZoom->findText(QStringLiteral("100%")));  // the list opens at the zoom shown
     toolbar_->addWidget(lblZoom);
     toolbar_->addWidget(cbZoom);
 
@@ -240,8 +240,8 @@ void TDlgRTFText::cbRahmenAnzeigenClick() {
 }
 
 void TDlgRTFText::cbZoomChange() {
-    QString text = cbZoom->currentText();
-    text.chop(1);
+    QString text = cbZoom->currentText().trimmed();
+    if (text.endsWith(u'%')) text.chop(1);
     bool number = false;
     const int zoom = text.trimmed().toInt(&number);
     rtf->SetZooming(number && zoom > 0 ? zoom : 100);
