@@ -1032,11 +1032,17 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     const size_t dot = fileName.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
     for (char& c : extension) c = char(std::tolower(uint8_t(c)));
-    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
-    if (t.ReadOnly || !CanEdit()) return false;
+    if (!AcceptFiles || t.ReadOnly || !CanEdit()) return false;
     const int32_t index = IndexAtPoint(x, y);
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    bool load = true;
+    if (OnDropFile) OnDropFile(fileName, load);
+    if (!load) {
+        ScrollAndRepaint();
+        return true;
+    }
+    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
     // The file is read as what its name says, whatever format the editor
     // loads its texts in; a page comes in as plain text while no reader for
