@@ -48,7 +48,7 @@ QString PlainTextFrom(const QString& text) {
 }
 
 // The character at the cursor: CR at the end of the paragraph.
-char CharAtCursor(const TRtEditText& t) {
+char CharFollowingCursor(const TRtEditText& t) {
     const TRtPosition& c = t.Cursor;
     if (!c.line) return '\r';
     if (c.offset < int32_t(c.line->Length())) return c.line->Text()[c.offset];
@@ -1397,7 +1397,7 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
-    const char following = CharAtCursor(t);
+    const char following = CharFollowingCursor(t);
     const int32_t start = t.GetCursorIndex();
     TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
@@ -1468,10 +1468,45 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
     if (ClipboardOptions & rtcoPreserveIndentsOption) keep |= rtcoPreserveIndents;
     TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
+    // The program's paste filter sees what is read in while pasting or dropping.
+    std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)> filter = t.OnBeforePasteEvent;
+    if (OnBeforePasteEvent) {
+        filter = [this](TRtCustomRtfEditClass*, bool& doIt, TParagraph*& chain) { OnBeforePasteEvent(doIt, chain); };
+    }
+    TRestoreValue<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
+                                                                                                 filter);
+    if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
     return ChangeAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format, wide);
     });
+}
+
+// ================= stepping through the text character by character
+
+bool TRtEditorCore::StepCursor(bool forward) {
+    TRtEditText& t = *text_;
+    TRtPosition at = t.Cursor;
+    if (!(forward ? TRtEditText::NextCharPos(at) : TRtEditText::PriorCharPos(at))) return false;
+    t.Cursor = at;
+    at.par->MarkChanged();
+    return true;
+}
+
+char TRtEditorCore::CharAtCursor() {
+    const TRtPosition& c = text_->Cursor;
+    if (!c.par || !c.line) return '\r';
+    c.par->MarkChanged();
+    return c.offset < int32_t(c.line->Length()) ? c.line->Text()[c.offset] : '\r';
+}
+
+TAttr TRtEditorCore::AttrAtCursor() {
+    TRtEditText& t = *text_;
+    const TRtPosition& c = t.Cursor;
+    if (!c.par || !c.line) return t.CurrentAttr;
+    c.par->MarkChanged();
+    if (c.offset >= int32_t(c.line->Length()) || !c.line->HasAttrs()) return t.CurrentAttr;
+    return t.GetAttr(c.line, c.offset);
 }
 
 bool TRtEditorCore::CopyAllowed() {

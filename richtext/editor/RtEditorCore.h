@@ -476,6 +476,17 @@ public:
     // Pastes RTF, else plain text; false when nothing was pasted.
     bool PasteFromMime(const QMimeData& data);
     bool CanPasteFrom(const QMimeData* data) const;
+    // Sees the paragraphs read in while pasting or dropping, before they go
+    // into the text; clearing doIt drops them.
+    std::function<void(bool& doIt, TParagraph*& chain)> OnBeforePasteEvent;
+    // The cursor one character forward or back, across lines and paragraphs;
+    // false at the text's end or start. Both mark the cursor paragraph for repaint.
+    bool StepForward() { return StepCursor(true); }
+    bool StepBack() { return StepCursor(false); }
+    // The character at the cursor (CR at the end of its line) and its
+    // attribute (there the insertion attribute).
+    char CharAtCursor();
+    TAttr AttrAtCursor();
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
@@ -735,6 +746,7 @@ private:
     std::optional<int32_t> pendingSelStart_;
     std::optional<int32_t> pendingSelLength_;
     bool LoadRequestedBitmap(TRtObject& object);
+    bool StepCursor(bool forward);
     void LoadNewTextObjects();
     void LoadLinkedFile(TRtObject& object);
     // Clipboard objects and pictures (RtEditorCoreClipboard.cpp).

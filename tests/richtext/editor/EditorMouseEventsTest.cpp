@@ -240,3 +240,48 @@ TEST(EditorDrop, DragsTheEditorDoesNotTakeGoToTheProgram) {
     EXPECT_FALSE(drag(foreign));
     EXPECT_EQ(drops.size(), 1u);
 }
+
+// The program's paste filter sees the paragraphs of a paste and of a drop
+// and may refuse them; the text before undo is announced first.
+TEST(EditorDrop, ThePasteFilterSeesPastedAndDroppedTextAndMayRefuseIt) {
+    TShownEditor e;
+    e.Type(QStringLiteral("Anfang Ende"));
+    TRtEditorCore& core = e.edit.Core();
+    std::vector<std::string> seen;
+    bool take = false;
+    core.OnBeforePasteEvent = [&](bool& doIt, TParagraph*& chain) {
+        seen.push_back(chain ? TRtRTFText::ParagraphString(chain) : std::string());
+        doIt = take;
+    };
+    int undoNotes = 0;
+    e.edit.Text().OnSaveForUndo = [&undoNotes](TParagraph*) { ++undoNotes; };
+    QMimeData rtf;
+    rtf.setData(QStringLiteral("text/rtf"), "{\\rtf1 Mitte }");
+    e.edit.Text().SetCursorToIndex(7);
+    core.PasteFromMime(rtf);
+    EXPECT_EQ(e.Plain(), "Anfang Ende");
+    take = true;
+    core.DropData(rtf, e.PointOfChar(7).x() - 2, e.PointOfChar(7).y(), false, true, false);
+    EXPECT_EQ(e.Plain(), "Anfang Mitte Ende");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Mitte ", "Mitte "}));
+    EXPECT_EQ(undoNotes, 2);
+}
+
+TEST(EditorCursor, StepsCharacterByCharacterAndTellsTheCharacterThere) {
+    TShownEditor e;
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 a{\\b b}\\par c\\par}");
+    TRtEditorCore& core = e.edit.Core();
+    e.edit.Text().SetCursorToIndex(0);
+    std::string chars;
+    std::string bold;
+    do {
+        chars += core.CharAtCursor() == '\r' ? '|' : core.CharAtCursor();
+        bold += core.AttrAtCursor().style & afsBold ? 'B' : '-';
+    } while (core.StepForward());
+    EXPECT_EQ(chars, "ab|c||");  // the text ends with an empty paragraph
+    EXPECT_EQ(bold.substr(0, 2), "-B");
+    int back = 0;
+    while (core.StepBack()) ++back;
+    EXPECT_EQ(back, 5);
+    EXPECT_EQ(core.CursorIndex(), 0);
+}
