@@ -233,18 +233,23 @@ void TRtFrameObject::MouseMove(int32_t x, int32_t y) {
 }
 
 // The text position under the frame's top-left corner becomes the drop
-// target and the cursor; the line is the one the object's own top is in
-// (the frame's border reaches above an object as high as its line).
+// target and the cursor; the line is found a border's width below the
+// object's top: the frame's border, and an object a little taller than its
+// line's ascent, reach above the line the object stands in.
 void TRtFrameObject::TrackDropTarget() {
     TRtRTFTextInput& t = env_.Text();
     TParagraph* par = nullptr;
     TLine* line = nullptr;
     const int32_t lx = t.UnscaleByZoom(bounds_.left) - t.LeftInset;
-    const int32_t ly = t.UnscaleByZoom(bounds_.top + BorderWidth) - t.TopInset + t.VertScroll;
+    const int32_t ly = t.UnscaleByZoom(bounds_.top + 2 * BorderWidth) - t.TopInset + t.VertScroll;
     t.FindLineAtPos(par, line, lx, ly);
+    const bool inFlow = Reference && Reference->kind == tokInFlow;
+    TRtPosition own;
+    const int32_t id = inFlow ? t.ObjRefs().FindObjectId(Reference) : 0;
+    const bool ownFound = id != 0 && t.FindObjectChar(id, own);
     if (!par || !line) return;
     dropPar_ = par;
-    if (!Reference || Reference->kind != tokInFlow) {
+    if (!inFlow) {
         dropIndex_ = 0;
         t.Cursor = {par, par->firstLine, 0};
     } else {
@@ -253,9 +258,7 @@ void TRtFrameObject::TrackDropTarget() {
         // object's width once the object leaves: the object lands where the
         // frame stands in the line as it will be.
         int32_t target = index;
-        TRtPosition own;
-        const int32_t id = t.ObjRefs().FindObjectId(Reference);
-        if (id != 0 && t.FindObjectChar(id, own) && own.line == line && index > own.offset) {
+        if (ownFound && own.line == line && index > own.offset) {
             const int32_t width = t.CharIndexToX(par, line, own.offset + 1) - t.CharIndexToX(par, line, own.offset);
             target = std::max(index, t.CharIndexAtX(par, line, lx + width));
         }

@@ -316,8 +316,9 @@ TEST(ObjectFrame, MovingTheFrameMovesTheObjectsCharacter) {
     EXPECT_EQ(t.Chars(1), std::string("before\x01" " after"));
 }
 
-// The object lands where the frame's corner was let go, also behind its old
-// place in its own line, which the text leaves as the object goes.
+// Moved along its line, the object stays in the line (its frame reaches
+// above it) and lands where the frame's corner was let go, also behind its
+// old place, which the text leaves as the object goes.
 TEST(ObjectFrame, AnObjectMovedAlongItsLineLandsWhereItsFrameWasDropped) {
     for (const int32_t dx : {-4, 60, 130}) {
         SCOPED_TRACE(dx);
@@ -327,7 +328,7 @@ TEST(ObjectFrame, AnObjectMovedAlongItsLineLandsWhereItsFrameWasDropped) {
         const gdi::Rect start = t.Frame().Bounds();
         ASSERT_EQ(start.left + t.Frame().BorderWidth, t.text.ObjectScreenRect(t.ref).left);
         t.Frame().MouseDown(start.left + 20, start.top + 20);
-        t.Frame().MouseMove(start.left + 20 + dx, start.top + 40);
+        t.Frame().MouseMove(start.left + 20 + dx, start.top + 20);
         t.Frame().MouseUp(0, 0);
         EXPECT_NEAR(t.text.ObjectScreenRect(t.ref).left, start.left + dx, 6);
     }
