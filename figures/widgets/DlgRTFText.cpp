@@ -240,8 +240,8 @@ void TDlgRTFText::cbRahmenAnzeigenClick() {
 }
 
 void TDlgRTFText::cbZoomChange() {
-    QString text = cbZoom->currentText();
-    text.chop(1);
+    QString text = cbZoom->currentText().trimmed();
+    if (text.endsWith(u'%')) text.chop(1);
     bool number = false;
     const int zoom = text.trimmed().toInt(&number);
     rtf->SetZooming(number && zoom > 0 ? zoom : 100);

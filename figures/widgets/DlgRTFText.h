@@ -30,7 +30,8 @@ public:
     // 0 plain, 1 cut, 2 rounded corners; the corner size only for 1 and 2.
     void SetFrameKind(uint8_t kind);
     void cbRahmenAnzeigenClick();
-    // "150%" zooms to 150; a text that is no number to 100.
+    // "150%" (or "150" typed without the sign) zooms to 150; a text that is
+    // no number to 100.
     void cbZoomChange();
     // The data-set fields offered; the button shows only with a data set
     // that has fields.

@@ -1,9 +1,11 @@
 #include "figures/widgets/RTFDrawGrid.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -126,6 +128,7 @@ TRTFDrawGrid::TRTFDrawGrid(QWidget* parent) : QTableView(parent), model_(new TRT
     setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
     setTabKeyNavigation(false);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setWordWrap(false);
     horizontalHeader()->setFixedHeight(kHeaderSize);
     verticalHeader()->setFixedWidth(kHeaderSize);
@@ -413,6 +416,20 @@ void TRTFDrawGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TRTFDrawGrid::inputMethodEvent(QInputMethodEvent* event) {
+    if (!editMode_ && !event->commitString().isEmpty()) SetEditorMode(true);
+    if (editMode_ && editor_) {
+        QApplication::sendEvent(editor_, event);
+        return;
+    }
+    QTableView::inputMethodEvent(event);
+}
+
+QVariant TRTFDrawGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return true;
+    return QTableView::inputMethodQuery(query);
 }
 
 void TRTFDrawGrid::mousePressEvent(QMouseEvent* event) {

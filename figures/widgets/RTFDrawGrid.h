@@ -110,11 +110,17 @@ public:
     // header (col -1) or the corner (both -1).
     std::function<void(int col, int row, const QPoint& globalPos)> OnContextClick;
 
+    // Dead keys compose on the grid too (see inputMethodEvent).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // For the delegate.
     void PaintCell(QPainter& painter, const QModelIndex& index, const QRect& rect, bool selected);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A letter composed with a dead key on a cell not in edit starts editing
+    // as a typed letter does.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;

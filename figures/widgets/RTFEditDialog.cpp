@@ -15,6 +15,8 @@
 #include "richtext/model/CharacterAttr.h"
 #include "shapes/widgets/CharMapDlg.h"
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
@@ -50,6 +52,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     rtf->setMinimumSize(420, 220);
     // Lines wrap at the box, so the text never needs a sideways scroll bar.
     rtf->Core().SetWordWrap(true);
+    // The label's text draws no pictures: none is pasted into it.
+    rtf->Core().ClipboardOptions |= rtcoDontPasteGraphics;
 
     cbFont = Named(new TQDXTBFontComboBox(this), "cbFont");
     cbFont->SetPreviewText(QStringLiteral("Franz jagt im komplett verwahrlosten Taxi quer durch Bayern"));
@@ -112,28 +116,44 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
     connect(BtnSonderzeichen, &QPushButton::clicked, this, [this] { BtnSonderzeichenClick(); });
     rtf->Attributes().OnCharacterAttrChange = [this] { SyncToolbar(); };
     rtf->Core().OnSelectionChange = [this] { SyncToolbar(); };
+    // Undo and redo change the text without moving the cursor by a key: the
+    // tool bar shows the look at the cursor after every change.
+    connect(rtf, &TRtCustomRtfEdit::Changed, this, [this] { SyncToolbar(); });
+    // Escape in the editor closes the dialog as Cancel, as in every other box.
+    rtf->installEventFilter(this);
 }
 
 TRTFEditDialog::~TRTFEditDialog() {
     rtf->Attributes().OnCharacterAttrChange = nullptr;
     rtf->Core().OnSelectionChange = nullptr;
+    disconnect(rtf, nullptr, this, nullptr);
 }
 
 void TRTFEditDialog::BuildContextMenu() {
     pmRTFFeld = Named(new QMenu(this), "pmRTFFeld");
-    auto add = [this](TScribenCustomAction* action) {
+    // The items carry the dialog's own captions, which the language files translate.
+    auto add = [this](TScribenCustomAction* action, const char* name, const QString& caption) {
+        Named(action, name);
+        action->setText(caption);
         action->SetControl(rtf);
         pmRTFFeld->addAction(action);
         return action;
     };
-    TScribenCustomAction* undo = add(new TRtAUndo(pmRTFFeld));
+    TScribenCustomAction* undo = add(new TRtAUndo(pmRTFFeld), "mnuRTFRueckgaengig", QStringLiteral("Rückgängig"));
     pmRTFFeld->addSeparator();
-    TScribenCustomAction* others[] = {add(new TRtACut(pmRTFFeld)), add(new TRtACopy(pmRTFFeld)),
-                                      add(new TRtAPaste(pmRTFFeld)), add(new TRtADeleteText(pmRTFFeld))};
+    TScribenCustomAction* others[] = {
+        add(new TRtACut(pmRTFFeld), "mnuRTFAusschneiden", QStringLiteral("Ausschneiden")),
+        add(new TRtACopy(pmRTFFeld), "mnuRTFKopieren", QStringLiteral("Kopieren")),
+        add(new TRtAPaste(pmRTFFeld), "mnuRTFEinfuegen", QStringLiteral("Einfügen")),
+        add(new TRtADeleteText(pmRTFFeld), "mnuRTFLoeschen", QStringLiteral("Löschen"))};
     pmRTFFeld->addSeparator();
-    TScribenCustomAction* all = add(new TRtASellAll(pmRTFFeld));
+    TScribenCustomAction* all = add(new TRtASellAll(pmRTFFeld), "mnuRTFAllesMarkieren", QStringLiteral("Alles markieren"));
     rtf->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtf, &QWidget::customContextMenuRequested, this, [this, undo, others, all](const QPoint& at) {
+        // The items offer what the editor can do now: undo only with something
+        // to undo, cut and copy with a selection, paste with a text to paste.
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        rtf->Commands().UpdateEditState(!rtf->ReadOnly() && clipboard && rtf->Core().CanPasteFrom(clipboard->mimeData()));
         undo->Update();
         for (TScribenCustomAction* action : others) action->Update();
         all->Update();
@@ -284,6 +304,10 @@ void TRTFEditDialog::TakeEnterIn(QComboBox* box, std::function<void()> take) {
 bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == rtf && key == Qt::Key_Escape && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (const auto& [target, take] : enterTakers_) {
                 if (target != watched) continue;

@@ -113,6 +113,7 @@ TRTFTableDlg::~TRTFTableDlg() {
         Editor->Attributes().OnCharacterAttrChange = nullptr;
         Editor->Attributes().OnParagraphAttrChange = nullptr;
         Editor->Core().OnSelectionChange = nullptr;
+        disconnect(Editor, nullptr, this, nullptr);
     }
     SavePlacement();
 }
@@ -593,6 +594,11 @@ void TRTFTableDlg::GridEditorCreated() {
         EditorCharAttrChange();
         EditorParAttrChange();
     };
+    // An undo or redo in the cell changes its look without a cursor key.
+    connect(Editor, &TRtCustomRtfEdit::Changed, this, [this] {
+        EditorCharAttrChange();
+        EditorParAttrChange();
+    });
     EditorCharAttrChange();
     EditorParAttrChange();
 }

@@ -791,6 +791,7 @@ void TRtEditorCore::Redo() {
     text_->Redo();
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
+    UpdateInsertAttr();
     ScrollAndRepaint();
     Changed();
 }

@@ -476,7 +476,19 @@ void ModifyStyles(TAttr& attr, uint16_t mask, const TAttr& source) {
 }  // namespace
 
 void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch) {
+    const uint8_t oldFont = attr.font;
     ModifyFontAndSize(attr, mask, source);
+    // A character of another charset (Cyrillic, Greek ...) keeps its charset
+    // under a new font name: it takes that font's variant of the charset, so
+    // the same letters show.
+    TTextHeader& header = Header();
+    if ((mask & 0x0001) && attr.font != oldFont && oldFont < kFontCount && attr.font < kFontCount) {
+        const int32_t charset = header.Fonts[oldFont].charset;
+        if (charset > gdi::SYMBOL_CHARSET && header.Fonts[attr.font].charset != charset) {
+            const int32_t variant = header.FontVariant(attr.font, uint8_t(charset));
+            if (variant >= 0) attr.font = uint8_t(variant);
+        }
+    }
     ModifyColors(attr, mask, source, ExtendedColors);
     ModifyStyles(attr, mask, source);
     if (!ch) return;

@@ -259,7 +259,9 @@ int32_t TTextHeader::FindOrAddFont(const std::string& name, int32_t charset) {
     for (int i = 0; i < kFontCount; ++i) {
         const TRtFontEntry& f = Fonts[i];
         if (!SameTextAscii(f.name, name)) continue;
-        if (namesOnly || f.charset == charset || f.charset == -1 || charset == -1) return i;
+        // An entry without a character set holds text in the default (ANSI)
+        // set: it is no font for another set, or that text would change.
+        if (namesOnly || f.charset == charset || charset == -1 || (f.charset == -1 && charset == 0)) return i;
     }
     for (int i = 0; i < kFontCount; ++i) {
         if (!Fonts[i].name.empty()) continue;

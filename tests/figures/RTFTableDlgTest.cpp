@@ -7,6 +7,7 @@
 #include "foundation/ZRRegIniFile.h"
 #include "support/FormTexts.h"
 
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -266,4 +267,32 @@ TEST(RTFTableDlgPlacement, WithoutAStoredPlacementTheWindowOpensInItsSizeOverIts
     EXPECT_LE(dialog.width(), owner.width());
     EXPECT_LE(dialog.height(), owner.height());
     EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Undoing a format in the cell editor shows the cell's look again in the
+// tool bar.
+TEST_F(RTFTableDlgTest, TheToolBarFollowsAnUndoInTheCell) {
+    Open();
+    Type("Ware");
+    Key(Qt::Key_Home, Qt::ShiftModifier);
+    dlg.BtnFett->click();
+    ASSERT_TRUE(dlg.BtnFett->isChecked());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(dlg.BtnFett->isChecked());
+}
+
+// A letter composed with a dead key on a cell not in edit starts editing and
+// arrives whole, as a typed letter does.
+TEST_F(RTFTableDlgTest, ALetterComposedOnACellNotInEditStartsEditing) {
+    Open();
+    dlg.Grid->SetEditorMode(false);
+    dlg.Grid->SetCurrent(1, 1);
+    EXPECT_TRUE(dlg.Grid->inputMethodQuery(Qt::ImEnabled).toBool()) << "dead keys compose on the grid";
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ö"));
+    QApplication::sendEvent(dlg.Grid, &composed);
+    EXPECT_TRUE(dlg.Grid->EditorMode());
+    Type("l");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(1, 1), "\xF6l");
 }

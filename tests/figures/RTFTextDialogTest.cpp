@@ -17,6 +17,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -149,7 +150,9 @@ TEST_F(RTFTextDialogTest, FrameMarginsAndZoom) {
     EXPECT_FALSE(dialog.cpStift->isEnabled());
     EXPECT_FALSE(dialog.pwStift->isEnabled());
 
-    for (const auto& [text, zoom] : {std::pair{"150%", 150}, std::pair{"50%", 50}, std::pair{"viel%", 100}}) {
+    // A percent typed without its sign is taken as it stands.
+    for (const auto& [text, zoom] : {std::pair{"150%", 150}, std::pair{"50%", 50}, std::pair{"viel%", 100},
+                                     std::pair{"130", 130}, std::pair{"80 %", 80}}) {
         dialog.cbZoom->setEditText(QString::fromUtf8(text));
         dialog.cbZoomChange();
         EXPECT_EQ(dialog.rtf->Zooming(), zoom) << text;
@@ -411,4 +414,126 @@ TEST_F(RTFTextDialogTest, TheKerningValueIsOneLineHighBesideItsArrows) {
     QApplication::processEvents();
     EXPECT_EQ(dialog.panKerning->height(), dialog.udKerning->height());
     EXPECT_LT(dialog.panKerning->height(), 2 * dialog.fontMetrics().height());
+}
+
+// Undo and redo move the cursor and change the text: the tool bar shows the
+// look at the cursor afterwards, not the look from before.
+TEST_F(RTFTextDialogTest, TheToolBarFollowsUndoAndRedo) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.BtnFett->click();
+    dialog.cbSize->setEditText("20");
+    dialog.cbSizeChange();
+    ASSERT_TRUE(dialog.BtnFett->isChecked());
+    ASSERT_EQ(dialog.cbSize->currentText(), "20");
+    dialog.rtf->Core().Undo();
+    dialog.rtf->Core().Undo();
+    EXPECT_FALSE(dialog.BtnFett->isChecked());
+    EXPECT_EQ(dialog.cbSize->currentText(), "12");
+    dialog.rtf->Core().Redo();
+    dialog.rtf->Core().Redo();
+    EXPECT_TRUE(dialog.BtnFett->isChecked());
+    EXPECT_EQ(dialog.cbSize->currentText(), "20");
+}
+
+// A Cyrillic text pasted into a new text leaves the letters typed before it
+// as they were: the pasted font of the same name is a font of its own.
+TEST_F(RTFTextDialogTest, PastedCyrillicTextLeavesTheTypedUmlautsAlone) {
+    TDlgRTFText dialog;
+    dialog.SetRTF("");
+    dialog.rtf->Core().CancelSelection();
+    dialog.rtf->Core().TypeText(u"Grüße 5 € ");
+    QMimeData cyrillic;
+    cyrillic.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
+                                                 "\\f0 \\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090?}");
+    ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(cyrillic));
+    EXPECT_TRUE(dialog.rtf->Core().FindText(u"Привет", true));
+    EXPECT_TRUE(dialog.rtf->Core().FindText(u"Grüße 5 €", true));
+}
+
+// Escape in the editor closes the dialog without taking the text.
+TEST_F(RTFTextDialogTest, EscapeInTheEditorCancelsTheDialog) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.show();
+    dialog.rtf->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog.rtf, &escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// The editor's context menu speaks the dialog's language.
+TEST_F(RTFTextDialogTest, TheContextMenuIsInTheDialogsLanguage) {
+    TDlgRTFText text;
+    TDlgRTFRotText round;
+    const auto captions = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) texts << action->text();
+        }
+        return texts.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(captions(text.pmRTFFeld), QStringLiteral("Rückgängig,Ausschneiden,Kopieren,Einfügen,Löschen,Alles markieren"));
+    Localizer().SetLanguage(1);
+    text.Localize();
+    round.Localize();
+    EXPECT_EQ(captions(text.pmRTFFeld), "Undo,Cut,Copy,Paste,Delete,Select all");
+    EXPECT_EQ(captions(round.pmRTFFeld), "Undo,Cut,Copy,Paste,Delete,Select all");
+    Localizer().SetLanguage(0);
+}
+
+// The context menu offers undo only with a change to undo and deleting only
+// with a selection.
+TEST_F(RTFTextDialogTest, TheContextMenuOffersWhatTheEditorCanDoNow) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    const auto item = [&](const char* name) { return dialog.pmRTFFeld->findChild<QAction*>(QString::fromLatin1(name)); };
+    ASSERT_TRUE(item("mnuRTFRueckgaengig") && item("mnuRTFLoeschen"));
+    emit dialog.rtf->customContextMenuRequested(QPoint(4, 4));
+    dialog.pmRTFFeld->hide();
+    EXPECT_FALSE(item("mnuRTFRueckgaengig")->isEnabled());
+    EXPECT_FALSE(item("mnuRTFLoeschen")->isEnabled());
+    dialog.rtf->Core().SelectAll();
+    dialog.BtnFett->click();
+    emit dialog.rtf->customContextMenuRequested(QPoint(4, 4));
+    dialog.pmRTFFeld->hide();
+    EXPECT_TRUE(item("mnuRTFRueckgaengig")->isEnabled());
+    EXPECT_TRUE(item("mnuRTFLoeschen")->isEnabled());
+}
+
+// A font chosen for a selection with Cyrillic letters keeps the letters.
+TEST_F(RTFTextDialogTest, ANewFontKeepsTheCyrillicLettersOfTheSelection) {
+    TDlgRTFText dialog;
+    dialog.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}}"
+                  "\\f0 Gr\\'fc\\'dfe \\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}");
+    TRtEditorCore& editor = dialog.rtf->Core();
+    const auto found = [&](std::u16string_view word) {
+        editor.CancelSelection();
+        editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+        return editor.FindText(word, true);
+    };
+    ASSERT_TRUE(found(u"Привет"));
+    editor.SelectAll();
+    dialog.rtf->Attributes().SetFontName("Times New Roman");
+    EXPECT_EQ(dialog.rtf->Attributes().GetFontName(), "Times New Roman");
+    EXPECT_TRUE(found(u"Привет"));
+    EXPECT_TRUE(found(u"Grüße"));
+}
+
+// A picture on the clipboard is not pasted into the label's text.
+TEST_F(RTFTextDialogTest, APictureIsNotPasted) {
+    for (TRTFEditDialog* dialog : std::initializer_list<TRTFEditDialog*>{new TDlgRTFText, new TDlgRTFRotText}) {
+        dialog->SetRTF(kPlainRTF);
+        dialog->rtf->Core().CancelSelection();
+        const int32_t length = dialog->rtf->Core().GetTextLen();
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QMimeData picture;
+        picture.setImageData(red);
+        dialog->rtf->Core().PasteFromMime(picture);
+        EXPECT_EQ(dialog->rtf->Core().GetTextLen(), length);
+        delete dialog;
+    }
 }

@@ -136,6 +136,12 @@ TEST(TextHeader, FontsFindByNameAndCharset) {
     const int32_t arial = h.FindOrAddFont("Arial", 0);
     EXPECT_EQ(h.FindOrAddFont("ARIAL", -1), arial);
     EXPECT_NE(h.FindOrAddFont("Arial", 161), arial);
+    // A font named without a set holds ANSI text; a Cyrillic font of that
+    // name (a pasted text's) is an entry of its own.
+    const int32_t named = h.FindOrAddFont("Tahoma", -1);
+    EXPECT_EQ(h.FindOrAddFont("Tahoma", 0), named);
+    EXPECT_NE(h.FindOrAddFont("Tahoma", 204), named);
+    EXPECT_EQ(h.Fonts[named].charset, -1);
     RtEngine().FontNamesOnly = true;
     EXPECT_EQ(h.FindOrAddFont("Arial", 204), arial);
     RtEngine().FontNamesOnly = false;
