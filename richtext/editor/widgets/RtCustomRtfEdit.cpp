@@ -414,7 +414,9 @@ void TRtCustomRtfEdit::StartDrag() {
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // While the engine is locked the text only lends a copy.
+    const Qt::DropActions actions = RtEngine().EditLock ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
+    const Qt::DropAction action = drag->exec(actions, RtEngine().EditLock ? Qt::CopyAction : Qt::MoveAction);
     // A move to another place takes the text away here; a move inside this editor did it all.
     // Another editor took its copy or move from this one itself.
     const bool elsewhere = drag->target() && drag->target() != viewport() && drag->target() != this &&
