@@ -89,7 +89,7 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     for (const char* zoom : {"50%", "75%", "100%", "125%", "150%", "175%", "200%", "300%", "400%"})
         cbZoom->addItem(QString::fromLatin1(zoom));
     cbZoom->setEditable(true);
-    cbZoom->setCurrentText(QStringLiteral("100%"));
+    cbZoom->setCurrentIndex(cbZoom->findText(QStringLiteral("100%")));  // the list opens at the zoom shown
     toolbar_->addWidget(lblZoom);
     toolbar_->addWidget(cbZoom);
 

@@ -558,6 +558,7 @@ void TRtCommandDispatcher::SetPageSizeAndMargins(int32_t left, int32_t right, in
         throw;
     }
     core_.EndUpdate();  // lays the text out again
+    core_.DoChangePageSize();
     core_.ScrollAndRepaint();
     core_.Changed();
 }

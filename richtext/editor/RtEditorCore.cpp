@@ -90,6 +90,8 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
     t.ExtendedColors = true;
     t.TopInset = 2;
     t.LeftInset = 2;
+    // The text's wrap flag is the editor's WordWrap, off until it is set.
+    t.WordWrap = wordWrap_;
     t.SetCanvas(buffer_.get());
     t.Reformat();
     finder_.SetText(&t);
@@ -107,6 +109,11 @@ TRtEditorCore::TRtEditorCore() : text_(std::make_unique<TRtEditText>()), buffer_
         if (cell) t.Cursor = {cell, cell->firstLine, 0};
         t.RepaintAll();
         t.ScrollToCursor();
+    };
+    printEngine_.OwnerText = &t;
+    printEngine_.OnTextTouched = [this] {
+        SetModified(true);
+        Invalidate();
     };
     EditorList().push_back(this);
     InitDisplay();

@@ -107,6 +107,9 @@ public:
     int32_t EndUpdate();
     bool Updating() const { return updateCount_ > 0; }
     void ReformatAll(bool keepCursor);
+    // Takes over another editor's text (as RTF), its double-byte options and
+    // its header and footer rule; the scroll position stays.
+    void Assign(TRtEditorCore& source);
 
     // ================= painting
     // The off-screen picture of the view, painted again when the text asked for it.
@@ -235,6 +238,13 @@ public:
     void ScrollHorzTo(int32_t position);
     // Scroll-bar codes: 0/1 a line, 2/3 a page, 6/7 to the start or end.
     void VertScroll(int32_t code);
+    // Scrolls so that the cursor line is in view.
+    void ScrollToCursor();
+    // For a vertical ruler: the top (window pixels) and height (layout units)
+    // of the page of the first line from the cursor line on that starts a
+    // page; unless anyLine, that line must also end above the window's
+    // bottom. False when there is none.
+    bool GetPageRulerInfo(bool anyLine, int32_t& pageTop, int32_t& pageHeight) const;
     void WheelSteps(int32_t steps);
 
     // ================= keys (Qt key codes) and characters
@@ -606,7 +616,8 @@ public:
     void InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass* source, char ch) override;
     void SaveToStreamAndClear(bool clear, TStream& stream) override;
     bool ExecuteCommand(int32_t) override { return false; }
-    void DoChangePageSize() override {}
+    // The page's size or orientation changed: an automatic zoom fits the new page.
+    void DoChangePageSize() override;
     bool ExecuteValueCommand(int32_t, int32_t) override { return false; }
     void UpdateClientSize() override;
     TTextHeader* GetHeader() override;

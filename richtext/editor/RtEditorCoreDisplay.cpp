@@ -1,8 +1,10 @@
 // TRtEditorCore: the display properties WYSIWYG, double-byte options,
 // keyboard character set, insert mode and transparency, and the reaction to
-// changed special character attribute objects.
+// changed special character attribute objects; taking over another
+// editor's text, and what depends on the page's size.
 #include "richtext/editor/RtEditorCore.h"
 
+#include "foundation/Rounding.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/TextHeader.h"
 
@@ -108,4 +110,75 @@ void TRtEditorCore::SetBackdrop(std::shared_ptr<const gdi::Bitmap> picture) {
     if (picture == text_->Backdrop) return;
     text_->Backdrop = std::move(picture);
     fullPaint_ = true;
+}
+
+// ================= taking over another editor, page geometry
+
+void TRtEditorCore::Assign(TRtEditorCore& source) {
+    if (&source == this) return;
+    BeginKeepPosition();
+    try {
+        SetDBCSMode(source.DBCSMode());
+        TRtEditText& t = *text_;
+        t.PrintHeaderFooter = source.Text().PrintHeaderFooter;
+        // As RTF both ways, so that the text keeps its look whatever formats the two editors use.
+        std::string rtf;
+        {
+            const std::string saveFormat = source.Text().TextSaveFormat;
+            source.Text().TextSaveFormat = "RTF";
+            try {
+                rtf = source.GetText();
+            } catch (...) {
+                source.Text().TextSaveFormat = saveFormat;
+                throw;
+            }
+            source.Text().TextSaveFormat = saveFormat;
+        }
+        const std::string loadFormat = t.TextLoadFormat;
+        t.TextLoadFormat = "RTF";
+        try {
+            SetText(rtf);
+        } catch (...) {
+            t.TextLoadFormat = loadFormat;
+            throw;
+        }
+        t.TextLoadFormat = loadFormat;
+        t.UpdateNumbering();
+    } catch (...) {
+        EndKeepPosition(true);
+        throw;
+    }
+    EndKeepPosition(true);
+    ReformatAll(true);
+}
+
+void TRtEditorCore::ScrollToCursor() { ScrollAndRepaint(); }
+
+bool TRtEditorCore::GetPageRulerInfo(bool anyLine, int32_t& pageTop, int32_t& pageHeight) const {
+    TRtEditText& t = *text_;
+    TParagraph* par = t.Cursor.par;
+    TLine* line = t.Cursor.line;
+    if (!par || !line) return false;
+    const int32_t windowBottom = t.UnscaleByZoom(viewHeight_);
+    for (; par; par = par->next, line = par ? par->firstLine : nullptr) {
+        for (; line; line = line->next) {
+            const TLine* before = line->prev;
+            if (!before && par->prev) {
+                for (before = par->prev->firstLine; before && before->next; before = before->next) {}
+            }
+            const bool startsPage = !before || before->pageNumber != line->pageNumber ||
+                                    (line == par->firstLine && par->Has(pfPageBreak));
+            const int32_t top = t.TopInset + line->yPos - t.VertScroll;
+            if (!anyLine && top + line->height > windowBottom) return false;
+            if (!startsPage) continue;
+            pageTop = t.ScaleByZoom(top - t.HeightAbovePageStart(par, line, true));
+            pageHeight = MulDiv(t.Header().PageHeight(), std::max(1, t.Header().LayoutResY), 1440);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TRtEditorCore::DoChangePageSize() {
+    if (autoZoom_ != rtAutoZoomOff) ApplyAutoZoom(true, autoZoom_ == rtAutoZoomFullPage);
 }

@@ -197,6 +197,8 @@ public:
     int32_t GetTextHeight() const;
     int32_t PageTextHeight(int32_t page);
     const std::array<TRtHeaderFooterSet, 3>& HeaderFooterSets() const { return sets_; }
+    // The header and footer set of a page (from 0).
+    const TRtHeaderFooterSet& SetOfPage(int32_t page) const;
     uint16_t LayoutFlags = rtlayNormal;
     TRtPrintHeaderFooter PrintHeaderFooter = rtrOnAllPages;
     int32_t PageCount = 0;
@@ -286,7 +288,6 @@ private:
     // Pagination helpers (RtRTFTextIoPages.cpp).
     struct TPageState;
     void BuildHeaderFooterSets(bool empty);
-    const TRtHeaderFooterSet& SetOfPage(int32_t page) const;
     void FirstPass(TParagraph* start, TPageState& s);
     void LayOutLines(TParagraph* par, TPageState& s);
     void CloseCell(TParagraph* par, TPageState& s);

@@ -299,6 +299,9 @@ void TRtRTFTextIo::SecondPass() {
         int32_t space = 0;
         if (flags & lyPageFill) {
             space = h.BottomMarginPx + available + PageGapHalf + SetOfPage(page).footerSpace - used;
+            // Lines taller than the whole page (a large picture) still get the
+            // bottom margin with the footer and the gap to the next page below them.
+            if (space <= 0) space = h.BottomMarginPx + PageGapHalf + SetOfPage(page).footerSpace;
         } else if (flags & lyFixedGap) {
             space = FullPageGap;
         }

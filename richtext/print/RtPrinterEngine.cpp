@@ -14,6 +14,37 @@
 #include <limits>
 
 int32_t TRtPrinterEngine::untitledCounter_ = 0;
+int32_t TRtPrinterEngine::jobNesting_ = 0;
+int32_t TRtPrinterEngine::jobPages_ = 0;
+
+void TRtPrinterEngine::Assign(const TRtPrinterEngine& source) {
+    if (&source == this) return;
+    NumberOfCopies = source.NumberOfCopies;
+    PageRange = source.PageRange;
+    PageList = source.PageList;
+    PageSides = source.PageSides;
+    PageMirror = source.PageMirror;
+    PrintTitle = source.PrintTitle;
+}
+
+TRtPrintHeaderFooter TRtPrinterEngine::PrintHeaderFooter() const {
+    return OwnerText ? OwnerText->PrintHeaderFooter : rtrOnAllPages;
+}
+
+void TRtPrinterEngine::SetPrintHeaderFooter(TRtPrintHeaderFooter rule) {
+    if (!OwnerText || rule > rtrOnlyOnFirstPage) return;
+    OwnerText->PrintHeaderFooter = rule;
+    OwnerText->UpdatePageLayout(nullptr);
+    OwnerText->RepaintAll();
+    if (OnTextTouched) OnTextTouched();
+}
+
+void TRtPrinterEngine::BeginPrintJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer) {
+    bool driverCopies = false;
+    StartJob(text, printer, 1, driverCopies, false);
+}
+
+void TRtPrinterEngine::EndPrintJob(TRtPrinterWrapper& printer) { EndJob(printer); }
 
 namespace {
 
@@ -213,19 +244,29 @@ void TRtPrinterEngine::PreparePrinterPage(TRtPrinterWrapper& printer, int32_t wi
     printer.SetOrientation(landscape ? gdi::PageOrientation::Landscape : gdi::PageOrientation::Portrait);
 }
 
-void TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies) {
+void TRtPrinterEngine::StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies,
+                                bool allowDriverCopies) {
     aborted_ = false;
+    driverCopies = false;
+    if (jobNesting_ > 0) {
+        ++jobNesting_;
+        return;
+    }
     const TTextHeader& h = text.Header();
     PreparePrinterPage(printer, h.PageWidth(), h.PageHeight(), h.Landscape(), text.PrintOptions,
                        SourceForPage(FirstPageOfJob(first)));
-    driverCopies = printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
+    driverCopies = allowDriverCopies && printer.GetMaxCopies() > 1 && NumberOfCopies > 1;
     // The printer's own count and order come back when the job ends.
     savedCopies_ = driverCopies ? printer.GetCopies() : 0;
     savedCollate_ = driverCopies && printer.GetCollate();
     printer.SetCopies(driverCopies ? NumberOfCopies : 1);
     if (driverCopies) printer.SetCollate(Collate);
     printer.SetTitle(JobTitle(text.FileName));
-    if (printer.BeginDoc()) return;
+    if (printer.BeginDoc()) {
+        jobNesting_ = 1;
+        jobPages_ = 0;
+        return;
+    }
     RestoreCopies(printer);
     throw Exception(LocalizedText("IDS_PRINTJOBFAILED"));
 }
@@ -238,9 +279,10 @@ void TRtPrinterEngine::RestoreCopies(TRtPrinterWrapper& printer) {
     savedCopies_ = 0;
 }
 
-void TRtPrinterEngine::EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput) {
+void TRtPrinterEngine::EndJob(TRtPrinterWrapper& printer) {
+    if (jobNesting_ <= 0 || --jobNesting_ > 0) return;
     // A job without a page would put out a blank sheet.
-    if (pagesOutput > 0) {
+    if (jobPages_ > 0) {
         printer.EndDoc();
     } else {
         printer.Abort();
@@ -252,13 +294,14 @@ void TRtPrinterEngine::RunPages(TRtPrinterWrapper& printer, uint8_t printOptions
                                 const std::function<bool(int32_t page)>& printPage, int32_t& output) {
     for (const int32_t page : pages) {
         if (aborted_ || printer.IsAborted()) break;
-        if (output > 0) {
+        if (jobPages_ > 0) {
             // The first page takes the tray the job began with.
             if (!(printOptions & rtDoNotChangePrinterDefaults)) SelectSource(printer, SourceForPage(page));
             printer.NewPage();
         }
         if (!printPage(page)) break;
         ++output;
+        ++jobPages_;
     }
 }
 
@@ -288,10 +331,10 @@ int32_t TRtPrinterEngine::PrintPages(TRtRTFTextPaint& text, TRtPrinterWrapper& p
             },
             output);
     } catch (...) {
-        EndJob(printer, output);
+        EndJob(printer);
         throw;
     }
-    EndJob(printer, output);
+    EndJob(printer);
     return output;
 }
 
@@ -317,10 +360,10 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
             [&](int32_t number) { return PaintPage(text, canvas, page, 0, rtppWholePage | rtppEvents, number); },
             output);
     } catch (...) {
-        EndJob(printer, output);
+        EndJob(printer);
         throw;
     }
-    EndJob(printer, output);
+    EndJob(printer);
     return output;
 }
 
@@ -452,20 +495,42 @@ bool TRtPrinterEngine::PaintPageAt(TRtRTFTextPaint& text, gdi::Canvas& canvas, i
         text.SetDefaultMapMode(canvas);
         OnWatermark(canvas, pageIndex + 1, caps.horzRes, caps.vertRes);
     }
+    // A line taller than the text area (a large picture) would run over the
+    // footer and off the paper: the page's lines are cut at the text area's
+    // bottom then, and the footer keeps its place at the paper's bottom.
+    const int32_t paperBottom = firstLine->yPos - above + h.PageHeightPx;
+    const int32_t textBottom = paperBottom - h.BottomMarginPx - text.SetOfPage(pageIndex).footerSpace;
+    // (A pixel or two over the bottom come from rounding the margins apart.)
+    const bool overflow = lastLine->yPos + lastLine->height > textBottom + 2;
     text.PrepareCanvasMapping(true);
+    const int32_t savedDC = overflow ? canvas.SaveDC() : 0;
+    if (overflow) {
+        constexpr int32_t kWide = 1 << 20;
+        canvas.IntersectClipRect(-kWide, -kWide, kWide, text.TopInset + textBottom - text.VertScroll);
+    }
     for (TParagraph* p = firstPar; p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) {
             if (l->pageNumber == pageIndex) text.PaintLine(p, l);
         }
         if (p == lastPar) break;
     }
+    if (overflow) canvas.RestoreDC(savedDC);
+    text.PrepareCanvasMapping(true);
     const bool lastPage = pageIndex + 1 >= text.PageCount;
     TRtLinePaint none;
     if (firstLine->spaceAbove && (!lastPage || (PrintHeaderFooterOnLastPage & rtrHeader))) {
         text.PaintPageHeaderFooter(true, none, firstLine, firstPar);
     }
-    if (lastLine->spaceBelow && (!lastPage || (PrintHeaderFooterOnLastPage & rtrFooter))) {
-        text.PaintPageHeaderFooter(false, none, lastLine, lastPar);
+    if ((lastLine->spaceBelow || overflow) && (!lastPage || (PrintHeaderFooterOnLastPage & rtrFooter))) {
+        if (overflow) {
+            // The footer is placed from the bottom of the page's last line and the space below it.
+            TLine paperEnd;
+            paperEnd.pageNumber = lastLine->pageNumber;
+            paperEnd.yPos = paperBottom + text.PageGapHalf;
+            text.PaintPageHeaderFooter(false, none, &paperEnd, lastPar);
+        } else {
+            text.PaintPageHeaderFooter(false, none, lastLine, lastPar);
+        }
     }
     const auto device = [&](int32_t layout, bool x) {
         return MulDiv(layout, x ? caps.logPixelsX : caps.logPixelsY, std::max(1, x ? h.LayoutResX : h.LayoutResY));

@@ -15,6 +15,7 @@
 
 class TRtPrinterWrapper;
 class TRtRTFTextPaint;
+enum TRtPrintHeaderFooter : uint8_t;
 namespace gdi {
 class Canvas;
 struct DeviceCaps;
@@ -65,6 +66,25 @@ std::array<TRtPageSpan, kPageSpans> ParsePageList(const std::string& list);
 
 class TRtPrinterEngine {
 public:
+    // Takes copies, page range and list, sides, mirrored margins and title from another engine.
+    void Assign(const TRtPrinterEngine& source);
+    // The text whose header and footer rule the engine shows (the editor's);
+    // OnTextTouched hears when the engine changed that text.
+    TRtRTFTextPaint* OwnerText = nullptr;
+    std::function<void()> OnTextTouched;
+    // Which pages get the header and footer; kept in the owner text, so that
+    // setting it lays the pages out again (rtrOnAllPages without a text).
+    TRtPrintHeaderFooter PrintHeaderFooter() const;
+    void SetPrintHeaderFooter(TRtPrintHeaderFooter rule);
+    // A job that spans several print runs (several texts, or one text in
+    // parts) onto one printout: a run inside it adds its pages to the job,
+    // which ends, and goes to the printer, with the outermost EndPrintJob.
+    // Raises Exception when the printer takes no job.
+    void BeginPrintJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer);
+    void EndPrintJob(TRtPrinterWrapper& printer);
+    // The depth of the job running now (0: none) and the pages it put out.
+    static int32_t JobNesting() { return jobNesting_; }
+    static int32_t JobPages() { return jobPages_; }
     int32_t NumberOfCopies = 1;
     std::string PrintTitle;
     TRtPageRange PageRange = rtrAllPages;
@@ -148,6 +168,9 @@ private:
     bool aborted_ = false;
     int32_t lastSource_ = 0;
     static int32_t untitledCounter_;
+    // One job at a time for all engines: its depth and the pages it put out.
+    static int32_t jobNesting_;
+    static int32_t jobPages_;
     // What a page painting does besides the text: the watermark and the header and footer events.
     static constexpr uint32_t kPageWatermark = 0x01;
     static constexpr uint32_t kPageEvents = 0x02;
@@ -155,9 +178,12 @@ private:
     int32_t savedCopies_ = 0;  // the printer's copies while the driver makes ours; 0 for none
     bool savedCollate_ = true;
     // Raises Exception when the printer takes no job.
-    void StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies);
-    // Ends the job; one that put out no page is dropped.
-    void EndJob(TRtPrinterWrapper& printer, int32_t pagesOutput);
+    // Inside a running job only the nesting grows (and the printer keeps its
+    // paper, copies and title).
+    void StartJob(TRtRTFTextPaint& text, TRtPrinterWrapper& printer, int32_t first, bool& driverCopies,
+                  bool allowDriverCopies = true);
+    // Ends the job at the outermost level; one that put out no page is dropped.
+    void EndJob(TRtPrinterWrapper& printer);
     void RestoreCopies(TRtPrinterWrapper& printer);
     void SelectSource(TRtPrinterWrapper& printer, int32_t source);
     // The page a job from first on begins with, as far as the page list and sides tell.

@@ -150,6 +150,8 @@ TEST_F(RTFTextDialogTest, FrameMarginsAndZoom) {
     EXPECT_FALSE(dialog.cpStift->isEnabled());
     EXPECT_FALSE(dialog.pwStift->isEnabled());
 
+    // The zoom list opens at the zoom it shows.
+    EXPECT_EQ(dialog.cbZoom->itemText(dialog.cbZoom->currentIndex()), QStringLiteral("100%"));
     // A percent typed without its sign is taken as it stands.
     for (const auto& [text, zoom] : {std::pair{"150%", 150}, std::pair{"50%", 50}, std::pair{"viel%", 100},
                                      std::pair{"130", 130}, std::pair{"80 %", 80}}) {

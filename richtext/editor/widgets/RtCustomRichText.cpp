@@ -333,11 +333,17 @@ bool TRtCustomRichText::PrintDialog() {
         SetIOResult(kRtIOCancelled);
         return false;
     }
-    if (choice.printer != printer_.GetPrinterName()) printer_.SelectPrinter(choice.printer);
+    if (choice.printer != printer_.GetPrinterName()) {
+        printer_.SelectPrinter(choice.printer);
+        // A text laid out as printed follows the printer it goes to.
+        if (Core().WYSIWYG()) Core().UpdatePrinterMetrics();
+    }
     if (!choice.outputFile.empty()) printer_.SetOutputFile(choice.outputFile);
     TRtPrinterEngine& engine = Core().PrintParameter();
+    // The window's choice holds for this print only: the engine's own settings come back.
     const int32_t copies = engine.NumberOfCopies;
     const bool collate = engine.Collate;
+    const TRtPageRange pageRange = engine.PageRange;
     engine.PageRange = rtrAllPages;
     engine.NumberOfCopies = std::max(1, choice.copies);
     engine.Collate = choice.collate;
@@ -350,6 +356,7 @@ bool TRtCustomRichText::PrintDialog() {
     }
     engine.NumberOfCopies = copies;
     engine.Collate = collate;
+    engine.PageRange = pageRange;
     return printed > 0;
 }
 
@@ -401,6 +408,7 @@ void TRtCustomRichText::TakePageSizeFromPrinter(bool wasLandscape, bool landscap
         throw;
     }
     Core().EndUpdate();
+    Core().DoChangePageSize();
     Core().ScrollAndRepaint();
     Core().Changed();
 }

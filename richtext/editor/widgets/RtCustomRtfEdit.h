@@ -56,6 +56,8 @@ public:
     void SetText(const std::string& text) { core_.SetText(text); }
     std::string GetSelText() { return core_.GetSelText(); }
     void SetSelText(const std::string& text) { core_.SetSelText(text); }
+    // Takes over another editor's text, double-byte options and header and footer rule.
+    void Assign(TRtCustomRtfEdit& source) { core_.Assign(source.core_); }
     void SetZooming(int32_t percent) { core_.SetZooming(percent); }
     int32_t Zooming() const { return core_.Zooming(); }
     bool ReadOnly() const { return core_.ReadOnly(); }

@@ -1,6 +1,6 @@
 // Typing into the editor's page views: the text stands at the page's left
 // margin, and what a keystroke paints is what a full repaint paints, and
-// what the next full layout keeps.
+// what the next full layout keeps; the pages' headers.
 #include "EditorFixture.h"
 
 #include "foundation/Stream.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 TEST(EditorPageView, TypedTextStandsAtTheMarginAsAFullRepaintPaintsIt) {
@@ -113,4 +114,45 @@ TEST(EditorPageView, TheGroundAboveTheFirstPageAndItsTopEdgeArePaintedWhole) {
         }
         EXPECT_TRUE(edge);
     }
+}
+
+// The page view shows each page's header, its page field giving the page's
+// number as a header written with the number shows it.
+TEST(EditorPageView, PagesShowTheirHeaderWithThePagesNumber) {
+    QImage headers[2];
+    for (int i = 0; i < 2; ++i) {
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        const std::string page = i == 0 ? "{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}" : "1";
+        core.SetTextLoadFormat("RTF");
+        e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24{\\header\\pard Seite " + page +
+                       "\\par}\\pard Inhalt\\par}");
+        core.SetLayoutMode(rtlayFullLayout);
+        e.edit.clearFocus();
+        TRtEditText& t = e.edit.Text();
+        const TLine* first = t.FirstPar()->firstLine;
+        const int textTop = t.ScaleByZoom(t.TopInset + first->yPos - t.VertScroll);
+        const QImage view = e.edit.Grab();
+        // The rows with ink between the page's top edge and its first line.
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < textTop - 2; ++y) {
+            if (qGray(view.pixel(5, y)) < 250) continue;  // the ground around the page, its edge
+            bool ink = false;
+            for (int x = 20; x < 320 && !ink; ++x) ink = qGray(view.pixel(x, y)) < 200;
+            if (!ink) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << "no header";
+        headers[i] = view.copy(0, top, 400, bottom + 1 - top);
+    }
+    ASSERT_EQ(headers[0].size(), headers[1].size());
+    int differing = 0;  // the field's digit may stand a fraction of a pixel apart
+    for (int y = 0; y < headers[0].height(); ++y) {
+        for (int x = 0; x < headers[0].width(); ++x) {
+            differing += std::abs(qGray(headers[0].pixel(x, y)) - qGray(headers[1].pixel(x, y))) > 40 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(differing, 4);
 }

@@ -1,8 +1,10 @@
 // The view properties of the editor control: zoom reaching the painted
 // picture, layout modes, font resizing, page offsets, edit-box modes, the
-// length limit and the scroll bars a box may show.
+// length limit and the scroll bars a box may show; taking over another
+// editor and the page a vertical ruler shows.
 #include "EditorFixture.h"
 
+#include "foundation/Rounding.h"
 #include "richtext/model/TextHeader.h"
 
 #include <QtWidgets/QScrollBar>
@@ -431,4 +433,61 @@ TEST(EditorView, InThePageViewTheArrowShowsBesideThePage) {
     ASSERT_LT(pageRight + 10, core.ViewWidth());
     EXPECT_EQ(shapeAt(pageRight / 2), Qt::IBeamCursor);
     EXPECT_EQ(shapeAt(pageRight + 8), Qt::ArrowCursor);
+}
+
+// Assign takes another editor's whole text with its look (whatever formats
+// the two use), its double-byte options and its header and footer rule; the
+// view keeps its place.
+TEST(EditorDisplay, AssignTakesTheTextItsLookAndRules) {
+    TShownEditor source;
+    TShownEditor e;
+    TRtEditorCore& from = source.edit.Core();
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < 60; ++i) rtf += "{\\b fett} Zeile\\par ";
+    from.SetTextLoadFormat("RTF");
+    source.edit.SetText(rtf + "}");
+    from.SetTextSaveFormat("ANSI");
+    from.SetDBCSMode(rtdb_Enabled | rtdb_CalcCharWidth);
+    source.edit.Text().PrintHeaderFooter = rtrNotOnFirstPage;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetTextLoadFormat("ANSI");
+    for (int i = 0; i < 80; ++i) core.TypeChars("alt\r");
+    core.ScrollVertTo(200);
+    const int32_t kept = core.VertPosition();
+    ASSERT_GT(kept, 0);
+
+    e.edit.Assign(source.edit);
+    EXPECT_EQ(e.Plain().substr(0, 21), "fett Zeile|fett Zeile");
+    TRtEditText& t = e.edit.Text();
+    EXPECT_TRUE(t.GetAttr(t.FirstPar()->firstLine, 0).style & afsBold);
+    EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 5).style & afsBold);
+    EXPECT_EQ(core.DBCSMode(), rtdb_Enabled | rtdb_CalcCharWidth);
+    EXPECT_EQ(t.PrintHeaderFooter, rtrNotOnFirstPage);
+    EXPECT_EQ(core.VertPosition(), kept);
+    EXPECT_EQ(core.TextLoadFormat(), "ANSI");
+    EXPECT_EQ(from.TextSaveFormat(), "ANSI");
+}
+
+// For a vertical ruler: the top of the page that begins at or after the
+// cursor line, and the page's height; unless any line will do, that line
+// must lie in the window.
+TEST(EditorView, PageRulerInfoFindsThePageThatStartsFromTheCursorOn) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetLayoutMode(rtlayFullLayout);
+    core.TypeChars("eins\rzwei");
+    core.KeyDown(Qt::Key_Return, Qt::ControlModifier);
+    core.TypeChars("drei");
+    core.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    TRtEditText& t = e.edit.Text();
+    int32_t firstTop = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(core.GetPageRulerInfo(false, firstTop, height));
+    EXPECT_EQ(height, MulDiv(t.Header().PageHeight(), t.Header().LayoutResY, 1440));
+    core.KeyDown(Qt::Key_Down, Qt::NoModifier);  // "zwei": the next page starts below the window
+    int32_t top = 0;
+    EXPECT_FALSE(core.GetPageRulerInfo(false, top, height));
+    ASSERT_TRUE(core.GetPageRulerInfo(true, top, height));
+    EXPECT_GT(top, core.ViewHeight());
+    EXPECT_NEAR(top - firstTop, t.ScaleByZoom(t.Header().PageHeightPx + 2 * t.PageGapHalf), 3);
 }

@@ -256,6 +256,9 @@ TEST(RichTextComponent, ThePrintDialogPrintsTheChosenPagesAndCopies) {
     ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     const QString pdf = c.Path("druck.pdf");
     c.edit.print = TRtPrintChoice{gdi::PdfPrinterName(), pdf.toStdString(), true, 2, 3, 3, 2, true};
+    // The window's pages hold for this print; the component's own list comes back.
+    c.edit.Core().PrintParameter().PageRange = rtrPageList;
+    c.edit.Core().PrintParameter().PageList = "1";
     ASSERT_TRUE(c.Run(kRtGroupView, 9));
     EXPECT_EQ(c.edit.offeredPrint.pageCount, 3);
     EXPECT_EQ(c.edit.offeredPrint.toPage, 3);
@@ -263,6 +266,7 @@ TEST(RichTextComponent, ThePrintDialogPrintsTheChosenPagesAndCopies) {
     // Pages 2 and 3, twice as whole sets, in one file.
     EXPECT_EQ(test::PdfPageCount(pdf), 4);
     EXPECT_EQ(c.edit.Core().PrintParameter().NumberOfCopies, 1);
+    EXPECT_EQ(c.edit.Core().PrintParameter().PageRange, rtrPageList);
     EXPECT_FALSE(c.edit.Commands().IsCommandChecked(kRtGroupView, 9));
 
     c.edit.print.reset();
@@ -282,8 +286,16 @@ TEST(RichTextComponent, PrinterSetupGivesThePageThePapersSize) {
     EXPECT_EQ(h.PageHeight(), 16838);
     EXPECT_FALSE(h.Landscape());
 
+    // The automatic zoom fits the new page at once.
+    TRtEditorCore& core = c.edit.Core();
+    core.SetAutoZoom(rtAutoZoomWidth);
+    const int32_t portraitZoom = core.Zooming();
     c.edit.setup = TRtPrinterSetupChoice{"Fake", gdi::test::FakePrinter::StandardPapers()[1], true};
     ASSERT_TRUE(c.edit.PrinterSetup());
+    const int32_t landscapeZoom = core.Zooming();
+    EXPECT_LT(landscapeZoom, portraitZoom);
+    core.ApplyAutoZoom(true, false);
+    EXPECT_EQ(core.Zooming(), landscapeZoom);
     EXPECT_TRUE(h.Landscape());
     EXPECT_EQ(h.PageWidth(), 12240);  // the paper's own, portrait
     EXPECT_EQ(h.StoredPageWidth(), 15840);  // as laid out
@@ -619,16 +631,25 @@ TEST(RichTextComponent, AFileThatHoldsNoReadableTextIsRefused) {
 }
 
 // A text laid out for its printer is laid out for the printer chosen in the
-// printer set-up, at that printer's resolution.
+// printer set-up or in the print window, at that printer's resolution.
 TEST(RichTextComponent, PrinterSetupLaysTheTextOutForAnotherPrinter) {
-    WithFakePrinter fake(gdi::test::FakePrinter::A4Caps(300, 300));
-    TFileComponent c;
-    c.edit.Core().SetWYSIWYG(true);
-    ASSERT_TRUE(c.edit.Core().WYSIWYG());
-    c.edit.Core().UpdatePrinterMetrics();
-    EXPECT_EQ(EnginePrinter().deviceName, "Fake");
-    c.edit.setup = TRtPrinterSetupChoice{gdi::PdfPrinterName(), {"", 2100, 2970, 0, ""}, false};
-    ASSERT_TRUE(c.edit.PrinterSetup());
-    EXPECT_EQ(EnginePrinter().deviceName, gdi::PdfPrinterName());
-    EXPECT_EQ(EnginePrinter().dpiX, gdi::CurrentPrinter().Caps().logPixelsX);
+    for (const bool printWindow : {false, true}) {
+        SCOPED_TRACE(printWindow);
+        WithFakePrinter fake(gdi::test::FakePrinter::A4Caps(300, 300));
+        TFileComponent c;
+        c.edit.Core().SetWYSIWYG(true);
+        ASSERT_TRUE(c.edit.Core().WYSIWYG());
+        c.edit.Core().UpdatePrinterMetrics();
+        EXPECT_EQ(EnginePrinter().deviceName, "Fake");
+        if (printWindow) {
+            const QString pdf = c.Path("druck.pdf");
+            c.edit.print = TRtPrintChoice{gdi::PdfPrinterName(), pdf.toStdString(), false, 1, 1, 1, 1, true};
+            c.edit.PrintDialog();
+        } else {
+            c.edit.setup = TRtPrinterSetupChoice{gdi::PdfPrinterName(), {"", 2100, 2970, 0, ""}, false};
+            ASSERT_TRUE(c.edit.PrinterSetup());
+        }
+        EXPECT_EQ(EnginePrinter().deviceName, gdi::PdfPrinterName());
+        EXPECT_EQ(EnginePrinter().dpiX, gdi::CurrentPrinter().Caps().logPixelsX);
+    }
 }

@@ -1,5 +1,6 @@
-// The print layer: page lists and ranges, the paper definitions, and a
-// three-page text with header and footer printed to the PDF printer.
+// The print layer: page lists and ranges, the paper definitions, a
+// three-page text with header and footer printed to the PDF printer, and
+// print runs gathered into one job.
 #include "richtext/layout/LayoutFixtures.h"
 
 #include "foundation/Exceptions.h"
@@ -12,8 +13,9 @@
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/print/RtPrinterEngine.h"
 #include "richtext/print/RtPrinterWrapper.h"
-#include "support/WithFakePrinter.h"
 #include "support/PdfPage.h"
+#include "support/PlainPng.h"
+#include "support/WithFakePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -676,4 +678,120 @@ TEST(PrintEngine, NothingToPrintPutsOutNoSheet) {
         EXPECT_EQ(QString::fromUtf8(e.what()), LocalizedText("IDS_PRINTJOBFAILED"));
     }
     EXPECT_EQ(text.Canvas(), &screen);
+}
+
+// A picture taller than the page's text area is cut at the text area's
+// bottom, and its page keeps its footer above the paper's bottom edge.
+TEST(PrintEngine, APictureTallerThanThePageKeepsItsFooter) {
+    RegisterRtFormatClasses();
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    text.SetCanvas(&screen);
+    // 2 inches wide, 12 inches high: 192 x 1152 pixels at 96 dpi.
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr1134"
+                            "\\margt1440\\margb1440\\f0\\fs24 Vorher\\par {\\pict\\pngblip\\picw100\\pich100"
+                            "\\picwgoal2880\\pichgoal17280 " +
+                            PlainPng(100, 100, Qt::black).toHex().toStdString() + "}\\par Nachher\\par}";
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+    TAttr small;
+    small.font = 0;
+    small.size = 10;
+    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsFooter)->SetParagraphs(MakeChain(text, {"Fusszeile"}, small));
+    text.Reformat();
+    // A4 at 96 dpi: 794 x 1123 pixels, the text area from 96 to 1027 down,
+    // the footer ending at the footer margin (48 pixels above the edge).
+    gdi::BitmapCanvas canvas(794, 1123, 96);
+    ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, {0, 0, 794, 1123}, 100, rtppWholePage, 2));
+    const QImage page = canvas.bitmap().image();
+    EXPECT_GT(InkIn(page, {75, 96, 267, 1020}), 0);  // the picture
+    EXPECT_EQ(InkIn(page, {0, 1032, 794, 1050}), 0);  // cut at the text area
+    EXPECT_GT(InkIn(page, {75, 1050, 700, 1080}), 0);  // the footer
+    EXPECT_EQ(InkIn(page, {0, 1080, 794, 1123}), 0);
+
+    // On the screen's page view the picture's page goes on below it with the
+    // bottom margin, where the footer stands, and the gap to the next page.
+    text.LayoutFlags = rtlayFullLayout;
+    text.Reformat();
+    const TLine* picture = text.FirstPar()->next->firstLine;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        if (p->firstLine && p->firstLine->height > picture->height) picture = p->firstLine;
+    }
+    EXPECT_EQ(picture->spaceBelow, text.Header().BottomMarginPx + text.PageGapHalf + text.SetOfPage(1).footerSpace);
+}
+
+// An engine takes another's print settings; the header and footer rule is
+// the text's, and setting it lays the pages out again.
+TEST(PrintEngine, AssignAndTheHeaderAndFooterRule) {
+    TRtPrinterEngine source;
+    source.NumberOfCopies = 3;
+    source.PageRange = rtrPageList;
+    source.PageList = "2-4";
+    source.PageSides = rtsOdd;
+    source.PageMirror = true;
+    source.PrintTitle = "Brief";
+    source.RespectPhysicalMargins = false;
+    TRtPrinterEngine engine;
+    engine.Assign(source);
+    EXPECT_EQ(engine.NumberOfCopies, 3);
+    EXPECT_EQ(engine.PageRange, rtrPageList);
+    EXPECT_EQ(engine.PageList, "2-4");
+    EXPECT_EQ(engine.PageSides, rtsOdd);
+    EXPECT_TRUE(engine.PageMirror);
+    EXPECT_EQ(engine.PrintTitle, "Brief");
+    EXPECT_TRUE(engine.RespectPhysicalMargins);  // not one of those taken over
+
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint text;
+    LoadPagedText(text, screen, 2);
+    text.LayoutFlags = rtlayFullLayout;
+    TAttr small;
+    small.font = 0;
+    small.size = 10;
+    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsHeader)->SetParagraphs(MakeChain(text, {"Kopf"}, small));
+    text.Reformat();
+    ASSERT_NE(text.HeaderFooterSets()[2].header, nullptr);
+    int32_t touched = 0;
+    engine.OwnerText = &text;
+    engine.OnTextTouched = [&] { ++touched; };
+    EXPECT_EQ(engine.PrintHeaderFooter(), rtrOnAllPages);
+    engine.SetPrintHeaderFooter(rtrOnlyOnFirstPage);
+    EXPECT_EQ(text.PrintHeaderFooter, rtrOnlyOnFirstPage);
+    EXPECT_EQ(engine.PrintHeaderFooter(), rtrOnlyOnFirstPage);
+    EXPECT_EQ(text.HeaderFooterSets()[2].header, nullptr);  // the pages were laid out again
+    EXPECT_EQ(touched, 1);
+}
+
+// Print runs inside a job started by hand add their pages to it: one
+// printout, a new sheet before each page but the first, ended by the
+// outermost end.
+TEST(PrintEngine, RunsInsideAJobMakeOnePrintout) {
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    gdi::BitmapCanvas screen(400, 300, 96);
+    TRtRTFTextPaint one;
+    TRtRTFTextPaint two;
+    LoadPagedText(one, screen, 1);
+    LoadPagedText(two, screen, 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("beide.pdf"));
+    gdi::CurrentPrinter().SetOutputFile(pdf.toStdString());
+    TRtPrinterEngine engine;
+    engine.PrintTitle = "Mappe";
+    TNotingPrinterWrapper wrapper;
+    engine.BeginPrintJob(one, wrapper);
+    EXPECT_EQ(TRtPrinterEngine::JobNesting(), 1);
+    EXPECT_EQ(engine.PrintPages(one, wrapper, 1, 16777215), 1);
+    EXPECT_EQ(TRtPrinterEngine().PrintPages(two, wrapper, 1, 16777215), 2);
+    EXPECT_EQ(TRtPrinterEngine::JobNesting(), 1);
+    EXPECT_EQ(TRtPrinterEngine::JobPages(), 3);
+    EXPECT_TRUE(gdi::CurrentPrinter().Printing());
+    engine.EndPrintJob(wrapper);
+    EXPECT_EQ(TRtPrinterEngine::JobNesting(), 0);
+    EXPECT_FALSE(gdi::CurrentPrinter().Printing());
+    EXPECT_EQ(wrapper.calls, (std::vector<std::string>{"begin Mappe", "page", "page", "end"}));
+    EXPECT_EQ(test::PdfPageCount(pdf), 3);
+    // An end without a job changes nothing.
+    engine.EndPrintJob(wrapper);
+    EXPECT_EQ(TRtPrinterEngine::JobNesting(), 0);
 }
