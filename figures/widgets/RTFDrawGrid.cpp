@@ -72,6 +72,8 @@ TInplaceEdit::TInplaceEdit(TRTFDrawGrid& grid) : TRtCustomRtfEdit(grid.viewport(
     setFrameShape(QFrame::NoFrame);
     // The editor sets its bars' policies from its own scroll-bar style.
     Core().SetScrollBars(TRtScrollStyle::ssNone);
+    // Lines wrap at the cell's edge.
+    Core().SetWordWrap(true);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     Core().SetTextLoadFormat("RTF");

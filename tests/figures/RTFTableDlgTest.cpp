@@ -296,3 +296,12 @@ TEST_F(RTFTableDlgTest, ALetterComposedOnACellNotInEditStartsEditing) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(Cell(1, 1), "\xF6l");
 }
+
+// A text longer than the cell is wide wraps at the cell's edge.
+TEST_F(RTFTableDlgTest, TheCellEditorWrapsAtTheCellsWidth) {
+    Open();
+    Type("Eis");
+    const int32_t oneLine = dlg.Editor->Core().GetTextHeight();
+    Type(" und Kuchen und Kaffee und Saft und Brot und Butter und Honig und Milch");
+    EXPECT_GE(dlg.Editor->Core().GetTextHeight(), 2 * oneLine);
+}
