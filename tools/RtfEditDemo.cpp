@@ -162,6 +162,8 @@ public:
         });
         // Tab in a table's last cell adds a row.
         edit_->Text().EditOptions |= rtAutoInsertRow;
+        // Text and picture files dropped from the desktop go in at the drop point.
+        edit_->Core().AcceptFiles = true;
         // A double click on a link shows its target.
         edit_->HyperLinkCursor = Qt::PointingHandCursor;
         edit_->Core().OnHyperLink = [this](const std::string& text, int32_t, const std::string& target) {

@@ -48,7 +48,7 @@ QString PlainTextFrom(const QString& text) {
 }
 
 // The character at the cursor: CR at the end of the paragraph.
-char CharAtCursor(const TRtEditText& t) {
+char CharFollowingCursor(const TRtEditText& t) {
     const TRtPosition& c = t.Cursor;
     if (!c.line) return '\r';
     if (c.offset < int32_t(c.line->Length())) return c.line->Text()[c.offset];
@@ -1040,11 +1040,17 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     const size_t dot = fileName.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
     for (char& c : extension) c = char(std::tolower(uint8_t(c)));
-    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
-    if (t.ReadOnly || !CanEdit()) return false;
+    if (!AcceptFiles || t.ReadOnly || !CanEdit()) return false;
     const int32_t index = IndexAtPoint(x, y);
     if (index >= 0) t.SetCursorToIndex(index);
     t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    bool load = true;
+    if (OnDropFile) OnDropFile(fileName, load);
+    if (!load) {
+        ScrollAndRepaint();
+        return true;
+    }
+    if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
     // The file is read as what its name says, whatever format the editor
     // loads its texts in; a page comes in as plain text while no reader for
@@ -1399,7 +1405,7 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
-    const char following = CharAtCursor(t);
+    const char following = CharFollowingCursor(t);
     const int32_t start = t.GetCursorIndex();
     TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
     TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
@@ -1470,10 +1476,45 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
     if (ClipboardOptions & rtcoPreserveIndentsOption) keep |= rtcoPreserveIndents;
     TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
+    // The program's paste filter sees what is read in while pasting or dropping.
+    std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)> filter = t.OnBeforePasteEvent;
+    if (OnBeforePasteEvent) {
+        filter = [this](TRtCustomRtfEditClass*, bool& doIt, TParagraph*& chain) { OnBeforePasteEvent(doIt, chain); };
+    }
+    TRestoreValue<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
+                                                                                                 filter);
+    if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
     return ChangeAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format, wide);
     });
+}
+
+// ================= stepping through the text character by character
+
+bool TRtEditorCore::StepCursor(bool forward) {
+    TRtEditText& t = *text_;
+    TRtPosition at = t.Cursor;
+    if (!(forward ? TRtEditText::NextCharPos(at) : TRtEditText::PriorCharPos(at))) return false;
+    t.Cursor = at;
+    at.par->MarkChanged();
+    return true;
+}
+
+char TRtEditorCore::CharAtCursor() {
+    const TRtPosition& c = text_->Cursor;
+    if (!c.par || !c.line) return '\r';
+    c.par->MarkChanged();
+    return c.offset < int32_t(c.line->Length()) ? c.line->Text()[c.offset] : '\r';
+}
+
+TAttr TRtEditorCore::AttrAtCursor() {
+    TRtEditText& t = *text_;
+    const TRtPosition& c = t.Cursor;
+    if (!c.par || !c.line) return t.CurrentAttr;
+    c.par->MarkChanged();
+    if (c.offset >= int32_t(c.line->Length()) || !c.line->HasAttrs()) return t.CurrentAttr;
+    return t.GetAttr(c.line, c.offset);
 }
 
 bool TRtEditorCore::CopyAllowed() {

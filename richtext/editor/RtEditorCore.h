@@ -26,6 +26,7 @@
 class QMimeData;
 class QString;
 class TRtObject;
+struct TRtGraphic;
 class TRtUndoStack;
 class TStream;
 namespace gdi {
@@ -328,6 +329,49 @@ public:
         OnTextObjectLoadStreamEvent;
     std::function<void(TRtObject& object, int32_t mode)> OnTextObjectCheckProperties;
 
+    // Mouse events over embedded objects, before the editor handles the
+    // press, move or release: the point relative to the object's top-left
+    // corner (window pixels). TextObjectMouse fires the one of the kind
+    // (0 down, 1 move, 2 up) for the object at a window point; false without one.
+    using TTextObjectMouseEvent = std::function<void(TTextObj* reference, int32_t x, int32_t y,
+                                                     Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
+                                                     TRtObject& object)>;
+    TTextObjectMouseEvent OnTextObjectMouseDown;
+    TTextObjectMouseEvent OnTextObjectMouseMove;
+    TTextObjectMouseEvent OnTextObjectMouseUp;
+    bool TextObjectMouse(int kind, int32_t x, int32_t y, Qt::KeyboardModifiers modifiers, Qt::MouseButton button);
+    // An object was moved with its frame (the text is changed by then).
+    std::function<void(TTextObj* reference)> OnTextObjectMove;
+    // Asked for the picture of an image object whose data is linked by its
+    // stream name: a handler fills the graphic (the bytes of a picture file
+    // and their kind) and answers true; the object then counts as loaded.
+    std::function<bool(const std::string& streamName, TRtGraphic& graphic)> OnHTMLBitmapRequest;
+
+    // ================= selection and cursor by character positions
+    // (every character and each paragraph end count one)
+    // Selects length characters from start and shows them.
+    void SetSelection(int32_t start, int32_t length);
+    // The selection's start and length; both 0 when nothing is selected.
+    int32_t SelStart() const;
+    int32_t SelLength() const;
+    // A start and a length given one after the other select once both were
+    // given; a length of 0 or less drops the selection (and a start waiting
+    // for it). A start makes the look at that place the insertion attribute.
+    void SetSelStart(int32_t start);
+    void SetSelLength(int32_t length);
+    bool HasSelection() const;
+    // The cursor's character index; setting it (negative as 0) drops the
+    // selection and scrolls to the cursor.
+    int32_t CursorIndex() const { return text_->GetCursorIndex(); }
+    void SetCursorIndex(int32_t index);
+    // The page of the cursor line (0 the first page) and the cursor to the
+    // first line of a page; false, and nothing moves, when there is no such page.
+    int32_t CursorPage() const { return text_->GetCursorPage(); }
+    bool GoToPage(int32_t page);
+    // Moves the cursor by a text code (TRtRTFTextInput::MoveCursor); a start or
+    // length still waiting for its partner is forgotten.
+    void MoveCursor(int32_t code, bool extend);
+
     // ================= drag and drop, window pixels
     // Marks where a drop would land; false when the text takes no drop there
     // (the editor's own block of table cells lands only outside tables).
@@ -338,7 +382,12 @@ public:
     bool DropData(const QMimeData& data, int32_t x, int32_t y, bool fromSelf, bool copy, bool plainOnly);
     // A file dropped from the desktop: ".rtf", ".txt", ".htm" and ".html"
     // files are read in at the point; false for others.
+    // With AcceptFiles only (off after creation); OnDropFile sees each file
+    // first, at the cursor placed at the drop point, and may clear load:
+    // the drop then counts as taken and nothing is read.
     bool DropFile(const std::string& fileName, int32_t x, int32_t y);
+    bool AcceptFiles = false;
+    std::function<void(const std::string& fileName, bool& load)> OnDropFile;
     bool DragAndDropSupport = true;
     // The selection of another editor dropped here: copied, or moved out of
     // it when this editor has rtMDIDragAndDrop and Ctrl is not held.
@@ -437,6 +486,17 @@ public:
     // Pastes RTF, else plain text; false when nothing was pasted.
     bool PasteFromMime(const QMimeData& data);
     bool CanPasteFrom(const QMimeData* data) const;
+    // Sees the paragraphs read in while pasting or dropping, before they go
+    // into the text; clearing doIt drops them.
+    std::function<void(bool& doIt, TParagraph*& chain)> OnBeforePasteEvent;
+    // The cursor one character forward or back, across lines and paragraphs;
+    // false at the text's end or start. Both mark the cursor paragraph for repaint.
+    bool StepForward() { return StepCursor(true); }
+    bool StepBack() { return StepCursor(false); }
+    // The character at the cursor (CR at the end of its line) and its
+    // attribute (there the insertion attribute).
+    char CharAtCursor();
+    TAttr AttrAtCursor();
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
@@ -694,6 +754,10 @@ private:
     QString PlainSelection();
     // Embedded objects (RtEditorCoreMouse.cpp, RtEditorCoreObjects.cpp).
     int64_t objectClickDeadline_ = 0;
+    std::optional<int32_t> pendingSelStart_;
+    std::optional<int32_t> pendingSelLength_;
+    bool LoadRequestedBitmap(TRtObject& object);
+    bool StepCursor(bool forward);
     void LoadNewTextObjects();
     void LoadLinkedFile(TRtObject& object);
     // Clipboard objects and pictures (RtEditorCoreClipboard.cpp).

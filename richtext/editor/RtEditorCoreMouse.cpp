@@ -4,6 +4,7 @@
 // objects, and the pointer's shape.
 #include "richtext/editor/RtEditorCore.h"
 
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjectField.h"
@@ -116,6 +117,111 @@ bool TRtEditorCore::ObjectClick(TTextObj* reference, bool editRequest) {
     return true;
 }
 
+bool TRtEditorCore::TextObjectMouse(int kind, int32_t x, int32_t y, Qt::KeyboardModifiers modifiers,
+                                    Qt::MouseButton button) {
+    const TTextObjectMouseEvent& event =
+        kind == 0 ? OnTextObjectMouseDown : kind == 1 ? OnTextObjectMouseMove : OnTextObjectMouseUp;
+    if (!event) return false;
+    TTextObj* reference = ObjectAtPoint(x, y);
+    auto* object = reference ? dynamic_cast<TRtObject*>(reference->object) : nullptr;
+    if (!object) return false;
+    const gdi::Rect rect = text_->ObjectScreenRect(reference);
+    event(reference, x - rect.left, y - rect.top, modifiers, button, *object);
+    return true;
+}
+
+// ================= selection and cursor by character positions
+
+void TRtEditorCore::SetSelection(int32_t start, int32_t length) {
+    pendingSelStart_.reset();
+    pendingSelLength_.reset();
+    text_->SetSelection(std::max(0, start), std::max(0, length));
+    ScrollAndRepaint();
+}
+
+int32_t TRtEditorCore::SelStart() const {
+    int32_t start = 0, length = 0;
+    return text_->GetSelPosLen(start, length) ? start : 0;
+}
+
+int32_t TRtEditorCore::SelLength() const {
+    int32_t start = 0, length = 0;
+    return text_->GetSelPosLen(start, length) ? length : 0;
+}
+
+bool TRtEditorCore::HasSelection() const { return text_->SelStart.IsSet() && text_->SelEnd.IsSet(); }
+
+void TRtEditorCore::SetSelStart(int32_t start) {
+    TRtEditText& t = *text_;
+    start = std::max(0, start);
+    // New text takes the look of the place where the selection starts.
+    const TRtPosition saved = t.Cursor;
+    t.SetCursorToIndex(start);
+    if (t.Cursor.line && t.Cursor.line->HasAttrs() && t.Cursor.offset < int32_t(t.Cursor.line->Length())) {
+        t.CurrentAttr = t.GetAttr(t.Cursor.line, t.Cursor.offset);
+    }
+    t.Cursor = saved;
+    if (pendingSelLength_) {
+        const int32_t length = *pendingSelLength_;
+        SetSelection(start, length);
+        return;
+    }
+    pendingSelStart_ = start;
+}
+
+void TRtEditorCore::SetSelLength(int32_t length) {
+    if (length <= 0) {
+        pendingSelStart_.reset();
+        pendingSelLength_.reset();
+        CancelSelection();
+        return;
+    }
+    if (pendingSelStart_) {
+        const int32_t start = *pendingSelStart_;
+        SetSelection(start, length);
+        return;
+    }
+    pendingSelLength_ = length;
+}
+
+void TRtEditorCore::SetCursorIndex(int32_t index) {
+    TRtEditText& t = *text_;
+    if (!t.FirstPar()) return;
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    t.SetCursorToIndex(std::max(0, index));
+    AfterMove();
+    if (OnSelectionChange) OnSelectionChange();
+    ScrollAndRepaint();
+}
+
+bool TRtEditorCore::GoToPage(int32_t page) {
+    TRtEditText& t = *text_;
+    if (page < 0 || !t.FirstPar()) return false;
+    TParagraph* par = nullptr;
+    TLine* line = nullptr;
+    int32_t index = 0;
+    t.LocatePage(page, par, index, line);
+    if (page == 0 && !par) {
+        par = t.FirstPar();
+        line = par->firstLine;
+    }
+    if (!par || !line) return false;
+    t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    t.Cursor = {par, line, 0};
+    AfterMove();
+    ScrollAndRepaint();
+    return true;
+}
+
+void TRtEditorCore::MoveCursor(int32_t code, bool extend) {
+    pendingSelStart_.reset();
+    pendingSelLength_.reset();
+    if (!text_->FirstPar() || !text_->Cursor.par) return;
+    text_->MoveCursor(code, extend);
+    AfterMove();
+    ScrollAndRepaint();
+}
+
 // ================= presses
 
 void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick) {
@@ -216,7 +322,7 @@ bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers m
     std::string newWord = word;
     OnMouseDownRight(newAttr, newWord, IndexOfPlace(t, par, line, start), x, y, modifiers);
     if (newWord == word && newAttr == attr) return true;
-    if (t.ReadOnly) return true;
+    if (t.ReadOnly || RtEngine().EditLock) return true;
     // The handler may have changed the text itself: the word must still stand where it stood.
     TParagraph* p = t.FirstPar();
     while (p && p != par) p = p->next;
@@ -326,7 +432,8 @@ void TRtEditorCore::ResizeColumnTo(int32_t x, bool ctrl) {
     // Keys may have changed the text meanwhile: the cell must still be a cell with one beside it.
     TParagraph* p = t.FirstPar();
     while (p && p != cell) p = p->next;
-    if (!p || !cell->IsCell() || !cell->Has(pfNextCell) || !cell->next || !cell->next->IsCell()) {
+    // Nor may the text have been locked since the press.
+    if (!p || !cell->IsCell() || !cell->Has(pfNextCell) || !cell->next || !cell->next->IsCell() || !CanModify()) {
         EndColumnResize();
         return;
     }

@@ -3,9 +3,17 @@
 #include "richtext/editor/RtEditorCore.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/Stream.h"
+#include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImageReader>
+
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -25,7 +33,11 @@ void TRtEditorCore::LoadTextObject(TRtObject& object, int32_t mode) {
         if (event) event(o, name, done, state);
     };
     if (!object.StreamName.empty() && !object.Loaded) {
-        if (OnTextObjectLoadStreamEvent) {
+        if (OnHTMLBitmapRequest && LoadRequestedBitmap(object)) {
+            object.Loaded = true;
+            bool loaded = true;
+            if (OnTextObjectLoadStreamEvent) OnTextObjectLoadStreamEvent(object, object.StreamName, loaded, 1);
+        } else if (OnTextObjectLoadStreamEvent) {
             if (!object.LoadGuard) {
                 object.LoadGuard = true;
                 bool loaded = object.Loaded;
@@ -44,6 +56,39 @@ void TRtEditorCore::LoadTextObject(TRtObject& object, int32_t mode) {
         }
     }
     if (OnTextObjectCheckProperties) OnTextObjectCheckProperties(object, mode);
+}
+
+// The picture of an image object asked from OnHTMLBitmapRequest; false
+// when the object is no image, the handler gave none or it is no picture.
+bool TRtEditorCore::LoadRequestedBitmap(TRtObject& object) {
+    auto* image = dynamic_cast<TRtOImageObject*>(&object);
+    if (!image) return false;
+    TRtGraphic graphic;
+    if (!OnHTMLBitmapRequest(object.StreamName, graphic) || graphic.bytes.empty()) return false;
+    QByteArray bytes(reinterpret_cast<const char*>(graphic.bytes.data()), qsizetype(graphic.bytes.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!QImageReader(&buffer).canRead()) return false;  // bytes that are no picture
+    std::string extension = graphic.extension;
+    if (!extension.empty() && extension[0] != '.') extension.insert(0, ".");
+    for (char& c : extension) c = char(std::toupper(uint8_t(c)));
+    try {
+        image->FileExt = extension;
+        image->DataType = extension.substr(std::min<size_t>(1, extension.size()), 3);
+        TMemoryStream data(std::vector<uint8_t>(graphic.bytes));
+        image->LoadData(data);
+    } catch (const Exception&) {
+        return false;  // the object stays without data
+    }
+    // An object whose size the text did not set takes the picture's own.
+    if (!object.SizeSet()) {
+        object.SetWidthTW(object.GetContentWidth());
+        object.SetHeightTW(object.GetContentHeight());
+    }
+    if (TTextObj* reference = text_->ObjRefs().GetObjectRef(&object)) {
+        text_->SetObjectSize(reference, object.WidthTW(), object.HeightTW());
+    }
+    return true;
 }
 
 // The first file found: the stream name as given, then in the folder of

@@ -10,6 +10,7 @@
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextOptions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -150,8 +151,11 @@ void TRtFrameObject::EndHandleDrag() {
     const int32_t horz = t.HorzScroll;
     if (Window) Window->CaptureMouse(false);
     handleDrag_ = -1;
+    // A text that may not be changed keeps the object's size; the frame goes back around it.
+    const bool sized = Object && Reference && env_.MayEdit();
+    TTextObj* reference = Reference;
     try {
-        if (Object && Reference) {
+        if (sized) {
             t.SaveObjectUndo(Reference, nullptr, meutChangeGraphic, uakObjectSize);
             const double ratio = keepRatio_ ? ShownRatio() : 0;
             const double perInch = double(std::max(1, t.ScreenResolution)) * std::max(1, t.Zoom) / 100.0;
@@ -178,6 +182,7 @@ void TRtFrameObject::EndHandleDrag() {
     // The object stays selected: the frame comes back around its new size.
     env_.ShowObjectFrame();
     if (env_.OnViewChanged) env_.OnViewChanged();
+    if (sized && env_.OnObjectChanged) env_.OnObjectChanged(reference, false);
 }
 
 // ================= moving the frame
@@ -227,24 +232,39 @@ void TRtFrameObject::MouseMove(int32_t x, int32_t y) {
     env_.Text().ShowCursor();
 }
 
-// The text position under the frame's top-left corner becomes the drop target and the cursor.
+// The text position under the frame's top-left corner becomes the drop
+// target and the cursor; the line is found a border's width below the
+// object's top: the frame's border, and an object a little taller than its
+// line's ascent, reach above the line the object stands in.
 void TRtFrameObject::TrackDropTarget() {
     TRtRTFTextInput& t = env_.Text();
     TParagraph* par = nullptr;
     TLine* line = nullptr;
     const int32_t lx = t.UnscaleByZoom(bounds_.left) - t.LeftInset;
-    const int32_t ly = t.UnscaleByZoom(bounds_.top) - t.TopInset + t.VertScroll;
+    const int32_t ly = t.UnscaleByZoom(bounds_.top + 2 * BorderWidth) - t.TopInset + t.VertScroll;
     t.FindLineAtPos(par, line, lx, ly);
+    const bool inFlow = Reference && Reference->kind == tokInFlow;
+    TRtPosition own;
+    const int32_t id = inFlow ? t.ObjRefs().FindObjectId(Reference) : 0;
+    const bool ownFound = id != 0 && t.FindObjectChar(id, own);
     if (!par || !line) return;
     dropPar_ = par;
-    if (!Reference || Reference->kind != tokInFlow) {
+    if (!inFlow) {
         dropIndex_ = 0;
         t.Cursor = {par, par->firstLine, 0};
     } else {
         const int32_t index = t.CharIndexAtX(par, line, lx);
+        // Behind the object in its own line the text moves left by the
+        // object's width once the object leaves: the object lands where the
+        // frame stands in the line as it will be.
+        int32_t target = index;
+        if (ownFound && own.line == line && index > own.offset) {
+            const int32_t width = t.CharIndexToX(par, line, own.offset + 1) - t.CharIndexToX(par, line, own.offset);
+            target = std::max(index, t.CharIndexAtX(par, line, lx + width));
+        }
         int32_t before = 0;
         for (TLine* l = par->firstLine; l && l != line; l = l->next) before += int32_t(l->Length()) + 1;
-        dropIndex_ = before + index;
+        dropIndex_ = before + target;
         t.Cursor = {par, line, index};
     }
     t.UpdateCaretPos();

@@ -260,6 +260,7 @@ void TRtObjectEnv::MovePositionedObject(TTextObj* reference, int32_t x, int32_t 
     text_.Refresh(true);
     text_.RepaintAll();
     text_.NotifyChange();
+    if (OnObjectChanged) OnObjectChanged(reference, true);
 }
 
 void TRtObjectEnv::MoveInlineObject(TTextObj* reference, TParagraph* par, int32_t index) {
@@ -281,6 +282,7 @@ void TRtObjectEnv::MoveInlineObject(TTextObj* reference, TParagraph* par, int32_
     text_.CurrentAttr = keep;
     text_.Refresh(true);
     text_.NotifyChange();
+    if (OnObjectChanged) OnObjectChanged(reference, true);
 }
 
 // ================= the selected object and its frame

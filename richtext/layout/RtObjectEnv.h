@@ -116,6 +116,9 @@ public:
     std::function<void(TTextObj* reference, bool activatable)> OnTextObjectEdit;
     // The view should be painted again (after a change through the frame).
     std::function<void()> OnViewChanged;
+    // An object was moved (moved) or sized through its frame.
+    std::function<void(TTextObj* reference, bool moved)> OnObjectChanged;
+    bool MayEdit() const { return !CanEdit || CanEdit(); }
 
 private:
     TRtRTFTextInput& text_;
@@ -128,7 +131,6 @@ private:
     int32_t nextHeightTW_ = 0;
     bool updatingSizes_ = false;
 
-    bool MayEdit() const { return !CanEdit || CanEdit(); }
     int32_t InsertPrepared(std::unique_ptr<TRtObject> object, const std::string& name,
                            const std::string& streamName, int32_t tag);
     int32_t TypeObject(TRtObject* object);

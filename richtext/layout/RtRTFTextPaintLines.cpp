@@ -244,7 +244,9 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
     }
     int32_t rightFrom = rec.parRight - 1;
     if (par->IsCell() && par->Has(pfNextCell)) rightFrom = rec.parRight + p;
-    if (par->IsCell() && !par->Has(pfNextCell)) rightFrom = std::max(rightFrom + p, rec.parRight);
+    // Beside a row's last cell the ground starts at the cell's edge: the
+    // border is drawn over it later, and no pixel between them is left unpainted.
+    if (par->IsCell() && !par->Has(pfNextCell)) rightFrom = rec.parRight;
     rec.rightBand.Set(rightFrom, bandTop, pageArea ? pageRight : windowRight, bandBottom);
     if (par->IsCell() && par->Has(pfNextCell)) rec.rightBand.present = false;
     if (pageArea) rec.rightPageEdge.Set(pageRight, bandTop, windowRight, bandBottom);

@@ -60,8 +60,13 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     core_.OnChange = [this] { emit Changed(); };
     core_.SetViewSize(viewport()->width(), viewport()->height());
     objects_ = std::make_unique<TRtObjectEnv>(core_.Text());
-    objects_->CanEdit = [this] { return !core_.ReadOnly(); };
+    // Objects are moved, sized and deleted only while keys may change the text.
+    objects_->CanEdit = [this] { return !core_.ReadOnly() && !RtEngine().EditLock; };
     objects_->OnViewChanged = [this] { ScrollBarsChanged(); };
+    objects_->OnObjectChanged = [this](TTextObj* reference, bool moved) {
+        core_.Changed();
+        if (moved && core_.OnTextObjectMove) core_.OnTextObjectMove(reference);
+    };
     objects_->LoadTextObject = [this](std::unique_ptr<TRtObject>& object, bool& done) {
         core_.LoadTextObject(*object, kLoadAfterRead);
         done = object->Loaded;
@@ -299,6 +304,8 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
+    RunMouseHandler([&] { core_.TextObjectMouse(0, p.x(), p.y(), event->modifiers(), event->button()); });
+    if (mouseSuppressed_ || swallowNextPress_) return;
     if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         RunMouseHandler([&] { core_.RightMouseDown(p.x(), p.y(), event->modifiers()); });
         return;
@@ -337,6 +344,8 @@ void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 void TRtCustomRtfEdit::mouseMoveEvent(QMouseEvent* event) {
     if (mouseSuppressed_) return;
     const QPoint p = event->position().toPoint();
+    RunMouseHandler([&] { core_.TextObjectMouse(1, p.x(), p.y(), event->modifiers(), event->button()); });
+    if (mouseSuppressed_) return;
     if (dragCandidate_) {
         if ((p - dragStart_).manhattanLength() > 6) {
             dragCandidate_ = false;
@@ -372,9 +381,11 @@ void TRtCustomRtfEdit::AutoScrollStep() {
 }
 
 void TRtCustomRtfEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (mouseSuppressed_) return;
+    const QPoint p = event->position().toPoint();
+    RunMouseHandler([&] { core_.TextObjectMouse(2, p.x(), p.y(), event->modifiers(), event->button()); });
     if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
     autoScroll_.stop();
-    const QPoint p = event->position().toPoint();
     if (dragCandidate_) {
         // No drag after all: the press counts where it happened, in window pixels.
         dragCandidate_ = false;
@@ -403,7 +414,9 @@ void TRtCustomRtfEdit::StartDrag() {
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // While the engine is locked the text only lends a copy.
+    const Qt::DropActions actions = RtEngine().EditLock ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
+    const Qt::DropAction action = drag->exec(actions, RtEngine().EditLock ? Qt::CopyAction : Qt::MoveAction);
     // A move to another place takes the text away here; a move inside this editor did it all.
     // Another editor took its copy or move from this one itself.
     const bool elsewhere = drag->target() && drag->target() != viewport() && drag->target() != this &&
@@ -416,31 +429,72 @@ void TRtCustomRtfEdit::StartDrag() {
     core_.DragLeave();
 }
 
+namespace {
+bool HasLocalFile(const QMimeData* data) {
+    return data && data->hasUrls() && !data->urls().value(0).toLocalFile().isEmpty();
+}
+}  // namespace
+
+// Files from the desktop only with AcceptFiles; a file is never taken as its name's text.
 bool TRtCustomRtfEdit::Accepts(const QMimeData* data) const {
     if (!data || core_.ReadOnly() || !core_.DragAndDropSupport) return false;
+    if (HasLocalFile(data)) return core_.AcceptFiles;
     return core_.CanPasteFrom(data) || data->hasUrls();
 }
 
+// The editor's answer as OnDragOver leaves it.
+bool TRtCustomRtfEdit::AskDragOver(QDropEvent* event, TRtDragState state, bool accept) {
+    if (OnDragOver) {
+        const QPoint p = event->position().toPoint();
+        OnDragOver(event->source(), core_.ToLayout(p.x()), core_.ToLayout(p.y()), state, accept);
+    }
+    return accept;
+}
+
 void TRtCustomRtfEdit::dragEnterEvent(QDragEnterEvent* event) {
-    if (Accepts(event->mimeData())) event->acceptProposedAction();
+    dragAccepted_ = dragOwn_ = false;
+    // Without an own answer the drag is still followed while OnDragOver may take it.
+    if (Accepts(event->mimeData()) || OnDragOver) event->acceptProposedAction();
 }
 
 void TRtCustomRtfEdit::dragMoveEvent(QDragMoveEvent* event) {
     const QPoint p = event->position().toPoint();  // the viewport's
     const bool fromSelf = event->source() == this || event->source() == viewport();
-    if (!Accepts(event->mimeData()) || !core_.DragOver(p.x(), p.y(), fromSelf)) {
+    const bool own = Accepts(event->mimeData()) && core_.DragOver(p.x(), p.y(), fromSelf);
+    dragOwn_ = own;
+    dragAccepted_ = AskDragOver(event, TRtDragState::dsDragMove, own);
+    if (!dragAccepted_) {
+        if (own) core_.DragLeave();
         event->ignore();
         return;
     }
     event->acceptProposedAction();
 }
 
-void TRtCustomRtfEdit::dragLeaveEvent(QDragLeaveEvent*) { core_.DragLeave(); }
+void TRtCustomRtfEdit::dragLeaveEvent(QDragLeaveEvent*) {
+    core_.DragLeave();
+    dragAccepted_ = false;
+    if (OnDragOver) {
+        bool accept = false;
+        OnDragOver(nullptr, 0, 0, TRtDragState::dsDragLeave, accept);
+    }
+}
 
 void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
     const QPoint p = event->position().toPoint();  // the viewport's
     const QMimeData* data = event->mimeData();
-    if (!Accepts(data)) return;
+    const bool accepted = dragAccepted_;
+    const bool own = dragOwn_;
+    dragAccepted_ = dragOwn_ = false;
+    // What the editor does not take itself goes to OnDragDrop (OnDragOver took it).
+    if (!Accepts(data) || (accepted && !own)) {
+        core_.DragLeave();
+        if (OnDragDrop && accepted) {
+            OnDragDrop(event->source(), core_.ToLayout(p.x()), core_.ToLayout(p.y()));
+            event->acceptProposedAction();
+        }
+        return;
+    }
     // A file from the desktop: only the first one, and only a text file, is read in.
     const QString file = data->hasUrls() ? data->urls().value(0).toLocalFile() : QString();
     if (!file.isEmpty()) {
@@ -500,7 +554,7 @@ bool TRtCustomRtfEdit::InsertPictureFile(const QString& fileName) {
 
 // A picture file dropped from the desktop goes in at the drop point.
 bool TRtCustomRtfEdit::DropPictureFile(const QString& fileName, QPoint at) {
-    if (core_.ReadOnly() || !core_.CanEdit()) return false;
+    if (!core_.AcceptFiles || core_.ReadOnly() || !core_.CanEdit()) return false;
     const int32_t index = core_.IndexAtPoint(at.x(), at.y());
     if (index >= 0) core_.Text().SetCursorToIndex(index);
     core_.Text().UpdateSelection(nullptr, nullptr, false, 0, 0);

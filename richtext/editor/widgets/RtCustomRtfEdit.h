@@ -30,6 +30,9 @@ public:
     virtual QImage ProviderPicture() const = 0;
 };
 
+// Where a drag stands when OnDragOver is asked.
+enum class TRtDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+
 class TRtCustomRtfEdit : public QAbstractScrollArea, private TRtEditorWindow {
     Q_OBJECT
 public:
@@ -63,6 +66,14 @@ public:
     void CopyToClipboard() { core_.CopyToClipboard(); }
     void CutToClipboard() { core_.CutToClipboard(); }
     void PasteFromClipboard() { core_.PasteFromClipboard(); }
+
+    // Drags over the editor, from any source (null: another program), with
+    // the point in layout units: OnDragOver sees the editor's own answer and
+    // may change it; a drop the editor does not take itself (its own drag and
+    // drop switched off, or a drag it refused that OnDragOver accepted) goes
+    // to OnDragDrop.
+    std::function<void(QObject* source, int32_t x, int32_t y, TRtDragState state, bool& accept)> OnDragOver;
+    std::function<void(QObject* source, int32_t x, int32_t y)> OnDragDrop;
 
     // A single frame around the window or none.
     void SetBorderStyle(bool single) { setFrameShape(single ? QFrame::StyledPanel : QFrame::NoFrame); }
@@ -117,6 +128,10 @@ protected:
 
 private:
     bool DropPictureFile(const QString& fileName, QPoint at);
+    // The answer of the last drag move (after OnDragOver).
+    bool dragAccepted_ = false;
+    bool dragOwn_ = false;  // the editor's own answer to it
+    bool AskDragOver(QDropEvent* event, TRtDragState state, bool accept);
     TRtEditorCore core_;
     TRtSetModeControl attrs_{core_};
     TRtCommandDispatcher commands_{core_, attrs_};

@@ -287,3 +287,38 @@ TEST(EditorCanvasPaint, DescendersEndAboveTheNextLinesRow) {
         }
     }
 }
+
+namespace {
+
+// A line, a selected table of three bordered rows and lines below it.
+std::string SelectedTableRtf() {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Vorher\\par Zweite Zeile mit Text\\par ";
+    const std::string cells = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx2000"
+                              "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx4000";
+    for (const char* row : {"Eins\\cell Zwei", "Drei\\cell Vier", "F\\'fcnf\\cell Sechs"}) {
+        rtf += "\\trowd" + cells + "\\intbl " + row + "\\cell\\row ";
+    }
+    for (int i = 0; i < 30; ++i) rtf += "Zeile " + std::to_string(i) + "\\par ";
+    return rtf + "}";
+}
+
+}  // namespace
+
+// Every pixel of the view is painted anew: scrolled over a selection across
+// a table, the view shows what a new view at that place shows, with nothing
+// of the rows before left beside the table's right edge.
+TEST(EditorCanvas, AViewScrolledOverASelectedTableIsPaintedWhole) {
+    TShownEditor scrolled;
+    scrolled.edit.SetText(SelectedTableRtf());
+    scrolled.edit.Core().SetSelection(0, 60);
+    scrolled.edit.Core().ScrollVertTo(0);
+    scrolled.edit.Grab();
+    for (int step = 1; step <= 3; ++step) {
+        scrolled.edit.Core().VertScroll(1);
+        TShownEditor fresh;
+        fresh.edit.SetText(SelectedTableRtf());
+        fresh.edit.Core().SetSelection(0, 60);
+        fresh.edit.Core().ScrollVertTo(scrolled.edit.Core().VertPosition());
+        EXPECT_TRUE(scrolled.edit.Grab() == fresh.edit.Grab()) << step;
+    }
+}

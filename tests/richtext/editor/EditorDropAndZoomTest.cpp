@@ -11,6 +11,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -74,8 +75,24 @@ TEST(EditorDrop, TextAndFilesFromElsewhere) {
     out.close();
     auto* files = new QMimeData;
     files->setUrls({QUrl::fromLocalFile(file)});
+    // Files are taken only once the host asks for them; the handler sees
+    // each one first and may keep it from being read.
+    Drop(e, e.PointOfChar(0), files);
+    EXPECT_EQ(e.Plain(), "Anfang Mitte Ende");
+    e.edit.Core().AcceptFiles = true;
+    std::vector<std::string> seen;
+    bool load = false;
+    e.edit.Core().OnDropFile = [&](const std::string& name, bool& flag) {
+        seen.push_back(name);
+        flag = load;
+    };
+    Drop(e, e.PointOfChar(0), files);
+    EXPECT_EQ(e.Plain(), "Anfang Mitte Ende");
+    load = true;
     Drop(e, e.PointOfChar(0), files);
     EXPECT_EQ(e.Plain(), "aus der Datei Anfang Mitte Ende");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(QString::fromStdString(seen[1]), QFileInfo(file).absoluteFilePath());
     delete files;
     // Other files are not taken.
     EXPECT_FALSE(e.edit.Core().DropFile(dir.filePath(QStringLiteral("bild.png")).toStdString(), 1, 1));
@@ -102,6 +119,7 @@ TEST(EditorDrop, ADroppedFileIsReadAsWhatItsNameSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
+        e.edit.Core().AcceptFiles = true;
         e.Type(QStringLiteral("Text"));
         e.edit.Core().SetTextLoadFormat(c.loadFormat);
         const QString path = dir.filePath(QString::fromLatin1(c.name));
@@ -323,6 +341,7 @@ QByteArray Png(int width, int height) { return PlainPng(width, height, Qt::red);
 
 TEST(EditorDrop, APictureFileGoesInAtTheDropPointAsItsOwnSize) {
     TShownEditor e;
+    e.edit.Core().AcceptFiles = true;
     e.Type(QStringLiteral("Anfang Ende"));
     QTemporaryDir dir;
     auto* files = new QMimeData;

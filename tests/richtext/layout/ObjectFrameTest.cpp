@@ -68,8 +68,9 @@ struct TFramedText : TOnBitmap<TRtRTFTextInput> {
     TTextObj* ref = nullptr;
     TRedBox* box = nullptr;
 
-    explicit TFramedText(int32_t zoom = 100, uint32_t editOptions = kAllResizing | rtObjectMoving)
-        : TOnBitmap({"first line", "before after", "third line"}, zoom, 5, 800, 500) {
+    explicit TFramedText(int32_t zoom = 100, uint32_t editOptions = kAllResizing | rtObjectMoving,
+                         const std::string& second = "before after")
+        : TOnBitmap({"first line", second, "third line"}, zoom, 5, 800, 500) {
         text.EditOptions |= rtActivateUndo | editOptions;
         env = std::make_unique<TRtObjectEnv>(text);
         Put(1, 6);
@@ -313,6 +314,24 @@ TEST(ObjectFrame, MovingTheFrameMovesTheObjectsCharacter) {
     now += 200;
     t.Frame().MouseUp(0, 0);
     EXPECT_EQ(t.Chars(1), std::string("before\x01" " after"));
+}
+
+// Moved along its line, the object stays in the line (its frame reaches
+// above it) and lands where the frame's corner was let go, also behind its
+// old place, which the text leaves as the object goes.
+TEST(ObjectFrame, AnObjectMovedAlongItsLineLandsWhereItsFrameWasDropped) {
+    for (const int32_t dx : {-4, 60, 130}) {
+        SCOPED_TRACE(dx);
+        TFramedText t(100, kAllResizing | rtObjectMoving, "before " + std::string(200, 'a'));
+        t.Paint();
+        t.Select();
+        const gdi::Rect start = t.Frame().Bounds();
+        ASSERT_EQ(start.left + t.Frame().BorderWidth, t.text.ObjectScreenRect(t.ref).left);
+        t.Frame().MouseDown(start.left + 20, start.top + 20);
+        t.Frame().MouseMove(start.left + 20 + dx, start.top + 20);
+        t.Frame().MouseUp(0, 0);
+        EXPECT_NEAR(t.text.ObjectScreenRect(t.ref).left, start.left + dx, 6);
+    }
 }
 
 TEST(ObjectFrame, DeletingAnObjectRemovesItsCharactersWithUndo) {
