@@ -39,6 +39,7 @@ struct TRtLinePaint {
     int32_t textEnd = 0;
     int32_t alignOffset = 0;
     int32_t baseline = 0;
+    int32_t textBaseline = 0;  // the base line of the letters, fitted to the device's pixel rows
 
     TRtLineBand leftMargin;
     TRtLineBand leftPageEdge;

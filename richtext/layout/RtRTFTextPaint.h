@@ -370,6 +370,7 @@ public:
     void PaintArea(int32_t x, int32_t y, int32_t height, int32_t width);
     void PaintLine(TParagraph* par, TLine* line);
     void ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TLine* line, TParagraph* par, int32_t y);
+    void FitBaselineToDevice(TRtLinePaint& rec) const;
     // White while printing, else the text's colour.
     gdi::Color GetBackgroundColor() const;
     // A 2-pixel mark at a character (while text is dragged); a null paragraph removes it.

@@ -10,6 +10,7 @@
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -118,7 +119,10 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     if (par->IsCell()) ComputeRowPosition(rec, par);
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;
     ComputeLineRects(rec, horzOffset, line, par, y);
-    if (!OnPrinter()) ComputeBands(rec, par, line);
+    if (!OnPrinter()) {
+        ComputeBands(rec, par, line);
+        FitBaselineToDevice(rec);
+    }
     if (par->shadingPercent && !(OnPrinter() && (PrintOptions & rtIgnoreShading))) {
         const uint8_t c = par->shadingColor;
         const int32_t index = ExtendedColors ? c : (c < 16 ? c & 0x0F : c >> 4);
@@ -153,8 +157,32 @@ void TRtRTFTextPaint::ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TL
     rec.textEnd = GetParRight(par) + shift - (par->IsCell() ? 0 : GetRightIndentPixels(par));
     rec.line = {rec.textStart, y, rec.textEnd, y + line->height};
     rec.baseline = y + line->baseLine;
+    rec.textBaseline = rec.baseline;
     // The same start as hit-testing finds, so that the caret meets the glyphs.
     rec.alignOffset = LineStartX(par, line) + shift - rec.textStart;
+}
+
+// Scaled to the screen, the line's edges and its base line each round to
+// whole pixels. When that puts the descenders below the pixel row where the
+// line ends, the next line's ground would wipe out their last row: the
+// letters then stand one pixel higher (objects keep their place), as long as
+// the line's ascent (which holds the font's leading above the tallest
+// letters) reaches less than a pixel above the line's top row.
+void TRtRTFTextPaint::FitBaselineToDevice(TRtLinePaint& rec) const {
+    const gdi::XForm m = canvas_->LogicalToDevice();
+    const double scale = m.eM22;
+    if (scale <= 0 || scale == 1.0 || m.eM12 != 0 || m.eM21 != 0) return;
+    const auto device = [&](int32_t y) { return canvas_->LPtoDP({0, y}).y; };
+    const int32_t bottom = device(rec.line.bottom);
+    const int32_t base = device(rec.baseline);
+    const double descent = (rec.line.bottom - rec.baseline) * scale;
+    const double ascent = (rec.baseline - rec.line.top) * scale;
+    if (base + descent <= bottom || base - 1 - ascent < device(rec.line.top) - 1) return;
+    // The layout value nearest to the old one that lands on the row above.
+    int32_t y = int32_t(std::floor((base - 0.5 - m.eDy) / scale));
+    while (y < rec.baseline && device(y + 1) < base) ++y;
+    while (y > rec.line.top && device(y) >= base) --y;
+    if (device(y) == base - 1) rec.textBaseline = y;
 }
 
 void TRtRTFTextPaint::ComputeRowPosition(TRtLinePaint& rec, TParagraph* par) {

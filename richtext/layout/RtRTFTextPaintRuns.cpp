@@ -346,7 +346,7 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
     SetRunBrush(a, false, rec, false);
     canvas_->SetTextAlign(gdi::TA_BASELINE);
     canvas_->SetBkMode(gdi::BkMode::Transparent);
-    canvas_->TextOut(x, rec.baseline, text);
+    canvas_->TextOut(x, rec.textBaseline, text);
     return end;
 }
 
@@ -401,7 +401,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         paintPos_ = {};
         if (rec.band && !printer && !(ViewOptions & rtDontGrayHeaderFooterInLayout)) canvas_->SetTextColor(kBandGrey);
         const uint32_t options = SetRunBrush(attr, selected, rec, false);
-        int32_t baseline = rec.baseline;
+        int32_t baseline = rec.textBaseline;
         const uint32_t shown = ShownStyle(attr);
         if (shown & afsSuper) {
             baseline -= normalAscent > attr.baseLine ? normalAscent - attr.baseLine : attr.baseLine / 3;

@@ -3,6 +3,8 @@
 #include "EditorFixture.h"
 
 #include "platform/gdi/BitmapCanvas.h"
+#include "platform/gdi/CanvasGeometry.h"
+#include "platform/gdi/RecordingCanvas.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
 
@@ -249,6 +251,40 @@ TEST(EditorCanvasPaint, FlowTakesThePrintoutsLookUnlessTheEditorsIsAsked) {
         gdi::BitmapCanvas canvas(420, 80, 96);
         FlowInto(core, canvas, 0, 60);
         EXPECT_EQ(InkRows(canvas.bitmap().image()).first >= 0, screenLook) << screenLook;
+    }
+}
+
+// Scaled to the screen, a line's edges and base line round to whole pixels;
+// the text must still end above the row where the next line (whose ground
+// would wipe out the descenders' last row) or the ground below the text begins.
+TEST(EditorCanvasPaint, DescendersEndAboveTheNextLinesRow) {
+    for (const int zoom : {86, 75, 110}) {
+        TShownEditor e;
+        e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs18 Zeile 1 gjpqy\\par Zeile 2 gjpqy\\par "
+                       "Zeile 3 gjpqy}");
+        e.edit.Core().SetZooming(zoom);
+        TRtEditText& t = e.edit.Text();
+        gdi::Canvas* own = t.Canvas();
+        gdi::RecordingCanvas recording;
+        t.SetCanvas(&recording);
+        t.PrepareCanvasMapping(true);
+        t.PaintArea(0, 0, 100000, 100000);
+        t.SetCanvas(own);
+        t.PrepareCanvasMapping(true);
+        std::vector<gdi::RecordedCall> runs;
+        for (const gdi::RecordedCall& c : recording.Calls()) {
+            if (c.op == gdi::RecordedCall::Op::Text) runs.push_back(c);
+        }
+        ASSERT_EQ(runs.size(), 3u) << zoom;
+        const TParagraph* par = t.FirstPar();
+        for (const gdi::RecordedCall& run : runs) {
+            const gdi::XForm m = gdi::Canvas::LogicalToDevice(run.state);
+            const double descent = (par->firstLine->height - par->firstLine->baseLine) * m.eM22;
+            const int base = gdi::geometry::Map(m, run.points[0]).y;
+            const int bottom = gdi::geometry::Map(m, {0, run.rect.bottom}).y;
+            EXPECT_LE(base + descent, bottom) << zoom << " " << QString::fromStdU16String(run.text).toStdString();
+            par = par->next;
+        }
     }
 }
 
