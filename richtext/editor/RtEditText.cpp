@@ -1,5 +1,6 @@
 #include "richtext/editor/RtEditText.h"
 
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
@@ -115,6 +116,12 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     const uint32_t style = StyleAt(chars.places[at].first, chars.places[at].second);
     size_t begin = at;
     size_t end = at + 1;
+    // While only the edit fields may be changed, a selection ends at the delimiters of its field.
+    const bool fields = EditFieldMode();
+    auto notDelimiter = [&](size_t i) {
+        const uint8_t c = uint8_t(s[i]);
+        return !fields || (c != RtEngine().InsertPointOpenChar && c != RtEngine().InsertPointCloseChar);
+    };
     if (style & afsIsObject) {
         // exactly the object character
     } else if (style & (afsIsInsertpoint | afsAutomatic)) {
@@ -124,20 +131,20 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
             const TAttr& a = AttrAt(chars.places[i].first, chars.places[i].second);
             return (a.style & (afsIsInsertpoint | afsAutomatic)) && a.reference == reference;
         };
-        while (begin > 0 && inField(begin - 1)) --begin;
-        while (end < s.size() && inField(end)) ++end;
+        while (begin > 0 && notDelimiter(begin - 1) && inField(begin - 1)) --begin;
+        while (end < s.size() && notDelimiter(end) && inField(end)) ++end;
     } else if (style & afsProtected) {
         auto inRun = [&](size_t i) { return (StyleAt(chars.places[i].first, chars.places[i].second) & afsProtected) && !IsBlankOrTab(s[i]); };
-        while (begin > 0 && inRun(begin - 1)) --begin;
-        while (end < s.size() && inRun(end)) ++end;
+        while (begin > 0 && notDelimiter(begin - 1) && inRun(begin - 1)) --begin;
+        while (end < s.size() && notDelimiter(end) && inRun(end)) ++end;
     } else if (s[at] >= '0' && s[at] <= '9') {
-        while (begin > 0 && !IsBlankOrTab(s[begin - 1])) --begin;
-        while (end < s.size() && !EndsNumber(s, end)) ++end;
+        while (begin > 0 && notDelimiter(begin - 1) && !IsBlankOrTab(s[begin - 1])) --begin;
+        while (end < s.size() && notDelimiter(end) && !EndsNumber(s, end)) ++end;
     } else if (IsWordDelimiter(s[at])) {
         // a delimiter selects itself
     } else {
-        while (begin > 0 && !IsWordDelimiter(s[begin - 1])) --begin;
-        while (end < s.size() && !IsWordDelimiter(s[end])) ++end;
+        while (begin > 0 && notDelimiter(begin - 1) && !IsWordDelimiter(s[begin - 1])) --begin;
+        while (end < s.size() && notDelimiter(end) && !IsWordDelimiter(s[end])) ++end;
     }
     auto placeOf = [&](size_t i) -> std::pair<TLine*, int32_t> {
         if (i < chars.places.size()) return chars.places[i];

@@ -278,6 +278,16 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
         return true;
     }
     if (!doubleClick) return false;
+    // While only the edit fields may be changed, a double click selects a
+    // word only inside a field; elsewhere (and on a delimiter) it places the
+    // cursor as a single press does, which brings it into a field.
+    if (t.EditFieldMode()) {
+        const uint8_t ch = beyond ? 0 : uint8_t(line->CharAt(uint32_t(index)));
+        if (beyond || ch == RtEngine().InsertPointOpenChar || ch == RtEngine().InsertPointCloseChar ||
+            t.EditFieldStateAt(par, line, index) == TRtRTFTextInput::efsOutside) {
+            return false;
+        }
+    }
     t.SelectWordAt(par, line, index);
     UpdateInsertAttr();
     pressX_ += 10;  // so that the release is not a click at the same place

@@ -86,6 +86,8 @@ void TRtRTFTextPaint::SetClientWidth(int32_t pixels) {
     VisibleWidth = pixels;
     SetLayoutWidth(UnscaleByZoom(pixels));
     Relayout(false);
+    // Wrapped anew, an object may stand elsewhere: a frame shown on it follows.
+    UpdateWindowObjects();
 }
 
 void TRtRTFTextPaint::SetLayoutWidth(int32_t units) {

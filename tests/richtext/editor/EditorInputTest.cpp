@@ -334,3 +334,25 @@ TEST(EditorInput, TheViewFillsTheWindowWhenAScrollBarGoes) {
     EXPECT_EQ(edit->Core().ViewHeight(), shot.height());
     EXPECT_EQ(QColor(shot.pixel(shot.width() - 2, shot.height() - 2)), QColor(Qt::white));
 }
+
+// While only the edit fields may be changed, a double click outside a field
+// brings the cursor into one, and one inside selects no further than the
+// field's delimiters, so that typing replaces the word.
+TEST(EditorInput, DoubleClickInEditFieldModeKeepsToTheFields) {
+    struct Case {
+        int32_t at;
+        const char* selected;
+        const char* typed;
+    };
+    for (const Case& c : {Case{0, "", "ab\u00ABXcd ef\u00BBgh"}, Case{2, "", "ab\u00ABXcd ef\u00BBgh"},
+                          Case{3, "cd", "ab\u00ABX ef\u00BBgh"}, Case{7, "ef", "ab\u00ABcd X\u00BBgh"},
+                          Case{8, "", "ab\u00ABcd efX\u00BBgh"}, Case{9, "", "ab\u00ABXcd ef\u00BBgh"}}) {
+        TShownEditor e;
+        e.Type(QString::fromUtf8("ab\u00ABcd ef\u00BBgh"));
+        e.edit.Core().SetProtectedProp(ppAllExceptForEditFields);
+        e.DoubleClick(e.PointOfChar(c.at));
+        EXPECT_EQ(e.Selected(), c.selected) << c.at;
+        e.Type(QStringLiteral("X"));
+        EXPECT_EQ(e.Plain(), c.typed) << c.at;
+    }
+}

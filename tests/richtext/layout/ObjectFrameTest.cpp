@@ -573,3 +573,17 @@ TEST(ObjectFrame, APositionedObjectKeepsItsOffsetFromTheTextInThePageView) {
     EXPECT_EQ(RedBox(image).left(), textLeft + 96);
     EXPECT_EQ(ToQRect(t.text.ObjectScreenRect(ref)), RedBox(image));
 }
+
+TEST(ObjectFrame, TheFrameFollowsItsObjectWhenANarrowerWindowWrapsItOntoTheNextLine) {
+    TFramedText t(100, kAllResizing | rtObjectMoving, "aa bb cc dd ee ff gg");
+    t.text.WordWrap = true;
+    t.text.SetClientWidth(800);
+    const QRect wide = RedBox(t.Paint());
+    t.Select();
+    ASSERT_EQ(ToQRect(t.Inner()), wide);
+    t.canvas.SetSize(100, 500);
+    t.text.SetClientWidth(100);
+    const QRect narrow = RedBox(t.Paint());
+    ASSERT_GT(narrow.top(), wide.top()) << "the object went onto the next line";
+    EXPECT_EQ(ToQRect(t.Inner()).topLeft(), narrow.topLeft());
+}
