@@ -272,23 +272,7 @@ void TRtCommandDispatcher::ViewCommand(bool on, int32_t index) {
 }
 
 // The cursor to the first line of the next (+1) or previous (-1) page.
-void TRtCommandDispatcher::MoveToPage(int32_t step) {
-    TRtEditText& t = core_.Text();
-    const int32_t page = t.GetCursorPage() + step;
-    if (page < 0) return;
-    TParagraph* par = nullptr;
-    TLine* line = nullptr;
-    int32_t index = 0;
-    t.LocatePage(page, par, index, line);
-    if (page == 0 && !par) {
-        par = t.FirstPar();
-        line = par ? par->firstLine : nullptr;
-    }
-    if (!par || !line) return;
-    core_.CancelSelection();
-    t.Cursor = {par, line, 0};
-    core_.ScrollAndRepaint();
-}
+void TRtCommandDispatcher::MoveToPage(int32_t step) { core_.GoToPage(core_.Text().GetCursorPage() + step); }
 
 void TRtCommandDispatcher::TableCommand(bool on, int32_t index) {
     TRtEditText& t = core_.Text();
