@@ -173,7 +173,8 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (name == "pard") {
         SetPlainFont();
         AddMark(kAlignLeft);
-    } else if (name == "par") {
+    } else if (name == "par" || name == "line") {
+        // A line break (Shift+Enter in the text dialogs) starts a new line as a paragraph end does.
         AddToken(kTokenParagraph, std::string(), CurrentFont);
     } else if (name == "qc") {
         AddMark(kAlignCenter);

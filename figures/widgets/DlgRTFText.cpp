@@ -192,6 +192,11 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     cbZoomChange();
 }
 
+void TDlgRTFText::AfterLocalize() {
+    TRTFEditDialog::AfterLocalize();
+    pwStift->SetLocale(Localizer().LanguageLocale());
+}
+
 void TDlgRTFText::SetProperties(const TRTFTextDlgProperties& values) {
     SetRTF(values.RTF);
     Properties = values.Properties;

@@ -78,4 +78,8 @@ public:
     QPushButton* BtnTextbaustein;
     // Shown when the main window offers the track table.
     QPushButton* BtnAudioCD;
+
+protected:
+    // The frame's pen widths show the decimal separator of the language, as the tool bar's do.
+    void AfterLocalize() override;
 };

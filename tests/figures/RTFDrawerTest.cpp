@@ -216,6 +216,9 @@ TEST(RTFDrawerWrap, BreaksAtSpacesHyphensAndAfterOversizedWords) {
         {"{bbbbbbbbbb}", Chars(4) + e, {"bbbbbbbbbb"}},
         // Paragraph ends belong to their line; two in a row give an empty line.
         {"{a\\par\\par b}", Chars(4) + e, {"a", "", "b"}},
+        // A line break starts a new line; one before a paragraph end leaves an empty line.
+        {"{a\\line b}", Chars(4) + e, {"a", "b"}},
+        {"{a\\line\\par b\\line\\par}", Chars(4) + e, {"a", "", "b"}},
         {"{a b}", 0, {"a", "b"}},
         {"{a b}", -1, {}},
     };

@@ -485,6 +485,20 @@ TEST_F(RTFTextDialogTest, TheContextMenuIsInTheDialogsLanguage) {
     Localizer().SetLanguage(0);
 }
 
+TEST_F(RTFTextDialogTest, TheFramePenWidthShowsTheLanguagesSeparatorWhateverTheUsersFormat) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    TDlgRTFText dialog;
+    dialog.pwStift->SetPenWidth(0.35);
+    dialog.Localize();
+    EXPECT_EQ(dialog.pwStift->ValueText(), QStringLiteral("0,35"));
+    Localizer().SetLanguage(1);
+    dialog.Localize();
+    EXPECT_EQ(dialog.pwStift->ValueText(), QStringLiteral("0.35"));
+    Localizer().SetLanguage(0);
+    QLocale::setDefault(saved);
+}
+
 // The context menu offers undo only with a change to undo and deleting only
 // with a selection.
 TEST_F(RTFTextDialogTest, TheContextMenuOffersWhatTheEditorCanDoNow) {
