@@ -147,6 +147,7 @@ void TRtEditorCore::UpdateClientSize() {
     t.VisibleLayoutHeight = t.UnscaleByZoom(viewHeight_);
     if (wordWrap_) t.Relayout(false);
     t.UpdatePageLayout(nullptr);
+    t.KeepHorzScrollInRange();
     t.ScrollToCursor();
     t.UpdateCaretPos();
     Invalidate();

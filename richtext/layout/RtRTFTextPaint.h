@@ -461,6 +461,9 @@ public:
     void ScrollUp(int32_t dy);
     void ScrollRight(int32_t dx);
     void ScrollLeft(int32_t dx);
+    // A view grown wider scrolls back as far as the text's right end needs: a
+    // view wide enough for all of it starts at its left edge.
+    void KeepHorzScrollInRange();
     // Scroll-bar requests: 0 line up/left, 1 line down/right, 2 page up/left,
     // 3 page down/right, 4 and 5 to a position (layout pixels), 6 to the start, 7 to the end.
     void VertScrollRequest(int32_t code, int32_t position);

@@ -134,6 +134,11 @@ void TRtRTFTextPaint::ScrollLeft(int32_t dx) {
     FinishHorizontalScroll(amount);
 }
 
+void TRtRTFTextPaint::KeepHorzScrollInRange() {
+    const int32_t least = std::min(0, VisibleLayoutWidth - ContentRight());
+    if (HorzScroll < least && !ScrollingBlocked()) FinishHorizontalScroll(least - HorzScroll);
+}
+
 // offset: the change of the horizontal offset (negative when the view moves right).
 void TRtRTFTextPaint::FinishHorizontalScroll(int32_t offset) {
     TFlagScope scope(scrolling_);

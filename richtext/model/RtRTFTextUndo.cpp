@@ -118,6 +118,12 @@ void TRtRTFText::SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* s
     record->ActionKind = actionKind;
     record->UndoKind = undoKind;
     record->EditedId = EditedId;
+    // Undone, the change puts the cursor back where it was, not at the text's start.
+    if (RecordCursor && Cursor.par) {
+        record->CursorParIndex = Cursor.par->index;
+        record->CursorOffset = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
+        record->ViewValue = ViewValue;
+    }
     if (actionKind == uakObjectSize || actionKind == uakObjectPos) {
         const int32_t id = reference ? objRefs_->FindObjectId(reference) : 0;
         if (id == 0) return;

@@ -156,3 +156,25 @@ TEST(EditorPageView, PagesShowTheirHeaderWithThePagesNumber) {
     }
     EXPECT_LE(differing, 4);
 }
+
+// A view narrower than the page scrolls to the cursor at the left margin; grown
+// wide enough for the whole page, it shows the page from its left edge again.
+TEST(EditorPageView, AViewGrownWideEnoughShowsThePageFromItsLeftEdge) {
+    static const bool registered = (RegisterRtFormatClasses(), true);
+    (void)registered;
+    TRtCustomRtfEdit edit;
+    edit.resize(100, 30);
+    edit.show();
+    QCoreApplication::processEvents();
+    TRtEditorCore& core = edit.Core();
+    core.SetLayoutMode(rtlayFullLayout);
+    const char* rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1417\\margr1417"
+                      "\\fs22 Sehr geehrte Frau M\\'fcller,\\par}";
+    TMemoryStream stream(std::vector<uint8_t>(rtf, rtf + std::strlen(rtf)));
+    core.LoadFromStream(stream);
+    QCoreApplication::processEvents();
+    ASSERT_GT(core.HorzPosition(), 0);
+    edit.resize(980, 560);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(core.HorzPosition(), 0);
+}

@@ -87,3 +87,35 @@ TEST(ObjectFrameWindow, APictureIsSelectedResizedAndDeletedWithMouseAndKeys) {
     EXPECT_EQ(e.edit.Objects().SelectedReference(), nullptr);
     frame->grab();
 }
+
+// Undoing a resize in a longer text brings the size back and leaves the
+// cursor where it was, not at the text's start.
+TEST(ObjectFrameWindow, AnUndoneResizeLeavesTheCursorWhereItWas) {
+    TShownEditor e;
+    std::string rtf = PictureRtf();
+    rtf.insert(rtf.find("ab{"), "Eins\\par Zwei\\par ");
+    e.edit.SetText(rtf);
+    TRtEditText& t = e.edit.Text();
+    TTextObj* ref = nullptr;
+    for (TRtListItem* i = t.ObjRefs().First(); i && !ref; i = i->next) ref = &static_cast<TRtObjReferenceItem*>(i)->obj;
+    ASSERT_NE(ref, nullptr);
+    TParagraph* zwei = t.FirstPar()->next;
+    t.Cursor = {zwei, zwei->firstLine, 2};
+    const gdi::Rect picture = t.ObjectScreenRect(ref);
+    e.Click({(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2});
+    auto* frame = e.edit.viewport()->findChild<TRtFrameObjectWindow*>();
+    ASSERT_TRUE(frame && frame->isVisible());
+    const QPoint handle(frame->width() - 4, frame->height() - 4);
+    SendMouse(frame, QEvent::MouseButtonPress, handle);
+    SendMouse(frame, QEvent::MouseMove, handle + QPoint(48, 24));
+    SendMouse(frame, QEvent::MouseButtonRelease, handle + QPoint(48, 24));
+    auto* object = dynamic_cast<TRtObject*>(ref->object);
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->WidthTW(), 2160);
+
+    e.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(t.ObjectScreenRect(ref).Width(), 96);
+    ASSERT_NE(t.Cursor.par, nullptr);
+    EXPECT_EQ(t.Cursor.par, zwei);
+    EXPECT_EQ(t.Cursor.offset, 2);
+}
