@@ -27,6 +27,14 @@ void SendMouse(QWidget* to, QEvent::Type type, QPoint at) {
     QApplication::sendEvent(to, &event);
 }
 
+// Drags the frame's bottom-right handle by the given distance.
+void DragBottomRightHandle(QWidget* frame, QPoint by) {
+    const QPoint handle(frame->width() - 4, frame->height() - 4);
+    SendMouse(frame, QEvent::MouseButtonPress, handle);
+    SendMouse(frame, QEvent::MouseMove, handle + by);
+    SendMouse(frame, QEvent::MouseButtonRelease, handle + by);
+}
+
 }  // namespace
 
 TEST(ObjectFrameWindow, APictureIsSelectedResizedAndDeletedWithMouseAndKeys) {
@@ -53,10 +61,7 @@ TEST(ObjectFrameWindow, APictureIsSelectedResizedAndDeletedWithMouseAndKeys) {
     EXPECT_GT(dark, 0);
 
     // The bottom-right handle dragged by 48 to the right makes the picture half as large again.
-    const QPoint handle(frame->width() - 4, frame->height() - 4);
-    SendMouse(frame, QEvent::MouseButtonPress, handle);
-    SendMouse(frame, QEvent::MouseMove, handle + QPoint(48, 24));
-    SendMouse(frame, QEvent::MouseButtonRelease, handle + QPoint(48, 24));
+    DragBottomRightHandle(frame, QPoint(48, 24));
     auto* object = dynamic_cast<TRtObject*>(ref->object);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->WidthTW(), 2160);
@@ -105,10 +110,7 @@ TEST(ObjectFrameWindow, AnUndoneResizeLeavesTheCursorWhereItWas) {
     e.Click({(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2});
     auto* frame = e.edit.viewport()->findChild<TRtFrameObjectWindow*>();
     ASSERT_TRUE(frame && frame->isVisible());
-    const QPoint handle(frame->width() - 4, frame->height() - 4);
-    SendMouse(frame, QEvent::MouseButtonPress, handle);
-    SendMouse(frame, QEvent::MouseMove, handle + QPoint(48, 24));
-    SendMouse(frame, QEvent::MouseButtonRelease, handle + QPoint(48, 24));
+    DragBottomRightHandle(frame, QPoint(48, 24));
     auto* object = dynamic_cast<TRtObject*>(ref->object);
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->WidthTW(), 2160);

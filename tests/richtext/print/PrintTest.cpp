@@ -131,6 +131,21 @@ TEST(PrintEngine, PreparePrinterPageKeepsAPaperThatTakesThePage) {
 
 namespace {
 
+// Reads RTF into the text as a file would be read.
+void LoadRtf(TRtRTFTextPaint& text, const std::string& rtf) {
+    text.TextLoadFormat = "RTF";
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    text.LoadFromStream(in);
+}
+
+// A header or footer of one line in 10-point type on every page.
+void SetHeaderOrFooter(TRtRTFTextPaint& text, bool header, const std::string& line) {
+    TAttr small;
+    small.font = 0;
+    small.size = 10;
+    text.GetOrAddHeaderFooter(rtraOnAllPages, header ? rtIsHeader : rtIsFooter)->SetParagraphs(MakeChain(text, {line}, small));
+}
+
 // A printer wrapper that notes the job's calls as it passes them on.
 struct TNotingPrinterWrapper : TRtPrinterWrapper {
     std::vector<std::string> calls;
@@ -164,14 +179,9 @@ TEST(PrintEngine, ThreePagesWithHeadersAndFootersToPdf) {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1440\\margb1440\\f0\\fs24 ";
     for (int i = 1; i <= 110; ++i) rtf += "Zeile " + std::to_string(i) + " des Textes\\par ";
     rtf += "}";
-    text.TextLoadFormat = "RTF";
-    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-    text.LoadFromStream(in);
-    TAttr small;
-    small.font = 0;
-    small.size = 10;
-    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsHeader)->SetParagraphs(MakeChain(text, {"Kopfzeile"}, small));
-    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsFooter)->SetParagraphs(MakeChain(text, {"Fusszeile"}, small));
+    LoadRtf(text, rtf);
+    SetHeaderOrFooter(text, true, "Kopfzeile");
+    SetHeaderOrFooter(text, false, "Fusszeile");
     text.Reformat();
     const int32_t screenZoom = text.Zoom;
 
@@ -226,9 +236,7 @@ void LoadPagedText(TRtRTFTextPaint& text, gdi::Canvas& screen, int32_t pages) {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1134\\margr2268\\f0\\fs24 ";
     for (int32_t page = 1; page <= pages; ++page) rtf += "Seite " + std::to_string(page) + (page < pages ? "\\page " : "");
     rtf += "}";
-    text.TextLoadFormat = "RTF";
-    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-    text.LoadFromStream(in);
+    LoadRtf(text, rtf);
     text.Reformat();
 }
 
@@ -630,9 +638,7 @@ TEST(PrintEngine, TableBordersStopAtThePageBreak) {
         rtf += "\\pard\\intbl Zelle " + std::to_string(row) + "\\cell Inhalt\\cell\\row ";
     }
     rtf += "\\pard Ende.\\par}";
-    text.TextLoadFormat = "RTF";
-    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-    text.LoadFromStream(in);
+    LoadRtf(text, rtf);
     text.Reformat();
     // A4 at 96 dpi: 794 x 1123 pixels, the text area from 96 to 1027 down.
     std::vector<QImage> pages;
@@ -692,13 +698,8 @@ TEST(PrintEngine, APictureTallerThanThePageKeepsItsFooter) {
                             "\\margt1440\\margb1440\\f0\\fs24 Vorher\\par {\\pict\\pngblip\\picw100\\pich100"
                             "\\picwgoal2880\\pichgoal17280 " +
                             PlainPng(100, 100, Qt::black).toHex().toStdString() + "}\\par Nachher\\par}";
-    text.TextLoadFormat = "RTF";
-    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
-    text.LoadFromStream(in);
-    TAttr small;
-    small.font = 0;
-    small.size = 10;
-    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsFooter)->SetParagraphs(MakeChain(text, {"Fusszeile"}, small));
+    LoadRtf(text, rtf);
+    SetHeaderOrFooter(text, false, "Fusszeile");
     text.Reformat();
     // A4 at 96 dpi: 794 x 1123 pixels, the text area from 96 to 1027 down,
     // the footer ending at the footer margin (48 pixels above the edge).
@@ -746,10 +747,7 @@ TEST(PrintEngine, AssignAndTheHeaderAndFooterRule) {
     TRtRTFTextPaint text;
     LoadPagedText(text, screen, 2);
     text.LayoutFlags = rtlayFullLayout;
-    TAttr small;
-    small.font = 0;
-    small.size = 10;
-    text.GetOrAddHeaderFooter(rtraOnAllPages, rtIsHeader)->SetParagraphs(MakeChain(text, {"Kopf"}, small));
+    SetHeaderOrFooter(text, true, "Kopf");
     text.Reformat();
     ASSERT_NE(text.HeaderFooterSets()[2].header, nullptr);
     int32_t touched = 0;
