@@ -112,8 +112,20 @@ void TRtRtfReader::ReadFieldInstruction() {
         mask = TrimmedField(instruction.substr(at));
     }
     if (name.empty() || !Text->IsAttrMode()) return;
-    InsertFieldObject(name, mask);
-    State.destination = TDestination::Skip;
+    resultField_ = InsertFieldObject(name, mask);
+    fieldResult_.clear();
+    State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
+}
+
+void TRtRtfReader::EndFieldObjectResult() {
+    TRtObjectField* field = std::exchange(resultField_, nullptr);
+    std::string result = std::exchange(fieldResult_, {});
+    std::replace(result.begin(), result.end(), '\t', ' ');
+    std::erase_if(result, [](char c) { return uint8_t(c) < 32; });
+    // The engine computes the fields of its own kinds; a result that only
+    // repeats the name is what older versions wrote for every field.
+    if (!field || result == field->FieldName) return;
+    field->ResultText = result;
 }
 
 void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
@@ -190,16 +202,18 @@ bool TRtRtfReader::StoreMergeResult(char ch) {
     return true;
 }
 
-void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
-    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
+    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return nullptr;
     auto field = std::make_unique<TRtObjectField>();
     field->FieldName = name;
     field->FieldMask = mask;
+    TRtObjectField* inserted = field.get();
     TTextObj* reference = Text->ObjRefs().AddObject(field.release());
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
     attr.reference = Text->ObjRefs().FindObjectId(reference);
     StoreWithAttr(kObjectChar, attr);
+    return inserted;
 }
 
 void TRtRtfReader::EndFieldResult() {

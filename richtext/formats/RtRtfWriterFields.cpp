@@ -246,8 +246,9 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         out += ' ';
         AppendEscapedName(out, field->FieldMask);
     }
+    // A result read from another program goes back; otherwise the name stands for it.
     out += "}}{\\*\\fldrslt{";
-    AppendEscapedName(out, field->FieldName);
+    AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
     out += "}}}";
     return Put(out);
 }
