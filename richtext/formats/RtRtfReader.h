@@ -428,6 +428,8 @@ private:
     void EndStyleEntry();
     // Resolves the based-on chains and adds the names to the text's style names.
     void EndStyleSheet();
+    // The style definitions into the text's style sheet, under their names.
+    void KeepStyleSheet();
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
 

@@ -48,6 +48,9 @@ std::string NextFieldWord(const std::string& text, size_t& at) {
     return text.substr(start, at - start);
 }
 
+// The fields whose text the engine computes.
+constexpr std::string_view kEngineFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "TIME", "DATE", "PARNUM"};
+
 // Instructions whose result is read as text.
 constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
 
@@ -125,6 +128,9 @@ void TRtRtfReader::EndFieldObjectResult() {
     // The engine computes the fields of its own kinds; a result that only
     // repeats the name is what older versions wrote for every field.
     if (!field || result == field->FieldName) return;
+    for (const std::string_view own : kEngineFields) {
+        if (SameTextAscii(field->FieldName, own)) return;
+    }
     field->ResultText = result;
 }
 

@@ -376,6 +376,29 @@ void TRtRtfReader::EndStyleSheet() {
         if (def->name.empty()) continue;
         def->nameIndex = addNames ? Text->FindOrAddName(def->name.c_str()) : Text->FindName(def->name);
     }
+    KeepStyleSheet();
+}
+
+void TRtRtfReader::KeepStyleSheet() {
+    const auto nameOf = [this](int32_t number) {
+        const auto found = styles_.find(number);
+        return found == styles_.end() ? std::string() : found->second.name;
+    };
+    for (const auto& [number, def] : styles_) {
+        if (def.nameIndex <= 0) continue;
+        TRtReadParagraphStyle style;
+        style.name = def.name;
+        style.basedOn = def.basedOnNumber == number ? std::string() : nameOf(def.basedOnNumber);
+        style.next = def.nextNumber == number ? std::string() : nameOf(def.nextNumber);
+        style.attr = def.attr;
+        style.props = def.props;
+        // Text pasted into a text keeps the styles that text has.
+        if (IntoEmptyText) {
+            Text->StyleSheet().insert_or_assign(def.nameIndex, std::move(style));
+        } else {
+            Text->StyleSheet().try_emplace(def.nameIndex, std::move(style));
+        }
+    }
 }
 
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {

@@ -19,6 +19,7 @@
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
 
 #include "richtext/formats/RtTextWriter.h"
+#include "richtext/model/RtReadParagraphStyle.h"
 
 #include <array>
 #include <cstdint>
@@ -61,11 +62,14 @@ private:
     std::array<int16_t, 256> colorNumbers_{};
     bool runWritten_ = false;
     std::string lastRun_;  // the words of the run written last
+    bool lastRunHidden_ = false;
 
     void AppendFontTable(std::string& out);
     void AppendColorTable(std::string& out);
     void AppendPageFormat(std::string& out) const;
-    void AppendTabs(std::string& out) const;
+    void AppendTabs(std::string& out, uint64_t tabs) const;
+    // What a style of the style sheet defines.
+    void AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const;
     int32_t ColorNumber(uint8_t index) const;
 
     // Tables, borders and shading (RtRtfWriterTables.cpp).
