@@ -119,6 +119,8 @@ void TRtRtfReader::ResetRead() {
     infoValue_.clear();
     bookmarkName_.clear();
     openBookmarks_.clear();
+    namedCodes_.clear();
+    namedCodesKnown_ = false;
     propertyName_.clear();
     propertyType_ = 0;
     const TTextHeader& h = *Header;

@@ -32,6 +32,7 @@ struct TRtfKeyword;
 struct TTextObj;
 class TRtObject;
 class TRtObjectField;
+class TRtObjectBase;
 
 class TRtRtfReader : public TRtTextReader {
 public:
@@ -344,6 +345,14 @@ private:
     std::string bookmarkName_;
     bool bookmarkStart_ = false;
     std::vector<int32_t> openBookmarks_;
+    // Named text codes (bookmarks, page references) by kind and lower-case
+    // name, so that each is found without walking the text's references.
+    std::unordered_map<std::string, int32_t> namedCodes_;
+    bool namedCodesKnown_ = false;
+    int32_t NamedCode(const std::string& name, int32_t subKind);
+    // A reference holding the object; its id.
+    int32_t AddObjectReference(TRtObjectBase* object);
+    int32_t ReferenceId(const TTextObj* reference);
     void EndBookmarkName();
     // A bookmark still open at the end of the text ends there.
     void CloseOpenBookmarks();

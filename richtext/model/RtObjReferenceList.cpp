@@ -74,6 +74,10 @@ TTextObj* TRtObjReferenceList::AddObject(TRtObjectBase* object) {
 
 int32_t TRtObjReferenceList::FindOrAddNamed(const std::string& name, int32_t subKind) {
     if (TTextObj* found = FindNamedCode(name, subKind)) return FindObjectId(found);
+    return AddNamed(name, subKind);
+}
+
+int32_t TRtObjReferenceList::AddNamed(const std::string& name, int32_t subKind) {
     auto* item = static_cast<TRtObjReferenceItem*>(AddItem());
     item->obj.kind = tokTextCode;
     item->obj.subKind = subKind;

@@ -67,6 +67,8 @@ public:
     // A new reference holding the object (owned from now on).
     TTextObj* AddObject(TRtObjectBase* object);
     int32_t FindOrAddNamed(const std::string& name, int32_t subKind);
+    // A new named text code, without looking for one of that name.
+    int32_t AddNamed(const std::string& name, int32_t subKind);
     TTextObj* FindNamedCode(const std::string& name, int32_t subKind);
     bool CollectByKind(std::vector<int32_t>& ids, uint8_t kind);
     // With no list given the ids go into Scratch (emptied first).
