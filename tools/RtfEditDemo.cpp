@@ -9,6 +9,7 @@
 // of the window instead of the text's own; --transparent puts the editor,
 // transparent, on a patterned board; --second puts a second, empty editor
 // beside the first that moves text dragged into it (rtMDIDragAndDrop).
+#include "figures/RichTextMetafiles.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
@@ -276,6 +277,7 @@ int main(int argc, char** argv) {
     Settings();
     Localizer().ChooseStartLanguage();
     RegisterRtFormatClasses();
+    InstallRichTextMetafilePlayer();
     gdi::InstallQtPrinters();
     TEditWindow window;
     QString screenshot;

@@ -60,6 +60,12 @@ const char* PictureWord(const std::string& extension) {
 
 constexpr size_t kHexPerLine = 128;
 
+constexpr size_t kPlaceableHeaderSize = 22;
+
+bool HasPlaceableHeader(const std::vector<uint8_t>& b) {
+    return b.size() > kPlaceableHeaderSize && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
+}
+
 }  // namespace
 
 void TRtRTFWriter::AppendPlacement(std::string& out, const TTextObj& reference) {
@@ -89,8 +95,13 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
         AppendBitmapPicture(out, data.Bytes(), reference);
         return;
     }
+    std::vector<uint8_t> bytes = data.Bytes();
+    // RTF takes a metafile without its placeable header (a WMF file has one).
+    if (SameTextAscii(picture.GetFileExt(), ".WMF") && HasPlaceableHeader(bytes)) {
+        bytes.erase(bytes.begin(), bytes.begin() + kPlaceableHeaderSize);
+    }
     AppendPictureGroup(out, word, reference.width / kTwipsPerPixel, reference.height / kTwipsPerPixel, reference,
-                       data.Bytes());
+                       bytes);
 }
 
 void TRtRTFWriter::AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,

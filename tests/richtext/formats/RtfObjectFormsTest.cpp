@@ -1,6 +1,7 @@
 // How the RTF writer stores embedded objects (the engine's own form, a
 // bitmap picture of the object for other readers, or both) and bitmaps.
 #include "richtext/model/ModelFixtures.h"
+#include "pictures/MetaBuilders.h"
 #include "tests/richtext/formats/RtfTestText.h"
 
 #include "platform/imaging/Dib.h"
@@ -141,6 +142,27 @@ TEST(RtfObjectForms, ABmpFilesPictureIsWrittenAsAPackedDib) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Bytes(), dib->Packed());
     EXPECT_EQ(copy.Save(), rtf) << "a packed DIB is written as it is";
+}
+
+TEST(RtfObjectForms, AWmfFilesPictureIsWrittenWithoutItsPlaceableHeader) {
+    const std::vector<uint8_t> file = metatest::Wmf().Rec(0x041B, {20, 30, 10, 10}).File(0, 0, 100, 50);
+    TRtfText source;
+    auto* picture = new TRtOPictureObject;
+    picture->FileExt = ".WMF";
+    TMemoryStream bytes(file);
+    picture->LoadData(bytes);
+    TTextObj* ref = PutObject(source, picture);
+    ref->kind = tokInFlow;
+    ref->width = ref->height = 1440;
+    const std::string rtf = source.Save();
+    // The standard header follows the picture's words at once.
+    EXPECT_NE(rtf.find("\\pichgoal1440\r\n010009000003"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    const auto* back = dynamic_cast<const TRtOPictureObject*>(ObjectAt(copy, 1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Bytes(), std::vector<uint8_t>(file.begin() + 22, file.end()));
+    EXPECT_EQ(copy.Save(), rtf);
 }
 
 // A picture object right after an object in the engine's form alone is
