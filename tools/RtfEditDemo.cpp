@@ -113,9 +113,10 @@ public:
             if (!name.isEmpty()) edit_->InsertPictureFile(name);
             edit_->setFocus();
         });
-        bar->addAction(QStringLiteral("Table"), this, [this] {
+        QAction* table = bar->addAction(QStringLiteral("Table"));
+        connect(table, &QAction::triggered, this, [this, bar, table] {
             uint8_t code = kRtCmdExecute;
-            edit_->Commands().ExecuteCommand(code, kRtGroupTable, 1);
+            edit_->ExecuteCommandFrom(bar->widgetForAction(table), code, kRtGroupTable, 1);
         });
         const auto command = [this](int32_t group, int32_t index) {
             uint8_t code = kRtCmdExecute;
