@@ -880,6 +880,23 @@ bool TRtEditorCore::FinderReplace(const std::string& text) {
     });
 }
 
+void TRtEditorCore::ClearSpellingMarks() {
+    TRtEditText& t = *text_;
+    constexpr uint32_t kMarks = afsMisSpelled | afsWasChecked;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (!l->HasAttrs()) continue;
+            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                TAttr a = t.GetAttr(l, i);
+                if (!a.Has(kMarks)) continue;
+                a.style &= ~kMarks;
+                t.PutAttr(l, i, a);
+            }
+        }
+    }
+    Invalidate();
+}
+
 int32_t TRtEditorCore::ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement,
                                       bool fromCursor) {
     TRtEditText& t = *text_;

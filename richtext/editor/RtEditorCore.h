@@ -475,6 +475,9 @@ public:
     // once it was selected (SelectFoundText: the user may have moved on) or
     // without a word found. True when replaced.
     bool FinderReplace(const std::string& text);
+    // Clears the misspelled and checked marks of every character of the
+    // body text and repaints it.
+    void ClearSpellingMarks();
     void SetFoundFlag() { foundFlag_ = true; }
     // Scrolls the cursor into view and repaints.
     void ScrollAndRepaint();
