@@ -100,12 +100,15 @@ private:
     // The information group and the user properties.
     void AppendInfo(std::string& out) const;
     static void AppendHexData(std::string& out, const std::vector<uint8_t>& bytes);
+    // Object and picture data: hex digits, or "\\bin" and the bytes themselves
+    // when the writer is to write binary objects.
+    void AppendObjectData(std::string& out, const std::vector<uint8_t>& bytes) const;
     // An object in the engine's own form: its stream in hex, with its anchor.
     int32_t WriteEngineObject(TTextObj& reference);
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
-    static void AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
-                                   const TTextObj& reference, const std::vector<uint8_t>& bytes);
+    void AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
+                            const TTextObj& reference, const std::vector<uint8_t>& bytes) const;
     // Twips as pixels at 96 per inch, for readers that look at a picture's own size.
     static constexpr int32_t kTwipsPerPixel = 15;
     // Embedded objects and bitmaps (RtRtfWriterObjects.cpp).

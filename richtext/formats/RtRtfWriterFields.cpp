@@ -105,7 +105,7 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
 }
 
 void TRtRTFWriter::AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
-                                      const TTextObj& reference, const std::vector<uint8_t>& bytes) {
+                                      const TTextObj& reference, const std::vector<uint8_t>& bytes) const {
     out += "{\\pict";
     AppendPlacement(out, reference);
     out += word;
@@ -113,8 +113,18 @@ void TRtRTFWriter::AppendPictureGroup(std::string& out, const char* word, int32_
     AppendWord(out, "\\pich", heightPx);
     AppendWord(out, "\\picwgoal", reference.width);
     AppendWord(out, "\\pichgoal", reference.height);
-    AppendHexData(out, bytes);
+    AppendObjectData(out, bytes);
     out += '}';
+}
+
+void TRtRTFWriter::AppendObjectData(std::string& out, const std::vector<uint8_t>& bytes) const {
+    if (!BinaryObjects) {
+        AppendHexData(out, bytes);
+        return;
+    }
+    AppendWord(out, "\\bin", int32_t(bytes.size()));
+    out += ' ';
+    out.append(bytes.begin(), bytes.end());
 }
 
 void TRtRTFWriter::AppendHexData(std::string& out, const std::vector<uint8_t>& bytes) {
@@ -147,7 +157,7 @@ int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
     std::string out = "{\\*\\scriben";
     AppendPlacement(out, reference);
     out += '{';
-    AppendHexData(out, data.Bytes());
+    AppendObjectData(out, data.Bytes());
     out += "}}";
     return Put(out);
 }

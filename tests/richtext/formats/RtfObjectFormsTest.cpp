@@ -11,6 +11,8 @@
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,6 +144,34 @@ TEST(RtfObjectForms, ABmpFilesPictureIsWrittenAsAPackedDib) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Bytes(), dib->Packed());
     EXPECT_EQ(copy.Save(), rtf) << "a packed DIB is written as it is";
+}
+
+TEST(RtfObjectForms, AFileTakesBinaryObjectsOtherOutputHexDigits) {
+    TRtfText source;
+    auto* rule = new TRtOHorzLine;
+    rule->SetUsePageWidth(false);
+    rule->WriteRTFMode = wobBoth;
+    PutObject(source, rule);
+    ASSERT_TRUE(source.text.Header().HasStoreOption(soWriteObjectsAsRTFBinary));
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("Łódź Ελλάδα.rtf"));
+    source.text.SaveToFile(name.toStdString());
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray read = file.readAll();
+    const std::string rtf(read.constData(), size_t(read.size()));
+    // The object's own stream and its picture, each as "\bin", a count and the bytes.
+    const size_t engine = rtf.find("{\\*\\scriben\\ppar\\relx120\\rely0\\picwrap2{\\bin");
+    ASSERT_NE(engine, std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pichgoal30\\bin", engine), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    const TRtObject* back = ObjectAt(copy, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ClassName(), "TRtOHorzLine");
+    EXPECT_EQ(TextOf(copy.text), "a\x01" "b");
+    // Streams and strings (label texts, the clipboard) keep hex digits.
+    EXPECT_EQ(source.Save().find("\\bin"), std::string::npos);
 }
 
 TEST(RtfObjectForms, AWmfFilesPictureIsWrittenWithoutItsPlaceableHeader) {
