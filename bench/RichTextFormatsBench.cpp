@@ -72,8 +72,8 @@ const std::vector<uint8_t>& SampleRtf() {
     return rtf;
 }
 
-void BM_ReadRtf2MB(benchmark::State& state) {
-    const std::vector<uint8_t>& rtf = SampleRtf();
+// Reads the text into a new rich text per iteration; making and freeing the text is not timed.
+void TimeReads(benchmark::State& state, const std::vector<uint8_t>& rtf) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TRtRTFText> text = NewRichText();
@@ -86,6 +86,8 @@ void BM_ReadRtf2MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
+
+void BM_ReadRtf2MB(benchmark::State& state) { TimeReads(state, SampleRtf()); }
 BENCHMARK(BM_ReadRtf2MB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteRtf2MB(benchmark::State& state) {
@@ -127,18 +129,7 @@ std::vector<uint8_t> ObjectRtf(size_t bytes, bool bookmarks) {
 }
 
 void ReadObjects(benchmark::State& state, bool bookmarks) {
-    const std::vector<uint8_t> rtf = ObjectRtf(size_t(state.range(0)) << 10, bookmarks);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TRtRTFText> text = NewRichText();
-        state.ResumeTiming();
-        ReadRtf(*text, rtf);
-        benchmark::DoNotOptimize(text->FirstPar());
-        state.PauseTiming();
-        text.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
+    TimeReads(state, ObjectRtf(size_t(state.range(0)) << 10, bookmarks));
 }
 
 void BM_ReadRtfFields(benchmark::State& state) { ReadObjects(state, false); }

@@ -37,6 +37,17 @@ TTextObj* PutObject(TRtfText& source, TRtObject* object) {
     return ref;
 }
 
+// A picture of the kind and bytes in the text's line, in the flow.
+TTextObj* PutPicture(TRtfText& source, const char* extension, const std::vector<uint8_t>& file) {
+    auto* picture = new TRtOPictureObject;
+    picture->FileExt = extension;
+    TMemoryStream bytes(file);
+    picture->LoadData(bytes);
+    TTextObj* ref = PutObject(source, picture);
+    ref->kind = tokInFlow;
+    return ref;
+}
+
 const TRtObject* ObjectAt(TRtfText& text, int32_t offset) {
     const TTextObj* ref = text.text.ObjRefs().GetItem(text.At(0, offset).reference);
     return ref ? dynamic_cast<const TRtObject*>(ref->object) : nullptr;
@@ -127,12 +138,7 @@ TEST(RtfObjectForms, ABmpFilesPictureIsWrittenAsAPackedDib) {
     ASSERT_TRUE(imaging::EncodePicture(*dib, imaging::PictureFormat::Bmp, file));
     ASSERT_EQ(file[0], 'B');
     TRtfText source;
-    auto* picture = new TRtOPictureObject;
-    picture->FileExt = ".BMP";
-    TMemoryStream bytes(file);
-    picture->LoadData(bytes);
-    TTextObj* ref = PutObject(source, picture);
-    ref->kind = tokInFlow;
+    TTextObj* ref = PutPicture(source, ".BMP", file);
     ref->width = 45;
     EXPECT_EQ(source.text.WriteBitmapMode, wbmDIBBitmap);
     const std::string rtf = source.Save();
@@ -177,12 +183,7 @@ TEST(RtfObjectForms, AFileTakesBinaryObjectsOtherOutputHexDigits) {
 TEST(RtfObjectForms, AWmfFilesPictureIsWrittenWithoutItsPlaceableHeader) {
     const std::vector<uint8_t> file = metatest::Wmf().Rec(0x041B, {20, 30, 10, 10}).File(0, 0, 100, 50);
     TRtfText source;
-    auto* picture = new TRtOPictureObject;
-    picture->FileExt = ".WMF";
-    TMemoryStream bytes(file);
-    picture->LoadData(bytes);
-    TTextObj* ref = PutObject(source, picture);
-    ref->kind = tokInFlow;
+    TTextObj* ref = PutPicture(source, ".WMF", file);
     ref->width = ref->height = 1440;
     const std::string rtf = source.Save();
     // The standard header follows the picture's words at once.
