@@ -6,6 +6,8 @@
 #include "richtext/model/RtObjectBase.h"
 #include "richtext/model/RtTypedList.h"
 
+#include <unordered_map>
+
 class TLine;
 
 // Kinds of a reference.
@@ -53,6 +55,8 @@ public:
     bool KeepPlacement = false;
 
     void FreeItem(TRtListItem* item) override;
+    // Removes every reference that passes the owner filter.
+    void Clear();
     // Copies the record with its strings, never the object.
     TRtListItem* CopyItem(const TRtListItem& item) const override;
     std::string GetItemText(const TRtListItem& item) const override {
@@ -84,6 +88,10 @@ public:
 private:
     TRtRTFText* text_;
     int32_t hitCacheId_ = 0;
+    // While the list is cleared or freed: how many references hold each
+    // object, so that freeing one needs no search for another holder.
+    std::unordered_map<const TRtObjectBase*, int32_t> holders_;
+    void CountHolders();
 
     TRtObjReferenceItem* ItemOf(const TTextObj* reference);
     TRtObjReferenceItem* OtherHolder(const TRtObjReferenceItem& item, const TRtObjectBase* object);
