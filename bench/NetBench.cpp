@@ -1,12 +1,18 @@
 // The HTTP client against the loopback server: many small requests one after
-// the other (connection, request, answer and close each time) and one large
-// download.
+// the other (connection, request, answer and close each time), one large
+// download with the longest time the thread's other events had to wait, a
+// hostile server's endless header (how soon the request fails) and an endless
+// body (how far past its time limit the request ends).
 #include "cd/net/HttpClient.h"
 
 #include "support/loopback/LoopbackServers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -55,5 +61,56 @@ void BM_Download100MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 BENCHMARK(BM_Download100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest pause of a 5 ms timer while the body streams in: how long a
+// window would wait for its turn.
+void BM_Download100MBLongestEventPause(benchmark::State& state) {
+    loopback::LoopbackHttpServer server;
+    THttpClient client;
+    CountingStream stream;
+    client.ResponseStream = &stream;
+    constexpr int64_t kSize = 100 * 1024 * 1024;
+    const std::string url = server.Url("/length/" + std::to_string(kSize));
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        ticker.start(5);
+        clock.start();
+        Get(client, url, kSize, stream);
+    }
+    state.counters["longest_pause_ms"] = static_cast<double>(longest);
+}
+BENCHMARK(BM_Download100MBLongestEventPause)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Requests that a hostile server would keep going: the time until they fail.
+void HostileRequest(benchmark::State& state, const char* path, int32_t timeLimit) {
+    loopback::LoopbackHttpServer server;
+    THttpClient client;
+    CountingStream stream;
+    client.ResponseStream = &stream;
+    client.TimeLimit = timeLimit;
+    client.URL = server.Url(path);
+    for (auto _ : state) {
+        try {
+            client.RequestAndWait(THttpRequest::hrGet);
+        } catch (const EHttpException&) {
+        }
+        if (client.StatusCode() != 404) throw std::runtime_error("the request did not fail");
+    }
+    state.counters["header_lines_kept"] = static_cast<double>(client.ResponseHeaderLines().size());
+}
+
+void BM_EndlessHeaderFails(benchmark::State& state) { HostileRequest(state, "/flood", 30000); }
+BENCHMARK(BM_EndlessHeaderFails)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Against a time limit of 3 s: the whole time is the limit and its overshoot.
+void BM_EndlessBodyEndsAtTheTimeLimit(benchmark::State& state) { HostileRequest(state, "/endless", 3000); }
+BENCHMARK(BM_EndlessBodyEndsAtTheTimeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
