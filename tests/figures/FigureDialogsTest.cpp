@@ -80,7 +80,7 @@ TEST(DlgPosition, SizesTakeTheDecimalCommaAsTyped) {
     Type(d.edHeight, QStringLiteral("30,5"));
     d.edWinkel->setFocus(Qt::TabFocusReason);
     EXPECT_DOUBLE_EQ(d.edHeight->Value(), 30.5);
-    EXPECT_NEAR(d.edWidth->Value(), 72.285, 1e-9);
+    EXPECT_EQ(d.edWidth->text(), QStringLiteral("72,29"));
     QLocale::setDefault(saved);
 }
 
@@ -154,7 +154,7 @@ TEST(DlgPosition, FigureEditsThroughTheInstalledDialog) {
     };
     answer("-7", true);
     EXPECT_TRUE(r.EditPosition());
-    EXPECT_EQ(shownX, QLocale().toString(12.3));
+    EXPECT_EQ(shownX, Localizer().LanguageLocale().toString(12.3));
     EXPECT_EQ(r.CenterX, -7);
     EXPECT_EQ(r.Width, 20);
     answer("5", false);
