@@ -17,6 +17,8 @@
 #include "document/widgets/DlgDefEtikett.h"
 #include "document/widgets/DlgSelEtikett.h"
 #include "document/widgets/DlgVideoFelder.h"
+#include "figures/widgets/DlgDirTree.h"
+#include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
@@ -29,12 +31,16 @@
 #include "pictures/widgets/DlgFilterHKIG.h"
 #include "pictures/widgets/DlgFilterHSL.h"
 #include "pictures/widgets/DlgFilterSWCol.h"
+#include "pictures/widgets/DlgGrafikDruckAbbrechen.h"
 #include "pictures/widgets/DlgGrafikenDrucken.h"
+#include "pictures/widgets/DlgSelGrafik.h"
 #include "pictures/widgets/IndexPrint.h"
 #include "printing/widgets/CILDruckDlg.h"
 #include "printing/widgets/DatasetDruckDlg.h"
+#include "printing/widgets/DlgDruckAbbrechen.h"
 #include "printing/widgets/DlgDruckPosition2.h"
 #include "printing/widgets/DlgDruckauswahl.h"
+#include "printing/widgets/DlgSelPrinter.h"
 #include "printing/widgets/ZRDruckDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtFindDialog.h"
@@ -68,6 +74,8 @@ std::vector<std::pair<const char*, WindowMaker>> Windows() {
         Window<TCILDruckDlg>("print-disc"),
         Window<TDatasetDruckDlg>("print-records"),
         Window<TDlgDruckPosition2>("print-position"),
+        Window<TDlgSelPrinter>("printer-choice"),
+        Window<TDlgDruckAbbrechen>("print-cancel"),
         Window<TDlgTrackEinlesen>("cd-import"),
         Window<TDlgTrackTabelle>("cd-tracks"),
         Window<TDlgFreeDBOptionen>("cd-options"),
@@ -82,6 +90,8 @@ std::vector<std::pair<const char*, WindowMaker>> Windows() {
         Window<TDlgRTFText>("rich-text"),
         Window<TDlgTextField>("text-field"),
         Window<TDlgTextNeu>("new-text"),
+        Window<TDlgDirTree>("listing-wizard"),
+        Window<TDlgOutline>("outline"),
         Window<TRTFTableDlg>("table"),
         Window<TTextbausteinDlg>("text-snippets"),
         Window<TZaehlerfeldDlg>("counter"),
@@ -93,10 +103,13 @@ std::vector<std::pair<const char*, WindowMaker>> Windows() {
         Window<TDlgFilterHSL>("filter-hsl"),
         Window<TDlgFilterSWCol>("filter-black-white"),
         Window<TDlgGrafikenDrucken>("collage"),
+        Window<TDlgGrafikDruckAbbrechen>("collage-cancel"),
+        Window<TDlgSelGrafik>("picture-browser"),
         Window<TIndexPrint>("picture-index"),
         Window<TDlgCharSymbol>("symbol"),
         Window<TDlgWordart>("wordart"),
         Window<TRtFindDialog>("find"),
+        Window<TRtReplaceDialog>("replace"),
         Window<TDlgInfo>("about"),
     };
 }
@@ -145,5 +158,5 @@ TEST_F(MasterTest, NoDialogCutsOffATextInAnyLanguage) {
     Localizer().SetLanguage(0);
     Localizer().SetAllowedLanguages(allowed);
     TCILDruckDlg::SetInkjetQuestion(nullptr);
-    EXPECT_GT(windows, 22 * 30);
+    EXPECT_GT(windows, 22 * 40);
 }
