@@ -50,27 +50,27 @@ void BM_ThousandSequentialGetsOf10KB(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandSequentialGetsOf10KB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Download100MB(benchmark::State& state) {
+// A client that downloads 100 MB from its own server.
+struct Download {
+    static constexpr int64_t kSize = 100 * 1024 * 1024;
+    Download() { client.ResponseStream = &stream; }
+    void Run() { Get(client, server.Url("/length/" + std::to_string(kSize)), kSize, stream); }
     loopback::LoopbackHttpServer server;
     THttpClient client;
     CountingStream stream;
-    client.ResponseStream = &stream;
-    constexpr int64_t kSize = 100 * 1024 * 1024;
-    const std::string url = server.Url("/length/" + std::to_string(kSize));
-    for (auto _ : state) Get(client, url, kSize, stream);
-    state.SetBytesProcessed(state.iterations() * kSize);
+};
+
+void BM_Download100MB(benchmark::State& state) {
+    Download download;
+    for (auto _ : state) download.Run();
+    state.SetBytesProcessed(state.iterations() * Download::kSize);
 }
 BENCHMARK(BM_Download100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The longest pause of a 5 ms timer while the body streams in: how long a
 // window would wait for its turn.
 void BM_Download100MBLongestEventPause(benchmark::State& state) {
-    loopback::LoopbackHttpServer server;
-    THttpClient client;
-    CountingStream stream;
-    client.ResponseStream = &stream;
-    constexpr int64_t kSize = 100 * 1024 * 1024;
-    const std::string url = server.Url("/length/" + std::to_string(kSize));
+    Download download;
     qint64 longest = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -82,7 +82,7 @@ void BM_Download100MBLongestEventPause(benchmark::State& state) {
         });
         ticker.start(5);
         clock.start();
-        Get(client, url, kSize, stream);
+        download.Run();
     }
     state.counters["longest_pause_ms"] = static_cast<double>(longest);
 }

@@ -98,13 +98,7 @@ void THttpClient::HeaderEnded() {
     SetState(THttpPhase::hpWaitingBody);
     FireHeaderEnd();
     // The request ends when the announced length has arrived, whether or not the server closes.
-    if (chunked_) {
-        reader_.StartBody(THttpResponseReader::TBodyFraming::Chunked);
-    } else if (contentLength_ > 0) {
-        reader_.StartBody(THttpResponseReader::TBodyFraming::Length, static_cast<uint64_t>(contentLength_));
-    } else {
-        reader_.StartBody(THttpResponseReader::TBodyFraming::UntilClose);
-    }
+    reader_.StartAnnouncedBody(chunked_, contentLength_);
     if (statusCode_ >= 400 && !ended_) CloseConnection();
 }
 

@@ -121,6 +121,12 @@ void THttpResponseReader::StartBody(TBodyFraming framing, uint64_t length) {
     if (rest > 0) ReadBody(buffer_.data(), rest);
 }
 
+void THttpResponseReader::StartAnnouncedBody(bool chunked, int64_t contentLength) {
+    if (chunked) return StartBody(TBodyFraming::Chunked);
+    if (contentLength > 0) return StartBody(TBodyFraming::Length, static_cast<uint64_t>(contentLength));
+    StartBody(TBodyFraming::UntilClose);
+}
+
 void THttpResponseReader::Reset() {
     ++generation_;
     held_ = 0;

@@ -52,6 +52,9 @@ public:
     // the Length framing the body ends after length bytes; what follows is
     // dropped.
     void StartBody(TBodyFraming framing, uint64_t length = 0);
+    // The body as the header announced it: chunked, by a length above 0, or
+    // else up to the close.
+    void StartAnnouncedBody(bool chunked, int64_t contentLength);
     void Reset();
 
     bool InBody() const { return inBody_; }

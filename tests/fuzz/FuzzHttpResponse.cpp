@@ -25,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string reason;
     reader.OnLine = [&](const std::string& line, std::string_view) {
         if (line.empty()) {
-            if (chunked) {
-                reader.StartBody(THttpResponseReader::TBodyFraming::Chunked);
-            } else if (announced > 0) {
-                reader.StartBody(THttpResponseReader::TBodyFraming::Length, static_cast<uint64_t>(announced));
-            } else {
-                reader.StartBody(THttpResponseReader::TBodyFraming::UntilClose);
-            }
+            reader.StartAnnouncedBody(chunked, announced);
             return;
         }
         std::string name;
@@ -55,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EHttpException&) {
         return 0;
     }
-    if (body > length || (announced >= 0 && !chunked && reader.InBody() && body > static_cast<size_t>(announced) && announced > 0))
-        std::abort();
+    if (body > length) std::abort();
+    if (!chunked && announced > 0 && body > static_cast<size_t>(announced)) std::abort();  // never past its length
     return 0;
 }
