@@ -10,6 +10,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/cdaudio/CdDrive.h"
+#include "support/Screenshot.h"
 #include "support/loopback/LoopbackServers.h"
 
 #include <QtCore/QElapsedTimer>
@@ -141,6 +142,7 @@ TEST_F(TrackDialogs, DuringALookupTheImportStaysOpenAndItsCancelButtonEndsTheLoo
             EXPECT_FALSE(b->isEnabled());
         EXPECT_FALSE(dialog.close());
         EXPECT_TRUE(dialog.BtnAbbrechen->isEnabled());
+        SaveScreenshot(dialog, "track-import-lookup", true);
         dialog.BtnAbbrechen->click();
     });
     QElapsedTimer elapsed;
