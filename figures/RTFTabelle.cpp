@@ -13,11 +13,27 @@
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/formats/RtFormatClasses.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
+#include <vector>
 
 namespace {
 
 constexpr gdi::Color kTableScreenGridColor = 0xC0C0C0;
+
+// Every size times side / total, so that they add up to the side. A side or
+// total without length leaves them as they are, so that their proportions
+// come back when the box grows again.
+void StretchTo(std::vector<float>& sizes, float total, double side) {
+    if (!(total > 0) || !std::isfinite(total) || !(side > 0)) return;
+    const double factor = side / total;
+    for (float& size : sizes) size = static_cast<float>(size * factor);
+}
+
+// Sizes as the table keeps them add up to the box's side but for the
+// rounding of their floats.
+bool AddsUpTo(float total, double side) { return std::abs(total - side) <= 1e-5 * std::max(1.0, std::abs(side)); }
 
 }  // namespace
 
@@ -32,18 +48,18 @@ TRTFTabelle::~TRTFTabelle() = default;
 void TRTFTabelle::UpdateTransform() {
     TRechteck::UpdateTransform();
     if (!TableData) return;
-    // A box without width (height) leaves the columns (rows) as they are, so
-    // that their proportions come back when it grows again.
-    const float w = TableData->TotalWidth();
-    if (w > 0 && Width > 0) {
-        const double factor = Width / w;
-        for (float& width : TableData->ColWidths) width = static_cast<float>(width * factor);
-    }
-    const float h = TableData->TotalHeight();
-    if (h > 0 && Height > 0) {
-        const double factor = Height / h;
-        for (float& height : TableData->RowHeights) height = static_cast<float>(height * factor);
-    }
+    StretchTo(TableData->ColWidths, TableData->TotalWidth(), Width);
+    StretchTo(TableData->RowHeights, TableData->TotalHeight(), Height);
+}
+
+void TRTFTabelle::FitReadTable() {
+    TRechteck::UpdateTransform();
+    // Scaled again, sizes that fit already would change their last bits on
+    // every load, and a document would not save as it was read.
+    if (!AddsUpTo(TableData->TotalWidth(), Width))
+        StretchTo(TableData->ColWidths, TableData->TotalWidth(), Width);
+    if (!AddsUpTo(TableData->TotalHeight(), Height))
+        StretchTo(TableData->RowHeights, TableData->TotalHeight(), Height);
 }
 
 bool TRTFTabelle::HitTest(TPoint p) { return HitTestBox(p, true); }
@@ -162,9 +178,7 @@ void TRTFTabelle::ReadData(TEtikettFiler& filer) {
     } catch (const EReadError&) {
         RaiseRecordError(filer);
     }
-    // The sizes stay as stored: scaled to the box again, their last bits
-    // would change on every load, and a document would not save as it was read.
-    TRechteck::UpdateTransform();
+    FitReadTable();
 }
 
 void TRTFTabelle::SaveToStream(TStream& stream) const {
@@ -175,7 +189,7 @@ void TRTFTabelle::SaveToStream(TStream& stream) const {
 void TRTFTabelle::LoadFromStream(TStream& stream) {
     TRechteck::LoadFromStream(stream);
     TableData->LoadFromStream(stream);
-    TRechteck::UpdateTransform();
+    FitReadTable();
 }
 
 void TRTFTabelle::Assign(const TFigure& source) {
