@@ -148,6 +148,13 @@ TEST(RTFTabelleFigure, ATableReadWithSizesOtherThanItsBoxIsFittedToIt) {
     const std::vector<uint8_t> fitted = ElementBytes(table);
     EXPECT_NE(fitted, bytes);
     EXPECT_EQ(ElementBytes(*ReadElementBytes(fitted)), fitted);
+
+    // Sizes below 0 come from a damaged file: they stay as they were stored.
+    written.TableData->ColWidths = {45, -30, 15};
+    const std::vector<uint8_t> damaged = ElementBytes(written);
+    const std::unique_ptr<TFigure> readDamaged = ReadElementBytes(damaged);
+    EXPECT_FLOAT_EQ(dynamic_cast<TRTFTabelle&>(*readDamaged).TableData->ColWidth(1), -30);
+    EXPECT_EQ(ElementBytes(*readDamaged), ElementBytes(*ReadElementBytes(ElementBytes(*readDamaged))));
 }
 
 TEST(RTFTabelleFigure, TheDialogGivesTheTableItsSizeAtTheOldTopLeftCorner) {
