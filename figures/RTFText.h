@@ -47,7 +47,8 @@ public:
     // is and shows an empty box.
     virtual void SetRTF(const std::string& rtf);
     bool Unreadable() const { return unreadable_; }
-    // The text as a plain text in the font.
+    // The text as a plain text in the font, each of its lines (ended by
+    // CR LF, LF or CR) a paragraph.
     void SetPlainText(const std::string& text, const TFont& font);
     // The text as a plain text in the attributes of Properties.
     void SetTextWithProperties(const std::string& text);
