@@ -184,6 +184,7 @@ TEST_F(GradientPage, ANameThatDiffersOnlyInCaseAsksBeforeItReplacesTheSameEntry)
         WhenShown<TDlgInputQuery>([&, name, answer](TDlgInputQuery& query) {
             WhenShown<QMessageBox>([&, answer](QMessageBox& box) {
                 asked << box.text();
+                if (asked.size() == 1) SaveScreenshot(box, QStringLiteral("gradient-same-name-question"), true);
                 if (answer == QMessageBox::No) WhenShown<TDlgInputQuery>([](TDlgInputQuery& again) { again.reject(); });
                 box.button(answer)->click();
             });
