@@ -290,6 +290,16 @@ private:
 QString FormatTwo(const char* key, int32_t a, int32_t b) { return FormatText(LocalizedText(key), {a, b}); }
 QString FormatOne(const char* key, int32_t a) { return FormatText(LocalizedText(key), {a}); }
 
+[[noreturn]] void ThrowJobFailed() { throw Exception(LocalizedText("IDS_PRINTJOBFAILED").toStdString()); }
+
+void BeginJob(gdi::Printer& printer, const std::string& title) {
+    if (!printer.BeginDoc(title)) ThrowJobFailed();
+}
+
+void EndJob(gdi::Printer& printer) {
+    if (!printer.EndDoc()) ThrowJobFailed();
+}
+
 }  // namespace
 
 TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job, TCatalogueHost& host) {
@@ -297,14 +307,16 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
     if (count == 0) return TCatalogueResult::Nothing;
     const TCatalogueSettings& s = job.Settings;
     const TCatalogueLayout layout = CatalogueLayout(s, count);
-    const bool pageJobs = s.SinglePage || s.AskForPage;
+    // Jobs of their own would each write the one file afresh: a file takes
+    // all pages in one job.
+    const bool pageJobs = (s.SinglePage || s.AskForPage) && !job.ToFile;
     const std::string firstTitle =
         (pageJobs ? job.Title + LocalizedText("IDS_DLGSELGRAFIK29") + QStringLiteral(" 1") : job.Title).toStdString();
 
     const QString preparing = LocalizedText("IDS_DLGSELGRAFIK30");
     host.ShowProgress(preparing, preparing, 0);
     if (printer.Printing()) printer.EndDoc();
-    if (!printer.BeginDoc(firstTitle)) throw Exception(LocalizedText("IDS_PRINTJOBFAILED").toStdString());
+    BeginJob(printer, firstTitle);
     TCataloguePage page(printer, job);
     page.PrintHeaderAndFooter(1);
 
@@ -315,11 +327,10 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
             host.ShowProgress(FormatTwo("IDS_DLGSELGRAFIK26", i + 1, count),
                               FormatOne("IDS_DLGSELGRAFIK31", currentPage), MulDiv(100, i, count));
             currentPage = cell.Page;
+            if (pageJobs) EndJob(printer);
+            if (s.AskForPage) host.ConfirmNextPage();
             if (pageJobs) {
-                printer.EndDoc();
-                if (s.AskForPage) host.ConfirmNextPage();
-                const QString title = FormatText(job.Title + QStringLiteral(" %d"), {currentPage});
-                printer.BeginDoc(title.toStdString());
+                BeginJob(printer, FormatText(job.Title + QStringLiteral(" %d"), {currentPage}).toStdString());
             } else {
                 printer.NewPage();
             }
@@ -333,7 +344,7 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
         }
         page.PrintCell(job.Files[i], cell.X, cell.Y, layout.CellWidth, layout.CellHeight);
     }
+    EndJob(printer);
     host.ShowProgress(LocalizedText("IDS_DLGSELGRAFIK33"), FormatOne("IDS_DLGSELGRAFIK31", currentPage), 100);
-    printer.EndDoc();
     return TCatalogueResult::Printed;
 }
