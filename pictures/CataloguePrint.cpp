@@ -9,6 +9,7 @@
 #include "foundation/WrappedText.h"
 #include "foundation/ZRRegIniFile.h"
 #include "pictures/PicFileList.h"
+#include "pictures/PictureFolders.h"
 #include "pictures/PictureHelpers.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/imaging/Dib.h"
@@ -114,19 +115,26 @@ TCatalogueLayout::Cell TCatalogueLayout::CellOf(int32_t index) const {
 
 // ---- files
 
-void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders) {
+namespace {
+
+void AddFolderFiles(QStringList& list, const QString& folder, bool subFolders, std::optional<dev_t> volume) {
     for (const char* pattern : kCataloguePatterns) {
         for (const QString& name : VisibleEntries(folder, QString::fromLatin1(pattern), QDir::Files))
             list.append(JoinPath(folder, name));
     }
     if (!subFolders) return;
-    for (const QString& name : VisibleEntries(folder, QStringLiteral("*"), QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString sub = JoinPath(folder, name);
+    for (const QString& sub : WalkableSubfolders(folder, volume)) {
         list.append(JoinPath(sub, QStringLiteral(".")));
         const qsizetype count = list.size();
-        AddCatalogueFolderFiles(list, sub, true);
+        AddFolderFiles(list, sub, true, volume);
         if (list.size() == count) list.removeLast();
     }
+}
+
+}  // namespace
+
+void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders) {
+    AddFolderFiles(list, folder, subFolders, FolderVolume(folder));
 }
 
 bool IsCatalogueFolderMarker(const QString& item) { return item.endsWith('.'); }

@@ -50,7 +50,7 @@ TCatalogueLayout CatalogueLayout(const TCatalogueSettings& settings, int32_t cou
 // print order. Before the pictures of a sub-folder stands its marker, the
 // sub-folder's path followed by "/." ; a sub-folder without pictures
 // anywhere below it has none, and of consecutive markers only the last one
-// stays.
+// stays. Sub-folders that are links or lie on another volume are left out.
 QStringList CollectCatalogueFiles(const QString& folder, bool subFolders);
 void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders);
 bool IsCatalogueFolderMarker(const QString& item);

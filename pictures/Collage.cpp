@@ -3,6 +3,7 @@
 #include "foundation/Rounding.h"
 #include "pictures/LoadPNG.h"
 #include "pictures/PicFileList.h"
+#include "pictures/PictureFolders.h"
 #include "platform/imaging/Dib.h"
 
 #include <QtCore/QCollator>
@@ -128,6 +129,7 @@ TFileListThread::~TFileListThread() {
 void TFileListThread::Execute() {
     host_.CollectorRunning(true);
     host_.CollageInfo({});
+    volume_ = FolderVolume(folder_);
     CollectFolder(folder_);
     // A stopped search leaves the list to the one that replaces it.
     if (!terminated_) collage_.collectorBusy = false;
@@ -148,11 +150,9 @@ void TFileListThread::CollectFolder(const QString& folder) {
         }
     }
     if (terminated_ || !subfolders_) return;
-    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& sub : folders) {
+    for (const QString& sub : WalkableSubfolders(folder, volume_)) {
         if (terminated_) return;
-        if (sub.fileName().startsWith(QLatin1Char('.')) || sub.isSymLink()) continue;
-        CollectFolder(sub.absoluteFilePath());
+        CollectFolder(sub);
     }
 }
 

@@ -118,6 +118,11 @@ TEST(CatalogueFiles, PatternOrderAndFolderMarkers) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
     QDir().mkpath(root + "/Leer/Tiefer");
+    // Links are not followed: one back up the tree, one to pictures elsewhere.
+    ASSERT_TRUE(QFile::link(root, root + "/A/B/zurück"));
+    QTemporaryDir elsewhere;
+    WritePicture(elsewhere.filePath("fremd.png"), qRgb(0, 0, 0));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root + "/Verweis"));
 
     const QStringList list = CollectCatalogueFiles(root, true);
     const QStringList expected = {root + "/a.JPG", root + "/Z.jpg", root + "/b.png", root + "/A/B/.",
