@@ -207,39 +207,51 @@ bool TIndexPrintThread::FillRows(std::vector<QString>& files, int32_t rows, bool
     }
     int32_t r = 0, y = 0;
     auto extent = [&] { return circle ? CircleRowExtent(width, height, rows, r) : std::pair(0, width); };
-    auto [start, end] = extent();
+    int32_t start, end;
+    std::tie(start, end) = extent();
     int32_t x = start;
     size_t i = 0;
     size_t unreadableInARow = 0;
     imaging::DibHandle carried;  // the picture whose rest begins the next row
     collage_.painting = true;
+    auto nextRow = [&] {
+        ++r;
+        y = CollageRowTop(height, rows, r);
+        if (y < height) std::tie(start, end) = extent();
+        x = start;
+        return y < height;
+    };
     while (!terminated_) {
         const int32_t rowHeight = CollageRowTop(height, rows, r + 1) - y;
+        if (rowHeight <= 0) {  // more rows than pixels: nothing fits in this one
+            carried.reset();
+            if (nextRow()) continue;
+            collage_.painting = false;
+            return true;
+        }
         imaging::DibHandle dib = carried ? std::move(carried) : LoadCollagePicture(files[i], rowHeight);
         if (!dib) {
             if (++unreadableInARow >= files.size()) return false;
         } else {
             unreadableInARow = 0;
             const TFitSize fit = FitIntoBox(dib->Width(), dib->Height(), kCollageBoxWidth, rowHeight);
+            // A picture too narrow for a pixel still takes one, so that the row fills.
+            const int32_t w = std::max(1, fit.width);
             {
                 std::lock_guard hold(collage_.bitmapLock);
-                DrawScaled(collage_.bitmap, *dib, x, y, fit.width, fit.height, circle);
+                DrawScaled(collage_.bitmap, *dib, x, y, w, fit.height, circle);
             }
             host_.CollageChanged();
-            x += fit.width;
+            x += w;
             if (x >= end) {
                 const int32_t overflow = x - end;
-                ++r;
-                y = CollageRowTop(height, rows, r);
-                if (y >= height) {
+                if (!nextRow()) {
                     collage_.painting = false;
                     return true;
                 }
-                std::tie(start, end) = extent();
-                x = start;
                 if (!circle && overflow > 0) {
                     // The same picture again, so that its cut-off part starts the row.
-                    x = overflow - fit.width;
+                    x = overflow - w;
                     carried = std::move(dib);
                     continue;
                 }
