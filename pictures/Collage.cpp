@@ -4,6 +4,7 @@
 #include "pictures/LoadPNG.h"
 #include "pictures/PicFileList.h"
 #include "pictures/PictureFolders.h"
+#include "pictures/PictureReadAhead.h"
 #include "platform/imaging/Dib.h"
 
 #include <QtCore/QCollator>
@@ -28,6 +29,45 @@ imaging::DibHandle LoadCollagePicture(const QString& file, int32_t rowHeight) {
     if (dib->BitCount() == 32) SetTransparentPixelColor(dib.get(), gdi::Rgb(255, 255, 255));
     if (!imaging::ConvertDIB(dib, 24)) return nullptr;
     return dib;
+}
+
+// The pictures of the collage in the order the painter draws them, read
+// ahead on a few threads. The order repeats the painter's own: the files as
+// given, then shuffled anew each round, with a copy of the painter's random
+// numbers, so that the collage's own numbers move on only as far as the
+// painter gets.
+class TCollageSequence {
+public:
+    TCollageSequence(const std::vector<QString>& files, const TCollageRandom& random, int32_t readHeight)
+        : files_(files), random_(random),
+          readAhead_([readHeight](const QString& file) { return LoadCollagePicture(file, readHeight); }, PictureReaderCount(),
+                     2 * PictureReaderCount()),
+          window_(static_cast<size_t>(2 * PictureReaderCount())) {}
+
+    imaging::DibHandle Take() {
+        while (readAhead_.Queued() < window_) {
+            if (next_ == files_.size()) {
+                next_ = 0;
+                ShuffleFiles(files_, random_);
+            }
+            readAhead_.Push(files_[next_++]);
+        }
+        return readAhead_.Take();
+    }
+
+private:
+    std::vector<QString> files_;
+    TCollageRandom random_;
+    size_t next_ = 0;
+    TPictureReadAhead readAhead_;
+    size_t window_;
+};
+
+// The tallest row band: pictures read for it serve every row.
+int32_t TallestRow(int32_t height, int32_t rows) {
+    int32_t tallest = 0;
+    for (int32_t r = 0; r < rows; ++r) tallest = std::max(tallest, CollageRowTop(height, rows, r + 1) - CollageRowTop(height, rows, r));
+    return tallest;
 }
 
 void SortIgnoringCase(std::vector<QString>& files) {
@@ -213,6 +253,7 @@ bool TIndexPrintThread::FillRows(std::vector<QString>& files, int32_t rows, bool
     size_t i = 0;
     size_t unreadableInARow = 0;
     imaging::DibHandle carried;  // the picture whose rest begins the next row
+    TCollageSequence sequence(files, collage_.random, TallestRow(height, rows));
     collage_.painting = true;
     auto nextRow = [&] {
         ++r;
@@ -229,7 +270,7 @@ bool TIndexPrintThread::FillRows(std::vector<QString>& files, int32_t rows, bool
             collage_.painting = false;
             return true;
         }
-        imaging::DibHandle dib = carried ? std::move(carried) : LoadCollagePicture(files[i], rowHeight);
+        imaging::DibHandle dib = carried ? std::move(carried) : sequence.Take();
         if (!dib) {
             if (++unreadableInARow >= files.size()) return false;
         } else {

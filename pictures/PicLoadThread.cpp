@@ -17,7 +17,7 @@ void TPicLoadThread::Execute() {
     while (!Terminated()) {
         TPicEntry* entry = list_.PopRequest();
         if (!entry) return;
-        if (entry->Loaded()) continue;
+        if (entry->Loaded() || !entry->Claim()) continue;
         list_.LoadEntry(*entry);
         list_.PostLoaded(entry);
     }
