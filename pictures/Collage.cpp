@@ -5,6 +5,7 @@
 #include "pictures/PicFileList.h"
 #include "pictures/PictureFolders.h"
 #include "pictures/PictureReadAhead.h"
+#include "pictures/Resample.h"
 #include "platform/imaging/Dib.h"
 
 #include <QtCore/QCollator>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -31,6 +33,40 @@ imaging::DibHandle LoadCollagePicture(const QString& file, int32_t rowHeight) {
     return dib;
 }
 
+// The collage's pictures brought down to the height of its tallest row, each
+// read once: most pictures are drawn more than once, in rows that differ in
+// height by a pixel at most. The kept pictures take no more than kMostBytes.
+class TRowPictures {
+public:
+    explicit TRowPictures(int32_t rowHeight) : rowHeight_(rowHeight) {}
+
+    imaging::DibHandle Get(const QString& file) {
+        {
+            std::lock_guard hold(lock_);
+            if (const auto found = kept_.find(file); found != kept_.end()) return imaging::CopyHandle(*found->second);
+        }
+        imaging::DibHandle picture = LoadCollagePicture(file, rowHeight_);
+        if (!picture) return nullptr;
+        if (picture->Height() > rowHeight_) {
+            const TFitSize fit = FitIntoBox(picture->Width(), picture->Height(), kCollageBoxWidth, rowHeight_);
+            if (fit.width > 0 && fit.height > 0)
+                picture = StretchDIBFiltered(*picture, fit.width, fit.height, ResampleTriangleKernel, 1.0f);
+            if (!picture) return nullptr;
+        }
+        std::lock_guard hold(lock_);
+        const size_t bytes = size_t(picture->RowBytes()) * size_t(picture->Height());
+        if (bytes_ + bytes <= kMostBytes && kept_.emplace(file, imaging::CopyHandle(*picture)).second) bytes_ += bytes;
+        return picture;
+    }
+
+private:
+    static constexpr size_t kMostBytes = size_t{256} << 20;
+    const int32_t rowHeight_;
+    std::mutex lock_;
+    std::map<QString, imaging::DibHandle> kept_;
+    size_t bytes_ = 0;
+};
+
 // The pictures of the collage in the order the painter draws them, read
 // ahead on a few threads. The order repeats the painter's own: the files as
 // given, then shuffled anew each round, with a copy of the painter's random
@@ -39,9 +75,8 @@ imaging::DibHandle LoadCollagePicture(const QString& file, int32_t rowHeight) {
 class TCollageSequence {
 public:
     TCollageSequence(const std::vector<QString>& files, const TCollageRandom& random, int32_t readHeight)
-        : files_(files), random_(random),
-          readAhead_([readHeight](const QString& file) { return LoadCollagePicture(file, readHeight); }, PictureReaderCount(),
-                     2 * PictureReaderCount()),
+        : files_(files), random_(random), pictures_(readHeight),
+          readAhead_([this](const QString& file) { return pictures_.Get(file); }, PictureReaderCount(), 2 * PictureReaderCount()),
           window_(static_cast<size_t>(2 * PictureReaderCount())) {}
 
     imaging::DibHandle Take() {
@@ -59,7 +94,8 @@ private:
     std::vector<QString> files_;
     TCollageRandom random_;
     size_t next_ = 0;
-    TPictureReadAhead readAhead_;
+    TRowPictures pictures_;
+    TPictureReadAhead readAhead_;  // after the pictures it reads from, so that it ends first
     size_t window_;
 };
 

@@ -166,17 +166,29 @@ TPicEntry* TPicFileList::PopRequest() {
 }
 
 void TPicFileList::LoadEntry(TPicEntry& entry) {
-    if (entry.Loaded()) return;
+    if (LoadEntryForView(entry)) StoreEntry(entry);
+}
+
+bool TPicFileList::LoadEntryForView(TPicEntry& entry) {
+    if (entry.Loaded()) return false;
     if (entryLoader_) {
         entryLoader_(entry);
-        return;
+        return false;
     }
     imaging::DibHandle thumbnail;
-    if (!Cache().LoadDIB(entry.FileName(), thumbnail, entry.FileTime())) {
-        thumbnail = MakeGdiPlusThumbnail(entry.FileName(), kThumbnailEdge);
-        if (thumbnail) Cache().SaveDIB(entry.FileName(), *thumbnail, entry.FileTime());
+    if (Cache().LoadDIB(entry.FileName(), thumbnail, entry.FileTime())) {
+        entry.SetLoaded(std::move(thumbnail));
+        return false;
     }
+    thumbnail = MakeGdiPlusThumbnail(entry.FileName(), kThumbnailEdge);
+    const bool made = thumbnail != nullptr;
     entry.SetLoaded(std::move(thumbnail));
+    return made;
+}
+
+void TPicFileList::StoreEntry(const TPicEntry& entry) {
+    // Loaded, the thumbnail no longer changes: the cache reads it beside the view.
+    if (const imaging::Dib* thumbnail = entry.Thumbnail()) Cache().SaveDIB(entry.FileName(), *thumbnail, entry.FileTime());
 }
 
 void TPicFileList::PostLoaded(TPicEntry* entry) {

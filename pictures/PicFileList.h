@@ -120,13 +120,18 @@ public:
     // Fired on the owner thread after an entry was loaded.
     PictureLoadedEvent OnPictureLoaded;
     void SetEntryLoader(EntryLoader loader) { entryLoader_ = std::move(loader); }
-    // Loads one entry as the loader does (cache, else a fresh thumbnail).
+    // Loads one entry as the loaders do (cache, else a fresh thumbnail that
+    // is then stored in the cache).
     void LoadEntry(TPicEntry& entry);
 
 private:
     friend class TPicLoadThread;
     // For the loader: the top of the stack, or null when it is empty.
     TPicEntry* PopRequest();
+    // For the loaders: the thumbnail from the cache or made afresh, so that
+    // the entry can be shown; true when a fresh one awaits StoreEntry.
+    bool LoadEntryForView(TPicEntry& entry);
+    void StoreEntry(const TPicEntry& entry);
     // For the loader: reports the entry on the owner thread.
     void PostLoaded(TPicEntry* entry);
     void Delivered(TPicEntry* entry, uint64_t generation);

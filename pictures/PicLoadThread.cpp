@@ -18,7 +18,9 @@ void TPicLoadThread::Execute() {
         TPicEntry* entry = list_.PopRequest();
         if (!entry) return;
         if (entry->Loaded() || !entry->Claim()) continue;
-        list_.LoadEntry(*entry);
+        // Shown first, stored after: the cache file takes one writer at a time.
+        const bool fresh = list_.LoadEntryForView(*entry);
         list_.PostLoaded(entry);
+        if (fresh) list_.StoreEntry(*entry);
     }
 }

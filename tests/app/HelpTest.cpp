@@ -6,7 +6,6 @@
 #include "app/SpeedButton.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
@@ -254,39 +253,45 @@ TEST_F(MasterTest, MissingHelpFilesAreReportedAndEmptyCataloguesDoNothing) {
     EXPECT_EQ(opened, 1);
 }
 
-// German and English ship the same pages, so does every other language that
-// has pages of its own; every page and every link of every page is found in
-// every language the program offers (or is one the panel answers itself).
+// Every language the program offers ships the same pages as German and a
+// manual of its own; every link of every page leads to a page of its
+// language (or is one the panel answers itself).
 TEST(HelpPages, EveryLinkLeadsToAPageInEveryLanguage) {
     const QString pagesRoot = kShippedHelp + QStringLiteral("HTMLHelp/");
     const QStringList german = QDir(pagesRoot + QStringLiteral("deu")).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
     for (const char* required : {"index.htm", "w0.htm", "w1.htm", "adressetikett.htm", "cdetikett.htm", "angebrochenes-blatt.htm"})
         EXPECT_TRUE(german.contains(QString::fromLatin1(required))) << required;
-    for (const QString& code : QDir(pagesRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    QStringList offered;
+    for (const TLangData& language : LangDataTable) offered << QString::fromLatin1(language.code);
+    EXPECT_EQ(QDir(pagesRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).size(), offered.size());
+    for (const QString& code : offered) {
         EXPECT_EQ(QDir(pagesRoot + code).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name), german) << code.toStdString();
-    EXPECT_TRUE(QDir(pagesRoot + QStringLiteral("eng")).exists());
+        QFile manual(kShippedHelp + QStringLiteral("zorbit_%1.htm").arg(code));
+        ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << code.toStdString();
+        for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).globalMatch(QString::fromUtf8(manual.readAll())))
+            EXPECT_TRUE(QFileInfo::exists(kShippedHelp + m.captured(1))) << code.toStdString() << ": " << m.captured(1).toStdString();
+    }
 
     const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
     int links = 0;
     for (const TLangData& language : LangDataTable) {
         const QString code = QString::fromLatin1(language.code);
         for (const QString& page : german) {
-            const QString path = FindHelpPage(kShippedHelp, code, page);
+            const QString path = HelpPagePath(kShippedHelp, code, page);
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << code.toStdString() << " " << page.toStdString();
             const QString html = QString::fromUtf8(file.readAll());
             EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">"))) << path.toStdString();
+            EXPECT_FALSE(html.contains(QStringLiteral("<title></title>"))) << path.toStdString();
             for (const QRegularExpressionMatch& m : link.globalMatch(html)) {
                 const QString target = m.captured(1);
                 ++links;
                 if (target.startsWith(QLatin1String("intern")) || target.startsWith(QLatin1String("redir.htm"))) continue;
                 EXPECT_FALSE(target.contains(QLatin1String("://"))) << path.toStdString() << ": " << target.toStdString();
-                EXPECT_TRUE(QFileInfo::exists(FindHelpPage(kShippedHelp, code, target.section(QLatin1Char('#'), 0, 0))))
+                EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(target.section(QLatin1Char('#'), 0, 0))))
                     << code.toStdString() << " " << page.toStdString() << ": " << target.toStdString();
             }
         }
     }
     EXPECT_GT(links, 22 * 40);
-    for (const char* manual : {"zorbit_deu.htm", "zorbit_eng.htm"})
-        EXPECT_TRUE(QFileInfo::exists(kShippedHelp + QString::fromLatin1(manual))) << manual;
 }
