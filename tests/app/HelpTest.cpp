@@ -4,6 +4,7 @@
 
 #include "app/HelpLinks.h"
 #include "app/SpeedButton.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -142,6 +143,14 @@ TEST_F(MasterTest, TheHelpPanelShowsTheStartPageAndKeepsItsState) {
     m.mnuSpracheClick(m.MenuItem("mnuSpracheEnglisch"));
     EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/HTMLHelp/eng/cdetikett.htm")));
     EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("Designing a CD label")));
+    // French has pages of its own, named as its windows are.
+    Localizer().SetLanguage(2);
+    m.ShowHelpPanel(true);
+    emit m.HelpViewer()->anchorClicked(QUrl(QStringLiteral("dialog-etikettentyp.htm")));
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/HTMLHelp/fra/dialog-etikettentyp.htm")));
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().startsWith(QStringLiteral("Choisir le type d'étiquette")));
+    m.ShowHelpPanel(true);
+    SaveScreenshot(m, "help-panel-french", true);
 
     m.findChild<QToolButton*>(QStringLiteral("ImgSchliessen"))->click();
     EXPECT_FALSE(m.HelpVisible());

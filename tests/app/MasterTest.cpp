@@ -424,6 +424,7 @@ TEST_F(MasterTest, NoBrandLinkWithoutASiteOfOurOwn) {
     }
     TDlgInfo info;
     for (const char* label : {"Label5", "Label6"}) EXPECT_FALSE(info.findChild<QWidget*>(QString::fromLatin1(label))->isVisibleTo(&info));
+    SaveScreenshot(info, "about-box");
 }
 
 TEST(DrawModes, TagsSelectModes) {
