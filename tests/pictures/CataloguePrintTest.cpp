@@ -43,6 +43,19 @@ TCatalogueSettings Settings(double left, double top, double right, double bottom
     return s;
 }
 
+// A catalogue of ten pictures in the folder, titled "Zorbit".
+TCatalogueJob TenPictureJob(const QTemporaryDir& dir) {
+    TCatalogueJob job;
+    for (int i = 0; i < 10; ++i) {
+        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        WritePicture(path, qRgb(20 * i, 100, 50));
+        job.Files << path;
+    }
+    job.Folder = dir.path();
+    job.Title = QStringLiteral("Zorbit");
+    return job;
+}
+
 // Counts the jobs and keeps their titles.
 class JobCountingPrinter : public gdi::test::FakePrinter {
 public:
@@ -136,14 +149,7 @@ TEST(CatalogueFiles, PatternOrderAndFolderMarkers) {
 
 TEST(CataloguePrint, CancelStopsBeforeTheNextPictureAndPageJobsAreTitled) {
     QTemporaryDir dir;
-    TCatalogueJob job;
-    for (int i = 0; i < 10; ++i) {
-        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
-        WritePicture(path, qRgb(20 * i, 100, 50));
-        job.Files << path;
-    }
-    job.Folder = dir.path();
-    job.Title = QStringLiteral("Zorbit");
+    TCatalogueJob job = TenPictureJob(dir);
     job.Settings = Settings(20, 10, 10, 10, 3, true);
     {
         auto owned = std::make_unique<JobCountingPrinter>();
@@ -186,13 +192,7 @@ public:
 
 TEST(CataloguePrint, AFileGathersAllPagesAndFailedJobsAreNoSuccess) {
     QTemporaryDir dir;
-    TCatalogueJob job;
-    for (int i = 0; i < 10; ++i) {
-        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
-        WritePicture(path, qRgb(20 * i, 100, 50));
-        job.Files << path;
-    }
-    job.Title = QStringLiteral("Zorbit");
+    TCatalogueJob job = TenPictureJob(dir);
     job.Settings = Settings(20, 10, 10, 10, 3, true);  // 9 pictures a page: 2 pages
     job.Settings.SinglePage = true;
     job.Settings.AskForPage = true;
