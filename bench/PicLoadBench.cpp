@@ -68,7 +68,8 @@ void ShowFirstScreen(TThumbManager& cache, const QString& folder) {
             if (!browser.Pictures().Items(i).Loaded()) return false;
         return true;
     };
-    while (!shown()) QApplication::processEvents(QEventLoop::AllEvents, 2);
+    // As the program's own loop: asleep until a loader reports.
+    while (!shown()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 }
 
