@@ -212,7 +212,7 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
             node.path = shell::JoinVolumePath(parentPath, folder.name);
             node.native = parentNative.endsWith('/') ? parentNative + folder.native : parentNative + '/' + folder.native;
             node.entry = std::make_unique<TZROutlData>();
-            node.entry->Path = UnicodeToAnsi(node.path);
+            node.entry->Path = UnicodeToMarkedAnsi(node.path);
             node.entry->Level = level;
             into.push_back(std::move(node));
         }
