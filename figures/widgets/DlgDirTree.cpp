@@ -18,6 +18,7 @@
 #include <QtCore/QCollator>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeDatabase>
@@ -70,14 +71,17 @@ private:
     const TZRTreeData& data_;
 };
 
+// Both stop at the first entry that answers them, so that a folder of
+// thousands of subfolders does not read all that they hold.
 bool FolderHasEntries(const QString& path) {
-    const QStringList names =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        if (!it.nextFileInfo().fileName().startsWith(QLatin1Char('.'))) return true;
+    return false;
 }
 
 bool FolderCanBeSearched(const QString& path) {
-    return !QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+    return QDirIterator(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).hasNext();
 }
 
 // Tree texts and listing entries keep every letter of a name.
@@ -430,7 +434,9 @@ void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
         child->SetShowCheckBox(true);
         child->SetChecked(true);
         ItemChecked(child);
-        const QString typeName = mimeTypes.mimeTypeForFile(entry).comment();
+        // The type by the name, as a file manager lists it; reading each
+        // file's first bytes made a large folder slow to open.
+        const QString typeName = mimeTypes.mimeTypeForFile(entry, QMimeDatabase::MatchExtension).comment();
         if (entry.isDir()) {
             child->SetParentStyle(false);
             for (int i = 0; i < kDirTreeColumnTexts; ++i) child->AddColumnText({});
