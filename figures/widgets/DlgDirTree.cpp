@@ -397,11 +397,10 @@ QString TDlgDirTree::SizeText(qint64 bytes) {
     return Localizer().LanguageLocale().toString(kilobytes) + QStringLiteral(" KB");
 }
 
-bool TDlgDirTree::MayOpen(const TMcTreeItem* item) const {
+bool TDlgDirTree::MayOpen(const TMcTreeItem* item) {
     if (!rule_ || !folders_.contains(item)) return false;
     if (rule_->HasRoom(Tree->Items().GetCount())) return true;
-    const_cast<TDlgDirTree*>(this)->AddNotice(
-        LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(rule_->MaxEntries())}));
+    AddFullNotice();
     return false;
 }
 
@@ -427,7 +426,7 @@ void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
     for (const QFileInfo& entry : entries) {
         if (entry.fileName().compare(QLatin1String("Recycled"), Qt::CaseInsensitive) == 0) continue;
         if (!rule_->HasRoom(Tree->Items().GetCount())) {
-            AddNotice(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(rule_->MaxEntries())}));
+            AddFullNotice();
             break;
         }
         TMcTreeItem* child = AddEntry(item, entry.absoluteFilePath(), Ansi(entry.fileName()));
@@ -468,7 +467,7 @@ void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
 void TDlgDirTree::ExpandBelow(TMcTreeItem* item) {
     expander_->MayGoOn = [this](TMcTreeItem*) {
         if (!rule_ || rule_->HasRoom(Tree->Items().GetCount())) return true;
-        AddNotice(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(rule_->MaxEntries())}));
+        AddFullNotice();
         return false;
     };
     expander_->OnProgress = [this](int64_t opened) {
@@ -486,6 +485,10 @@ void TDlgDirTree::StopExpanding() {
     notices_.removeAll(LocalizedText("IDS_FOLDEROPENSTOPPED"));
     notices_ << LocalizedText("IDS_FOLDEROPENSTOPPED");
     expander_->Cancel();
+}
+
+void TDlgDirTree::AddFullNotice() {
+    AddNotice(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(TZRTreeData::kMaxItems)}));
 }
 
 void TDlgDirTree::AddNotice(const QString& notice) {

@@ -113,10 +113,11 @@ private:
     void MarkLastVisible(int32_t entry);
     void UncheckSubtree(TMcTreeItem* item);
     void CheckSubtree(TMcTreeItem* item);
-    bool MayOpen(const TMcTreeItem* item) const;
+    bool MayOpen(const TMcTreeItem* item);
     // The folders from the volume down to the item.
     std::vector<shell::FolderId> FoldersOnPath(const TMcTreeItem* item) const;
     void AddNotice(const QString& notice);
+    void AddFullNotice();
 
     std::unique_ptr<TZRTreeData> treeData_;
     gdi::ImageList images_{16, 16};

@@ -33,11 +33,12 @@ struct DirTreeVolume {
     DirTreeVolume() {
         QDir root(dir.path());
         for (const char* path : {"Fotos/2025", "Fotos/2026", "Musik", "leer"}) root.mkpath(QString::fromUtf8(path));
-        for (const char* file : {"Setup.exe", "readme.txt", "Fotos/2026/bild.png", "Recycled"}) {
-            QFile f(root.filePath(QString::fromUtf8(file)));
-            f.open(QIODevice::WriteOnly);
-            f.write("x");
-        }
+        for (const char* file : {"Setup.exe", "readme.txt", "Fotos/2026/bild.png", "Recycled"}) AddFile(file);
+    }
+    void AddFile(const char* relative) const {
+        QFile f(QDir(dir.path()).filePath(QString::fromUtf8(relative)));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
     }
     TVolumeSource Source() const {
         const QString root = dir.path();
@@ -61,6 +62,14 @@ void ExpandAllBelow(TDlgDirTree& wizard, TMcTreeItem* item) {
 }
 
 QString Shown(const std::string& text) { return MarkedAnsiToUnicode(text); }
+
+// The listing as a document stores it, read back.
+void StoreAndRead(const TZRTreeData& listing, TZRTreeData& read) {
+    TMemoryStream stored;
+    listing.SaveToStream(stored);
+    stored.SetPosition(0);
+    read.LoadFromStream(stored);
+}
 
 std::vector<std::string> ChildTexts(const TMcTreeItem* item) {
     std::vector<std::string> texts;
@@ -208,9 +217,7 @@ TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {
     QDir root(volume.dir.path());
     QFile::link(root.path(), root.filePath(QStringLiteral("Fotos/2026/zurück")));
     QFile::link(root.filePath(QStringLiteral("Musik")), root.filePath(QStringLiteral("Fotos/Musik")));
-    QFile song(root.filePath(QStringLiteral("Musik/lied.mp3")));
-    song.open(QIODevice::WriteOnly);
-    song.close();
+    volume.AddFile("Musik/lied.mp3");
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
     TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
@@ -257,11 +264,8 @@ TEST(DlgDirTree, AFolderTreeDeeperThanAListingHoldsStopsAtItsDeepestLevelAndCanB
     EXPECT_EQ(deepest, TZRTreeData::kMaxLevel);
     EXPECT_TRUE(wizard.lblHinweis->text().contains(LocalizedFormat("IDS_FOLDERDEEP", {TZRTreeData::kMaxLevel})));
     wizard.Next();
-    TMemoryStream stored;
-    wizard.TreeData().SaveToStream(stored);
-    stored.SetPosition(0);
     TZRTreeData read;
-    EXPECT_NO_THROW(read.LoadFromStream(stored));
+    EXPECT_NO_THROW(StoreAndRead(wizard.TreeData(), read));
     EXPECT_EQ(read.Count(), wizard.TreeData().Count());
 }
 
@@ -285,9 +289,7 @@ TEST(DlgDirTree, NamesBeyondWesternEuropeKeepEveryLetterInTheTreeAndTheStoredLis
     QDir root(volume.dir.path());
     const QStringList names = {QStringLiteral("Zdjęcia Ωmega"), QStringLiteral("Фотографии")};
     for (const QString& name : names) root.mkpath(name);
-    QFile file(root.filePath(QStringLiteral("Zdjęcia Ωmega/róża_ł.jpg")));
-    file.open(QIODevice::WriteOnly);
-    file.close();
+    volume.AddFile("Zdjęcia Ωmega/róża_ł.jpg");
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
     TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
@@ -299,11 +301,8 @@ TEST(DlgDirTree, NamesBeyondWesternEuropeKeepEveryLetterInTheTreeAndTheStoredLis
     ASSERT_EQ(polish->GetChildCount(), 1);
     EXPECT_EQ(Shown(polish->GetChild(0)->Text()), QStringLiteral("róża_ł.jpg"));
     wizard.Next();
-    TMemoryStream stored;
-    wizard.TreeData().SaveToStream(stored);
-    stored.SetPosition(0);
     TZRTreeData read;
-    read.LoadFromStream(stored);
+    StoreAndRead(wizard.TreeData(), read);
     QStringList readNames;
     for (int32_t i = 1; i < read.Count(); ++i) readNames << Shown(read.GetItem(i).Name);
     for (const QString& name : names + QStringList{QStringLiteral("róża_ł.jpg")})
