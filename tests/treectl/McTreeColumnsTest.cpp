@@ -218,3 +218,22 @@ TEST(McTreeColumns, HeaderLookupAndTheScrollHint) {
     w.tree->VertScrollBar().OnScrollHintNeeded(&w.tree->VertScrollBar(), 2, hint);
     EXPECT_EQ(hint, "ABC") << "the sort column of the row under the thumb";
 }
+
+TEST(McTreeColumns, AddingAnItemSortsOnlyItsSiblings) {
+    TreeWindow w;
+    w.tree->SetSortMode(TSortModes::smAdd);
+    w.tree->SetSortSection(-1);
+    std::vector<std::string> compared;
+    w.tree->OnCompareItems = [&](TCustomMcTree&, TMcTreeItem* a, TMcTreeItem* b, int32_t& res) {
+        compared.push_back((a->GetParent() ? a->GetParent()->Text() : "top") + "/" +
+                           (b->GetParent() ? b->GetParent()->Text() : "top"));
+        res = a->Text().compare(b->Text());
+    };
+    w.Build({"Α", "  γ", "  α", "Β", "  ф", "  д"});
+    EXPECT_EQ(w.Rows(), "Α α γ Β д ф");
+    compared.clear();
+    w.Items().AddChild(w.Find("Β"), "б");
+    EXPECT_EQ(w.Rows(), "Α α γ Β б д ф");
+    ASSERT_FALSE(compared.empty());
+    for (const std::string& pair : compared) EXPECT_EQ(pair, "Β/Β") << "only the new item's level sorts";
+}

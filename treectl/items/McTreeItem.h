@@ -42,6 +42,8 @@ public:
     TMcTreeHost& Tree() const { return *tree_; }
     TMcTreeItems* Collection() const { return collection_; }
     bool IsRoot() const { return root_ == this; }
+    // Deleted inside a running deletion of a subtree; freed when it ends.
+    bool IsDying() const { return dying_; }
 
     // ---- structure and navigation (no side effects)
     TMcTreeItem* GetParent() const;  // nil at the top level
@@ -106,6 +108,8 @@ public:
     void SetFullyVisible(bool value);
     bool GetSelected() const { return (selectionFlag_ & 0x2) != 0; }
     void SetSelected(bool value);
+    // Where the item stands in the tree's selected list; -1 when not there.
+    int32_t SelectedListIndex() const;
     void Expand(bool recursive);
     void Collapse(bool recursive);
 
@@ -218,6 +222,11 @@ private:
     class ItemReader;
 
     int32_t FlatIndex() const;
+    // Marks the tree's view; the collection forgets its remembered row.
+    void MarkView(uint32_t marks);
+    // Leaves the tree's selected list at once, or later in one pass while
+    // the collection gathers deselections.
+    void LeaveSelectedList(bool now);
     void LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex);
     void DetachFromParent();
     void RemoveFromChildren(TMcTreeItem* child);
@@ -242,6 +251,9 @@ private:
     TMcTreeItem* root_ = nullptr;
     std::unique_ptr<TMcItemList> children_;
     mutable int32_t flatHint_ = 0;
+    mutable int32_t childHint_ = 0;   // last known index among the parent's children
+    mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
+    bool dying_ = false;              // deleted, waiting for its block to leave the flat list
 
     TMcSortKey sortKey_;
     bool suppressLines_ = false;

@@ -12,6 +12,7 @@
 #include <QtCore/QLocale>
 
 #include <cmath>
+#include <utility>
 
 void TCustomMcTree::SortItems(bool recursive) {
     DoSortBegin();
@@ -21,6 +22,30 @@ void TCustomMcTree::SortItems(bool recursive) {
         ~Lower() { --count; }
     } lower{sortingCount_};
     RootItem()->Sort(recursive);
+    DoSortEnd();
+}
+
+void TCustomMcTree::MarkSortPending(TMcTreeItem* parent) {
+    if (parent && sortPendingSet_.insert(parent).second) sortPending_.push_back(parent);
+}
+
+// Only the levels that changed sort: each asking parent's children, not
+// the whole tree.
+void TCustomMcTree::SortPendingParents() {
+    DoSortBegin();
+    ++sortingCount_;
+    struct Lower {
+        int32_t& count;
+        std::unordered_set<TMcTreeItem*>& pending;
+        ~Lower() {
+            --count;
+            pending.clear();
+        }
+    } lower{sortingCount_, sortPendingSet_};
+    const std::vector<TMcTreeItem*> parents = std::exchange(sortPending_, {});
+    for (TMcTreeItem* parent : parents) {
+        if (sortPendingSet_.erase(parent) > 0) parent->Sort(false);
+    }
     DoSortEnd();
 }
 
@@ -106,6 +131,7 @@ void TCustomMcTree::SectionClicked(TMcHeaderSection* section) {
         SortItems(true);
         changed_ = true;
         view_->rowsRepaint = view_->countStale = true;
+        ForgetVisCursor();
     }
     if (OnHeaderColumnClick) OnHeaderColumnClick(*this, section->Index());
 }
