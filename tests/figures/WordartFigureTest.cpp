@@ -135,6 +135,18 @@ TEST(WordartFigure, ExportsItsSettingsToIni) {
     EXPECT_EQ(ini.ReadString("Figur3", "HotTrackData0YValue", ""), "0.4");
 }
 
+TEST(WordartFigure, ExportsItsLinesAndFontInTheirOwnLetters) {
+    TWordart figure(nullptr);
+    // The lines and the font name are Windows-1252 bytes: "Grüße", "Größe €".
+    figure.Wordart->SetLines({"Gr\xFC\xDF" "e", "Gr\xF6\xDF" "e \x80"});
+    figure.Wordart->Font.SetName("Fa\xE7" "ade");
+    TMyMemIniFile ini;
+    figure.WriteToIni(ini, "Figur1");
+    EXPECT_EQ(ini.ReadString("Figur1", "Text0", ""), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(ini.ReadString("Figur1", "Text1", ""), QString::fromUtf8("Größe €"));
+    EXPECT_EQ(ini.ReadString("Figur1", "Fontname", ""), QString::fromUtf8("Façade"));
+}
+
 TEST(WordartFigure, TextSettersMapOntoTheWordart) {
     TWordart figure(nullptr);
     struct Case { uint8_t horizontal; uint8_t stored; };
