@@ -70,12 +70,12 @@ void TAbstractAutoShape::SetAdjustHandle(int32_t index, const THotTrackEntry& en
 
 void TAbstractAutoShape::AddCartesianHandle(float x, float xMin, float xMax, float y, float yMin, float yMax) {
     if (HotTrackData.Count < 0 || HotTrackData.Count >= kHotTrackEntries) return;
-    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax};
+    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax, {}};
 }
 
 void TAbstractAutoShape::AddPolarHandle(float r, float rMin, float rMax, float a, float aMin, float aMax) {
     if (HotTrackData.Count < 0 || HotTrackData.Count >= kHotTrackEntries) return;
-    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackPolar, r, rMin, rMax, a, aMin, aMax};
+    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackPolar, r, rMin, rMax, a, aMin, aMax, {}};
 }
 
 TPoint TAbstractAutoShape::RotatePoint(TPoint p, float angle) const {

@@ -34,7 +34,7 @@ void TWordartTransform::SetHotTrackData(const THotTrackData& data) {
 void TWordartTransform::AddCartesianHandle(float x, float xMin, float xMax, float y, float yMin, float yMax) {
     const int32_t i = HotTrack.UsedCount();
     if (i >= kHotTrackEntries) return;
-    HotTrack.Entries[static_cast<size_t>(i)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax};
+    HotTrack.Entries[static_cast<size_t>(i)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax, {}};
     HotTrack.Count = i + 1;
 }
 

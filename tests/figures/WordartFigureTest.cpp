@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,6 +69,24 @@ TEST(WordartFigure, RecordSnapshotAndCopyKeepEverything) {
     LoadSnapshot(fromSnapshot, SnapshotBytes(figure));
     EXPECT_EQ(ElementBytes(fromSnapshot), bytes);
     EXPECT_EQ(ElementBytes(*figure.Clone()), bytes);
+}
+
+TEST(WordartFigure, HandlePaddingFromAnotherWriterSavesBackUnchanged) {
+    TWordart figure(nullptr);
+    MakeRing(figure);
+    std::vector<uint8_t> bytes = ElementBytes(figure);
+    TMemoryStream handles;
+    WriteHotTrackData(handles, figure.Wordart->GetHotTrackData());
+    const std::vector<uint8_t> record = handles.Bytes();
+    const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t start = static_cast<size_t>(at - bytes.begin());
+    for (size_t entry = 0; entry < kHotTrackEntries; ++entry) {
+        for (size_t pad = 1; pad < 4; ++pad) bytes[start + 4 + entry * kHotTrackEntrySize + pad] = static_cast<uint8_t>(0xA0 + entry + pad);
+    }
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ElementBytes(*read), bytes);
 }
 
 TEST(WordartFigure, DamagedLineCountsAreRefused) {
