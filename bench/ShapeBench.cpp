@@ -69,4 +69,28 @@ void BM_SameOutlinesThroughQPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_SameOutlinesThroughQPainter)->Unit(benchmark::kMillisecond);
 
+// One click's hit test on each shape filled by the winding rule, drawn as
+// large as an A4 page at 600 dpi, as the view asks while the user clicks
+// around on an unchanged shape (target: well under a millisecond a click).
+void BM_WindingHitTestPerClick(benchmark::State& state) {
+    std::vector<std::unique_ptr<TAbstractAutoShape>> shapes;
+    for (const char* name : {"TBanderoleShape", "TBanderoleShape1", "TPapierrolleShape1", "TSmileyShape",
+                             "TZylinderShape", "TWuerfelShape"}) {
+        auto shape = AutoShapeFactory().CreateShape(name);
+        shape->SetCenterX(kPageWidth / 2);
+        shape->SetCenterY(kPageHeight / 2);
+        shape->SetWidth(kPageWidth * 9 / 10);
+        shape->SetHeight(kPageHeight * 9 / 10);
+        shapes.push_back(std::move(shape));
+    }
+    int click = 0;
+    for (auto _ : state) {
+        const int x = (click * 7919) % kPageWidth, y = (click * 104729) % kPageHeight;
+        ++click;
+        for (auto& shape : shapes) benchmark::DoNotOptimize(shape->HitTest(x, y, false, 0));
+    }
+    state.counters["shapes"] = static_cast<double>(shapes.size());
+}
+BENCHMARK(BM_WindingHitTestPerClick)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

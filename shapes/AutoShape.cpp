@@ -194,9 +194,20 @@ bool TAbstractPathShape::OnAnyLine(std::initializer_list<size_t> indexes, int32_
 }
 
 bool TAbstractPathShape::InsideAny(std::initializer_list<size_t> indexes, int32_t x, int32_t y, bool winding) {
-    for (size_t i : indexes)
-        if (PointInShapePolygon(Arrays[i], x, y, winding)) return true;
+    for (size_t i : indexes) {
+        if (winding ? InsideByWinding(i, x, y) : PointInShapePolygon(Arrays[i], x, y, false)) return true;
+    }
     return false;
+}
+
+bool TAbstractPathShape::InsideByWinding(size_t index, int32_t x, int32_t y) {
+    const std::vector<TPoint>& points = Arrays[index];
+    if (points.size() < 3) return false;
+    if (windingRegions_.size() < Arrays.size()) windingRegions_.resize(Arrays.size());
+    std::optional<WindingRegion>& cached = windingRegions_[index];
+    if (!cached || cached->points != points)
+        cached = WindingRegion{points, gdi::Region::FromPolygon(points, gdi::PolyFillMode::Winding)};
+    return cached->region.Contains(x, y);
 }
 
 TRect TAbstractPathShape::BoundsOf(std::initializer_list<size_t> indexes) {

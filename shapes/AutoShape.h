@@ -14,11 +14,13 @@
 
 #include "foundation/PointHelpers.h"
 #include "foundation/FloatKontur.h"
+#include "platform/gdi/Region.h"
 #include "shapes/HotTrackData.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -147,6 +149,16 @@ protected:
     void FillMedium(gdi::Canvas& canvas, TFillData& fill, size_t index);
 
     std::vector<std::vector<TPoint>> Arrays;
+
+private:
+    // Whether (x, y) lies inside the array by the winding rule. The region
+    // is built once and reused while the array holds the same points.
+    bool InsideByWinding(size_t index, int32_t x, int32_t y);
+    struct WindingRegion {
+        std::vector<TPoint> points;
+        gdi::Region region;
+    };
+    std::vector<std::optional<WindingRegion>> windingRegions_;
 };
 
 // Whether (x, y) lies inside the polygon by the alternate or winding rule.
