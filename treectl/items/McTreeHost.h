@@ -67,8 +67,9 @@ public:
     virtual bool IsUpdating() const = 0;
     virtual bool IsDestroying() const = 0;
     virtual void MarkChanged() = 0;      // recalculate and repaint when the bracket closes
-    // The children of parent are sorted when the bracket closes.
-    virtual void MarkSortPending(TMcTreeItem* parent) = 0;
+    // The item changed (its text, or its place by a move): its parent's
+    // children are sorted when the bracket closes.
+    virtual void MarkSortPending(TMcTreeItem* item) = 0;
     // Marks the view (TMcViewMark bits) and the tree changed.
     virtual void MarkView(uint32_t marks) = 0;
     virtual void ResetWidthCache() = 0;     // the widest row is measured again on demand

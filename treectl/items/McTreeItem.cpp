@@ -245,11 +245,11 @@ bool TMcTreeItem::SortWanted(bool columnTextChange) const {
 
 void TMcTreeItem::ResortAfterChange() {
     if (tree_->IsUpdating()) {
-        tree_->MarkSortPending(parent_);
+        tree_->MarkSortPending(this);
         return;
     }
     tree_->DoSortBegin();
-    parent_->Sort(false);
+    parent_->SortAfterChangeOf(this);
     tree_->DoSortEnd();
 }
 

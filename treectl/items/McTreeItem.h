@@ -197,6 +197,10 @@ public:
     // Mode 0 last sibling, 1 first sibling, 2 last child, 3 first child, 4 just before item.
     virtual void MoveToItem(TMcTreeItem* item, int32_t mode);
     void Sort(bool recursive);
+    // Sorts the children after one of them changed: when the others are in
+    // order already, the changed child alone moves to its place (after its
+    // equals); otherwise the whole level sorts as Sort (false) does.
+    void SortAfterChangeOf(TMcTreeItem* changed);
     void Assign(const TMcTreeItem& source);
 
     // ---- the item record with the children's records
@@ -241,6 +245,9 @@ private:
     void PrepareKeys(int32_t column, TSortTypes sortType);
     void ReleaseKeys();
     void SortLevel(bool recursive, int32_t column, TSortTypes sortType, TMcSSortMode mode);
+    // Where the changed child belongs among the others when they are in
+    // order; -1 when they are not.
+    int32_t PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode);
     void QuickSortChildren(int32_t left, int32_t right, int32_t column, TSortTypes sortType, TMcSSortMode mode);
     int32_t WriteSubtree(TMcItemList& flat, int32_t at) const;
     void MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor);

@@ -143,7 +143,7 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     const bool sortOnMove = (o.SortMode == TSortModes::smAdd || o.SortMode == TSortModes::smAddClick) &&
                             tree_->SortingCount() == 0 && (o.SortSection == o.MainTreeColumn || o.SortSection == -1);
     // The move's own bracket is open: the sort runs when the outermost bracket closes.
-    if (sortOnMove) tree_->MarkSortPending(newParent);
+    if (sortOnMove) tree_->MarkSortPending(this);
     MarkView(vmRecount | vmScrollRange | vmRowList);
     tree_->MarkChanged();
 }
@@ -265,6 +265,60 @@ void TMcTreeItem::Sort(bool recursive) {
     const int32_t first = GetFirstChild()->FlatIndex();
     SortLevel(recursive, column, sortType, mode);
     WriteSubtree(tree_->AllItems(), first);
+    MarkView(vmRowList);
+}
+
+int32_t TMcTreeItem::PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode) {
+    const TMcItemList& list = *children_;
+    const int32_t others = list.Count() - 1;
+    auto other = [&](int32_t k) { return list.At(k < at ? k : k + 1); };
+    auto compare = [&](TMcTreeItem* a, TMcTreeItem* b) { return tree_->CompareItems(a, b, column, sortType, mode); };
+    for (int32_t k = 1; k < others; ++k) {
+        if (compare(other(k - 1), other(k)) > 0) return -1;
+    }
+    TMcTreeItem* changed = list.At(at);
+    int32_t low = 0, high = others;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (compare(changed, other(middle)) < 0) high = middle;
+        else low = middle + 1;
+    }
+    return low;
+}
+
+void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
+    if (!changed || changed->parent_ != this || GetChildCount() < 3) {
+        Sort(false);
+        return;
+    }
+    CounterScope sorting(*tree_, &TMcTreeHost::ChangeSortingCount);
+    TMcUpdateBracket bracket(*tree_);
+    int32_t column;
+    TSortTypes sortType;
+    TMcSSortMode mode;
+    ChooseSortColumn(column, sortType, mode);
+    const int32_t at = IndexOfChild(changed);
+    PrepareKeys(column, sortType);
+    int32_t place;
+    try {
+        place = PlaceAmongOrdered(at, column, sortType, mode);
+    } catch (...) {
+        ReleaseKeys();
+        throw;
+    }
+    ReleaseKeys();
+    if (place < 0) {
+        Sort(false);
+        return;
+    }
+    if (place == at) return;
+    const int32_t first = changed->FlatIndex();
+    const int32_t last = changed->GetLastSubItem()->FlatIndex();
+    children_->Delete(at);
+    children_->Insert(place, changed);
+    changed->childHint_ = place;
+    const TMcTreeItem* anchor = place > 0 ? children_->At(place - 1)->GetLastSubItem() : this;
+    MoveBlockAfter(first, last, anchor);
     MarkView(vmRowList);
 }
 

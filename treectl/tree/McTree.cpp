@@ -600,6 +600,10 @@ void TCustomMcTree::RemoveFromRows(TMcTreeItem* item) { view_->DropItem(item); }
 
 void TCustomMcTree::ForgetItem(TMcTreeItem* item) {
     view_->DropItem(item);
-    sortPendingSet_.erase(item);
+    sortPendingChanged_.erase(item);
+    if (const auto waiting = sortPendingChanged_.find(item->ParentItem());
+        waiting != sortPendingChanged_.end() && waiting->second == item) {
+        waiting->second = nullptr;
+    }
     if (pendingFocusItem_ == item) pendingFocusItem_ = nullptr;
 }

@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -442,7 +442,7 @@ public:
     const TMcTreeOptions& Options() const override { return options_; }
     bool IsDestroying() const override { return destroying_; }
     void MarkChanged() override { changed_ = true; }
-    void MarkSortPending(TMcTreeItem* parent) override;
+    void MarkSortPending(TMcTreeItem* item) override;
     void MarkView(uint32_t marks) override;
     void ResetWidthCache() override { view_->SetContentWidth(-1); }
     void UpdateContentWidth() override { view_->UpdateContentWidth(); }
@@ -576,7 +576,8 @@ private:
     bool changed_ = false;
     // Parents whose children sort when the bracket closes, in the order asked.
     std::vector<TMcTreeItem*> sortPending_;
-    std::unordered_set<TMcTreeItem*> sortPendingSet_;
+    // Per waiting parent its one changed child; nil when several changed.
+    std::unordered_map<TMcTreeItem*, TMcTreeItem*> sortPendingChanged_;
     bool closing_ = false;
     bool arranging_ = false;
     bool columnSizing_ = false;

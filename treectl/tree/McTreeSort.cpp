@@ -25,26 +25,35 @@ void TCustomMcTree::SortItems(bool recursive) {
     DoSortEnd();
 }
 
-void TCustomMcTree::MarkSortPending(TMcTreeItem* parent) {
-    if (parent && sortPendingSet_.insert(parent).second) sortPending_.push_back(parent);
+void TCustomMcTree::MarkSortPending(TMcTreeItem* item) {
+    TMcTreeItem* parent = item ? item->ParentItem() : nullptr;
+    if (!parent) return;
+    const auto [waiting, added] = sortPendingChanged_.emplace(parent, item);
+    if (added) sortPending_.push_back(parent);
+    else if (waiting->second != item) waiting->second = nullptr;
 }
 
 // Only the levels that changed sort: each asking parent's children, not
-// the whole tree.
+// the whole tree; a level where one child changed places only that child.
 void TCustomMcTree::SortPendingParents() {
     DoSortBegin();
     ++sortingCount_;
     struct Lower {
         int32_t& count;
-        std::unordered_set<TMcTreeItem*>& pending;
+        std::unordered_map<TMcTreeItem*, TMcTreeItem*>& pending;
         ~Lower() {
             --count;
             pending.clear();
         }
-    } lower{sortingCount_, sortPendingSet_};
+    } lower{sortingCount_, sortPendingChanged_};
     const std::vector<TMcTreeItem*> parents = std::exchange(sortPending_, {});
     for (TMcTreeItem* parent : parents) {
-        if (sortPendingSet_.erase(parent) > 0) parent->Sort(false);
+        const auto waiting = sortPendingChanged_.find(parent);
+        if (waiting == sortPendingChanged_.end()) continue;
+        TMcTreeItem* changed = waiting->second;
+        sortPendingChanged_.erase(waiting);
+        if (changed) parent->SortAfterChangeOf(changed);
+        else parent->Sort(false);
     }
     DoSortEnd();
 }
