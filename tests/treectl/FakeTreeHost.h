@@ -30,6 +30,7 @@ public:
     TMcTreeItem* edited = nullptr;
     bool validating = false;
     std::string failingDeletion;  // the item whose deletion event raises
+    int32_t shownDelta = 0;       // the shown rows the items counted in and out
 
     const TMcTreeOptions& Options() const override { return options; }
     void SetUpdating(bool open) override {
@@ -48,6 +49,7 @@ public:
     void MarkChanged() override { changed = true; }
     void MarkSortPending(TMcTreeItem*) override { sortPending_ = true; }
     void MarkView(uint32_t marks) override { viewMarks |= marks; }
+    void AdjustShownCount(int32_t delta) override { shownDelta += delta; }
     void ResetWidthCache() override { ++widthResets; }
     void UpdateContentWidth() override { ++widthMeasures; }
     int32_t SortingCount() const override { return sorting_; }

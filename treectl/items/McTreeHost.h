@@ -72,6 +72,9 @@ public:
     virtual void MarkSortPending(TMcTreeItem* item) = 0;
     // Marks the view (TMcViewMark bits) and the tree changed.
     virtual void MarkView(uint32_t marks) = 0;
+    // The number of shown rows changed by delta (a change whose rows the
+    // items counted themselves, instead of a recount of every item).
+    virtual void AdjustShownCount(int32_t delta) = 0;
     virtual void ResetWidthCache() = 0;     // the widest row is measured again on demand
     virtual void UpdateContentWidth() = 0;  // measures the widest row now
 

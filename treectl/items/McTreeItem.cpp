@@ -384,8 +384,7 @@ void TMcTreeItem::Expand(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
-    MarkView(vmRecount);
-    SetStateBit(kExpanded, true);
+    SetExpandedBit(true);
     if (!IsRoot()) tree_->DoItemExpand(this);
     if (recursive) {
         for (int32_t i = 0; i < GetChildCount(); ++i) children_->At(i)->Expand(true);
@@ -402,8 +401,7 @@ void TMcTreeItem::Collapse(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
-    MarkView(vmRecount);
-    SetStateBit(kExpanded, false);
+    SetExpandedBit(false);
     if (!IsRoot()) tree_->DoItemCollapse(this);
     const TMcTreeOptions& o = tree_->Options();
     TMcTreeItem* focused = tree_->FocusedItem();
@@ -419,6 +417,22 @@ void TMcTreeItem::Collapse(bool recursive) {
     if (!o.ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
     MarkView(vmScrollRange);
     tree_->MarkChanged();
+}
+
+// The rows that open or close are counted under this item alone.
+void TMcTreeItem::SetExpandedBit(bool on) {
+    if (IsRoot() || !collection_) {
+        MarkView(vmRecount);
+        SetStateBit(kExpanded, on);
+        return;
+    }
+    const bool shown = collection_->IsShownInWalk(this);
+    int32_t delta = 0;
+    if (shown && !on && Expanded()) delta = -collection_->ShownRowsUnder(this);
+    const bool opens = on && !Expanded();
+    SetStateBit(kExpanded, on);
+    if (shown && opens) delta = collection_->ShownRowsUnder(this);
+    collection_->ShownRowsChanged(delta, FlatIndex() + 1, shown);
 }
 
 void TMcTreeItem::DeselectSubtree() {

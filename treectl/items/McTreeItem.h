@@ -241,6 +241,7 @@ private:
     void ColumnTextChanged();
     void ImageChanged(bool second);
     void DeselectSubtree();
+    void SetExpandedBit(bool on);
     void ChooseSortColumn(int32_t& column, TSortTypes& sortType, TMcSSortMode& mode) const;
     void PrepareKeys(int32_t column, TSortTypes sortType);
     void ReleaseKeys();

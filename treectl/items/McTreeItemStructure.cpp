@@ -36,7 +36,10 @@ void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
 
 void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
-    TMcTreeItems::Deletion deletion(collection_, child->FlatIndex());
+    const int32_t position = child->FlatIndex();
+    // Whether the child is a row now: its children leave before it, each counting itself.
+    const bool shown = collection_ && collection_->IsShownInWalk(child);
+    TMcTreeItems::Deletion deletion(collection_, position);
     child->Clear();
     if (child->hidden_) {
         tree_->ChangeHiddenCount(-1);
@@ -75,7 +78,8 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
         delete child;
     }
     tree_->MarkChanged();
-    MarkView(vmRecount | vmScrollRange | vmRowList);
+    if (collection_) collection_->ShownRowsChanged(shown ? -1 : 0, position, true);
+    else MarkView(vmRecount | vmScrollRange | vmRowList);
 }
 
 void TMcTreeItem::Clear() {

@@ -30,9 +30,8 @@ TMcTreeItem* TMcTreeItems::Linked(TMcTreeItem* parent, int32_t index) {
     std::unique_ptr<TMcTreeItem> item(CreateItem());
     if (index < 0) parent->AddChildItem(item.get());
     else parent->InsertChildItem(index, item.get());
-    uint32_t marks = vmRecount | vmScrollRange;
-    if (parent->Expanded() && parent->GetFullyExpanded()) marks |= vmRowList;
-    MarkView(marks);
+    const bool shown = IsShownInWalk(item.get());
+    ShownRowsChanged(shown ? 1 : 0, item->FlatIndex(), parent->Expanded() && parent->GetFullyExpanded());
     return item.release();
 }
 
@@ -100,7 +99,7 @@ void TMcTreeItems::DeleteItem(TMcTreeItem* item) {
     TMcUpdateBracket bracket(*tree_);
     TMcTreeItem* parent = item->ParentItem();
     parent->DeleteChild(item);
-    if (parent->Expanded() && parent->GetFullyExpanded()) MarkView(vmRecount | vmScrollRange | vmRowList);
+    if (parent->Expanded() && parent->GetFullyExpanded()) tree_->MarkView(vmScrollRange | vmRowList);
 }
 
 void TMcTreeItems::Clear() {
@@ -190,6 +189,7 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
     }
     flat.SetCount(kept);
     shiftFrom_ = INT32_MAX;
+    ForgetVisCursor();
 }
 
 void TMcTreeItems::BeginUpdate() { tree_->SetUpdating(true); }
@@ -318,6 +318,22 @@ int32_t TMcTreeItems::PrevShown(int32_t flatIndex) const {
 void TMcTreeItems::MarkView(uint32_t marks) {
     ForgetVisCursor();
     tree_->MarkView(marks);
+}
+
+void TMcTreeItems::ShownRowsChanged(int32_t delta, int32_t flatPosition, bool rowsOnScreen) {
+    if (cursorVis_ >= 0 && (flatPosition < 0 || flatPosition <= cursorFlat_)) ForgetVisCursor();
+    tree_->AdjustShownCount(delta);
+    tree_->MarkView(vmScrollRange | (rowsOnScreen || delta != 0 ? static_cast<uint32_t>(vmRowList) : 0u));
+}
+
+int32_t TMcTreeItems::ShownRowsUnder(const TMcTreeItem* item) const {
+    if (!item->HasChildren()) return 0;
+    const int32_t first = item->FlatIndex();
+    if (first < 0) return 0;
+    const int32_t end = SubtreeEnd(item, first);
+    int32_t rows = 0;
+    for (int32_t at = NextShown(first); at >= 0 && at <= end; at = NextShown(at)) ++rows;
+    return rows;
 }
 
 // ---- walking

@@ -151,6 +151,11 @@ private:
     int32_t FirstShown() const;
     // The view and the cursor after a change of the shown rows.
     void MarkView(uint32_t marks);
+    // A change of delta shown rows from the flat position on, counted by the
+    // items: no recount; the remembered row stays when it lies before.
+    void ShownRowsChanged(int32_t delta, int32_t flatPosition, bool rowsOnScreen);
+    // The shown rows inside the item's subtree, by its current expanded state.
+    int32_t ShownRowsUnder(const TMcTreeItem* item) const;
 
     mutable int32_t cursorVis_ = -1;
     mutable int32_t cursorFlat_ = -1;

@@ -308,8 +308,12 @@ void TCustomMcTree::ClosingWork() {
 }
 
 // A change of the shown items (a recount) also changes the rows on screen.
+void TCustomMcTree::AdjustShownCount(int32_t delta) {
+    if (!view_->countStale) shownCount_ += delta;
+}
+
+// The items forget their remembered row themselves when a change lies before it.
 void TCustomMcTree::MarkView(uint32_t marks) {
-    if (marks & (vmRecount | vmRowList)) ForgetVisCursor();
     if (marks & vmRecount) view_->countStale = true;
     if (marks & (vmRowList | vmRecount)) view_->rowsDirty = true;
     if (marks & (vmRowList | vmScrollRange)) view_->rowsRepaint = true;

@@ -444,6 +444,7 @@ public:
     void MarkChanged() override { changed_ = true; }
     void MarkSortPending(TMcTreeItem* item) override;
     void MarkView(uint32_t marks) override;
+    void AdjustShownCount(int32_t delta) override;
     void ResetWidthCache() override { view_->SetContentWidth(-1); }
     void UpdateContentWidth() override { view_->UpdateContentWidth(); }
     int32_t SortingCount() const override { return sortingCount_; }
