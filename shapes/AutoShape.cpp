@@ -38,6 +38,8 @@ void SetShapeNoticeHandler(TShapeNoticeHandler handler) {
     NoticeHandler() = std::move(handler);
 }
 
+const TShapeNoticeHandler& CurrentShapeNoticeHandler() { return NoticeHandler(); }
+
 // ---- TAbstractAutoShape
 
 template <class T>
@@ -294,7 +296,7 @@ TAutoShapeFactory::TAutoShapeFactory() = default;
 void TAutoShapeFactory::RegisterShape(const std::string& name, TAutoShapeCreator creator) {
     const std::string key = FactoryKey(name);
     if (index_.contains(key)) {
-        ShowNotice("Doppelter ShapeName registriert: <" + name + ">");
+        ShowNotice(std::string(kDuplicateShapeNotice) + name + ">");
         return;
     }
     index_[key] = mappings_.size();
@@ -313,7 +315,7 @@ std::string TAutoShapeFactory::RegisteredName(const std::string& name) const {
 std::unique_ptr<TAbstractAutoShape> TAutoShapeFactory::CreateShape(const std::string& name) const {
     const auto found = index_.find(FactoryKey(name));
     if (found == index_.end()) {
-        ShowNotice("AutoShape ist nicht registriert: " + name);
+        ShowNotice(std::string(kUnknownShapeNotice) + name);
         return std::make_unique<TDefaultShape>();
     }
     return mappings_[found->second].ShapeClass();

@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFillData;
@@ -214,3 +215,8 @@ TAutoShapeFactory& AutoShapeFactory();
 // handler they go to the trace output.
 using TShapeNoticeHandler = std::function<void(const std::string& message)>;
 void SetShapeNoticeHandler(TShapeNoticeHandler handler);
+const TShapeNoticeHandler& CurrentShapeNoticeHandler();
+// How the notices begin; the shape's name follows (and a closing ">" after a
+// duplicate's).
+inline constexpr std::string_view kUnknownShapeNotice = "AutoShape ist nicht registriert: ";
+inline constexpr std::string_view kDuplicateShapeNotice = "Doppelter ShapeName registriert: <";
