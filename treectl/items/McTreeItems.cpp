@@ -271,9 +271,10 @@ int32_t TMcTreeItems::FlatOfVisIndex(int32_t index) const {
     return at;
 }
 
-int32_t TMcTreeItems::FirstShown() const {
+// From the flat position on, the first item whose ancestors let it be a row.
+int32_t TMcTreeItems::ShownFrom(int32_t flatIndex) const {
     const TMcItemList& flat = tree_->AllItems();
-    for (int32_t i = 0; i < flat.Count();) {
+    for (int32_t i = flatIndex; i < flat.Count();) {
         const TMcTreeItem* item = flat.At(i);
         if (item->dying_) ++i;
         else if (WalkSkips(item)) i = SubtreeEnd(item, i) + 1;
@@ -282,17 +283,11 @@ int32_t TMcTreeItems::FirstShown() const {
     return -1;
 }
 
+int32_t TMcTreeItems::FirstShown() const { return ShownFrom(0); }
+
 int32_t TMcTreeItems::NextShown(int32_t flatIndex) const {
-    const TMcItemList& flat = tree_->AllItems();
-    const TMcTreeItem* item = flat.At(flatIndex);
-    int32_t i = item->Expanded() ? flatIndex + 1 : SubtreeEnd(item, flatIndex) + 1;
-    while (i < flat.Count()) {
-        const TMcTreeItem* next = flat.At(i);
-        if (next->dying_) ++i;
-        else if (WalkSkips(next)) i = SubtreeEnd(next, i) + 1;
-        else return i;
-    }
-    return -1;
+    const TMcTreeItem* item = tree_->AllItems().At(flatIndex);
+    return ShownFrom(item->Expanded() ? flatIndex + 1 : SubtreeEnd(item, flatIndex) + 1);
 }
 
 int32_t TMcTreeItems::PrevShown(int32_t flatIndex) const {

@@ -149,6 +149,7 @@ private:
     int32_t NextShown(int32_t flatIndex) const;
     int32_t PrevShown(int32_t flatIndex) const;
     int32_t FirstShown() const;
+    int32_t ShownFrom(int32_t flatIndex) const;
     // The view and the cursor after a change of the shown rows.
     void MarkView(uint32_t marks);
     // A change of delta shown rows from the flat position on, counted by the
