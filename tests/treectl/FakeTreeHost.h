@@ -103,7 +103,7 @@ public:
     void DoItemCollapse(TMcTreeItem* item) override { log.push_back("collapse " + item->Text()); }
     void DoItemDeletion(TMcTreeItem* item) override {
         log.push_back("deletion " + item->Text());
-        if (item->Text() == failingDeletion) throw EMcTreeError("deletion refused");
+        if (!failingDeletion.empty() && item->Text() == failingDeletion) throw EMcTreeError("deletion refused");
     }
     void DoItemSelectedChange(TMcTreeItem* item) override { log.push_back("selected " + item->Text()); }
     void DoSortBegin() override { log.push_back("sort begin"); }
