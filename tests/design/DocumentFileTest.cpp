@@ -1086,6 +1086,7 @@ TEST_F(DocumentFileTest, UnknownShapeClassesAreSaidOncePerLoad) {
     EXPECT_EQ(Load(loaded, bytes), QString());
     ASSERT_EQ(loaded.Design(0).FigureCount(), 3);
     const QString unknownLine = LocalizedFormat("IDS_UNKNOWNSHAPE", {QString::fromUtf8("TKäferShapeXY")});
+    EXPECT_TRUE(unknownLine.contains(QString::fromUtf8("„TKäferShapeXY“"))) << unknownLine.toStdString();
     EXPECT_EQ(shown, QStringList{LocalizedFormat("IDS_SHAPENOTICES", {QStringLiteral("test.qem")}) + u'\n' + unknownLine});
     EXPECT_TRUE(earlier.empty()) << "the load's own collector took them";
     AutoShapeFactory().CreateShape("TNochEineShape");

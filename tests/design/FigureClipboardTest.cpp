@@ -303,6 +303,8 @@ TEST_F(ClipboardTest, APasteSaysOnceWhichShapesItDidNotKnow) {
     bytes.replace("TRauteShape", "TPtakShapeX");
     TEinzelEtikett d(child);
     EXPECT_EQ(PasteElementBytes(d, bytes), 2);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("TPtakShapeX"))) << shown[0].toStdString();
     EXPECT_EQ(shown, QStringList{LocalizedText("IDS_SHAPENOTICESPASTE") + u'\n' +
                                  LocalizedFormat("IDS_UNKNOWNSHAPE", {QStringLiteral("TPtakShapeX")})});
     SetSkippedPlacesHandler({});
