@@ -263,12 +263,12 @@ void TRtRTFTextInput::DeleteAtCursor() {
     } else {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
-    const int32_t offset = OffsetInParagraph(par, line, Cursor.offset);
     if (!DeleteChars(1)) return;
-    // The deletion may have removed the cursor's piece: find the place again by its paragraph offset.
-    int32_t at = offset;
-    TParagraph* cursorPar = par;
-    if (!cursorPar->firstLine) cursorPar = FirstPar();
+    // The deletion may have freed the cursor's paragraph (an empty one between
+    // two others goes) or its piece; the model moved the cursor along, so from
+    // here on only the cursor is read, never `par` or `line`.
+    TParagraph* cursorPar = Cursor.par;
+    int32_t at = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
