@@ -116,6 +116,7 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
     } catch (...) {
         // A selection half changed is no selection.
         SelStart = SelEnd = TRtPosition{};
+        SelDirection = 0;
         if (CellsMarked) ClearMarkedParagraphs();
         CellsMarked = false;
         MarkSelectedLines();
@@ -129,6 +130,7 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
         const TRtPosition end{par, line, offset};
         if (SelEnd == end) return;
         SelEnd = end;
+        UpdateSelDirection();
         if (SpansCells(SelStart, SelEnd) && MarkCellBlock(SelStart.par, SelEnd.par)) {
             CellsMarked = MarkedCount > 0;
             MarkSelectedLines();
@@ -142,6 +144,7 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
             CellsMarked = false;
         }
     } else {
+        SelDirection = 0;
         if (SelStart.IsSet() || SelEnd.IsSet() || CellsMarked) {
             SelStart = SelEnd = TRtPosition{};
             if (CellsMarked) ClearMarkedParagraphs();

@@ -377,8 +377,6 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
-    // The selection's ends in text order.
-    void SelectionBounds(TRtPosition& first, TRtPosition& last) const;
     gdi::Color Color = gdi::Rgb(255, 255, 255);  // the paper
     gdi::Color PageGapColor = gdi::SysColor(gdi::COLOR_BTNSHADOW);
     gdi::Color SelectionColor = gdi::SysColor(gdi::COLOR_HIGHLIGHT);

@@ -259,26 +259,6 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
 
 // ---- the selection
 
-void TRtRTFTextPaint::SelectionBounds(TRtPosition& first, TRtPosition& last) const {
-    first = SelStart;
-    last = SelEnd;
-    if (!first.IsSet() || !last.IsSet()) return;
-    bool ordered = true;
-    if (first.par == last.par) {
-        ordered = OffsetInParagraph(first.par, first.line, first.offset) <=
-                  OffsetInParagraph(last.par, last.line, last.offset);
-    } else {
-        ordered = false;
-        for (const TParagraph* p = first.par; p; p = p->next) {
-            if (p == last.par) {
-                ordered = true;
-                break;
-            }
-        }
-    }
-    if (!ordered) std::swap(first, last);
-}
-
 void TRtRTFTextPaint::MarkSelectedLines() {
     for (TParagraph* p = FirstPar(); p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~(lfInSelection | lfWhollySelected);

@@ -182,7 +182,7 @@ public:
     TRtPosition Cursor;
     TRtPosition SelStart;
     TRtPosition SelEnd;
-    int32_t SelDirection = 0;
+    int32_t SelDirection = 0;  // -1: the selection was made backwards, SelEnd is its first place
     int32_t MarkedCount = 0;
     bool SelectionChanged = false;
 
@@ -326,6 +326,12 @@ public:
     void SetTextMode(int32_t mode);
     void CheckSelectionChange();
     void ClearSelection();
+    // a lies before b in text order.
+    static bool ComesBefore(const TRtPosition& a, const TRtPosition& b);
+    // The selection's ends in text order.
+    void SelectionBounds(TRtPosition& first, TRtPosition& last) const;
+    // SelDirection from the two ends: backwards when the end lies before the anchor.
+    void UpdateSelDirection();
     uint32_t GetColor(int32_t index) const;
     int32_t FindOrAddName(const char* name);
     // The 1-based index of a style name (compared in lower case), 0 when missing.
