@@ -264,6 +264,10 @@ public:
     TParExtra* LastExtraUsed() const { return lastExtra_; }
     class TParBandObject* GetParBand(const TParagraph& par) const;
     bool SplitParagraph(TParagraph* par, TLine* line, int32_t offset);
+    // Puts a chain of paragraphs (it takes them over) at a place and moves the
+    // place to the end of what was put in: false when the chain went into
+    // table cells (or nothing went in), true when it went between paragraphs.
+    bool InsertParagraphs(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     int32_t CountParagraphsTo(const TParagraph* from, const TParagraph* to) const;
     static TLine* GetLastLine(const TParagraph* par);
     int32_t CountParagraphs() const;
@@ -542,6 +546,10 @@ protected:
         f(SelEnd);
     }
     void MovePositions(TParagraph* from, TParagraph* to, TLine* toLine, int32_t toOffset);
+    // The three ways of InsertParagraphs (RtRTFTextPaste.cpp).
+    bool InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    bool InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    bool PasteCellsIntoTable(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     void MovePositionsOnLine(TLine* from, TParagraph* to, TLine* toLine, int32_t toOffset);
 
     bool busy_ = false;

@@ -177,6 +177,59 @@ TEST(ReadWrite, PastingWithUndo) {
     EXPECT_EQ(t.text.CheckInvariants(), "");
 }
 
+// Centred paragraphs put into the left-aligned text; each paragraph is shown
+// as its text and its alignment (l, c), the place after as paragraph:offset.
+TEST(ReadWrite, InsertedParagraphsKeepTheirLookAndTheTextAfterThePlaceKeepsTheTargets) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> target;
+        int32_t par, offset;
+        std::vector<std::string> chain;
+        const char* expected;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"two paragraphs at a paragraph's start", {"abc", "end"}, 0, 0, {"X", "Y"}, "X:c|Yabc:l|end:l", "1:1"},
+        {"two paragraphs inside a paragraph", {"abc", "end"}, 0, 1, {"X", "Y"}, "aX:l|Ybc:c|end:l", "1:1"},
+        {"a paragraph with its end at the start", {"abc", "end"}, 0, 0, {"X", ""}, "X:c|abc:l|end:l", "1:0"},
+        {"text without a paragraph end at the start", {"abc", "end"}, 0, 0, {"X"}, "Xabc:l|end:l", "0:1"},
+        {"text without a paragraph end into an empty one", {"", "end"}, 0, 0, {"X"}, "X:c|end:l", "0:1"},
+        {"two paragraphs at the text's end", {"abc"}, 0, 3, {"X", "Y"}, "abcX:l|Y:c", "1:1"},
+        {"two paragraphs into the empty last one", {"abc", ""}, 1, 0, {"X", "Y"}, "abc:l|X:c|Y:c", "2:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLaidOutText t;
+        t.text.EditOptions |= rtActivateUndo;
+        t.Fill(c.target);
+        t.Par(0)->flags |= pfPageBreak;
+        TParagraph* chain = MakeChain(t.text, c.chain);
+        for (TParagraph* p = chain; p; p = p->next) p->align = paralCenter;
+        TParagraph* par = t.Par(c.par);
+        int32_t offset = c.offset;
+        TLine* line = TRtRTFText::LocateInParagraph(par, offset);
+        t.text.PasteUndoKind = 12;
+        EXPECT_TRUE(t.text.InsertParagraphs(par, line, chain, offset));
+        t.text.PasteUndoKind = 0;
+        std::string shown;
+        for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
+            shown += (shown.empty() ? "" : "|") + TRtRTFText::ParagraphString(p) + ":" +
+                     (p->align == paralCenter ? "c" : "l");
+        }
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(std::to_string(par->index) + ":" + std::to_string(TRtRTFText::OffsetInParagraph(par, line, offset)),
+                  c.place);
+        EXPECT_TRUE(t.Par(0)->Has(pfPageBreak));  // the target keeps its page break
+        EXPECT_EQ(t.text.CheckInvariants(), "");
+        while (t.text.Undo()) {
+        }
+        std::string undone;
+        for (size_t i = 0; i < c.target.size(); ++i) undone += (i > 0 ? "|" : "") + c.target[i];
+        EXPECT_EQ(TextOf(t.text), undone);
+        EXPECT_EQ(t.Par(0)->align, paralLeft);
+    }
+}
+
 TEST(ReadWrite, BeforePasteEventMayRefuse) {
     TLaidOutText t;
     t.text.OnBeforePasteEvent = [](TRtCustomRtfEditClass*, bool& doIt, TParagraph*&) { doIt = false; };
