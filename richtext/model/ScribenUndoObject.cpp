@@ -253,6 +253,8 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     par.firstLine = Snapshot->firstLine;
     Snapshot->firstLine = nullptr;  // the paragraph owns the lines now
     text_.ConformLines(par.firstLine);
+    // The paragraph end's attribute belongs to the text.
+    par.markAttr = Snapshot->markAttr;
     if (withFormatting) {
         RestoreFormatting(par, *Snapshot);
         if (par.IsCell() && Snapshot->extra) text_.GetParExtra(par) = *Snapshot->extra;

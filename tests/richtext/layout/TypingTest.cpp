@@ -231,6 +231,30 @@ TEST(Typing, DeletingSelectionsAcrossLinesParagraphsAndTables) {
     }
 }
 
+// The paragraph-end attribute loses its styles when a deletion starts at the
+// paragraph's start; undo brings them back with the text.
+TEST(Typing, UndoOfADeletionFromAParagraphsStartBringsBackItsEndStyle) {
+    struct Case {
+        const char* name;
+        int32_t start, length;
+    };
+    const Case cases[] = {
+        {"within the first line", 0, 3},
+        {"across paragraphs", 0, 8},
+        {"the whole paragraph", 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t({"first", "second"});
+        t.Par(0)->markAttr.style = afsBold | afsItalic;
+        t.text.SetSelection(c.start, c.length);
+        ASSERT_TRUE(t.text.DeleteSelection());
+        EXPECT_EQ(t.Par(0)->markAttr.style, 0u);
+        t.UndoAll();
+        EXPECT_EQ(t.Par(0)->markAttr.style, afsBold | afsItalic);
+    }
+}
+
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
     TTyping t({"text"});
     t.AddRow();
