@@ -148,9 +148,10 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // (the table in use may be another font's, left by the last paint).
     if (!InsertingObject) CurrentAttr.width = 0;
     SelectCharFont(&CurrentAttr);
-    const bool inserted = InsertChar(par, line, &CurrentAttr, ch, Cursor.offset);
+    // A refused character leaves the cursor where it stands.
+    if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
     ++Cursor.offset;
-    if (!inserted || !lastOfRun) return;
+    if (!lastOfRun) return;
     RelayoutPar(par);
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
@@ -242,6 +243,10 @@ void TRtRTFTextInput::DeleteAtCursor() {
     TLine* line = Cursor.line;
     Cursor.offset = std::clamp(Cursor.offset, 0, int32_t(line->Length()));
     const bool atParEnd = !line->next && Cursor.offset >= int32_t(line->Length());
+    if (atParEnd && line->Length() == 0 && par->next && par->next->style != par->style &&
+        HasEditOption(rtDontJoinParsWithDifferentStyles)) {
+        return;  // an empty paragraph is not joined with one of another style
+    }
     if (atParEnd && !par->next) {
         if (line->Length() == 0 && par->firstLine == line) ResetEmptyLastParagraph(par);
         return;

@@ -255,6 +255,58 @@ TEST(Typing, UndoOfADeletionFromAParagraphsStartBringsBackItsEndStyle) {
     }
 }
 
+// A key the text refuses changes nothing, the cursor included.
+TEST(Typing, RefusedKeysLeaveTextAndCursor) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pars;
+        void (*close)(TTyping&);
+        int32_t par, offset;
+        const char* keys;
+        const char* expected;
+        int32_t cursorOffset;
+    };
+    const Case cases[] = {
+        {"a character in protected text", {"abcdef"},
+         [](TTyping& t) {
+             t.text.ProtectedProp = ppProtected;
+             SetStyle(t.text, t.Par(0), 0, 4, afsProtected);
+         },
+         0, 2, "x", "abcdef", 2},
+        {"characters into a hidden paragraph", {"seen", "hidden", "after"},
+         [](TTyping& t) { t.Par(1)->flags |= pfHidden; }, 1, 6, "xy", "seen|hidden|after", 6},
+        {"delete on an empty paragraph before one of another style", {"first", "", "third"},
+         [](TTyping& t) {
+             t.text.EditOptions |= rtDontJoinParsWithDifferentStyles;
+             t.Par(2)->style = 3;
+         },
+         1, 0, "\x7f", "first||third", 0},
+        {"backspace into an empty paragraph before one of another style", {"first", "", "third"},
+         [](TTyping& t) {
+             t.text.EditOptions |= rtDontJoinParsWithDifferentStyles;
+             t.Par(2)->style = 3;
+         },
+         2, 0, "\b", "first||third", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t(c.pars);
+        c.close(t);
+        t.At(c.par, c.offset);
+        TParagraph* par = t.text.Cursor.par;
+        t.text.InputString(c.keys);
+        EXPECT_EQ(TextOf(t.text), c.expected);
+        EXPECT_LE(t.text.Cursor.offset, int32_t(t.text.Cursor.line->Length()));
+        if (t.text.Cursor.par == par) EXPECT_EQ(t.text.Cursor.offset, c.cursorOffset);
+    }
+    // Paragraphs of one style are joined as ever.
+    TTyping t({"first", "", "third"});
+    t.text.EditOptions |= rtDontJoinParsWithDifferentStyles;
+    t.At(1, 0);
+    t.text.InputString("\x7f");
+    EXPECT_EQ(TextOf(t.text), "first|third");
+}
+
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
     TTyping t({"text"});
     t.AddRow();
