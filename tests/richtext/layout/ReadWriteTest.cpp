@@ -5,6 +5,7 @@
 #include "foundation/Stream.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,41 @@ TEST(ReadWrite, WholeTextUndoStreamsTheText) {
     t.text.SetParagraphText(0, "changed", nullptr, 7);
     t.text.Undo();
     EXPECT_EQ(TextOf(t.text), "first|second");
+}
+
+// A whole-text snapshot stands for the changes that follow it only while it
+// is young; later edits get records of their own and so undo steps of their own.
+TEST(ReadWrite, OnlyAYoungWholeTextSnapshotIsReused) {
+    struct Case {
+        const char* name;
+        int64_t age;
+        bool forced;
+        size_t records;
+        const char* afterOneUndo;
+    };
+    const Case cases[] = {
+        {"young", 100, false, 1, "first|second"},
+        {"old", 1000, false, 2, "changed|second"},
+        {"forced", 100, true, 2, "changed|second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLaidOutText t;
+        t.text.EditOptions |= rtActivateUndo | rtStreamUndoOperation;
+        t.Fill({"first", "second"});
+        t.text.SaveUndo(t.Par(0), uakSpacing, 6);  // a whole-text snapshot
+        t.text.SetParagraphText(0, "changed", nullptr, 7);
+        auto* snapshot = dynamic_cast<TScribenUndoObject*>(t.text.GetUndoStack().UndoList().back().get());
+        ASSERT_TRUE(snapshot && snapshot->ActionKind == uakWholeText);
+        snapshot->SnapshotTime -= c.age;
+        t.text.ForceSnapshots = c.forced;
+        t.text.SaveUndo(t.Par(1), uakText, 2);
+        TLine* line = t.Par(1)->firstLine;
+        t.text.InsertChar(t.Par(1), line, nullptr, '!', int32_t(line->Length()));
+        EXPECT_EQ(t.text.GetUndoStack().UndoList().size(), c.records);
+        t.text.Undo();
+        EXPECT_EQ(TextOf(t.text), c.afterOneUndo);
+    }
 }
 
 TEST(ReadWrite, SavingKeepsANumberedBackupWhileItWrites) {
