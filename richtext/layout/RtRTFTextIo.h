@@ -307,7 +307,7 @@ private:
     void ReadIntoText(TStream& stream, TRtCustomTextReader& reader);
     void ApplyPasteOptions(TParagraph* chain) const;
     void InsertChainAtCursor(TParagraph* chain);
-    void RestoreBackup(const std::string& fileName, const std::string& backup, bool hadBackup);
+    std::string LinkBackup(const std::string& fileName);
 
     // Assigning (RtRTFTextIoAssign.cpp).
     struct TCopyMaps;

@@ -15,6 +15,9 @@
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -432,43 +435,54 @@ void TRtRTFTextIo::LoadFromFileStream(TStream& stream, const std::string& fileNa
     LoadFromStream(stream);
 }
 
-void TRtRTFTextIo::RestoreBackup(const std::string& fileName, const std::string& backup, bool hadBackup) {
-    std::error_code ignored;
-    fs::remove(fileName, ignored);
-    if (hadBackup) fs::rename(backup, fileName, ignored);
+// A second name for the old file while the new one is written; the old file
+// itself stays in place. Kept backups take the one backup name, others a
+// free numbered one. Empty when there is no old file.
+std::string TRtRTFTextIo::LinkBackup(const std::string& fileName) {
+    const TTextHeader& header = Header();
+    std::error_code error;
+    if (header.HasStoreOption(soDontRenameToBAKFile) || !fs::exists(fileName, error)) return {};
+    const std::string stem = fs::path(fileName).replace_extension(".BAK").string();
+    if (stem == fileName) return {};  // the file is a backup itself
+    std::string backup = stem;
+    if (header.HasStoreOption(soDontDeleteBAKFile)) {
+        fs::remove(backup, error);
+    } else {
+        for (int n = 1; fs::exists(backup, error); ++n) backup = stem + std::to_string(n);
+    }
+    fs::create_hard_link(fileName, backup, error);
+    if (error) {
+        error.clear();
+        fs::copy_file(fileName, backup, fs::copy_options::overwrite_existing, error);
+    }
+    if (error) throw ERtEngineError(EngineMessageWith(meCannotRenameFile, fileName));
+    return backup;
 }
 
+// The new text is written beside the old file and replaces it in one step,
+// so that a failed save leaves the old file as it was.
 void TRtRTFTextIo::SaveToFile(const std::string& fileName) {
     TRestore<std::string> name(saveFileName_, fileName);
     TRestore<std::string> extension(ioExtension_, UpperExtension(fileName));
     TRestore<bool> saving(savingToFile_, true);
     TRestore<std::string> base(BaseFolder, BaseFolder.empty() ? fs::path(fileName).parent_path().string() : BaseFolder);
-    const TTextHeader& header = Header();
-    std::string backup;
-    bool hadBackup = false;
+    const std::string backup = LinkBackup(fileName);
     std::error_code error;
-    if (!header.HasStoreOption(soDontRenameToBAKFile) && fs::exists(fileName, error)) {
-        const std::string stem = fs::path(fileName).replace_extension(".BAK").string();
-        backup = stem;
-        if (!header.HasStoreOption(soDontDeleteBAKFile)) {
-            for (int n = 1; fs::exists(backup, error); ++n) backup = stem + std::to_string(n);
-        }
-        fs::rename(fileName, backup, error);
-        if (error) throw ERtEngineError(EngineMessageWith(meCannotRenameFile, fileName));
-        hadBackup = true;
-    }
     try {
-        {
-            TFileStream file(fileName, FileMode::Create);
-            SaveToStream(file);
-        }
+        TMemoryStream bytes;
+        SaveToStream(bytes);
         // A writer that reports a failure leaves no written file behind.
         if (LastIOResult != 0) throw ERtEngineError(EngineMessageWith(meErrorWriteToFile, fileName));
+        QSaveFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+        const auto size = qint64(bytes.Bytes().size());
+        const bool written = file.open(QIODevice::WriteOnly) &&
+                             file.write(reinterpret_cast<const char*>(bytes.Memory()), size) == size && file.commit();
+        if (!written) throw ERtEngineError(EngineMessageWith(meErrorWriteToFile, fileName));
     } catch (...) {
-        RestoreBackup(fileName, backup, hadBackup);
+        if (!backup.empty()) fs::remove(backup, error);
         throw;
     }
-    if (hadBackup && !header.HasStoreOption(soDontDeleteBAKFile)) fs::remove(backup, error);
+    if (!backup.empty() && !Header().HasStoreOption(soDontDeleteBAKFile)) fs::remove(backup, error);
 }
 
 // ---- the character interface

@@ -33,6 +33,7 @@ void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 // Records which backup files exist while it writes.
 std::vector<std::string> backupsWhileWriting;
+std::string targetWhileWriting;
 fs::path probedFile;
 
 class TBackupProbeWriter : public TRtCustomTextWriter {
@@ -41,6 +42,7 @@ class TBackupProbeWriter : public TRtCustomTextWriter {
         for (const char* ext : {".BAK", ".BAK1", ".BAK2"}) {
             if (fs::exists(fs::path(probedFile).replace_extension(ext))) backupsWhileWriting.push_back(ext);
         }
+        targetWhileWriting = fs::exists(probedFile) ? FileText(probedFile) : "(none)";
         Output->WriteBuffer("new", 3);
         return 0;
     }
@@ -296,21 +298,32 @@ TEST(ReadWrite, SavingKeepsANumberedBackupWhileItWrites) {
     t.text.TextSaveFormat = "TBackupProbeWriter";
     t.text.SaveToFile(file.string());
     EXPECT_EQ(backupsWhileWriting, (std::vector<std::string>{".BAK", ".BAK1"})) << "the old file is label.BAK1";
+    EXPECT_EQ(targetWhileWriting, "old") << "the file is replaced in one step";
     EXPECT_EQ(FileText(file), "new");
     EXPECT_EQ(FileText(fs::path(file).replace_extension(".BAK")), "older") << "the taken name is left alone";
     EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(".BAK1"))) << "the backup goes after success";
     t.text.Header().StoreOptions |= OptionBit(soDontDeleteBAKFile);
     t.text.SaveToFile(file.string());
     EXPECT_EQ(FileText(fs::path(file).replace_extension(".BAK")), "new") << "kept backups overwrite the old one";
+    // Through a symbolic link the file it points to is replaced; the link stays.
+    WriteFile(file, "old");
+    const fs::path link = fs::path(dir.path().toStdString()) / "link.txt";
+    fs::create_symlink(file, link);
+    t.text.SaveToFile(link.string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FileText(file), "new");
 }
 
 TEST(ReadWrite, AFailedSaveRestoresTheFile) {
+    for (const bool withoutBackup : {false, true})
     for (const char* writer : {"TThrowingWriter", "TFailingWriter"}) {
+        SCOPED_TRACE(withoutBackup ? "without a backup" : "with a backup");
         QTemporaryDir dir;
-        const fs::path file = fs::path(dir.path().toStdString()) / "label.rtf";
+        const fs::path file = fs::path(dir.path().toStdString()) / "etykieta-ćma.rtf";
         WriteFile(file, "old");
         TLaidOutText t;
         t.Fill({"new"});
+        if (withoutBackup) t.text.Header().StoreOptions |= OptionBit(soDontRenameToBAKFile);
         t.text.TextSaveFormat = writer;
         EXPECT_THROW(t.text.SaveToFile(file.string()), Exception) << writer;
         EXPECT_EQ(FileText(file), "old") << writer;
