@@ -575,6 +575,7 @@ private:
     void FillBands(const TRtLinePaint& rec, TParagraph* par);
     void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);
     void PaintPageFrame(const TRtLinePaint& rec, TParagraph* par);
+    void PaintParNumber(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     std::u16string NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
