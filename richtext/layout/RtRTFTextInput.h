@@ -120,7 +120,6 @@ public:
     // Moves a shown frame with the view (layout pixels, right and down).
     void ScrollObjectFrame(int32_t dx, int32_t dy) override;
     // Where an inline object is drawn, in pixels of the view; empty when it is not shown.
-    gdi::Rect ObjectScreenRect(const TTextObj* reference);
     // The reference of the embedded object drawn at a point of the view (pixels).
     TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
     // A shown frame goes where its object is now.

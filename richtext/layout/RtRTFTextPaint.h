@@ -356,6 +356,14 @@ public:
     void PaintPositionedObjects();
     // Where a positioned object stands, layout pixels of the window; empty without its anchor.
     gdi::Rect PositionedObjectRect(const TTextObj* reference, TParagraph* anchor = nullptr);
+    // The window rectangle of an object (layout pixels; screen pixels): the
+    // character's advance standing on the base line, or a positioned object's place.
+    gdi::Rect ObjectLayoutRect(const TTextObj* reference);
+    gdi::Rect ObjectScreenRect(const TTextObj* reference);
+    int32_t UpdateObjectPosition(TRtObjectBase* object) override;
+    int32_t PaintObject(TRtObjectBase* object) override;
+    void PaintObjectWithFrame(TRtObjectBase* object) override;
+    void InvalidateObject(TTextObj* reference) override;
     // The place of the single-object character of a reference in the edited text.
     bool FindObjectChar(int32_t id, TRtPosition& at);
     // Where a positioned object's top-left corner (layout pixels of the window) puts it, in twips from its anchor.

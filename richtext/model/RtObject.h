@@ -77,6 +77,7 @@ public:
     // Where PaintTo and the painter let the object paint.
     gdi::Canvas* PaintCanvas = nullptr;
     gdi::Rect PaintRect;
+    gdi::Rect ScreenRect;  // the object's place in the window (screen pixels), set by UpdateScreenRect
     bool PaintingElsewhere = false;
 
     // ---- virtual operations
