@@ -152,6 +152,7 @@ public:
     void Refresh(bool all) override;
     void Reformat() override;
     void RepaintAll() override;
+    void ResetView() override;
     void Relayout() override { Relayout(false); }
     void PrepareCanvas() override { PrepareCanvasMapping(false); }
     int32_t InsertString(TParagraph* par, TLine* line, const char* text, int32_t count, int32_t index) override;
