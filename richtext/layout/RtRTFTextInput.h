@@ -265,6 +265,7 @@ private:
     void AnnounceParagraph(bool always);
     void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par);
+    void RelayoutTypedPar(TParagraph* par);
     void RepaintAfterTyping(uint8_t level);
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);

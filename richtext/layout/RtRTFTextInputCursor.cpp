@@ -129,6 +129,7 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
         offset = std::clamp(offset, 0, int32_t(line->Length()));
         const TRtPosition end{par, line, offset};
         if (SelEnd == end) return;
+        const TRtPosition before = SelEnd;
         SelEnd = end;
         UpdateSelDirection();
         if (SpansCells(SelStart, SelEnd) && MarkCellBlock(SelStart.par, SelEnd.par)) {
@@ -142,6 +143,13 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
             // Back inside one cell: the block gives way to the text selection.
             ClearMarkedParagraphs();
             CellsMarked = false;
+        } else if (before.IsSet()) {
+            // Only the lines between the end's old and new places change.
+            MarkSelectedLines();
+            if (repaint && !loading_) RepaintLinesBetween(before, end);
+            PostChangeNotification(4);
+            CheckSelectionChange();
+            return;
         }
     } else {
         SelDirection = 0;

@@ -124,6 +124,25 @@ void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
     if (!NoCanvas()) ReformatAll(false);
 }
 
+// A key changed one paragraph: only that paragraph is wrapped again, and the
+// pages are laid out anew only when its lines changed in number or height.
+void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par) {
+    if (NoCanvas() || !par) return;
+    if (EditBoxModes || par->IsCell() || loading_ || PaintLocked) {
+        RelayoutPar(par);
+        return;
+    }
+    uint8_t change = 0;
+    WrapParagraph(par, true, change);
+    if (change >= 3) {
+        RelayoutPar(par);
+        return;
+    }
+    ScrollToCursor();
+    HostOrNone().CaretPositionChanged();
+    PostChangeNotification(3);
+}
+
 void TRtRTFTextInput::AnnounceParagraph(bool always) {
     if (!Cursor.par) return;
     if (!always && !HasSelection() && Cursor.par == announced_) return;
@@ -152,7 +171,7 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
     ++Cursor.offset;
     if (!lastOfRun) return;
-    RelayoutPar(par);
+    RelayoutTypedPar(par);
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
@@ -277,7 +296,11 @@ void TRtRTFTextInput::DeleteAtCursor() {
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
-    RelayoutPar(cursorPar);
+    if (atParEnd) {
+        RelayoutPar(cursorPar);
+    } else {
+        RelayoutTypedPar(cursorPar);
+    }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
 }
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -386,6 +387,10 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
+    // Paints the lines from one place to another (in either order) where they stand.
+    void RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b);
+    static bool LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
+                                const TRtPosition& last);
     gdi::Color Color = gdi::Rgb(255, 255, 255);  // the paper
     gdi::Color PageGapColor = gdi::SysColor(gdi::COLOR_BTNSHADOW);
     gdi::Color SelectionColor = gdi::SysColor(gdi::COLOR_HIGHLIGHT);
@@ -610,6 +615,21 @@ private:
     std::unordered_set<const TRtObjectBase*> unpaintable_;
     // Positioned objects whose anchor this paint drew, with the anchor's paragraph.
     std::vector<std::pair<TTextObj*, TParagraph*>> paintedAnchors_;
+    // A paragraph remembered as the start of the next walk of the same kind,
+    // usable while the chain's epoch is the one it was taken at.
+    struct TWalkStart {
+        TParagraph* par = nullptr;
+        uint64_t epoch = 0;
+    };
+    // A paragraph that starts at or above the text coordinate y (a row's
+    // first cell), found from the walk's last start rather than from the text's start.
+    TParagraph* WalkStartAt(int32_t y, TWalkStart& start);
+    int32_t WalkTop(const TParagraph* par) const;
+    TWalkStart paintStart_;
+    TWalkStart markedFrom_;  // the paragraphs whose lines MarkSelectedLines marked last
+    TWalkStart markedTo_;
+    TWalkStart hitStart_;
+    std::map<int32_t, TWalkStart> objectCharPars_;  // the paragraph an object's character was found in
     void RememberAnchor(TTextObj* reference, TParagraph* par);
 
     bool PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box);

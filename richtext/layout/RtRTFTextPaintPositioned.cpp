@@ -11,19 +11,38 @@
 
 #include <algorithm>
 
-bool TRtRTFTextPaint::FindObjectChar(int32_t id, TRtPosition& at) {
-    if (id <= 0) return false;
-    for (TParagraph* p = FirstPar(); p; p = p->next) {
-        for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
-            for (uint32_t i = 0; i < l->Length(); ++i) {
-                if (l->CharAt(i) != kObjectChar) continue;
-                const TAttr a = GetAttr(l, int32_t(i));
-                if (!(a.style & afsIsObject) || a.reference != id) continue;
-                at = {p, l, int32_t(i)};
-                return true;
-            }
+namespace {
+
+bool FindObjectCharIn(const TRtRTFText& text, TParagraph* p, int32_t id, TRtPosition& at) {
+    for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            if (l->CharAt(i) != kObjectChar) continue;
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            if (!(a.style & afsIsObject) || a.reference != id) continue;
+            at = {p, l, int32_t(i)};
+            return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+// Every key and paint asks for the anchors of the positioned objects: the
+// paragraph each was found in last is looked at first.
+bool TRtRTFTextPaint::FindObjectChar(int32_t id, TRtPosition& at) {
+    if (id <= 0) return false;
+    const auto known = objectCharPars_.find(id);
+    if (known != objectCharPars_.end() && known->second.epoch == ChainEpoch() && known->second.par &&
+        FindObjectCharIn(*this, known->second.par, id, at)) {
+        return true;
+    }
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        if (!FindObjectCharIn(*this, p, id, at)) continue;
+        objectCharPars_[id] = {p, ChainEpoch()};
+        return true;
+    }
+    objectCharPars_.erase(id);
     return false;
 }
 

@@ -179,6 +179,10 @@ public:
 
     // ================= document state
     TParagraph* FirstPar() const { return first_; }
+    // Grows whenever a paragraph record is freed or leaves the chain, or the
+    // chain is swapped for another: a paragraph pointer kept together with
+    // the epoch it was taken at may be used while the epoch is unchanged.
+    uint64_t ChainEpoch() const { return chainEpoch_; }
     TRtPosition Cursor;
     TRtPosition SelStart;
     TRtPosition SelEnd;
@@ -511,7 +515,10 @@ protected:
     void NotifyRange(const TParagraph* par, int32_t offset, int32_t removed, int32_t added);
     void NotifyParagraph(const TParagraph* par);
     void NotifyReset();
-    void SetFirst(TParagraph* first) { first_ = first; }
+    void SetFirst(TParagraph* first) {
+        first_ = first;
+        ++chainEpoch_;
+    }
     // A zero paragraph record from the id counter, not linked.
     void ResetIdCounter() { idCounter_ = 0; }
     void ClearPositions();
@@ -560,6 +567,7 @@ protected:
 
 private:
     TParagraph* first_ = nullptr;
+    uint64_t chainEpoch_ = 0;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

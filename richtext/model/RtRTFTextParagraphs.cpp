@@ -104,6 +104,7 @@ int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
 }
 
 void TRtRTFText::UnlinkParagraph(TParagraph* par) {
+    ++chainEpoch_;
     if (par->prev) par->prev->next = par->next;
     if (par->next) par->next->prev = par->prev;
     if (par == first_) first_ = par->next;
@@ -139,6 +140,7 @@ void TRtRTFText::FreeParExtras(TParagraph& par) noexcept {
 
 void TRtRTFText::FreeParagraph(TParagraph*& par) noexcept {
     if (!par) return;
+    ++chainEpoch_;
     FreeLineChain(par->firstLine);
     par->firstLine = nullptr;
     FreeParExtras(*par);
