@@ -99,9 +99,10 @@ struct TShownText {
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(&edit, &release);
     }
-    // The window shows the cursor's place.
+    // The window shows the cursor's place, and typing takes the attribute there.
     void CursorTo(int32_t index) {
         Text().SetCursorToIndex(index);
+        edit.Core().UpdateInsertAttr();
         Text().ScrollToCursor();
         Text().RepaintAll();
         QCoreApplication::processEvents();

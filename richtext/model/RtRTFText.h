@@ -524,6 +524,7 @@ protected:
     void ClearPositions();
     void DeleteAtPieceEnd(TParagraph* par, TLine* line);
     void DeleteInsideLine(TParagraph* par, TLine* line, int32_t index);
+    void DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count);
     bool JoinFollower(TParagraph* par);
     void DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex, TLine* toLine,
                          TLine* fromLine);
@@ -568,6 +569,8 @@ protected:
 private:
     TParagraph* first_ = nullptr;
     uint64_t chainEpoch_ = 0;
+    mutable TParagraph* lastPar_ = nullptr;
+    mutable uint64_t lastParEpoch_ = 0;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

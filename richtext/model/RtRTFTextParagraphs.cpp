@@ -347,9 +347,12 @@ void TRtRTFText::SetParagraphText(int32_t index, const char* text, const TAttr* 
     Refresh(true);
 }
 
+// The last paragraph found is where the walk starts, while no paragraph left the chain since.
 TParagraph* TRtRTFText::GetLastParagraph() const {
-    TParagraph* p = first_;
+    TParagraph* p = lastPar_ && lastParEpoch_ == chainEpoch_ ? lastPar_ : first_;
     while (p && p->next) p = p->next;
+    lastPar_ = p;
+    lastParEpoch_ = chainEpoch_;
     return p;
 }
 
