@@ -195,6 +195,10 @@ public:
     // insert point makes the typed text its automatic text.
     bool CanTypeInEditField(char ch);
     bool SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) override;
+    // The text of another, then shown from the cursor.
+    void Assign(TRtRTFTextIo& source) override;
+    // Read text tells the owner that the text changed.
+    void ReadWithReader(TStream& stream, TRtCustomTextReader& reader) override;
     int32_t EditFieldRef = 0;
 
     // ================= formatting (RtRTFTextInputFormat.cpp)
@@ -265,6 +269,7 @@ private:
     void AnnounceParagraph(bool always);
     void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par);
+    void ClearBandLook(TParagraph& par);
     void RelayoutTypedPar(TParagraph* par);
     void RepaintAfterTyping(uint8_t level);
     void ResetEmptyLastParagraph(TParagraph* par);

@@ -35,6 +35,7 @@ void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool ch
     if (!Cursor.par || !Cursor.line) return;
     const bool fields = EditFieldMode();
     if (fields) RememberCursor(forward, true);
+    RecheckCursorParagraph(false);
     StartSelectionAtCursor(extend);
     move();
     if (fields && checkField && !EnsureCursorInEditField()) {

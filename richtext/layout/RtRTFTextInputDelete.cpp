@@ -89,6 +89,7 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
 }
 
 void TRtRTFTextInput::FinishDeletion() {
+    RecheckCursorParagraph(false);
     ClearSelection();
     MarkSelectedLines();
     if (Cursor.par) Cursor.par->MarkChanged();

@@ -68,6 +68,9 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
 uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     level_ = rlNothing;
     pagesDirty_ = false;
+    // The word being typed is checked once the cursor leaves it.
+    HoldBackCursorWord = true;
+    ClearCursorWordChecked();
     BeginUndoGroup();
     if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
     typingStopped_ = false;
@@ -199,6 +202,15 @@ void TRtRTFTextInput::Backspace() {
         while (at > 0 && NotShownAt(Cursor.line, at)) --at;
         Cursor.offset = NotShownAt(Cursor.line, at) ? Cursor.offset - 1 : at;
         DeleteAtCursor();
+        return;
+    }
+    if (Cursor.line->HasAttrs() && Cursor.line->Length() > 0 && (StyleAt(Cursor.line, 0) & afsHyphen)) {
+        // The line was broken at a hyphenation point: backspace takes the point away, not a character.
+        TAttr a = GetAttr(Cursor.line, 0);
+        a.style &= ~afsHyphen;
+        PutAttr(Cursor.line, 0, a);
+        RelayoutPar(Cursor.par);
+        level_ = rlWindow;
         return;
     }
     if (AtTextStart() && HandOverToNextBox(true, 8)) {
@@ -352,8 +364,22 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     const bool atFirstLineStart = Cursor.offset == 0 && Cursor.line == par->firstLine;
     if (atFirstLineStart) par->markAttr = CurrentAttr;
     SaveUndo(par, uakParagraph, kUndoKindInput);
-    if (SplitParagraph(par, Cursor.line, Cursor.offset)) {
+    const bool band = GetParBand(*par) != nullptr;
+    bool split = false;
+    if (band) {
+        TFlagScope override(ChecksSuspended);  // a band's own protection does not stop Enter
+        split = SplitParagraph(par, Cursor.line, Cursor.offset);
+    } else {
+        split = SplitParagraph(par, Cursor.line, Cursor.offset);
+    }
+    if (split) {
         SaveUndo(par->next, uakCreated, kUndoKindInput);
+        if (atFirstLineStart && par->Has(pfContentsEntry)) {
+            // The contents entry goes with the text that moved down.
+            par->flags &= ~pfContentsEntry;
+            par->next->flags |= pfContentsEntry;
+        }
+        if (band) ClearBandLook(*par->next);
         if (pageBreak) par->next->flags |= pfPageBreak;
         Cursor = {par->next, par->next->firstLine, 0};
         if (!Cursor.line->next && Cursor.line->Length() == 0) ApplyCollectionStyle(*par->next);
@@ -364,6 +390,15 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     pagesDirty_ = true;
     level_ = rlWindow;
     EndUndoGroup();
+}
+
+// A paragraph made beside a header or footer band's paragraph is plain text.
+void TRtRTFTextInput::ClearBandLook(TParagraph& par) {
+    par.align = paralLeft;
+    par.shadingColor = par.shadingPercent = 0;
+    par.parId = 0;
+    par.border.flags = 0;
+    par.flags &= ~pfProtected;
 }
 
 void TRtRTFTextInput::NewParagraphBeforeText() {
@@ -384,6 +419,7 @@ void TRtRTFTextInput::NewParagraphBeforeText() {
     created->align = old->align;
     created->parId = old->parId;
     created->flags = pfChanged;
+    if (GetParBand(*old)) ClearBandLook(*created);
     created->markAttr = CurrentAttr;
     old->markAttr = CurrentAttr;
     ApplyCollectionStyle(*created);
@@ -435,6 +471,15 @@ void TRtRTFTextInput::PageBreak() {
         first->MarkChanged();
         level_ = rlWindow;
         return;
+    }
+    const bool atParStart = Cursor.offset == 0 && Cursor.line == Cursor.par->firstLine;
+    if (atParStart && (Cursor.par->Has(pfPageBreak) || !Cursor.par->prev)) {
+        // A plain blank first, so that the break falls behind it.
+        const TAttr kept = CurrentAttr;
+        CurrentAttr.style = 0;
+        CurrentAttr.textColor = CurrentAttr.backColor = 0;
+        TypeChar(' ', true);
+        CurrentAttr = kept;
     }
     NewParagraph(true);
 }

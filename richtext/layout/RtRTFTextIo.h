@@ -221,7 +221,7 @@ public:
     int32_t SaveWithFormat(const std::string& format, const TRtWriteRange& range, TStream& stream);
     void LoadFromFile(const std::string& fileName);
     void LoadFromFileStream(TStream& stream, const std::string& fileName);
-    void Assign(TRtRTFTextIo& source);
+    virtual void Assign(TRtRTFTextIo& source);
     std::string TextSaveFormat = "AUTO";
     std::string TextLoadFormat = "AUTO";
     std::string BaseFolder;

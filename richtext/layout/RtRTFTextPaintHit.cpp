@@ -217,6 +217,7 @@ void TRtRTFTextPaint::SetSelection(int32_t start, int32_t length) {
     SetCursorToIndex(start + length);
     SelEnd = Cursor;
     MarkSelectedLines();
+    if (SelStart.par == SelEnd.par) RepaintLinesBetween(SelStart, SelEnd);
     PostChangeNotification(4);
 }
 

@@ -4,6 +4,7 @@
 
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/ParObject.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/TextOptions.h"
 
@@ -305,6 +306,71 @@ TEST(Typing, RefusedKeysLeaveTextAndCursor) {
     t.At(1, 0);
     t.text.InputString("\x7f");
     EXPECT_EQ(TextOf(t.text), "first|third");
+}
+
+namespace {
+
+class TTestBand : public TParBandObject {
+public:
+    void BandOperationA() override {}
+    void BandOperationB() override {}
+    void BandOperationC() override {}
+};
+
+}  // namespace
+
+// Enter and page breaks at a paragraph's start, in a band's paragraph, and
+// Backspace at a line broken at a hyphenation point.
+TEST(Typing, ParagraphStartsBandsAndHyphenationPoints) {
+    // A page break at the start of the text falls behind a plain blank.
+    TTyping t({"abc"});
+    t.text.CurrentAttr.style |= afsBold;
+    t.At(0, 0);
+    t.text.InputString("\f");
+    EXPECT_EQ(TextOf(t.text), " |abc");
+    EXPECT_TRUE(t.Par(1)->Has(pfPageBreak));
+    EXPECT_FALSE(t.text.GetAttr(t.Par(0)->firstLine, 0).Has(afsBold));
+    EXPECT_TRUE(t.text.CurrentAttr.Has(afsBold));
+    t.UndoAll();
+
+    // The contents entry goes down with its text.
+    TTyping c({"Kapitel"});
+    c.Par(0)->flags |= pfContentsEntry;
+    c.At(0, 0);
+    c.text.InputString("\r");
+    EXPECT_FALSE(c.Par(0)->Has(pfContentsEntry));
+    EXPECT_TRUE(c.Par(1)->Has(pfContentsEntry));
+    c.UndoAll();
+
+    // A paragraph made from a band's paragraph is plain.
+    TTyping b({"Kopfzeile"});
+    b.Par(0)->objects = new TTestBand();
+    b.Par(0)->align = paralCenter;
+    b.Par(0)->shadingPercent = 20;
+    b.Par(0)->flags |= pfProtected | pfHeaderBand;
+    b.text.ProtectedProp = ppParProtected;
+    b.At(0, 4);
+    b.text.InputString("\r");
+    ASSERT_EQ(TextOf(b.text), "Kopf|zeile");
+    EXPECT_EQ(b.Par(1)->align, paralLeft);
+    EXPECT_EQ(b.Par(1)->shadingPercent, 0);
+    EXPECT_FALSE(b.Par(1)->Has(pfProtected));
+
+    // Backspace at a line broken at a hyphenation point takes the point away.
+    TTyping h({"Silbentrennungsbeispiel"});
+    SetWidthInChars(h.text, 10);
+    h.text.Reformat();
+    TLine* second = h.Par(0)->firstLine->next;
+    ASSERT_NE(second, nullptr);
+    const int32_t at = int32_t(h.Par(0)->firstLine->Length());
+    SetStyle(h.text, h.Par(0), at, at + 1, afsHyphen);
+    h.text.Cursor = {h.Par(0), h.Par(0)->firstLine->next, 0};
+    h.text.InputString("\b");
+    EXPECT_EQ(TextOf(h.text), "Silbentrennungsbeispiel");
+    int32_t offset = at;
+    const TLine* line = TRtRTFText::LocateInParagraph(h.Par(0), offset);
+    if (offset == int32_t(line->Length()) && line->next) line = line->next, offset = 0;
+    EXPECT_FALSE(h.text.StyleAt(line, offset) & afsHyphen);
 }
 
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {
