@@ -1,4 +1,5 @@
 #include "LayoutFixtures.h"
+#include "richtext/layout/RtRtfStrings.h"
 #include "TestTextClasses.h"
 
 #include "foundation/Exceptions.h"
@@ -418,4 +419,34 @@ TEST(ReadWrite, HeaderFooterThroughAStream) {
     TMemoryStream out;
     EXPECT_TRUE(t.text.SaveHeaderFooterToStream(rtraOnAllPages, rtIsHeader, out));
     EXPECT_EQ(Bytes(out), "{\\rtf1 page header}");
+
+    TMemoryStream footer = StreamOf("{\\rtf1 page footer}");
+    EXPECT_EQ(t.text.ReadHeaderFooterRTF(rtraOnAllPages, rtIsFooter, footer), 0);
+    item = t.text.FindHeaderFooter(rtraOnAllPages, rtIsFooter);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(TRtRTFText::ParagraphString(item->Paragraphs()), "page footer");
+}
+
+TEST(ReadWrite, TheTextAsAListOfParagraphStrings) {
+    TLaidOutText t;
+    t.Fill({"eins", "zwei"});
+    TRtRtfStrings list(t.text);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Get(1), "zwei");
+    EXPECT_EQ(list.Get(7), "");
+    list.Put(0, "Stra\xdf" "e");
+    list.Insert(1, "drei");
+    list.Delete(0);
+    list.EndUpdate();
+    EXPECT_EQ(TextOf(t.text), "zwei|drei");
+    TMemoryStream out;
+    list.SaveToStream(out);
+    EXPECT_EQ(Bytes(out), "zwei\r\ndrei");
+    TMemoryStream in = StreamOf("{\\rtf1 neu}");
+    t.text.TextLoadFormat = "RTF";
+    list.LoadFromStream(in);
+    EXPECT_EQ(TextOf(t.text), "neu");
+    EXPECT_EQ(t.text.TextLoadFormat, "RTF");
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
 }
