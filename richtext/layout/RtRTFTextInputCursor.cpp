@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -458,8 +459,22 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
     if (vertical) EndVerticalMove();
 }
 
-// About a window height of lines, stopping at a page's last line.
+// About a window height of lines, stopping at a page's last line; through a
+// table row by row, in the cursor's column.
 void TRtRTFTextInput::PageMove(bool down) {
+    if (Cursor.par->IsCell()) {
+        const int32_t top = Cursor.line->yPos;
+        while (Cursor.par->IsCell()) {
+            const TRtPosition before = Cursor;
+            if (!MoveCursorToRow(!down)) break;
+            if (std::abs(Cursor.par->firstLine->yPos - top) >= VisibleLayoutHeight) {
+                Cursor = before;
+                break;
+            }
+        }
+        Cursor.offset = std::clamp(Cursor.offset, 0, int32_t(Cursor.line->Length()));
+        return;
+    }
     int32_t sum = 0;
     while (true) {
         const TLine* line = Cursor.line;
