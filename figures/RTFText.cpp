@@ -5,7 +5,6 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
-#include "figures/RTFParser.h"
 #include "figures/RTFTextDialogs.h"
 #include "figures/Text.h"
 #include "figures/RTFDrawer.h"
@@ -59,6 +58,25 @@ uint32_t EngineBitOfPart(int32_t part) {
     return kBits[part - 1];
 }
 
+// Lines ended by CR LF, LF or CR, each ended by CR: the plain-text reader
+// ends a paragraph at CR and drops LF.
+std::string WithCarriageReturnLines(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            lines += '\r';
+        else if (text[i] != '\n')
+            lines += text[i];
+    }
+    return lines;
+}
+
+// A stored placement as the circle keeps it: 0 over the top, any other
+// value along the bottom, kept as it was so that it is saved unchanged; one
+// beyond a byte comes from a damaged file and is the lower placement.
+uint8_t PlacementOf(int32_t stored) { return stored >= 0 && stored <= 255 ? static_cast<uint8_t>(stored) : 1; }
+
 // The attribute object then reports the look of the text's first character.
 void TakeFirstCharacterLook(TRtEditorCore& editor) {
     editor.CancelSelection();
@@ -105,8 +123,10 @@ TRTFText::~TRTFText() = default;
 void TRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
     RTF = rtf;
-    Drawer->SetRTF(RTF);
-    DataSetDrawer->SetRTF(RTF);
+    // A text the label drawer cannot read shows an empty box and is kept as
+    // it is, so that saving loses nothing.
+    unreadable_ = !TakeRTFOrNothing(*Drawer, RTF);
+    TakeRTFOrNothing(*DataSetDrawer, RTF);
     Invalidate();
 }
 
@@ -191,8 +211,11 @@ std::string TRTFText::RestyledRTF(const std::function<void(TRtEditorCore&, TRtSe
 
 void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
     Restyle([&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
-        editor.Clear();
-        editor.InsertText(text);
+        // Read as a plain-text file, so that each line becomes a paragraph
+        // (typed in, a CR LF would end a paragraph and add a line break).
+        editor.SetTextLoadFormat("ANSI");
+        editor.SetText(WithCarriageReturnLines(text));
+        editor.SetTextLoadFormat("RTF");
         editor.SelectAll();
         attributes.SetFontName(font.Name());
         attributes.SetSize(font.Size());
@@ -322,7 +345,7 @@ bool TRTFText::HitTest(TPoint p) {
 }
 
 void TRTFText::FillFromDataSet(TDataSet* dataSet) {
-    DataSetDrawer->SetRTF(RTF);
+    TakeRTFOrNothing(*DataSetDrawer, RTF);
     DataSetDrawer->FillFromDataSet(dataSet);
 }
 
@@ -341,7 +364,9 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
     // it again on every load and drop what only the label drawer knows);
     // the editor reads it once for the attributes of the whole text.
     RTF.clear();
-    ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [&] { RaiseRecordError(filer); });
+    SetRTF(record.RTF);
+    // One damaged place, said once after the load.
+    if (Unreadable()) ++filer.WrongTags;
     RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
 }
 
@@ -368,7 +393,7 @@ void TRTFText::LoadTextSnapshot(TStream& stream) {
     record.TakePrefixedText(ReadStreamString(stream));
     FrameKind = record.FrameKind;
     CornerSize = record.CornerSize;
-    ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [] { ThrowStreamReadError(); });
+    SetRTF(record.RTF);
     // The attributes of the whole text follow the text (an undone font
     // change must not come back through the tool bar or a counter's next
     // number); the text itself stays as it was.
@@ -440,7 +465,7 @@ TRotateRTFText::~TRotateRTFText() = default;
 void TRotateRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
     RTF = rtf;
-    EllipseDrawer->SetRTF(RTF);
+    unreadable_ = !TakeRTFOrNothing(*EllipseDrawer, RTF);
     Invalidate();
 }
 
@@ -530,7 +555,7 @@ void TRotateRTFText::ReadData(TEtikettFiler& filer) {
     TRTFText::ReadData(filer);
     TCircleTextRecord record;
     record.Read(filer);
-    RotTextStyle = static_cast<uint8_t>(record.RotTextStyle != 0);
+    RotTextStyle = PlacementOf(record.RotTextStyle);
     Kerning = record.Kerning;
 }
 
@@ -548,7 +573,7 @@ void TRotateRTFText::SaveToStream(TStream& stream) const {
 
 void TRotateRTFText::LoadFromStream(TStream& stream) {
     TRTFText::LoadFromStream(stream);
-    RotTextStyle = static_cast<uint8_t>(ReadStreamInt(stream) != 0);
+    RotTextStyle = PlacementOf(ReadStreamInt(stream));
     const double kerning = ReadStreamDouble(stream);
     Kerning = std::isfinite(kerning) ? kerning : 1.0;
 }
@@ -592,7 +617,7 @@ std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text) {
 
 std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text) {
     auto circle = std::make_unique<TRotateRTFText>(text.Owner);
-    circle->RotTextStyle = static_cast<uint8_t>(text.RotTextStyle != 0);  // as the circle reads it back
+    circle->RotTextStyle = text.RotTextStyle;
     circle->Kerning = text.Kerning - 0.2;
     TakeOldTextGeometry(*circle, text);
     circle->SetPlainText(text.Text, text.Font);
