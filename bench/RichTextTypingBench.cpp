@@ -220,13 +220,11 @@ void BM_ShiftDownAndUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftDownAndUp)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
-// A megabyte selected from the middle of the text, deleted with the Delete key; undo (not timed) brings it back.
-void BM_DeleteAMegabyteSelection(benchmark::State& state) {
-    TShownText& t = Shown(int32_t(state.range(0)));
-    const int32_t start = TextLength(t.Text()) / 2 - kMegabyte / 2;
+// A selection deleted with the Delete key; undo (not timed) brings it back.
+void DeleteSelected(benchmark::State& state, TShownText& t, int32_t start, int32_t length) {
     for (auto _ : state) {
         state.PauseTiming();
-        t.Text().SetSelection(start, kMegabyte);
+        t.Text().SetSelection(start, length);
         t.Settle();
         state.ResumeTiming();
         t.Key(Qt::Key_Delete);
@@ -237,6 +235,12 @@ void BM_DeleteAMegabyteSelection(benchmark::State& state) {
         t.Settle();
         state.ResumeTiming();
     }
+}
+
+// A megabyte selected from the middle of the text.
+void BM_DeleteAMegabyteSelection(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    DeleteSelected(state, t, TextLength(t.Text()) / 2 - kMegabyte / 2, kMegabyte);
 }
 BENCHMARK(BM_DeleteAMegabyteSelection)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -251,20 +255,7 @@ void BM_DeleteAMegabyteInsideALine(benchmark::State& state) {
     line->flags |= pfNoWrap;
     line->MarkChanged();
     t.Text().ReformatAll(false);
-    const int32_t length = TRtRTFText::ParagraphLength(line);
-    for (auto _ : state) {
-        state.PauseTiming();
-        t.Text().SetSelection(5 + 100, length - 200);
-        t.Settle();
-        state.ResumeTiming();
-        t.Key(Qt::Key_Delete);
-        t.Settle();
-        state.PauseTiming();
-        t.Text().Undo();
-        t.Text().ReformatAll(false);
-        t.Settle();
-        state.ResumeTiming();
-    }
+    DeleteSelected(state, t, 5 + 100, TRtRTFText::ParagraphLength(line) - 200);
 }
 BENCHMARK(BM_DeleteAMegabyteInsideALine)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -19,42 +19,33 @@ TParagraph* CellInColumn(TParagraph* rowStart, int32_t column) {
     return cell;
 }
 
-void TakeCellLook(TParagraph& target, const TParagraph& source) {
+void TakeIndentsTabsShading(TParagraph& target, const TParagraph& source) {
     target.firstIndent = source.firstIndent;
     target.leftIndent = source.leftIndent;
     target.rightIndent = source.rightIndent;
     target.tabs = source.tabs;
-    target.style = source.style;
     target.shadingColor = source.shadingColor;
     target.shadingPercent = source.shadingPercent;
+}
+
+void TakeCellLook(TParagraph& target, const TParagraph& source) {
+    TakeIndentsTabsShading(target, source);
+    target.style = source.style;
 }
 
 void TakeIndentsSpacingTabsShading(TParagraph& target, const TParagraph& source) {
-    target.firstIndent = source.firstIndent;
-    target.leftIndent = source.leftIndent;
-    target.rightIndent = source.rightIndent;
+    TakeIndentsTabsShading(target, source);
     target.spaceBefore = source.spaceBefore;
     target.spaceAfter = source.spaceAfter;
     target.lineSpacing = source.lineSpacing;
-    target.tabs = source.tabs;
-    target.shadingColor = source.shadingColor;
-    target.shadingPercent = source.shadingPercent;
 }
 
 // The whole look of a paragraph, its paragraph-end attribute included; the
-// target keeps its place in the chain, its lines, objects, extra record and
-// a page break before it.
+// target keeps a page break before it.
 void TakeWholeLook(TParagraph& target, const TParagraph& source) {
-    const TParagraph keep = target;
-    target = source;
-    target.firstLine = keep.firstLine;
-    target.next = keep.next;
-    target.prev = keep.prev;
-    target.uniqueId = keep.uniqueId;
-    target.index = keep.index;
-    target.objects = keep.objects;
-    target.extra = keep.extra;
-    target.flags = (source.flags & ~pfPageBreak) | (keep.flags & pfPageBreak) | pfChanged;
+    const uint32_t pageBreak = target.flags & pfPageBreak;
+    TakeParagraphLook(target, source);
+    target.flags = (source.flags & ~pfPageBreak) | pageBreak | pfChanged;
 }
 
 TParagraph* LastOf(TParagraph* chain) {

@@ -68,8 +68,19 @@ TEST(Typing, ScenariosEndWithUndoBackToTheOriginal) {
         const char* keys;
         const char* expected;
         int32_t cursorPar, cursorOffset;
+        std::vector<std::string> pars = {"Labels", "second", "third"};
     };
+    // An empty paragraph goes away under Backspace or Delete; the keys must
+    // not read the paragraph record the deletion freed (the sanitizer build sees it).
+    const std::vector<std::string> withEmpty = {"first", "second", "", "third"};
     const Case cases[] = {
+        {"backspace after an empty paragraph", 3, 0, "\b", "first|second|third", 2, 0, withEmpty},
+        {"delete in an empty paragraph", 2, 0, "\x7f", "first|second|third", 2, 0, withEmpty},
+        {"backspace in an empty paragraph", 2, 0, "\b", "first|second|third", 1, 6, withEmpty},
+        {"delete at the end of the paragraph before an empty one", 1, 6, "\x7f", "first|second|third", 1, 6, withEmpty},
+        {"two backspaces after an empty paragraph", 3, 0, "\b\b", "first|secondthird", 1, 6, withEmpty},
+        {"typing after a backspace that removed an empty paragraph", 3, 0, "\bX", "first|second|Xthird", 2, 1,
+         withEmpty},
         {"characters in the middle", 0, 3, "xyz", "Labxyzels|second|third", 0, 6},
         {"backspace inside a word", 0, 3, "\b\b", "Lels|second|third", 0, 1},
         {"backspace joins with the paragraph before", 1, 0, "\b", "Labelssecond|third", 0, 6},
@@ -82,38 +93,7 @@ TEST(Typing, ScenariosEndWithUndoBackToTheOriginal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TTyping t({"Labels", "second", "third"});
-        t.At(c.par, c.offset);
-        t.text.InputString(c.keys);
-        EXPECT_EQ(TextOf(t.text), c.expected);
-        EXPECT_EQ(t.text.Cursor.par, t.Par(c.cursorPar));
-        EXPECT_EQ(TRtRTFText::OffsetInParagraph(t.text.Cursor.par, t.text.Cursor.line, t.text.Cursor.offset),
-                  c.cursorOffset);
-        t.UndoAll();
-    }
-}
-
-// An empty paragraph goes away under Backspace or Delete; the keys must not
-// read the paragraph record the deletion freed (the sanitizer build sees it).
-TEST(Typing, KeysAroundAnEmptyParagraph) {
-    struct Case {
-        const char* name;
-        int32_t par, offset;
-        const char* keys;
-        const char* expected;
-        int32_t cursorPar, cursorOffset;
-    };
-    const Case cases[] = {
-        {"backspace after the empty paragraph", 3, 0, "\b", "first|second|third", 2, 0},
-        {"delete in the empty paragraph", 2, 0, "\x7f", "first|second|third", 2, 0},
-        {"backspace in the empty paragraph", 2, 0, "\b", "first|second|third", 1, 6},
-        {"delete at the end of the paragraph before", 1, 6, "\x7f", "first|second|third", 1, 6},
-        {"two backspaces after it", 3, 0, "\b\b", "first|secondthird", 1, 6},
-        {"typing after the backspace", 3, 0, "\bX", "first|second|Xthird", 2, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTyping t({"first", "second", "", "third"});
+        TTyping t(c.pars);
         t.At(c.par, c.offset);
         t.text.InputString(c.keys);
         EXPECT_EQ(TextOf(t.text), c.expected);
