@@ -115,9 +115,10 @@ struct TShownText {
     }
 };
 
-// One shown text per size, kept for the benchmarks of that size.
+// One shown text per size, kept for the benchmarks of that size (and never
+// freed: the windows must not outlive the application object).
 TShownText& Shown(int32_t pages) {
-    static std::map<int32_t, std::unique_ptr<TShownText>> shown;
+    static auto& shown = *new std::map<int32_t, std::unique_ptr<TShownText>>();
     std::unique_ptr<TShownText>& slot = shown[pages];
     if (!slot) slot = std::make_unique<TShownText>(SampleRtf(pages));
     return *slot;
@@ -242,7 +243,7 @@ void BM_DeleteAMegabyteSelection(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
     DeleteSelected(state, t, TextLength(t.Text()) / 2 - kMegabyte / 2, kMegabyte);
 }
-BENCHMARK(BM_DeleteAMegabyteSelection)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteAMegabyteSelection)->Arg(250)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One paragraph of a megabyte that does not wrap: one long line piece.
 void BM_DeleteAMegabyteInsideALine(benchmark::State& state) {
