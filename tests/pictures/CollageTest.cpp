@@ -29,6 +29,7 @@ public:
     }
     void CollectorRunning(bool running) override {
         std::lock_guard hold(mutex);
+        if (running && watched) busyAtStart = watched->collectorBusy.load();
         collecting = running;
         if (!running) collected = true;
         changed.notify_all();
@@ -45,6 +46,9 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     bool finished = false, complete = false, collecting = false, collected = false;
+    // The collage whose busy flag the collector's start is checked against.
+    const TCollage* watched = nullptr;
+    bool busyAtStart = false;
 };
 
 void WriteSolid(const QString& path, int32_t width, int32_t height, QRgb color) {
@@ -211,11 +215,12 @@ TEST(Collage, CollectorGathersFoldersAndCountsInSteps) {
     for (bool subfolders : {false, true}) {
         TCollage collage;
         RecordingHost host;
+        host.watched = &collage;
         {
             TFileListThread collector(collage, host, dir.path(), subfolders);
-            EXPECT_TRUE(collage.collectorBusy);
             ASSERT_TRUE(host.AwaitCollected());
         }
+        EXPECT_TRUE(host.busyAtStart);
         EXPECT_FALSE(collage.collectorBusy);
         EXPECT_EQ(collage.FileCount(), subfolders ? 14 : 12);
         // At the start, at 5 and 10, at the end.
