@@ -12,6 +12,7 @@
 #include "design/widgets/DesignDialogs.h"
 #include "document/widgets/DlgVideoFelder.h"
 #include "document/widgets/FilerMessageBox.h"
+#include "figures/RichTextMetafiles.h"
 #include "figures/widgets/ElementMessageBox.h"
 #include "figures/widgets/FigureDialogs.h"
 #include "figures/widgets/PropertyPageContainer.h"
@@ -139,6 +140,7 @@ void InitializeServices() {
     InstallElementMessageBox();
     InstallFieldListEditor();
     InstallFigureDialogs();
+    InstallRichTextMetafilePlayer();
     InstallCollageWizard();
     InstallFieldTextMaker();
     InstallDesignDialogs();

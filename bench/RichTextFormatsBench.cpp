@@ -1,7 +1,11 @@
 // The RTF reader and writer on a 2 MB RTF text (paragraphs of mixed runs:
 // fonts, sizes, colours, bold and italic, umlauts and tabs):
 //  - reading it into an empty text in attribute mode (target: under 60 ms);
-//  - writing that text as RTF (target: under 30 ms).
+//  - writing that text as RTF (target: under 30 ms);
+//  - reading texts full of objects, as word processors write them: page
+//    numbers, sequence and formula fields, and bookmarks around words, at
+//    256 KB, 512 KB and 1 MB, so that the cost shows how it grows (target:
+//    1 MB of fields or of bookmarks under 200 ms, growing linearly).
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/formats/RtRtfWriter.h"
@@ -68,8 +72,8 @@ const std::vector<uint8_t>& SampleRtf() {
     return rtf;
 }
 
-void BM_ReadRtf2MB(benchmark::State& state) {
-    const std::vector<uint8_t>& rtf = SampleRtf();
+// Reads the text into a new rich text per iteration; making and freeing the text is not timed.
+void TimeReads(benchmark::State& state, const std::vector<uint8_t>& rtf) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TRtRTFText> text = NewRichText();
@@ -82,6 +86,8 @@ void BM_ReadRtf2MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
+
+void BM_ReadRtf2MB(benchmark::State& state) { TimeReads(state, SampleRtf()); }
 BENCHMARK(BM_ReadRtf2MB)->Unit(benchmark::kMillisecond);
 
 void BM_WriteRtf2MB(benchmark::State& state) {
@@ -96,5 +102,40 @@ void BM_WriteRtf2MB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
 }
 BENCHMARK(BM_WriteRtf2MB)->Unit(benchmark::kMillisecond);
+
+// A text of about `bytes` whose paragraphs are mostly objects: fields of the
+// engine's and of other kinds, or bookmarks around every word; each name
+// and result distinct.
+std::vector<uint8_t> ObjectRtf(size_t bytes, bool bookmarks) {
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n";
+    for (int n = 0; s.size() < bytes; ++n) {
+        s += "\\pard\\plain\\f0\\fs20 ";
+        for (int k = 0; k < 8; ++k) {
+            const std::string id = std::to_string(n) + "_" + std::to_string(k);
+            if (bookmarks) {
+                s += "{\\*\\bkmkstart _Ref" + id + "}Wort" + id + "{\\*\\bkmkend _Ref" + id + "} ";
+            } else if (k % 3 == 0) {
+                s += "Seite {\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\lang1024 " + id + "}}} ";
+            } else if (k % 3 == 1) {
+                s += "Bild {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt " + id + "}} ";
+            } else {
+                s += "{\\field{\\*\\fldinst {=" + id + "*2}}{\\fldrslt {" + id + "}}}\\chpgn ";
+            }
+        }
+        s += "\\par\n";
+    }
+    s += "}";
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void ReadObjects(benchmark::State& state, bool bookmarks) {
+    TimeReads(state, ObjectRtf(size_t(state.range(0)) << 10, bookmarks));
+}
+
+void BM_ReadRtfFields(benchmark::State& state) { ReadObjects(state, false); }
+BENCHMARK(BM_ReadRtfFields)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRtfBookmarks(benchmark::State& state) { ReadObjects(state, true); }
+BENCHMARK(BM_ReadRtfBookmarks)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace

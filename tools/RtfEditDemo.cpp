@@ -9,6 +9,7 @@
 // of the window instead of the text's own; --transparent puts the editor,
 // transparent, on a patterned board; --second puts a second, empty editor
 // beside the first that moves text dragged into it (rtMDIDragAndDrop).
+#include "figures/RichTextMetafiles.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
@@ -112,9 +113,10 @@ public:
             if (!name.isEmpty()) edit_->InsertPictureFile(name);
             edit_->setFocus();
         });
-        bar->addAction(QStringLiteral("Table"), this, [this] {
+        QAction* table = bar->addAction(QStringLiteral("Table"));
+        connect(table, &QAction::triggered, this, [this, bar, table] {
             uint8_t code = kRtCmdExecute;
-            edit_->Commands().ExecuteCommand(code, kRtGroupTable, 1);
+            edit_->ExecuteCommandFrom(bar->widgetForAction(table), code, kRtGroupTable, 1);
         });
         const auto command = [this](int32_t group, int32_t index) {
             uint8_t code = kRtCmdExecute;
@@ -276,6 +278,7 @@ int main(int argc, char** argv) {
     Settings();
     Localizer().ChooseStartLanguage();
     RegisterRtFormatClasses();
+    InstallRichTextMetafilePlayer();
     gdi::InstallQtPrinters();
     TEditWindow window;
     QString screenshot;

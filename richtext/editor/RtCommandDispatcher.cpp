@@ -210,7 +210,10 @@ void TRtCommandDispatcher::EditCommand(bool on, int32_t index) {
     case 13:
     case 14: {
         const int32_t kind = index == 8 ? 0 : index == 14 ? 1 : on ? 2 : 3;
+        // Checking as one types ends: no word stays marked or counted as checked.
+        if (kind == 3) core_.ClearSpellingMarks();
         if (OnStartSpellCheck) OnStartSpellCheck(kind);
+        if (kind == 2) core_.ScrollAndRepaint();
         break;
     }
     case 9: core_.Undo(); break;

@@ -863,6 +863,40 @@ bool TRtEditorCore::FindText(std::u16string_view pattern, bool backward) {
     return found;
 }
 
+bool TRtEditorCore::SelectionMatches(std::u16string_view pattern) {
+    int32_t start = 0, length = 0;
+    if (pattern.empty() || !text_->GetSelPosLen(start, length) || length <= 0) return false;
+    finder_.SetPosition(start);
+    return finder_.FindForward(pattern) && finder_.FoundPosition() == start && finder_.FoundLength() == length;
+}
+
+bool TRtEditorCore::FinderReplace(const std::string& text) {
+    TRtEditText& t = *text_;
+    TRtTextFinder& f = wordFinder_;
+    if (t.ReadOnly || !CanEdit() || foundFlag_ || f.Text() != &t || !f.Found() || f.FoundLength() <= 0) return false;
+    return ChangeAsOneStep([&] {
+        f.Replace(text);
+        return true;
+    });
+}
+
+void TRtEditorCore::ClearSpellingMarks() {
+    TRtEditText& t = *text_;
+    constexpr uint32_t kMarks = afsMisSpelled | afsWasChecked;
+    for (TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (!l->HasAttrs()) continue;
+            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                TAttr a = t.GetAttr(l, i);
+                if (!a.Has(kMarks)) continue;
+                a.style &= ~kMarks;
+                t.PutAttr(l, i, a);
+            }
+        }
+    }
+    Invalidate();
+}
+
 int32_t TRtEditorCore::ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement,
                                       bool fromCursor) {
     TRtEditText& t = *text_;
@@ -903,8 +937,31 @@ std::vector<TRtRowCell> NewTableRow(int32_t columns, bool borders, bool lastRow,
 bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
     TRtEditText& t = *text_;
     if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
-    columns = std::min(columns, 100);
+    return ChangeAsOneStep([&] { return InsertTableRows(std::min(columns, 100), rows, borders, texts); });
+}
+
+bool TRtEditorCore::InsertTableAtCursor(int32_t columns, int32_t rows, bool borders) {
+    TRtEditText& t = *text_;
+    if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
+    if (t.Cursor.par->IsCell()) return InsertTable(columns, rows, borders);
     return ChangeAsOneStep([&] {
+        // The paragraph is split at the cursor and the table gets an empty
+        // paragraph of its own between the halves, in the paragraph's style.
+        const int16_t style = t.Cursor.par->style;
+        t.SetSelection(0, 0);
+        if (t.Cursor.line->Length() > 0) {
+            t.InputString("\r");
+            t.InputString("\r");
+            t.CursorLeft(1, false, false);
+            t.Cursor.par->style = style;
+        }
+        return InsertTableRows(std::min(columns, 100), rows, borders, {});
+    });
+}
+
+bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
+    TRtEditText& t = *text_;
+    {
         while (t.Cursor.par->IsCell() && t.Cursor.par->next) t.Cursor = {t.Cursor.par->next, t.Cursor.par->next->firstLine, 0};
         if (t.Cursor.par->IsCell()) return false;  // the text ends in a table
         t.SetSelection(0, 0);
@@ -939,7 +996,7 @@ bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, con
         TParagraph* firstCell = par->IsCell() ? par : par->next;
         t.Cursor = {firstCell, firstCell->firstLine, 0};
         return true;
-    });
+    }
 }
 
 // ================= drag and drop

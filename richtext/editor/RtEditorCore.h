@@ -458,6 +458,9 @@ public:
     // The same with patterns of any characters (the ones above are Windows-1252 text).
     bool FindText(std::u16string_view pattern, bool backward);
     int32_t ReplaceAllText(std::u16string_view pattern, std::u16string_view replacement, bool fromCursor);
+    // Whether the selection is exactly a hit of the pattern under the
+    // finder's options (case, whole words, wildcard); the finder then holds it.
+    bool SelectionMatches(std::u16string_view pattern);
 
     // ================= stepping through words (RtEditorCoreWords.cpp)
     // The finder callers step through the text with, bound to the text and
@@ -468,6 +471,13 @@ public:
     std::string PrepareFinder();
     // Selects the word found last, the cursor at its end; false when there is none.
     bool SelectFoundText();
+    // Replaces the word found last by the text as one undo step; nothing
+    // once it was selected (SelectFoundText: the user may have moved on) or
+    // without a word found. True when replaced.
+    bool FinderReplace(const std::string& text);
+    // Clears the misspelled and checked marks of every character of the
+    // body text and repaints it.
+    void ClearSpellingMarks();
     void SetFoundFlag() { foundFlag_ = true; }
     // Scrolls the cursor into view and repaints.
     void ScrollAndRepaint();
@@ -481,6 +491,9 @@ public:
     // takes the texts, one per cell (texts beyond its cells are not used).
     // A table of no columns or rows is refused.
     bool InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts = {});
+    // The table-size picker's table: at the cursor, which splits its
+    // paragraph (in a table cell as InsertTable); one undo step.
+    bool InsertTableAtCursor(int32_t columns, int32_t rows, bool borders);
 
     std::unique_ptr<QMimeData> CopyToMime();
     // Pastes RTF, else plain text; false when nothing was pasted.
@@ -734,6 +747,7 @@ private:
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>
     bool ChangeAsOneStep(F&& change);
+    bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts);
     // Plain text given as wide characters (wide not empty) is put in with
     // InputWide instead of being read from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});

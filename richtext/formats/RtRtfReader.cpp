@@ -1,7 +1,9 @@
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
+#include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/EngineSettings.h"
@@ -76,6 +78,7 @@ void TRtRtfReader::ResetRead() {
     State.attr = CurrentAttr;
     State.props = TemplatePar;
     GroupSeen = false;
+    propsGiven_ = 0;
     lastParagraphEnded_ = false;
     IgnorableNext = false;
     FallbackToSkip = 0;
@@ -91,6 +94,8 @@ void TRtRtfReader::ResetRead() {
     fieldInstruction_.clear();
     hyperlinkTarget_.clear();
     fieldMask_.clear();
+    resultField_ = nullptr;
+    fieldResult_.clear();
     mergePoint_ = 0;
     footnoteId_ = 0;
     footnoteAnchorPending_ = false;
@@ -114,6 +119,8 @@ void TRtRtfReader::ResetRead() {
     infoValue_.clear();
     bookmarkName_.clear();
     openBookmarks_.clear();
+    namedCodes_.clear();
+    namedCodesKnown_ = false;
     propertyName_.clear();
     propertyType_ = 0;
     const TTextHeader& h = *Header;
@@ -201,6 +208,7 @@ void TRtRtfReader::PopGroup() {
         EndPicture();
     }
     if (leaves && ending == TDestination::Footnote) EndFootnote();
+    if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     if (Groups.size() == 1) {
@@ -296,6 +304,8 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     }
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
+        // The result of a kept field: the writer marks it ignorable.
+        if (word == "fldrslt" && State.destination == TDestination::FieldObjectResult) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
@@ -352,7 +362,11 @@ void TRtRtfReader::ReadHexEscape() {
     const char ch = char(RtfHexDigit(high) * 16 + RtfHexDigit(low));
     // In the font table an escaped character belongs to the name, ";" too.
     if (State.destination == TDestination::FontTable) {
-        if (fontName_.size() < kMaxFontName) fontName_ += ch;
+        if (FallbackToSkip > 0) {
+            --FallbackToSkip;
+        } else if (fontName_.size() < kMaxFontName) {
+            fontName_ += ch;
+        }
         return;
     }
     OutputSymbol(ch);
@@ -364,8 +378,13 @@ bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
 }
 
 void TRtRtfReader::ReadUnicode(int32_t value) {
-    const char32_t code = char32_t(value < 0 ? value + 65536 : value);
+    // Values above 32767 are written as negative 16-bit numbers.
+    const char32_t code = char32_t(value < 0 ? (value + 65536) & 0xFFFF : value);
     if (code == 0) return;
+    if (code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
+        SymbolAreaCharacter(code);
+        return;
+    }
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
     // one font and \u).
@@ -383,6 +402,33 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
     State.attr.font = own;
+    FallbackToSkip = State.unicodeSkip;
+}
+
+void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
+    // Symbol fonts give their glyphs these codes, the font's own byte plus
+    // U+F000. A list level names its font after its text.
+    const char ch = char(code & 0xFF);
+    const bool numberText = State.destination == TDestination::LevelText ||
+                            State.destination == TDestination::NumberingTextBefore ||
+                            State.destination == TDestination::NumberingTextAfter;
+    const TRtFontEntry* font = State.attr.font < kFontCount ? &Header->Fonts[State.attr.font] : nullptr;
+    if (!numberText && (!font || font->charset != gdi::SYMBOL_CHARSET)) return;  // the fallback stands for it
+    FallbackToSkip = 0;
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::FieldResult ||
+                        State.destination == TDestination::HeaderFooter;
+    if (numberText) {
+        numbering_.symbolArea = true;
+        OutputSymbol(ch);
+    } else if (inText && uint8_t(ch) == kSymbolBullet && SameTextAscii(font->name, "Symbol")) {
+        // The bullet of the common symbol font is the engine's bullet.
+        const int32_t index = Header->FindOrAddFont(RtEngine().BulletFontName, gdi::SYMBOL_CHARSET);
+        TAttr attr = State.attr;
+        if (index >= 0 && index < kFontCount) attr.font = uint8_t(index);
+        StoreWithAttr(char(RtEngine().BulletChar), attr);
+    } else {
+        OutputSymbol(ch);
+    }
     FallbackToSkip = State.unicodeSkip;
 }
 
@@ -413,6 +459,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellComment: return &cellComment_;
     case TDestination::MergeName: return &mergeName_;
     case TDestination::FieldMask: return &fieldMask_;
+    case TDestination::FieldObjectResult: limit = kMaxInstruction; return &fieldResult_;
     case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
@@ -422,6 +469,11 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
 }
 
 void TRtRtfReader::OutputSymbol(char ch) {
+    // The fallback of a \u stands for the character already taken, in every destination.
+    if (FallbackToSkip > 0) {
+        --FallbackToSkip;
+        return;
+    }
     size_t limit = 0;
     if (std::string* text = CollectedText(State.destination, limit)) {
         if (text->size() < limit) *text += ch;
@@ -456,10 +508,8 @@ void TRtRtfReader::OutputSymbol(char ch) {
 }
 
 void TRtRtfReader::PutTextChar(char ch) {
-    if (FallbackToSkip > 0) {
-        --FallbackToSkip;
-        return;
-    }
+    // "\wpnr": the engine's own number text, written for other readers, up to the next \plain.
+    if (State.skipNumberText) return;
     switch (State.destination) {
     case TDestination::Body:
     case TDestination::FieldResult:
@@ -683,9 +733,18 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         if (on) a.style &= ~afsIsInsertpoint;
         break;
     case 53: a.style &= ~(afsSuper | afsSub); break;
-    case 54: case 159: SetStyleBit(a, afsSuper, on); break;
-    case 55: case 160: SetStyleBit(a, afsSub, on); break;
+    case 54: SetStyleBit(a, afsSuper, on); break;
+    case 55: SetStyleBit(a, afsSub, on); break;
+    case 159:  // up, dn: raised or lowered in the size of the character stored last
+    case 160:
+        SetStyleBit(a, action == 159 ? afsSuper : afsSub, on);
+        if (LineChars > 0) a.size = Text->GetAttr(Line, LineChars - 1).size;
+        break;
+    case 88:  // wpnr
+        State.skipNumberText = true;
+        break;
     case 23: {  // plain
+        State.skipNumberText = false;
         // The result of a hyperlink field stays a hyperlink.
         const uint32_t keep = a.style & (afsBookmark | (hyperlinkTarget_.empty() ? 0 : afsHyperLink));
         const int32_t reference = keep ? a.reference : 0;
@@ -749,6 +808,7 @@ void TRtRtfReader::AddTabStop(int32_t position) {
 
 bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     TParagraph& p = State.props;
+    MarkPropertyGiven(action);
     switch (action) {
     case 22:  // pard
         p = TParagraph{};
@@ -761,6 +821,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
         mergeName_.clear();
+        propsGiven_ = 0;
         break;
     case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
     case 5: p.rightIndent = ClampToInt16(value); break;
@@ -782,7 +843,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 77: p.flags |= pfKeepTogether; break;
     case 78: p.flags |= pfKeepWithNext; break;  // keepn, wpkeepn
     case 71: tabKind_ = uint8_t(std::clamp(value, 0, 3)); break;
-    case 32: AddTabStop(value); break;
+    case 32: AddTabStop(std::clamp(value, 0, kMaxPageTwips)); break;
     case 125: p.flags |= pfContentsEntry; break;
     case 114: p.flags |= pfHidden; break;
     case 124: p.flags |= pfNoWrap; break;
@@ -805,6 +866,22 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     default: return false;
     }
     return true;
+}
+
+void TRtRtfReader::MarkPropertyGiven(int32_t action) {
+    if (State.destination == TDestination::StyleSheet) return;
+    switch (action) {
+    case 4: propsGiven_ |= kGivenLeftIndent; break;
+    case 5: propsGiven_ |= kGivenRightIndent; break;
+    case 6: propsGiven_ |= kGivenFirstIndent; break;
+    case 41: propsGiven_ |= kGivenSpaceBefore; break;
+    case 43: propsGiven_ |= kGivenSpaceAfter; break;
+    case 42:
+    case 92: propsGiven_ |= kGivenLineSpacing; break;
+    case 21: propsGiven_ |= kGivenAlignment; break;
+    case 32: propsGiven_ |= kGivenTabs; break;
+    default: break;
+    }
 }
 
 void TRtRtfReader::PageAction(int32_t action, int32_t value) {
@@ -831,6 +908,11 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
+    if (State.destination == TDestination::FieldObjectResult) {
+        // A kept result is plain text: only the typographic characters count.
+        if (action == 82) CharacterAction(action, value);
+        return;
+    }
     if (State.destination == TDestination::Footnote) {
         // The footnote's own formatting is not kept; its number is.
         if (action == 70) {
@@ -933,6 +1015,7 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
+    propsGiven_ = 0;
     if (pageBreak) Par->flags |= pfPageBreak;
 }
 

@@ -31,6 +31,8 @@
 struct TRtfKeyword;
 struct TTextObj;
 class TRtObject;
+class TRtObjectField;
+class TRtObjectBase;
 
 class TRtRtfReader : public TRtTextReader {
 public:
@@ -69,6 +71,7 @@ public:
         FieldMask,  // the engine's field-mask group inside an instruction
         Footnote,   // footnote text, kept as plain text in the text's footnote list
         PictureFile,  // the file name of a linked picture
+        FieldObjectResult,  // the result of a field kept as a field object
     };
 
     TRtRtfReader();
@@ -88,7 +91,9 @@ protected:
         bool inTable = false;     // \intbl: paragraphs end as cells, \par is a line break
         int32_t listOverride = 0;  // \ls: the list of that entry of the override table
         int32_t listLevel = 0;     // \ilvl
+        bool skipNumberText = false;  // after \wpnr, up to the next \plain
     };
+public:
     // A numbering level as read from a numbering group or the list table.
     struct TNumberingLevel {
         int32_t level = 0;
@@ -103,7 +108,10 @@ protected:
         std::string textBefore;
         std::string textAfter;
         std::string levelText;  // the list table's level text, its length byte first
+        bool symbolArea = false;  // the text came as symbol-font codes of \u
     };
+
+protected:
     struct TListRead {
         int32_t id = 0;
         std::vector<TNumberingLevel> levels;
@@ -191,6 +199,11 @@ private:
     void ResetRead();
     void ReadHexEscape();
     void ReadUnicode(int32_t value);
+    // Codes U+F020 to U+F0FF: the characters of a symbol font.
+    static constexpr char32_t kSymbolAreaFirst = 0xF020;
+    static constexpr char32_t kSymbolAreaLast = 0xF0FF;
+    static constexpr uint8_t kSymbolBullet = 0xB7;  // the bullet of the font "Symbol"
+    void SymbolAreaCharacter(char32_t code);
     void SkipBinary(int32_t count);
     void EndFontEntry();
     void EndColorEntry();
@@ -199,6 +212,13 @@ private:
     void CharacterAction(int32_t action, int32_t value);
     bool ParagraphAction(int32_t action, int32_t value);
     void PageAction(int32_t action, int32_t value);
+    // The paragraph properties given since the paragraph began: a style
+    // number after them does not undo them.
+    static constexpr uint32_t kGivenLeftIndent = 0x1, kGivenRightIndent = 0x2, kGivenFirstIndent = 0x4,
+                              kGivenSpaceBefore = 0x8, kGivenSpaceAfter = 0x10, kGivenLineSpacing = 0x20,
+                              kGivenAlignment = 0x40, kGivenTabs = 0x80;
+    uint32_t propsGiven_ = 0;
+    void MarkPropertyGiven(int32_t action);
     void AddTabStop(int32_t position);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
@@ -277,7 +297,11 @@ private:
     void InsertPageReference(const std::string& arguments);
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
-    void InsertFieldObject(const std::string& name, const std::string& mask);
+    TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask);
+    // The field object whose result is being read, and that result.
+    TRtObjectField* resultField_ = nullptr;
+    std::string fieldResult_;
+    void EndFieldObjectResult();
     void StoreSymbolCode(const std::string& arguments);
     void EndFieldResult();
     void StoreWithAttr(char ch, const TAttr& attr);
@@ -321,6 +345,14 @@ private:
     std::string bookmarkName_;
     bool bookmarkStart_ = false;
     std::vector<int32_t> openBookmarks_;
+    // Named text codes (bookmarks, page references) by kind and lower-case
+    // name, so that each is found without walking the text's references.
+    std::unordered_map<std::string, int32_t> namedCodes_;
+    bool namedCodesKnown_ = false;
+    int32_t NamedCode(const std::string& name, int32_t subKind);
+    // A reference holding the object; its id.
+    int32_t AddObjectReference(TRtObjectBase* object);
+    int32_t ReferenceId(const TTextObj* reference);
     void EndBookmarkName();
     // A bookmark still open at the end of the text ends there.
     void CloseOpenBookmarks();
@@ -405,6 +437,8 @@ private:
     void EndStyleEntry();
     // Resolves the based-on chains and adds the names to the text's style names.
     void EndStyleSheet();
+    // The style definitions into the text's style sheet, under their names.
+    void KeepStyleSheet();
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
 

@@ -48,6 +48,9 @@ std::string NextFieldWord(const std::string& text, size_t& at) {
     return text.substr(start, at - start);
 }
 
+// The fields whose text the engine computes.
+constexpr std::string_view kEngineFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "TIME", "DATE", "PARNUM"};
+
 // Instructions whose result is read as text.
 constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
 
@@ -112,8 +115,23 @@ void TRtRtfReader::ReadFieldInstruction() {
         mask = TrimmedField(instruction.substr(at));
     }
     if (name.empty() || !Text->IsAttrMode()) return;
-    InsertFieldObject(name, mask);
-    State.destination = TDestination::Skip;
+    resultField_ = InsertFieldObject(name, mask);
+    fieldResult_.clear();
+    State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
+}
+
+void TRtRtfReader::EndFieldObjectResult() {
+    TRtObjectField* field = std::exchange(resultField_, nullptr);
+    std::string result = std::exchange(fieldResult_, {});
+    std::replace(result.begin(), result.end(), '\t', ' ');
+    std::erase_if(result, [](char c) { return uint8_t(c) < 32; });
+    // The engine computes the fields of its own kinds; a result that only
+    // repeats the name is what older versions wrote for every field.
+    if (!field || result == field->FieldName) return;
+    for (const std::string_view own : kEngineFields) {
+        if (SameTextAscii(field->FieldName, own)) return;
+    }
+    field->ResultText = result;
 }
 
 void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
@@ -149,7 +167,7 @@ void TRtRtfReader::InsertPageReference(const std::string& arguments) {
     size_t at = 0;
     const std::string name = NextFieldWord(arguments, at);
     if (name.empty() || !Text->IsAttrMode() || State.destination == TDestination::Skip) return;
-    const int32_t id = Text->ObjRefs().FindOrAddNamed(name, tosPageRef);
+    const int32_t id = NamedCode(name, tosPageRef);
     if (TTextObj* reference = Text->ObjRefs().GetItem(id)) reference->extra = fieldMask_;
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
@@ -190,16 +208,17 @@ bool TRtRtfReader::StoreMergeResult(char ch) {
     return true;
 }
 
-void TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
-    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return;
+TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
+    if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return nullptr;
     auto field = std::make_unique<TRtObjectField>();
     field->FieldName = name;
     field->FieldMask = mask;
-    TTextObj* reference = Text->ObjRefs().AddObject(field.release());
+    TRtObjectField* inserted = field.get();
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
-    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    attr.reference = AddObjectReference(field.release());
     StoreWithAttr(kObjectChar, attr);
+    return inserted;
 }
 
 void TRtRtfReader::EndFieldResult() {
@@ -214,17 +233,46 @@ void TRtRtfReader::EndFieldResult() {
     }
 }
 
+int32_t TRtRtfReader::NamedCode(const std::string& name, int32_t subKind) {
+    TRtObjReferenceList& refs = Text->ObjRefs();
+    const auto key = [](std::string text, int32_t kind) {
+        for (char& c : text) c = char(std::tolower(uint8_t(c)));
+        return std::to_string(kind) + ':' + text;
+    };
+    if (!namedCodesKnown_) {
+        // The names the text has already, once; the ones read join as they come.
+        namedCodesKnown_ = true;
+        for (TRtListItem* item = refs.FirstItem(); item; item = item->next) {
+            const TTextObj& o = static_cast<TRtObjReferenceItem*>(item)->obj;
+            if (o.kind == tokTextCode) namedCodes_.try_emplace(key(o.name, o.subKind), item->id);
+        }
+    }
+    const auto [found, added] = namedCodes_.try_emplace(key(name, subKind), 0);
+    if (added) found->second = refs.AddNamed(name, subKind);
+    return found->second;
+}
+
+int32_t TRtRtfReader::AddObjectReference(TRtObjectBase* object) { return ReferenceId(Text->ObjRefs().AddObject(object)); }
+
+int32_t TRtRtfReader::ReferenceId(const TTextObj* reference) {
+    TRtObjReferenceList& refs = Text->ObjRefs();
+    // A reference just added is the list's last, with the highest id.
+    const int32_t id = refs.HighestId();
+    return refs.GetItem(id) == reference ? id : refs.FindObjectId(reference);
+}
+
 void TRtRtfReader::EndBookmarkName() {
     const std::string name = TrimmedField(std::exchange(bookmarkName_, {}));
     if (name.empty() || !Text->IsAttrMode()) return;
-    const int32_t id = Text->ObjRefs().FindOrAddNamed(name, tosBookmark);
+    const int32_t id = NamedCode(name, tosBookmark);
     // An end needs its start before it; a start is not repeated while open.
-    const auto open = std::find(openBookmarks_.begin(), openBookmarks_.end(), id);
-    if (bookmarkStart_ == (open != openBookmarks_.end())) return;
+    // Bookmarks mostly end in the order opposite to their starts.
+    const auto open = std::find(openBookmarks_.rbegin(), openBookmarks_.rend(), id);
+    if (bookmarkStart_ == (open != openBookmarks_.rend())) return;
     if (bookmarkStart_) {
         openBookmarks_.push_back(id);
     } else {
-        openBookmarks_.erase(open);
+        openBookmarks_.erase(std::next(open).base());
     }
     TAttr attr = State.attr;
     attr.style |= afsIsObject;

@@ -1,7 +1,9 @@
 // TRtRtfReader: numbering groups of paragraphs, the list table and the style sheet.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/Codepage1252.h"
 #include "richtext/formats/RtRtfKeywords.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
@@ -30,6 +32,15 @@ constexpr int32_t kMaxNumberingTwips = 31680;
 
 void AppendNumberText(std::string& text, char ch, size_t limit) {
     if (text.size() < limit) text += ch;
+}
+
+// The bullet of the font "Symbol", given as its \u code, as the engine's own
+// bullet, which the engine draws whether that font is installed or not.
+void TakeEngineBullet(TRtRtfReader::TNumberingLevel& level) {
+    if (!level.symbolArea || level.kind != rt_bullet || !SameTextAscii(level.font, "Symbol")) return;
+    if (level.textBefore != "\xB7" || !level.textAfter.empty()) return;
+    level.textBefore = std::string(1, char(RtEngine().BulletChar));
+    level.font = RtEngine().BulletFontName;
 }
 
 }  // namespace
@@ -193,6 +204,7 @@ void TRtRtfReader::EndNumberingGroup() {
         if (outline) OutlineStyleOf(numbering_);
         return;
     }
+    TakeEngineBullet(numbering_);
     TParagraph& p = State.props;
     p.numberStyle = int16_t(outline ? OutlineStyleOf(numbering_) : NumberingStyleOf(numbering_));
     p.numberLevel = uint8_t(numbering_.level);
@@ -215,6 +227,7 @@ void TRtRtfReader::EndListLevel() {
         }
     }
     level.levelText.clear();
+    TakeEngineBullet(level);
     lists_.back().levels.push_back(std::move(level));
 }
 
@@ -363,6 +376,29 @@ void TRtRtfReader::EndStyleSheet() {
         if (def->name.empty()) continue;
         def->nameIndex = addNames ? Text->FindOrAddName(def->name.c_str()) : Text->FindName(def->name);
     }
+    KeepStyleSheet();
+}
+
+void TRtRtfReader::KeepStyleSheet() {
+    const auto nameOf = [this](int32_t number) {
+        const auto found = styles_.find(number);
+        return found == styles_.end() ? std::string() : found->second.name;
+    };
+    for (const auto& [number, def] : styles_) {
+        if (def.nameIndex <= 0) continue;
+        TRtReadParagraphStyle style;
+        style.name = def.name;
+        style.basedOn = def.basedOnNumber == number ? std::string() : nameOf(def.basedOnNumber);
+        style.next = def.nextNumber == number ? std::string() : nameOf(def.nextNumber);
+        style.attr = def.attr;
+        style.props = def.props;
+        // Text pasted into a text keeps the styles that text has.
+        if (IntoEmptyText) {
+            Text->StyleSheet().insert_or_assign(def.nameIndex, std::move(style));
+        } else {
+            Text->StyleSheet().try_emplace(def.nameIndex, std::move(style));
+        }
+    }
 }
 
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
@@ -378,18 +414,23 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             const TParagraph& style = found->second.props;
             TParagraph& p = State.props;
             p.style = value == 0 ? 0 : found->second.nameIndex;
-            p.firstIndent = style.firstIndent;
-            p.leftIndent = style.leftIndent;
-            p.rightIndent = style.rightIndent;
-            p.spaceBefore = style.spaceBefore;
-            p.spaceAfter = style.spaceAfter;
-            p.lineSpacing = style.lineSpacing;
-            p.align = style.align;
+            // Properties given before the number in the same paragraph stay.
+            const auto take = [this](uint32_t given) { return !(propsGiven_ & given); };
+            if (take(kGivenFirstIndent)) p.firstIndent = style.firstIndent;
+            if (take(kGivenLeftIndent)) p.leftIndent = style.leftIndent;
+            if (take(kGivenRightIndent)) p.rightIndent = style.rightIndent;
+            if (take(kGivenSpaceBefore)) p.spaceBefore = style.spaceBefore;
+            if (take(kGivenSpaceAfter)) p.spaceAfter = style.spaceAfter;
+            if (take(kGivenLineSpacing)) {
+                p.lineSpacing = style.lineSpacing;
+                p.flags |= style.flags & pfMultSpacing;
+            }
+            if (take(kGivenAlignment)) p.align = style.align;
             p.border = style.border;
             p.shadingColor = style.shadingColor;
             p.shadingPercent = style.shadingPercent;
-            if (style.tabs) p.tabs = style.tabs;
-            p.flags |= style.flags & (pfKeepTogether | pfMultSpacing);
+            if (style.tabs && take(kGivenTabs)) p.tabs = style.tabs;
+            p.flags |= style.flags & pfKeepTogether;
         } else if (value != 0) {
             // A number the style sheet does not define marks a contents entry.
             State.props.flags |= pfContentsEntry;

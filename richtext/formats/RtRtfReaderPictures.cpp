@@ -93,7 +93,7 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
     object.release();
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
-    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    attr.reference = ReferenceId(reference);
     StoreWithAttr(kObjectChar, attr);
 }
 
@@ -131,7 +131,7 @@ void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
     PlaceReference(*reference, picture);
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
-    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    attr.reference = ReferenceId(reference);
     StoreWithAttr(kObjectChar, attr);
     skipNextPicture_ = true;
 }
@@ -193,6 +193,6 @@ void TRtRtfReader::EndPicture() {
     PlaceReference(*reference, picture);
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
-    attr.reference = Text->ObjRefs().FindObjectId(reference);
+    attr.reference = ReferenceId(reference);
     StoreWithAttr(kObjectChar, attr);
 }

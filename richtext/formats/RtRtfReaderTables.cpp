@@ -3,6 +3,7 @@
 
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -256,6 +257,9 @@ void TRtRtfReader::EndRow() {
             b = free - a;
         }
         Text->SetTableInfo(int32_t(tableId_), {}, {}, a, b, rowGap_);
+    } else if (tableId_) {
+        // A named table keeps its offsets from its own group; the gap comes with the row.
+        if (TRtTableItem* table = Text->Tables().FindItem(int32_t(tableId_))) table->c = rowGap_;
     }
     rowDefOpen_ = false;
     rowEndedLast_ = lastCell_ && lastCell_ == Par->prev && ParChars == 0;

@@ -179,10 +179,10 @@ bool TRtRTFWriter::WritesAsCell() const {
 
 int32_t TRtRTFWriter::ColorNumber(uint8_t index) const { return std::max<int32_t>(0, colorNumbers_[index]); }
 
-void TRtRTFWriter::AppendTabs(std::string& out) const {
+void TRtRTFWriter::AppendTabs(std::string& out, uint64_t tabs) const {
     const TTextHeader& h = Text->Header();
     for (int32_t slot : h.TabOrder) {
-        if (slot < 0 || slot >= kTabSlots || !(Par->tabs & (uint64_t(1) << slot))) continue;
+        if (slot < 0 || slot >= kTabSlots || !(tabs & (uint64_t(1) << slot))) continue;
         const TRtTabSlot& tab = h.Tabs[size_t(slot)];
         if (tab.position <= 0) continue;
         out += kRtfTabKinds[std::min<uint8_t>(tab.kind, 3)];
@@ -228,11 +228,43 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
     if (Par->Has(pfKeepWithNext)) out += "\\keepn";
-    AppendTabs(out);
+    AppendTabs(out, Par->tabs);
     AppendNumbering(out);
     if (WritesAsCell()) return;
     AppendBorder(out, Par->border, false);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
+}
+
+void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const {
+    const TParagraph& p = style.props;
+    if (p.leftIndent) AppendWord(out, "\\li", p.leftIndent);
+    if (p.rightIndent) AppendWord(out, "\\ri", p.rightIndent);
+    if (p.firstIndent) AppendWord(out, "\\fi", p.firstIndent);
+    if (p.spaceBefore) AppendWord(out, "\\sb", p.spaceBefore);
+    if (p.lineSpacing) {
+        AppendWord(out, "\\sl", p.lineSpacing);
+        if (p.Has(pfMultSpacing)) out += "\\slmult1";
+    }
+    if (p.spaceAfter) AppendWord(out, "\\sa", p.spaceAfter);
+    if (p.Has(pfKeepTogether)) out += "\\keep";
+    if (p.Has(pfKeepWithNext)) out += "\\keepn";
+    if (p.align != paralLeft) out += kRtfAlignWords[std::min<uint8_t>(p.align, 3)];
+    AppendTabs(out, p.tabs);
+    AppendBorder(out, p.border, false);
+    AppendShading(out, p.shadingColor, p.shadingPercent, false);
+    const TAttr& a = style.attr;
+    for (const auto& [bit, word] : {std::pair(afsBold, "\\b"), std::pair(afsItalic, "\\i"), std::pair(afsUnderline, "\\ul")}) {
+        if (a.Has(bit)) out += word;
+    }
+    // Font 0 is what a style without a font of its own has.
+    if (fontNumbers_[a.font] > 0) AppendWord(out, "\\f", fontNumbers_[a.font]);
+    if (a.size) AppendWord(out, "\\fs", a.size * 2);
+    if (a.textColor) AppendWord(out, "\\cf", ColorNumber(a.textColor));
+    if (a.backColor) AppendWord(out, "\\cb", ColorNumber(a.backColor));
+    if (const int32_t basedOn = style.basedOn.empty() ? 0 : Text->FindName(style.basedOn)) {
+        AppendWord(out, "\\sbasedon", basedOn);
+    }
+    if (const int32_t next = style.next.empty() ? 0 : Text->FindName(style.next)) AppendWord(out, "\\snext", next);
 }
 
 void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
@@ -263,7 +295,8 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     const bool opensLink = OpenLinkField(out, attr);
     std::string words = "\\plain";
     AppendWord(words, "\\f", fontNumbers_[attr.font]);
-    AppendWord(words, "\\fs", attr.size ? attr.size * 2 : 20);
+    // Without a size the character follows the default size, in this program and in others.
+    if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
     AppendWord(words, "\\cf", ColorNumber(attr.textColor));
     if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {
@@ -276,6 +309,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
     runWritten_ = true;
     lastRun_ = words;
+    lastRunHidden_ = attr.Has(afsHidden);
     rawOpen_ = attr.Has(afsIsRTFCode);
     out += words;
     out += ' ';
@@ -296,6 +330,8 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         CharIndex += available;
         return Put(code);
     }
+    // A place where the word may be hyphenated: "\-" before the character.
+    const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
     std::string out;
@@ -303,6 +339,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     for (int32_t i = 0; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
+        if (hyphens) out += "\\-";
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += c;
@@ -359,6 +396,8 @@ int32_t TRtRTFWriter::EndParagraph() {
         out += "\r\n";
         return Put(out);
     }
+    // Hidden text ends before the paragraph mark, which stays visible.
+    if (AnotherParFollows && runWritten_ && lastRunHidden_) out += "\\v0";
     if (AnotherParFollows) out += "\\par\r\n";
     return Put(out);
 }

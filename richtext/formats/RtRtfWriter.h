@@ -19,6 +19,7 @@
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
 
 #include "richtext/formats/RtTextWriter.h"
+#include "richtext/model/RtReadParagraphStyle.h"
 
 #include <array>
 #include <cstdint>
@@ -61,11 +62,14 @@ private:
     std::array<int16_t, 256> colorNumbers_{};
     bool runWritten_ = false;
     std::string lastRun_;  // the words of the run written last
+    bool lastRunHidden_ = false;
 
     void AppendFontTable(std::string& out);
     void AppendColorTable(std::string& out);
     void AppendPageFormat(std::string& out) const;
-    void AppendTabs(std::string& out) const;
+    void AppendTabs(std::string& out, uint64_t tabs) const;
+    // What a style of the style sheet defines.
+    void AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const;
     int32_t ColorNumber(uint8_t index) const;
 
     // Tables, borders and shading (RtRtfWriterTables.cpp).
@@ -96,12 +100,15 @@ private:
     // The information group and the user properties.
     void AppendInfo(std::string& out) const;
     static void AppendHexData(std::string& out, const std::vector<uint8_t>& bytes);
+    // Object and picture data: hex digits, or "\\bin" and the bytes themselves
+    // when the writer is to write binary objects.
+    void AppendObjectData(std::string& out, const std::vector<uint8_t>& bytes) const;
     // An object in the engine's own form: its stream in hex, with its anchor.
     int32_t WriteEngineObject(TTextObj& reference);
     // A picture as an RTF picture group of its kind, its data in hex.
     void AppendPicture(std::string& out, TRtOImageObject& picture, const TTextObj& reference) const;
-    static void AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
-                                   const TTextObj& reference, const std::vector<uint8_t>& bytes);
+    void AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
+                            const TTextObj& reference, const std::vector<uint8_t>& bytes) const;
     // Twips as pixels at 96 per inch, for readers that look at a picture's own size.
     static constexpr int32_t kTwipsPerPixel = 15;
     // Embedded objects and bitmaps (RtRtfWriterObjects.cpp).

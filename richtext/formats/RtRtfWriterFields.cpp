@@ -60,6 +60,12 @@ const char* PictureWord(const std::string& extension) {
 
 constexpr size_t kHexPerLine = 128;
 
+constexpr size_t kPlaceableHeaderSize = 22;
+
+bool HasPlaceableHeader(const std::vector<uint8_t>& b) {
+    return b.size() > kPlaceableHeaderSize && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
+}
+
 }  // namespace
 
 void TRtRTFWriter::AppendPlacement(std::string& out, const TTextObj& reference) {
@@ -89,12 +95,17 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
         AppendBitmapPicture(out, data.Bytes(), reference);
         return;
     }
+    std::vector<uint8_t> bytes = data.Bytes();
+    // RTF takes a metafile without its placeable header (a WMF file has one).
+    if (SameTextAscii(picture.GetFileExt(), ".WMF") && HasPlaceableHeader(bytes)) {
+        bytes.erase(bytes.begin(), bytes.begin() + kPlaceableHeaderSize);
+    }
     AppendPictureGroup(out, word, reference.width / kTwipsPerPixel, reference.height / kTwipsPerPixel, reference,
-                       data.Bytes());
+                       bytes);
 }
 
 void TRtRTFWriter::AppendPictureGroup(std::string& out, const char* word, int32_t widthPx, int32_t heightPx,
-                                      const TTextObj& reference, const std::vector<uint8_t>& bytes) {
+                                      const TTextObj& reference, const std::vector<uint8_t>& bytes) const {
     out += "{\\pict";
     AppendPlacement(out, reference);
     out += word;
@@ -102,8 +113,18 @@ void TRtRTFWriter::AppendPictureGroup(std::string& out, const char* word, int32_
     AppendWord(out, "\\pich", heightPx);
     AppendWord(out, "\\picwgoal", reference.width);
     AppendWord(out, "\\pichgoal", reference.height);
-    AppendHexData(out, bytes);
+    AppendObjectData(out, bytes);
     out += '}';
+}
+
+void TRtRTFWriter::AppendObjectData(std::string& out, const std::vector<uint8_t>& bytes) const {
+    if (!BinaryObjects) {
+        AppendHexData(out, bytes);
+        return;
+    }
+    AppendWord(out, "\\bin", int32_t(bytes.size()));
+    out += ' ';
+    out.append(bytes.begin(), bytes.end());
 }
 
 void TRtRTFWriter::AppendHexData(std::string& out, const std::vector<uint8_t>& bytes) {
@@ -136,7 +157,7 @@ int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
     std::string out = "{\\*\\scriben";
     AppendPlacement(out, reference);
     out += '{';
-    AppendHexData(out, data.Bytes());
+    AppendObjectData(out, data.Bytes());
     out += "}}";
     return Put(out);
 }
@@ -246,8 +267,9 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         out += ' ';
         AppendEscapedName(out, field->FieldMask);
     }
+    // A result read from another program goes back; otherwise the name stands for it.
     out += "}}{\\*\\fldrslt{";
-    AppendEscapedName(out, field->FieldName);
+    AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
     out += "}}}";
     return Put(out);
 }

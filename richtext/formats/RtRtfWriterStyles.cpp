@@ -126,8 +126,10 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     if (!used) return;
     // One entry per style name, numbered as the paragraphs refer to it.
     out += "{\\stylesheet";
+    const auto& styles = Text->StyleSheet();
     for (int32_t index = 1; index <= names; ++index) {
         AppendWord(out, "{\\s", index);
+        if (const auto style = styles.find(index); style != styles.end()) AppendStyleProperties(out, style->second);
         out += ' ';
         AppendEscapedName(out, Text->GetNameByIndex(index));
         out += ";}";

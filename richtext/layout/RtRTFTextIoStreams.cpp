@@ -85,6 +85,9 @@ void TRtRTFTextIo::PrepareWriter(TRtCustomTextWriter& writer) {
     writer.WriteObjectMode = WriteObjectMode;
     writer.BaseFolder = BaseFolder;
     writer.NoNulChar = savingToFile_ || WritingToString || Header().HasStoreOption(soNoNULLChar);
+    // Only a file takes objects in binary: texts handed on as strings and
+    // streams (label texts, the clipboard) keep them in hex digits.
+    writer.BinaryObjects = savingToFile_ && Header().HasStoreOption(soWriteObjectsAsRTFBinary);
     writer.SkipOptions = SkipOptions;
 }
 

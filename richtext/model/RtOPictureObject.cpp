@@ -51,12 +51,19 @@ void TRtOPictureObject::LoadData(TStream& stream) {
     if (FileExt.empty() && !DataType.empty()) FileExt = "." + DataType;
 }
 
+TRtMetafilePlayer RtMetafilePlayer = nullptr;
+
 void TRtOPictureObject::Paint() {
     if (!PaintCanvas || bytes_.empty()) return;
+    const std::string kind = GetDataType();
+    if (kind == "WMF" || kind == "EMF") {
+        if (RtMetafilePlayer) RtMetafilePlayer(*PaintCanvas, PaintRect, bytes_, kind == "EMF");
+        return;
+    }
     if (!decodeTried_) {
         decodeTried_ = true;
         // A DIB from a text is packed, without the file header of a BMP file.
-        const bool packed = GetDataType() == "BMP" && !(bytes_.size() > 2 && bytes_[0] == 'B' && bytes_[1] == 'M');
+        const bool packed = kind == "BMP" && !(bytes_.size() > 2 && bytes_[0] == 'B' && bytes_[1] == 'M');
         decoded_ = packed ? imaging::DibFromPacked(bytes_) : imaging::DecodePicture(bytes_, FileExt);
     }
     if (!decoded_) return;

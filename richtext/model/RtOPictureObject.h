@@ -1,7 +1,8 @@
 #pragma once
 // TRtOPictureObject: a picture kept as the bytes of its file (PNG, JPEG, a
 // DIB as BMP, EMF, WMF), so that a picture read from RTF is written back
-// unchanged; PNG, JPEG and DIB pictures are painted. FileExt names the kind (".PNG", ".JPG", ...). Its size is taken
+// unchanged; PNG, JPEG and DIB pictures are painted, metafiles through the
+// player the program installs. FileExt names the kind (".PNG", ".JPG", ...). Its size is taken
 // from a PNG, JPEG or DIB header at 96 pixels per inch; other kinds keep the
 // base's size unless the text gives one.
 
@@ -10,6 +11,13 @@
 
 #include <cstdint>
 #include <vector>
+
+// Plays WMF or EMF data (a WMF with or without its placeable header)
+// stretched into the target rectangle of the canvas. The engine has no
+// metafile player of its own: the program installs one at start-up.
+using TRtMetafilePlayer = void (*)(gdi::Canvas& canvas, const gdi::Rect& target, const std::vector<uint8_t>& data,
+                                   bool enhanced);
+extern TRtMetafilePlayer RtMetafilePlayer;
 
 class TRtOPictureObject : public TRtOImageObject {
 public:
@@ -24,8 +32,8 @@ public:
     std::string GetDataType() const override;
     int32_t GetContentWidth() override;
     int32_t GetContentHeight() override;
-    // PNG, JPEG and DIB pictures fill the object's rectangle; metafiles and
-    // data that does not decode draw nothing.
+    // PNG, JPEG and DIB pictures fill the object's rectangle, metafiles too
+    // when a player is installed; data that does not decode draws nothing.
     void Paint() override;
 
 private:

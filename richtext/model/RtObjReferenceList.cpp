@@ -3,10 +3,28 @@
 #include "foundation/Codepage1252.h"
 #include "richtext/model/RtRTFText.h"
 
-TRtObjReferenceList::~TRtObjReferenceList() { RemoveAll(); }
+TRtObjReferenceList::~TRtObjReferenceList() {
+    CountHolders();
+    RemoveAll();
+}
+
+void TRtObjReferenceList::Clear() {
+    CountHolders();
+    TRtCustomList::Clear();
+    holders_.clear();
+}
+
+void TRtObjReferenceList::CountHolders() {
+    holders_.clear();
+    for (const TRtListItem* i = FirstItem(); i; i = i->next) {
+        if (const TRtObjectBase* object = static_cast<const TRtObjReferenceItem*>(i)->obj.object) ++holders_[object];
+    }
+}
 
 TRtObjReferenceItem* TRtObjReferenceList::OtherHolder(const TRtObjReferenceItem& item, const TRtObjectBase* object) {
     if (!object) return nullptr;
+    // While every reference goes, the count says whether another holds the object.
+    if (const auto counted = holders_.find(object); counted != holders_.end() && counted->second-- <= 1) return nullptr;
     return static_cast<TRtObjReferenceItem*>(FindIf([&](const TRtListItem& i) {
         const auto& other = static_cast<const TRtObjReferenceItem&>(i);
         return &other != &item && other.obj.object == object;
@@ -74,6 +92,10 @@ TTextObj* TRtObjReferenceList::AddObject(TRtObjectBase* object) {
 
 int32_t TRtObjReferenceList::FindOrAddNamed(const std::string& name, int32_t subKind) {
     if (TTextObj* found = FindNamedCode(name, subKind)) return FindObjectId(found);
+    return AddNamed(name, subKind);
+}
+
+int32_t TRtObjReferenceList::AddNamed(const std::string& name, int32_t subKind) {
     auto* item = static_cast<TRtObjReferenceItem*>(AddItem());
     item->obj.kind = tokTextCode;
     item->obj.subKind = subKind;

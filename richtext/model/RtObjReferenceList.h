@@ -6,6 +6,8 @@
 #include "richtext/model/RtObjectBase.h"
 #include "richtext/model/RtTypedList.h"
 
+#include <unordered_map>
+
 class TLine;
 
 // Kinds of a reference.
@@ -53,6 +55,8 @@ public:
     bool KeepPlacement = false;
 
     void FreeItem(TRtListItem* item) override;
+    // Removes every reference that passes the owner filter.
+    void Clear();
     // Copies the record with its strings, never the object.
     TRtListItem* CopyItem(const TRtListItem& item) const override;
     std::string GetItemText(const TRtListItem& item) const override {
@@ -67,6 +71,8 @@ public:
     // A new reference holding the object (owned from now on).
     TTextObj* AddObject(TRtObjectBase* object);
     int32_t FindOrAddNamed(const std::string& name, int32_t subKind);
+    // A new named text code, without looking for one of that name.
+    int32_t AddNamed(const std::string& name, int32_t subKind);
     TTextObj* FindNamedCode(const std::string& name, int32_t subKind);
     bool CollectByKind(std::vector<int32_t>& ids, uint8_t kind);
     // With no list given the ids go into Scratch (emptied first).
@@ -82,6 +88,10 @@ public:
 private:
     TRtRTFText* text_;
     int32_t hitCacheId_ = 0;
+    // While the list is cleared or freed: how many references hold each
+    // object, so that freeing one needs no search for another holder.
+    std::unordered_map<const TRtObjectBase*, int32_t> holders_;
+    void CountHolders();
 
     TRtObjReferenceItem* ItemOf(const TTextObj* reference);
     TRtObjReferenceItem* OtherHolder(const TRtObjReferenceItem& item, const TRtObjectBase* object);

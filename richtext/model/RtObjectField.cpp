@@ -45,7 +45,7 @@ void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
         owner->Editor->OnTextFieldGetText(owner->Editor, *this, text, done);
     }
     if (!done && RtFieldTextRoutine) RtFieldTextRoutine(*this, text);
-    if (text.empty()) text = "<" + FieldName + ">";
+    if (text.empty()) text = ResultText.empty() ? "<" + FieldName + ">" : ResultText;
     Measuring = false;
 }
 
@@ -71,6 +71,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     TRtObject::WriteProperties(w);
     if (!FieldName.empty()) w.WriteString("FieldName", FieldName);
     if (!FieldMask.empty()) w.WriteString("FieldMask", FieldMask);
+    if (!ResultText.empty()) w.WriteString("FieldResult", ResultText);
 }
 
 bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValue& v) {
@@ -80,6 +81,10 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
     }
     if (name == "FieldMask" && v.kind == TRtPropertyValue::Kind::Text) {
         FieldMask = v.text;
+        return true;
+    }
+    if (name == "FieldResult" && v.kind == TRtPropertyValue::Kind::Text) {
+        ResultText = v.text;
         return true;
     }
     return TRtObject::ReadProperty(name, v);

@@ -17,6 +17,9 @@ public:
     std::string ClassName() const override { return "TRtObjectField"; }
     std::string FieldName;
     std::string FieldMask;
+    // The result another program computed for a field the engine does not
+    // compute; shown and written back as it was read.
+    std::string ResultText;
     bool Measuring = false;
     uint8_t FrameOptions = 0;
     gdi::Color FrameColor = 0;
@@ -28,7 +31,7 @@ public:
     int32_t BoundsBaseLine = -1;
 
     // The text to show: the editor's field event, else the process-wide field
-    // text routine, else "<" + FieldName + ">".
+    // text routine, else the result text, else "<" + FieldName + ">".
     virtual void GetFieldText(bool measuring, std::string& text);
     int32_t GetContentWidth() override;
     int32_t GetContentHeight() override;

@@ -30,12 +30,14 @@
 #include "richtext/model/Line.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/RtReadParagraphStyle.h"
 #include "richtext/model/TextOptions.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +348,9 @@ public:
     int32_t FindName(const std::string& name) const;
     int32_t NameCount() const { return static_cast<int32_t>(names_.size()); }
     std::string GetNameByIndex(int32_t index) const;
+    // The properties of named paragraph styles, by name index, as a style
+    // sheet read into the text gave them; written back with the names.
+    std::map<int32_t, TRtReadParagraphStyle>& StyleSheet() { return styleSheet_; }
     bool CountDecimalTabs(const char* text, const TParagraph* par, const TLine* line) const;
     void DropUnreferencedTabs();
     // Offset of a place within its paragraph (earlier pieces plus the offset).
@@ -581,6 +586,7 @@ private:
     std::unique_ptr<TRtRTFNumberingStyleCollection> numberStyles_;
     std::unique_ptr<TRtHeaderFooterCollection> headerFooters_;
     std::vector<std::string> names_;
+    std::map<int32_t, TRtReadParagraphStyle> styleSheet_;
     std::vector<TTextObj*> pendingObjects_;
     std::vector<std::unique_ptr<TRtObjectBase>> ownedObjects_;
     TParExtra* lastExtra_ = nullptr;

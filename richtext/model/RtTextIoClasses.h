@@ -102,6 +102,8 @@ public:
     uint32_t MoreSkipOptions = 0;
     bool EmptyText = false;
     bool NoNulChar = false;
+    // Object and picture data as "\bin" and the bytes themselves instead of hex digits.
+    bool BinaryObjects = false;
     uint32_t WriterOptions = 0;
     TRtWriteBitmapMode WriteBitmapMode = wbmDIBBitmap;
     TRtObjectWriteRTFModeGlobal WriteObjectMode = wobDependingOnObject;

@@ -34,10 +34,23 @@ constexpr int kAutoScrollMs = 50;
 
 }  // namespace
 
+bool TRtCustomRtfEdit::ExecuteCommandFrom(const QWidget* sender, uint8_t& code, int32_t group, int32_t index,
+                                          const std::string& text) {
+    const QPointer<const QWidget> outer = std::exchange(commandSender_, sender);
+    try {
+        const bool done = commands_.ExecuteCommand(code, group, index, text);
+        commandSender_ = outer;
+        return done;
+    } catch (...) {
+        commandSender_ = outer;
+        throw;
+    }
+}
+
 TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     core_.SetWindow(this);
     attrs_.Commands = &commands_;
-    commands_.OnCreateTable = [this] { ShowTablePicker(this, nullptr, core_); };
+    commands_.OnCreateTable = [this] { ShowTablePicker(this, commandSender_.data(), core_); };
     commands_.OnFindDialog = [this] { TRtFindDialog::Show(this); };
     commands_.OnReplaceDialog = [this] { TRtReplaceDialog::Show(this); };
     commands_.OnAskHyperlinkTarget = [this](std::string& target) { return AskHyperlinkTarget(this, target); };

@@ -13,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <memory>
 #include <optional>
+#include <QtCore/QPointer>
 #include <QtWidgets/QAbstractScrollArea>
 
 class TRtFrameObjectWindow;
@@ -44,6 +45,10 @@ public:
     TRtSetModeControl& Attributes() { return attrs_; }
     // The commands of tool bars and editor actions.
     TRtCommandDispatcher& Commands() { return commands_; }
+    // A command sent from a control (a tool button): what the command
+    // opens, the table-size picker, drops down below that control.
+    bool ExecuteCommandFrom(const QWidget* sender, uint8_t& code, int32_t group, int32_t index,
+                            const std::string& text = {});
     // Embedded objects: inserting, the selected one and its sizing frame.
     TRtObjectEnv& Objects() { return *objects_; }
     // Puts the picture of a file in at the cursor, at its own size (fitted
@@ -182,4 +187,5 @@ private:
     bool Accepts(const QMimeData* data) const;
     void PaintView(QPainter& painter);
     void ShowMouseShape();
+    QPointer<const QWidget> commandSender_;  // while ExecuteCommandFrom runs
 };

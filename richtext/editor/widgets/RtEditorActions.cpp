@@ -2,6 +2,7 @@
 
 #include "richtext/editor/widgets/RtCustomRichText.h"
 
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QApplication>
 
 #include <iterator>
@@ -188,7 +189,13 @@ bool TScribenCustomAction::Execute() {
     if (BeforeExecute) BeforeExecute(*this, cancel);
     if (cancel || !target_) return false;
     uint8_t code = checked_ ? kRtCmdChecked : kRtCmdExecute;
-    target_->Commands().ExecuteCommand(code, group_, index_, GetCommandText());
+    // The control that shows the action (a tool button) is the command's sender.
+    const QWidget* sender = nullptr;
+    for (QObject* shown : associatedObjects()) {
+        auto* widget = qobject_cast<QWidget*>(shown);
+        if (widget && !qobject_cast<QMenu*>(widget) && widget->isVisible()) sender = widget;
+    }
+    target_->ExecuteCommandFrom(sender, code, group_, index_, GetCommandText());
     Update();
     if (AfterExecute) AfterExecute(*this);
     return true;

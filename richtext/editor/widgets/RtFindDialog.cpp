@@ -163,9 +163,10 @@ bool TRtReplaceDialog::ReplaceNext() {
     if (!editor_) return false;
     TRtEditorCore& core = editor_->Core();
     TRtTextFinder& f = DialogFinder(core, Options());
-    if (!f.Found() && !FindNext()) return false;
+    // Only a hit is replaced: with any other selection the next hit is found first.
+    if (!core.SelectionMatches(FindText().toStdU16String()) && !FindNext()) return false;
     int32_t start = 0, length = 0;
-    if (!core.Text().GetSelPosLen(start, length) || length <= 0) return false;
+    core.Text().GetSelPosLen(start, length);
     core.ReplaceSelection(ReplaceText().toStdU16String());
     int32_t replaced = 0;
     core.Text().GetSelPosLen(start, replaced);

@@ -68,7 +68,9 @@ public:
 
     QString ReplaceText() const;
     void SetReplaceText(const QString& text);
-    // Replaces the found text (finding it first when there is none) and selects the new text.
+    // Replaces the selection when it is a hit of the find text under the
+    // options, else the next hit after the cursor, and selects the new text;
+    // false when there is no hit.
     bool ReplaceNext();
     // Replaces every hit from the cursor on as one undo step; the count.
     int32_t ReplaceAll();

@@ -152,5 +152,5 @@ bool ShowTablePicker(QWidget* parent, const QWidget* sender, TRtEditorCore& core
     TRtTableSelect picker(parent);
     picker.PlaceBelow(sender);
     if (picker.exec() != QDialog::Accepted) return false;
-    return core.InsertTable(picker.Columns(), picker.Rows(), picker.Borders());
+    return core.InsertTableAtCursor(picker.Columns(), picker.Rows(), picker.Borders());
 }

@@ -533,3 +533,20 @@ TEST(CommandDispatcher, ToolBarHearsTheCursorsDisplayValuesWhenTheyChange) {
     e.commands.ResendDisplayValues();
     EXPECT_EQ(notices, 7);
 }
+
+TEST(CommandDispatcher, SpellingAsYouTypeOffClearsTheMarks) {
+    TDispatchEditor e;
+    std::vector<int32_t> kinds;
+    e.commands.OnStartSpellCheck = [&](int32_t kind) { kinds.push_back(kind); };
+    TLine* line = e.edit.Text().FirstPar()->firstLine;
+    for (int32_t i = 0; i < 5; ++i) {
+        TAttr a = e.AttrAt(i);
+        a.style |= i < 2 ? afsMisSpelled | afsWasChecked : afsWasChecked;
+        e.edit.Text().PutAttr(line, i, a);
+    }
+    EXPECT_TRUE(e.Run(kRtCmdExecute, kRtGroupEdit, 13));
+    EXPECT_TRUE(e.AttrAt(0).Has(afsMisSpelled)) << "switching it on clears nothing";
+    EXPECT_TRUE(e.Run(kRtCmdChecked, kRtGroupEdit, 13));
+    for (int32_t i = 0; i < 5; ++i) EXPECT_FALSE(e.AttrAt(i).Has(afsMisSpelled | afsWasChecked)) << i;
+    EXPECT_EQ(kinds, std::vector<int32_t>({2, 3}));
+}

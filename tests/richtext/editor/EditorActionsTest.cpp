@@ -5,7 +5,10 @@
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/editor/widgets/RtTableSelect.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,41 @@ TEST(TableSelect, SizeFromMousePositions) {
     EXPECT_GT(picker.width(), width);
     EXPECT_EQ(picker.Rows(), 2);
     EXPECT_TRUE(picker.Borders());
+}
+
+TEST(TableSelect, TheTableGoesWhereTheCursorIsAsOneUndoStep) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText("{\\rtf1\\ansi Anfang Ende\\par Weiter\\par}");
+    e.edit.Text().SetCursorToIndex(7);
+    ASSERT_TRUE(e.edit.Core().InsertTableAtCursor(2, 1, true));
+    EXPECT_EQ(e.Plain(), "Anfang |||Ende|Weiter|");
+    const TParagraph* cell = e.edit.Text().FirstPar()->next;
+    EXPECT_TRUE(cell->IsCell());
+    EXPECT_TRUE(cell->next->IsCell());
+    EXPECT_FALSE(cell->next->next->IsCell());
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "Anfang Ende|Weiter|");
+}
+
+TEST(TableSelect, TheCommandDropsThePickerBelowItsButton) {
+    TShownEditor e;
+    QToolBar bar;
+    TScribenCustomAction create(&bar, rtaCreateTable);
+    create.SetControl(&e.edit);
+    bar.addAction(&create);
+    bar.move(200, 150);
+    bar.show();
+    e.edit.setFocus();
+    QWidget* button = bar.widgetForAction(&create);
+    ASSERT_NE(button, nullptr);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* picker = QApplication::activeModalWidget()) {
+            shownAt = picker->pos();
+            picker->close();
+        }
+    });
+    EXPECT_TRUE(create.Execute());
+    EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
 }

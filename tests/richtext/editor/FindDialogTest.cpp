@@ -113,3 +113,59 @@ TEST(FindDialog, ComparesCharactersOfEveryCodePageAndReplacesWithThem) {
     ASSERT_TRUE(find.FindNext());
     EXPECT_EQ(e.edit.Core().Finder().FoundPosition(), 25);
 }
+
+TEST(FindDialog, ReplaceReplacesOnlyAHitOfTheFindText) {
+    TDialogEditor e;
+    TRtReplaceDialog dialog;
+    e.Prepare(dialog, "Euro", frDown | frMatchCase);
+    dialog.SetReplaceText(QStringLiteral("€"));
+    ASSERT_TRUE(dialog.FindNext());
+    EXPECT_EQ(e.Selected(), "Euro");
+    // The user selects another word, forwards or backwards, and presses
+    // Replace: it stays; no hit follows it.
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        if (backwards) {
+            e.edit.Text().SetSelection(0, 0);
+            e.edit.Text().SetCursorToIndex(37);
+            for (int i = 0; i < 10; ++i) e.Key(Qt::Key_Left, Qt::ShiftModifier);
+        } else {
+            e.edit.Text().SetSelection(27, 10);
+        }
+        ASSERT_EQ(e.Selected(), "Preisliste");
+        EXPECT_FALSE(dialog.ReplaceNext());
+        EXPECT_EQ(e.Plain(), "Preis 5 Euro, preis 7 Euro|Preisliste Preis|");
+        EXPECT_EQ(e.notFound, 1 + int(backwards));
+    }
+    // More than a hit selected: the next hit after it is replaced.
+    e.edit.Text().SetSelection(6, 6);
+    ASSERT_EQ(e.Selected(), "5 Euro");
+    EXPECT_TRUE(dialog.ReplaceNext());
+    EXPECT_EQ(e.Plain(), "Preis 5 Euro, preis 7 €|Preisliste Preis|");
+    // A word differing in case is no hit with match case.
+    dialog.SetFindText(QStringLiteral("Preis"));
+    dialog.SetOptions(frDown | frMatchCase | frWholeWord);
+    e.edit.Text().SetSelection(14, 5);
+    ASSERT_EQ(e.Selected(), "preis");
+    EXPECT_TRUE(dialog.ReplaceNext());
+    EXPECT_EQ(e.Plain(), "Preis 5 Euro, preis 7 €|Preisliste €|");
+    // A selected hit is replaced where it is.
+    dialog.SetFindText(QStringLiteral("Euro"));
+    e.edit.Text().SetSelection(8, 4);
+    EXPECT_TRUE(dialog.ReplaceNext());
+    EXPECT_EQ(e.Plain(), "Preis 5 €, preis 7 €|Preisliste €|");
+}
+
+TEST(FindDialog, FinderReplaceReplacesTheWordFoundUnlessItWasSelected) {
+    TDialogEditor e;
+    EXPECT_FALSE(e.edit.Core().FinderReplace("x")) << "nothing found yet";
+    EXPECT_EQ(e.edit.Core().PrepareFinder(), "Preis");
+    EXPECT_EQ(e.edit.Core().PrepareFinder(), "5");
+    ASSERT_TRUE(e.edit.Core().FinderReplace("f\xfcnf"));
+    EXPECT_EQ(e.Plain(), "Preis fünf Euro, preis 7 Euro|Preisliste Preis|");
+    EXPECT_EQ(e.edit.Core().PrepareFinder(), "Euro");
+    ASSERT_TRUE(e.edit.Core().SelectFoundText());
+    EXPECT_FALSE(e.edit.Core().FinderReplace("EUR")) << "the user sees the word and may have moved on";
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "Preis 5 Euro, preis 7 Euro|Preisliste Preis|");
+}

@@ -1,6 +1,7 @@
 // How the RTF writer stores embedded objects (the engine's own form, a
 // bitmap picture of the object for other readers, or both) and bitmaps.
 #include "richtext/model/ModelFixtures.h"
+#include "pictures/MetaBuilders.h"
 #include "tests/richtext/formats/RtfTestText.h"
 
 #include "platform/imaging/Dib.h"
@@ -10,6 +11,8 @@
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +34,17 @@ TTextObj* PutObject(TRtfText& source, TRtObject* object) {
     a.style = afsIsObject;
     a.reference = t.ObjRefs().FindObjectId(ref);
     t.PutAttr(t.FirstPar()->firstLine, 1, a);
+    return ref;
+}
+
+// A picture of the kind and bytes in the text's line, in the flow.
+TTextObj* PutPicture(TRtfText& source, const char* extension, const std::vector<uint8_t>& file) {
+    auto* picture = new TRtOPictureObject;
+    picture->FileExt = extension;
+    TMemoryStream bytes(file);
+    picture->LoadData(bytes);
+    TTextObj* ref = PutObject(source, picture);
+    ref->kind = tokInFlow;
     return ref;
 }
 
@@ -124,12 +138,7 @@ TEST(RtfObjectForms, ABmpFilesPictureIsWrittenAsAPackedDib) {
     ASSERT_TRUE(imaging::EncodePicture(*dib, imaging::PictureFormat::Bmp, file));
     ASSERT_EQ(file[0], 'B');
     TRtfText source;
-    auto* picture = new TRtOPictureObject;
-    picture->FileExt = ".BMP";
-    TMemoryStream bytes(file);
-    picture->LoadData(bytes);
-    TTextObj* ref = PutObject(source, picture);
-    ref->kind = tokInFlow;
+    TTextObj* ref = PutPicture(source, ".BMP", file);
     ref->width = 45;
     EXPECT_EQ(source.text.WriteBitmapMode, wbmDIBBitmap);
     const std::string rtf = source.Save();
@@ -141,6 +150,50 @@ TEST(RtfObjectForms, ABmpFilesPictureIsWrittenAsAPackedDib) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Bytes(), dib->Packed());
     EXPECT_EQ(copy.Save(), rtf) << "a packed DIB is written as it is";
+}
+
+TEST(RtfObjectForms, AFileTakesBinaryObjectsOtherOutputHexDigits) {
+    TRtfText source;
+    auto* rule = new TRtOHorzLine;
+    rule->SetUsePageWidth(false);
+    rule->WriteRTFMode = wobBoth;
+    PutObject(source, rule);
+    ASSERT_TRUE(source.text.Header().HasStoreOption(soWriteObjectsAsRTFBinary));
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("Łódź Ελλάδα.rtf"));
+    source.text.SaveToFile(name.toStdString());
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray read = file.readAll();
+    const std::string rtf(read.constData(), size_t(read.size()));
+    // The object's own stream and its picture, each as "\bin", a count and the bytes.
+    const size_t engine = rtf.find("{\\*\\scriben\\ppar\\relx120\\rely0\\picwrap2{\\bin");
+    ASSERT_NE(engine, std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pichgoal30\\bin", engine), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    const TRtObject* back = ObjectAt(copy, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ClassName(), "TRtOHorzLine");
+    EXPECT_EQ(TextOf(copy.text), "a\x01" "b");
+    // Streams and strings (label texts, the clipboard) keep hex digits.
+    EXPECT_EQ(source.Save().find("\\bin"), std::string::npos);
+}
+
+TEST(RtfObjectForms, AWmfFilesPictureIsWrittenWithoutItsPlaceableHeader) {
+    const std::vector<uint8_t> file = metatest::Wmf().Rec(0x041B, {20, 30, 10, 10}).File(0, 0, 100, 50);
+    TRtfText source;
+    TTextObj* ref = PutPicture(source, ".WMF", file);
+    ref->width = ref->height = 1440;
+    const std::string rtf = source.Save();
+    // The standard header follows the picture's words at once.
+    EXPECT_NE(rtf.find("\\pichgoal1440\r\n010009000003"), std::string::npos) << rtf;
+    TRtfText copy;
+    copy.Load(rtf);
+    const auto* back = dynamic_cast<const TRtOPictureObject*>(ObjectAt(copy, 1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Bytes(), std::vector<uint8_t>(file.begin() + 22, file.end()));
+    EXPECT_EQ(copy.Save(), rtf);
 }
 
 // A picture object right after an object in the engine's form alone is

@@ -15,6 +15,8 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtTableList.h"
+#include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/TextHeader.h"
 
 #include <QtCore/QString>
@@ -553,5 +555,127 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
         for (size_t i = 0; i < read.All().size(); ++i) charsets.push_back(read.FontAt(0, int32_t(i)).charset);
         EXPECT_EQ(charsets, c.charsets);
         EXPECT_EQ(read.FontAt(0, 0).name, read.FontAt(0, int32_t(c.text.size()) - 1).name);
+    }
+}
+
+// ---- texts that word processors wrote
+
+namespace {
+
+// What the field objects of a text show, in text order.
+std::vector<std::string> FieldTexts(TRtRTFText& text) {
+    std::vector<std::string> shown;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                TTextObj* reference = a.Has(afsIsObject) ? text.ObjRefs().GetItem(a.reference) : nullptr;
+                auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
+                if (!field) continue;
+                std::string shownText;
+                field->GetFieldText(false, shownText);
+                shown.push_back(shownText);
+            }
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST(RtfReader, FieldsOfOtherKindsShowTheirResult) {
+    // A sequence number, a form field with its data and a formula, the way
+    // word processors write them; the page number is the engine's own.
+    TRtfRead read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\pard\\plain\\f0\\fs24 "
+        "Tabelle {\\field{\\*\\fldinst {\\lang1031  SEQ Tabelle \\\\* ARABIC }}{\\fldrslt {\\lang1024 1}}}: "
+        "{\\field\\flddirty{\\*\\fldinst { FORMTEXT }{\\*\\datafield 800100000000000005}}"
+        "{\\fldrslt {\\noproof \\'c4rger \\u321L\\u243\\'f3d\\u378z}}} "
+        "{\\field{\\*\\fldinst { =2*3 }}{\\fldrslt {6}}}"
+        "{\\field{\\*\\fldinst { DOCPROPERTY Firma }}{\\fldrslt }}\\par}");
+    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Tabelle \x01: \x01 \x01\x01", ""}));
+    EXPECT_EQ(FieldTexts(read.text), std::vector<std::string>({"1", "\xC4rger L\xF3" "dz", "6", "<DOCPROPERTY>"}));
+}
+
+TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {
+    // A bullet list as the common word processor writes it: the level text
+    // holds the symbol font's private-area code as a negative \u, the font
+    // follows the level text; the same code in body text.
+    TRtfRead read(
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+        "{\\f3\\froman\\fcharset2\\fprq2 Symbol;}}"
+        "{\\*\\listtable{\\list\\listtemplateid-1\\listhybrid{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0"
+        "\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\leveltemplateid67567617"
+        "\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3\\fbias0 \\fi-360\\li720\\lin720 }{\\listname ;}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\plain \\ltrpar\\ql \\fi-360\\li720\\ri0\\ls1\\f0\\fs24 {\\listtext\\pard\\plain\\f3\\fs24 "
+        "\\'b7\\tab}Erster Punkt\\par "
+        "\\pard\\plain\\f0\\fs24 {\\f3 \\u-3913 ?\\u-3979 ?} Ende\\par}");
+    const TRtRTFNumberingStyle* style = read.text.NumberStyles().FindParStyle(read.Par(0));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->Style, rt_bullet);
+    EXPECT_EQ(style->TextB, std::string(1, char(RtEngine().BulletChar)));
+    EXPECT_EQ(style->Font, RtEngine().BulletFontName);
+    EXPECT_EQ(read.Paragraphs()[0], "Erster Punkt");
+    // The body's bullet in the engine's bullet font; another private-area
+    // code of the symbol font as that font's own byte.
+    EXPECT_EQ(read.Paragraphs()[1], std::string(1, char(RtEngine().BulletChar)) + "u Ende");
+    EXPECT_EQ(read.FontAt(1, 0).name, RtEngine().BulletFontName);
+    EXPECT_EQ(read.FontAt(1, 1).name, "Symbol");
+}
+
+TEST(RtfReader, UnicodeOutsideTheBodyIsTakenOnce) {
+    // \u with its fallback in a font name, a style name, the document
+    // information and a footnote: each letter once.
+    TRtfRead read(
+        "{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil Caf\\u233\\'e9 Sans;}}"
+        "{\\stylesheet{\\s1\\f1 \\u220\\'dcberschrift;}}{\\info{\\title Gr\\u252\\'fc\\u223\\'df "
+        "\\u379?\\u243\\'f3\\u322?w}}\\pard\\s1 x{\\footnote \\pard\\plain Caf\\u233\\'e9}\\par}");
+    EXPECT_EQ(read.FontAt(0, 0).name, "Caf\xE9 Sans");
+    EXPECT_EQ(read.text.FindName("\xDC" "berschrift"), read.Par(0).style);
+    const TRtRTFExtraDataItem* title = read.text.ExtraData().FindItem("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Text(), "Gr\xFC\xDF ?\xF3?w");
+    const auto* note = static_cast<const TRtFootnoteItem*>(read.text.Footnotes().FirstItem());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text, "Caf\xE9");
+}
+
+TEST(RtfReader, ParagraphPropertiesBeforeTheStyleNumberStay) {
+    // One free word processor writes every paragraph's properties before its
+    // style number; the style's own properties fill in the rest.
+    TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s0\\ql\\sa120\\f0\\fs24 Normal;}"
+        "{\\s28\\ql\\li567\\sb240\\sa120\\f0\\fs28 Inhalt;}}"
+        "\\pard\\plain\\ltrpar\\qc\\sb0\\s28\\f0\\fs28 Mitte\\par"
+        "\\pard\\plain\\ltrpar\\s28\\f0\\fs28 Links\\par"
+        "\\pard\\plain\\ltrpar\\qr\\s28\\qj\\f0 Block\\par}");
+    EXPECT_EQ(read.Par(0).align, paralCenter);
+    EXPECT_EQ(read.Par(0).spaceBefore, 0);
+    EXPECT_EQ(read.Par(0).leftIndent, 567);
+    EXPECT_EQ(read.Par(0).spaceAfter, 120);
+    EXPECT_EQ(read.Par(1).align, paralLeft);
+    EXPECT_EQ(read.Par(1).spaceBefore, 240);
+    // A property after the number wins as before.
+    EXPECT_EQ(read.Par(2).align, paralBlock);
+}
+
+TEST(RtfReader, EngineNumberTextAndRaisedCharacters) {
+    TRtfRead read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 {\\wpnr 1.\\plain\\f0\\fs24 Text}\\par "
+        "\\pard\\plain\\f0\\fs24 m\\fs16{\\up6 2}\\fs20 H{\\dn4 2}O\\par}");
+    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Text", "m2H2O", ""}));
+    EXPECT_TRUE(read.AttrAt(1, 1).Has(afsSuper));
+    EXPECT_EQ(read.AttrAt(1, 1).size, 12);  // the size of "m"
+    EXPECT_TRUE(read.AttrAt(1, 3).Has(afsSub));
+    EXPECT_EQ(read.AttrAt(1, 3).size, 10);
+}
+
+TEST(RtfReader, HugeTabPositionsAreClamped) {
+    TRtfRead read("{\\rtf1\\ansi\\pard\\tx2147483647\\tqr\\tx-2147483647\\tx1134 a\\tab b\\par}");
+    for (const int32_t slot : read.text.Header().TabOrder) {
+        const int32_t position = read.text.Header().Tabs[size_t(slot)].position;
+        EXPECT_GE(position, 0);
+        EXPECT_LE(position, 144000);
     }
 }

@@ -946,3 +946,42 @@ TEST(RtfWriter, LettersOfOtherCodePagesRoundTrip) {
     EXPECT_EQ(letters(copy.text), u"Zażółć gęślą jaźń ŁĄKA|Příliš žluťoučký kůň|Съешь же ещё|Ωμέγα|");
     EXPECT_EQ(copy.Save(), rtf);
 }
+
+// Texts as other programs write them, read, written, read and written again:
+// the second writing gives the same bytes and the model the same content,
+// and what other programs need is in the first.
+TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
+    struct Case {
+        const char* rtf;
+        std::vector<const char*> written;
+    };
+    const Case cases[] = {
+        // A word processor's table row with its cell gap.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\pard\\intbl "
+         "a\\cell b\\cell\\row\\pard x\\par}",
+         {"\\trgaph108"}},
+        // Text without a size follows the default size.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain abc\\par\\pard\\plain\\fs0 d\\par}",
+         {"\\plain\\f0\\cf0 abc\\par"}},
+        // A style sheet whose styles carry properties, and characters that differ from their style.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
+         "Unter;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par}",
+         {"{\\s1\\sb240\\qc\\b\\fs28 titel;}", "{\\s2\\li567\\sb240\\qc\\b\\fs28\\sbasedon1 unter;}"}},
+        // Fields whose result another program computed.
+        {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
+         "{\\field{\\*\\fldinst {=2*3}}{\\fldrslt 6}}, {\\field{\\*\\fldinst {PAGE}}{\\fldrslt 4}}\\par}",
+         {"{\\field{\\*\\fldinst{SEQ Bild \\\\* ARABIC}}{\\*\\fldrslt{2}}}", "{\\*\\fldrslt{6}}",
+          "{\\*\\fldrslt{PAGE}}"}},
+        // Hidden text at a paragraph's end leaves the paragraph mark visible.
+        {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
+        // Places where words may be hyphenated.
+        {"{\\rtf1\\ansi Sil\\-ben\\-tren\\-nung\\par}", {"Sil\\-ben\\-tren\\-nung"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText first;
+        first.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(first);
+        for (const char* fragment : c.written) EXPECT_NE(rtf.find(fragment), std::string::npos) << fragment << "\n" << rtf;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The program's WMF and EMF players for pictures in rich text: the rich-text
+// engine keeps metafiles as their bytes and plays them through the player
+// installed here at start-up.
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gdi {
+class Canvas;
+}
+
+// Makes PlayRichTextMetafile the engine's metafile player.
+void InstallRichTextMetafilePlayer();
+
+// Plays the data stretched into the target; a WMF without its placeable
+// header gets one first. Data the players refuse draws nothing.
+void PlayRichTextMetafile(gdi::Canvas& canvas, const gdi::Rect& target, const std::vector<uint8_t>& data,
+                          bool enhanced);
+
+// A WMF with its 22-byte placeable header: data that has one is returned as
+// it is; otherwise the header's box is the window the metafile sets (its
+// first window origin and extent records), else the target's size.
+std::vector<uint8_t> PlaceableWmf(const std::vector<uint8_t>& data, int32_t width, int32_t height);
