@@ -93,6 +93,12 @@ public:
     void CollageFinished(bool complete) override {
         Post([complete](TIndexPrint& w) { w.CollageFinished(complete); });
     }
+    void CollectorCapped(const QString& note) override {
+        Post([note](TIndexPrint& w) {
+            w.walkNote_ = note;
+            w.UpdateInfo();
+        });
+    }
     void CollectorRunning(bool running) override {
         Post([running](TIndexPrint& w) {
             w.animate1_->SetActive(running);
@@ -339,6 +345,7 @@ void TIndexPrint::StartFileSearch() {
     collage_.collectorBusy = true;
     StopFileSearch();
     collage_.ClearFiles();
+    walkNote_.clear();
     const QString folder = FolderTree->GetSelectedPath();
     if (folder.isEmpty()) {
         collage_.collectorBusy = false;
@@ -376,7 +383,10 @@ void TIndexPrint::CollageFinished(bool complete) {
 
 void TIndexPrint::UpdateInfo() {
     QString text = pendingInfo_;
-    if (text.isEmpty()) text = GetText(QStringLiteral("nFilesFound")).replace(QStringLiteral("%d"), QString::number(collage_.FileCount()));
+    if (text.isEmpty()) {
+        text = GetText(QStringLiteral("nFilesFound")).replace(QStringLiteral("%d"), QString::number(collage_.FileCount()));
+        if (!walkNote_.isEmpty()) text += QLatin1Char(' ') + walkNote_;
+    }
     lblInfo->setText(text);
     lblInfo2->setText(text);
     pendingInfo_.clear();

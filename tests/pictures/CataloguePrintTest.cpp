@@ -4,6 +4,8 @@
 #include "pictures/widgets/DlgSelGrafik.h"
 
 #include "foundation/GeneralHelpers.h"
+#include "foundation/Localizer.h"
+#include "pictures/PictureFolderWalk.h"
 #include "support/FakePrinter.h"
 #include "support/FormTexts.h"
 #include "support/Screenshot.h"
@@ -145,6 +147,22 @@ TEST(CatalogueFiles, PatternOrderAndFolderMarkers) {
     EXPECT_EQ(CatalogueMarkerText(list[3], root), QStringLiteral("A/\nB"));
     EXPECT_EQ(CollectCatalogueFiles(root, false), expected.mid(0, 3));
     EXPECT_TRUE(CollectCatalogueFiles(root + "/Leer", true).isEmpty());
+    QString note = QStringLiteral("alt");
+    CollectCatalogueFiles(root, true, &note);
+    EXPECT_TRUE(note.isEmpty());
+}
+
+TEST(CatalogueFiles, TheWalkEndsAtItsCapWithANote) {
+    QTemporaryDir dir;
+    QString deepest = dir.path();
+    for (int level = 1; level <= TPictureFolderWalk::kMaxLevel + 1; ++level) deepest += QStringLiteral("/Ebene");
+    WritePicture(deepest + "/tief.png", qRgb(0, 0, 0));
+    WritePicture(QFileInfo(deepest).path() + "/erreicht.png", qRgb(0, 0, 0));
+    QString note;
+    const QStringList list = CollectCatalogueFiles(dir.path(), true, &note);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(list.back().endsWith("/erreicht.png"));
+    EXPECT_EQ(note, LocalizedFormat("IDS_FOLDERDEEP", {TPictureFolderWalk::kMaxLevel}));
 }
 
 TEST(CataloguePrint, CancelStopsBeforeTheNextPictureAndPageJobsAreTitled) {
