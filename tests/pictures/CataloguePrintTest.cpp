@@ -6,12 +6,14 @@
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Localizer.h"
 #include "pictures/PictureFolderWalk.h"
+#include "support/ProgramLanguage.h"
 #include "support/FakePrinter.h"
 #include "support/FormTexts.h"
 #include "support/Screenshot.h"
 #include "support/WithFakePrinter.h"
 #include "controls/ZRFolderTree.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -247,6 +249,7 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
         WritePicture(root + QStringLiteral("/urlaub_%1.jpg").arg(i, 2, 10, QLatin1Char('0')), qRgb(10 * i, 80, 160));
     WritePicture(root + "/Familie/oma.png", qRgb(250, 200, 0));
     ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    ScopedProgramLanguage german(kGerman);  // under a C locale, as under LANG=C.UTF-8
     const QString pdf = dir.filePath(QStringLiteral("katalog.pdf"));
     auto saved = TDlgSelGrafik::ChoosePdfOutput();
     TDlgSelGrafik::ChoosePdfOutput() = [&](QWidget*, QString& path) {
@@ -297,6 +300,8 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
     EXPECT_TRUE(printed.contains(QStringLiteral("urlaub_00.jpg")));
     EXPECT_TRUE(printed.contains(QStringLiteral("oma.png")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Familie")));
+    // The footer's date as German writes it.
+    EXPECT_EQ(printed.count(QDate::currentDate().toString(QStringLiteral("dd.MM.yy"))), 2) << printed.toStdString();
 }
 
 TEST(CataloguePrint, DialogTextsInBothLanguages) {
