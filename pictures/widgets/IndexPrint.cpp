@@ -245,6 +245,7 @@ void TIndexPrint::BuildPage0(QWidget* page) {
     infoLayout->setContentsMargins(4, 2, 4, 2);
     animate2_ = new TCollageSpinner(info);
     lblInfo2 = Named(new QLabel(info), "lblInfo2");
+    lblInfo2->setWordWrap(true);  // room for a note on a folder walk that a cap ended
     infoLayout->addWidget(animate2_);
     infoLayout->addWidget(lblInfo2, 1);
     right->addWidget(info);
@@ -388,6 +389,7 @@ void TIndexPrint::UpdateInfo() {
         if (!walkNote_.isEmpty()) text += QLatin1Char(' ') + walkNote_;
     }
     lblInfo->setText(text);
+    lblInfo->setToolTip(walkNote_);
     lblInfo2->setText(text);
     pendingInfo_.clear();
 }
