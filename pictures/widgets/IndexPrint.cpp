@@ -384,13 +384,13 @@ void TIndexPrint::CollageFinished(bool complete) {
 
 void TIndexPrint::UpdateInfo() {
     QString text = pendingInfo_;
-    if (text.isEmpty()) {
-        text = GetText(QStringLiteral("nFilesFound")).replace(QStringLiteral("%d"), QString::number(collage_.FileCount()));
-        if (!walkNote_.isEmpty()) text += QLatin1Char(' ') + walkNote_;
-    }
+    const bool counting = text.isEmpty();
+    if (counting) text = GetText(QStringLiteral("nFilesFound")).replace(QStringLiteral("%d"), QString::number(collage_.FileCount()));
+    // The note of a walk that a cap ended goes below the count where there is
+    // room for it, and into the tip of the one-line info of the preview page.
     lblInfo->setText(text);
     lblInfo->setToolTip(walkNote_);
-    lblInfo2->setText(text);
+    lblInfo2->setText(counting && !walkNote_.isEmpty() ? text + QLatin1Char('\n') + walkNote_ : text);
     pendingInfo_.clear();
 }
 

@@ -112,7 +112,9 @@ TEST(IndexPrint, AFolderWalkEndedByItsCapSaysSo) {
     wizard.show();
     ASSERT_TRUE(AwaitTrue([&] { return !wizard.Collage().collectorBusy && wizard.lblInfo2->text().contains(note); }));
     EXPECT_EQ(wizard.Collage().FileCount(), 1);
-    EXPECT_EQ(wizard.lblInfo2->text(), QStringLiteral("1 Dateien wurden gefunden ") + note);
+    EXPECT_EQ(wizard.lblInfo2->text(), QStringLiteral("1 Dateien wurden gefunden\n") + note);
+    EXPECT_EQ(wizard.lblInfo->toolTip(), note);
+    QApplication::processEvents();  // the info line's new height is laid out
     SaveScreenshot(wizard, QStringLiteral("collage-walk-capped"), true);
     Settings().EraseSection("IndexPrint");
 }
