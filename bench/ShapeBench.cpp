@@ -69,4 +69,50 @@ void BM_SameOutlinesThroughQPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_SameOutlinesThroughQPainter)->Unit(benchmark::kMillisecond);
 
+// One click's hit test on each shape filled by the winding rule, drawn as
+// large as an A4 page at 600 dpi, as the view asks while the user clicks
+// around on an unchanged shape (target: well under a millisecond a click);
+// beside it the same test with the region built afresh for every click.
+std::vector<std::unique_ptr<TAbstractAutoShape>> LargeWindingShapes() {
+    std::vector<std::unique_ptr<TAbstractAutoShape>> shapes;
+    for (const char* name : {"TLegendeRechteckShape", "TLegendeRechteckAbgerundetShape", "TLegendeOvalShape",
+                             "TBanderoleShape", "TBanderoleShape1", "TPapierrolleShape1", "TSmileyShape",
+                             "TZylinderShape", "TWuerfelShape", "TRahmenShape", "TRechtsGekrPfeilShape",
+                             "TBandOGekrShape", "TRundPfeilLShape"}) {
+        auto shape = AutoShapeFactory().CreateShape(name);
+        shape->SetCenterX(kPageWidth / 2);
+        shape->SetCenterY(kPageHeight / 2);
+        shape->SetWidth(kPageWidth * 9 / 10);
+        shape->SetHeight(kPageHeight * 9 / 10);
+        shape->GetBounds();
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+TPoint ClickAt(int click) { return {(click * 7919) % kPageWidth, (click * 104729) % kPageHeight}; }
+
+void BM_WindingHitTestPerClick(benchmark::State& state) {
+    auto shapes = LargeWindingShapes();
+    int click = 0;
+    for (auto _ : state) {
+        const TPoint p = ClickAt(click++);
+        for (auto& shape : shapes) benchmark::DoNotOptimize(shape->HitTest(p.x, p.y, false, 0));
+    }
+    state.counters["shapes"] = static_cast<double>(shapes.size());
+}
+BENCHMARK(BM_WindingHitTestPerClick)->Unit(benchmark::kMicrosecond);
+
+void BM_WindingRegionBuiltPerClick(benchmark::State& state) {
+    auto shapes = LargeWindingShapes();
+    int click = 0;
+    for (auto _ : state) {
+        const TPoint p = ClickAt(click++);
+        for (auto& shape : shapes)
+            for (const auto& array : shape->PointArrays()) benchmark::DoNotOptimize(PointInShapePolygon(array, p.x, p.y, true));
+    }
+    state.counters["shapes"] = static_cast<double>(shapes.size());
+}
+BENCHMARK(BM_WindingRegionBuiltPerClick)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "design/DocumentBase.h"
 #include "design/DocumentFileOps.h"
 #include "design/EinzelEtikett.h"
+#include "design/ShapeNotices.h"
 #include "document/ChildBase.h"
 #include "document/DataBaseConnector.h"
 #include "document/Etikett.h"
@@ -176,8 +177,13 @@ bool TDocumentFile::LoadFromFile(const QString& fileName) {
 }
 
 bool TDocumentFile::LoadFromStream(TStream& stream, const QString& fileName) {
+    const TShapeNotices notices;
     ReadDocument(stream, fileName);
-    if (Filer.WrongTags > 0) ReportSkippedPlaces(WithSkippedPlaces(LocalizedFormat("IDS_DAMAGEDFILE", {fileName})));
+    // One message for everything the load met: damaged places and shapes it did not know.
+    QStringList parts;
+    if (Filer.WrongTags > 0) parts << WithSkippedPlaces(LocalizedFormat("IDS_DAMAGEDFILE", {fileName}));
+    if (!notices.IsEmpty()) parts << LocalizedFormat("IDS_SHAPENOTICES", {fileName}) + u'\n' + notices.Text();
+    if (!parts.isEmpty()) ReportSkippedPlaces(parts.join(QStringLiteral("\n\n")));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "design/FigureClipboard.h"
 
 #include "design/EinzelEtikett.h"
+#include "design/ShapeNotices.h"
 #include "document/ChildBase.h"
 #include "document/Etikett.h"
 #include "document/EtikettFiler.h"
@@ -162,6 +163,7 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     TEtikettFiler filer;
     filer.Stream = &stream;
     filer.CurrentFields = &design.FieldList;
+    const TShapeNotices notices;
     design.DeselectAll();
     int32_t added = 0;
     try {
@@ -180,9 +182,11 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     } catch (const EReadError&) {
         design.GetOwner().ShowError(LocalizedText("IDS_CANNOTPASTE"));
     }
+    QStringList parts;
     if (filer.WrongTags > 0)
-        ReportSkippedPlaces(LocalizedText("IDS_DAMAGEDPASTE") + u' ' +
-                            LocalizedFormat("IDS_SKIPPEDPLACES", {filer.WrongTags}));
+        parts << LocalizedText("IDS_DAMAGEDPASTE") + u' ' + LocalizedFormat("IDS_SKIPPEDPLACES", {filer.WrongTags});
+    if (!notices.IsEmpty()) parts << LocalizedText("IDS_SHAPENOTICESPASTE") + u'\n' + notices.Text();
+    if (!parts.isEmpty()) ReportSkippedPlaces(parts.join(QStringLiteral("\n\n")));
     design.SetHandlesVisible(1);
     if (added > 0) design.SetModified(true);
     return added;

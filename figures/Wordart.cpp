@@ -5,6 +5,7 @@
 #include "figures/FigureDialogs.h"
 #include "figures/FigureStream.h"
 #include "figures/Tracker.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ExportCanvas.h"
 #include "foundation/FillData.h"
@@ -252,10 +253,10 @@ void TWordart::WriteToIni(TMyMemIniFile& ini, const QString& section) {
     const std::vector<std::string>& lines = Wordart->Lines();
     ini.WriteInteger(section, QStringLiteral("TextCount"), static_cast<int32_t>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i)
-        ini.WriteString(section, QStringLiteral("Text%1").arg(i), QString::fromStdString(lines[i]));
+        ini.WriteString(section, QStringLiteral("Text%1").arg(i), AnsiToUnicode(lines[i]));
     ini.WriteInteger(section, QStringLiteral("Alignment"), Wordart->Alignment());
     ini.WriteFloat(section, QStringLiteral("Zeilenabstand"), Wordart->LineSpacing());
-    ini.WriteString(section, QStringLiteral("Fontname"), QString::fromStdString(Wordart->Font.Name()));
+    ini.WriteString(section, QStringLiteral("Fontname"), AnsiToUnicode(Wordart->Font.Name()));
     ini.WriteInteger(section, QStringLiteral("Fontsize"), Wordart->Font.Size());
     if (Wordart->Font.Style() & fsBold) ini.WriteBool(section, QStringLiteral("FontBold"), true);
     if (Wordart->Font.Style() & fsItalic) ini.WriteBool(section, QStringLiteral("FontItalic"), true);

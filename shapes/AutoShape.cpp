@@ -38,6 +38,8 @@ void SetShapeNoticeHandler(TShapeNoticeHandler handler) {
     NoticeHandler() = std::move(handler);
 }
 
+const TShapeNoticeHandler& CurrentShapeNoticeHandler() { return NoticeHandler(); }
+
 // ---- TAbstractAutoShape
 
 template <class T>
@@ -70,12 +72,12 @@ void TAbstractAutoShape::SetAdjustHandle(int32_t index, const THotTrackEntry& en
 
 void TAbstractAutoShape::AddCartesianHandle(float x, float xMin, float xMax, float y, float yMin, float yMax) {
     if (HotTrackData.Count < 0 || HotTrackData.Count >= kHotTrackEntries) return;
-    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax};
+    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax, {}};
 }
 
 void TAbstractAutoShape::AddPolarHandle(float r, float rMin, float rMax, float a, float aMin, float aMax) {
     if (HotTrackData.Count < 0 || HotTrackData.Count >= kHotTrackEntries) return;
-    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackPolar, r, rMin, rMax, a, aMin, aMax};
+    HotTrackData.Entries[static_cast<size_t>(HotTrackData.Count++)] = {kHotTrackPolar, r, rMin, rMax, a, aMin, aMax, {}};
 }
 
 TPoint TAbstractAutoShape::RotatePoint(TPoint p, float angle) const {
@@ -194,9 +196,20 @@ bool TAbstractPathShape::OnAnyLine(std::initializer_list<size_t> indexes, int32_
 }
 
 bool TAbstractPathShape::InsideAny(std::initializer_list<size_t> indexes, int32_t x, int32_t y, bool winding) {
-    for (size_t i : indexes)
-        if (PointInShapePolygon(Arrays[i], x, y, winding)) return true;
+    for (size_t i : indexes) {
+        if (winding ? InsideByWinding(i, x, y) : PointInShapePolygon(Arrays[i], x, y, false)) return true;
+    }
     return false;
+}
+
+bool TAbstractPathShape::InsideByWinding(size_t index, int32_t x, int32_t y) {
+    const std::vector<TPoint>& points = Arrays[index];
+    if (points.size() < 3) return false;
+    if (windingRegions_.size() < Arrays.size()) windingRegions_.resize(Arrays.size());
+    std::optional<WindingRegion>& cached = windingRegions_[index];
+    if (!cached || cached->points != points)
+        cached = WindingRegion{points, gdi::Region::FromPolygon(points, gdi::PolyFillMode::Winding)};
+    return cached->region.Contains(x, y);
 }
 
 TRect TAbstractPathShape::BoundsOf(std::initializer_list<size_t> indexes) {
@@ -283,7 +296,7 @@ TAutoShapeFactory::TAutoShapeFactory() = default;
 void TAutoShapeFactory::RegisterShape(const std::string& name, TAutoShapeCreator creator) {
     const std::string key = FactoryKey(name);
     if (index_.contains(key)) {
-        ShowNotice("Doppelter ShapeName registriert: <" + name + ">");
+        ShowNotice(std::string(kDuplicateShapeNotice) + name + ">");
         return;
     }
     index_[key] = mappings_.size();
@@ -302,7 +315,7 @@ std::string TAutoShapeFactory::RegisteredName(const std::string& name) const {
 std::unique_ptr<TAbstractAutoShape> TAutoShapeFactory::CreateShape(const std::string& name) const {
     const auto found = index_.find(FactoryKey(name));
     if (found == index_.end()) {
-        ShowNotice("AutoShape ist nicht registriert: " + name);
+        ShowNotice(std::string(kUnknownShapeNotice) + name);
         return std::make_unique<TDefaultShape>();
     }
     return mappings_[found->second].ShapeClass();

@@ -14,13 +14,16 @@
 
 #include "foundation/PointHelpers.h"
 #include "foundation/FloatKontur.h"
+#include "platform/gdi/Region.h"
 #include "shapes/HotTrackData.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFillData;
@@ -147,6 +150,16 @@ protected:
     void FillMedium(gdi::Canvas& canvas, TFillData& fill, size_t index);
 
     std::vector<std::vector<TPoint>> Arrays;
+
+private:
+    // Whether (x, y) lies inside the array by the winding rule. The region
+    // is built once and reused while the array holds the same points.
+    bool InsideByWinding(size_t index, int32_t x, int32_t y);
+    struct WindingRegion {
+        std::vector<TPoint> points;
+        gdi::Region region;
+    };
+    std::vector<std::optional<WindingRegion>> windingRegions_;
 };
 
 // Whether (x, y) lies inside the polygon by the alternate or winding rule.
@@ -202,3 +215,8 @@ TAutoShapeFactory& AutoShapeFactory();
 // handler they go to the trace output.
 using TShapeNoticeHandler = std::function<void(const std::string& message)>;
 void SetShapeNoticeHandler(TShapeNoticeHandler handler);
+const TShapeNoticeHandler& CurrentShapeNoticeHandler();
+// How the notices begin; the shape's name follows (and a closing ">" after a
+// duplicate's).
+inline constexpr std::string_view kUnknownShapeNotice = "AutoShape ist nicht registriert: ";
+inline constexpr std::string_view kDuplicateShapeNotice = "Doppelter ShapeName registriert: <";

@@ -17,7 +17,7 @@
 void WriteHotTrackData(TStream& stream, const THotTrackData& data) {
     StreamWriteInt(stream, data.Count);
     for (const THotTrackEntry& e : data.Entries) {
-        const uint8_t head[4] = {e.Mode, 0, 0, 0};
+        const uint8_t head[4] = {e.Mode, e.Padding[0], e.Padding[1], e.Padding[2]};
         stream.WriteBuffer(head, 4);
         for (float v : {e.Value1, e.Min1, e.Max1, e.Value2, e.Min2, e.Max2}) StreamWriteSingle(stream, v);
     }
@@ -32,6 +32,7 @@ void ReadHotTrackData(TStream& stream, THotTrackData& data) {
         uint8_t head[4];
         stream.ReadBuffer(head, 4);
         e.Mode = head[0];
+        e.Padding = {head[1], head[2], head[3]};
         for (float* v : {&e.Value1, &e.Min1, &e.Max1, &e.Value2, &e.Min2, &e.Max2}) *v = StreamReadSingle(stream);
     }
     data = read;

@@ -1,7 +1,8 @@
 #pragma once
 // The adjust-handle record of auto-shapes and WordArt: a 32-bit count of used
 // entries, then 8 entries of 28 bytes (228 bytes in streams). An entry is a
-// mode byte at offset 0 (0 cartesian, 1 polar; three padding bytes follow),
+// mode byte at offset 0 (0 cartesian, 1 polar; three padding bytes follow,
+// kept as read so that a record saves back as it came),
 // then singles: value 1 at 4, its minimum at 8 and maximum at 12, value 2 at
 // 16, its minimum at 20 and maximum at 24.
 //   cartesian: value 1 and 2 are the handle's x and y offsets from the centre
@@ -19,6 +20,7 @@ struct THotTrackEntry {
     uint8_t Mode = 0;
     float Value1 = 0, Min1 = 0, Max1 = 0;
     float Value2 = 0, Min2 = 0, Max2 = 0;
+    std::array<uint8_t, 3> Padding{};
 };
 
 inline constexpr uint8_t kHotTrackCartesian = 0;
@@ -41,7 +43,7 @@ THotTrackEntry SaneHotTrackEntry(THotTrackEntry entry);
 
 class TZRRegIniFile;
 
-// The 228 bytes, value by value (padding written as zeros, skipped on reading).
+// The 228 bytes, value by value, the padding bytes as read.
 void WriteHotTrackData(TStream& stream, const THotTrackData& data);
 // Refuses (EReadError, data unchanged) a short record and a count outside 0..8.
 void ReadHotTrackData(TStream& stream, THotTrackData& data);

@@ -19,6 +19,8 @@ TWANoticeHandler& WANoticeHandler() {
 
 void SetWANoticeHandler(TWANoticeHandler handler) { WANoticeHandler() = std::move(handler); }
 
+const TWANoticeHandler& CurrentWANoticeHandler() { return WANoticeHandler(); }
+
 void TWordartTransform::SetHotTrack(int32_t index, const THotTrackEntry& entry) {
     if (index < 0 || index >= kHotTrackEntries) return;
     HotTrack.Entries[static_cast<size_t>(index)] = SaneHotTrackEntry(entry);
@@ -34,7 +36,7 @@ void TWordartTransform::SetHotTrackData(const THotTrackData& data) {
 void TWordartTransform::AddCartesianHandle(float x, float xMin, float xMax, float y, float yMin, float yMax) {
     const int32_t i = HotTrack.UsedCount();
     if (i >= kHotTrackEntries) return;
-    HotTrack.Entries[static_cast<size_t>(i)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax};
+    HotTrack.Entries[static_cast<size_t>(i)] = {kHotTrackCartesian, x, xMin, xMax, y, yMin, yMax, {}};
     HotTrack.Count = i + 1;
 }
 
@@ -58,7 +60,7 @@ TWATransformFactory::TWATransformFactory() {
 void TWATransformFactory::RegisterTransform(const std::string& name, TWATransformCreator creator) {
     const std::string key = FactoryKey(name);
     if (index_.contains(key)) {
-        const std::string message = "Doppelter WATransform Name registriert: <" + name + ">";
+        const std::string message = std::string(kDuplicateTransformNotice) + name + ">";
         if (const TWANoticeHandler& handler = WANoticeHandler())
             handler(message);
         else

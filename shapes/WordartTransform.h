@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TWordartTransform {
@@ -72,6 +73,9 @@ TWATransformFactory& WATransformFactory();
 // to the trace output.
 using TWANoticeHandler = std::function<void(const std::string& message)>;
 void SetWANoticeHandler(TWANoticeHandler handler);
+const TWANoticeHandler& CurrentWANoticeHandler();
+// How a duplicate's notice begins; the name and a closing ">" follow.
+inline constexpr std::string_view kDuplicateTransformNotice = "Doppelter WATransform Name registriert: <";
 
 // Registers the effects of WATransforms.cpp in their order.
 void RegisterWATransforms(TWATransformFactory& factory);

@@ -128,9 +128,14 @@ TDlgCharSymbol::TDlgCharSymbol(QWidget* parent) : TLocalizerDialog(parent) {
     connect(dg, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (CellCode(column, row) >= 0) BtnOK->click();
     });
+    // The cells after code 255 are empty: the current cell never stays there.
+    connect(dg, &QTableWidget::currentCellChanged, this, [this](int row, int column, int previousRow, int previousColumn) {
+        if (row < 0 || CellCode(column, row) >= 0) return;
+        const bool back = CellCode(previousColumn, previousRow) >= 0;
+        dg->setCurrentCell(back ? previousRow : kLastRow, back ? previousColumn : kColumns - 1);
+    });
     connect(BtnOK, &QPushButton::clicked, this, [this] {
-        TakeCurrentCharacter();
-        accept();
+        if (TakeCurrentCharacter()) accept();
     });
     connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -154,6 +159,13 @@ void TDlgCharSymbol::BuildLayout() {
     dg->setSelectionMode(QAbstractItemView::SingleSelection);
     dg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dg->setItemDelegate(new TCharSymbolCellPainter(this));
+    for (int row = kLastRow + 1; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            auto* empty = new QTableWidgetItem;
+            empty->setFlags(Qt::NoItemFlags);
+            dg->setItem(row, column, empty);
+        }
+    }
     dg->setFixedWidth(kColumns * kSymbolCellSize + dg->verticalScrollBar()->sizeHint().width() + 2 * dg->frameWidth());
     dg->setMinimumHeight(5 * kSymbolCellSize);
     BtnOK = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
@@ -221,9 +233,11 @@ char32_t TDlgCharSymbol::CharacterInFont(const QString& family, int code) {
     return dingbat != 0 && font.supportsCharacter(dingbat) ? dingbat : 0;
 }
 
-void TDlgCharSymbol::TakeCurrentCharacter() {
+bool TDlgCharSymbol::TakeCurrentCharacter() {
     const int code = CellCode(dg->currentColumn(), dg->currentRow());
+    if (code < 0) return false;
     AspectRatio = CharSymbolOutline(gridFont_.toStdString(), CharacterInFont(gridFont_, code), Outline);
+    return true;
 }
 
 bool RunCharSymbolDialog(TKonturList& outline, float& ratio, QWidget* parent) {

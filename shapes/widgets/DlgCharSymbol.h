@@ -22,6 +22,7 @@ public:
     static constexpr int kColumns = 8;
     static constexpr int kRows = 32;
     static constexpr int kFirstCode = 32;
+    static constexpr int kLastRow = (255 - kFirstCode) / kColumns;  // the row of code 255
 
     explicit TDlgCharSymbol(QWidget* parent = nullptr);
     ~TDlgCharSymbol() override;
@@ -37,8 +38,9 @@ public:
     // character when the font has it, else the font's symbol-area character,
     // else its dingbat; 0 when the font has none of them.
     static char32_t CharacterInFont(const QString& family, int code);
-    // OK: the current cell's outline and ratio into Outline and AspectRatio.
-    void TakeCurrentCharacter();
+    // OK: the current cell's outline and ratio into Outline and AspectRatio;
+    // false, with nothing taken, on an empty cell.
+    bool TakeCurrentCharacter();
 
     QComboBox* cbFonts;
     QCheckBox* chOnlySymbols;

@@ -1062,3 +1062,40 @@ TEST_F(SaveTest, AFolderThatIsGoneIsNamed) {
     }
     EXPECT_TRUE(Files().isEmpty());
 }
+
+// Shapes of a class this program does not know load as rectangles; the load
+// says so once, with the damaged places, each unknown class named once.
+TEST_F(DocumentFileTest, UnknownShapeClassesAreSaidOncePerLoad) {
+    FakeDocument original;
+    for (int i = 0; i < 3; ++i) {
+        auto* shape = new TAutoForm(&original.child);
+        shape->SetShapeClass(i == 2 ? "TTrapezShape" : "TEllipseShape");
+        original.Design(0).AddFigure(Box(shape, 10 + 15.0 * i, 10, 10, 8), false);
+    }
+    // A class name of the same length that no shape has, in Windows-1252: "TKäferShapeXY".
+    Bytes bytes = Saved(original);
+    const std::string known = "TEllipseShape", unknown = "TK\xE4" "ferShapeXY";
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), known.begin(), known.end())) != bytes.end();)
+        at = std::copy(unknown.begin(), unknown.end(), at);
+
+    QStringList shown;
+    SetSkippedPlacesHandler([&](const QString& message) { shown << message; });
+    std::vector<std::string> earlier;
+    SetShapeNoticeHandler([&](const std::string& m) { earlier.push_back(m); });
+    FakeDocument loaded;
+    EXPECT_EQ(Load(loaded, bytes), QString());
+    ASSERT_EQ(loaded.Design(0).FigureCount(), 3);
+    const QString unknownLine = LocalizedFormat("IDS_UNKNOWNSHAPE", {QString::fromUtf8("TKäferShapeXY")});
+    EXPECT_TRUE(unknownLine.contains(QString::fromUtf8("„TKäferShapeXY“"))) << unknownLine.toStdString();
+    EXPECT_EQ(shown, QStringList{LocalizedFormat("IDS_SHAPENOTICES", {QStringLiteral("test.qem")}) + u'\n' + unknownLine});
+    EXPECT_TRUE(earlier.empty()) << "the load's own collector took them";
+    AutoShapeFactory().CreateShape("TNochEineShape");
+    EXPECT_EQ(earlier.size(), 1u) << "the handler from before the load is back";
+
+    shown.clear();
+    FakeDocument plain;
+    EXPECT_EQ(Load(plain, Saved(original)), QString());
+    EXPECT_TRUE(shown.isEmpty()) << "nothing to say about a sound document";
+    SetShapeNoticeHandler(nullptr);
+    SetSkippedPlacesHandler({});
+}

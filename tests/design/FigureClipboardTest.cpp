@@ -3,6 +3,9 @@
 #include "design/DesignTesting.h"
 
 #include "design/FigureClipboard.h"
+#include "document/EtikettFiler.h"
+#include "figures/AutoForm.h"
+#include "foundation/Localizer.h"
 #include "figures/Bild32.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureFactory.h"
@@ -284,6 +287,27 @@ TEST_F(ClipboardTest, DamagedPrivateBytesKeepTheFiguresReadBefore) {
         EXPECT_EQ(child.errors.size(), c.errors);
         EXPECT_EQ(d.IsModified(), c.added > 0);
     }
+}
+
+TEST_F(ClipboardTest, APasteSaysOnceWhichShapesItDidNotKnow) {
+    QStringList shown;
+    SetSkippedPlacesHandler([&](const QString& m) { shown << m; });
+    for (int i = 0; i < 2; ++i) {
+        auto shape = std::make_unique<TAutoForm>(&child);
+        shape->SetShapeClass("TRauteShape");
+        AddReal(std::move(shape), 20 + 20 * i, 20);
+    }
+    design.SelectAll();
+    QByteArray bytes = SelectionElementBytes(design);
+    // "TRauteShape" becomes "TPtakShapeX", a class of the same length that no shape has.
+    bytes.replace("TRauteShape", "TPtakShapeX");
+    TEinzelEtikett d(child);
+    EXPECT_EQ(PasteElementBytes(d, bytes), 2);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("TPtakShapeX"))) << shown[0].toStdString();
+    EXPECT_EQ(shown, QStringList{LocalizedText("IDS_SHAPENOTICESPASTE") + u'\n' +
+                                 LocalizedFormat("IDS_UNKNOWNSHAPE", {QStringLiteral("TPtakShapeX")})});
+    SetSkippedPlacesHandler({});
 }
 
 TEST_F(ClipboardTest, SelectionPicturesAndTheMetafileExport) {

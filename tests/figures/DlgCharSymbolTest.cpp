@@ -3,7 +3,10 @@
 #include "foundation/ZRRegIniFile.h"
 #include "shapes/widgets/DlgCharSymbol.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -84,4 +87,27 @@ TEST(DlgCharSymbol, DoubleClickOnAnyRowTakesTheCharacter) {
     emit dialog.dg->cellDoubleClicked(10, 3);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_GT(dialog.Outline.Count(), 0);
+}
+
+TEST(DlgCharSymbol, TheEmptyCellsAfterCode255CannotBeChosen) {
+    TDlgCharSymbol dialog;
+    dialog.show();
+    dialog.dg->setCurrentCell(27, 6);  // code 254
+    dialog.dg->setFocus();
+    // By the keyboard: down from the last full row, and to the very end.
+    for (const int key : {int(Qt::Key_Down), int(Qt::Key_Down), int(Qt::Key_PageDown), int(Qt::Key_End)}) {
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog.dg, &press);
+        EXPECT_GE(TDlgCharSymbol::CellCode(dialog.dg->currentColumn(), dialog.dg->currentRow()), 0) << "key " << key;
+    }
+    // By the mouse and by a program.
+    const QRect empty = dialog.dg->visualRect(dialog.dg->model()->index(30, 2));
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(empty.center()), QPointF(dialog.dg->viewport()->mapToGlobal(empty.center())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.dg->viewport(), &click);
+    EXPECT_GE(TDlgCharSymbol::CellCode(dialog.dg->currentColumn(), dialog.dg->currentRow()), 0);
+    dialog.dg->setCurrentCell(31, 7);
+    EXPECT_GE(TDlgCharSymbol::CellCode(dialog.dg->currentColumn(), dialog.dg->currentRow()), 0);
+    emit dialog.dg->cellDoubleClicked(31, 7);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
 }

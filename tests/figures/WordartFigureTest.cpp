@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,6 +69,24 @@ TEST(WordartFigure, RecordSnapshotAndCopyKeepEverything) {
     LoadSnapshot(fromSnapshot, SnapshotBytes(figure));
     EXPECT_EQ(ElementBytes(fromSnapshot), bytes);
     EXPECT_EQ(ElementBytes(*figure.Clone()), bytes);
+}
+
+TEST(WordartFigure, HandlePaddingFromAnotherWriterSavesBackUnchanged) {
+    TWordart figure(nullptr);
+    MakeRing(figure);
+    std::vector<uint8_t> bytes = ElementBytes(figure);
+    TMemoryStream handles;
+    WriteHotTrackData(handles, figure.Wordart->GetHotTrackData());
+    const std::vector<uint8_t> record = handles.Bytes();
+    const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t start = static_cast<size_t>(at - bytes.begin());
+    for (size_t entry = 0; entry < kHotTrackEntries; ++entry) {
+        for (size_t pad = 1; pad < 4; ++pad) bytes[start + 4 + entry * kHotTrackEntrySize + pad] = static_cast<uint8_t>(0xA0 + entry + pad);
+    }
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ElementBytes(*read), bytes);
 }
 
 TEST(WordartFigure, DamagedLineCountsAreRefused) {
@@ -133,6 +152,18 @@ TEST(WordartFigure, ExportsItsSettingsToIni) {
     EXPECT_FALSE(ini.ReadBool("Figur3", "TextVertikal", true));
     EXPECT_EQ(ini.ReadInteger("Figur3", "HotTrackDataAnzahl", 0), 1);
     EXPECT_EQ(ini.ReadString("Figur3", "HotTrackData0YValue", ""), "0.4");
+}
+
+TEST(WordartFigure, ExportsItsLinesAndFontInTheirOwnLetters) {
+    TWordart figure(nullptr);
+    // The lines and the font name are Windows-1252 bytes: "Grüße", "Größe €".
+    figure.Wordart->SetLines({"Gr\xFC\xDF" "e", "Gr\xF6\xDF" "e \x80"});
+    figure.Wordart->Font.SetName("Fa\xE7" "ade");
+    TMyMemIniFile ini;
+    figure.WriteToIni(ini, "Figur1");
+    EXPECT_EQ(ini.ReadString("Figur1", "Text0", ""), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(ini.ReadString("Figur1", "Text1", ""), QString::fromUtf8("Größe €"));
+    EXPECT_EQ(ini.ReadString("Figur1", "Fontname", ""), QString::fromUtf8("Façade"));
 }
 
 TEST(WordartFigure, TextSettersMapOntoTheWordart) {

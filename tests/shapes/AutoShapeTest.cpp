@@ -114,3 +114,27 @@ TEST(EllipseShape, DrawsFilledAndOutlined) {
     EXPECT_EQ(bitmap.bitmap().Pixel(100, 70), 0x0000FFu);
     EXPECT_EQ(bitmap.bitmap().Pixel(45, 75), 0xFFFFFFu);
 }
+
+TEST(AutoShape, WindingHitTestsFollowTheShapeAfterEveryChange) {
+    auto cube = AutoShapeFactory().CreateShape("TWuerfelShape");
+    ASSERT_NE(cube, nullptr);
+    Place(*cube, 500, 500, 400, 300);
+    // The same answers as a region built afresh, before and after the shape changes.
+    const auto agrees = [&](const char* step) {
+        for (const auto& [x, y] : {std::pair{500, 500}, {320, 360}, {690, 340}, {699, 649}, {310, 660}, {100, 100}}) {
+            bool fresh = false;
+            for (const auto& array : cube->PointArrays())
+                fresh = fresh || PointInShapePolygon(array, x, y, true);
+            EXPECT_EQ(cube->HitTest(x, y, false, 0), fresh) << step << " at " << x << "," << y;
+        }
+    };
+    agrees("placed");
+    agrees("asked again");
+    cube->SetWidth(120);
+    agrees("narrowed");
+    THotTrackEntry handle = cube->HotTrackData.Entries[0];
+    handle.Value1 = handle.Max1;
+    cube->SetAdjustHandle(0, handle);
+    agrees("handle moved");
+    EXPECT_FALSE(cube->HitTest(690, 340, false, 0)) << "outside the narrowed cube";
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -31,15 +32,114 @@ void Place(TAbstractAutoShape& shape, int cx, int cy, int w, int h, float angle 
 }  // namespace
 
 TEST(ShapeCatalogue, RegistersAllNamesInOrder) {
-    const std::vector<std::string> names = AutoShapeFactory().ShapeNames();
-    ASSERT_EQ(names.size(), 76u);
-    const std::pair<size_t, const char*> expected[] = {
-        {0, "TDefaultShape"},      {1, "TPfeilShape"},          {4, "TBanderoleShape"},
-        {14, "TRechteckShape"},    {15, "TRundPfeilRShape"},    {16, "TBandOGekrShape"},
-        {45, "TRechtsGekrPfeilShape"}, {60, "TLegendeWolkeShape"}, {70, "TBanderoleShape1"},
-        {72, "TOctettShape"},      {75, "TRundPfeilUShape"},
+    // The fallback, then the first shape unit's fifteen classes, then the second unit's sixty.
+    const std::vector<std::string> expected{
+        "TDefaultShape",
+        "TPfeilShape", "TRundPfeilShape", "TPfeilKerbeShape", "TBanderoleShape", "TSternShape", "TSternShape8",
+        "TSternShape16", "TSternShape24", "TSternShape32", "THerzShape", "TPapierrolleShape", "TRoundRectShape",
+        "TEllipseShape", "TRechteckShape", "TRundPfeilRShape",
+        "TBandOGekrShape", "TBandUGekrShape", "TTrapezShape", "TSextettShape", "TParalleloGrammShape",
+        "TDirectionArrowShape", "TDirectionArrowNotchShape", "TPfeilNotchShape", "TSternShape4", "TWelleShape",
+        "TDoppelWelleShape", "TMondShape", "TSonneShape", "TGefalteteEckeShape", "TPfeilZebraShape", "TSmileyShape",
+        "TExplosionShape1", "TDreieckGleichSeitigShape", "TDreieckRechtWShape", "TRauteShape", "TZylinderShape",
+        "TSchmuckrahmenShape", "TRadShape", "THalbbogenShape", "TRegelQuintettShape", "TSternZackShape5",
+        "TRechteckPfeilShape", "TGewitterblitzShape", "TWuerfelShape", "TRechtsGekrPfeilShape", "TPfeilLRShape",
+        "TPfeilRechtWOShape", "TKreuzShape", "TRahmenShape", "TPfeilLOShape", "TLegendePfeilRShape",
+        "TLegendePfeilLRShape", "TLegendePfeilLROUShape", "TPfeilLShape", "TPfeilOShape", "TPfeilUShape",
+        "TLegendeRechteckShape", "TLegendeRechteckAbgerundetShape", "TLegendeOvalShape", "TLegendeWolkeShape",
+        "TPfeilOUShape", "TPfeilLROUShape", "TPfeilLROShape", "TExplosionShape2", "TPfeilShape180",
+        "TLegendePfeilLShape", "TLegendePfeilOShape", "TLegendePfeilUShape", "TLegendePfeilOUShape",
+        "TBanderoleShape1", "TPapierrolleShape1", "TOctettShape", "TRundPfeilLShape", "TRundPfeilOShape",
+        "TRundPfeilUShape"};
+    ASSERT_EQ(expected.size(), 76u);
+    EXPECT_EQ(AutoShapeFactory().ShapeNames(), expected);
+}
+
+// Points worked out by hand from the outlines' definitions (vertex tables,
+// handle defaults and the curl and bevel formulas), a few per family of
+// shapes, upright, in a box centred on (300, 200). An array of -1 means the
+// point must be one of the shape's points, wherever it stands.
+TEST(ShapeCatalogue, OutlinesMeetTheirDefinitions) {
+    struct Case {
+        const char* name;
+        int w, h;
+        int array, index;
+        TPoint expected;
     };
-    for (const auto& [index, name] : expected) EXPECT_EQ(names[index], name) << index;
+    const Case cases[] = {
+        // Basic polygon shapes: notched block arrow, stars, heart, rectangle.
+        {"TPfeilKerbeShape", 200, 100, 0, 1, {350, 175}},
+        {"TPfeilKerbeShape", 200, 100, 0, 7, {225, 200}},  // the notch: -0.5 + (0.25 - 0.5)·2·(-0.25)
+        {"TSternShape", 200, 100, 0, 0, {400, 200}},
+        {"TSternShape", 200, 100, 0, 1, {335, 218}},  // polar(45, 0.25)
+        {"TSternShape", 200, 100, 0, 2, {300, 250}},
+        {"THerzShape", 200, 100, 0, 0, {300, 250}},
+        {"TRechteckShape", 200, 100, 0, 2, {400, 250}},
+        // Banner, scroll and curved arrow: d = min(W/8, 0.25·H/2) = 20; hh = 12, s = 30, e = 78.
+        {"TPapierrolleShape", 320, 160, 0, 0, {200, 120}},
+        {"TPapierrolleShape", 320, 160, 0, 1, {440, 120}},
+        {"TRundPfeilRShape", 200, 120, 0, 0, {400, 140}},
+        {"TRundPfeilRShape", 200, 120, 1, 0, {200, 179}},
+        {"TRundPfeilRShape", 200, 120, -1, -1, {400, 233}},  // the tip
+        // Polygon figures and stars.
+        {"TSextettShape", 200, 100, 0, 0, {350, 150}},
+        {"TSextettShape", 200, 100, 0, 3, {250, 250}},
+        {"TParalleloGrammShape", 200, 100, 0, 0, {250, 150}},
+        {"TParalleloGrammShape", 200, 100, 0, 2, {350, 250}},
+        {"TDreieckGleichSeitigShape", 200, 100, 0, 0, {400, 200}},
+        {"TRegelQuintettShape", 200, 100, 0, 1, {400, 188}},
+        {"TRegelQuintettShape", 200, 100, 0, 2, {362, 250}},
+        {"TSternZackShape5", 200, 100, 0, 3, {338, 212}},
+        {"TGewitterblitzShape", 200, 100, 0, 1, {320, 178}},
+        {"TGewitterblitzShape", 200, 100, 0, 6, {292, 219}},
+        {"TExplosionShape1", 200, 100, 0, 6, {400, 211}},
+        {"TSternShape4", 200, 100, 0, 1, {314, 207}},  // PolarToDevice(45, 0.1)
+        {"TSternShape4", 200, 100, 0, 5, {286, 193}},
+        // Block arrows and callout arrows.
+        {"TDirectionArrowNotchShape", 200, 100, 0, 0, {340, 150}},
+        {"TDirectionArrowNotchShape", 200, 100, 0, 4, {260, 200}},
+        {"TKreuzShape", 200, 100, 0, 2, {400, 175}},
+        {"TKreuzShape", 200, 100, 0, 6, {250, 250}},
+        {"TLegendePfeilRShape", 200, 100, 0, 1, {330, 187}},
+        {"TLegendePfeilRShape", 200, 100, 0, 3, {366, 175}},
+        {"TPfeilUShape", 200, 100, 0, 2, {250, 225}},
+        {"TPfeilRechtWOShape", 200, 100, 0, 0, {360, 150}},  // t = 0.3
+        {"TPfeilRechtWOShape", 200, 100, 0, 6, {340, 230}},  // (h0.x + s, h0.x + 2s)
+        // Shaded path shapes: the cube's depth c = 20, the frame's bevels 20 and 10.
+        {"TWuerfelShape", 200, 100, 0, 1, {220, 150}},
+        {"TWuerfelShape", 200, 100, 0, 4, {380, 250}},
+        {"TWuerfelShape", 200, 100, 2, 3, {400, 230}},
+        {"TRahmenShape", 200, 100, 1, 1, {220, 160}},
+        {"TRahmenShape", 200, 100, 1, 2, {380, 160}},
+        {"TRadShape", 200, 100, -1, -1, {240, 200}},  // the inner ring starts at CX - 0.3·W
+        // Octagon, burst and U-turn arrow: the octagon's cut c = 40.
+        {"TOctettShape", 200, 100, 0, 1, {360, 150}},
+        {"TOctettShape", 200, 100, 0, 2, {400, 190}},
+        {"TOctettShape", 200, 100, 0, 7, {200, 210}},
+        {"TExplosionShape2", 200, 100, 0, 0, {336, 150}},
+        {"TExplosionShape2", 200, 100, 0, 4, {400, 181}},
+        {"TPfeilShape180", 200, 100, 0, 1, {200, 187}},
+        {"TPfeilShape180", 200, 100, -1, -1, {345, 216}},  // the tip
+        // The horizontal scroll: k = min(0.25·H/2, W/8) = 20.
+        {"TPapierrolleShape1", 320, 160, 0, 0, {160, 160}},
+        {"TPapierrolleShape1", 320, 160, 0, 2, {420, 140}},
+        {"TPapierrolleShape1", 320, 160, 1, 0, {440, 120}},
+    };
+    for (const Case& c : cases) {
+        auto shape = AutoShapeFactory().CreateShape(c.name);
+        Place(*shape, 300, 200, c.w, c.h);
+        const auto arrays = shape->PointArrays();
+        if (c.array < 0) {
+            bool found = false;
+            for (const auto& array : arrays) found = found || std::find(array.begin(), array.end(), c.expected) != array.end();
+            EXPECT_TRUE(found) << c.name << " has no point " << c.expected.x << "," << c.expected.y;
+            continue;
+        }
+        ASSERT_LT(static_cast<size_t>(c.array), arrays.size()) << c.name;
+        const auto& array = arrays[static_cast<size_t>(c.array)];
+        ASSERT_LT(static_cast<size_t>(c.index), array.size()) << c.name;
+        EXPECT_EQ(array[static_cast<size_t>(c.index)], c.expected) << c.name << " array " << c.array << " point " << c.index;
+    }
 }
 
 // Draws all shapes in a grid with a gradient and a pen, upright and turned by

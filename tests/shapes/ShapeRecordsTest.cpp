@@ -16,8 +16,8 @@
 TEST(HotTrackRecord, RoundTripsAndRefusesBadCounts) {
     THotTrackData data;
     data.Count = 2;
-    data.Entries[0] = {1, 0.3f, 0, 0.45f, 60, 0, 360};
-    data.Entries[7] = {0, -1, -2, -3, -4, -5, -6};  // unused entries travel too
+    data.Entries[0] = {1, 0.3f, 0, 0.45f, 60, 0, 360, {0xA1, 0, 0x7F}};  // padding as another writer left it
+    data.Entries[7] = {0, -1, -2, -3, -4, -5, -6, {}};  // unused entries travel too
     TMemoryStream stream;
     WriteHotTrackData(stream, data);
     ASSERT_EQ(stream.Size(), 228);
@@ -28,6 +28,10 @@ TEST(HotTrackRecord, RoundTripsAndRefusesBadCounts) {
     EXPECT_EQ(back.Entries[0].Mode, 1);
     EXPECT_FLOAT_EQ(back.Entries[0].Value2, 60);
     EXPECT_FLOAT_EQ(back.Entries[7].Max2, -6);
+    EXPECT_EQ(back.Entries[0].Padding, (std::array<uint8_t, 3>{0xA1, 0, 0x7F}));
+    TMemoryStream again;
+    WriteHotTrackData(again, back);
+    EXPECT_EQ(again.Bytes(), stream.Bytes()) << "read and written again, byte for byte";
 
     for (const int32_t count : {-1, 9, 0x7FFFFFFF}) {
         std::vector<uint8_t> bytes = stream.Bytes();

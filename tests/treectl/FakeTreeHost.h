@@ -29,6 +29,8 @@ public:
     TMcTreeItem* anchor = nullptr;
     TMcTreeItem* edited = nullptr;
     bool validating = false;
+    std::string failingDeletion;  // the item whose deletion event raises
+    int32_t shownDelta = 0;       // the shown rows the items counted in and out
 
     const TMcTreeOptions& Options() const override { return options; }
     void SetUpdating(bool open) override {
@@ -45,8 +47,9 @@ public:
     int32_t UpdateDepth() const { return updating_; }
     bool IsDestroying() const override { return destroying_; }
     void MarkChanged() override { changed = true; }
-    void MarkSortPending() override { sortPending_ = true; }
+    void MarkSortPending(TMcTreeItem*) override { sortPending_ = true; }
     void MarkView(uint32_t marks) override { viewMarks |= marks; }
+    void AdjustShownCount(int32_t delta) override { shownDelta += delta; }
     void ResetWidthCache() override { ++widthResets; }
     void UpdateContentWidth() override { ++widthMeasures; }
     int32_t SortingCount() const override { return sorting_; }
@@ -98,7 +101,10 @@ public:
     void DoItemCollapsing(TMcTreeItem* item, bool&) override { log.push_back("collapsing " + item->Text()); }
     void DoItemExpand(TMcTreeItem* item) override { log.push_back("expand " + item->Text()); }
     void DoItemCollapse(TMcTreeItem* item) override { log.push_back("collapse " + item->Text()); }
-    void DoItemDeletion(TMcTreeItem* item) override { log.push_back("deletion " + item->Text()); }
+    void DoItemDeletion(TMcTreeItem* item) override {
+        log.push_back("deletion " + item->Text());
+        if (!failingDeletion.empty() && item->Text() == failingDeletion) throw EMcTreeError("deletion refused");
+    }
     void DoItemSelectedChange(TMcTreeItem* item) override { log.push_back("selected " + item->Text()); }
     void DoSortBegin() override { log.push_back("sort begin"); }
     void DoSortEnd() override { log.push_back("sort end"); }

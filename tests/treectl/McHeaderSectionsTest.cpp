@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,3 +271,29 @@ TEST(McHeaderSections, StickyArithmetic) {
 }
 
 }  // namespace
+
+TEST(McHeaderSections, ManySectionsLoadWithDistinctIdsAndTheirParents) {
+    TMcHeaderSections sections;
+    constexpr int32_t kCount = 400;
+    for (int32_t i = 0; i < kCount; ++i) {
+        TMcHeaderSection* s = sections.AddSection();
+        s->SetExpandable(true);
+        s->SetExpanded(true);
+        if (i > 0) s->SetParentSection(sections.Item(i - 1));
+    }
+    EXPECT_EQ(sections.ItemByPos(kCount - 1)->Index(), kCount - 1);
+    std::vector<uint8_t> bytes = Saved(sections);
+    // Every record claims the same id: the first keeps it, the others get their own.
+    constexpr size_t kRecord = 68 + 5 + 5 + 4 + 4;
+    for (size_t r = 0; r < kCount; ++r) PutLittleEndian(bytes.data() + 8 + r * kRecord + 36, 7u, 4);
+    TMcHeaderSections copy;
+    Load(copy, bytes);
+    ASSERT_EQ(copy.Count(), kCount);
+    std::set<int32_t> ids;
+    for (int32_t p = 0; p < kCount; ++p) ids.insert(copy.ItemByPos(p)->SectionId());
+    EXPECT_EQ(ids.size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(copy.ItemByPos(0)->SectionId(), 7);
+    EXPECT_EQ(copy.Item(kCount - 1)->ParentSection(), copy.Item(kCount - 2));
+    EXPECT_EQ(copy.Item(0)->ParentSection(), nullptr);
+    EXPECT_EQ(copy.AddSection()->Index(), kCount) << "the next free index";
+}

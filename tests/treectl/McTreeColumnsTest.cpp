@@ -218,3 +218,48 @@ TEST(McTreeColumns, HeaderLookupAndTheScrollHint) {
     w.tree->VertScrollBar().OnScrollHintNeeded(&w.tree->VertScrollBar(), 2, hint);
     EXPECT_EQ(hint, "ABC") << "the sort column of the row under the thumb";
 }
+
+TEST(McTreeColumns, AddingAnItemSortsOnlyItsSiblings) {
+    TreeWindow w;
+    w.tree->SetSortMode(TSortModes::smAdd);
+    w.tree->SetSortSection(-1);
+    std::vector<std::string> compared;
+    w.tree->OnCompareItems = [&](TCustomMcTree&, TMcTreeItem* a, TMcTreeItem* b, int32_t& res) {
+        compared.push_back((a->GetParent() ? a->GetParent()->Text() : "top") + "/" +
+                           (b->GetParent() ? b->GetParent()->Text() : "top"));
+        res = a->Text().compare(b->Text());
+    };
+    w.Build({"Α", "  γ", "  α", "Β", "  ф", "  д"});
+    EXPECT_EQ(w.Rows(), "Α α γ Β д ф");
+    compared.clear();
+    w.Items().AddChild(w.Find("Β"), "б");
+    EXPECT_EQ(w.Rows(), "Α α γ Β б д ф");
+    ASSERT_FALSE(compared.empty());
+    for (const std::string& pair : compared) EXPECT_EQ(pair, "Β/Β") << "only the new item's level sorts";
+}
+
+TEST(McTreeColumns, AChangedItemMovesToItsPlaceInAnOrderedLevel) {
+    TreeWindow w(204, 600);
+    w.tree->SetSortSection(-1);
+    int32_t compares = 0;
+    w.tree->OnCompareItems = [&](TCustomMcTree&, TMcTreeItem* a, TMcTreeItem* b, int32_t& res) {
+        ++compares;
+        res = a->Text().substr(0, 1).compare(b->Text().substr(0, 1));  // by the first letter only
+    };
+    w.Build({"d", "b", "f", "  f1", "  f2", "c", "h"});
+    w.tree->SetSortMode(TSortModes::smAdd);
+    w.Find("d")->SetText("d");
+    EXPECT_EQ(w.Rows(), "b c d f f1 f2 h") << "a level out of order sorts whole";
+    compares = 0;
+    w.Items().Add(w.Find("h"), "b3");
+    EXPECT_EQ(w.Rows(), "b b3 c d f f1 f2 h") << "after its equals";
+    EXPECT_LE(compares, 5 + 3) << "one pass over the others and a binary search";
+    w.Find("f")->SetText("a");
+    EXPECT_EQ(w.Rows(), "a f1 f2 b b3 c d h") << "a renamed item takes its children along";
+    w.Find("a")->SetText("z");
+    EXPECT_EQ(w.Rows(), "b b3 c d h z f1 f2");
+    for (int32_t i = 0; i < w.tree->Items().GetCount(); ++i)
+        EXPECT_EQ(w.tree->Items().GetItem(i)->GetAbsIndex(), i);
+    EXPECT_EQ(w.Find("z")->GetPrevSibling(), w.Find("h"));
+    EXPECT_EQ(w.Find("b")->GetNextSibling(), w.Find("b3"));
+}

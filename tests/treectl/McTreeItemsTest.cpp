@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -423,3 +425,99 @@ TEST(McTreeItems, AssignCopiesTheSubtree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows by a plain walk of the shown items, to check the collection's
+// remembered-row answers against.
+std::vector<TMcTreeItem*> ShownByWalk(TMcTreeItems& items) {
+    std::vector<TMcTreeItem*> shown;
+    items.Iterate(true, [&](TMcTreeItem* item, int32_t, bool&, void*, TMcTreeItems&) { shown.push_back(item); },
+                  nullptr);
+    return shown;
+}
+
+void ExpectRowsAgree(TMcTreeItems& items, const std::string& step) {
+    const std::vector<TMcTreeItem*> shown = ShownByWalk(items);
+    const auto count = static_cast<int32_t>(shown.size());
+    // Asked far from and near to the last answer, forwards and backwards.
+    for (int32_t i : {count / 2, count - 1, 0, count / 3, count / 3 - 1, count - 2, count / 2 + 1}) {
+        if (i < 0 || i >= count) continue;
+        EXPECT_EQ(items.GetVisItem(i), shown[static_cast<size_t>(i)]) << step << ", row " << i;
+        EXPECT_EQ(items.GetVisIndex(shown[static_cast<size_t>(i)]), i) << step << ", row " << i;
+    }
+    EXPECT_EQ(items.GetVisItem(count), nullptr) << step;
+    for (int32_t i = 0; i < items.GetCount(); ++i) {
+        TMcTreeItem* item = items.GetItem(i);
+        EXPECT_FALSE(item->IsDying()) << step;
+        const auto at = std::find(shown.begin(), shown.end(), item);
+        const int32_t expected = at == shown.end() ? -1 : static_cast<int32_t>(at - shown.begin());
+        EXPECT_EQ(item->GetVisIndex(), expected) << step << ", " << item->Text();
+    }
+}
+
+}  // namespace
+
+TEST(McTreeItems, ShownRowsFollowEveryChangeOfTheTree) {
+    FakeTree t;
+    t.host.options.FilteredVisibility = true;
+    std::vector<TMcTreeItem*> tops;
+    for (int i = 0; i < 6; ++i) {
+        TMcTreeItem* top = t.items.AddChild(nullptr, "Ω" + std::to_string(i));
+        for (int j = 0; j < 4; ++j) {
+            TMcTreeItem* child = t.items.AddChild(top, "ж" + std::to_string(i) + std::to_string(j));
+            for (int k = 0; k < 3; ++k) t.items.AddChild(child, "ł" + std::to_string(i) + std::to_string(j) + std::to_string(k));
+            child->Expand(false);
+        }
+        top->Expand(false);
+        tops.push_back(top);
+    }
+    ExpectRowsAgree(t.items, "built");
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"collapse a top item", [&] { tops[1]->Collapse(false); }},
+        {"hide a child", [&] { tops[2]->GetChild(1)->SetHidden(true); }},
+        {"collapse a child", [&] { tops[4]->GetChild(0)->Collapse(false); }},
+        {"delete an open subtree", [&] { tops[3]->Delete(); }},
+        {"clear the children of an item", [&] { tops[0]->GetChild(2)->Clear(); }},
+        {"insert before the first", [&] { t.items.AddFirst(tops[0], "new"); }},
+        {"move a subtree to the end", [&] { tops[2]->MoveTo(nullptr); }},
+        {"expand again", [&] { tops[1]->Expand(false); }},
+        {"hide a top item", [&] { tops[5]->SetHidden(true); }},
+        {"delete a hidden child", [&] { tops[2]->GetChild(1)->Delete(); }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        EXPECT_EQ(Shape(t).empty(), false);
+        ExpectRowsAgree(t.items, step);
+    }
+}
+
+TEST(McTreeItems, DeletingASubtreeFreesItsItemsAndKeepsTheOthersInPlace) {
+    Sample t;
+    t.host.options.MultiSelect = true;
+    TMcTreeItem* C = t.items.Add(t.B, "C");
+    for (TMcTreeItem* item : {t.A1, t.B1, t.A, C, t.A2}) item->SetSelected(true);
+    t.host.log.clear();
+    t.A->Delete();
+    EXPECT_EQ(Shape(t), "B(B1) C");
+    EXPECT_EQ(t.host.log, (std::vector<std::string>{"selected A2", "forget A2", "deletion A2", "selected A1", "forget A1",
+                                                    "deletion A1", "selected A", "forget A", "deletion A"}))
+        << "each item is let go of, the deepest last child first";
+    EXPECT_EQ(t.host.SelectedItemCount(), 2);
+    EXPECT_EQ(t.host.SelectedList()->At(0), t.B1) << "the selected list keeps its order";
+    EXPECT_EQ(t.host.SelectedList()->At(1), C);
+    EXPECT_EQ(C->GetAbsIndex(), 2);
+    EXPECT_EQ(C->GetPrevSibling(), t.B);
+}
+
+TEST(McTreeItems, ADeletionBrokenOffByItsEventLeavesAConsistentTree) {
+    Sample t;
+    TMcTreeItem* C = t.items.Add(t.B, "C");
+    t.host.failingDeletion = "A1";
+    EXPECT_THROW(t.A->Delete(), EMcTreeError);
+    EXPECT_EQ(Shape(t), "A(A1) B(B1) C") << "what was deleted before the failure is gone, nothing else";
+    EXPECT_EQ(C->GetAbsIndex(), 4);
+    t.host.failingDeletion.clear();
+    t.items.Clear();
+    EXPECT_EQ(t.items.GetCount(), 0);
+}

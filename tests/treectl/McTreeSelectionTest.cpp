@@ -103,3 +103,37 @@ TEST(McTreeSelection, WritesTheOutline) {
     w.tree->WriteOutline(stream);
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), "A\r\n B\r\n  C\r\nD\r\n");
 }
+
+TEST(McTreeSelection, UnselectingManyItemsKeepsCountAndOrderTrue) {
+    TreeWindow w;
+    w.Build(Flat(300));
+    w.tree->SelectAllItems();
+    w.Find("i7")->SetSelected(false);
+    w.Find("i7")->SetSelected(true);
+    std::vector<int32_t> counts;
+    w.tree->OnItemSelectedChange = [&](TCustomMcTree& t, TMcTreeItem* item) {
+        counts.push_back(t.SelectedItemCount());
+        // A handler that takes one item back while the others go.
+        if (item->Text() == "i150") w.Find("i3")->SetSelected(true);
+    };
+    w.tree->SetFilteredVisibility(true);
+    w.Find("i5")->SetHidden(true);
+    w.tree->UnselectShownItems();
+    ASSERT_EQ(counts.size(), 300u);
+    EXPECT_EQ(counts.front(), 299);
+    EXPECT_EQ(counts.back(), 2);
+    int32_t rises = 0;
+    for (size_t i = 1; i < counts.size(); ++i) {
+        EXPECT_EQ(std::abs(counts[i - 1] - counts[i]), 1) << "each event sees its own change, at " << i;
+        rises += counts[i] > counts[i - 1];
+    }
+    EXPECT_EQ(rises, 1) << "the item taken back counts once";
+    EXPECT_EQ(w.tree->SelectedItemCount(), 2);
+    std::string order;
+    for (TMcTreeItem* i = w.tree->NextSelectedItem(nullptr); i; i = w.tree->NextSelectedItem(i)) order += i->Text() + " ";
+    EXPECT_EQ(order, "i5 i3 ") << "the hidden item keeps its place, the taken-back one comes after it";
+    w.tree->OnItemSelectedChange = nullptr;
+    w.tree->UnselectItems(true);
+    EXPECT_EQ(w.tree->SelectedItemCount(), 0);
+    EXPECT_EQ(w.tree->NextSelectedItem(nullptr), nullptr);
+}

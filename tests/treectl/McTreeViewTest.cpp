@@ -5,6 +5,11 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,4 +169,55 @@ TEST(McTreeView, VerticalScrollingWithAnEditorOpen) {
     EXPECT_FALSE(w.View().EditorVisible());
     EXPECT_EQ(stored, std::vector<std::string>{"edited"});
     EXPECT_EQ(w.Find("edited") != nullptr, true);
+}
+
+// The rows on screen and the count of shown rows are kept up to date by the
+// changes themselves; they must always agree with a walk of the whole tree.
+TEST(McTreeView, RowsAndShownCountFollowChangesAboveAndBelowTheTop) {
+    TreeWindow w;
+    std::vector<std::string> lines;
+    for (int f = 0; f < 12; ++f) {
+        lines.push_back("Ordner" + std::to_string(f));
+        for (int e = 0; e < 6; ++e) lines.push_back("  Łódź" + std::to_string(f) + "_" + std::to_string(e));
+    }
+    w.Build(lines);
+    w.tree->OnItemCollapse = [](TCustomMcTree&, TMcTreeItem* item) {
+        if (item->Text() == "Ordner9") item->Clear();  // as the folder wizard does
+    };
+    const auto agree = [&](const std::string& step) {
+        std::vector<TMcTreeItem*> shown;
+        w.Items().Iterate(true, [&](TMcTreeItem* item, int32_t, bool&, void*, TMcTreeItems&) { shown.push_back(item); },
+                          nullptr);
+        EXPECT_EQ(w.tree->ShownItemCount(), static_cast<int32_t>(shown.size())) << step;
+        const TMcItemList& rows = w.View().Rows();
+        ASSERT_GT(rows.Count(), 0) << step;
+        const auto top = static_cast<size_t>(w.tree->TopIndex());
+        for (int32_t r = 0; r < rows.Count(); ++r) {
+            ASSERT_LT(top + static_cast<size_t>(r), shown.size()) << step;
+            EXPECT_EQ(rows.At(r), shown[top + static_cast<size_t>(r)]) << step << ", row " << r;
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"scrolled into the middle", [&] { w.tree->SetTopIndex(30); }},
+        {"a folder above the top collapsed", [&] { w.Find("Ordner1")->Collapse(false); }},
+        {"a folder below the top collapsed", [&] { w.Find("Ordner8")->Collapse(false); }},
+        {"collapsed, its children deleted", [&] { w.Find("Ordner9")->Collapse(false); }},
+        {"an item above the top deleted", [&] { w.Find("Łódź2_3")->Delete(); }},
+        {"an item below the top deleted", [&] { w.Find("Łódź10_1")->Delete(); }},
+        {"added above the top", [&] { w.Items().AddChild(w.Find("Ordner0"), "neu0"); }},
+        {"added below the top", [&] { w.Items().AddChild(w.Find("Ordner11"), "neu11"); }},
+        {"added to a closed folder", [&] { w.Items().AddChild(w.Find("Ordner8"), "zu"); }},
+        {"expanded everything", [&] { w.tree->ExpandAll(); }},
+        {"the top folder collapsed", [&] { w.View().Rows().At(0)->GetTopParent()->Collapse(true); }},
+        {"a folder deleted whole", [&] { w.Find("Ordner6")->Delete(); }},
+        {"scrolled back", [&] { w.tree->SetTopIndex(3); }},
+        {"hidden while filtering", [&] {
+             w.tree->SetFilteredVisibility(true);
+             w.Find("Ordner4")->SetHidden(true);
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        agree(step);
+    }
 }

@@ -31,14 +31,19 @@ TMcHeaderSection* TMcHeaderSections::FindSectionById(int32_t id) const {
     return nullptr;
 }
 
+// The lowest index no section holds.
 int32_t TMcHeaderSections::FreeIndex() const {
-    int32_t index = 0;
-    while (FindSectionByIndex(index)) ++index;
-    return index;
+    std::vector<bool> taken(static_cast<size_t>(Count()) + 1);
+    for (const TMcHeaderSection* s : sections_) {
+        if (s->index_ >= 0 && s->index_ <= Count()) taken[static_cast<size_t>(s->index_)] = true;
+    }
+    return static_cast<int32_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
 }
 
+int32_t TMcHeaderSections::NextSectionSeed() { return nextSectionSeed.fetch_add(1); }
+
 int32_t TMcHeaderSections::FreeSectionId(const TMcHeaderSection* section) const {
-    int32_t id = nextSectionSeed.fetch_add(1);
+    int32_t id = NextSectionSeed();
     while (true) {
         const TMcHeaderSection* holder = FindSectionById(id);
         if (!holder || holder == section) return id;
@@ -87,10 +92,12 @@ void TMcHeaderSections::MoveSection(TMcHeaderSection* section, int32_t newPos) {
 }
 
 void TMcHeaderSections::Clear() {
+    // All go: none needs to let go of its children one by one.
+    for (TMcHeaderSection* s : sections_) s->collection_ = nullptr;
     while (Count() > 0) {
-        TMcHeaderSection* first = sections_.At(0);
-        sections_.DeleteAt(0);
-        delete first;
+        TMcHeaderSection* last = sections_.At(Count() - 1);
+        sections_.DeleteAt(Count() - 1);
+        delete last;
     }
     sections_.Clear();
 }

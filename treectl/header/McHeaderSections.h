@@ -9,6 +9,7 @@
 #include "treectl/support/McList.h"
 
 #include <cstdint>
+#include <set>
 
 class TStream;
 
@@ -73,6 +74,8 @@ private:
     friend class TMcHeaderSection;
     int32_t FreeIndex() const;
     int32_t FreeSectionId(const TMcHeaderSection* section) const;
+    static int32_t NextSectionSeed();
+    TMcHeaderSection* AppendLoadedSection(std::set<int32_t>& ids);
     void Renumber();
 
     TMcSectionsOwner* header_;

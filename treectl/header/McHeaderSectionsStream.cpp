@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -201,6 +202,20 @@ void TMcHeaderSections::SaveToStream(TStream& stream) const {
     }
 }
 
+// A new last section for a load, with an id that no loaded section holds;
+// the load sets everything else.
+TMcHeaderSection* TMcHeaderSections::AppendLoadedSection(std::set<int32_t>& ids) {
+    TMcHeaderSection* section = CreateSection();
+    section->collection_ = this;
+    section->index_ = Count();
+    section->sectionId_ = NextSectionSeed();
+    while (ids.contains(section->sectionId_)) section->sectionId_ = NextSectionSeed();
+    ids.insert(section->sectionId_);
+    sections_.Add(section);
+    if (header_) header_->DoSectionCreate(section);
+    return section;
+}
+
 void TMcHeaderSections::LoadFromStream(TStream& stream) {
     const int32_t marker = StreamReadInt(stream);
     const VersionLayout* layout = LayoutOf(marker);
@@ -213,10 +228,12 @@ void TMcHeaderSections::LoadFromStream(TStream& stream) {
         records.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) records.push_back(ReadRecord(stream, *layout));
     }
+    TMcHeaderUpdate update(header_);
     Clear();
     std::set<int32_t> ids;
+    sections_.SetCapacity(static_cast<int32_t>(records.size()));
     for (const SectionRecord& r : records) {
-        TMcHeaderSection* s = AddSection();
+        TMcHeaderSection* s = AppendLoadedSection(ids);
         s->lookupEnabled_ = r.lookupEnabled;
         s->parentIndexOnLoad_ = r.parentIndex;
         s->expandable_ = r.expandable;
@@ -232,8 +249,11 @@ void TMcHeaderSections::LoadFromStream(TStream& stream) {
         s->allowClick_ = r.allowClick;
         s->alignment_ = static_cast<TMcSAlignment>(r.alignment);
         // Ids stay distinct: one that is taken already keeps the new section's own.
-        if (r.hasSectionId && !ids.contains(r.sectionId)) s->sectionId_ = r.sectionId;
-        ids.insert(s->sectionId_);
+        if (r.hasSectionId && !ids.contains(r.sectionId)) {
+            ids.erase(s->sectionId_);
+            s->sectionId_ = r.sectionId;
+            ids.insert(s->sectionId_);
+        }
         s->index_ = r.index;
         s->fieldType_ = static_cast<TFieldTypes>(r.fieldType);
         s->editable_ = r.editable;
@@ -254,9 +274,12 @@ void TMcHeaderSections::LoadFromStream(TStream& stream) {
     }
     if (layout && marker != -4) {
         // A parent that would make a section its own ancestor is refused, as the setter does.
+        std::unordered_map<int32_t, TMcHeaderSection*> byIndex;
+        for (TMcHeaderSection* s : sections_) byIndex.emplace(s->index_, s);
         for (TMcHeaderSection* s : sections_) {
             if (s->parentIndexOnLoad_ == -1) continue;
-            TMcHeaderSection* parent = Item(s->parentIndexOnLoad_);
+            const auto found = byIndex.find(s->parentIndexOnLoad_);
+            TMcHeaderSection* parent = found == byIndex.end() ? nullptr : found->second;
             bool cycle = false;
             for (const TMcHeaderSection* a = parent; a && !cycle; a = a->parentSection_) cycle = a == s;
             s->parentSection_ = cycle ? nullptr : parent;

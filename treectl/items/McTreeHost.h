@@ -67,9 +67,14 @@ public:
     virtual bool IsUpdating() const = 0;
     virtual bool IsDestroying() const = 0;
     virtual void MarkChanged() = 0;      // recalculate and repaint when the bracket closes
-    virtual void MarkSortPending() = 0;  // sort when the bracket closes
+    // The item changed (its text, or its place by a move): its parent's
+    // children are sorted when the bracket closes.
+    virtual void MarkSortPending(TMcTreeItem* item) = 0;
     // Marks the view (TMcViewMark bits) and the tree changed.
     virtual void MarkView(uint32_t marks) = 0;
+    // The number of shown rows changed by delta (a change whose rows the
+    // items counted themselves, instead of a recount of every item).
+    virtual void AdjustShownCount(int32_t delta) = 0;
     virtual void ResetWidthCache() = 0;     // the widest row is measured again on demand
     virtual void UpdateContentWidth() = 0;  // measures the widest row now
 

@@ -14,28 +14,31 @@ TMcTreeItem::TMcTreeItem(TMcTreeHost& tree) : tree_(&tree), mainStyle_(std::make
 }
 
 TMcTreeItem::~TMcTreeItem() {
-    if (GetSelected() && tree_->Options().MultiSelect) {
-        if (TMcItemList* selected = tree_->SelectedList()) selected->Remove(this);
-    }
+    if (GetSelected() && tree_->Options().MultiSelect) LeaveSelectedList(true);
 }
 
 // ---- the flat list
 
-// The position is remembered and checked first; after a change elsewhere in
-// the list it is found again by searching outward from where it was.
+// The position is remembered and checked first, then where the last block
+// that left the list has moved it; otherwise it is found by searching
+// outward from where it was.
 int32_t TMcTreeItem::FlatIndex() const {
     if (IsRoot()) return -1;
     const TMcItemList& flat = tree_->AllItems();
     const int32_t count = flat.Count();
-    if (count == 0) return -1;
-    const int32_t hint = std::clamp(flatHint_, 0, count - 1);
-    for (int32_t distance = 0; distance < count; ++distance) {
-        const int32_t after = hint + distance, before = hint - distance;
-        if (after >= count && before < 0) break;
-        if (after < count && flat.At(after) == this) return flatHint_ = after;
-        if (before >= 0 && flat.At(before) == this) return flatHint_ = before;
+    if (flatHint_ >= 0 && flatHint_ < count && flat.At(flatHint_) == this) return flatHint_;
+    if (collection_) {
+        const int32_t shifted = collection_->ShiftedHint(flatHint_);
+        if (shifted >= 0 && shifted < count && flat.At(shifted) == this) return flatHint_ = shifted;
     }
-    return -1;
+    const int32_t found = flat.IndexNear(this, flatHint_);
+    if (found >= 0) flatHint_ = found;
+    return found;
+}
+
+void TMcTreeItem::MarkView(uint32_t marks) {
+    if (collection_) collection_->MarkView(marks);
+    else tree_->MarkView(marks);
 }
 
 void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex) {
@@ -43,6 +46,7 @@ void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childInde
     item->flatHint_ = flatIndex;
     if (!children_) children_ = std::make_unique<TMcItemList>();
     children_->Insert(childIndex, item);
+    item->childHint_ = childIndex;
     item->parent_ = this;
     item->root_ = root_;
     item->collection_ = collection_;
@@ -106,7 +110,14 @@ TMcTreeItem* TMcTreeItem::GetFirstVisibleChild() const {
     return nullptr;
 }
 
-int32_t TMcTreeItem::IndexOfChild(const TMcTreeItem* child) const { return children_ ? children_->IndexOf(child) : -1; }
+int32_t TMcTreeItem::IndexOfChild(const TMcTreeItem* child) const {
+    if (!children_ || !child) return -1;
+    const int32_t hint = child->childHint_;
+    if (hint >= 0 && hint < children_->Count() && children_->At(hint) == child) return hint;
+    const int32_t found = children_->IndexNear(child, hint);
+    if (found >= 0) child->childHint_ = found;
+    return found;
+}
 
 TMcTreeItem* TMcTreeItem::GetNextChild(const TMcTreeItem* child) const {
     const int32_t index = IndexOfChild(child);
@@ -234,11 +245,11 @@ bool TMcTreeItem::SortWanted(bool columnTextChange) const {
 
 void TMcTreeItem::ResortAfterChange() {
     if (tree_->IsUpdating()) {
-        tree_->MarkSortPending();
+        tree_->MarkSortPending(this);
         return;
     }
     tree_->DoSortBegin();
-    parent_->Sort(false);
+    parent_->SortAfterChangeOf(this);
     tree_->DoSortEnd();
 }
 
@@ -309,15 +320,33 @@ void TMcTreeItem::SetState(int32_t index, bool value) {
     UpdateItem();
 }
 
+int32_t TMcTreeItem::SelectedListIndex() const {
+    const TMcItemList* selected = tree_->SelectedList();
+    if (!selected) return -1;
+    const int32_t found = selected->IndexNear(this, selectHint_);
+    if (found >= 0) selectHint_ = found;
+    return found;
+}
+
+void TMcTreeItem::LeaveSelectedList(bool now) {
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected) return;
+    if (!now && collection_ && collection_->InSelectionBatch()) {
+        collection_->NoteDeferredDeselection();
+        return;
+    }
+    const int32_t at = SelectedListIndex();
+    if (at >= 0) selected->Delete(at);
+}
+
 void TMcTreeItem::SetSelected(bool value) {
     if (tree_->Options().MultiSelect && value != GetSelected()) {
         tree_->MarkSelectionChanged();
-        TMcItemList* selected = tree_->SelectedList();
         SetSelectedMark(value);
         if (value) {
-            if (selected) selected->Add(this);
+            if (TMcItemList* selected = tree_->SelectedList()) selectHint_ = selected->Add(this);
         } else {
-            if (selected) selected->Remove(this);
+            LeaveSelectedList(false);
             if (tree_->AnchorItem() == this) tree_->ClearAnchor();
         }
         tree_->DoItemSelectedChange(this);
@@ -340,7 +369,7 @@ void TMcTreeItem::SetFullyExpanded(bool value) {
     for (TMcTreeItem* a = parent_; a; a = a->parent_) {
         if (!a->Expanded()) a->Expand(false);
     }
-    tree_->MarkView(vmRecount | vmScrollRange | vmRowList);
+    MarkView(vmRecount | vmScrollRange | vmRowList);
 }
 
 void TMcTreeItem::SetFullyVisible(bool value) {
@@ -355,14 +384,13 @@ void TMcTreeItem::Expand(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
-    tree_->MarkView(vmRecount);
-    SetStateBit(kExpanded, true);
+    SetExpandedBit(true);
     if (!IsRoot()) tree_->DoItemExpand(this);
     if (recursive) {
         for (int32_t i = 0; i < GetChildCount(); ++i) children_->At(i)->Expand(true);
     }
     if (!tree_->Options().ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
-    tree_->MarkView(vmScrollRange);
+    MarkView(vmScrollRange);
     tree_->MarkChanged();
 }
 
@@ -373,8 +401,7 @@ void TMcTreeItem::Collapse(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
-    tree_->MarkView(vmRecount);
-    SetStateBit(kExpanded, false);
+    SetExpandedBit(false);
     if (!IsRoot()) tree_->DoItemCollapse(this);
     const TMcTreeOptions& o = tree_->Options();
     TMcTreeItem* focused = tree_->FocusedItem();
@@ -388,12 +415,29 @@ void TMcTreeItem::Collapse(bool recursive) {
     }
     if (o.DeselectChildrenOnCollapse) DeselectSubtree();
     if (!o.ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
-    tree_->MarkView(vmScrollRange);
+    MarkView(vmScrollRange);
     tree_->MarkChanged();
+}
+
+// The rows that open or close are counted under this item alone.
+void TMcTreeItem::SetExpandedBit(bool on) {
+    if (IsRoot() || !collection_) {
+        MarkView(vmRecount);
+        SetStateBit(kExpanded, on);
+        return;
+    }
+    const bool shown = collection_->IsShownInWalk(this);
+    int32_t delta = 0;
+    if (shown && !on && Expanded()) delta = -collection_->ShownRowsUnder(this);
+    const bool opens = on && !Expanded();
+    SetStateBit(kExpanded, on);
+    if (shown && opens) delta = collection_->ShownRowsUnder(this);
+    collection_->ShownRowsChanged(delta, FlatIndex() + 1, shown);
 }
 
 void TMcTreeItem::DeselectSubtree() {
     if (!HasChildren()) return;
+    TMcTreeItems::SelectionBatch batch(collection_);
     const TMcItemList& flat = tree_->AllItems();
     for (int32_t i = IsRoot() ? 0 : FlatIndex() + 1; i >= 0 && i < flat.Count(); ++i) {
         TMcTreeItem* item = flat.At(i);
@@ -492,7 +536,7 @@ void TMcTreeItem::SetHidden(bool value) {
         TMcUpdateBracket bracket(*tree_);
         hidden_ = value;
         tree_->ChangeHiddenCount(value ? 1 : -1);
-        if (tree_->Options().FilteredVisibility) tree_->MarkView(vmRecount | vmScrollRange);
+        if (tree_->Options().FilteredVisibility) MarkView(vmRecount | vmScrollRange);
     }
     if (tree_->Options().ShowColumns) tree_->AutoSizeColumn(tree_->Options().MainTreeColumn);
 }

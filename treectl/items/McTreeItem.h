@@ -42,6 +42,8 @@ public:
     TMcTreeHost& Tree() const { return *tree_; }
     TMcTreeItems* Collection() const { return collection_; }
     bool IsRoot() const { return root_ == this; }
+    // Deleted inside a running deletion of a subtree; freed when it ends.
+    bool IsDying() const { return dying_; }
 
     // ---- structure and navigation (no side effects)
     TMcTreeItem* GetParent() const;  // nil at the top level
@@ -106,6 +108,8 @@ public:
     void SetFullyVisible(bool value);
     bool GetSelected() const { return (selectionFlag_ & 0x2) != 0; }
     void SetSelected(bool value);
+    // Where the item stands in the tree's selected list; -1 when not there.
+    int32_t SelectedListIndex() const;
     void Expand(bool recursive);
     void Collapse(bool recursive);
 
@@ -193,6 +197,10 @@ public:
     // Mode 0 last sibling, 1 first sibling, 2 last child, 3 first child, 4 just before item.
     virtual void MoveToItem(TMcTreeItem* item, int32_t mode);
     void Sort(bool recursive);
+    // Sorts the children after one of them changed: when the others are in
+    // order already, the changed child alone moves to its place (after its
+    // equals); otherwise the whole level sorts as Sort (false) does.
+    void SortAfterChangeOf(TMcTreeItem* changed);
     void Assign(const TMcTreeItem& source);
 
     // ---- the item record with the children's records
@@ -218,6 +226,11 @@ private:
     class ItemReader;
 
     int32_t FlatIndex() const;
+    // Marks the tree's view; the collection forgets its remembered row.
+    void MarkView(uint32_t marks);
+    // Leaves the tree's selected list at once, or later in one pass while
+    // the collection gathers deselections.
+    void LeaveSelectedList(bool now);
     void LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex);
     void DetachFromParent();
     void RemoveFromChildren(TMcTreeItem* child);
@@ -228,10 +241,14 @@ private:
     void ColumnTextChanged();
     void ImageChanged(bool second);
     void DeselectSubtree();
+    void SetExpandedBit(bool on);
     void ChooseSortColumn(int32_t& column, TSortTypes& sortType, TMcSSortMode& mode) const;
     void PrepareKeys(int32_t column, TSortTypes sortType);
     void ReleaseKeys();
     void SortLevel(bool recursive, int32_t column, TSortTypes sortType, TMcSSortMode mode);
+    // Where the changed child belongs among the others when they are in
+    // order; -1 when they are not.
+    int32_t PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode);
     void QuickSortChildren(int32_t left, int32_t right, int32_t column, TSortTypes sortType, TMcSSortMode mode);
     int32_t WriteSubtree(TMcItemList& flat, int32_t at) const;
     void MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor);
@@ -242,6 +259,9 @@ private:
     TMcTreeItem* root_ = nullptr;
     std::unique_ptr<TMcItemList> children_;
     mutable int32_t flatHint_ = 0;
+    mutable int32_t childHint_ = 0;   // last known index among the parent's children
+    mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
+    bool dying_ = false;              // deleted, waiting for its block to leave the flat list
 
     TMcSortKey sortKey_;
     bool suppressLines_ = false;

@@ -30,12 +30,16 @@ private:
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
     // The last child leaves most often (Clear); no search for it.
     if (children_->LastItem() == child) children_->Delete(children_->Count() - 1);
-    else children_->Remove(child);
+    else if (const int32_t index = IndexOfChild(child); index >= 0) children_->Delete(index);
     if (children_->Count() == 0) children_.reset();
 }
 
 void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
+    const int32_t position = child->FlatIndex();
+    // Whether the child is a row now: its children leave before it, each counting itself.
+    const bool shown = collection_ && collection_->IsShownInWalk(child);
+    TMcTreeItems::Deletion deletion(collection_, position);
     child->Clear();
     if (child->hidden_) {
         tree_->ChangeHiddenCount(-1);
@@ -64,16 +68,26 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     tree_->RemoveFromRows(child);
     tree_->DoItemDeletion(child);
     RemoveFromChildren(child);
-    const int32_t flatIndex = child->FlatIndex();
-    if (flatIndex >= 0) tree_->AllItems().Delete(flatIndex);
-    delete child;
+    // The item keeps its flat place until the outermost deletion ends, which
+    // takes the whole block out of the flat list at once and frees it.
+    if (collection_) {
+        collection_->Bury(child);
+    } else {
+        const int32_t flatIndex = child->FlatIndex();
+        if (flatIndex >= 0) tree_->AllItems().Delete(flatIndex);
+        delete child;
+    }
     tree_->MarkChanged();
-    tree_->MarkView(vmRecount | vmScrollRange | vmRowList);
+    if (collection_) collection_->ShownRowsChanged(shown ? -1 : 0, position, true);
+    else MarkView(vmRecount | vmScrollRange | vmRowList);
 }
 
 void TMcTreeItem::Clear() {
     CounterScope quiet(*tree_, &TMcTreeHost::ChangeEventSuppression);
-    while (HasChildren()) DeleteChild(GetLastChild());
+    if (HasChildren()) {
+        TMcTreeItems::Deletion deletion(collection_, GetFirstChild()->FlatIndex());
+        while (HasChildren()) DeleteChild(GetLastChild());
+    }
     children_.reset();
 }
 
@@ -119,11 +133,12 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     if (newParent == oldParent && oldIndex < index && index >= newParent->GetChildCount()) {
         const TMcTreeItem* anchor = newParent->GetLastSubItem();
         if (!newParent->children_) newParent->children_ = std::make_unique<TMcItemList>();
-        newParent->children_->Add(this);
+        childHint_ = newParent->children_->Add(this);
         MoveBlockAfter(first, last, anchor);
     } else {
         if (!newParent->children_) newParent->children_ = std::make_unique<TMcItemList>();
         newParent->children_->Insert(index, this);
+        childHint_ = index;
         const TMcTreeItem* anchor = index > 0 ? newParent->children_->At(index - 1)->GetLastSubItem() : newParent;
         MoveBlockAfter(first, last, anchor);
     }
@@ -132,8 +147,8 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     const bool sortOnMove = (o.SortMode == TSortModes::smAdd || o.SortMode == TSortModes::smAddClick) &&
                             tree_->SortingCount() == 0 && (o.SortSection == o.MainTreeColumn || o.SortSection == -1);
     // The move's own bracket is open: the sort runs when the outermost bracket closes.
-    if (sortOnMove) tree_->MarkSortPending();
-    tree_->MarkView(vmRecount | vmScrollRange | vmRowList);
+    if (sortOnMove) tree_->MarkSortPending(this);
+    MarkView(vmRecount | vmScrollRange | vmRowList);
     tree_->MarkChanged();
 }
 
@@ -234,6 +249,7 @@ void TMcTreeItem::SortLevel(bool recursive, int32_t column, TSortTypes sortType,
 int32_t TMcTreeItem::WriteSubtree(TMcItemList& flat, int32_t at) const {
     for (int32_t i = 0; i < GetChildCount(); ++i) {
         TMcTreeItem* child = children_->At(i);
+        child->childHint_ = i;
         if (at >= flat.Count()) flat.SetCount(at + 1);
         flat.Put(at, child);
         child->flatHint_ = at++;
@@ -253,7 +269,61 @@ void TMcTreeItem::Sort(bool recursive) {
     const int32_t first = GetFirstChild()->FlatIndex();
     SortLevel(recursive, column, sortType, mode);
     WriteSubtree(tree_->AllItems(), first);
-    tree_->MarkView(vmRowList);
+    MarkView(vmRowList);
+}
+
+int32_t TMcTreeItem::PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode) {
+    const TMcItemList& list = *children_;
+    const int32_t others = list.Count() - 1;
+    auto other = [&](int32_t k) { return list.At(k < at ? k : k + 1); };
+    auto compare = [&](TMcTreeItem* a, TMcTreeItem* b) { return tree_->CompareItems(a, b, column, sortType, mode); };
+    for (int32_t k = 1; k < others; ++k) {
+        if (compare(other(k - 1), other(k)) > 0) return -1;
+    }
+    TMcTreeItem* changed = list.At(at);
+    int32_t low = 0, high = others;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (compare(changed, other(middle)) < 0) high = middle;
+        else low = middle + 1;
+    }
+    return low;
+}
+
+void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
+    if (!changed || changed->parent_ != this || GetChildCount() < 3) {
+        Sort(false);
+        return;
+    }
+    CounterScope sorting(*tree_, &TMcTreeHost::ChangeSortingCount);
+    TMcUpdateBracket bracket(*tree_);
+    int32_t column;
+    TSortTypes sortType;
+    TMcSSortMode mode;
+    ChooseSortColumn(column, sortType, mode);
+    const int32_t at = IndexOfChild(changed);
+    PrepareKeys(column, sortType);
+    int32_t place;
+    try {
+        place = PlaceAmongOrdered(at, column, sortType, mode);
+    } catch (...) {
+        ReleaseKeys();
+        throw;
+    }
+    ReleaseKeys();
+    if (place < 0) {
+        Sort(false);
+        return;
+    }
+    if (place == at) return;
+    const int32_t first = changed->FlatIndex();
+    const int32_t last = changed->GetLastSubItem()->FlatIndex();
+    children_->Delete(at);
+    children_->Insert(place, changed);
+    changed->childHint_ = place;
+    const TMcTreeItem* anchor = place > 0 ? children_->At(place - 1)->GetLastSubItem() : this;
+    MoveBlockAfter(first, last, anchor);
+    MarkView(vmRowList);
 }
 
 // ---- copying

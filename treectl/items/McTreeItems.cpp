@@ -4,6 +4,8 @@
 
 #include "foundation/Stream.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 TMcTreeItems::TMcTreeItems(TMcTreeHost& tree) : tree_(&tree), root_(std::make_unique<TMcTreeItem>(tree)) {
@@ -28,9 +30,8 @@ TMcTreeItem* TMcTreeItems::Linked(TMcTreeItem* parent, int32_t index) {
     std::unique_ptr<TMcTreeItem> item(CreateItem());
     if (index < 0) parent->AddChildItem(item.get());
     else parent->InsertChildItem(index, item.get());
-    uint32_t marks = vmRecount | vmScrollRange;
-    if (parent->Expanded() && parent->GetFullyExpanded()) marks |= vmRowList;
-    tree_->MarkView(marks);
+    const bool shown = IsShownInWalk(item.get());
+    ShownRowsChanged(shown ? 1 : 0, item->FlatIndex(), parent->Expanded() && parent->GetFullyExpanded());
     return item.release();
 }
 
@@ -98,7 +99,7 @@ void TMcTreeItems::DeleteItem(TMcTreeItem* item) {
     TMcUpdateBracket bracket(*tree_);
     TMcTreeItem* parent = item->ParentItem();
     parent->DeleteChild(item);
-    if (parent->Expanded() && parent->GetFullyExpanded()) tree_->MarkView(vmRecount | vmScrollRange | vmRowList);
+    if (parent->Expanded() && parent->GetFullyExpanded()) tree_->MarkView(vmScrollRange | vmRowList);
 }
 
 void TMcTreeItems::Clear() {
@@ -106,7 +107,89 @@ void TMcTreeItems::Clear() {
     TMcUpdateBracket bracket(*tree_);
     root_->Clear();
     tree_->ResetWidthCache();
-    tree_->MarkView(vmRecount | vmScrollRange | (count > 0 ? static_cast<uint32_t>(vmRowList) : 0u));
+    MarkView(vmRecount | vmScrollRange | (count > 0 ? static_cast<uint32_t>(vmRowList) : 0u));
+}
+
+// ---- batches
+
+void TMcTreeItems::EndSelectionBatch() {
+    if (--selectionBatch_ > 0) return;
+    selectionBatch_ = 0;
+    if (deferredDeselections_ > 0) CompactSelectedList();
+}
+
+// Keeps each still-selected item once, in its last place: an item selected
+// again during the batch stands where its new selection put it.
+void TMcTreeItems::CompactSelectedList() {
+    deferredDeselections_ = 0;
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected) return;
+    constexpr uint32_t kKept = 0x4;
+    const int32_t count = selected->Count();
+    std::vector<bool> keep(static_cast<size_t>(count));
+    for (int32_t i = count - 1; i >= 0; --i) {
+        TMcTreeItem* item = selected->At(i);
+        if (!item->GetSelected() || (item->selectionFlag_ & kKept)) continue;
+        item->selectionFlag_ |= kKept;
+        keep[static_cast<size_t>(i)] = true;
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!keep[static_cast<size_t>(i)]) continue;
+        TMcTreeItem* item = selected->At(i);
+        item->selectionFlag_ &= ~kKept;
+        item->selectHint_ = kept;
+        selected->Put(kept++, item);
+    }
+    if (kept < count) selected->DeleteRange(kept, count - 1);
+}
+
+void TMcTreeItems::BeginDeletion(int32_t firstFlatIndex) {
+    if (deletionDepth_++ > 0) return;
+    deletionStart_ = firstFlatIndex;
+    BeginSelectionBatch();
+}
+
+void TMcTreeItems::Bury(TMcTreeItem* item) {
+    item->dying_ = true;
+    graveyard_.push_back(item);
+}
+
+void TMcTreeItems::EndDeletion() {
+    if (--deletionDepth_ > 0) return;
+    deletionDepth_ = 0;
+    std::vector<TMcTreeItem*> dead = std::move(graveyard_);
+    graveyard_.clear();
+    // The selected list lets go of the dying items before they are freed.
+    EndSelectionBatch();
+    if (!dead.empty()) DropDyingItems(static_cast<int32_t>(dead.size()));
+    for (TMcTreeItem* item : dead) {
+        tree_->RemoveFromRows(item);
+        delete item;
+    }
+}
+
+// The dying items stand in one block from where the deletion began; only a
+// deletion that an event handler broke off can leave them elsewhere.
+void TMcTreeItems::DropDyingItems(int32_t dying) {
+    TMcItemList& flat = tree_->AllItems();
+    const int32_t start = std::max(deletionStart_, 0);
+    int32_t end = start;
+    while (end < flat.Count() && flat.At(end)->dying_) ++end;
+    if (end - start == dying) {
+        if (dying > 0) flat.DeleteRange(start, end - 1);
+        shiftFrom_ = start + dying;
+        shift_ = -dying;
+        return;
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < flat.Count(); ++i) {
+        TMcTreeItem* item = flat.At(i);
+        if (!item->dying_) flat.Put(kept++, item);
+    }
+    flat.SetCount(kept);
+    shiftFrom_ = INT32_MAX;
+    ForgetVisCursor();
 }
 
 void TMcTreeItems::BeginUpdate() { tree_->SetUpdating(true); }
@@ -134,27 +217,118 @@ bool TMcTreeItems::WalkSkips(const TMcTreeItem* item) const {
 }
 
 TMcTreeItem* TMcTreeItems::GetVisItem(int32_t index) const {
-    TMcTreeItem* found = nullptr;
-    int32_t row = 0;
-    if (index >= 0) {
-        WalkForward(0, true, [&](TMcTreeItem* item) {
-            if (row++ == index) found = item;
-            return !found;
-        });
-    }
-    return found;
+    const int32_t flatIndex = FlatOfVisIndex(index);
+    return flatIndex >= 0 ? tree_->AllItems().At(flatIndex) : nullptr;
 }
 
 int32_t TMcTreeItems::GetVisIndex(const TMcTreeItem* target) const {
-    int32_t row = 0, found = -1;
-    if (target) {
-        WalkForward(0, true, [&](TMcTreeItem* item) {
-            if (item == target) found = row;
-            ++row;
-            return found < 0;
-        });
+    if (!target || target->IsRoot() || &target->Tree() != tree_ || target->dying_ || !IsShownInWalk(target)) return -1;
+    const int32_t flatIndex = target->FlatIndex();
+    if (flatIndex < 0) return -1;
+    if (cursorVis_ < 0) {
+        cursorFlat_ = FirstShown();
+        if (cursorFlat_ < 0) return -1;
+        cursorVis_ = 0;
     }
-    return found;
+    int32_t vis = cursorVis_, at = cursorFlat_;
+    while (at >= 0 && at < flatIndex) {
+        at = NextShown(at);
+        ++vis;
+    }
+    while (at > flatIndex) {
+        at = PrevShown(at);
+        --vis;
+    }
+    if (at != flatIndex) return -1;
+    cursorVis_ = vis;
+    cursorFlat_ = at;
+    return vis;
+}
+
+int32_t TMcTreeItems::FlatOfVisIndex(int32_t index) const {
+    if (index < 0) return -1;
+    if (cursorVis_ < 0 || index < std::abs(cursorVis_ - index)) {
+        cursorFlat_ = FirstShown();
+        if (cursorFlat_ < 0) {
+            cursorVis_ = -1;
+            return -1;
+        }
+        cursorVis_ = 0;
+    }
+    int32_t vis = cursorVis_, at = cursorFlat_;
+    while (vis < index) {
+        const int32_t next = NextShown(at);
+        if (next < 0) return -1;
+        at = next;
+        ++vis;
+    }
+    while (vis > index) {
+        at = PrevShown(at);
+        --vis;
+    }
+    cursorVis_ = vis;
+    cursorFlat_ = at;
+    return at;
+}
+
+// From the flat position on, the first item whose ancestors let it be a row.
+int32_t TMcTreeItems::ShownFrom(int32_t flatIndex) const {
+    const TMcItemList& flat = tree_->AllItems();
+    for (int32_t i = flatIndex; i < flat.Count();) {
+        const TMcTreeItem* item = flat.At(i);
+        if (item->dying_) ++i;
+        else if (WalkSkips(item)) i = SubtreeEnd(item, i) + 1;
+        else return i;
+    }
+    return -1;
+}
+
+int32_t TMcTreeItems::FirstShown() const { return ShownFrom(0); }
+
+int32_t TMcTreeItems::NextShown(int32_t flatIndex) const {
+    const TMcTreeItem* item = tree_->AllItems().At(flatIndex);
+    return ShownFrom(item->Expanded() ? flatIndex + 1 : SubtreeEnd(item, flatIndex) + 1);
+}
+
+int32_t TMcTreeItems::PrevShown(int32_t flatIndex) const {
+    const TMcItemList& flat = tree_->AllItems();
+    for (int32_t j = flatIndex - 1; j >= 0;) {
+        TMcTreeItem* item = flat.At(j);
+        if (item->dying_) {
+            --j;
+            continue;
+        }
+        if (TMcTreeItem* closed = ClosedAncestor(item)) {
+            // The outermost closed ancestor is itself a row, unless hidden.
+            if (!WalkSkips(closed)) return closed->FlatIndex();
+            j = closed->FlatIndex() - 1;
+            continue;
+        }
+        if (!WalkSkips(item)) return j;
+        --j;
+    }
+    return -1;
+}
+
+void TMcTreeItems::MarkView(uint32_t marks) {
+    ForgetVisCursor();
+    tree_->MarkView(marks);
+}
+
+void TMcTreeItems::ShownRowsChanged(int32_t delta, int32_t flatPosition, bool rowsOnScreen) {
+    if (cursorVis_ >= 0 && (flatPosition < 0 || flatPosition <= cursorFlat_)) ForgetVisCursor();
+    tree_->AdjustShownCount(delta);
+    tree_->MarkView(vmScrollRange | (rowsOnScreen || delta != 0 ? static_cast<uint32_t>(vmRowList) : 0u));
+}
+
+int32_t TMcTreeItems::ShownRowsUnder(const TMcTreeItem* item) const {
+    if (!item->HasChildren()) return 0;
+    const int32_t first = item->FlatIndex();
+    if (first < 0) return 0;
+    const int32_t end = SubtreeEnd(item, first);
+    int32_t rows = 0;
+    for (int32_t at = NextShown(first); at >= 0 && at <= end; at = NextShown(at)) ++rows;
+    return rows;
 }
 
 // ---- walking
@@ -168,18 +342,21 @@ bool TMcTreeItems::IsShownInWalk(const TMcTreeItem* item) const {
 }
 
 TMcTreeItem* TMcTreeItems::ClosedAncestor(const TMcTreeItem* item) const {
-    std::vector<TMcTreeItem*> ancestors;
-    for (TMcTreeItem* a = item->ParentItem(); a && !a->IsRoot(); a = a->ParentItem()) ancestors.push_back(a);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-        if (!(*it)->Expanded() || WalkSkips(*it)) return *it;
+    TMcTreeItem* outermost = nullptr;
+    for (TMcTreeItem* a = item->ParentItem(); a && !a->IsRoot(); a = a->ParentItem()) {
+        if (!a->Expanded() || WalkSkips(a)) outermost = a;
     }
-    return nullptr;
+    return outermost;
 }
 
 void TMcTreeItems::WalkForward(int32_t from, bool visibleOnly, const std::function<bool(TMcTreeItem*)>& visit) const {
     const TMcItemList& flat = tree_->AllItems();
     for (int32_t i = from; i >= 0 && i < flat.Count();) {
         TMcTreeItem* item = flat.At(i);
+        if (item->dying_) {
+            ++i;
+            continue;
+        }
         if (visibleOnly && WalkSkips(item)) {
             i = SubtreeEnd(item, i) + 1;
             continue;
@@ -287,7 +464,7 @@ void TMcTreeItems::LoadFromStream(TStream& stream) {
         ~Finish() {
             items.root_->SetStateBit(TMcTreeItem::kExpanded, true);  // the root is always open
             items.tree_->ResetWidthCache();
-            items.tree_->MarkView(vmRecount | vmScrollRange | vmRowList);
+            items.MarkView(vmRecount | vmScrollRange | vmRowList);
             items.tree_->MarkChanged();
         }
     } finish{*this};
@@ -300,6 +477,6 @@ void TMcTreeItems::Assign(const TMcTreeItems& source) {
     root_->Assign(*source.root_);
     root_->SetStateBit(TMcTreeItem::kExpanded, true);
     tree_->ResetWidthCache();
-    tree_->MarkView(vmRecount | vmScrollRange | vmRowList);
+    MarkView(vmRecount | vmScrollRange | vmRowList);
     tree_->MarkChanged();
 }

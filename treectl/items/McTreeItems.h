@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TStream;
 
@@ -55,6 +56,12 @@ public:
     int32_t GetAbsIndex(const TMcTreeItem* item) const;
     TMcTreeItem* GetVisItem(int32_t index) const;
     int32_t GetVisIndex(const TMcTreeItem* item) const;
+    // The flat position of the shown row index; -1 past the last one. Walks
+    // from the last row found, so nearby rows (scrolling, paging) cost steps
+    // in proportion to the distance, not to the row's number.
+    int32_t FlatOfVisIndex(int32_t index) const;
+    // The remembered row must be found again after the shown rows changed.
+    void ForgetVisCursor() const { cursorVis_ = -1; }
 
     // ---- walking
     void Iterate(bool visibleOnly, const IterateProc& callback, void* data);
@@ -67,6 +74,29 @@ public:
     virtual void BeginUpdate();
     virtual void EndUpdate();
 
+    // While a selection batch is open, deselected items stay in the tree's
+    // selected list; the batch's end drops them all in one pass, so that
+    // unselecting many items costs one walk of the list.
+    void BeginSelectionBatch() { ++selectionBatch_; }
+    void EndSelectionBatch();
+    bool InSelectionBatch() const { return selectionBatch_ > 0; }
+    // Entries of the selected list that are no longer selected.
+    int32_t DeferredDeselections() const { return deferredDeselections_; }
+    class SelectionBatch {
+    public:
+        explicit SelectionBatch(TMcTreeItems* items) : items_(items) {
+            if (items_) items_->BeginSelectionBatch();
+        }
+        ~SelectionBatch() {
+            if (items_) items_->EndSelectionBatch();
+        }
+        SelectionBatch(const SelectionBatch&) = delete;
+        SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+    private:
+        TMcTreeItems* items_;
+    };
+
     // ---- the tree stream: the root's record with all items. A damaged
     // stream raises EReadError; without item-load hooks of the tree it
     // leaves the tree as it was, because the stream is checked first.
@@ -78,6 +108,20 @@ public:
 
 private:
     friend class TMcTreeItem;
+    // Deleting a subtree: its items keep their places in the flat list and
+    // their memory until the outermost deletion ends; then their block
+    // leaves the flat list at once and they are freed.
+    class Deletion;
+    void BeginDeletion(int32_t firstFlatIndex);
+    void Bury(TMcTreeItem* item);
+    void EndDeletion();
+    void DropDyingItems(int32_t dying);
+    // The flat position of an item whose remembered one has moved with the
+    // last block that left the flat list.
+    int32_t ShiftedHint(int32_t hint) const { return hint >= shiftFrom_ ? hint + shift_ : hint; }
+    void NoteDeferredDeselection() { ++deferredDeselections_; }
+    void CompactSelectedList();
+
     // Whether the walk shows the item: not hidden (when filtering) and every
     // ancestor expanded and not hidden.
     bool IsShownInWalk(const TMcTreeItem* item) const;
@@ -96,4 +140,41 @@ private:
 
     TMcTreeHost* tree_;
     std::unique_ptr<TMcTreeItem> root_;
+    int32_t selectionBatch_ = 0;
+    int32_t deferredDeselections_ = 0;
+    int32_t deletionDepth_ = 0;
+    int32_t deletionStart_ = 0;
+    std::vector<TMcTreeItem*> graveyard_;
+    // The flat position of the next and the previous shown row; -1 when none.
+    int32_t NextShown(int32_t flatIndex) const;
+    int32_t PrevShown(int32_t flatIndex) const;
+    int32_t FirstShown() const;
+    int32_t ShownFrom(int32_t flatIndex) const;
+    // The view and the cursor after a change of the shown rows.
+    void MarkView(uint32_t marks);
+    // A change of delta shown rows from the flat position on, counted by the
+    // items: no recount; the remembered row stays when it lies before.
+    void ShownRowsChanged(int32_t delta, int32_t flatPosition, bool rowsOnScreen);
+    // The shown rows inside the item's subtree, by its current expanded state.
+    int32_t ShownRowsUnder(const TMcTreeItem* item) const;
+
+    mutable int32_t cursorVis_ = -1;
+    mutable int32_t cursorFlat_ = -1;
+    int32_t shiftFrom_ = INT32_MAX;
+    int32_t shift_ = 0;
+};
+
+class TMcTreeItems::Deletion {
+public:
+    Deletion(TMcTreeItems* items, int32_t firstFlatIndex) : items_(items) {
+        if (items_) items_->BeginDeletion(firstFlatIndex);
+    }
+    ~Deletion() {
+        if (items_) items_->EndDeletion();
+    }
+    Deletion(const Deletion&) = delete;
+    Deletion& operator=(const Deletion&) = delete;
+
+private:
+    TMcTreeItems* items_;
 };

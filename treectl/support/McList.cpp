@@ -96,6 +96,17 @@ int32_t TMcList::IndexOfFrom(int32_t start, const void* item) const {
     return found == items_ + count_ ? -1 : static_cast<int32_t>(found - items_);
 }
 
+int32_t TMcList::IndexNear(const void* item, int32_t hint) const {
+    if (count_ == 0) return -1;
+    hint = std::clamp(hint, 0, count_ - 1);
+    for (int32_t distance = 0;; ++distance) {
+        const int32_t after = hint + distance, before = hint - distance;
+        if (after >= count_ && before < 0) return -1;
+        if (after < count_ && items_[after] == item) return after;
+        if (before >= 0 && items_[before] == item) return before;
+    }
+}
+
 void TMcList::ShrinkAfterRemoval() {
     if (count_ < capacity_ - kGrowStep) SetCapacity(capacity_ - kGrowStep);
 }

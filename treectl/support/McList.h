@@ -47,6 +47,9 @@ public:
     void* Last() const;
     int32_t IndexOf(const void* item) const;
     int32_t IndexOfFrom(int32_t start, const void* item) const;
+    // Searches outward from a remembered position (clamped to the list), so
+    // that an item that moved a little is found in a few steps; -1 when absent.
+    int32_t IndexNear(const void* item, int32_t hint) const;
     virtual void Delete(int32_t index);
     // Closes the gap only: no event, no freeing, no shrinking.
     void DeleteAt(int32_t index);

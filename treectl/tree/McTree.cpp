@@ -281,12 +281,11 @@ void TCustomMcTree::ClosingWork() {
         }
     }
     if (!options_.ShowColumns && view_->ContentWidth() == -1) view_->UpdateContentWidth();
-    if (sortPending_) {
+    if (!sortPending_.empty()) {
         DoSortBegin();
-        SortItems(true);
+        SortPendingParents();
         DoSortEnd();
     }
-    sortPending_ = false;
     // Work done here can ask for more (a column sized, a bar shown that
     // narrows the view); a few rounds settle it.
     if (changed_) ++recalculations_;
@@ -309,6 +308,11 @@ void TCustomMcTree::ClosingWork() {
 }
 
 // A change of the shown items (a recount) also changes the rows on screen.
+void TCustomMcTree::AdjustShownCount(int32_t delta) {
+    if (!view_->countStale) shownCount_ += delta;
+}
+
+// The items forget their remembered row themselves when a change lies before it.
 void TCustomMcTree::MarkView(uint32_t marks) {
     if (marks & vmRecount) view_->countStale = true;
     if (marks & (vmRowList | vmRecount)) view_->rowsDirty = true;
@@ -342,6 +346,7 @@ int32_t TCustomMcTree::DefaultLineHeight() const {
 }
 
 int32_t TCustomMcTree::CountVisibleItems() {
+    ForgetVisCursor();
     int32_t count = 0;
     items_->Iterate(true, [&](TMcTreeItem*, int32_t, bool&, void*, TMcTreeItems&) { ++count; }, nullptr);
     shownCount_ = count;
@@ -444,6 +449,7 @@ void TCustomMcTree::Rearranged() {
     TMcUpdateBracket bracket(*this);
     ArrangeChildren();
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
+        ForgetVisCursor();
     changed_ = true;
 }
 
@@ -565,6 +571,7 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     options_.LineHeight = source.options_.LineHeight;
     view_->SetContentWidth(-1);
     view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
+        ForgetVisCursor();
     changed_ = true;
 }
 
@@ -597,5 +604,10 @@ void TCustomMcTree::RemoveFromRows(TMcTreeItem* item) { view_->DropItem(item); }
 
 void TCustomMcTree::ForgetItem(TMcTreeItem* item) {
     view_->DropItem(item);
+    sortPendingChanged_.erase(item);
+    if (const auto waiting = sortPendingChanged_.find(item->ParentItem());
+        waiting != sortPendingChanged_.end() && waiting->second == item) {
+        waiting->second = nullptr;
+    }
     if (pendingFocusItem_ == item) pendingFocusItem_ = nullptr;
 }

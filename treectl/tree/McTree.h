@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -175,6 +177,12 @@ public:
 
     // ---- sorting and columns
     virtual void SortItems(bool recursive);
+    // Sorts the children of every parent that asked while the bracket was open.
+    void SortPendingParents();
+    // The items' remembered row is found again (nothing while the items go).
+    void ForgetVisCursor() {
+        if (items_) items_->ForgetVisCursor();
+    }
     int32_t CompareItems(TMcTreeItem* a, TMcTreeItem* b, int32_t column, TSortTypes sortType,
                          TMcSSortMode sectionSortMode) override;
     virtual void MeasureCell(TMcTreeItem* item, int32_t sectionIndex, gdi::Point& size);
@@ -434,8 +442,9 @@ public:
     const TMcTreeOptions& Options() const override { return options_; }
     bool IsDestroying() const override { return destroying_; }
     void MarkChanged() override { changed_ = true; }
-    void MarkSortPending() override { sortPending_ = true; }
+    void MarkSortPending(TMcTreeItem* item) override;
     void MarkView(uint32_t marks) override;
+    void AdjustShownCount(int32_t delta) override;
     void ResetWidthCache() override { view_->SetContentWidth(-1); }
     void UpdateContentWidth() override { view_->UpdateContentWidth(); }
     int32_t SortingCount() const override { return sortingCount_; }
@@ -566,7 +575,10 @@ private:
 
     int32_t updateCount_ = 0;
     bool changed_ = false;
-    bool sortPending_ = false;
+    // Parents whose children sort when the bracket closes, in the order asked.
+    std::vector<TMcTreeItem*> sortPending_;
+    // Per waiting parent its one changed child; nil when several changed.
+    std::unordered_map<TMcTreeItem*, TMcTreeItem*> sortPendingChanged_;
     bool closing_ = false;
     bool arranging_ = false;
     bool columnSizing_ = false;

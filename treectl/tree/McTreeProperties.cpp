@@ -21,7 +21,10 @@ void TCustomMcTree::React(uint32_t reactions) {
     if ((reactions & kRemeasure) && !options_.ShowColumns) view_->SetContentWidth(-1);
     if (reactions & (kRowsRepaint | kRemeasure)) view_->rowsRepaint = true;
     if (reactions & kFullRepaint) view_->fullRepaint = true;
-    if (reactions & kRebuild) view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
+    if (reactions & kRebuild) {
+        view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
+        ForgetVisCursor();
+    }
     if (reactions & kRowsDirty) view_->rowsDirty = true;
     if (reactions & kRelayout) ArrangeChildren();
     if (reactions & kFrame) RedrawFrame();
@@ -139,6 +142,7 @@ void TCustomMcTree::ButtonPictureChanged() {
     if (!settings_.CustomPlusMinus) return;
     TMcUpdateBracket bracket(*this);
     view_->countStale = true;
+        ForgetVisCursor();
     React(kLineHeight | kRowsRepaint);
 }
 
@@ -231,6 +235,7 @@ void TCustomMcTree::SetShowColumns(bool value) {
     if (!value) view_->SetContentWidth(-1);
     TMcUpdateBracket bracket(*this);
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
+        ForgetVisCursor();
     ArrangeChildren();
     changed_ = true;
 }

@@ -67,7 +67,7 @@ void TCustomMcTree::SetSelectedItem(TMcTreeItem* item) {
 }
 
 int32_t TCustomMcTree::SelectedItemCount() const {
-    if (options_.MultiSelect) return selected_ ? selected_->Count() : 0;
+    if (options_.MultiSelect) return selected_ ? selected_->Count() - items_->DeferredDeselections() : 0;
     return FocusedItem() ? 1 : 0;
 }
 
@@ -75,10 +75,14 @@ int32_t TCustomMcTree::SelectedItemCount() const {
 
 TMcTreeItem* TCustomMcTree::NextSelectedItem(TMcTreeItem* prev) const {
     if (!options_.MultiSelect) return prev ? nullptr : FocusedItem();
-    if (!selected_ || selected_->Count() == 0) return nullptr;
-    if (!prev) return selected_->At(0);
-    const int32_t index = selected_->IndexOf(prev);
-    return index >= 0 && index + 1 < selected_->Count() ? selected_->At(index + 1) : nullptr;
+    if (!selected_) return nullptr;
+    int32_t index = prev ? prev->SelectedListIndex() : -1;
+    if (prev && index < 0) return nullptr;
+    // While a batch unselects, the list still holds the items it let go.
+    while (++index < selected_->Count()) {
+        if (selected_->At(index)->GetSelected()) return selected_->At(index);
+    }
+    return nullptr;
 }
 
 void TCustomMcTree::CopySelectionTo(TMcItemList& list) const {
@@ -119,6 +123,7 @@ void TCustomMcTree::InvertItems(bool includeHidden) { SelectWalk(true, includeHi
 void TCustomMcTree::UnselectList(bool keepHidden) {
     if (!options_.MultiSelect || !selected_) return;
     TMcUpdateBracket bracket(*this);
+    TMcTreeItems::SelectionBatch batch(items_.get());
     TMcItemList snapshot;
     snapshot.Assign(*selected_);
     for (TMcTreeItem* item : snapshot) {
@@ -131,7 +136,6 @@ void TCustomMcTree::UnselectShownItems() { UnselectList(true); }
 
 void TCustomMcTree::UnselectItems(bool includeHidden) {
     UnselectList(!includeHidden);
-    if (includeHidden && selected_) selected_->Clear();
 }
 
 void TCustomMcTree::SelectItemRange(TMcTreeItem* from, TMcTreeItem* to, bool includeDisabled) {

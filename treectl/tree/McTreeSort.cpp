@@ -12,6 +12,7 @@
 #include <QtCore/QLocale>
 
 #include <cmath>
+#include <utility>
 
 void TCustomMcTree::SortItems(bool recursive) {
     DoSortBegin();
@@ -21,6 +22,39 @@ void TCustomMcTree::SortItems(bool recursive) {
         ~Lower() { --count; }
     } lower{sortingCount_};
     RootItem()->Sort(recursive);
+    DoSortEnd();
+}
+
+void TCustomMcTree::MarkSortPending(TMcTreeItem* item) {
+    TMcTreeItem* parent = item ? item->ParentItem() : nullptr;
+    if (!parent) return;
+    const auto [waiting, added] = sortPendingChanged_.emplace(parent, item);
+    if (added) sortPending_.push_back(parent);
+    else if (waiting->second != item) waiting->second = nullptr;
+}
+
+// Only the levels that changed sort: each asking parent's children, not
+// the whole tree; a level where one child changed places only that child.
+void TCustomMcTree::SortPendingParents() {
+    DoSortBegin();
+    ++sortingCount_;
+    struct Lower {
+        int32_t& count;
+        std::unordered_map<TMcTreeItem*, TMcTreeItem*>& pending;
+        ~Lower() {
+            --count;
+            pending.clear();
+        }
+    } lower{sortingCount_, sortPendingChanged_};
+    const std::vector<TMcTreeItem*> parents = std::exchange(sortPending_, {});
+    for (TMcTreeItem* parent : parents) {
+        const auto waiting = sortPendingChanged_.find(parent);
+        if (waiting == sortPendingChanged_.end()) continue;
+        TMcTreeItem* changed = waiting->second;
+        sortPendingChanged_.erase(waiting);
+        if (changed) parent->SortAfterChangeOf(changed);
+        else parent->Sort(false);
+    }
     DoSortEnd();
 }
 
@@ -106,6 +140,7 @@ void TCustomMcTree::SectionClicked(TMcHeaderSection* section) {
         SortItems(true);
         changed_ = true;
         view_->rowsRepaint = view_->countStale = true;
+        ForgetVisCursor();
     }
     if (OnHeaderColumnClick) OnHeaderColumnClick(*this, section->Index());
 }

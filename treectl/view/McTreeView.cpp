@@ -72,16 +72,17 @@ int32_t TMcTreeView::SummedRowsHeight() const { return rows_.Count() * tree_.Lin
 void TMcTreeView::FillRows(int32_t topIndex) {
     rows_.Clear();
     const int32_t lineHeight = tree_.LineHeight();
-    int32_t shown = 0, sum = 0;
-    tree_.Items().Iterate(
+    int32_t sum = 0;
+    const int32_t first = tree_.Items().FlatOfVisIndex(std::max(topIndex, 0));
+    if (first < 0) return;
+    tree_.Items().IterateFrom(
         true,
         [&](TMcTreeItem* item, int32_t, bool& go, void*, TMcTreeItems&) {
-            if (shown++ < topIndex) return;
             rows_.Add(item);
             sum += lineHeight;
             go = sum <= height();
         },
-        nullptr);
+        nullptr, tree_.Items().GetItem(first));
 }
 
 int32_t TMcTreeView::ClampTop(int32_t value) const {
