@@ -398,8 +398,12 @@ void TMMWindow::ClientResized() {
 void TMMWindow::InvalidateRect(const TRect& r) {
     const QRect area = NormalizedQRect(r) & ClientRect();
     if (area.isEmpty()) return;
-    pending_ += area;
-    viewport()->update(area);
+    // The next paint renders the bounding rectangle of what is pending: kept
+    // as that one rectangle, the invalidations of many figures (an undo over
+    // thousands) cost no region arithmetic.
+    const QRect bounds = pending_.boundingRect().united(area);
+    pending_ = QRegion(bounds);
+    viewport()->update(bounds);
 }
 
 void TMMWindow::InvalidateAll() {
