@@ -5,9 +5,11 @@
 // fonts (2.6 MB; the body uses a few dozen of them): read by the label's
 // drawer alone, and as a document element (drawer and hidden editor), the
 // way a load reads it. Target: well under a second each.
-// The third draws the open dialog's preview of a document holding that text
+// The third restyles that text from the tool bar (a font size: the hidden
+// editor reads the whole table), a user action: target under a second.
+// The fourth draws the open dialog's preview of a document holding that text
 // (target: within the preview's time budget, kPreviewTimeBudget).
-// The fourth reads label texts of 1, 8 and 30 MB of varied words, styles and
+// The fifth reads label texts of 1, 8 and 30 MB of varied words, styles and
 // paragraphs as document elements, reporting the peak memory the read took
 // beyond what the process held before, also as a multiple of the text's
 // size (target: a few times its size). The peak is the process's own high
@@ -134,6 +136,13 @@ void BM_FontTableElement(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ReadElement(element));
 }
 
+void BM_FontTableRestyle(benchmark::State& state) {
+    TRTFText text(nullptr);
+    text.SetRTF(FontTableText(static_cast<int>(state.range(0))));
+    int32_t size = 10;
+    for (auto _ : state) benchmark::DoNotOptimize(text.SetFontSize(size = size == 10 ? 12 : 10));
+}
+
 void BM_FontTablePreview(benchmark::State& state) {
     const std::vector<uint8_t> document = DocumentWith(TextElement(FontTableText(static_cast<int>(state.range(0)))));
     bool drawn = false;
@@ -164,5 +173,6 @@ void BM_LoadLargeText(benchmark::State& state) {
 
 BENCHMARK(BM_FontTableLabelDrawer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontTableElement)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FontTableRestyle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontTablePreview)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargeText)->Arg(1)->Arg(8)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
