@@ -342,6 +342,7 @@ void TMMWindow::SizeImages() {
 void TMMWindow::RenderPending() {
     const QRect area = (pending_ & ClientRect()).boundingRect();
     pending_ = QRegion();
+    requested_ = QRect();
     if (area.isEmpty()) return;
     struct PaintScope {
         TMMWindow& w;
@@ -403,11 +404,14 @@ void TMMWindow::InvalidateRect(const TRect& r) {
     // thousands) cost no region arithmetic.
     const QRect bounds = pending_.boundingRect().united(area);
     pending_ = QRegion(bounds);
+    if (requested_.contains(area)) return;  // the view repaints it already
+    requested_ = bounds;
     viewport()->update(bounds);
 }
 
 void TMMWindow::InvalidateAll() {
     pending_ = QRegion(ClientRect());
+    requested_ = ClientRect();
     viewport()->update();
 }
 

@@ -3,8 +3,9 @@
 // it asks for and the repaint of the view. The first benchmark undoes the
 // deletion of every figure of a design of 1,000, 10,000 and 100,000 figures
 // (target: under 1 s at 100,000). The second times the other commands a user
-// gives on all of 10,000 figures, each with its undo (target: none over
-// 100 ms).
+// gives on all of 10,000 figures (selecting them by the rubber band too),
+// each and its undo on their own (target: none over 100 ms); the third the
+// repaint of those figures selected, which every command pays.
 #include "app/Child.h"
 #include "app/MMWindow.h"
 #include "app/Master.h"
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -53,6 +55,7 @@ public:
     }
 
     TEinzelEtikett& Design() { return *child_->CurrentDesign(); }
+    TMMWindow& View() { return child_->MMWin(); }
     // What follows a command before the user sees its result: the posted
     // tool refresh and the repaint of the view.
     void Settle() {
@@ -113,13 +116,20 @@ const Command kCommands[] = {
     {"ungroup", [](TEinzelEtikett& d) { d.UngroupSelection(); }},
     {"move", [](TEinzelEtikett& d) { d.MoveSelectionBy(1.5, -0.5); }},
     {"pen colour", [](TEinzelEtikett& d) { d.SetPenColor(gdi::Rgb(200, 30, 60)); }},
+    {"to front", [](TEinzelEtikett& d) { d.BringToFront(); }},
+    {"one up", [](TEinzelEtikett& d) { d.BringForward(); }},
+    {"rubber band", [](TEinzelEtikett& d) {
+         d.DeselectAll();
+         d.SelectInRect({-1000000, -1000000, 1000000, 1000000});
+     }},
 };
 
-// Each command on all figures selected, then its undo, timed together: each
-// of the two takes less than the figure shown.
+// Each command on all figures selected (second argument 0), or its undo
+// (1), timed on its own with the refresh and repaint that follow it.
 void BM_CommandOnTenThousand(benchmark::State& state) {
     const Command& command = kCommands[state.range(0)];
-    state.SetLabel(command.name);
+    const bool timeUndo = state.range(1) == 1;
+    state.SetLabel(std::string(command.name) + (timeUndo ? ", undo" : ""));
     BenchDocument document(10000);
     TEinzelEtikett& design = document.Design();
     const bool ungroup = std::string_view(command.name) == "ungroup";
@@ -129,23 +139,42 @@ void BM_CommandOnTenThousand(benchmark::State& state) {
         design.SelectAll();
         if (ungroup) design.GroupSelection();
         document.Settle();
-        state.ResumeTiming();
-        command.run(design);
-        document.Settle();
+        if (timeUndo) {
+            command.run(design);
+            document.Settle();
+            state.ResumeTiming();
+        } else {
+            state.ResumeTiming();
+            command.run(design);
+            document.Settle();
+        }
         state.PauseTiming();
-        const bool undo = design.UndoCount() > 0;
-        state.ResumeTiming();
+        const bool undo = design.UndoCount() > (ungroup ? 1 : 0);
+        if (undo && timeUndo) state.ResumeTiming();
         if (undo) {
             design.Undo();
             document.Settle();
         }
-        state.PauseTiming();
+        if (undo && timeUndo) state.PauseTiming();
         if (ungroup) design.Undo();  // the grouping made for it
         state.ResumeTiming();
     }
 }
 
+// What every command above pays at least: the repaint of the view with all
+// 10,000 figures selected (their handles shown).
+void BM_RepaintTenThousandSelected(benchmark::State& state) {
+    BenchDocument document(10000);
+    document.Design().SelectAll();
+    document.Settle();
+    for (auto _ : state) {
+        document.View().InvalidateAll();
+        document.Settle();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RepaintTenThousandSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoDeleteAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CommandOnTenThousand)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandOnTenThousand)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

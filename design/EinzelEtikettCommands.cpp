@@ -339,9 +339,10 @@ void TEinzelEtikett::BringForward() {
     PushLayerUndo("IDS_UNDOONEUP");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
     int32_t limit = Figures.Count() - 1;
     for (int32_t i = Figures.Count() - 1; i >= 0; --i) {
-        if (!IsSelected(Figures.Items(i))) continue;
+        if (!selected.count(Figures.Items(i))) continue;
         if (i == limit)
             --limit;
         else
@@ -353,9 +354,10 @@ void TEinzelEtikett::SendBackward() {
     PushLayerUndo("IDS_UNDOONEDOWN");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
     int32_t limit = 0;
     for (int32_t i = 0; i < Figures.Count(); ++i) {
-        if (!IsSelected(Figures.Items(i))) continue;
+        if (!selected.count(Figures.Items(i))) continue;
         if (i == limit)
             ++limit;
         else
@@ -363,23 +365,29 @@ void TEinzelEtikett::SendBackward() {
     }
 }
 
+// The selected figures to the top (or the bottom) of the stack, keeping
+// their order among themselves and the order of the others.
+void TEinzelEtikett::MoveSelectionToEnd(bool front) {
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
+    Figures.Sort([&](const TFigure* a, const TFigure* b) {
+        const int order = static_cast<int>(selected.count(a)) - static_cast<int>(selected.count(b));
+        return front ? order : -order;
+    });
+    for (TFigure* figure : SelectedFigures) figure->Invalidate();
+}
+
 void TEinzelEtikett::BringToFront() {
     PushLayerUndo("IDS_UNDOTOFRONT");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
-    const int32_t count = Figures.Count();
-    int32_t k = 0;
-    for (int32_t i = count - 1; i >= 0; --i)
-        if (IsSelected(Figures.Items(i))) MoveLayer(i, count - ++k);
+    MoveSelectionToEnd(true);
 }
 
 void TEinzelEtikett::SendToBack() {
     PushLayerUndo("IDS_UNDOTOBACK");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
-    int32_t k = 0;
-    for (int32_t i = 0; i < Figures.Count(); ++i)
-        if (IsSelected(Figures.Items(i))) MoveLayer(i, k++);
+    MoveSelectionToEnd(false);
 }
 
 // ---- deletion, duplication, grouping

@@ -14,6 +14,7 @@
 #include "pictures/QDXRotate90DIB.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -22,10 +23,14 @@ void TEinzelEtikett::BeginPropertyUndo(const char* captionKey) {
     if (UndoSuspended) return;
     auto item = std::make_unique<TZRUndoPropertyItem>();
     item->CaptionKey = captionKey;
+    std::unordered_map<const TFigure*, int32_t> positions;
+    positions.reserve(static_cast<size_t>(Figures.Count()));
+    for (int32_t i = Figures.Count() - 1; i >= 0; --i) positions[Figures.Items(i)] = i;
     for (TFigure* figure : SelectedFigures) {
         TZRUndoFigureData& entry = item->Figures.Add();
         entry.Figure = figure;
-        entry.Position = Figures.IndexOf(figure);
+        const auto found = positions.find(figure);
+        entry.Position = found != positions.end() ? found->second : -1;
         figure->SaveToStream(entry.Snapshot);
     }
     UndoList.push_back(std::move(item));
@@ -137,8 +142,9 @@ void TEinzelEtikett::UndoLayers(TZRUndoItem& item) {
     auto& layers = static_cast<TZRUndoSchichtenItem&>(item);
     // Only an order of the very figures the design holds now is taken.
     if (static_cast<int32_t>(layers.Order.size()) != Figures.Count()) return;
+    const std::unordered_set<const TFigure*> present(Figures.begin(), Figures.end());
     for (TFigure* figure : layers.Order)
-        if (Figures.IndexOf(figure) < 0) return;
+        if (!present.count(figure)) return;
     Figures.Clear();
     for (TFigure* figure : layers.Order) Figures.Add(figure);
     if (TMMWindowBase* view = owner_.GetMMWindow()) view->InvalidateAll();

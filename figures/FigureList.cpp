@@ -86,9 +86,11 @@ void TFigureList::Move(int32_t from, int32_t to) {
     if (from == to) return;
     CheckIndex(from, Count());
     CheckIndex(to, Count());
-    TFigure* figure = items_[static_cast<size_t>(from)];
-    items_.erase(items_.begin() + from);
-    items_.insert(items_.begin() + to, figure);
+    // Only the entries between the two places move.
+    if (from < to)
+        std::rotate(items_.begin() + from, items_.begin() + from + 1, items_.begin() + to + 1);
+    else
+        std::rotate(items_.begin() + to, items_.begin() + from, items_.begin() + from + 1);
 }
 
 void TFigureList::Sort(const CompareFunc& compare) {
