@@ -11,10 +11,9 @@
 // (target: within the preview's time budget, kPreviewTimeBudget).
 // The fifth reads label texts of 1, 8 and 30 MB of varied words, styles and
 // paragraphs as document elements, reporting the peak memory the read took
-// beyond what the process held before, also as a multiple of the text's
-// size (target: a few times its size). The peak is the process's own high
-// mark: run each size on its own (--benchmark_filter=LoadLargeText/8) for
-// its figure.
+// beyond what the process held before (the program's own allocations,
+// counted by this benchmark's operator new), also as a multiple of the
+// text's size (target: a few times its size).
 #include "design/DocumentPreview.h"
 #include "document/EtikettFiler.h"
 #include "figures/FigureFactory.h"
@@ -26,13 +25,44 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <malloc.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// The bytes the program's own allocations hold now, and their high mark.
+namespace {
+std::atomic<int64_t> heldBytes{0};
+std::atomic<int64_t> peakBytes{0};
+
+void* Take(size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block) throw std::bad_alloc();
+    const int64_t held = heldBytes += static_cast<int64_t>(malloc_usable_size(block));
+    int64_t peak = peakBytes.load();
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
+    }
+    return block;
+}
+
+void Give(void* block) {
+    if (!block) return;
+    heldBytes -= static_cast<int64_t>(malloc_usable_size(block));
+    std::free(block);
+}
+}  // namespace
+
+void* operator new(size_t size) { return Take(size); }
+void* operator new[](size_t size) { return Take(size); }
+void operator delete(void* block) noexcept { Give(block); }
+void operator delete[](void* block) noexcept { Give(block); }
+void operator delete(void* block, size_t) noexcept { Give(block); }
+void operator delete[](void* block, size_t) noexcept { Give(block); }
 
 namespace {
 
@@ -106,21 +136,6 @@ std::vector<uint8_t> DocumentWith(const std::vector<uint8_t>& element) {
     return doc.Bytes();
 }
 
-int64_t ResidentKilobytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-int64_t PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_FontTableLabelDrawer(benchmark::State& state) {
     const std::string rtf = FontTableText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -137,10 +152,17 @@ void BM_FontTableElement(benchmark::State& state) {
 }
 
 void BM_FontTableRestyle(benchmark::State& state) {
-    TRTFText text(nullptr);
-    text.SetRTF(FontTableText(static_cast<int>(state.range(0))));
-    int32_t size = 10;
-    for (auto _ : state) benchmark::DoNotOptimize(text.SetFontSize(size = size == 10 ? 12 : 10));
+    const std::string rtf = FontTableText(static_cast<int>(state.range(0)));
+    bool restyled = true;
+    for (auto _ : state) {
+        // The editor writes back only the fonts in use: each round starts from the whole table.
+        state.PauseTiming();
+        TRTFText text(nullptr);
+        text.SetRTF(rtf);
+        state.ResumeTiming();
+        restyled = text.SetFontSize(12) && restyled;
+    }
+    state.SetLabel(restyled ? "restyled" : "refused");
 }
 
 void BM_FontTablePreview(benchmark::State& state) {
@@ -157,14 +179,19 @@ void BM_FontTablePreview(benchmark::State& state) {
 void BM_LoadLargeText(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
     const std::vector<uint8_t> element = TextElement(LongText(bytes));
-    int64_t before = 0;
+    int64_t peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        before = ResidentKilobytes();
+        const int64_t before = heldBytes.load();
+        peakBytes = before;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ReadElement(element));
+        std::unique_ptr<TFigure> figure = ReadElement(element);
+        state.PauseTiming();
+        peak = std::max(peak, peakBytes.load() - before);
+        figure.reset();
+        state.ResumeTiming();
     }
-    const double peakMB = static_cast<double>(PeakKilobytes() - before) / 1024;
+    const double peakMB = static_cast<double>(peak) / (1 << 20);
     state.counters["peak_MB"] = peakMB;
     state.counters["peak_x_size"] = peakMB / static_cast<double>(state.range(0));
 }
@@ -175,4 +202,4 @@ BENCHMARK(BM_FontTableLabelDrawer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_FontTableElement)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontTableRestyle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontTablePreview)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLargeText)->Arg(1)->Arg(8)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadLargeText)->Arg(1)->Arg(8)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(2);

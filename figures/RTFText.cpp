@@ -111,8 +111,10 @@ TRTFText::~TRTFText() = default;
 
 void TRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
+    // The drawer reads first: a text it refuses leaves the figure's as it
+    // was, and a long text is not held twice while it is read.
+    Drawer->SetRTF(rtf);
     RTF = rtf;
-    Drawer->SetRTF(RTF);
     if (Drawer->ReachedTokenLimit()) WarnTextCut();
     if (dataSetDrawerHasText_) {
         DataSetDrawer = std::make_unique<TRTFDrawer>();
@@ -425,6 +427,7 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
     }
     RTF.clear();
     ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [&] { RaiseRecordError(filer); });
+    std::string().swap(record.RTF);
     TakeLookOfTextStart();
 }
 
@@ -523,8 +526,8 @@ TRotateRTFText::~TRotateRTFText() = default;
 
 void TRotateRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
+    EllipseDrawer->SetRTF(rtf);
     RTF = rtf;
-    EllipseDrawer->SetRTF(RTF);
     if (EllipseDrawer->ReachedTokenLimit()) WarnTextCut();
     Invalidate();
 }
