@@ -69,6 +69,9 @@ TDlgInfo::TDlgInfo(QWidget* parent) : TLocalizerDialog(parent) {
     grid->addWidget(copyright, 4, 0, 1, 2);
     grid->addWidget(web, 5, 0);
     grid->addWidget(link_, 5, 1);
+    const bool hasWebPage = *kMakerWebAddress != '\0';
+    web->setVisible(hasWebPage);
+    link_->setVisible(hasWebPage);
     grid->addWidget(ok_, 6, 0, 1, 2, Qt::AlignCenter);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     Localize();

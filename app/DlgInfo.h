@@ -1,7 +1,7 @@
 #pragma once
-// The about box: the program picture, the version, the maker's credits and a
-// link to the maker's web page. Shift + click on the picture shows the
-// credits of the people behind the program.
+// The about box: the program picture, the version, the maker's credits and,
+// when the maker has one, a link to the maker's web page. Shift + click on
+// the picture shows the credits of the people behind the program.
 
 #include "foundation/widgets/LocalizerForm.h"
 
@@ -11,7 +11,8 @@ class QPushButton;
 class TDlgInfo : public TLocalizerDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kMakerWebAddress = "https://www.kroxa.example/zorbit";
+    // None yet: the link's row is left out.
+    static constexpr const char* kMakerWebAddress = "";
 
     explicit TDlgInfo(QWidget* parent = nullptr);
 

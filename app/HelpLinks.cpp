@@ -70,14 +70,36 @@ int TipPageAfter(const QString& address, int pageCount) {
     return ((k + n - 1) % n + n) % n + 1;
 }
 
+namespace {
+
+// The languages to look in, in turn: the wanted one, English, German.
+QStringList FallbackLanguages(const QString& code) {
+    QStringList codes{code};
+    for (const QString& fallback : {QStringLiteral("eng"), QStringLiteral("deu")})
+        if (!codes.contains(fallback)) codes << fallback;
+    return codes;
+}
+
+}  // namespace
+
 QString FindManualFile(const QString& folder, const QString& program, const QString& code) {
-    for (const QString& candidate : {ManualFileName(folder, program, code), ManualFileName(folder, program, QStringLiteral("deu"))})
+    for (const QString& language : FallbackLanguages(code)) {
+        const QString candidate = ManualFileName(folder, program, language);
         if (QFileInfo(candidate).isFile()) return candidate;
+    }
     return folder + program + QStringLiteral(".htm");
 }
 
 QString HelpPagePath(const QString& folder, const QString& code, const QString& page) {
     return folder + QStringLiteral("HTMLHelp/") + code + QLatin1Char('/') + page;
+}
+
+QString FindHelpPage(const QString& folder, const QString& code, const QString& page) {
+    for (const QString& language : FallbackLanguages(code)) {
+        const QString candidate = HelpPagePath(folder, language, page);
+        if (QFileInfo(candidate).isFile()) return candidate;
+    }
+    return HelpPagePath(folder, code, page);
 }
 
 QString TipPageName(int number) { return QStringLiteral("w%1.htm").arg(number); }

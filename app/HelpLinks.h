@@ -18,11 +18,15 @@ int GetUrlParamInt(const QString& address, const QString& name, int defaultValue
 // the last page.
 int TipPageAfter(const QString& address, int pageCount);
 
-// The manual to open: that of the current language, else the German one,
-// else <folder><program>.htm (returned even when it is missing too).
+// The manual to open: that of the current language, else the English one,
+// else the German one, else <folder><program>.htm (returned even when it is
+// missing too).
 QString FindManualFile(const QString& folder, const QString& program, const QString& code);
 
 // A page of the help in the language: <folder>HTMLHelp/<code>/<page>.
 QString HelpPagePath(const QString& folder, const QString& code, const QString& page);
+// The page to show: in the language, else in English, else in German; the
+// language's own path when none of them has it.
+QString FindHelpPage(const QString& folder, const QString& code, const QString& page);
 // The name of tip page n: "w<n>.htm".
 QString TipPageName(int number);

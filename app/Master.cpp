@@ -498,7 +498,7 @@ void TMaster::ShowGridStep() { findChild<TZRRastenButton2*>(QStringLiteral("Rast
 void TMaster::SetLanguageDependentItems() {
     const int language = Localizer().LanguageIndex();
     MenuItem("mnuAnleitung")->setVisible(language <= 2);
-    MenuItem("mnuUeberKroxa")->setVisible(language <= 3);
+    MenuItem("mnuUeberKroxa")->setVisible(language <= 3 && !BrandWebAddress(language).isEmpty());
 }
 
 void TMaster::mnuSpracheClick(QAction* sender) {
@@ -562,13 +562,11 @@ void TMaster::mnuOeffnenClick() {
     if (!ApplicationTerminating()) OpenDocumentFromDialog();
 }
 
+// The brand has no web pages of its own yet: without an address the menu
+// item and the logo are left out rather than lead to a page of someone else.
 QString TMaster::BrandWebAddress(int language) {
-    switch (language) {
-    case 1: return QStringLiteral("https://www.kroxa.example/en/");
-    case 2: return QStringLiteral("https://www.kroxa.example/fr/");
-    case 3: return QStringLiteral("https://www.kroxa.example/it/");
-    default: return QStringLiteral("https://www.kroxa.example/");
-    }
+    (void)language;
+    return {};
 }
 
 void TMaster::cmdKroxaHomepageClick() {
@@ -635,7 +633,7 @@ void TMaster::WMRefreshToolState() {
     }
     QWidget* brand = Control("cmdKroxaHomepage");
     SetControlEnabled(brand, true);
-    brand->show();
+    brand->setVisible(!BrandWebAddress(Localizer().LanguageIndex()).isEmpty());
 }
 
 void TMaster::UpdateDrawState(TSpeedButton* sender) {

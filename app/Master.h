@@ -376,8 +376,10 @@ private:
     // so, when the page is missing.
     bool ShowHelpPage(const QString& path);
     QString HelpPage(const QString& page) const;
+    QUrl HelpLinkTarget(const QUrl& link) const;
     // After a change of language the open panel shows its page in the new
-    // language (the start page when that language lacks it).
+    // language (or the one the help falls back to; the start page when no
+    // language has it).
     void ShowHelpPageInLanguage();
     // The desktop opens the file; false when it could not.
     bool OpenWithDesktop(const QString& path);

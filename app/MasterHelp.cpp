@@ -90,8 +90,16 @@ void TMaster::ConnectHelpCommands() {
     connect(helpViewer_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         bool handled = false;
         HTMLViewerHotSpotClick(HotSpotAddress(link), handled);
-        if (!handled) helpViewer_->setSource(helpViewer_->source().resolved(link));
+        if (!handled) helpViewer_->setSource(HelpLinkTarget(link));
     });
+}
+
+// A page beside the shown one that its language lacks comes from the
+// language the help falls back to.
+QUrl TMaster::HelpLinkTarget(const QUrl& link) const {
+    const QUrl target = helpViewer_->source().resolved(link);
+    if (!target.isLocalFile() || QFileInfo::exists(target.toLocalFile())) return target;
+    return QUrl::fromLocalFile(HelpPage(QFileInfo(target.toLocalFile()).fileName()));
 }
 
 // ---- manuals and documents
@@ -140,7 +148,7 @@ void TMaster::mnuKroxaNewsUpdatesClick() {
 void TMaster::InitHelpPanel() { ShowHelpPanel(false); }
 
 QString TMaster::HelpPage(const QString& page) const {
-    return HelpPagePath(helpFolder_, Localizer().GetLanguageCode(), page);
+    return FindHelpPage(helpFolder_, Localizer().GetLanguageCode(), page);
 }
 
 void TMaster::ShowHelpPanel(bool visible) {

@@ -1,5 +1,6 @@
 #include "content/ZRTreeData.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Font.h"
 #include "foundation/MMFontHelper.h"
@@ -198,6 +199,25 @@ struct TZRTreeData::Layout {
     void Map(float x, float y, float& X, float& Y) const { MatrixTransformPoint(M, x, y, X, Y); }
 };
 
+namespace {
+
+struct TreeRowPlace {
+    const TZRTreeItem* item;
+    int32_t column, row;
+};
+
+// What the size, type and date columns show of an entry, as drawn.
+std::u16string TreeSizeCell(const TZRTreeItem& item) { return u" " + MarkedAnsiToWide(item.SizeText); }
+std::u16string TreeTypeCell(const TZRTreeItem& item) {
+    return item.TypeText.empty() ? std::u16string() : u"   " + MarkedAnsiToWide(item.TypeText);
+}
+std::u16string TreeStampCell(const TZRTreeItem& item, bool withTime) {
+    const std::string stamp = withTime ? item.DateText + " " + item.TimeText : item.DateText;
+    return TrimmedBlanks(stamp).empty() ? std::u16string() : u"   " + MarkedAnsiToWide(stamp);
+}
+
+}  // namespace
+
 void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) const {
     if (iconPictures_.empty() && images_.Count() > 0) RebuildIconPictures();
     const TMMFontHelper& helper = MMFontHelper();
@@ -206,12 +226,39 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     const TFont& font = *layout.Font;
     layout.ColW = w / static_cast<float>(columns_);
     layout.RowH = helper.TextHeightMM(font, "Xy") * 1.05f;
+    if (!(layout.RowH > 0)) return;
+
+    // The rows first: a rectangle lower than a row leaves the first column
+    // empty and shows one entry in each further one.
+    std::vector<TreeRowPlace> places;
+    int32_t column = 0, row = 0;
+    for (const auto& item : items_) {
+        if (!item->Checked) continue;
+        if (static_cast<float>(row + 1) * layout.RowH > h) {
+            ++column;
+            row = 0;
+            if (column > columns_ - 1) break;
+        }
+        places.push_back({item.get(), column, row});
+        ++row;
+    }
+
+    // The size, type and date columns are as wide as the widest text they
+    // show; the name column takes what is left.
+    const auto widest = [&](auto cellOf) {
+        float most = 0;
+        for (const TreeRowPlace& place : places) {
+            const std::u16string cell = cellOf(*place.item);
+            if (!cell.empty()) most = std::max(most, helper.TextWidthMM(font, cell));
+        }
+        return most;
+    };
     layout.NameW = helper.TextWidthMM(font, "XXaaXXaabbnnrrttttaassdd.txt") + 2 * layout.RowH;
-    layout.SizeW = showSize_ ? helper.TextWidthMM(font, " 197.000 KB") : 0;
-    layout.TypeW = showType_ ? helper.TextWidthMM(font, "  AnwendungAnwd") : 0;
-    layout.DateW = !showDate_ ? 0
-                   : showTime_ ? helper.TextWidthMM(font, "    00.00.0000 00.00.00")
-                               : helper.TextWidthMM(font, "    00.00.0000");
+    layout.SizeW = showSize_ ? widest([](const TZRTreeItem& item) {
+        return item.SizeText.empty() ? std::u16string() : TreeSizeCell(item);
+    }) : 0;
+    layout.TypeW = showType_ ? widest(TreeTypeCell) : 0;
+    layout.DateW = showDate_ ? widest([this](const TZRTreeItem& item) { return TreeStampCell(item, showTime_); }) : 0;
     const float total = layout.NameW + layout.SizeW + layout.TypeW + layout.DateW;
     const float excess = total - layout.ColW;
     if (excess >= 0) {
@@ -226,7 +273,6 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     } else {
         layout.NameW -= excess;
     }
-    if (!(layout.RowH > 0)) return;
 
     canvas.Brush().style = gdi::BrushStyle::Null;
     canvas.SetFontAngle(angle);
@@ -235,22 +281,10 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     MatrixTranslate(layout.M, -cx, -cy);
     MatrixRotate(layout.M, angle);
     MatrixTranslate(layout.M, cx, cy);
-
-    const float bottom = cy + h / 2;
-    int32_t column = 0, row = 0;
-    for (const auto& item : items_) {
-        if (!item->Checked) continue;
-        float left = cx - w / 2 + static_cast<float>(column) * layout.ColW;
-        float top = cy - h / 2 + static_cast<float>(row) * layout.RowH;
-        if (top + layout.RowH > bottom) {
-            ++column;
-            row = 0;
-            if (column > columns_ - 1) break;
-            top = cy - h / 2;
-            left = cx - w / 2 + static_cast<float>(column) * layout.ColW;
-        }
-        DrawItem(canvas, layout, *item, left, top);
-        ++row;
+    for (const TreeRowPlace& place : places) {
+        const float left = cx - w / 2 + static_cast<float>(place.column) * layout.ColW;
+        const float top = cy - h / 2 + static_cast<float>(place.row) * layout.RowH;
+        DrawItem(canvas, layout, *place.item, left, top);
     }
     canvas.SetFontAngle(0);
 }
@@ -277,7 +311,7 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
         const int32_t side = canvas.MMToPixel(size);
         pic.Draw(canvas.Canvas(), at.x, at.y, side, side, layout.Angle);
     };
-    const auto text = [&](const std::string& s, float x) {
+    const auto text = [&](std::u16string_view s, float x) {
         if (s.empty()) return;
         float X, Y;
         layout.Map(x, top, X, Y);
@@ -311,17 +345,14 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
     const TMMFontHelper& helper = MMFontHelper();
     const TFont& font = *layout.Font;
     const float indent = (static_cast<float>(iconColumns + level) + 0.2f) * rowH;
-    text(helper.ShortenText(font, item.Name, layout.NameW - indent), left + indent);
-    if (showSize_) {
-        const std::string size = helper.ShortenText(font, item.SizeText, layout.SizeW);
+    text(helper.ShortenText(font, MarkedAnsiToWide(item.Name), layout.NameW - indent), left + indent);
+    if (showSize_ && !item.SizeText.empty()) {
+        const std::u16string size = helper.ShortenText(font, MarkedAnsiToWide(item.SizeText), layout.SizeW);
         if (!size.empty()) text(size, left + layout.NameW + layout.SizeW - canvas.TextWidthMM(size));
     }
-    if (showType_ && !item.TypeText.empty())
-        text(helper.ShortenText(font, "   " + item.TypeText, layout.TypeW), left + layout.NameW + layout.SizeW);
-    if (showDate_) {
-        const std::string stamp = showTime_ ? item.DateText + " " + item.TimeText : item.DateText;
-        if (!TrimmedBlanks(stamp).empty())
-            text(helper.ShortenText(font, "   " + stamp, layout.DateW),
-                 left + layout.NameW + layout.SizeW + layout.TypeW);
-    }
+    if (showType_)
+        text(helper.ShortenText(font, TreeTypeCell(item), layout.TypeW), left + layout.NameW + layout.SizeW);
+    if (showDate_)
+        text(helper.ShortenText(font, TreeStampCell(item, showTime_), layout.DateW),
+             left + layout.NameW + layout.SizeW + layout.TypeW);
 }

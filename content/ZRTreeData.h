@@ -7,7 +7,8 @@
 //
 // Stream (little-endian, no version and no length of its own):
 //   int32 N (0..kMaxItems), then N entries: Name, TypeText, SizeText,
-//   DateText, TimeText (int32 length and Windows-1252 bytes each); Level,
+//   DateText, TimeText (int32 length and bytes each: Windows-1252, or text
+//   beyond it marked as UnicodeToMarkedAnsi writes it); Level,
 //   LineMask, ImageIndex (int32 each); HasChildren, Expanded, Checked,
 //   IsLastVisible (one byte each);
 //   the icons (the block of TTreeImageList);

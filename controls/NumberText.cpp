@@ -1,6 +1,7 @@
 #include "controls/NumberText.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 
 #include <charconv>
@@ -75,6 +76,11 @@ bool ParseFloat(QStringView text, QChar decimalSeparator, double& value, int& st
     value = result;
     stopPosition = 0;
     return true;
+}
+
+bool ParseDecimal(QStringView text, double& value, int& stopPosition) {
+    const qsizetype sign = text.indexOf(QRegularExpression(QStringLiteral("[,.]")));
+    return ParseFloat(text, sign < 0 ? QLatin1Char('.') : text[sign], value, stopPosition);
 }
 
 QString FloatText(double value, QChar decimalSeparator) {

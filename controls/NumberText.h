@@ -26,6 +26,11 @@ inline bool ParseInteger(QStringView text, int32_t& value) {
 // the range of a double fail.
 bool ParseFloat(QStringView text, QChar decimalSeparator, double& value, int& stopPosition);
 
+// A decimal float whose decimal sign is either "," or "." (the first of the
+// two in the text; the other one then fails the read), as the number fields
+// take it: no thousands separators are in use there.
+bool ParseDecimal(QStringView text, double& value, int& stopPosition);
+
 // The shortest text that reads back to the value, with the decimal separator
 // ("0,25", "1e+20").
 QString FloatText(double value, QChar decimalSeparator);

@@ -1,7 +1,9 @@
 #include "controls/SpinEdit.h"
 
 #include "controls/NumberText.h"
+#include "controls/InputHint.h"
 #include "controls/TypedChar.h"
+#include "foundation/Localizer.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QFontDatabase>
@@ -300,6 +302,7 @@ void TQNSpinEdit::keyPressEvent(QKeyEvent* event) {
     const QChar key = TypedChar(*event);
     if (!key.isNull() && !IsValidChar(key)) {
         Beep();
+        if (key.isPrint() && editorEnabled_) ShowInputHint(this, LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(key)}));
         event->accept();
         return;
     }

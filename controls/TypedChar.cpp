@@ -15,6 +15,14 @@ bool IsDialogKey(const QKeyEvent& event) {
     }
 }
 
+bool IsEditShortcut(const QKeyEvent& event) {
+    for (const QKeySequence::StandardKey key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event.matches(key)) return true;
+    }
+    return false;
+}
+
 QChar TypedChar(const QKeyEvent& event) {
     if (IsDialogKey(event)) return {};
     if (event.key() == Qt::Key_Backspace) return QChar(8);

@@ -12,3 +12,6 @@ class QKeyEvent;
 
 QChar TypedChar(const QKeyEvent& event);
 bool IsDialogKey(const QKeyEvent& event);
+// Select all, copy, cut, paste, undo and redo: the field's own editing,
+// never a typed character.
+bool IsEditShortcut(const QKeyEvent& event);

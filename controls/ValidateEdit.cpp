@@ -1,5 +1,6 @@
 #include "controls/ValidateEdit.h"
 
+#include "controls/InputHint.h"
 #include "controls/NumberText.h"
 #include "controls/TypedChar.h"
 
@@ -13,6 +14,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 
 #include <atomic>
 
@@ -30,6 +32,16 @@ bool IsRejectButton(QWidget* widget) {
 
 bool IsNumberChar(QChar c) {
     return c == QChar(8) || c == QLatin1Char('+') || c == QLatin1Char('-') || IsDigit(c);
+}
+
+// What the user calls the field: the text of the label that names it, else its name.
+QString FieldCaption(const QWidget& field) {
+    if (field.parentWidget()) {
+        for (const QLabel* label : field.parentWidget()->findChildren<QLabel*>()) {
+            if (label->buddy() == &field) return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+        }
+    }
+    return field.objectName();
 }
 
 }  // namespace
@@ -62,8 +74,10 @@ bool TQDXValidateEdit::ValidateChar(QChar& key) {
     }
     rejectedChar_ = key;
     if (invalidAction_.testFlag(vaIgnoreChar)) key = QChar();
-    if (invalidAction_.testFlag(vaInvalidCharException))
-        throw EValidation(LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(rejectedChar_)}));
+    const QString message = LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(rejectedChar_)});
+    if (invalidAction_.testFlag(vaInvalidCharException)) throw EValidation(message);
+    // A swallowed character is never dropped without a word.
+    if (key.isNull() && rejectedChar_.isPrint()) ShowInputHint(this, message);
     return false;
 }
 
@@ -77,10 +91,19 @@ bool TQDXValidateEdit::CheckEntry() {
         if (invalidAction_.testFlag(vaFocusBack)) FocusBack();
         if (invalidAction_.testFlag(vaFocusException))
             throw EValidation(LocalizedFormat("IDS_ZRFalscherEintrag", {entry, objectName()}));
+        ShowInputHint(this, EntryMessage());
         return false;
     }
     setText(entry);
     return true;
+}
+
+// The character where reading stopped, or the whole entry when it ended too early.
+QString TQDXValidateEdit::EntryMessage() const {
+    const QString entry = text();
+    if (errorPosition_ >= 1 && errorPosition_ <= entry.size())
+        return LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(entry.at(errorPosition_ - 1))});
+    return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, FieldCaption(*this)});
 }
 
 bool TQDXValidateEdit::CheckRange() {
@@ -123,6 +146,12 @@ void TQDXValidateEdit::FocusBack() {
 QString TQDXValidateEdit::GetRangeMessage() const { return QString(); }
 
 void TQDXValidateEdit::keyPressEvent(QKeyEvent* event) {
+    // Select all, copy, cut, paste and undo are the field's own; a pasted text
+    // is checked with the entry.
+    if (IsEditShortcut(*event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     QChar key = TypedChar(*event);
     const QChar typed = key;
     if (!key.isNull() && validate_.testFlag(veOnKeyPress)) ValidateInput(key);
@@ -214,31 +243,33 @@ QString TQDXIntegerEdit::GetRangeMessage() const {
 
 // ---- TQDXFloatEdit
 
-TQDXFloatEdit::TQDXFloatEdit(QWidget* parent) : TQDXValidateEdit(parent) {
-    const QString separator = QLocale().decimalPoint();
-    decimalSeparator_ = separator.isEmpty() ? QLatin1Char('.') : separator.front();
-    SetValue(0);
+TQDXFloatEdit::TQDXFloatEdit(QWidget* parent) : TQDXValidateEdit(parent) { SetValue(0); }
+
+QChar TQDXFloatEdit::DecimalSeparator() {
+    const QString separator = Localizer().LanguageLocale().decimalPoint();
+    return separator.isEmpty() ? QLatin1Char('.') : separator.front();
 }
 
 double TQDXFloatEdit::GetValue() const {
     double value = 0;
     int stop = 0;
-    return ParseFloat(text(), decimalSeparator_, value, stop) ? value : lowerLimit_;
+    return ParseDecimal(text(), value, stop) ? value : lowerLimit_;
 }
 
-void TQDXFloatEdit::SetValue(double value) { setText(FloatText(value, decimalSeparator_)); }
+void TQDXFloatEdit::SetValue(double value) { setText(FloatText(value, DecimalSeparator())); }
 
 bool TQDXFloatEdit::IsValidEntry() {
     TQDXValidateEdit::IsValidEntry();
     double value = 0;
     int stop = 0;
-    if (ParseFloat(text(), decimalSeparator_, value, stop)) return true;
+    if (ParseDecimal(text(), value, stop)) return true;
     SetErrorPosition(stop);
     return false;
 }
 
 bool TQDXFloatEdit::IsValidChar(QChar key) {
-    return IsNumberChar(key) || key == QLatin1Char('E') || key == QLatin1Char('e') || key == decimalSeparator_;
+    return IsNumberChar(key) || key == QLatin1Char('E') || key == QLatin1Char('e') || key == QLatin1Char(',') ||
+           key == QLatin1Char('.');
 }
 
 bool TQDXFloatEdit::IsInRange() {

@@ -14,7 +14,14 @@
 //
 // TQDXIntegerEdit and TQDXFloatEdit read and write their text through Value
 // and check it against LowerLimit .. UpperLimit (no range check while the
-// lower limit is not below the upper one, as with the default 0 and 0).
+// lower limit is not below the upper one, as with the default 0 and 0). The
+// float field writes the program language's decimal separator and reads ","
+// and "." alike (no thousands separator is in use there).
+//
+// A refusal that raises nothing still tells the user: a swallowed character
+// or an entry that cannot be read shows a short note beside the field
+// (InputHint.h). Edit shortcuts (select all, copy, cut, paste, undo, redo)
+// always reach the field; a pasted text is checked as the entry is.
 //
 // Raised exceptions leave the event handler; the application object shows
 // them as warnings.
@@ -115,6 +122,7 @@ private:
     bool CheckEntry();
     bool CheckRange();
     bool HandlesFailures() const { return invalidAction_ != TInvalidAction() && !(invalidAction_ & vaIgnore); }
+    QString EntryMessage() const;
     bool ChecksOnExit(const QFocusEvent& event) const;
 
     TValidityCheck validate_ = veOnExit | veOnKeyPress;
@@ -173,8 +181,8 @@ public:
         lowerLimit_ = lower;
         upperLimit_ = upper;
     }
-    // The locale's decimal separator when the field was created.
-    QChar DecimalSeparator() const { return decimalSeparator_; }
+    // The decimal separator of the program's language, which SetValue writes.
+    static QChar DecimalSeparator();
 
     // The text as a float; LowerLimit when it is none.
     double GetValue() const;
@@ -191,5 +199,4 @@ public:
 private:
     double lowerLimit_ = 0;
     double upperLimit_ = 0;
-    QChar decimalSeparator_;
 };

@@ -130,5 +130,5 @@ int TZRBaseOutline::LineOfBoxPress(const QMouseEvent& event, int boxWidth) const
 }
 
 QString TZRBaseOutline::EntryName(const TZROutlData& entry) {
-    return shell::LastPathName(AnsiToUnicode(entry.Path));
+    return shell::LastPathName(MarkedAnsiToUnicode(entry.Path));
 }

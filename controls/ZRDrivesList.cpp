@@ -1,5 +1,7 @@
 #include "controls/ZRDrivesList.h"
 
+#include <QtCore/QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -13,8 +15,10 @@ constexpr int kDrivesListMinimumHeight = 18;
 
 TZRDrivesList::TZRDrivesList(QWidget* parent, TVolumeSource source)
     : TDriveListBase(parent, std::move(source), {kDrivesListTextLeft, 1, kDrivesListMinimumHeight}) {
-    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* line) {
-        drive_ = RootOfRow(row(line));
+    // A line chosen by a click or by the arrow keys makes its volume the drive.
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (selectingItself_ || row < 0 || RootOfRow(row) == drive_) return;
+        drive_ = RootOfRow(row);
         if (OnClick) OnClick(*this);
     });
     UpdateDrives();
@@ -26,6 +30,7 @@ QString TZRDrivesList::DisplayName(const shell::Volume& volume) {
 }
 
 void TZRDrivesList::Rebuild() {
+    const QScopedValueRollback<bool> quiet(selectingItself_, true);
     clear();
     for (const shell::Volume& volume : Volumes())
         if (drivesType_.Contains(volume.type)) AddVolumeLine(DisplayName(volume), volume);
@@ -36,6 +41,7 @@ void TZRDrivesList::UpdateDrives() {
     Rebuild();
     if (count() == 0) return;
     const int row = std::max(RowOfRoot(remembered), 0);
+    const QScopedValueRollback<bool> quiet(selectingItself_, true);
     setCurrentRow(row);
     drive_ = RootOfRow(row);
 }
@@ -43,7 +49,10 @@ void TZRDrivesList::UpdateDrives() {
 void TZRDrivesList::SetDrive(const QString& rootPath) {
     const int row = RowOfRoot(rootPath);
     if (row < 0) return;
-    setCurrentRow(row);
+    {
+        const QScopedValueRollback<bool> quiet(selectingItself_, true);
+        setCurrentRow(row);
+    }
     drive_ = rootPath;
     if (OnClick) OnClick(*this);
 }

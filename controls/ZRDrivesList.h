@@ -43,6 +43,7 @@ public:
     // The name a line shows for a volume.
     static QString DisplayName(const shell::Volume& volume);
 
+    // Raised when the user chooses a line, by a click or the arrow keys.
     std::function<void(TZRDrivesList&)> OnClick;
 
 private:
@@ -50,4 +51,5 @@ private:
 
     TDrivesType drivesType_ = kDefaultDrivesType;
     QString drive_;
+    bool selectingItself_ = false;  // lines chosen by the list itself raise no OnClick
 };

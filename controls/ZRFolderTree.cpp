@@ -1,5 +1,6 @@
 #include "controls/ZRFolderTree.h"
 
+#include "controls/TreeExpander.h"
 #include "controls/ZRDrivesList.h"
 
 #include "foundation/Codepage1252.h"
@@ -9,10 +10,12 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileIconProvider>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QToolTip>
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +71,8 @@ TZRFolderTree::TZRFolderTree(QWidget* parent, TVolumeSource volumes, QString hom
     SetShowLines(true);
     SetDoInplaceEdit(false);
     SetUpdating(false);
+    expander_ = new TTreeExpander(*this);
+    expander_->MayGoOn = [this](TMcTreeItem*) { return HasRoomForFolders(); };
     QObject::connect(&Localizer(), &TLocalizer::LanguageChanged, this, [this] { RenameSpecialNodes(); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QObject::connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -77,6 +82,8 @@ TZRFolderTree::TZRFolderTree(QWidget* parent, TVolumeSource volumes, QString hom
 }
 
 TZRFolderTree::~TZRFolderTree() {
+    expander_->Cancel();
+    expander_->MayGoOn = nullptr;
     SetImages(nullptr);
 }
 
@@ -110,11 +117,11 @@ void TZRFolderTree::SetDisplayMode(TDisplayMode value) {
 
 std::string TZRFolderTree::Shown(const QString& name) const {
     switch (displayMode_) {
-    case TDisplayMode::dmUppercase: return UnicodeToAnsi(name.toUpper());
-    case TDisplayMode::dmLowercase: return UnicodeToAnsi(name.toLower());
+    case TDisplayMode::dmUppercase: return UnicodeToMarkedAnsi(name.toUpper());
+    case TDisplayMode::dmLowercase: return UnicodeToMarkedAnsi(name.toLower());
     case TDisplayMode::dmAsis: break;
     }
-    return UnicodeToAnsi(name);
+    return UnicodeToMarkedAnsi(name);
 }
 
 void TZRFolderTree::ApplyDisplayMode(TMcTreeItem* item) {
@@ -225,6 +232,7 @@ void TZRFolderTree::DoItemExpanding(TMcTreeItem* item, bool& canProcess) {
 
 void TZRFolderTree::DoItemDeletion(TMcTreeItem* item) {
     TMcTree::DoItemDeletion(item);
+    expander_->Forget(item);
     if (item == drivesNode_) drivesNode_ = nullptr;
     nodes_.erase(item);
 }
@@ -240,6 +248,11 @@ bool TZRFolderTree::ListChildren(TMcTreeItem* item) {
         return true;
     const QFileInfo folder(node.path);
     if (node.kind != TFolderNode::kDrives && !(folder.isDir() && folder.isReadable())) return false;
+    // A volume or the home folder is the start of its walk; other folders
+    // were let in (or not) when they were listed.
+    const bool walkStart = node.kind == TFolderNode::kHome || item->GetParent() == drivesNode_;
+    if (walkStart && !node.folder) node.folder = shell::FolderIdOf(node.path);
+    if (node.kind != TFolderNode::kDrives && !node.folder) return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     SetUpdating(true);
     node.listed = true;
@@ -284,13 +297,85 @@ QStringList SubfolderNames(const QString& path) {
 
 // The subfolders after the nodes that are no folders.
 void TZRFolderTree::ListFolders(TMcTreeItem* item) {
-    for (const QString& name : SubfolderNames(nodes_[item].path)) AddFolderNode(item, name);
+    for (const QString& name : SubfolderNames(nodes_[item].path)) {
+        if (!HasRoomForFolders()) break;
+        AddFolderNode(item, name);
+    }
 }
 
+// A subfolder may be opened when the folder rule lets the walk in: never
+// back into a folder on its own path, never off its volume, not below the
+// deepest level.
 TMcTreeItem* TZRFolderTree::AddFolderNode(TMcTreeItem* parent, const QString& name, TMcTreeItem* before) {
     const QString child = shell::JoinVolumePath(nodes_[parent].path, name);
-    const bool hasChildren = !QFileInfo(child).isReadable() || HasSubfolders(child);
-    return AddNode(parent, {child, name, TFolderNode::kFolder}, kFolderPicture, hasChildren, before);
+    const std::vector<shell::FolderId> onPath = FoldersOnPath(parent);
+    TFolderNode node{child, name, TFolderNode::kFolder};
+    bool hasChildren = false;
+    if (!onPath.empty()) {
+        const shell::FolderWalkRule rule(onPath.back(), shell::FolderLinks::Follow, kMaxFolderLevel, kMaxFolders);
+        shell::FolderId id;
+        const shell::FolderVerdict verdict = rule.Check(child, static_cast<int32_t>(onPath.size()), onPath, &id);
+        if (verdict == shell::FolderVerdict::Enter) {
+            node.folder = id;
+            hasChildren = !QFileInfo(child).isReadable() || HasSubfolders(child);
+        } else if (verdict == shell::FolderVerdict::TooDeep && HasSubfolders(child)) {
+            Tell(LocalizedFormat("IDS_FOLDERDEEP", {static_cast<int>(kMaxFolderLevel)}));
+        }
+    }
+    return AddNode(parent, std::move(node), kFolderPicture, hasChildren, before);
+}
+
+std::vector<shell::FolderId> TZRFolderTree::FoldersOnPath(const TMcTreeItem* item) const {
+    std::vector<shell::FolderId> onPath;
+    for (const TMcTreeItem* up = item; up; up = up->GetParent()) {
+        const TFolderNode* node = NodeOf(up);
+        if (!node || !node->folder) break;
+        onPath.push_back(*node->folder);
+        if (node->kind == TFolderNode::kHome || up->GetParent() == drivesNode_) return onPath;
+    }
+    return {};
+}
+
+bool TZRFolderTree::HasRoomForFolders() {
+    if (static_cast<int64_t>(nodes_.size()) < kMaxFolders) return true;
+    Tell(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(kMaxFolders)}));
+    return false;
+}
+
+void TZRFolderTree::Tell(const QString& notice) {
+    notice_ = notice;
+    if (OnNotice) {
+        OnNotice(*this, notice);
+    } else if (isVisible()) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), notice, this);
+    }
+}
+
+void TZRFolderTree::ExpandBelow(TMcTreeItem* item) { expander_->Start(item); }
+
+bool TZRFolderTree::Expanding() const { return expander_->Running(); }
+
+void TZRFolderTree::DoKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if (key == Qt::Key_Asterisk && FocusedItem()) {
+        ExpandBelow(FocusedItem());
+        key = 0;
+    } else if (key == Qt::Key_Escape && Expanding()) {
+        expander_->Cancel();
+        Tell(LocalizedText("IDS_FOLDEROPENSTOPPED"));
+        escapeTaken_ = true;
+        key = 0;
+    }
+    TMcTree::DoKeyDown(key, shift);
+}
+
+// An Escape that stopped the opening does not close the window too.
+void TZRFolderTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && escapeTaken_) {
+        escapeTaken_ = false;
+        event->accept();
+        return;
+    }
+    TMcTree::keyPressEvent(event);
 }
 
 void TZRFolderTree::Refresh() {
@@ -309,7 +394,7 @@ void TZRFolderTree::RefreshNode(TMcTreeItem* item) {
     const bool folder = node->kind == TFolderNode::kFolder || node->kind == TFolderNode::kHome;
     if (folder && node->listed) {
         RelistFolders(item);
-    } else if (folder && !item->HasChildren() && item->GetParent() != drivesNode_) {
+    } else if (folder && node->folder && !item->HasChildren() && item->GetParent() != drivesNode_) {
         const QFileInfo info(node->path);
         if (info.isDir()) item->SetForceButtons(!info.isReadable() || HasSubfolders(node->path));
     }

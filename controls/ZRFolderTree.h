@@ -10,6 +10,7 @@
 #include "treectl/tree/McTree.h"
 
 #include "platform/gdi/ImageList.h"
+#include "platform/shell/FolderWalkRule.h"
 
 #include <QtCore/QFlags>
 #include <QtCore/QString>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -37,10 +39,20 @@ struct TFolderNode {
     QString name;  // the node text before the display mode applies
     Kind kind = kFolder;
     bool listed = false;  // the subfolders were read
+    // The folder when the walk may open it: a link back into a folder on its
+    // own path, a folder on another volume and one at the deepest level have none.
+    std::optional<shell::FolderId> folder = std::nullopt;
 };
+
+class TTreeExpander;
 
 class TZRFolderTree : public TMcTree {
 public:
+    // The deepest level below a volume or the home folder that is opened,
+    // and the most folders the tree holds.
+    static constexpr int32_t kMaxFolderLevel = 64;
+    static constexpr int64_t kMaxFolders = 100000;
+
     using EndSessionQueryEvent = std::function<void(TZRFolderTree& sender, bool& canEndSession)>;
 
     // The home folder and the volumes come from this machine unless given.
@@ -76,9 +88,22 @@ public:
     bool QueryEndSession();
     EndSessionQueryEvent OnEndSessionQuery;
 
+    // Opens the node and every folder below it a few at a time, so that the
+    // window answers; Escape ends it (the "*" key).
+    void ExpandBelow(TMcTreeItem* item);
+    bool Expanding() const;
+    // The last notice of a cap reached or an opening stopped; shown as a tip
+    // unless OnNotice takes it.
+    QString Notice() const { return notice_; }
+    std::function<void(TZRFolderTree& sender, const QString& notice)> OnNotice;
+
     void DoItemExpanding(TMcTreeItem* item, bool& canProcess) override;
     void DoItemDeletion(TMcTreeItem* item) override;
     void DoDblClick() override;
+    void DoKeyDown(int& key, Qt::KeyboardModifiers shift) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum Picture : int32_t { kFolderPicture, kOpenFolderPicture, kHomePicture, kDrivesPicture, kVolumePicture,
@@ -106,6 +131,10 @@ private:
     TMcTreeItem* ChildOfKind(TFolderNode::Kind kind) const;
     void CheckSelection();
     void RefreshVolume(const QString& path);
+    // The folders from the item up to its volume or the home folder, that one last.
+    std::vector<shell::FolderId> FoldersOnPath(const TMcTreeItem* item) const;
+    bool HasRoomForFolders();
+    void Tell(const QString& notice);
 
     TVolumeSource volumes_;
     QString home_;
@@ -115,4 +144,7 @@ private:
     SFolderOption options_;
     TDisplayMode displayMode_ = TDisplayMode::dmAsis;
     bool active_ = false;
+    TTreeExpander* expander_ = nullptr;
+    QString notice_;
+    bool escapeTaken_ = false;
 };

@@ -58,9 +58,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show) {
             if (widget->isWindow() && !manager_->IsSubclassed(widget)) manager_->UpdateThemedControls(widget);
+        } else if (event->type() == QEvent::ChildPolished) {
+            // A control put into a watched window at any depth, also below a
+            // control that is not watched itself, with the controls it holds.
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType() && manager_->IsSubclassed(widget->window()))
+                manager_->SubclassTree(static_cast<QWidget*>(child));
         }
         return false;
     }
@@ -265,13 +272,10 @@ bool TZRThemeManager::eventFilter(QObject* watched, QEvent* event) {
     if (restoring_ || !watched->isWidgetType()) return false;
     auto* control = static_cast<QWidget*>(watched);
     if (DispatchToHooks(control, event)) return true;
-    // A window watches the controls put into it and lets go of removed ones.
-    if (control->isWindow() && event->type() == QEvent::ChildPolished) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType()) SubclassControl(static_cast<QWidget*>(child), true);
-    }
-    // A child being deleted has left the lists already (destroyed comes first).
-    if (control->isWindow() && event->type() == QEvent::ChildRemoved)
+    // The application hook watches controls put into a window; a watched
+    // control lets go of one taken out of it. A child being deleted has left
+    // the lists already (destroyed comes first).
+    if (event->type() == QEvent::ChildRemoved)
         if (QWidget* child = WatchedWidget(static_cast<QChildEvent*>(event)->child())) SubclassControl(child, false);
     return false;
 }

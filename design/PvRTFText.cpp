@@ -3,22 +3,12 @@
 #include "figures/Linie.h"
 #include "figures/RTFDrawer.h"
 #include "figures/RTFEllipseDrawer.h"
-#include "figures/RTFParser.h"
 #include "figures/TextFrame.h"
 #include "foundation/ScaleCanvas.h"
 
 #include <algorithm>
 
 namespace {
-
-// A damaged text shows nothing in the preview: false when the drawer cannot read it.
-template <class Drawer>
-bool TakePreviewText(Drawer& drawer, const std::string& rtf) {
-    bool readable = true;
-    ReadRTFOrRefuse([&] { drawer.SetRTF(rtf); }, [&] { readable = false; });
-    return readable;
-}
-
 
 // The record's alignments as the drawers take them (values out of their
 // range count as the nearest one).
@@ -48,7 +38,7 @@ void TpvRTFText::DrawFrame(TScaleCanvas& canvas) {
 void TpvRTFText::DrawText(TScaleCanvas& canvas) {
     if (Text.RTF.empty()) return;
     TRTFDrawer drawer;
-    if (!TakePreviewText(drawer, Text.RTF)) return;
+    if (!TakeRTFOrNothing(drawer, Text.RTF)) return;
     const double cx = Base.CenterX + (Margins.Left - Margins.Right) / 2;
     const double cy = Base.CenterY + (Margins.Top - Margins.Bottom) / 2;
     const double width = Base.Width - Margins.Left - Margins.Right;
@@ -66,7 +56,7 @@ void TpvRotateRTFText::Read(TEtikettFiler& filer, int depth) {
 void TpvRotateRTFText::Draw(TScaleCanvas& canvas) {
     if (!HasArea() || Text.RTF.empty()) return;
     TRTFEllipseDrawer drawer;
-    if (!TakePreviewText(drawer, Text.RTF)) return;
+    if (!TakeRTFOrNothing(drawer, Text.RTF)) return;
     TTextRing ring;
     drawer.DrawOnCircle(canvas, Circle.RotTextStyle == 0 ? kCircleTop : kCircleBottom,
                         static_cast<float>(Base.CenterX), static_cast<float>(Base.CenterY),

@@ -112,7 +112,8 @@ public:
 
     bool IsLegacy = false;
     bool Aborted = false;
-    // The wrong tags met so far: the damaged places that were skipped.
+    // The damaged places met so far: wrong tags that were skipped, and
+    // texts kept as they were stored because they could not be read.
     int32_t WrongTags = 0;
     TStream* Stream = nullptr;  // not owned
     TChild* Owner = nullptr;

@@ -200,7 +200,7 @@ void TDirOutlineRecord::Read(TEtikettFiler& filer) {
     PrintPlusSigns = filer.ReadTaggedBoolean();
     PrintFolderSymbols = filer.ReadTaggedBoolean();
     PrintLines = filer.ReadTaggedBoolean();
-    Columns = filer.ReadTaggedInteger();
+    Columns = ColumnsWithin(filer.ReadTaggedInteger());
     const int32_t count = CheckedCount(filer, filer.ReadTaggedInteger());
     Entries.clear();
     for (int32_t i = 0; i < count; ++i) {

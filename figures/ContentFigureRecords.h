@@ -151,7 +151,11 @@ struct TDirOutlineRecord {
     bool PrintPlusSigns = true;
     bool PrintFolderSymbols = true;
     bool PrintLines = true;
+    // The listing's columns side by side, 1 to kMaxColumns; a stored value
+    // outside is brought within (a huge one made every drawing crawl).
+    static constexpr int32_t kMaxColumns = 3;
     int32_t Columns = 1;
+    static int32_t ColumnsWithin(int32_t stored) { return stored < 1 ? 1 : stored > kMaxColumns ? kMaxColumns : stored; }
     std::vector<TDirOutlineEntry> Entries;
 
     void Read(TEtikettFiler& filer);

@@ -7,6 +7,7 @@
 #include "figures/FigureDialogs.h"
 #include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/Matrix.h"
@@ -44,9 +45,11 @@ const TRectPicture& ListingFolderPicture() {
     return folder;
 }
 
-std::string LastPathComponent(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The folder's own name; paths keep every letter (UnicodeToMarkedAnsi).
+std::u16string LastPathComponent(const std::string& path) {
+    const std::u16string wide = MarkedAnsiToWide(path);
+    const size_t slash = wide.find_last_of(u'/');
+    return slash == std::u16string::npos ? wide : wide.substr(slash + 1);
 }
 
 }  // namespace
@@ -130,7 +133,7 @@ TDirOutline::TDirOutline(TChildBase* owner)
 TDirOutline::~TDirOutline() = default;
 
 void TDirOutline::DrawListing(TScaleCanvas& canvas) {
-    const int32_t columns = std::max(1, Columns);
+    const int32_t columns = TDirOutlineRecord::ColumnsWithin(Columns);
     const float C = static_cast<float>((Width - 0.5) / columns);
     const float textH = MMFontHelper().TextHeightMM(Font, "Xy");
     const float L = textH + 0.25f;
@@ -194,7 +197,7 @@ void TDirOutline::DrawListing(TScaleCanvas& canvas) {
             j = k + 2;
         }
         const float x = xc + (static_cast<float>(j) + 0.1f) * L;
-        std::string name = LastPathComponent(entry.Path);
+        std::u16string name = LastPathComponent(entry.Path);
         while (!name.empty() && canvas.TextWidthMM(name) > xc + C - x) name.pop_back();
         if (!name.empty()) {
             float X, Y;
@@ -267,7 +270,7 @@ void TDirOutline::ReadData(TEtikettFiler& filer) {
     PrintPlusSigns = record.PrintPlusSigns;
     PrintFolderSymbols = record.PrintFolderSymbols;
     PrintLines = record.PrintLines;
-    Columns = std::max(1, record.Columns);
+    Columns = record.Columns;
     Entries->Assign(read);
     UpdateTransform();
 }
@@ -288,7 +291,7 @@ void TDirOutline::LoadFromStream(TStream& stream) {
     PrintPlusSigns = ReadStreamByte(stream) != 0;
     PrintFolderSymbols = ReadStreamByte(stream) != 0;
     PrintLines = ReadStreamByte(stream) != 0;
-    Columns = std::max(1, ReadStreamInt(stream));
+    Columns = TDirOutlineRecord::ColumnsWithin(ReadStreamInt(stream));
     Entries->Clear();
     Entries->LoadFromStream(stream);
     UpdateTransform();

@@ -80,7 +80,7 @@ public:
     bool PrintPlusSigns = true;
     bool PrintFolderSymbols = true;
     bool PrintLines = true;
-    int32_t Columns = 1;  // below 1 counts as 1
+    int32_t Columns = 1;  // 1 to 3; read values are brought within
 
 protected:
     void DrawListing(TScaleCanvas& canvas) override;

@@ -95,6 +95,15 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
     Measure(kRTFMeasureResolution);
 }
 
+bool TakeRTFOrNothing(TRTFBasicDrawer& drawer, const std::string& rtf) {
+    bool readable = true;
+    ReadRTFOrRefuse([&] { drawer.SetRTF(rtf); }, [&] {
+        drawer.Clear();
+        readable = false;
+    });
+    return readable;
+}
+
 void TRTFBasicDrawer::Clear() {
     Tokens.Clear();
     FontNames.clear();

@@ -151,3 +151,7 @@ private:
 // rounding to the nearest point. The sine and cosine of the last angle are
 // kept for all drawers.
 gdi::Point RotateDevicePoint(int32_t x, int32_t y, int32_t mx, int32_t my, double angle);
+
+// The drawer takes the RTF; a text it cannot read (either parser error)
+// leaves it empty and gives false.
+bool TakeRTFOrNothing(TRTFBasicDrawer& drawer, const std::string& rtf);

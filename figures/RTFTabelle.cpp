@@ -13,11 +13,41 @@
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/formats/RtFormatClasses.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
 #include <span>
+#include <vector>
 
 namespace {
 
 constexpr gdi::Color kTableScreenGridColor = 0xC0C0C0;
+
+// Every size times side / total, so that they add up to the side. A side or
+// total without length leaves them as they are, so that their proportions
+// come back when the box grows again.
+void StretchTo(std::vector<float>& sizes, double total, double side) {
+    if (!(total > 0) || !std::isfinite(total) || !(side > 0)) return;
+    const double factor = side / total;
+    for (float& size : sizes) size = static_cast<float>(size * factor);
+}
+
+// Sizes that fill the side but for the rounding of each size and of the float
+// sum: as the table keeps them after any stretch.
+bool FillsSide(const std::vector<float>& sizes, float total, double side) {
+    const double slack = 2.0 * static_cast<double>(sizes.size() + 1) * std::numeric_limits<float>::epsilon();
+    return std::abs(total - side) <= slack * std::max(1.0, std::abs(side));
+}
+
+// Sizes read from a file that do not fill the box's side are stretched to it;
+// negative or endless sizes come from a damaged file and stay as they are.
+void FitReadSizes(std::vector<float>& sizes, float total, double side) {
+    if (FillsSide(sizes, total, side)) return;
+    if (!std::all_of(sizes.begin(), sizes.end(), [](float size) { return std::isfinite(size) && size >= 0; })) return;
+    // The exact sum, so that the stretched sizes add up to the side.
+    StretchTo(sizes, std::accumulate(sizes.begin(), sizes.end(), 0.0), side);
+}
 
 }  // namespace
 
@@ -32,18 +62,16 @@ TRTFTabelle::~TRTFTabelle() = default;
 void TRTFTabelle::UpdateTransform() {
     TRechteck::UpdateTransform();
     if (!TableData) return;
-    // A box without width (height) leaves the columns (rows) as they are, so
-    // that their proportions come back when it grows again.
-    const float w = TableData->TotalWidth();
-    if (w > 0 && Width > 0) {
-        const double factor = Width / w;
-        for (float& width : TableData->ColWidths) width = static_cast<float>(width * factor);
-    }
-    const float h = TableData->TotalHeight();
-    if (h > 0 && Height > 0) {
-        const double factor = Height / h;
-        for (float& height : TableData->RowHeights) height = static_cast<float>(height * factor);
-    }
+    StretchTo(TableData->ColWidths, TableData->TotalWidth(), Width);
+    StretchTo(TableData->RowHeights, TableData->TotalHeight(), Height);
+}
+
+void TRTFTabelle::FitReadTable() {
+    TRechteck::UpdateTransform();
+    // Scaled again, sizes that fit already would change their last bits on
+    // every load, and a document would not save as it was read.
+    FitReadSizes(TableData->ColWidths, TableData->TotalWidth(), Width);
+    FitReadSizes(TableData->RowHeights, TableData->TotalHeight(), Height);
 }
 
 bool TRTFTabelle::HitTest(TPoint p) { return HitTestBox(p, true); }
@@ -162,9 +190,7 @@ void TRTFTabelle::ReadData(TEtikettFiler& filer) {
     } catch (const EReadError&) {
         RaiseRecordError(filer);
     }
-    // The sizes stay as stored: scaled to the box again, their last bits
-    // would change on every load, and a document would not save as it was read.
-    TRechteck::UpdateTransform();
+    FitReadTable();
 }
 
 void TRTFTabelle::SaveToStream(TStream& stream) const {
@@ -175,7 +201,7 @@ void TRTFTabelle::SaveToStream(TStream& stream) const {
 void TRTFTabelle::LoadFromStream(TStream& stream) {
     TRechteck::LoadFromStream(stream);
     TableData->LoadFromStream(stream);
-    TRechteck::UpdateTransform();
+    FitReadTable();
 }
 
 void TRTFTabelle::Assign(const TFigure& source) {

@@ -28,9 +28,9 @@ public:
     void Paint() override;
     // Anywhere in the turned box.
     bool HitTest(TPoint p) override;
-    // Read, loaded and copied tables keep their sizes as they were written.
     void WriteData(TEtikettFiler& filer) override;
-    // A damaged table stream refuses the record.
+    // Read and loaded tables are fitted to their box (see FitReadTable). A
+    // damaged table stream refuses the record.
     void ReadData(TEtikettFiler& filer) override;
     void SaveToStream(TStream& stream) const override;
     void LoadFromStream(TStream& stream) override;
@@ -57,6 +57,10 @@ protected:
     void DrawOn(TScaleCanvas& canvas) override;
 
 private:
+    // The box's transform; columns (rows) that do not fill the box, as other
+    // writers and damaged files may store them, are stretched to it, while
+    // those that do keep their sizes bit for bit.
+    void FitReadTable();
     // Fill, then the table with the figure's pen; onScreen gives a table
     // without pen its dotted grid.
     void DrawTable(TScaleCanvas& canvas, bool onScreen);

@@ -5,7 +5,6 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/FigureRecords.h"
 #include "figures/FigureStream.h"
-#include "figures/RTFParser.h"
 #include "figures/RTFTextDialogs.h"
 #include "figures/Text.h"
 #include "figures/RTFDrawer.h"
@@ -60,6 +59,25 @@ uint32_t EngineBitOfPart(int32_t part) {
     return kBits[part - 1];
 }
 
+// Lines ended by CR LF, LF or CR, each ended by CR: the plain-text reader
+// ends a paragraph at CR and drops LF.
+std::string WithCarriageReturnLines(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            lines += '\r';
+        else if (text[i] != '\n')
+            lines += text[i];
+    }
+    return lines;
+}
+
+// A stored placement as the circle keeps it: 0 over the top, any other
+// value along the bottom, kept as it was so that it is saved unchanged; one
+// beyond a byte comes from a damaged file and is the lower placement.
+uint8_t PlacementOf(int32_t stored) { return stored >= 0 && stored <= 255 ? static_cast<uint8_t>(stored) : 1; }
+
 // The attribute object then reports the look of the text's first character.
 void TakeFirstCharacterLook(TRtEditorCore& editor) {
     editor.CancelSelection();
@@ -111,9 +129,10 @@ TRTFText::~TRTFText() = default;
 
 void TRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
-    // The drawer reads first: a text it refuses leaves the figure's as it
-    // was, and a long text is not held twice while it is read.
-    Drawer->SetRTF(rtf);
+    // A text the label drawer cannot read shows an empty box and is kept as
+    // it is, so that saving loses nothing. The drawer reads before the
+    // figure keeps its copy: a long text is not held twice while it is read.
+    unreadable_ = !TakeRTFOrNothing(*Drawer, rtf);
     RTF = rtf;
     if (Drawer->ReachedTokenLimit()) WarnTextCut();
     if (dataSetDrawerHasText_) {
@@ -125,7 +144,7 @@ void TRTFText::SetRTF(const std::string& rtf) {
 
 TRTFDrawer& TRTFText::RecordDrawer() {
     if (!dataSetDrawerHasText_) {
-        DataSetDrawer->SetRTF(RTF);
+        TakeRTFOrNothing(*DataSetDrawer, RTF);
         dataSetDrawerHasText_ = true;
     }
     return *DataSetDrawer;
@@ -273,8 +292,11 @@ void TRTFText::TakeLookOfTextStart() {
 
 void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
     const auto replace = [&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
-        editor.Clear();
-        editor.InsertText(text);
+        // Read as a plain-text file, so that each line becomes a paragraph
+        // (typed in, a CR LF would end a paragraph and add a line break).
+        editor.SetTextLoadFormat("ANSI");
+        editor.SetText(WithCarriageReturnLines(text));
+        editor.SetTextLoadFormat("RTF");
         editor.SelectAll();
         attributes.SetFontName(font.Name());
         attributes.SetSize(font.Size());
@@ -402,7 +424,7 @@ bool TRTFText::HitTest(TPoint p) {
 }
 
 void TRTFText::FillFromDataSet(TDataSet* dataSet) {
-    DataSetDrawer->SetRTF(RTF);
+    TakeRTFOrNothing(*DataSetDrawer, RTF);
     dataSetDrawerHasText_ = true;
     DataSetDrawer->FillFromDataSet(dataSet);
 }
@@ -426,8 +448,10 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
         RaiseRecordError(filer);
     }
     RTF.clear();
-    ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [&] { RaiseRecordError(filer); });
+    SetRTF(record.RTF);
     std::string().swap(record.RTF);
+    // One damaged place, said once after the load.
+    if (Unreadable()) ++filer.WrongTags;
     TakeLookOfTextStart();
 }
 
@@ -454,7 +478,7 @@ void TRTFText::LoadTextSnapshot(TStream& stream) {
     record.TakePrefixedText(ReadStreamString(stream));
     FrameKind = record.FrameKind;
     CornerSize = record.CornerSize;
-    ReadRTFOrRefuse([&] { SetRTF(record.RTF); }, [] { ThrowStreamReadError(); });
+    SetRTF(record.RTF);
     // The attributes of the whole text follow the text (an undone font
     // change must not come back through the tool bar or a counter's next
     // number); the text itself stays as it was.
@@ -526,7 +550,7 @@ TRotateRTFText::~TRotateRTFText() = default;
 
 void TRotateRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
-    EllipseDrawer->SetRTF(rtf);
+    unreadable_ = !TakeRTFOrNothing(*EllipseDrawer, rtf);
     RTF = rtf;
     if (EllipseDrawer->ReachedTokenLimit()) WarnTextCut();
     Invalidate();
@@ -618,7 +642,7 @@ void TRotateRTFText::ReadData(TEtikettFiler& filer) {
     TRTFText::ReadData(filer);
     TCircleTextRecord record;
     record.Read(filer);
-    RotTextStyle = static_cast<uint8_t>(record.RotTextStyle != 0);
+    RotTextStyle = PlacementOf(record.RotTextStyle);
     Kerning = record.Kerning;
 }
 
@@ -636,7 +660,7 @@ void TRotateRTFText::SaveToStream(TStream& stream) const {
 
 void TRotateRTFText::LoadFromStream(TStream& stream) {
     TRTFText::LoadFromStream(stream);
-    RotTextStyle = static_cast<uint8_t>(ReadStreamInt(stream) != 0);
+    RotTextStyle = PlacementOf(ReadStreamInt(stream));
     const double kerning = ReadStreamDouble(stream);
     Kerning = std::isfinite(kerning) ? kerning : 1.0;
 }
@@ -680,7 +704,7 @@ std::unique_ptr<TRTFText> RTFTextOfPlainText(const TText& text) {
 
 std::unique_ptr<TRotateRTFText> RotateRTFTextOfText(const TRotateText& text) {
     auto circle = std::make_unique<TRotateRTFText>(text.Owner);
-    circle->RotTextStyle = static_cast<uint8_t>(text.RotTextStyle != 0);  // as the circle reads it back
+    circle->RotTextStyle = text.RotTextStyle;
     circle->Kerning = text.Kerning - 0.2;
     TakeOldTextGeometry(*circle, text);
     circle->SetPlainText(text.Text, text.Font);

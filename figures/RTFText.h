@@ -48,9 +48,12 @@ public:
     ~TRTFText() override;
 
     // A different RTF goes to the drawers and the figure repaints; the same
-    // one changes nothing.
+    // one changes nothing. A text the label drawer cannot read is kept as it
+    // is and shows an empty box.
     virtual void SetRTF(const std::string& rtf);
-    // The text as a plain text in the font.
+    bool Unreadable() const { return unreadable_; }
+    // The text as a plain text in the font, each of its lines (ended by
+    // CR LF, LF or CR) a paragraph.
     void SetPlainText(const std::string& text, const TFont& font);
     // The text as a plain text in the attributes of Properties.
     void SetTextWithProperties(const std::string& text);
@@ -62,7 +65,8 @@ public:
     TRect GetExtent(const TCustomScaler& scaler) const override;
     bool HitTest(TPoint p) override;
     void WriteData(TEtikettFiler& filer) override;
-    // The whole stored text, however long; then normalised once by the editor.
+    // The whole stored text, however long; then normalised once by the
+    // editor. A text the label drawer cannot read counts as a damaged place.
     void ReadData(TEtikettFiler& filer) override;
     void WriteToIni(TMyMemIniFile& ini, const QString& section) override;
     void SaveToStream(TStream& stream) const override;
@@ -129,6 +133,7 @@ protected:
     std::unique_ptr<TRTFDrawer> Drawer;
     std::unique_ptr<TRTFDrawer> DataSetDrawer;
     bool dataSetDrawerHasText_ = false;
+    bool unreadable_ = false;
 };
 
 class TRotateRTFText : public TRTFText {

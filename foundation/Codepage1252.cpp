@@ -101,6 +101,27 @@ bool IsAnsiRepresentable(QStringView text) {
     return lossless;
 }
 
+std::string UnicodeToMarkedAnsi(QStringView text) {
+    bool lossless = true;
+    std::string ansi = UnicodeToAnsi(text, &lossless);
+    // A Windows-1252 text that begins like the mark is marked too, so that it reads back as written.
+    if (lossless && !std::string_view(ansi).starts_with(kUtf8TextMark)) return ansi;
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(kUtf8TextMark) + std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+QString MarkedAnsiToUnicode(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8TextMark)) {
+        const std::string_view rest = bytes.substr(kUtf8TextMark.size());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(QByteArrayView(rest.data(), static_cast<qsizetype>(rest.size())));
+        if (!utf8.hasError()) return text;
+    }
+    return AnsiToUnicode(bytes);
+}
+
+std::u16string MarkedAnsiToWide(std::string_view bytes) { return QStringToWide(MarkedAnsiToUnicode(bytes)); }
+
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F, read once from the codec; every

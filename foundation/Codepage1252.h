@@ -38,6 +38,17 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // True when every character of text has a Windows-1252 byte.
 bool IsAnsiRepresentable(QStringView text);
 
+// A byte string that keeps every letter where single-byte text is stored
+// (listings, tree texts): text that Windows-1252 holds is its bytes, as
+// before; other text is kUtf8TextMark followed by its UTF-8 bytes, which
+// older readers show as three odd characters and the text's bytes.
+// Decoding takes a marked string whose rest is valid UTF-8 as that text,
+// every other string as Windows-1252, so the two forms read back the same.
+inline constexpr std::string_view kUtf8TextMark = "\xEF\xBB\xBF";
+std::string UnicodeToMarkedAnsi(QStringView text);
+QString MarkedAnsiToUnicode(std::string_view bytes);
+std::u16string MarkedAnsiToWide(std::string_view bytes);
+
 inline QString WideToQString(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }

@@ -18,6 +18,28 @@ auto WithFont(const TFont& font, Measure measure) {
     return result;
 }
 
+// The whole text when it fits; otherwise the longest prefix of at least two
+// characters that fits with the ellipsis after it; empty when none does.
+template <class Text>
+Text ShortenOn(TScaleCanvas& c, const Text& text, float widthMM, const Text& ellipsis) {
+    const auto width = [&c](const Text& t) { return c.TextWidthMM(t); };
+    if (width(text) <= widthMM) return text;
+    // The most leading characters that fit, found by halving.
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (width(text.substr(0, mid)) <= widthMM)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    for (size_t fit = low; fit >= 2; --fit) {
+        Text candidate = text.substr(0, fit) + ellipsis;
+        if (width(candidate) <= widthMM) return candidate;
+    }
+    return {};
+}
+
 }  // namespace
 
 float TMMFontHelper::TextWidthMM(const TFont& font, const std::string& text) const {
@@ -30,23 +52,16 @@ float TMMFontHelper::TextHeightMM(const TFont& font, const std::string& text) co
 
 std::string TMMFontHelper::ShortenText(const TFont& font, const std::string& text, float widthMM) const {
     if (widthMM <= 0) return {};
-    return WithFont(font, [&](TScaleCanvas& c) -> std::string {
-        if (c.TextWidthMM(text) <= widthMM) return text;
-        // The most leading characters that fit, found by halving.
-        size_t low = 0, high = text.size();
-        while (low < high) {
-            const size_t mid = (low + high + 1) / 2;
-            if (c.TextWidthMM(text.substr(0, mid)) <= widthMM)
-                low = mid;
-            else
-                high = mid - 1;
-        }
-        for (size_t fit = low; fit >= 2; --fit) {
-            std::string candidate = text.substr(0, fit) + "...";
-            if (c.TextWidthMM(candidate) <= widthMM) return candidate;
-        }
-        return {};
-    });
+    return WithFont(font, [&](TScaleCanvas& c) { return ShortenOn(c, text, widthMM, std::string("...")); });
+}
+
+float TMMFontHelper::TextWidthMM(const TFont& font, std::u16string_view text) const {
+    return WithFont(font, [&](TScaleCanvas& c) { return c.TextWidthMM(text); });
+}
+
+std::u16string TMMFontHelper::ShortenText(const TFont& font, std::u16string_view text, float widthMM) const {
+    if (widthMM <= 0) return {};
+    return WithFont(font, [&](TScaleCanvas& c) { return ShortenOn(c, std::u16string(text), widthMM, std::u16string(u"...")); });
 }
 
 const TMMFontHelper& MMFontHelper() {

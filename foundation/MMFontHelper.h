@@ -5,6 +5,7 @@
 // directory listing once it comes).
 
 #include <string>
+#include <string_view>
 
 class TFont;
 
@@ -16,6 +17,9 @@ public:
     // least two characters that fits with "..." after it; empty when none
     // does or the width is not positive.
     std::string ShortenText(const TFont& font, const std::string& text, float widthMM) const;
+    // The same for Unicode text.
+    float TextWidthMM(const TFont& font, std::u16string_view text) const;
+    std::u16string ShortenText(const TFont& font, std::u16string_view text, float widthMM) const;
 };
 
 const TMMFontHelper& MMFontHelper();

@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
+#include "platform/shell/FolderWalkRule.h"
 #include "platform/shell/Volumes.h"
 
 #include <QtCore/QFile>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -69,6 +71,8 @@ struct OutlWalkNode {
     std::unique_ptr<TZROutlData> entry;
     QString path;
     QByteArray native;
+    bool open = false;                   // the folder rule lets the walk in
+    std::vector<shell::FolderId> onPath;  // the folders above it, then its own when open
     std::vector<OutlWalkNode> children;
 };
 
@@ -194,16 +198,21 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
     const QString root = shell::VolumeRootPath(rootPath);
     struct stat rootInfo {};
     if (root.isEmpty() || stat(QFile::encodeName(root).constData(), &rootInfo) != 0) return true;
+    // Links are left out; folders at kMaxReadLevel are listed, not opened.
+    const std::optional<shell::FolderWalkRule> rule =
+        shell::FolderWalkRule::ForRoot(root, shell::FolderLinks::Skip, kMaxReadLevel, kMaxEntries + 1);
+    if (!rule) return true;
 
     int32_t inserted = 0;
     // Makes the entries for the subfolders of one folder; the cap may stop
     // them part-way, and the last one made then carries IsLast.
-    auto makeChildren = [&](const QString& parentPath, const QByteArray& parentNative, int32_t level,
+    auto makeChildren = [&](const QString& parentPath, const QByteArray& parentNative,
+                            const std::vector<shell::FolderId>& onPath, int32_t level,
                             std::vector<OutlWalkNode>& into) {
         const std::vector<OutlSubfolder> found = OutlListSubfolders(parentNative, rootInfo.st_dev);
         for (const OutlSubfolder& folder : found) {
             CountFound();
-            if (inserted > kMaxEntries) {
+            if (!rule->HasRoom(inserted)) {
                 truncated_ = true;
                 continue;
             }
@@ -211,8 +220,14 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
             OutlWalkNode node;
             node.path = shell::JoinVolumePath(parentPath, folder.name);
             node.native = parentNative.endsWith('/') ? parentNative + folder.native : parentNative + '/' + folder.native;
+            shell::FolderId id;
+            node.open = rule->Check(node.path, level, onPath, &id) == shell::FolderVerdict::Enter;
+            if (node.open) {
+                node.onPath = onPath;
+                node.onPath.push_back(id);
+            }
             node.entry = std::make_unique<TZROutlData>();
-            node.entry->Path = UnicodeToAnsi(node.path);
+            node.entry->Path = UnicodeToMarkedAnsi(node.path);
             node.entry->Level = level;
             into.push_back(std::move(node));
         }
@@ -220,7 +235,7 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
     };
 
     std::vector<OutlWalkNode> top;
-    makeChildren(root, QFile::encodeName(root), 0, top);
+    makeChildren(root, QFile::encodeName(root), {}, 0, top);
     for (OutlWalkNode& node : top) node.entry->Visible = 1;
 
     // Depth-first, each folder's subfolders made when it is visited.
@@ -229,8 +244,8 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
     while (!pending.empty()) {
         OutlWalkNode* node = pending.back();
         pending.pop_back();
-        if (node->entry->Level < kMaxReadLevel) {
-            makeChildren(node->path, node->native, node->entry->Level + 1, node->children);
+        if (node->open) {
+            makeChildren(node->path, node->native, node->onPath, node->entry->Level + 1, node->children);
             if (!node->children.empty()) node->entry->HasChildren = 1;
             for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) pending.push_back(&*it);
         }

@@ -16,7 +16,7 @@ class TStream;
 
 // One folder. The order of the fields is the order they are stored in.
 struct TZROutlData {
-    std::string Path;   // root path, then "/" and each folder name (Windows-1252)
+    std::string Path;   // root path, then "/" and each folder name (UnicodeToMarkedAnsi)
     std::string Note;   // copied and stored with the entry, never shown
     int32_t Level = 0;  // 0 for the folders directly on the volume
     uint8_t Visible = 0;      // a line of the layout and select outlines
@@ -82,7 +82,9 @@ public:
     // Reads the folder tree below a root path: the top-level folders, then
     // depth-first the subfolders of every folder above kMaxReadLevel, each
     // level sorted by name; hidden folders (names beginning with ".") and
-    // links are left out and the walk stays on the root's volume. OnIdle runs
+    // links are left out, and under the folder rule (shell::FolderWalkRule)
+    // the walk stays on the root's volume and never enters a folder on its
+    // own path. OnIdle runs
     // after each folder read so that the window stays alive; a call while a
     // read is running is refused (false).
     bool ReadTree(const QString& rootPath);

@@ -9,6 +9,7 @@
 #include "foundation/WrappedText.h"
 #include "foundation/ZRRegIniFile.h"
 #include "pictures/PicFileList.h"
+#include "pictures/PictureFolders.h"
 #include "pictures/PictureHelpers.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/imaging/Dib.h"
@@ -114,19 +115,26 @@ TCatalogueLayout::Cell TCatalogueLayout::CellOf(int32_t index) const {
 
 // ---- files
 
-void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders) {
+namespace {
+
+void AddFolderFiles(QStringList& list, const QString& folder, bool subFolders, std::optional<dev_t> volume) {
     for (const char* pattern : kCataloguePatterns) {
         for (const QString& name : VisibleEntries(folder, QString::fromLatin1(pattern), QDir::Files))
             list.append(JoinPath(folder, name));
     }
     if (!subFolders) return;
-    for (const QString& name : VisibleEntries(folder, QStringLiteral("*"), QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString sub = JoinPath(folder, name);
+    for (const QString& sub : WalkableSubfolders(folder, volume)) {
         list.append(JoinPath(sub, QStringLiteral(".")));
         const qsizetype count = list.size();
-        AddCatalogueFolderFiles(list, sub, true);
+        AddFolderFiles(list, sub, true, volume);
         if (list.size() == count) list.removeLast();
     }
+}
+
+}  // namespace
+
+void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders) {
+    AddFolderFiles(list, folder, subFolders, FolderVolume(folder));
 }
 
 bool IsCatalogueFolderMarker(const QString& item) { return item.endsWith('.'); }
@@ -290,6 +298,16 @@ private:
 QString FormatTwo(const char* key, int32_t a, int32_t b) { return FormatText(LocalizedText(key), {a, b}); }
 QString FormatOne(const char* key, int32_t a) { return FormatText(LocalizedText(key), {a}); }
 
+[[noreturn]] void ThrowJobFailed() { throw Exception(LocalizedText("IDS_PRINTJOBFAILED").toStdString()); }
+
+void BeginJob(gdi::Printer& printer, const std::string& title) {
+    if (!printer.BeginDoc(title)) ThrowJobFailed();
+}
+
+void EndJob(gdi::Printer& printer) {
+    if (!printer.EndDoc()) ThrowJobFailed();
+}
+
 }  // namespace
 
 TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job, TCatalogueHost& host) {
@@ -297,14 +315,16 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
     if (count == 0) return TCatalogueResult::Nothing;
     const TCatalogueSettings& s = job.Settings;
     const TCatalogueLayout layout = CatalogueLayout(s, count);
-    const bool pageJobs = s.SinglePage || s.AskForPage;
+    // Jobs of their own would each write the one file afresh: a file takes
+    // all pages in one job.
+    const bool pageJobs = (s.SinglePage || s.AskForPage) && !job.ToFile;
     const std::string firstTitle =
         (pageJobs ? job.Title + LocalizedText("IDS_DLGSELGRAFIK29") + QStringLiteral(" 1") : job.Title).toStdString();
 
     const QString preparing = LocalizedText("IDS_DLGSELGRAFIK30");
     host.ShowProgress(preparing, preparing, 0);
     if (printer.Printing()) printer.EndDoc();
-    if (!printer.BeginDoc(firstTitle)) throw Exception(LocalizedText("IDS_PRINTJOBFAILED").toStdString());
+    BeginJob(printer, firstTitle);
     TCataloguePage page(printer, job);
     page.PrintHeaderAndFooter(1);
 
@@ -315,11 +335,10 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
             host.ShowProgress(FormatTwo("IDS_DLGSELGRAFIK26", i + 1, count),
                               FormatOne("IDS_DLGSELGRAFIK31", currentPage), MulDiv(100, i, count));
             currentPage = cell.Page;
+            if (pageJobs) EndJob(printer);
+            if (s.AskForPage) host.ConfirmNextPage();
             if (pageJobs) {
-                printer.EndDoc();
-                if (s.AskForPage) host.ConfirmNextPage();
-                const QString title = FormatText(job.Title + QStringLiteral(" %d"), {currentPage});
-                printer.BeginDoc(title.toStdString());
+                BeginJob(printer, FormatText(job.Title + QStringLiteral(" %d"), {currentPage}).toStdString());
             } else {
                 printer.NewPage();
             }
@@ -333,7 +352,7 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
         }
         page.PrintCell(job.Files[i], cell.X, cell.Y, layout.CellWidth, layout.CellHeight);
     }
+    EndJob(printer);
     host.ShowProgress(LocalizedText("IDS_DLGSELGRAFIK33"), FormatOne("IDS_DLGSELGRAFIK31", currentPage), 100);
-    printer.EndDoc();
     return TCatalogueResult::Printed;
 }

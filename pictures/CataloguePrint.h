@@ -50,7 +50,7 @@ TCatalogueLayout CatalogueLayout(const TCatalogueSettings& settings, int32_t cou
 // print order. Before the pictures of a sub-folder stands its marker, the
 // sub-folder's path followed by "/." ; a sub-folder without pictures
 // anywhere below it has none, and of consecutive markers only the last one
-// stays.
+// stays. Sub-folders that are links or lie on another volume are left out.
 QStringList CollectCatalogueFiles(const QString& folder, bool subFolders);
 void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders);
 bool IsCatalogueFolderMarker(const QString& item);
@@ -74,10 +74,14 @@ struct TCatalogueJob {
     QString Title;      // the program's title
     QString Date;       // the footer's date
     TCatalogueSettings Settings;
+    // The printer writes a file: its pages make one job, whatever the
+    // settings say about jobs per page.
+    bool ToFile = false;
 };
 
 enum class TCatalogueResult { Printed, Cancelled, Nothing };
 
 // Prints the catalogue on the printer (its output file, if any, set by the
-// caller). Texts come from the program's text table.
+// caller). Texts come from the program's text table. A job the printer does
+// not take or does not finish raises an Exception.
 TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job, TCatalogueHost& host);

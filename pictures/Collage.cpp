@@ -3,6 +3,9 @@
 #include "foundation/Rounding.h"
 #include "pictures/LoadPNG.h"
 #include "pictures/PicFileList.h"
+#include "pictures/PictureFolders.h"
+#include "pictures/PictureReadAhead.h"
+#include "pictures/Resample.h"
 #include "platform/imaging/Dib.h"
 
 #include <QtCore/QCollator>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -27,6 +31,79 @@ imaging::DibHandle LoadCollagePicture(const QString& file, int32_t rowHeight) {
     if (dib->BitCount() == 32) SetTransparentPixelColor(dib.get(), gdi::Rgb(255, 255, 255));
     if (!imaging::ConvertDIB(dib, 24)) return nullptr;
     return dib;
+}
+
+// The collage's pictures brought down to the height of its tallest row, each
+// read once: most pictures are drawn more than once, in rows that differ in
+// height by a pixel at most. The kept pictures take no more than kMostBytes.
+class TRowPictures {
+public:
+    explicit TRowPictures(int32_t rowHeight) : rowHeight_(rowHeight) {}
+
+    imaging::DibHandle Get(const QString& file) {
+        {
+            std::lock_guard hold(lock_);
+            if (const auto found = kept_.find(file); found != kept_.end()) return imaging::CopyHandle(*found->second);
+        }
+        imaging::DibHandle picture = LoadCollagePicture(file, rowHeight_);
+        if (!picture) return nullptr;
+        if (picture->Height() > rowHeight_) {
+            const TFitSize fit = FitIntoBox(picture->Width(), picture->Height(), kCollageBoxWidth, rowHeight_);
+            if (fit.width > 0 && fit.height > 0)
+                picture = StretchDIBFiltered(*picture, fit.width, fit.height, ResampleTriangleKernel, 1.0f);
+            if (!picture) return nullptr;
+        }
+        std::lock_guard hold(lock_);
+        const size_t bytes = size_t(picture->RowBytes()) * size_t(picture->Height());
+        if (bytes_ + bytes <= kMostBytes && kept_.emplace(file, imaging::CopyHandle(*picture)).second) bytes_ += bytes;
+        return picture;
+    }
+
+private:
+    static constexpr size_t kMostBytes = size_t{256} << 20;
+    const int32_t rowHeight_;
+    std::mutex lock_;
+    std::map<QString, imaging::DibHandle> kept_;
+    size_t bytes_ = 0;
+};
+
+// The pictures of the collage in the order the painter draws them, read
+// ahead on a few threads. The order repeats the painter's own: the files as
+// given, then shuffled anew each round, with a copy of the painter's random
+// numbers, so that the collage's own numbers move on only as far as the
+// painter gets.
+class TCollageSequence {
+public:
+    TCollageSequence(const std::vector<QString>& files, const TCollageRandom& random, int32_t readHeight)
+        : files_(files), random_(random), pictures_(readHeight),
+          readAhead_([this](const QString& file) { return pictures_.Get(file); }, PictureReaderCount(), 2 * PictureReaderCount()),
+          window_(static_cast<size_t>(2 * PictureReaderCount())) {}
+
+    imaging::DibHandle Take() {
+        while (readAhead_.Queued() < window_) {
+            if (next_ == files_.size()) {
+                next_ = 0;
+                ShuffleFiles(files_, random_);
+            }
+            readAhead_.Push(files_[next_++]);
+        }
+        return readAhead_.Take();
+    }
+
+private:
+    std::vector<QString> files_;
+    TCollageRandom random_;
+    size_t next_ = 0;
+    TRowPictures pictures_;
+    TPictureReadAhead readAhead_;  // after the pictures it reads from, so that it ends first
+    size_t window_;
+};
+
+// The tallest row band: pictures read for it serve every row.
+int32_t TallestRow(int32_t height, int32_t rows) {
+    int32_t tallest = 0;
+    for (int32_t r = 0; r < rows; ++r) tallest = std::max(tallest, CollageRowTop(height, rows, r + 1) - CollageRowTop(height, rows, r));
+    return tallest;
 }
 
 void SortIgnoringCase(std::vector<QString>& files) {
@@ -128,6 +205,7 @@ TFileListThread::~TFileListThread() {
 void TFileListThread::Execute() {
     host_.CollectorRunning(true);
     host_.CollageInfo({});
+    volume_ = FolderVolume(folder_);
     CollectFolder(folder_);
     // A stopped search leaves the list to the one that replaces it.
     if (!terminated_) collage_.collectorBusy = false;
@@ -148,11 +226,9 @@ void TFileListThread::CollectFolder(const QString& folder) {
         }
     }
     if (terminated_ || !subfolders_) return;
-    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& sub : folders) {
+    for (const QString& sub : WalkableSubfolders(folder, volume_)) {
         if (terminated_) return;
-        if (sub.fileName().startsWith(QLatin1Char('.')) || sub.isSymLink()) continue;
-        CollectFolder(sub.absoluteFilePath());
+        CollectFolder(sub);
     }
 }
 
@@ -207,39 +283,52 @@ bool TIndexPrintThread::FillRows(std::vector<QString>& files, int32_t rows, bool
     }
     int32_t r = 0, y = 0;
     auto extent = [&] { return circle ? CircleRowExtent(width, height, rows, r) : std::pair(0, width); };
-    auto [start, end] = extent();
+    int32_t start, end;
+    std::tie(start, end) = extent();
     int32_t x = start;
     size_t i = 0;
     size_t unreadableInARow = 0;
     imaging::DibHandle carried;  // the picture whose rest begins the next row
+    TCollageSequence sequence(files, collage_.random, TallestRow(height, rows));
     collage_.painting = true;
+    auto nextRow = [&] {
+        ++r;
+        y = CollageRowTop(height, rows, r);
+        if (y < height) std::tie(start, end) = extent();
+        x = start;
+        return y < height;
+    };
     while (!terminated_) {
         const int32_t rowHeight = CollageRowTop(height, rows, r + 1) - y;
-        imaging::DibHandle dib = carried ? std::move(carried) : LoadCollagePicture(files[i], rowHeight);
+        if (rowHeight <= 0) {  // more rows than pixels: nothing fits in this one
+            carried.reset();
+            if (nextRow()) continue;
+            collage_.painting = false;
+            return true;
+        }
+        imaging::DibHandle dib = carried ? std::move(carried) : sequence.Take();
         if (!dib) {
             if (++unreadableInARow >= files.size()) return false;
         } else {
             unreadableInARow = 0;
             const TFitSize fit = FitIntoBox(dib->Width(), dib->Height(), kCollageBoxWidth, rowHeight);
+            // A picture too narrow for a pixel still takes one, so that the row fills.
+            const int32_t w = std::max(1, fit.width);
             {
                 std::lock_guard hold(collage_.bitmapLock);
-                DrawScaled(collage_.bitmap, *dib, x, y, fit.width, fit.height, circle);
+                DrawScaled(collage_.bitmap, *dib, x, y, w, fit.height, circle);
             }
             host_.CollageChanged();
-            x += fit.width;
+            x += w;
             if (x >= end) {
                 const int32_t overflow = x - end;
-                ++r;
-                y = CollageRowTop(height, rows, r);
-                if (y >= height) {
+                if (!nextRow()) {
                     collage_.painting = false;
                     return true;
                 }
-                std::tie(start, end) = extent();
-                x = start;
                 if (!circle && overflow > 0) {
                     // The same picture again, so that its cut-off part starts the row.
-                    x = overflow - fit.width;
+                    x = overflow - w;
                     carried = std::move(dib);
                     continue;
                 }

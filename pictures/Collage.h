@@ -9,9 +9,12 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -111,6 +114,7 @@ private:
     TCollageHost& host_;
     QString folder_;
     bool subfolders_;
+    std::optional<dev_t> volume_;  // of the folder; the walk stays on it
     std::atomic<bool> terminated_{false};
     std::thread thread_;
 };

@@ -15,6 +15,7 @@
 #include <QtCore/QObject>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -46,6 +47,11 @@ TFitSize FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t box
     if (fullWidthHeight > boxHeight)
         return {static_cast<int32_t>(MulDiv64(boxHeight, width, height)), boxHeight};
     return {boxWidth, static_cast<int32_t>(fullWidthHeight)};
+}
+
+int32_t PictureReaderCount() {
+    constexpr int32_t kMostReaders = 4;  // beyond that the disk and memory gain little
+    return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, kMostReaders);
 }
 
 imaging::DibHandle MakeGdiPlusThumbnail(const QString& fileName, int32_t edge) {
@@ -134,10 +140,14 @@ void TPicFileList::StartLoading() {
         std::lock_guard hold(lock_);
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) loadStack_.push_back(it->get());
     }
-    loader_ = std::make_unique<TPicLoadThread>(*this);
+    for (int32_t i = 0; i < loaderCount_; ++i) loaders_.push_back(std::make_unique<TPicLoadThread>(*this));
 }
 
-void TPicFileList::StopLoading() { loader_.reset(); }
+void TPicFileList::StopLoading() {
+    // All are asked first, so that none waits for another's picture.
+    for (auto& loader : loaders_) loader->Terminate();
+    loaders_.clear();
+}
 
 void TPicFileList::RequestLoad(int32_t index) {
     if (index < 0 || index >= Count()) return;
@@ -156,17 +166,29 @@ TPicEntry* TPicFileList::PopRequest() {
 }
 
 void TPicFileList::LoadEntry(TPicEntry& entry) {
-    if (entry.Loaded()) return;
+    if (LoadEntryForView(entry)) StoreEntry(entry);
+}
+
+bool TPicFileList::LoadEntryForView(TPicEntry& entry) {
+    if (entry.Loaded()) return false;
     if (entryLoader_) {
         entryLoader_(entry);
-        return;
+        return false;
     }
     imaging::DibHandle thumbnail;
-    if (!Cache().LoadDIB(entry.FileName(), thumbnail, entry.FileTime())) {
-        thumbnail = MakeGdiPlusThumbnail(entry.FileName(), kThumbnailEdge);
-        if (thumbnail) Cache().SaveDIB(entry.FileName(), *thumbnail, entry.FileTime());
+    if (Cache().LoadDIB(entry.FileName(), thumbnail, entry.FileTime())) {
+        entry.SetLoaded(std::move(thumbnail));
+        return false;
     }
+    thumbnail = MakeGdiPlusThumbnail(entry.FileName(), kThumbnailEdge);
+    const bool made = thumbnail != nullptr;
     entry.SetLoaded(std::move(thumbnail));
+    return made;
+}
+
+void TPicFileList::StoreEntry(const TPicEntry& entry) {
+    // Loaded, the thumbnail no longer changes: the cache reads it beside the view.
+    if (const imaging::Dib* thumbnail = entry.Thumbnail()) Cache().SaveDIB(entry.FileName(), *thumbnail, entry.FileTime());
 }
 
 void TPicFileList::PostLoaded(TPicEntry* entry) {

@@ -1,16 +1,18 @@
 #pragma once
 // The picture files of one folder, sorted by name, each with a small
-// thumbnail that a loader thread fills in behind the user's back. The loader
-// takes entries from a last-in-first-out stack: every entry is pushed when
-// loading starts, and the browser pushes the cells that came into view
-// again, so what the user looks at is loaded next. Finished entries are
-// reported to the thread that owns the list through its event loop; the
-// loader never waits for that thread.
+// thumbnail that loader threads fill in behind the user's back, one per
+// core up to a few. The loaders take entries from one last-in-first-out
+// stack: every entry is pushed when loading starts, and the browser pushes
+// the cells that came into view again, so what the user looks at is loaded
+// next. An entry is loaded by one loader only, however often it was pushed.
+// Finished entries are reported to the thread that owns the list through its
+// event loop; the loaders never wait for that thread.
 
 #include "platform/imaging/Dib.h"
 
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,9 @@ struct TFitSize {
     bool operator==(const TFitSize&) const = default;
 };
 TFitSize FitIntoBox(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight);
+
+// How many threads read pictures at once: one per core, at most a few.
+int32_t PictureReaderCount();
 
 // The picture file read no larger than fitting it into the box needs (JPEG
 // and PNG are read reduced), in 24 or 32 bits; none when it cannot be read.
@@ -59,6 +64,8 @@ public:
 
     // For the loader: the thumbnail first, then the flag.
     void SetLoaded(imaging::DibHandle thumbnail);
+    // For the loaders: true for the one that may load the entry, once.
+    bool Claim() { return !claimed_.exchange(true, std::memory_order_acq_rel); }
     // The entry's place in the list, kept by the list's owner thread.
     int32_t Index() const { return index_; }
 
@@ -69,6 +76,7 @@ private:
     double fileTime_;
     imaging::DibHandle thumbnail_;
     std::atomic<bool> loaded_{false};
+    std::atomic<bool> claimed_{false};
     int32_t index_ = -1;
 };
 
@@ -100,22 +108,30 @@ public:
     void Clear();
 
     void StartLoading();
-    // Asks the loader to end and waits for it.
+    // Asks the loaders to end and waits for them.
     void StopLoading();
-    bool Loading() const { return loader_ != nullptr; }
+    bool Loading() const { return !loaders_.empty(); }
+    // The loaders the next start runs (PictureReaderCount() at first).
+    void SetLoaderCount(int32_t count) { loaderCount_ = std::max(1, count); }
+    int32_t LoaderCount() const { return loaderCount_; }
     // Puts the entry on top of the load stack unless it is loaded.
     void RequestLoad(int32_t index);
 
     // Fired on the owner thread after an entry was loaded.
     PictureLoadedEvent OnPictureLoaded;
     void SetEntryLoader(EntryLoader loader) { entryLoader_ = std::move(loader); }
-    // Loads one entry as the loader does (cache, else a fresh thumbnail).
+    // Loads one entry as the loaders do (cache, else a fresh thumbnail that
+    // is then stored in the cache).
     void LoadEntry(TPicEntry& entry);
 
 private:
     friend class TPicLoadThread;
     // For the loader: the top of the stack, or null when it is empty.
     TPicEntry* PopRequest();
+    // For the loaders: the thumbnail from the cache or made afresh, so that
+    // the entry can be shown; true when a fresh one awaits StoreEntry.
+    bool LoadEntryForView(TPicEntry& entry);
+    void StoreEntry(const TPicEntry& entry);
     // For the loader: reports the entry on the owner thread.
     void PostLoaded(TPicEntry* entry);
     void Delivered(TPicEntry* entry, uint64_t generation);
@@ -125,7 +141,8 @@ private:
     std::vector<std::unique_ptr<TPicEntry>> entries_;
     std::vector<TPicEntry*> loadStack_;
     std::mutex lock_;
-    std::unique_ptr<TPicLoadThread> loader_;
+    std::vector<std::unique_ptr<TPicLoadThread>> loaders_;
+    int32_t loaderCount_ = PictureReaderCount();
     TThumbManager* cache_;
     EntryLoader entryLoader_;
     // Lives on the owner thread; queued reports die with it.

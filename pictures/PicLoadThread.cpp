@@ -17,8 +17,10 @@ void TPicLoadThread::Execute() {
     while (!Terminated()) {
         TPicEntry* entry = list_.PopRequest();
         if (!entry) return;
-        if (entry->Loaded()) continue;
-        list_.LoadEntry(*entry);
+        if (entry->Loaded() || !entry->Claim()) continue;
+        // Shown first, stored after: the cache file takes one writer at a time.
+        const bool fresh = list_.LoadEntryForView(*entry);
         list_.PostLoaded(entry);
+        if (fresh) list_.StoreEntry(*entry);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The worker of a picture file list: pops entries from the list's load
-// stack until it is empty or the worker is asked to end, loads each entry
-// not loaded yet and reports it. It looks at the end request after each
-// entry. It touches no window.
+// A worker of a picture file list: pops entries from the list's load stack
+// until it is empty or the worker is asked to end, loads each entry that no
+// worker has taken yet and reports it. It looks at the end request after
+// each entry. It touches no window.
 
 #include <atomic>
 #include <thread>

@@ -21,20 +21,6 @@ TCddbMatchChooser& MatchChooser() {
     return chooser;
 }
 
-// A memory stream that takes no more than its limit: the HTTP client's
-// write of more fails, which ends the request.
-class TBoundedMemoryStream : public TMemoryStream {
-public:
-    explicit TBoundedMemoryStream(int64_t limit) : limit_(limit) {}
-    int64_t Write(const void* buffer, int64_t count) override {
-        if (count > limit_ - Position()) return 0;
-        return TMemoryStream::Write(buffer, count);
-    }
-
-private:
-    int64_t limit_;
-};
-
 bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 std::string PercentEncoded(const std::string& value) {
@@ -120,6 +106,23 @@ std::vector<std::string> SplitAnswerLines(const std::string& text) {
     return lines;
 }
 
+std::string AnswerExcerpt(const std::string& answer) {
+    std::string excerpt;
+    size_t start = 0;
+    for (size_t lines = 0; start < answer.size() && lines < kExcerptLines;) {
+        const size_t end = std::min(answer.find_first_of("\r\n", start), answer.size());
+        std::string line = answer.substr(start, std::min(end - start, kExcerptLineLength));
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 32) c = ' ';
+        if (end - start > kExcerptLineLength) line += "...";
+        start = end + (answer.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        excerpt += (lines++ > 0 ? "\n" : "") + line;
+    }
+    if (answer.find_first_not_of(" \r\n", start) < answer.size()) excerpt += "\n...";
+    return excerpt;
+}
+
 std::string StripTitleForHello(const std::string& title) {
     std::string out;
     for (const char c : title)
@@ -176,7 +179,13 @@ std::string TCDDBConnect::BuildRequestBody(const std::string& command) const {
            PercentEncoded(ClientName) + "+" + PercentEncoded(ClientVersion) + "&proto=4";
 }
 
+void TCDDBConnect::Cancel() {
+    cancelled_ = true;
+    if (running_) running_->Cancel();
+}
+
 const std::vector<std::string>& TCDDBConnect::SendCommand(const std::string& command) {
+    if (cancelled_) throw ECddbCancelled();
     const TWaitCursor busy;
     response_.clear();
     answerText_.clear();
@@ -186,9 +195,10 @@ const std::vector<std::string>& TCDDBConnect::SendCommand(const std::string& com
     TMemoryStream post;
     post.WriteBuffer(body.data(), static_cast<int64_t>(body.size()));
     post.SetPosition(0);
-    TBoundedMemoryStream answer(kMaxCddbAnswerBytes);
+    TMemoryStream answer;
     THttpClient http;
     http.TimeLimit = TimeLimit;
+    http.MaxResponseBytes = kMaxCddbAnswerBytes;
     http.PostDataStream = &post;
     http.ResponseStream = &answer;
     http.Proxy = ProxyServer;
@@ -204,9 +214,15 @@ const std::vector<std::string>& TCDDBConnect::SendCommand(const std::string& com
             if (self.OnReceiveData) self.OnReceiveData(self, self.answerText_);
         }
     };
-    {
+    try {
         const ReportAnswer report{*this, answer};
+        running_ = &http;
         http.Post();
+        running_ = nullptr;
+    } catch (...) {
+        running_ = nullptr;
+        if (cancelled_) throw ECddbCancelled();
+        throw;
     }
     response_ = SplitAnswerLines(answerText_);
     lastStatus_ = StatusOf(answerText_);
@@ -214,17 +230,26 @@ const std::vector<std::string>& TCDDBConnect::SendCommand(const std::string& com
 }
 
 void TCDDBConnect::RaiseUnexpectedAnswer() const {
-    throw Exception(LocalizedText("IDS_CDINFO4") + AnsiToUnicode(answerText_));
+    throw Exception(LocalizedText("IDS_CDINFO4") + AnsiToUnicode(AnswerExcerpt(answerText_)));
 }
 
 bool TCDDBConnect::Query(TCDDBEntry& entry) {
     const TCDInfo info;
+    TCDInfo::ReadDiscAgain();
     const std::string id = info.GetDiscIdText();
     const int32_t n = info.GetTrackCount();
     std::string command = "cddb+query+" + id + "+" + std::to_string(n);
     for (int32_t track = 1; track <= n; ++track) command += "+" + std::to_string(TCDInfo::MSFToFrames(info.GetTrackStart(track)));
     command += "+" + std::to_string(info.GetDiscLengthSeconds());
-    SendCommand(command);
+    try {
+        SendCommand(command);
+        return TakeQueryAnswer(id, entry);
+    } catch (const ECddbCancelled&) {
+        return false;
+    }
+}
+
+bool TCDDBConnect::TakeQueryAnswer(const std::string& id, TCDDBEntry& entry) {
     switch (lastStatus_) {
     case 200:
         // The id computed here, whatever the answer names.

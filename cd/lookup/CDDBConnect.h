@@ -8,10 +8,12 @@
 // Every request is a form body "cmd=...&hello=...&proto=4" posted to the
 // server's CGI path; each word of the command and each hello value is
 // percent-encoded, so names with "&", "+" or umlauts cannot break it.
-// Answers are bytes in Windows-1252, bounded in size.
+// Answers are bytes in Windows-1252, bounded in size; messages show only
+// their start.
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,19 @@ inline constexpr const char* kDefaultCddbPath = "/~cddb/cddb.cgi";
 inline constexpr const char* kCddbHomePage = "https://gnudb.org/";
 // The largest answer taken from a server.
 inline constexpr int64_t kMaxCddbAnswerBytes = 1 << 20;
+
+// The start of an answer for a message: at most kExcerptLines lines that are
+// not blank, of at most kExcerptLineLength characters each, control
+// characters as blanks, "..." where something was left out.
+inline constexpr size_t kExcerptLines = 8;
+inline constexpr size_t kExcerptLineLength = 100;
+std::string AnswerExcerpt(const std::string& answer);
+
+// A lookup ended by TCDDBConnect::Cancel; callers show nothing for it.
+class ECddbCancelled : public std::runtime_error {
+public:
+    ECddbCancelled() : std::runtime_error("CDDB lookup cancelled") {}
+};
 
 // The n-th field (from 0) of a line of fields separated by single blanks;
 // the last field too; empty past the end.
@@ -66,11 +81,13 @@ public:
     TCDDBConnect& operator=(const TCDDBConnect&) = delete;
 
     // Posts the command (words separated by "+") and answers the lines of
-    // the reply; network and HTTP failures raise.
+    // the reply; network and HTTP failures raise, a cancelled exchange
+    // raises ECddbCancelled.
     const std::vector<std::string>& SendCommand(const std::string& command);
     const std::vector<std::string>& GetSites() { return SendCommand("sites"); }
-    // Looks the disc in the drive up and reads the chosen entry into entry;
-    // false when the user cancelled the choice. Raises "IDS_CDINFO3" when the
+    // Looks the disc in the drive now (its table of contents read again) up
+    // and reads the chosen entry into entry; false when the user cancelled
+    // the choice or the lookup (Cancel). Raises "IDS_CDINFO3" when the
     // disc is unknown and "IDS_CDINFO4" with the answer for any answer out of
     // form (also a read that is not 210 or lacks its closing line).
     bool Query(TCDDBEntry& entry);
@@ -78,6 +95,9 @@ public:
     std::string BuildRequestBody(const std::string& command) const;
     // The server, path and proxy from the settings.
     void LoadSettings();
+    // Ends the running exchange at once (its connection closed) and every
+    // later one of this lookup; for a cancel button while the lookup waits.
+    void Cancel();
 
     std::string UserName = "Unknown";
     std::string HostName = "Unknown";
@@ -98,12 +118,15 @@ public:
     int32_t TimeLimit;
 
 private:
+    bool TakeQueryAnswer(const std::string& id, TCDDBEntry& entry);
     bool ReadEntry(const std::string& argument, const std::string& discId, TCDDBEntry& entry);
     bool ChooseAndRead(const std::string& discId, TCDDBEntry& entry);
     [[noreturn]] void RaiseUnexpectedAnswer() const;
 
     std::vector<std::string> response_;
     std::string answerText_;
+    THttpClient* running_ = nullptr;
+    bool cancelled_ = false;
     int32_t lastStatus_ = 0;
 };
 

@@ -81,6 +81,13 @@ TCDInfo::~TCDInfo() {
     shared.toc.reset();
 }
 
+void TCDInfo::ReadDiscAgain() {
+    SharedDrive& shared = Shared();
+    shared.drive.reset();
+    shared.toc.reset();
+    if (shared.instances > 0) SearchDrive();
+}
+
 bool TCDInfo::DeviceOpen() { return Shared().drive != nullptr; }
 
 int32_t TCDInfo::GetTrackCount() const {

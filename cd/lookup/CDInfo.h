@@ -3,7 +3,8 @@
 // All TCDInfo objects share one open drive: the first one made while no
 // drive is open looks for a drive that holds an audio disc (track 1 audio);
 // the drive stays open until the last object goes. With no drive open every
-// query answers 0 or false.
+// query answers 0 or false. The table of contents is read when the drive
+// opens and again by ReadDiscAgain, for a disc changed in the meantime.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +44,11 @@ public:
     uint32_t ComputeDiscId() const;
     // Eight lowercase hexadecimal digits.
     std::string GetDiscIdText() const;
+
+    // Looks for the audio disc again, in every drive, and reads its table of
+    // contents: what the drive holds now, for every TCDInfo. Raises with
+    // "IDS_CDINFO1" when a drive is held by another program.
+    static void ReadDiscAgain();
 
     // Whether a drive is open (tests).
     static bool DeviceOpen();

@@ -199,7 +199,7 @@ void TCustomNetSocket::FireDnsLookupDone(uint16_t error) {
     if (OnDnsLookupDone) OnDnsLookupDone(*this, error);
 }
 
-// The network events of the handle, in the order the design gives them.
+// The network events of the handle: connect, read, write, accept, then close.
 void TCustomNetSocket::HandleSelectEvent(net::SocketHandle handle, int event, int error) {
     if (handle != handle_ || paused_) return;
     const auto code = static_cast<uint16_t>(error);

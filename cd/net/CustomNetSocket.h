@@ -74,6 +74,9 @@ public:
     static constexpr uint32_t kReleaseDelayedMessage = 0x400 + 5;
     static constexpr uint32_t kTestExceptionMessage = 0x400 + 6;
     static constexpr int32_t kSendChunkSize = 1460;
+    // The longest one read event keeps the thread; data still waiting then
+    // comes with the next read event, after the thread's other events.
+    static constexpr int kReceiveSliceMs = 20;
 
     TCustomNetSocket();
     virtual ~TCustomNetSocket();

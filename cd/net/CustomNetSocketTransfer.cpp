@@ -4,6 +4,8 @@
 #include "platform/net/SelectNotifier.h"
 #include "platform/net/SocketErrors.h"
 
+#include <QtCore/QDeadlineTimer>
+
 #include <array>
 
 namespace {
@@ -146,9 +148,11 @@ int32_t TCustomNetSocket::ReceiveFrom(void* buffer, int32_t length, net::SocketA
 
 // Offers the data to the handler until nothing waits. A pass that takes
 // nothing ends the loop: the data stays for the next read event instead of
-// the loop spinning on it.
+// the loop spinning on it. So does the end of the time slice, so that a fast
+// stream leaves room for the thread's other events (timers, input, painting).
 void TCustomNetSocket::ReceiveLoop(uint16_t error, TNetSocketOptions options) {
     try {
+        const QDeadlineTimer slice(kReceiveSliceMs, Qt::PreciseTimer);
         int32_t before = INT32_MAX;
         for (;;) {
             lastError_ = 0;
@@ -160,11 +164,11 @@ void TCustomNetSocket::ReceiveLoop(uint16_t error, TNetSocketOptions options) {
                 return;
             }
             const int32_t left = waiting + BufferedBytes();
-            if (left == 0 || left >= before) return;
+            if (left == 0 || left >= before || slice.hasExpired()) return;
             before = left;
         }
     } catch (const std::exception&) {
-        // The design drops what a data handler raises: it ends this event only.
+        // What a data handler raises ends this event only; the socket goes on.
     }
 }
 

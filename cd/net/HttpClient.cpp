@@ -26,9 +26,7 @@ THttpClient::THttpClient()
       sendBuffer_(kSendBufferSize) {
     timeLimit_->setSingleShot(true);
     timeLimit_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timeLimit_.get(), &QTimer::timeout, [this] {
-        AbortRequest(net::WSAETIMEDOUT, WithErrorNumber(net::WinsockErrorText(net::WSAETIMEDOUT), net::WSAETIMEDOUT));
-    });
+    QObject::connect(timeLimit_.get(), &QTimer::timeout, [this] { EndAtTimeLimit(); });
     reader_.OnLine = [this](const std::string& line, std::string_view lineEnd) { ProcessHeaderLine(line, lineEnd); };
     reader_.OnBody = [this](const char* data, size_t length) { ProcessBodyData(data, length); };
     reader_.OnBodyEnd = [this] {
@@ -95,8 +93,28 @@ void THttpClient::StartRequest(THttpRequest kind) {
     requestType_ = kind;
     ResetResponse();
     PrepareTarget();
-    if (TimeLimit > 0) timeLimit_->start(TimeLimit);
+    if (TimeLimit > 0) {
+        deadline_.setRemainingTime(TimeLimit, Qt::PreciseTimer);
+        timeLimit_->start(TimeLimit);
+    }
+    if (IsSecureUrl(URL)) {
+        FailRequest(0, SecureAddressText(false));
+        return EndRequest();
+    }
     StartLookup();
+}
+
+std::string THttpClient::SecureAddressText(bool redirect) {
+    return redirect ? "the server redirects to a secure address (https), which is not supported"
+                    : "secure addresses (https) are not supported";
+}
+
+void THttpClient::Cancel() { AbortRequest(net::WSAEINTR, "request cancelled"); }
+
+bool THttpClient::TimeLimitPassed() const { return TimeLimit > 0 && timeLimit_->isActive() && deadline_.hasExpired(); }
+
+void THttpClient::EndAtTimeLimit() {
+    AbortRequest(net::WSAETIMEDOUT, WithErrorNumber(net::WinsockErrorText(net::WSAETIMEDOUT), net::WSAETIMEDOUT));
 }
 
 void THttpClient::ResetResponse() {
@@ -240,9 +258,7 @@ void THttpClient::SocketClosed(uint16_t error) {
 // What is missing of a body the header announced; empty when nothing is.
 std::string THttpClient::MissingBodyReason() const {
     if (chunked_) return reader_.BodyComplete() ? std::string() : "connection closed before the last chunk of the document";
-    const bool bodyExpected = requestType_ != THttpRequest::hrHead && statusCode_ != 204 && statusCode_ != 304 &&
-                              (statusCode_ < 100 || statusCode_ >= 200);
-    if (!bodyExpected || contentLength_ < 0 || receivedBytes_ >= contentLength_) return {};
+    if (!BodyExpected() || contentLength_ < 0 || receivedBytes_ >= contentLength_) return {};
     return "connection closed before the end of the document (" + std::to_string(receivedBytes_) + " of " +
            std::to_string(contentLength_) + " bytes)";
 }

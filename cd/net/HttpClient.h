@@ -8,10 +8,13 @@
 // a status of 400 or more.
 //
 // A request never waits for ever: it ends with a failure when its time limit
-// passes (TimeLimit), when redirects go on past MaxRedirects, or when the
-// program quits during the wait. Failures of the client itself (no name, no
-// connection, a broken or cut-off answer) end the request with StatusCode 404
-// and the reason in ReasonPhrase.
+// passes (TimeLimit, also while data keeps coming), when redirects go on past
+// MaxRedirects, when the program quits during the wait, or when Cancel is
+// called. Failures of the client itself (no name, no connection, a secure
+// address, a broken, cut-off or too large answer) end the request with
+// StatusCode 404 and the reason in ReasonPhrase. An answer ends at its
+// announced length, also when the server keeps the connection open; interim
+// answers ("100 Continue") are skipped.
 
 #include "cd/net/HttpException.h"
 #include "cd/net/HttpResponseReader.h"
@@ -19,6 +22,8 @@
 #include "cd/net/NetSocket.h"
 
 #include "foundation/Stream.h"
+
+#include <QtCore/QDeadlineTimer>
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +74,9 @@ public:
     void RequestAndWait(THttpRequest kind);
     // Starts the request; OnRequestDone tells its end.
     void StartRequest(THttpRequest kind);
+    // Ends a running request at once with the failure "request cancelled"
+    // and closes its connection; nothing when none runs.
+    void Cancel();
 
     // ---- settings
     std::string URL;
@@ -93,6 +101,9 @@ public:
     // The whole request's time limit in milliseconds; 0 waits without one.
     int32_t TimeLimit = kDefaultTimeLimit;
     int32_t MaxRedirects = kDefaultMaxRedirects;
+    // The largest body taken; a longer one ends the request with a failure.
+    // 0 takes any length.
+    int64_t MaxResponseBytes = 0;
     TStream* PostDataStream = nullptr;
     TStream* ResponseStream = nullptr;
 
@@ -178,6 +189,11 @@ private:
     void ProcessHeaderLine(const std::string& line, std::string_view lineEnd);
     void ProcessHeaderField(const std::string& name, const std::string& value);
     void HeaderEnded();
+    void SkipInterimAnswer();
+    static std::string SecureAddressText(bool redirect);
+    bool BodyExpected() const;
+    bool TimeLimitPassed() const;
+    void EndAtTimeLimit();
     void ProcessBodyData(const char* data, size_t length);
     void NoteLocation(const std::string& value);
     void FollowLocation();
@@ -196,6 +212,7 @@ private:
     std::unique_ptr<net::MessageWindow> window_;
     std::unique_ptr<TNetSocket> socket_;
     std::unique_ptr<QTimer> timeLimit_;
+    QDeadlineTimer deadline_;
     THttpResponseReader reader_;
     std::string requestBuffer_;
     std::vector<char> sendBuffer_;

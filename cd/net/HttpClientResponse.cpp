@@ -7,6 +7,8 @@
 
 void THttpClient::SocketDataArrived(uint16_t) {
     if (requestType_ == THttpRequest::hrNone) return;
+    // A stream that keeps the socket busy must not carry the request past its time limit.
+    if (TimeLimitPassed()) return EndAtTimeLimit();
     try {
         size_t room = 0;
         char* target = reader_.Room(room);
@@ -72,9 +74,11 @@ void THttpClient::ProcessHeaderField(const std::string& name, const std::string&
     }
 }
 
-// The blank line: a redirect closes the connection, a length of 0 ends the
-// request, anything else is followed by the body.
+// The blank line: an interim answer (1xx) is followed by the real one, a
+// redirect closes the connection, an answer without a body ends the request,
+// anything else is followed by the body.
 void THttpClient::HeaderEnded() {
+    if (statusCode_ >= 100 && statusCode_ < 200) return SkipInterimAnswer();
     headerComplete_ = true;
     if (locationChange_) {
         FireHeaderEnd();
@@ -82,7 +86,7 @@ void THttpClient::HeaderEnded() {
         socket_->OnSessionClosed = [this](TCustomNetSocket&, uint16_t) { FollowLocation(); };
         return socket_->Close();
     }
-    if (contentLength_ == 0 && !chunked_) {
+    if (!BodyExpected() || (contentLength_ == 0 && !chunked_)) {
         FireHeaderEnd();
         EndRequest();
         return CloseConnection();
@@ -93,11 +97,31 @@ void THttpClient::HeaderEnded() {
     }
     SetState(THttpPhase::hpWaitingBody);
     FireHeaderEnd();
-    reader_.StartBody(chunked_ ? THttpResponseReader::TBodyFraming::Chunked : THttpResponseReader::TBodyFraming::UntilClose);
+    // The request ends when the announced length has arrived, whether or not the server closes.
+    reader_.StartAnnouncedBody(chunked_, contentLength_);
     if (statusCode_ >= 400 && !ended_) CloseConnection();
 }
 
+// "100 Continue" and the like: the final answer's status line follows on the
+// same connection.
+void THttpClient::SkipInterimAnswer() {
+    statusCode_ = 0;
+    reasonPhrase_.clear();
+    responseHeaderLines_.clear();
+    contentLength_ = -1;
+    contentType_.clear();
+    chunked_ = locationChange_ = false;
+}
+
+bool THttpClient::BodyExpected() const {
+    return requestType_ != THttpRequest::hrHead && statusCode_ != 204 && statusCode_ != 304 &&
+           (statusCode_ < 100 || statusCode_ >= 200);
+}
+
 void THttpClient::ProcessBodyData(const char* data, size_t length) {
+    if (MaxResponseBytes > 0 && static_cast<int64_t>(length) > MaxResponseBytes - receivedBytes_) {
+        throw EHttpException("the answer is too large (more than " + std::to_string(MaxResponseBytes / 1024) + " KB)", 0);
+    }
     if (!docBegun_) {
         docBegun_ = true;
         Fire(OnDocBegin);
@@ -110,6 +134,7 @@ void THttpClient::ProcessBodyData(const char* data, size_t length) {
 
 // A location field: where the next request goes once this connection is closed.
 void THttpClient::NoteLocation(const std::string& value) {
+    if (IsSecureUrl(value)) throw EHttpException(SecureAddressText(true), 0);
     locationChange_ = true;
     const bool absolute = nettext::StartsWith(value, "http://");
     const TUrlParts target = absolute ? SplitURL(value) : TUrlParts{};

@@ -11,7 +11,6 @@ constexpr size_t kChunkLineLimit = 1024;
 
 [[noreturn]] void ChunkFault() { throw EHttpException("HTTP chunked body invalid", 5); }
 
-
 int HexValue(char ch) {
     if (nettext::IsDigit(ch)) return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
@@ -94,6 +93,7 @@ void THttpResponseReader::ReadLines() {
         if (!lf) return;
         const auto length = static_cast<size_t>(lf - buffer_.data());
         const bool cr = length > 0 && buffer_[length - 1] == '\r';
+        CountHeaderLine(length + 1);
         const std::string line(buffer_.data(), length - (cr ? 1 : 0));
         held_ -= length + 1;
         std::memmove(buffer_.data(), lf + 1, held_);
@@ -101,14 +101,30 @@ void THttpResponseReader::ReadLines() {
     }
 }
 
-void THttpResponseReader::StartBody(TBodyFraming framing) {
+// A header that goes on and on ends the answer at once instead of after the
+// time limit, and bounds what the client keeps of it.
+void THttpResponseReader::CountHeaderLine(size_t bytes) {
+    headerBytes_ += bytes;
+    if (++headerLines_ > kMaxHeaderLines || headerBytes_ > kMaxHeaderBytes) {
+        throw EHttpException("HTTP header too large", 6);
+    }
+}
+
+void THttpResponseReader::StartBody(TBodyFraming framing, uint64_t length) {
     inBody_ = true;
     framing_ = framing;
+    bodyLeft_ = length;
     chunkState_ = TChunkState::Size;
     chunkLine_.clear();
     const size_t rest = held_;
     held_ = 0;
     if (rest > 0) ReadBody(buffer_.data(), rest);
+}
+
+void THttpResponseReader::StartAnnouncedBody(bool chunked, int64_t contentLength) {
+    if (chunked) return StartBody(TBodyFraming::Chunked);
+    if (contentLength > 0) return StartBody(TBodyFraming::Length, static_cast<uint64_t>(contentLength));
+    StartBody(TBodyFraming::UntilClose);
 }
 
 void THttpResponseReader::Reset() {
@@ -118,12 +134,26 @@ void THttpResponseReader::Reset() {
     framing_ = TBodyFraming::UntilClose;
     chunkState_ = TChunkState::Size;
     chunkLeft_ = 0;
+    bodyLeft_ = 0;
+    headerBytes_ = headerLines_ = 0;
     chunkLine_.clear();
 }
 
 void THttpResponseReader::ReadBody(const char* data, size_t length) {
     if (framing_ == TBodyFraming::Chunked) return ReadChunked(data, length);
+    if (framing_ == TBodyFraming::Length) return ReadLength(data, length);
     if (length > 0 && OnBody) OnBody(data, length);
+}
+
+void THttpResponseReader::ReadLength(const char* data, size_t length) {
+    if (chunkState_ == TChunkState::Done) return;
+    const auto count = static_cast<size_t>(std::min<uint64_t>(bodyLeft_, length));
+    bodyLeft_ -= count;
+    const uint64_t generation = generation_;
+    if (count > 0 && OnBody) OnBody(data, count);
+    if (bodyLeft_ > 0 || generation != generation_) return;
+    chunkState_ = TChunkState::Done;
+    if (OnBodyEnd) OnBodyEnd();
 }
 
 // Chunks: a size line in hex (extensions after ";" ignored), the data, its

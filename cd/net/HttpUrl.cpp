@@ -90,6 +90,11 @@ TUrlParts SplitURL(const std::string& url, const std::string& basePath) {
     return parts;
 }
 
+bool IsSecureUrl(const std::string& url) {
+    const std::string start = nettext::LowerCase(nettext::Trim(url).substr(0, 8));
+    return start == "https://";
+}
+
 std::string UrlDirectory(const std::string& path) {
     const std::string beforeQuery = path.substr(0, path.find('?'));
     const size_t end = beforeQuery.find_last_of("/:");

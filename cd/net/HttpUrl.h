@@ -17,6 +17,9 @@ struct TUrlParts {
 // Only a scheme of lower-case letters, digits, "+", "-" and "." is split at
 // "://"; other URLs are read as "http" ones.
 TUrlParts SplitURL(const std::string& url, const std::string& basePath = std::string());
+// Whether a URL names a secure (https) address, in any case; the client
+// speaks only plain HTTP.
+bool IsSecureUrl(const std::string& url);
 // The path up to and including its last "/" or ":" before any "?".
 std::string UrlDirectory(const std::string& path);
 // The name of the document of a path: its last segment without the query,

@@ -13,6 +13,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/WaitCursor.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
@@ -87,7 +88,10 @@ void TDlgTrackEinlesen::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
 }
 
-void TDlgTrackEinlesen::FormShow() {
+void TDlgTrackEinlesen::FormShow() { ShowDisc(); }
+
+// The tracks of the disc, then the titles of the cache.
+void TDlgTrackEinlesen::ShowDisc() {
     const int32_t tracks = cdInfo_->GetTrackCount();
     sg->setRowCount(tracks);
     for (int32_t r = 0; r < tracks; ++r) {
@@ -110,8 +114,15 @@ void TDlgTrackEinlesen::TakeEntry(const TCDDBEntry& entry) {
     Artist = entry.Artist;
 }
 
+std::string TDlgTrackEinlesen::DiscId() const {
+    return cdInfo_->IsMediaPresent() && cdInfo_->IsFirstTrackAudio() ? cdInfo_->GetDiscIdText() : std::string();
+}
+
 void TDlgTrackEinlesen::BtnEinlesenClick() {
     const TWaitCursor busy;
+    const std::string shown = DiscId();
+    TCDInfo::ReadDiscAgain();
+    if (DiscId() != shown) ShowDisc();
     if (!cdInfo_->IsFirstTrackAudio()) RaiseNoAudioCD();
     if (!EnsureInternetConnection()) return;
     struct Disabled {
@@ -127,12 +138,15 @@ void TDlgTrackEinlesen::Lookup() {
     TCDDBEntry entry;
     TCDDBConnect connect;
     connect.LoadSettings();
+    running_ = &connect;
+    const auto done = qScopeGuard([this] { running_ = nullptr; });
     // A look-up that fails (it raises) or is cancelled leaves everything shown.
     if (connect.Query(entry)) TakeEntry(entry);
 }
 
+// "Abbrechen" stays: during a look-up it cancels the look-up.
 void TDlgTrackEinlesen::EnableControls(bool enabled) {
-    for (QPushButton* b : {BtnEinlesen, BtnOptionen, BtnfreedbHomepage, BtnOK, BtnAbbrechen}) b->setEnabled(enabled);
+    for (QPushButton* b : {BtnEinlesen, BtnOptionen, BtnfreedbHomepage, BtnOK}) b->setEnabled(enabled);
 }
 
 void TDlgTrackEinlesen::closeEvent(QCloseEvent* event) {
@@ -145,7 +159,11 @@ void TDlgTrackEinlesen::closeEvent(QCloseEvent* event) {
 }
 
 void TDlgTrackEinlesen::reject() {
-    if (BtnOK->isEnabled()) TLocalizerDialog::reject();
+    if (running_) {
+        running_->Cancel();
+    } else if (BtnOK->isEnabled()) {
+        TLocalizerDialog::reject();
+    }
 }
 
 void TDlgTrackEinlesen::BtnOptionenClick() {

@@ -4,8 +4,11 @@
 // once, and "Einlesen" looks the disc up in the CDDB service. Callers read
 // the grid (track, title, time) and Artist and Title after OK.
 //
-// A look-up that fails or is cancelled keeps what the dialog showed. While a
-// look-up runs, the buttons are disabled and the window does not close.
+// "Einlesen" reads the disc again first, so a disc changed while the dialog
+// is open shows its own tracks and is the one looked up. A look-up that fails
+// or is cancelled keeps what the dialog showed. While a look-up runs, the
+// other buttons are disabled and the window does not close; "Abbrechen" (and
+// Escape) cancels the look-up and closes its connection.
 
 #include "foundation/widgets/LocalizerForm.h"
 
@@ -16,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TCDDBConnect;
 class TCDDBEntry;
 class TCDInfo;
 
@@ -31,9 +35,10 @@ public:
     void BtnOptionenClick();
     void BtnfreedbHomepageClick();
     void EnableControls(bool enabled);
+    bool LookupRunning() const { return running_ != nullptr; }
     // The cell text of the grid (row from 0).
     QString Cell(int row, int column) const;
-    // Refused during a look-up.
+    // Cancels a running look-up instead of closing.
     void reject() override;
 
     std::string Artist;
@@ -55,8 +60,11 @@ protected:
 
 private:
     void Lookup();
+    void ShowDisc();
     void TakeEntry(const TCDDBEntry& entry);
+    std::string DiscId() const;
 
     std::unique_ptr<TCDInfo> cdInfo_;
+    TCDDBConnect* running_ = nullptr;
     bool shown_ = false;
 };

@@ -22,6 +22,12 @@ namespace {
 
 constexpr QRgb kNumberColumnColour = 0xE0E0E0;
 
+// A cell's editor is a shown child of the grid's viewport.
+bool CellEditorOpen(const QTableWidget& grid) {
+    const QList<QWidget*> children = grid.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), [](const QWidget* child) { return child->isVisible(); });
+}
+
 }  // namespace
 
 TDlgTrackTabelle::TDlgTrackTabelle(QWidget* parent) : TLocalizerDialog(parent) {
@@ -121,7 +127,14 @@ bool TDlgTrackTabelle::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgTracks && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            MoveToNextCell();
+            // From a cell's editor the key comes here after the editor has
+            // queued its commit and close: moving only behind them keeps the
+            // view from closing that editor a second time.
+            if (CellEditorOpen(*sgTracks)) {
+                QMetaObject::invokeMethod(this, [this] { MoveToNextCell(); }, Qt::QueuedConnection);
+            } else {
+                MoveToNextCell();
+            }
             return true;
         }
     }

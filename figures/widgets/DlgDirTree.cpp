@@ -1,6 +1,7 @@
 #include "figures/widgets/DlgDirTree.h"
 
 #include "content/ZRTreeData.h"
+#include "controls/TreeExpander.h"
 #include "controls/ZRDrivesList.h"
 #include "foundation/Codepage1252.h"
 #include "figures/widgets/WizardLabels.h"
@@ -17,10 +18,12 @@
 #include <QtCore/QCollator>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -68,17 +71,21 @@ private:
     const TZRTreeData& data_;
 };
 
+// Both stop at the first entry that answers them, so that a folder of
+// thousands of subfolders does not read all that they hold.
 bool FolderHasEntries(const QString& path) {
-    const QStringList names =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        if (!it.nextFileInfo().fileName().startsWith(QLatin1Char('.'))) return true;
+    return false;
 }
 
 bool FolderCanBeSearched(const QString& path) {
-    return !QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+    return QDirIterator(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).hasNext();
 }
 
-std::string Ansi(const QString& text) { return UnicodeToAnsi(text); }
+// Tree texts and listing entries keep every letter of a name.
+std::string Ansi(const QString& text) { return UnicodeToMarkedAnsi(text); }
 
 bool IsLastChild(const TMcTreeItem* item) { return item->GetNextSibling() == nullptr; }
 
@@ -131,6 +138,10 @@ TDlgDirTree::TDlgDirTree(QWidget* parent, TVolumeSource volumes)
 
 TDlgDirTree::~TDlgDirTree() {
     // The tree outlives this part of the wizard: it must not call back.
+    expander_->Cancel();
+    expander_->MayGoOn = nullptr;
+    expander_->OnProgress = nullptr;
+    expander_->OnFinished = nullptr;
     Tree->OnItemExpanding = nullptr;
     Tree->OnItemExpand = Tree->OnItemCollapse = Tree->OnItemDeletion = Tree->OnItemChecked = nullptr;
     Tree->OnCompareItems = nullptr;
@@ -156,6 +167,7 @@ QWidget* TDlgDirTree::DrivePage(TVolumeSource volumes) {
                                   QStringLiteral("Wählen Sie das Laufwerk aus, von dem Sie eine Strukturdarstellung "
                                                  "erzeugen wollen und klicken Sie dann auf Weiter.")));
     layout->addWidget(lbDrives, 1);
+    connect(lbDrives, &QListWidget::itemDoubleClicked, this, [this] { Next(); });
     return page;
 }
 
@@ -180,7 +192,10 @@ QWidget* TDlgDirTree::TreePage() {
     Tree->SetLineHeight(17);
     Tree->SetHeaderHeight(16);
     Tree->SetImages(&images_);
+    expander_ = new TTreeExpander(*Tree);
     BindTreeEvents();
+    lblHinweis = Named(new QLabel(page), "lblHinweis");
+    lblHinweis->setWordWrap(true);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(WizardHeading(page, "lblBaum", QStringLiteral("Welche Verzeichnisäste sollen dargestellt werden?")));
     layout->addWidget(WizardNote(page, "lblBaumHinweis",
@@ -189,6 +204,7 @@ QWidget* TDlgDirTree::TreePage() {
                                                  "werden ausgeblendet. Die Spaltenbreiten werden später für die "
                                                  "Darstellung optimiert.")));
     layout->addWidget(Tree, 1);
+    layout->addWidget(lblHinweis);
     return page;
 }
 
@@ -235,6 +251,7 @@ void TDlgDirTree::AfterLocalize() {
 
 void TDlgDirTree::SetPage(int page) {
     page = std::clamp(page, 0, kDirTreeLastPage);
+    if (page != 1) expander_->Cancel();
     if (currentPage_ == 0 && page != 0 && !lbDrives->Drive().isEmpty()) BuildDriveTree(lbDrives->Drive());
     currentPage_ = page;
     if (page == kDirTreeLastPage) {
@@ -275,7 +292,7 @@ void TDlgDirTree::LoadFromData(const TZRTreeData& data) {
 
 void TDlgDirTree::BindTreeEvents() {
     Tree->OnItemExpanding = [this](TCustomMcTree&, TMcTreeItem* item, bool& canProcess) {
-        canProcess = restoring_ || item->HasChildren() || FolderCanBeSearched(PathOf(item));
+        canProcess = restoring_ || item->HasChildren() || (MayOpen(item) && FolderCanBeSearched(PathOf(item)));
     };
     Tree->OnItemExpand = [this](TCustomMcTree&, TMcTreeItem* item) {
         if (restoring_ || item->HasChildren()) return;
@@ -291,7 +308,11 @@ void TDlgDirTree::BindTreeEvents() {
         item->Clear();
         Tree->SetUpdating(false);
     };
-    Tree->OnItemDeletion = [this](TCustomMcTree&, TMcTreeItem* item) { paths_.erase(item); };
+    Tree->OnItemDeletion = [this](TCustomMcTree&, TMcTreeItem* item) {
+        paths_.erase(item);
+        folders_.erase(item);
+        expander_->Forget(item);
+    };
     Tree->OnItemChecked = [this](TCustomMcTree&, TMcTreeItem* item) { ItemChecked(item); };
     Tree->OnCompareItems = [](TCustomMcTree&, TMcTreeItem* a, TMcTreeItem* b, int32_t& result) {
         static const QCollator collator = [] {
@@ -301,12 +322,17 @@ void TDlgDirTree::BindTreeEvents() {
         }();
         const auto key = [](const TMcTreeItem* item) {
             const bool folder = !item->ColumnText().empty() && item->ColumnText().front().empty();
-            return (folder ? QStringLiteral("   ") : QString()) + AnsiToUnicode(item->Text());
+            return (folder ? QStringLiteral("   ") : QString()) + MarkedAnsiToUnicode(item->Text());
         };
         result = collator.compare(key(a), key(b));
     };
     Tree->OnKeyDown = [this](TCustomMcTree&, int& key, Qt::KeyboardModifiers) {
         TMcTreeItem* item = Tree->FocusedItem();
+        if (key == Qt::Key_Asterisk && item) {
+            ExpandBelow(item);
+            key = 0;
+            return;
+        }
         if (key != Qt::Key_Space || !item || !item->ShowCheckBox()) return;
         item->SetChecked(!item->GetChecked());
         ItemChecked(item);
@@ -343,10 +369,17 @@ TMcTreeItem* TDlgDirTree::AddEntry(TMcTreeItem* parent, const QString& path, con
 }
 
 void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
+    expander_->Cancel();
+    notices_.clear();
+    lblHinweis->clear();
     Tree->SetUpdating(true);
     Tree->Items().Clear();
     paths_.clear();
+    folders_.clear();
+    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel,
+                                           TZRTreeData::kMaxItems);
     TMcTreeItem* top = AddEntry(nullptr, rootPath, Ansi(rootPath));
+    if (rule_) folders_[top] = rule_->Root();
     top->SetParentStyle(false);
     top->SetForceButtons(true);
     for (int i = 0; i < kDirTreeColumnTexts; ++i) top->AddColumnText({});
@@ -361,31 +394,62 @@ void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
 
 QString TDlgDirTree::SizeText(qint64 bytes) {
     const qint64 kilobytes = std::max<qint64>(bytes, 1024) / 1024;
-    return QLocale().toString(kilobytes) + QStringLiteral(" KB");
+    return Localizer().LanguageLocale().toString(kilobytes) + QStringLiteral(" KB");
+}
+
+bool TDlgDirTree::MayOpen(const TMcTreeItem* item) {
+    if (!rule_ || !folders_.contains(item)) return false;
+    if (rule_->HasRoom(Tree->Items().GetCount())) return true;
+    AddFullNotice();
+    return false;
+}
+
+std::vector<shell::FolderId> TDlgDirTree::FoldersOnPath(const TMcTreeItem* item) const {
+    std::vector<shell::FolderId> onPath;
+    for (const TMcTreeItem* up = item; up; up = up->GetParent()) {
+        const auto found = folders_.find(up);
+        if (found != folders_.end()) onPath.push_back(found->second);
+    }
+    return onPath;
 }
 
 void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
     const QString folder = PathOf(item);
     item->SetChecked(true);
+    if (!rule_) return;
     static const QMimeDatabase mimeTypes;
+    const QLocale language = Localizer().LanguageLocale();
+    const std::vector<shell::FolderId> onPath = FoldersOnPath(item);
+    const int32_t childLevel = item->GetLevel() + 1;
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
         if (entry.fileName().compare(QLatin1String("Recycled"), Qt::CaseInsensitive) == 0) continue;
+        if (!rule_->HasRoom(Tree->Items().GetCount())) {
+            AddFullNotice();
+            break;
+        }
         TMcTreeItem* child = AddEntry(item, entry.absoluteFilePath(), Ansi(entry.fileName()));
         child->SetShowCheckBox(true);
         child->SetChecked(true);
         ItemChecked(child);
-        const QString typeName = mimeTypes.mimeTypeForFile(entry).comment();
+        // The type by the name, as a file manager lists it; reading each
+        // file's first bytes made a large folder slow to open.
+        const QString typeName = mimeTypes.mimeTypeForFile(entry, QMimeDatabase::MatchExtension).comment();
         if (entry.isDir()) {
             child->SetParentStyle(false);
             for (int i = 0; i < kDirTreeColumnTexts; ++i) child->AddColumnText({});
-            child->SetForceButtons(FolderHasEntries(entry.absoluteFilePath()));
+            shell::FolderId id;
+            const shell::FolderVerdict verdict = rule_->Check(entry.absoluteFilePath(), childLevel, onPath, &id);
+            const bool hasEntries = FolderHasEntries(entry.absoluteFilePath());
+            if (verdict == shell::FolderVerdict::Enter) folders_[child] = id;
+            if (verdict == shell::FolderVerdict::TooDeep && hasEntries)
+                AddNotice(LocalizedFormat("IDS_FOLDERDEEP", {static_cast<int>(rule_->MaxLevel())}));
+            child->SetForceButtons(verdict == shell::FolderVerdict::Enter && hasEntries);
         } else {
             const QDateTime stamp = entry.lastModified();
-            const QLocale locale;
             child->SetColumnText({Ansi(SizeText(entry.size())), Ansi(typeName),
-                                  Ansi(locale.toString(stamp.date(), QLocale::ShortFormat)),
+                                  Ansi(language.toString(stamp.date(), QLocale::ShortFormat)),
                                   Ansi(stamp.time().toString(QStringLiteral("HH:mm:ss")))});
         }
         const QString suffix = QLatin1Char('.') + entry.suffix().toLower();
@@ -400,6 +464,48 @@ void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
     item->Sort(false);
 }
 
+void TDlgDirTree::ExpandBelow(TMcTreeItem* item) {
+    expander_->MayGoOn = [this](TMcTreeItem*) {
+        if (!rule_ || rule_->HasRoom(Tree->Items().GetCount())) return true;
+        AddFullNotice();
+        return false;
+    };
+    expander_->OnProgress = [this](int64_t opened) {
+        lblHinweis->setText((QStringList(notices_) << LocalizedFormat("IDS_FOLDEROPENING", {static_cast<int>(opened)}))
+                                .join(u' '));
+    };
+    expander_->OnFinished = [this](bool) { lblHinweis->setText(notices_.join(u' ')); };
+    expander_->Start(item);
+}
+
+bool TDlgDirTree::Expanding() const { return expander_->Running(); }
+
+void TDlgDirTree::StopExpanding() {
+    if (!Expanding()) return;
+    notices_.removeAll(LocalizedText("IDS_FOLDEROPENSTOPPED"));
+    notices_ << LocalizedText("IDS_FOLDEROPENSTOPPED");
+    expander_->Cancel();
+}
+
+void TDlgDirTree::AddFullNotice() {
+    AddNotice(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(TZRTreeData::kMaxItems)}));
+}
+
+void TDlgDirTree::AddNotice(const QString& notice) {
+    if (notices_.contains(notice)) return;
+    notices_ << notice;
+    if (!Expanding()) lblHinweis->setText(notices_.join(u' '));
+}
+
+void TDlgDirTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && Expanding()) {
+        StopExpanding();
+        event->accept();
+        return;
+    }
+    TLocalizerDialog::keyPressEvent(event);
+}
+
 // ---- check marks
 
 void TDlgDirTree::UncheckSubtree(TMcTreeItem* item) {
@@ -407,11 +513,17 @@ void TDlgDirTree::UncheckSubtree(TMcTreeItem* item) {
     for (int32_t i = 0; i < item->GetChildCount(); ++i) UncheckSubtree(item->GetChild(i));
 }
 
+void TDlgDirTree::CheckSubtree(TMcTreeItem* item) {
+    item->SetChecked(true);
+    for (int32_t i = 0; i < item->GetChildCount(); ++i) CheckSubtree(item->GetChild(i));
+}
+
 void TDlgDirTree::ItemChecked(TMcTreeItem* item) {
     if (propagating_) return;
     propagating_ = true;
     if (item->GetChecked()) {
         for (TMcTreeItem* up = item->GetParent(); up; up = up->GetParent()) up->SetChecked(true);
+        CheckSubtree(item);
     } else {
         UncheckSubtree(item);
     }
@@ -481,9 +593,11 @@ void TDlgDirTree::MarkLastVisible(int32_t entry) {
 
 void TDlgDirTree::FillTreeFromData() {
     const TZRTreeData& data = *treeData_;
+    expander_->Cancel();
     Tree->SetUpdating(true);
     Tree->Items().Clear();
     paths_.clear();
+    folders_.clear();
     iconCache_.Clear();
     std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
     std::vector<TMcTreeItem*> made;

@@ -9,12 +9,15 @@
 #include "controls/DriveLines.h"
 #include "foundation/widgets/LocalizerForm.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/shell/FolderWalkRule.h"
 #include "treectl/support/McHashList.h"
 
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -24,6 +27,7 @@ class QStackedWidget;
 class QWidget;
 class TMcTree;
 class TMcTreeItem;
+class TTreeExpander;
 class TZRDrivesList;
 class TZRTreeData;
 
@@ -45,14 +49,24 @@ public:
 
     // The tree of the volume (or folder) at the root path, its first level read.
     void BuildDriveTree(const QString& rootPath);
-    // Reads the folder's entries as checked children, folders first.
+    // Reads the folder's entries as checked children, folders first. A
+    // subfolder is opened later only when the folder rule lets the walk in
+    // (never back into a folder on its own path, never off the volume, not
+    // below the listing's deepest level); no more entries are read than a
+    // listing holds.
     void LoadFolder(TMcTreeItem* item);
+    // Opens the item and everything below it, a few folders at a time, so
+    // that the window answers; Escape ends it.
+    void ExpandBelow(TMcTreeItem* item);
+    bool Expanding() const;
+    void StopExpanding();
     // The listing from the tree: every item in tree order, the tree lines
     // and the last visible entries worked out, the icons copied.
     void StoreTreeToData();
     // The tree from the listing.
     void FillTreeFromData();
-    // A checked item checks its ancestors; an unchecked one its whole subtree.
+    // A checked item checks its ancestors and what it holds; an unchecked
+    // one its whole subtree.
     void ItemChecked(TMcTreeItem* item);
     void CheckAll();
     // Every item but the volume unchecked.
@@ -75,6 +89,7 @@ public:
     QCheckBox* cbDateiUhrzeit;
     QRadioButton* rbSpalten[3];
     QWidget* Preview;
+    QLabel* lblHinweis;  // notices of the tree page: caps reached, opening in progress
     QLabel* lblHaeckchen;
     QPushButton* BtnAlle;
     QPushButton* BtnKeiner;
@@ -84,6 +99,7 @@ public:
 
 protected:
     void AfterLocalize() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* DrivePage(TVolumeSource volumes);
@@ -96,12 +112,23 @@ private:
     void LayoutClicked();
     void MarkLastVisible(int32_t entry);
     void UncheckSubtree(TMcTreeItem* item);
+    void CheckSubtree(TMcTreeItem* item);
+    bool MayOpen(const TMcTreeItem* item);
+    // The folders from the volume down to the item.
+    std::vector<shell::FolderId> FoldersOnPath(const TMcTreeItem* item) const;
+    void AddNotice(const QString& notice);
+    void AddFullNotice();
 
     std::unique_ptr<TZRTreeData> treeData_;
     gdi::ImageList images_{16, 16};
     TTreeImageList icons_;
     TMcHashList iconCache_;
     std::unordered_map<const TMcTreeItem*, QString> paths_;
+    // The folders the rule lets the walk open, by item.
+    std::unordered_map<const TMcTreeItem*, shell::FolderId> folders_;
+    std::optional<shell::FolderWalkRule> rule_;
+    TTreeExpander* expander_ = nullptr;
+    QStringList notices_;
     int currentPage_ = 0;
     bool restoring_ = false;
     bool syncingLayout_ = false;

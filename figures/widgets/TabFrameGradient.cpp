@@ -6,6 +6,7 @@
 #include "controls/SpinEdit.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
 #include "foundation/MyMemIniFile.h"
@@ -21,6 +22,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +39,9 @@ TQNSpinEdit* GradientSpin(const char* name, int32_t low, int32_t high, int32_t v
     edit->SetValue(value);
     return edit;
 }
+
+// Names compare as the file's sections do: without regard to case, in any script.
+bool SameGradientName(const QString& a, const QString& b) { return a.toCaseFolded() == b.toCaseFolded(); }
 
 bool AskYes(QWidget* parent, const QString& text) {
     return QMessageBox::question(parent, parent->window()->windowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
@@ -276,8 +281,14 @@ void TTabFrameGradient::LoadGradientNames() {
     ini_->LoadFromFile(IniPath().toStdString());
     cbVerlaeufe->clear();
     for (const QString& name : ini_->ReadSections())
-        if (name.compare(QLatin1String(kLastGradient), Qt::CaseInsensitive) != 0) AddName(name);
+        if (!SameGradientName(name, QLatin1String(kLastGradient)) && ListedIndex(name) < 0) AddName(name);
     cbVerlaeufe->setCurrentIndex(-1);
+}
+
+int TTabFrameGradient::ListedIndex(const QString& name) const {
+    for (int i = 0; i < cbVerlaeufe->count(); ++i)
+        if (SameGradientName(cbVerlaeufe->itemText(i), name)) return i;
+    return -1;
 }
 
 void TTabFrameGradient::AddName(const QString& name) {
@@ -287,7 +298,15 @@ void TTabFrameGradient::AddName(const QString& name) {
     cbVerlaeufe->setCurrentIndex(at);
 }
 
-void TTabFrameGradient::SaveIni() { ini_->SaveToFile(IniPath().toStdString()); }
+void TTabFrameGradient::SaveIni() {
+    // Names beyond the code page (Polish, Greek, Cyrillic letters) need the
+    // Unicode form of the file; the older form is kept while it does.
+    const QStringList names = ini_->ReadSections();
+    if (std::all_of(names.begin(), names.end(), [](const QString& name) { return IsAnsiRepresentable(name); }))
+        ini_->SaveToFile(IniPath().toStdString());
+    else
+        ini_->SaveToFileUnicode(IniPath().toStdString());
+}
 
 void TTabFrameGradient::WriteGradient(const QString& name) {
     ini_->EraseSection(name);
@@ -301,7 +320,7 @@ void TTabFrameGradient::WriteGradient(const QString& name) {
 }
 
 void TTabFrameGradient::SaveGradient(const QString& name) {
-    const int listed = cbVerlaeufe->findText(name);
+    const int listed = ListedIndex(name);
     if (listed >= 0) cbVerlaeufe->removeItem(listed);
     WriteGradient(name);
     AddName(name);
@@ -337,7 +356,7 @@ void TTabFrameGradient::BtnVerlaufSpeichernClick() {
             QMessageBox::information(this, window()->windowTitle(), LocalizedText("IDS_GRADIENT4"));
             continue;
         }
-        if (cbVerlaeufe->findText(name) >= 0 && !AskYes(this, LocalizedFormat("IDS_GRADIENT3", {name}))) continue;
+        if (ListedIndex(name) >= 0 && !AskYes(this, LocalizedFormat("IDS_GRADIENT3", {name}))) continue;
         SaveGradient(name);
         return;
     }

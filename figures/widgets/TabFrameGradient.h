@@ -39,8 +39,8 @@ public:
     // The page's gradient as a fill (kind 2); also kept as "LastGradient".
     const TFillData& GetFillData();
 
-    // Writes the current gradient as the named section (replacing it whole)
-    // and lists and selects the name.
+    // Writes the current gradient as the named section (replacing it whole,
+    // also one whose name differs only in case) and lists and selects the name.
     void SaveGradient(const QString& name);
     // Nothing when the section has no "Typ".
     void LoadGradient(const QString& name);
@@ -80,6 +80,8 @@ private:
     void BuildControls();
     void LoadGradientNames();
     void AddName(const QString& name);
+    // The list entry of the name as the file compares names; -1 when none.
+    int ListedIndex(const QString& name) const;
     void WriteGradient(const QString& name);
     void gpChange();
     void edChange();

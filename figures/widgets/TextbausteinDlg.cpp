@@ -1,10 +1,14 @@
 #include "figures/widgets/TextbausteinDlg.h"
 
+#include "controls/DataTip.h"
 #include "controls/DialogButtons.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
 
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -12,6 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -54,7 +59,10 @@ public:
 }  // namespace
 
 TTextbausteinDlg::TTextbausteinDlg(QWidget* parent)
-    : TLocalizerDialog(parent), library_(std::make_unique<TTextbausteinGruppe>()) {
+    : TLocalizerDialog(parent),
+      library_(std::make_unique<TTextbausteinGruppe>()),
+      hint_(std::make_unique<TQNDataTip>()),
+      hintTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("TextbausteinDlg"));
     setWindowTitle(QStringLiteral("Textbausteine"));
     AssignStatusFont(this);
@@ -84,11 +92,16 @@ TTextbausteinDlg::TTextbausteinDlg(QWidget* parent)
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (item && !item->text().isEmpty()) accept();
     });
+    ListBox1->setMouseTracking(true);
+    ListBox1->viewport()->installEventFilter(this);
+    connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideHint(); });
+    hintTimer_->setInterval(kHintDelay);
+    connect(hintTimer_, &QTimer::timeout, this, [this] { HintTimerFired(); });
     UpdateOk();
     Localize();
 }
 
-TTextbausteinDlg::~TTextbausteinDlg() = default;
+TTextbausteinDlg::~TTextbausteinDlg() { ListBox1->viewport()->removeEventFilter(this); }
 
 void TTextbausteinDlg::LoadLibrary(const QString& fileName) {
     tv->clear();
@@ -113,6 +126,7 @@ void TTextbausteinDlg::AddGroup(QTreeWidgetItem* parent, TTextbausteinGruppe& gr
 }
 
 void TTextbausteinDlg::tvChange() {
+    HideHint();
     ListBox1->clear();
     panInfo->show();
     const QTreeWidgetItem* node = tv->currentItem();
@@ -120,8 +134,7 @@ void TTextbausteinDlg::tvChange() {
     if (group)
         for (const auto& snippet : group->Snippets) {
             const QString text = AnsiToUnicode(snippet->Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            auto* item = new QListWidgetItem(text, ListBox1);
-            item->setToolTip(text);
+            new QListWidgetItem(text, ListBox1);
         }
     if (ListBox1->count() > 0) {
         panInfo->hide();
@@ -147,6 +160,50 @@ void TTextbausteinDlg::CentreInfo() {
 void TTextbausteinDlg::resizeEvent(QResizeEvent* event) {
     TLocalizerDialog::resizeEvent(event);
     CentreInfo();
+}
+
+// ---- the hover hint
+
+bool TTextbausteinDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1->viewport()) {
+        if (event->type() == QEvent::MouseMove) HoverAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        // The list scrolls under a wheel: the hint would name another snippet.
+        if (event->type() == QEvent::Wheel) HideHint();
+    }
+    return TLocalizerDialog::eventFilter(watched, event);
+}
+
+void TTextbausteinDlg::HoverAt(const QPoint& pos) {
+    const QListWidgetItem* item = ListBox1->itemAt(pos);
+    if (!item) return;
+    hintText_ = item->text();
+    if (hint_->isVisible())
+        ShowHint();
+    else if (!hintTimer_->isActive())
+        hintTimer_->start();
+}
+
+void TTextbausteinDlg::HintTimerFired() {
+    const QWidget* list = ListBox1->viewport();
+    const bool overList = list->isVisible() && list->rect().contains(list->mapFromGlobal(QCursor::pos()));
+    if (!hint_->isVisible()) {
+        if (!overList || hintText_.isEmpty()) return;
+        ShowHint();
+        hintTimer_->start(kHintCheck);
+    } else if (!overList) {
+        HideHint();
+    }
+}
+
+void TTextbausteinDlg::ShowHint() {
+    const QPoint at = QCursor::pos() + QPoint(kHintOffset, kHintOffset);
+    hint_->ActivateHint(hint_->CalcHintRect(kHintMaxWidth, hintText_).translated(at), hintText_);
+}
+
+void TTextbausteinDlg::HideHint() {
+    hint_->HideTip();
+    hintTimer_->stop();
+    hintTimer_->setInterval(kHintDelay);
 }
 
 bool ChooseTextbaustein(std::string& text, QWidget* parent) {

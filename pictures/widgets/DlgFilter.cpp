@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int kClientWidth = 625;
+constexpr int kLabelWidth = 80;
+constexpr int kSliderLeft = 90;
+constexpr int kSliderRight = 600;
 constexpr int kClientHeight = 445;
 constexpr int kChangeDelay = 40;
 
@@ -75,6 +78,18 @@ TDlgFilter::TDlgFilter(QWidget* parent, std::span<const TFilterSliderInfo> slide
 
 TDlgFilter::~TDlgFilter() = default;
 
+// The labels as wide as the longest of their texts (at least as in German),
+// the sliders beside them.
+void TDlgFilter::PlaceLabels() {
+    int width = kLabelWidth;
+    for (const QLabel* label : Labels) width = std::max(width, label->sizeHint().width());
+    for (size_t i = 0; i < Labels.size() && i < Sliders.size(); ++i) {
+        Labels[i]->setGeometry(8, Labels[i]->y(), width, Labels[i]->height());
+        const int left = std::max(kSliderLeft, 8 + width + 2);
+        Sliders[i]->setGeometry(left, Sliders[i]->y(), kSliderRight - left, Sliders[i]->height());
+    }
+}
+
 void TDlgFilter::BuildLayout() {
     AssignStatusFont(this);
     setWindowTitle(QStringLiteral("Bildnachbearbeitung"));
@@ -83,13 +98,13 @@ void TDlgFilter::BuildLayout() {
     panNeu = PreviewPanel(this, "panNeu", 317, PicNeu);
     for (const TFilterSliderInfo& info : sliderInfo_) {
         auto* slider = new TFilterSlider(this);
-        slider->setGeometry(90, info.top, 510, 30);
+        slider->setGeometry(kSliderLeft, info.top, kSliderRight - kSliderLeft, 30);
         slider->SetSliderMode(info.mode);
         slider->SetPosition(info.start);
         slider->SetChangeDelay(kChangeDelay);
         slider->OnChange = [this](TFilterSlider&) { SliderChange(); };
         QLabel* label = Named(new QLabel(QString::fromUtf8(info.label), this), info.labelName);
-        label->setGeometry(8, info.top, 80, slider->height());
+        label->setGeometry(8, info.top, kLabelWidth, slider->height());
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setBuddy(slider);
         Labels.push_back(label);

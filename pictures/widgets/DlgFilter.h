@@ -77,7 +77,11 @@ protected:
     QPushButton* AddButton(const char* name, const QString& text, int left);
     // Sizes the bottom row's buttons to their texts (again after every localization).
     void PlaceButtons();
-    void AfterLocalize() override { PlaceButtons(); }
+    void AfterLocalize() override {
+        PlaceButtons();
+        PlaceLabels();
+    }
+    void PlaceLabels();
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

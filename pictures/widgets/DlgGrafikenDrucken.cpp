@@ -111,7 +111,8 @@ TDlgGrafikenDrucken::TDlgGrafikenDrucken(QWidget* owner) : TLocalizerDialog(owne
     focus_->SetOnBeforeFocus(skipChoices);
     focus_->SetOnAfterFocus(skipChoices);
     enterAsTab_ = new TZREnterAsTab(this);
-    setFixedSize(sizeHint());
+    // Fixed at the size its texts ask for, in whichever language.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     Localize();
 }
 

@@ -70,7 +70,7 @@ TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
     pStatus->setFrameShadow(QFrame::Sunken);
     pStatus->setTextFormat(Qt::PlainText);
     BtnDrucken = Named(new QPushButton(QStringLiteral("Galerie &drucken..."), panBottom), "BtnDrucken");
-    BtnDrucken->setFixedWidth(131);
+    BtnDrucken->setMinimumWidth(131);  // wider where the language needs it
     BtnOK = Named(new QPushButton(QStringLiteral("Übernehmen"), panBottom), "BtnOK");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), panBottom), "BtnAbbrechen");
     BtnOK->setDefault(true);

@@ -1,8 +1,11 @@
 #include "pictures/widgets/FilterSlider.h"
 
 #include "controls/ControlPainting.h"
+#include "controls/InputHint.h"
 #include "controls/NumberText.h"
+#include "controls/ValidateEdit.h"
 #include "foundation/FormatText.h"
+#include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "foundation/ViewTimer.h"
 
@@ -23,10 +26,7 @@ constexpr int kTrackTop = 4;
 constexpr int kThumbHalfWidth = 3;
 constexpr int kTickTop = 6;  // below the track's top
 
-QChar DecimalSeparator() {
-    const QString separator = QLocale().decimalPoint();
-    return separator.isEmpty() ? QLatin1Char('.') : separator.front();
-}
+bool IsDecimalSign(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ void TFilterSlider::FireChange() {
 
 QString TFilterSlider::PositionText() const {
     if (mode_ == TSliderMode::smLinear) return QString::number(Round(position_));
-    return FormatText(u"%2f", {position_});
+    return QString::number(position_, 'f', 2).replace(QLatin1Char('.'), TQDXFloatEdit::DecimalSeparator());
 }
 
 void TFilterSlider::WriteEditText() {
@@ -120,15 +120,16 @@ void TFilterSlider::EditTextChanged() {
     if (writingEdit_) return;
     double typed = 0;
     int stop = 0;
-    if (!ParseFloat(edit_->text(), DecimalSeparator(), typed, stop)) return;
+    if (!ParseDecimal(edit_->text(), typed, stop)) return;
     const float clamped = Clamped(static_cast<float>(typed));
     StorePosition(clamped);
     if (std::fabs(clamped - typed) >= 1e-6) WriteEditText();
     SignalChange();
 }
 
-// Typed characters: digits, the minus sign and the decimal separator (and
-// backspace); Enter hands the focus to the slider.
+// Typed characters: digits, the minus sign and the decimal sign, "," or "."
+// (and backspace); others are refused with a note. Enter hands the focus to
+// the slider.
 bool TFilterSlider::EditKey(QKeyEvent* key) {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         setFocus(Qt::OtherFocusReason);
@@ -139,7 +140,8 @@ bool TFilterSlider::EditKey(QKeyEvent* key) {
     const QChar c = text.front();
     if (c.unicode() < 0x20 && c != QLatin1Char('\b')) return false;  // other control keys keep their work
     const bool allowed = c == QLatin1Char('\b') || c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                         c == DecimalSeparator();
+                         IsDecimalSign(c);
+    if (!allowed) ShowInputHint(edit_, LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(c)}));
     return !allowed;
 }
 

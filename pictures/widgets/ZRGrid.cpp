@@ -372,7 +372,13 @@ void TZRCustomGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TZRCustomGrid::wheelEvent(QWheelEvent* event) {
-    const int32_t notches = event->angleDelta().y() / kWheelStep;
+    // Touchpads and fine wheels send parts of a notch; they add up, and a turn
+    // the other way starts afresh.
+    const int32_t delta = event->angleDelta().y();
+    if ((delta < 0) != (wheelRemainder_ < 0)) wheelRemainder_ = 0;
+    wheelRemainder_ += delta;
+    const int32_t notches = wheelRemainder_ / kWheelStep;
+    wheelRemainder_ -= notches * kWheelStep;
     event->accept();
     if (notches == 0) return;
     bool handled = false;

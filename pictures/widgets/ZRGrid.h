@@ -3,7 +3,7 @@
 // the owner paints, with a current cell, fixed rows and columns, and a view
 // that scrolls by whole cells. Three behaviours differ from the common draw
 // grid:
-//  1. the mouse wheel scrolls the view a line per notch and leaves the
+//  1. the mouse wheel scrolls the view a line per notch (parts of a notch add up) and leaves the
 //     current cell where it is (unless OnMouseWheel handles the turn);
 //  2. dragging with the button held beyond an edge does not scroll;
 //  3. a new current cell in the partly visible row or column just after the
@@ -126,6 +126,7 @@ private:
     bool defaultDrawing_ = true;
     QColor color_, fixedColor_;
     int32_t col_ = 1, row_ = 1, leftCol_ = 1, topRow_ = 1;
+    int32_t wheelRemainder_ = 0;  // wheel turn short of a notch
     bool syncingBars_ = false;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // Network events of one socket, delivered from the event loop of the thread
 // that asked for them: read, write, accept, connect and close, each with the
-// code of its failure. Like the asynchronous select of the socket classes'
-// design, an event is not repeated until the socket was used again: after a
+// code of its failure. As with an asynchronous select, an event is not
+// repeated until the socket was used again: after a
 // read event until something was received, after an accept event until a
 // connection was accepted, and a write event only after a send that would
 // have blocked (not after a connect: nothing was sent then). So a handler

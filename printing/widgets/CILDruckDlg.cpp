@@ -67,6 +67,8 @@ void TCILDruckDlg::SetPrintStyle(int32_t style) {
 void TCILDruckDlg::ShowPrinterInfo() {
     TSingleLabelDruckDlg::ShowPrinterInfo();
     int32_t style = ReadPrintStyle();
+    // A PDF file has no print head to ask about: it is drawn as for an ink-jet printer.
+    if (style == kPrintStyleNotAsked && IsPdfPrinter()) style = kPrintStyleInkjet;
     if (style == kPrintStyleNotAsked) {
         // The dialog is not shown yet: the question stands over its owner.
         QWidget* over = parentWidget() ? parentWidget() : this;

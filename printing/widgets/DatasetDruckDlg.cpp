@@ -1,5 +1,6 @@
 #include "printing/widgets/DatasetDruckDlg.h"
 
+#include "controls/MinimumSizeFloor.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
 #include "document/Etikett.h"
@@ -81,7 +82,7 @@ TDatasetDruckDlg::TDatasetDruckDlg(QWidget* parent) : TLocalizerDialog(parent) {
         panel->hide();
     }
     layout->addWidget(panBottom);
-    setMinimumSize(480, 420);
+    new TMinimumSizeFloor(this, QSize(480, 420));
 
     connect(BtnWeiter_, &QPushButton::clicked, this, [this] { BtnWeiterClick(); });
     connect(BtnZurueck_, &QPushButton::clicked, this, [this] { BtnZurueckClick(); });

@@ -1,5 +1,6 @@
 #include "printing/widgets/DlgDruckauswahl.h"
 
+#include "controls/MinimumSizeFloor.h"
 #include "controls/CtrlFocus.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
@@ -57,7 +58,7 @@ TDlgDruckauswahl::TDlgDruckauswahl(QWidget* parent) : TLocalizerDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(nb_, 1);
     layout->addLayout(buttons);
-    setMinimumSize(460, 400);
+    new TMinimumSizeFloor(this, QSize(460, 400));
 
     connect(cmdZurueck_, &QPushButton::clicked, this, [this] { cmdZurueckClick(); });
     connect(cmdWeiter_, &QPushButton::clicked, this, [this] { cmdWeiterClick(); });

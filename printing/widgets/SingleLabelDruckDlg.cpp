@@ -6,6 +6,7 @@
 #include "foundation/widgets/LocalizerForm.h"
 #include "printing/PrinterOptions.h"
 #include "printing/PrinterSupport.h"
+#include "platform/printer/Printer.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -112,11 +113,14 @@ void TSingleLabelDruckDlg::ShowPrinterInfo() {
     TPrinterInfo info;
     PrinterSupport().GetPrinterInfo(info);
     lblTyp_->setText(info.DriverName);
-    lblOrt_->setText(info.PortName);
+    // The PDF printer asks for its file when it prints; the file it wrote last is no place of it.
+    lblOrt_->setText(IsPdfPrinter() ? QString() : info.PortName);
     lblKommentar_->setText(info.Comment);
     cbUseScanlines_->setChecked(ReadUseScanlines());
     UseScanlines = cbUseScanlines_->isChecked();
 }
+
+bool TSingleLabelDruckDlg::IsPdfPrinter() { return PrinterSupport().GetDeviceName().toStdString() == gdi::PdfPrinterName(); }
 
 void TSingleLabelDruckDlg::cbDruckerChange(int index) {
     if (index < 0 || !gdi::SelectPrinter(cbDrucker_->itemText(index).toStdString())) return;

@@ -44,6 +44,8 @@ protected:
     void CreateControls(const std::function<void(QVBoxLayout&)>& addGroups);
     // Printer information and the printer's options into the controls.
     virtual void ShowPrinterInfo();
+    // Whether the current printer is the program's PDF printer.
+    static bool IsPdfPrinter();
     // What OK keeps, after the common options are saved.
     virtual void Accepted() {}
 

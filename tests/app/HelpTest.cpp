@@ -4,9 +4,9 @@
 
 #include "app/HelpLinks.h"
 #include "app/SpeedButton.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
@@ -75,7 +75,7 @@ TEST(HelpLinks, TipNavigationGoesRoundThePages) {
         EXPECT_EQ(TipPageAfter(QString::fromLatin1(c.address), c.pages), c.expected) << c.address << " of " << c.pages;
 }
 
-TEST_F(MasterTest, TheManualOfTheLanguageThenGermanThenTheProgramsOwn) {
+TEST_F(MasterTest, TheManualOfTheLanguageThenEnglishThenGermanThenTheProgramsOwn) {
     TMaster& m = CreateMaster();
     const QString folder = TempFolder() + QLatin1Char('/');
     m.SetHelpFolder(folder);
@@ -89,7 +89,9 @@ TEST_F(MasterTest, TheManualOfTheLanguageThenGermanThenTheProgramsOwn) {
     const QString english = folder + program + QStringLiteral("_eng.htm");
     const QString german = folder + program + QStringLiteral("_deu.htm");
     const QString plain = folder + program + QStringLiteral(".htm");
-    Localizer().SetLanguage(1);
+    const QString french = folder + program + QStringLiteral("_fra.htm");
+    Localizer().SetLanguage(2);
+    ASSERT_EQ(Localizer().GetLanguageCode(), QStringLiteral("fra"));
 
     // None of the three: the user is told, nothing opens.
     m.MenuItem("mnuAnleitung")->trigger();
@@ -101,13 +103,13 @@ TEST_F(MasterTest, TheManualOfTheLanguageThenGermanThenTheProgramsOwn) {
         QString create;
         QString expected;
     };
-    const Step steps[] = {{plain, plain}, {german, german}, {english, english}};
+    const Step steps[] = {{plain, plain}, {german, german}, {english, english}, {french, french}};
     for (const Step& step : steps) {
         WritePage(step.create);
         EXPECT_EQ(m.FindManualFile(), step.expected);
     }
     m.MenuItem("mnuAnleitung")->trigger();
-    EXPECT_EQ(opened, QStringList{english});
+    EXPECT_EQ(opened, QStringList{french});
     viewer = false;
     messages.clear();
     m.MenuItem("mnuAnleitung")->trigger();
@@ -141,6 +143,14 @@ TEST_F(MasterTest, TheHelpPanelShowsTheStartPageAndKeepsItsState) {
     m.mnuSpracheClick(m.MenuItem("mnuSpracheEnglisch"));
     EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/HTMLHelp/eng/cdetikett.htm")));
     EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("Designing a CD label")));
+    // French has pages of its own, named as its windows are.
+    Localizer().SetLanguage(2);
+    m.ShowHelpPanel(true);
+    emit m.HelpViewer()->anchorClicked(QUrl(QStringLiteral("dialog-etikettentyp.htm")));
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/HTMLHelp/fra/dialog-etikettentyp.htm")));
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().startsWith(QStringLiteral("Choisir le type d'étiquette")));
+    m.ShowHelpPanel(true);
+    SaveScreenshot(m, "help-panel-french", true);
 
     m.findChild<QToolButton*>(QStringLiteral("ImgSchliessen"))->click();
     EXPECT_FALSE(m.HelpVisible());
@@ -164,7 +174,7 @@ TEST_F(MasterTest, HelpLinksOpenTheManualTheBrowserOrATipPage) {
         const char* page;  // the page the panel shows afterwards; empty: unchanged
     };
     const Case cases[] = {
-        {"HTTPS://www.kroxa.example/", true, ""},
+        {"HTTPS://www.zorbit.invalid/", true, ""},
         {"redir.htm?dir=next&n=1", true, "w2.htm"},
         {"Redir.htm?dir=prev&n=1", true, "w4.htm"},
         {"werkzeug-linie.htm", false, ""},
@@ -181,7 +191,7 @@ TEST_F(MasterTest, HelpLinksOpenTheManualTheBrowserOrATipPage) {
             EXPECT_EQ(m.HelpViewer()->source(), before) << c.address;
         }
     }
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://www.kroxa.example/")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://www.zorbit.invalid/")});
     EXPECT_TRUE(m.HelpVisible());  // a tip page opens the panel
     EXPECT_EQ(m.GetTipPageCount(), 4);
 
@@ -198,6 +208,35 @@ TEST_F(MasterTest, HelpLinksOpenTheManualTheBrowserOrATipPage) {
     EXPECT_TRUE(handled);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(LocalizedText("IDS_NOPDFFILE")));
+}
+
+// A language whose pages are missing shows the English ones, page by page,
+// and never an error box; German stands in where English is missing too.
+TEST_F(MasterTest, MissingPagesOfALanguageComeInEnglish) {
+    TMaster& m = CreateMaster();
+    const QString folder = TempFolder() + QLatin1Char('/');
+    m.SetHelpFolder(folder);
+    WritePage(folder + "HTMLHelp/eng/index.htm", "<p>Start <a href=\"seite.htm\">next</a></p>");
+    WritePage(folder + "HTMLHelp/eng/w0.htm", "<p>Tip zero</p>");
+    WritePage(folder + "HTMLHelp/deu/nur-deutsch.htm", "<p>Nur auf Deutsch</p>");
+    WritePage(folder + "HTMLHelp/pol/seite.htm", "<p>Strona po polsku: zażółć gęślą jaźń</p>");
+    Localizer().SetLanguage(2);  // French: no pages of its own
+    m.ShowHelpPanel(true);
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/eng/index.htm")));
+    m.MenuItem("mnuKroxaNuetzlicheTipps")->trigger();
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/eng/w0.htm")));
+    emit m.HelpViewer()->anchorClicked(QUrl(QStringLiteral("nur-deutsch.htm")));
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("Nur auf Deutsch")));
+    EXPECT_TRUE(messages.empty());
+
+    // Polish has one page of its own: a link from an English page finds it.
+    Localizer().SetLanguage(6);
+    ASSERT_EQ(Localizer().GetLanguageCode(), QStringLiteral("pol"));
+    m.ShowHelpPanel(true);
+    emit m.HelpViewer()->anchorClicked(QUrl(QStringLiteral("seite.htm")));
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/pol/seite.htm")));
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("zażółć")));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MasterTest, MissingHelpFilesAreReportedAndEmptyCataloguesDoNothing) {
@@ -223,37 +262,45 @@ TEST_F(MasterTest, MissingHelpFilesAreReportedAndEmptyCataloguesDoNothing) {
     EXPECT_EQ(opened, 1);
 }
 
-// Both languages ship the same pages, and every link of every page leads to
-// a page that is there (or is one the panel answers itself).
-TEST(HelpPages, EveryLinkLeadsSomewhere) {
-    QStringList pages[2];
-    const char* const codes[] = {"deu", "eng"};
-    for (int i = 0; i < 2; ++i) {
-        const QDir folder(kShippedHelp + QStringLiteral("HTMLHelp/") + QString::fromLatin1(codes[i]));
-        pages[i] = folder.entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
-        for (const char* required : {"index.htm", "w0.htm", "w1.htm", "adressetikett.htm", "cdetikett.htm", "angebrochenes-blatt.htm"})
-            EXPECT_TRUE(pages[i].contains(QString::fromLatin1(required))) << codes[i] << " " << required;
+// Every language the program offers ships the same pages as German and a
+// manual of its own; every link of every page leads to a page of its
+// language (or is one the panel answers itself).
+TEST(HelpPages, EveryLinkLeadsToAPageInEveryLanguage) {
+    const QString pagesRoot = kShippedHelp + QStringLiteral("HTMLHelp/");
+    const QStringList german = QDir(pagesRoot + QStringLiteral("deu")).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+    for (const char* required : {"index.htm", "w0.htm", "w1.htm", "adressetikett.htm", "cdetikett.htm", "angebrochenes-blatt.htm"})
+        EXPECT_TRUE(german.contains(QString::fromLatin1(required))) << required;
+    QStringList offered;
+    for (const TLangData& language : LangDataTable) offered << QString::fromLatin1(language.code);
+    EXPECT_EQ(QDir(pagesRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).size(), offered.size());
+    for (const QString& code : offered) {
+        EXPECT_EQ(QDir(pagesRoot + code).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name), german) << code.toStdString();
+        QFile manual(kShippedHelp + QStringLiteral("zorbit_%1.htm").arg(code));
+        ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << code.toStdString();
+        for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).globalMatch(QString::fromUtf8(manual.readAll())))
+            EXPECT_TRUE(QFileInfo::exists(kShippedHelp + m.captured(1))) << code.toStdString() << ": " << m.captured(1).toStdString();
     }
-    EXPECT_EQ(pages[0], pages[1]);
 
     const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
-    QDirIterator it(kShippedHelp, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
-    int files = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        ++files;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString html = QString::fromUtf8(file.readAll());
-        for (const QRegularExpressionMatch& m : link.globalMatch(html)) {
-            const QString target = m.captured(1);
-            if (target.startsWith(QLatin1String("intern")) || target.startsWith(QLatin1String("redir.htm"))) continue;
-            EXPECT_FALSE(target.contains(QLatin1String("://"))) << path.toStdString() << ": " << target.toStdString();
-            EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(target.section(QLatin1Char('#'), 0, 0))))
-                << path.toStdString() << ": " << target.toStdString();
+    int links = 0;
+    for (const TLangData& language : LangDataTable) {
+        const QString code = QString::fromLatin1(language.code);
+        for (const QString& page : german) {
+            const QString path = HelpPagePath(kShippedHelp, code, page);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << code.toStdString() << " " << page.toStdString();
+            const QString html = QString::fromUtf8(file.readAll());
+            EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">"))) << path.toStdString();
+            EXPECT_FALSE(html.contains(QStringLiteral("<title></title>"))) << path.toStdString();
+            for (const QRegularExpressionMatch& m : link.globalMatch(html)) {
+                const QString target = m.captured(1);
+                ++links;
+                if (target.startsWith(QLatin1String("intern")) || target.startsWith(QLatin1String("redir.htm"))) continue;
+                EXPECT_FALSE(target.contains(QLatin1String("://"))) << path.toStdString() << ": " << target.toStdString();
+                EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(target.section(QLatin1Char('#'), 0, 0))))
+                    << code.toStdString() << " " << page.toStdString() << ": " << target.toStdString();
+            }
         }
     }
-    EXPECT_GT(files, 2 * 20);
-    for (const char* manual : {"zorbit_deu.htm", "zorbit_eng.htm"})
-        EXPECT_TRUE(QFileInfo::exists(kShippedHelp + QString::fromLatin1(manual))) << manual;
+    EXPECT_GT(links, 22 * 40);
 }

@@ -127,6 +127,38 @@ TEST(LanguagePacks, EveryPackHasEveryGermanTextWithItsPlaceholdersAndAccessLette
     }
 }
 
+// A key given twice in a section of one pack leaves it to the order of the
+// fragments which text wins; German included.
+TEST(LanguagePacks, NoPackGivesAKeyTwice) {
+    std::vector<int> languages = ShippedTranslations();
+    languages.push_back(0);
+    for (const int index : languages) {
+        QFile file(Localizer().ResourcePath(index));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(file.readAll().constData()), file.size() / 2);
+        QString section;
+        std::map<QString, int> seen;  // "section.key", lower case, to its line
+        int line = 0;
+        for (QStringView row : QStringView(text).split(u'\n')) {
+            ++line;
+            row = row.trimmed();
+            if (row.startsWith(u'\uFEFF')) row = row.mid(1);
+            if (row.isEmpty() || row.startsWith(u';')) continue;
+            if (row.startsWith(u'[')) {
+                section = row.mid(1, row.indexOf(u']') - 1).toString().toLower();
+                continue;
+            }
+            const qsizetype equals = row.indexOf(u'=');
+            if (equals <= 0) continue;
+            const QString key = section + u'.' + row.left(equals).trimmed().toString().toLower();
+            const auto [it, added] = seen.emplace(key, line);
+            EXPECT_TRUE(added) << LangDataTable[static_cast<size_t>(index)].code << " " << key.toStdString() << " in lines "
+                               << it->second << " and " << line;
+        }
+        EXPECT_GT(seen.size(), 1000u) << LangDataTable[static_cast<size_t>(index)].code;
+    }
+}
+
 // German included: each menu, the menu bar as one, item by item, hidden
 // items too (they show up in other states of the window).
 TEST_F(MasterTest, NoMenuUsesAnAccessLetterTwiceInAnyLanguage) {

@@ -1,5 +1,7 @@
 #include "MasterFixture.h"
 
+#include "app/DlgInfo.h"
+
 #include "app/Application.h"
 #include "app/FileInfo.h"
 #include "app/SpeedButton.h"
@@ -64,22 +66,20 @@ QStringList VisibleItems(QMenu* menu) {
 TEST_F(MasterTest, WithoutADocumentOnlyNewAndOpenAreEnabled) {
     TMaster& m = CreateMaster();
     ReturnToLoop();
-    // And the logo, which opens the maker's web site, and the help panel's
-    // button (the overflow buttons of a narrow window are not commands of
+    // And the logo (left out while the maker has no web site), and the help
+    // panel's button (the overflow buttons of a narrow window are not commands of
     // their own).
     QStringList enabled = EnabledControls(m.ToolbarPanel());
     enabled.removeIf([](const QString& name) { return name.startsWith(QLatin1String("cmdWeitere")); });
-    EXPECT_EQ(enabled, (QStringList{QStringLiteral("BtnHTMLHelp"), QStringLiteral("cmdKroxaHomepage"), QStringLiteral("cmdNeu"),
-                                QStringLiteral("cmdOeffnen")}));
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("BtnHTMLHelp"), QStringLiteral("cmdNeu"), QStringLiteral("cmdOeffnen")}));
     EXPECT_TRUE(EnabledControls(m.ToolPalette()).isEmpty());
-    EXPECT_TRUE(m.Control("cmdKroxaHomepage")->isVisibleTo(&m));
     EXPECT_TRUE(m.Control("BtnHTMLHelp")->isVisibleTo(&m));
     // The menus of a document are hidden; the File menu offers new, open and exit.
     for (const char* name : {"mnuBearbeiten", "mnuAnsicht", "mnuFormat", "mnuFenster", "mnuDatenbank", "mnuFelder"})
         EXPECT_FALSE(m.findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isVisible()) << name;
     EXPECT_EQ(VisibleItems(m.findChild<QMenu*>(QStringLiteral("mnuDatei"))),
               (QStringList{QStringLiteral("mnuNeu"), QStringLiteral("mnuOeffnen"), QStringLiteral("mnuBeenden")}));
-    for (const char* name : {"mnuNeu", "mnuOeffnen", "mnuBeenden", "mnuUeber", "mnuUeberKroxa", "mnuOffscreenBMP", "mnuSpracheEnglisch"})
+    for (const char* name : {"mnuNeu", "mnuOeffnen", "mnuBeenden", "mnuUeber", "mnuOffscreenBMP", "mnuSpracheEnglisch"})
         EXPECT_TRUE(m.MenuItem(name)->isEnabled()) << name;
     // Commands that are not available yet stay disabled.
     EXPECT_FALSE(m.MenuItem("mnuSpeichern")->isEnabled());
@@ -393,8 +393,6 @@ TEST_F(MasterTest, ANarrowWindowKeepsEveryToolbarButtonReachable) {
     EXPECT_TRUE((*grid)->isChecked());
     (*grid)->trigger();
     EXPECT_FALSE(m.GridShown());
-    const auto logo = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == QLatin1String("Kroxa im Internet"); });
-    EXPECT_NE(logo, items.end());
     // The window cannot get narrower than the font boxes; a panel that is
     // offers them as lists.
     m.ToolbarPanel()->resize(180, m.ToolbarPanel()->height());
@@ -412,25 +410,21 @@ TEST_F(MasterTest, ANarrowWindowKeepsEveryToolbarButtonReachable) {
     EXPECT_TRUE(m.ToolbarOverflowButton(0)->isHidden());
 }
 
-TEST_F(MasterTest, TheLogoOpensTheMakersSiteAndSaysSoWhenNoBrowserStarts) {
+// The brand has no web site of its own: neither the logo, nor the menu item,
+// nor the about box leads anywhere else, in any language.
+TEST_F(MasterTest, NoBrandLinkWithoutASiteOfOurOwn) {
     TMaster& m = CreateMaster();
-    QStringList opened;
-    bool browser = true;
-    m.SetUrlOpener([&](const QUrl& url) {
-        opened << url.toString();
-        return browser;
-    });
-    m.Button("cmdKroxaHomepage")->click();
-    Localizer().SetLanguage(1);
-    m.MenuItem("mnuUeberKroxa")->trigger();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://www.kroxa.example/"), QStringLiteral("https://www.kroxa.example/en/")}));
-    EXPECT_TRUE(messages.empty());
-    browser = false;
-    m.Button("cmdKroxaHomepage")->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].kind, TMessageKind::Warning);
-    EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_NOBROWSER", {QStringLiteral("https://www.kroxa.example/en/")}));
-    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("The web browser")));
+    ReturnToLoop();
+    for (int language : {0, 1, 2, 3, 4}) {
+        Localizer().SetLanguage(language);
+        m.WMRefreshToolState();
+        EXPECT_TRUE(TMaster::BrandWebAddress(language).isEmpty()) << language;
+        EXPECT_FALSE(m.Control("cmdKroxaHomepage")->isVisibleTo(&m)) << language;
+        EXPECT_FALSE(m.MenuItem("mnuUeberKroxa")->isVisible()) << language;
+    }
+    TDlgInfo info;
+    for (const char* label : {"Label5", "Label6"}) EXPECT_FALSE(info.findChild<QWidget*>(QString::fromLatin1(label))->isVisibleTo(&info));
+    SaveScreenshot(info, "about-box");
 }
 
 TEST(DrawModes, TagsSelectModes) {

@@ -1,5 +1,6 @@
 #include "content/ZRTreeData.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -277,4 +279,48 @@ TEST(ZRTreeData, AnUprightIconOnABitmapPaintsTheSamePixelsAsItsSquares) {
         EXPECT_NEAR(count, other->second, count / 3 + 2) << std::hex << color;
     }
     EXPECT_NEAR(blitted.at(white), squared.at(white), 200);
+}
+
+TEST(ZRTreeData, SizeTypeAndDateColumnsAreAsWideAsTheTextsTheyShow) {
+    TZRTreeData data;
+    data.SetShowType(true);
+    data.SetShowTime(true);
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, "bericht.pdf", 1);
+    TZRTreeItem& file = data.GetItem(1);
+    file.SizeText = "1.234.567 KB";
+    file.TypeText = "PDF-Dokument mit langem Namen";
+    file.DateText = "Wednesday, 18 April 2026";
+    file.TimeText = "14:03:22";
+    Drawing d;
+    // Room to spare: nothing is cut.
+    data.Draw(d.canvas, 150, 50, 290, 90, 0);
+    const std::vector<std::string> texts = d.TextStrings();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[2], "1.234.567 KB");
+    EXPECT_EQ(texts[3], "   PDF-Dokument mit langem Namen");
+    EXPECT_EQ(texts[4], "   Wednesday, 18 April 2026 14:03:22");
+}
+
+TEST(ZRTreeData, NamesBeyondWindows1252AreStoredAndPrintedWithEveryLetter) {
+    const QStringList names = {QStringLiteral("Zdjęcia Ωmega"), QStringLiteral("róża_ł.jpg"),
+                               QStringLiteral("Фотографии")};
+    TZRTreeData data;
+    AddEntry(data, "/media/disc", 0);
+    for (const QString& name : names) {
+        TZRTreeItem& item = data.AddItem();
+        item.Name = UnicodeToMarkedAnsi(name);
+        item.Level = 1;
+        item.Checked = 1;
+        item.TypeText = UnicodeToMarkedAnsi(QStringLiteral("Изображение"));
+    }
+    data.SetShowType(true);
+    TZRTreeData copy;
+    copy.CopyFrom(data);
+    Drawing d;
+    copy.Draw(d.canvas, 150, 50, 290, 90, 0);
+    const std::vector<std::string> texts = d.TextStrings();
+    for (const QString& name : names)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name.toStdString()), texts.end()) << name.toStdString();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "   Изображение"), texts.end());
 }

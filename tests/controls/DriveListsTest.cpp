@@ -5,6 +5,8 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -76,9 +78,16 @@ TEST(DrivesList, TheTypeFilterChoosesTheLinesAndTheSelectionSurvivesARebuild) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(list.Drive(), QStringLiteral("/media/anna/DATEN_CD"));
 
+    // The arrow keys choose a line as a click does.
+    list.setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&list, &down);
+    EXPECT_EQ(list.Drive(), QStringLiteral("/media/anna/STICK"));
+    EXPECT_EQ(clicks, 2);
+
     list.SetDrivesType({VolumeType::CdRom, VolumeType::Removable});
     EXPECT_EQ(Lines(list), QStringList({"/media/anna/DATEN_CD", "STICK (/media/anna/STICK)"}));
-    EXPECT_EQ(list.Drive(), QStringLiteral("/media/anna/DATEN_CD"));
+    EXPECT_EQ(list.Drive(), QStringLiteral("/media/anna/STICK"));
 
     // The disc is taken out: the first line is selected instead.
     UseVolumes({MachineVolumes()[2]});

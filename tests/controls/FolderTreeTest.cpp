@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -222,3 +226,74 @@ TEST_F(FolderTreeTest, EndOfSessionAsksTheHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+void PressTreeKey(TZRFolderTree& tree, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&tree.View(), &press);
+}
+
+}  // namespace
+
+TEST_F(FolderTreeTest, ExpandingEverythingBelowAFolderNeverFollowsALinkBackIntoItsPath) {
+    // Two links back to the stick's root and one across to a folder beside it.
+    QFile::link(Stick(), Stick("a/b/c/zurück"));
+    QFile::link(Stick(), Stick("a/empty/nochmal"));
+    QFile::link(Stick("photos"), Stick("a/fotos"));
+    QDir(Stick()).mkpath(QStringLiteral("photos/2026"));
+    tree_->SetActive(true);
+    tree_->FocusItem(Volume(), true);
+    PressTreeKey(*tree_, Qt::Key_Asterisk, QStringLiteral("*"));
+    EXPECT_TRUE(tree_->Expanding()) << "the key returns at once";
+    const QDeadlineTimer deadline(60000);
+    while (tree_->Expanding() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(tree_->Expanding());
+    TMcTreeItem* c = ChildNamed(ChildNamed(ChildNamed(Volume(), "a"), "b"), "c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Children(c), "d zurück");
+    EXPECT_FALSE(ChildNamed(c, "zurück")->HasChildren());
+    EXPECT_FALSE(ChildNamed(c, "zurück")->ForceButtons());
+    EXPECT_EQ(Children(ChildNamed(ChildNamed(Volume(), "a"), "fotos")), "2026") << "a link elsewhere is opened";
+    EXPECT_LT(tree_->Items().GetCount(), 30);
+}
+
+TEST_F(FolderTreeTest, EscapeStopsExpandingAndStaysInTheTree) {
+    tree_->SetActive(true);
+    tree_->FocusItem(Volume(), true);
+    bool escapeReachedTheWindow = false;
+    struct EscapeWatch : QObject {
+        bool* seen;
+        explicit EscapeWatch(bool* s) : seen(s) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) *seen = true;
+            return false;
+        }
+    } watch(&escapeReachedTheWindow);
+    window_.installEventFilter(&watch);
+    PressTreeKey(*tree_, Qt::Key_Asterisk, QStringLiteral("*"));
+    PressTreeKey(*tree_, Qt::Key_Escape);
+    window_.removeEventFilter(&watch);
+    EXPECT_FALSE(tree_->Expanding());
+    EXPECT_FALSE(escapeReachedTheWindow);
+    EXPECT_EQ(tree_->Notice(), LocalizedText("IDS_FOLDEROPENSTOPPED"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Volume()->Expanded());
+}
+
+TEST_F(FolderTreeTest, FolderNamesAndTheProgramsTextsKeepEveryLetter) {
+    const QString polish = QStringLiteral("Zdjęcia Ωmega"), russian = QStringLiteral("Фото");
+    QDir(home_.path()).mkpath(polish);
+    QDir(home_.path()).mkpath(russian);
+    tree_->SetActive(true);
+    QStringList shown;
+    for (TMcTreeItem* c = Home()->GetFirstChild(); c; c = c->GetNextSibling()) shown << MarkedAnsiToUnicode(c->Text());
+    EXPECT_TRUE(shown.contains(polish));
+    EXPECT_TRUE(shown.contains(russian));
+    EXPECT_TRUE(shown.contains(LocalizedText("IDS_FOLDERTREEDRIVES")));
+    TMcTreeItem* item = tree_->SelectPath(home_.path() + u'/' + polish);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree_->GetSelectedPath(), home_.path() + u'/' + polish);
+    tree_->SetDisplayMode(TDisplayMode::dmUppercase);
+    EXPECT_EQ(MarkedAnsiToUnicode(item->Text()), polish.toUpper());
+}

@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
@@ -165,6 +166,32 @@ TEST_F(ThemeTest, ASecondManagerIsPassiveAndTakesOverWhenTheFirstGoes) {
     EXPECT_TRUE(second.IsActive());
     EXPECT_TRUE(second.IsSubclassed(inside));
     EXPECT_FALSE(second.IsSubclassed(panel));
+}
+
+// Controls put later into panels of a watched window, at any depth and also
+// below a control that is not watched itself, are watched; moved out of
+// their panel, they are let go.
+TEST_F(ThemeTest, ControlsAddedLaterDeepInAWindowAreWatched) {
+    TZRThemeManager manager;
+    QWidget window;
+    auto* panel = new QFrame(&window);
+    auto* unwatched = new QWidget(panel);
+    unwatched->setProperty("ZRNoTheming", true);
+    manager.UpdateThemedControls(&window);
+    ASSERT_TRUE(manager.IsSubclassed(panel));
+    ASSERT_FALSE(manager.IsSubclassed(unwatched));
+
+    auto* inPanel = new QPushButton(QStringLiteral("Ära"), panel);
+    auto* group = new QGroupBox(QStringLiteral("Γράμματα"), unwatched);  // with a child of its own
+    auto* inGroup = new QCheckBox(QStringLiteral("Żółw"), group);
+    QCoreApplication::sendPostedEvents();
+    for (const QWidget* control : {static_cast<const QWidget*>(inPanel), static_cast<const QWidget*>(group),
+                                   static_cast<const QWidget*>(inGroup)})
+        EXPECT_TRUE(manager.IsSubclassed(control)) << control->metaObject()->className();
+
+    QWidget elsewhere;
+    inPanel->setParent(&elsewhere);
+    EXPECT_FALSE(manager.IsSubclassed(inPanel));
 }
 
 TEST_F(ThemeTest, WatchedControlsAreSeenFirstUntilRestored) {

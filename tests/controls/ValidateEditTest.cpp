@@ -3,10 +3,12 @@
 #include "controls/CloseQueryDialog.h"
 #include "controls/NumberText.h"
 #include "controls/ValidateEdit.h"
+#include "foundation/Localizer.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -109,7 +111,8 @@ TEST_F(ValidateEditTest, TypedCharactersAreCheckedAsTheActionsSay) {
         {"vaIgnore lets it pass", false, vaIgnore | vaIgnoreChar, QStringLiteral("a"), QStringLiteral("0a"), {}},
         {"no action lets it pass", false, TInvalidAction(), QStringLiteral("a"), QStringLiteral("0a"), {}},
         {"comma in a float field", true, defaults, QStringLiteral(",5e"), QStringLiteral("0,5e"), {}},
-        {"full stop refused there", true, defaults, QStringLiteral("."), QStringLiteral("0"), {}},
+        {"full stop taken as well", true, defaults, QStringLiteral(".5"), QStringLiteral("0.5"), {}},
+        {"letter swallowed there", true, defaults, QStringLiteral("x"), QStringLiteral("0"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,26 +129,77 @@ TEST_F(ValidateEditTest, TypedCharactersAreCheckedAsTheActionsSay) {
     }
 }
 
-TEST_F(ValidateEditTest, PasteShortcutAndOtherControlCharactersAreSwallowed) {
-    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+// Ctrl+A then 3 gives 3; copy, cut, paste and undo work as in any field,
+// also where the system gives their control character as the key's text.
+TEST_F(ValidateEditTest, EditShortcutsReachTheField) {
     TQDXIntegerEdit edit;
-    edit.selectAll();
+    edit.setText(QStringLiteral("12"));
+    Key(&edit, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+    Type(&edit, QStringLiteral("3"));
+    EXPECT_EQ(edit.text(), QStringLiteral("3"));
+
+    edit.setText(QStringLiteral("456"));
+    Key(&edit, Qt::Key_A, Qt::ControlModifier);
+    Key(&edit, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("456"));
+    Key(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QString());
     Key(&edit, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
-    Key(&edit, Qt::Key_V, Qt::ControlModifier);  // a system that gives no text for it
-    EXPECT_EQ(edit.text(), QStringLiteral("0"));
-    // Backspace and keys that type nothing still work.
+    Key(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("456456"));
+    Key(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("456"));
+
+    // Other control characters type nothing; backspace still deletes.
+    Key(&edit, Qt::Key_B, Qt::ControlModifier, QString(QChar(2)));
     edit.end(false);
     Key(&edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(edit.text(), QStringLiteral("45"));
+}
+
+// Whatever the system's locale: the program language's decimal sign is
+// written, "," and "." are both read, and what cannot be read is refused
+// with a word beside the field.
+TEST_F(ValidateEditTest, FloatFieldsSpeakTheProgramsLanguageAndRefuseAloud) {
+    QLocale::setDefault(QLocale::c());
+    TQDXFloatEdit edit;
+    edit.SetValue(23.7);
+    EXPECT_EQ(edit.text(), QStringLiteral("23,7"));
+    for (const char* typed : {"30,5", "30.5", " 30,50 ", "3,05e1"}) {
+        edit.setText(QString::fromLatin1(typed));
+        EXPECT_DOUBLE_EQ(edit.GetValue(), 30.5) << typed;
+        EXPECT_TRUE(edit.ValidateEntry()) << typed;
+        EXPECT_EQ(edit.text(), QStringLiteral("30,5")) << typed;
+    }
+
+    QToolTip::hideText();
+    edit.setText(QStringLiteral("30,5.2"));
+    EXPECT_FALSE(edit.ValidateEntry());
+    EXPECT_EQ(edit.text(), QStringLiteral("30,5.2")) << "nothing is dropped";
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Falscher Buchstabe . in der Eingabe!"));
+
+    QToolTip::hideText();
+    edit.setText(QStringLiteral("1"));
+    edit.end(false);
+    Type(&edit, QStringLiteral("m"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Falscher Buchstabe m in der Eingabe!"));
+
+    Localizer().SetLanguage(1);
+    edit.SetValue(0.25);
+    EXPECT_EQ(edit.text(), QStringLiteral("0.25"));
+    edit.setText(QStringLiteral("0,75"));
+    EXPECT_DOUBLE_EQ(edit.GetValue(), 0.75);
+    Localizer().SetLanguage(0);
 }
 
 TEST_F(ValidateEditTest, InvalidCharHandlerMayReplaceTheKey) {
     TQDXFloatEdit edit;
     edit.clear();
     edit.SetOnInvalidChar([](QObject*, QChar& key) {
-        if (key == QLatin1Char('.')) key = QLatin1Char(',');
+        if (key == QLatin1Char(';')) key = QLatin1Char(',');
     });
-    Type(&edit, QStringLiteral("1.5x"));
+    Type(&edit, QStringLiteral("1;5x"));
     EXPECT_EQ(edit.text(), QStringLiteral("1,5"));
     EXPECT_EQ(edit.RejectedChar(), QLatin1Char('x'));
 }
@@ -276,6 +330,8 @@ TEST_F(ValidateEditTest, ValuesReadAndWriteTheText) {
     EXPECT_DOUBLE_EQ(f.GetValue(), 150.0);
     f.SetLowerLimit(0.5);
     f.setText(QStringLiteral("1.5"));
+    EXPECT_DOUBLE_EQ(f.GetValue(), 1.5);
+    f.setText(QStringLiteral("1,5.2"));
     EXPECT_DOUBLE_EQ(f.GetValue(), 0.5);
     f.setText(QStringLiteral(" 1,50 "));
     EXPECT_TRUE(f.ValidateEntry());

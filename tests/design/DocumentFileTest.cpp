@@ -3,13 +3,21 @@
 #include "design/DocumentFileOps.h"
 #include "figures/AutoForm.h"
 #include "figures/Bild.h"
+#include "figures/Barcode.h"
 #include "figures/Bild32.h"
+#include "figures/CharSymbol.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureFactory.h"
 #include "figures/FigureGroup.h"
 #include "figures/RTFTabelle.h"
 #include "figures/RTFTabelleData.h"
+#include "figures/RTFText.h"
+#include "figures/Text.h"
 #include "figures/Tracktabelle.h"
+#include "figures/Wordart.h"
+#include "figures/Zaehlerfeld.h"
+#include "content/barcode/ZRBarcode.h"
+#include "shapes/PixelWordart.h"
 #include "content/ZRTreeData.h"
 #include "figures/DirListing.h"
 #include "foundation/ZROutlData.h"
@@ -102,6 +110,68 @@ void FillDocument(FakeDocument& document) {
     document.SetCurrentDesignIndex(0);
 }
 
+// Real content for a figure of any current kind: texts with letters of
+// several code pages, a field, a counter, cells, tracks, a picture, a code.
+void GiveContent(TFigure& figure, FakeDocument& document, const QString& pictureFile) {
+    static const std::string kRichText =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fswiss\\fcharset238 Arial;}}"
+        "{\\colortbl;\\red200\\green0\\blue0;}\\pard\\qc\\f0\\fs24 {\\b Gr\\'fc\\'dfe} aus "
+        "{\\f1\\cf1 \\'a3\\'f3d\\'9f}\\par\\ql\\fs20 zweite Zeile\\par}";
+    if (auto* counter = dynamic_cast<TZaehlerfeld*>(&figure)) {
+        counter->Prefix = "Zahl ";
+        counter->Digits = 3;
+        counter->FormatText();
+    } else if (auto* rich = dynamic_cast<TRTFText*>(&figure)) {
+        rich->SetRTF(kRichText);
+        rich->FrameKind = 2;
+        rich->CornerSize = 3.5f;
+    } else if (auto* field = dynamic_cast<TFieldText*>(&figure)) {
+        field->BindByName(&document.Design(0).FieldList, "Empf\xE4nger", "Erika Mustermann");
+    } else if (auto* table = dynamic_cast<TRTFTabelle*>(&figure)) {
+        TRTFTabelleData& data = *table->TableData;
+        for (int row = 0; row < data.RowCount(); ++row)
+            for (int col = 0; col < data.ColCount(); ++col)
+                data.SetCellText(col, row, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs18 Zelle " + std::to_string(col) +
+                                               "/" + std::to_string(row) + " \\'e4\\par}");
+        data.UpdateCellDrawers();
+        table->UpdateTransform();
+    } else if (auto* tracks = dynamic_cast<TTracktabelle*>(&figure)) {
+        for (int i = 1; i <= 5; ++i) tracks->TrackData->AddTrack("Lied " + std::to_string(i) + " \xE4\xF6\xFC", "3:0" + std::to_string(i));
+    } else if (auto* group = dynamic_cast<TFigureGroup*>(&figure)) {
+        group->AddMember(Box(new TEllipse(figure.Owner), 12, 12, 6, 6));
+        group->AddMember(Box(new TRechteck(figure.Owner), 16, 14, 6, 4, 30));
+    } else if (auto* picture = dynamic_cast<TBild32*>(&figure)) {
+        EXPECT_TRUE(picture->LoadFromFile(pictureFile));
+    } else if (auto* barcode = dynamic_cast<TBarcode*>(&figure)) {
+        barcode->Barcode->SetText("4006381333931");
+    } else if (auto* shape = dynamic_cast<TAutoForm*>(&figure)) {
+        shape->SetShapeClass(AutoShapeFactory().ShapeNames().at(5));
+    } else if (auto* wordart = dynamic_cast<TWordart*>(&figure)) {
+        wordart->Wordart->SetLines({"Sommerfest", "am See"});
+    } else if (auto* symbol = dynamic_cast<TCharSymbol*>(&figure)) {
+        TKontur& triangle = symbol->Outline.AddKontur();
+        triangle.MoveTo(0, 1);
+        triangle.LineTo(0.5f, 0);
+        triangle.LineTo(1, 1);
+        triangle.LineTo(0, 1);
+        symbol->OutlineChanged();
+    } else if (auto* listing = dynamic_cast<TDirOutline2*>(&figure)) {
+        for (int i = 0; i < 4; ++i) {
+            TZRTreeItem& item = listing->TreeData->AddItem();
+            item.Name = i == 0 ? "/media/disc" : "Ordner \xE4 " + std::to_string(i);
+            item.Level = i == 0 ? 0 : 1;
+            item.Checked = true;
+        }
+    } else if (auto* older = dynamic_cast<TDirOutline*>(&figure)) {
+        for (int i = 0; i < 3; ++i) {
+            auto entry = std::make_unique<TZROutlData>();
+            entry->Path = "/media/disc/F" + std::to_string(i);
+            entry->Level = i % 2;
+            older->Entries->Add(std::move(entry));
+        }
+    }
+}
+
 // Counts the invalid-element messages while a test runs.
 class DocumentFileTest : public ::testing::Test {
 protected:
@@ -139,6 +209,37 @@ TEST_F(DocumentFileTest, LoadsWhatWasSavedAndSavesItAgainByteForByte) {
     EXPECT_FALSE(loaded.child.modified);
     EXPECT_EQ(loaded.Design(1).GetFigure(0)->Kind, TFigureKind::FigureGroup);
     EXPECT_EQ(Saved(loaded), first);
+}
+
+// Rich texts that the label drawer cannot read no longer refuse the
+// document: they open as empty boxes, the load says once that the file is
+// damaged, and a save writes their texts back as they were stored.
+TEST_F(DocumentFileTest, RichTextsTheDrawerCannotReadOpenAsEmptyBoxesAndSaveAsTheyWere) {
+    QStringList shown;
+    SetSkippedPlacesHandler([&](const QString& message) { shown << message; });
+    FakeDocument original;
+    TChildBase* owner = &original.child;
+    const std::string damaged[] = {"{\\rtf1\\ansi Gut}}", "{\\rtf1\\ansi\\cf2147483648 Rot}"};
+    auto good = std::make_unique<TRTFText>(owner);
+    good->SetRTF("{\\rtf1\\ansi Erika Mustermann\\par}");
+    original.Design(0).AddFigure(std::move(good), false);
+    for (const std::string& rtf : damaged) {
+        auto text = std::make_unique<TRTFText>(owner);
+        text->RTF = rtf;  // as another program may have written it
+        original.Design(0).AddFigure(std::move(text), false);
+    }
+    original.Design(0).AddFigure(Box(new TRechteck(owner), 30, 18, 20, 10), false);
+    const Bytes first = Saved(original);
+
+    FakeDocument loaded;
+    ASSERT_EQ(Load(loaded, first), QString());
+    ASSERT_EQ(loaded.Design(0).FigureCount(), 4);
+    EXPECT_EQ(dynamic_cast<TRTFText&>(*loaded.Design(0).GetFigure(1)).RTF, damaged[0]);
+    EXPECT_EQ(dynamic_cast<TRTFText&>(*loaded.Design(0).GetFigure(2)).RTF, damaged[1]);
+    EXPECT_EQ(shown, QStringList{LocalizedFormat("IDS_DAMAGEDFILE", {QStringLiteral("test.qem")}) + u' ' +
+                                 LocalizedFormat("IDS_SKIPPEDPLACES", {2})});
+    EXPECT_EQ(Saved(loaded), first);
+    SetSkippedPlacesHandler({});
 }
 
 // The caption counts every element code read; it is repainted at most every
@@ -218,36 +319,69 @@ TEST_F(DocumentFileTest, DamagedPlacesAreSaidOncePerLoad) {
     SetSkippedPlacesHandler({});
 }
 
-TEST_F(DocumentFileTest, EveryFigureKindThatExistsSavesLoadsAndSavesAgainIdentically) {
+// Every figure kind that files hold today, each with real content, saves,
+// reads and saves again to the same bytes.
+TEST_F(DocumentFileTest, EveryCurrentFigureKindWithContentSavesLoadsAndSavesAgainByteForByte) {
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("Bild.png"));
+    WriteFile(picture, preview_testing::PictureBytes(imaging::PictureFormat::Png, gdi::Rgb(0, 128, 128)));
     FakeDocument original;
-    TChildBase* owner = &original.child;
     std::vector<TFigureKind> kinds;
     for (int code = 0; code < 256; ++code) {
-        std::unique_ptr<TFigure> figure = CreateFigureForElementCode(static_cast<uint8_t>(code), owner);
-        if (!figure) continue;
-        if (auto* group = dynamic_cast<TFigureGroup*>(figure.get()))
-            group->AddMember(Box(new TEllipse(owner), 12, 12, 6, 6));
+        std::unique_ptr<TFigure> figure = CreateFigureForElementCode(static_cast<uint8_t>(code), &original.child);
+        if (!figure || IsOlderKind(figure->Kind)) continue;
+        figure = Box(figure.release(), 10 + code, 12 + code % 5, 30, 20, 15);
+        GiveContent(*figure, original, picture);
         kinds.push_back(figure->Kind);
-        original.Design(0).AddFigure(Box(figure.release(), 10 + code, 12, 8, 6, 15), false);
+        original.Design(0).AddFigure(std::move(figure), false);
     }
-    ASSERT_GE(kinds.size(), 4u);
+    ASSERT_EQ(kinds.size(), 17u);  // twenty kinds, less the three older ones
     const Bytes first = Saved(original);
 
     FakeDocument loaded;
     ASSERT_EQ(Load(loaded, first), QString());
     ASSERT_EQ(loaded.Design(0).FigureCount(), static_cast<int32_t>(kinds.size()));
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        // Older kinds come back converted into their current classes.
-        const TFigureKind kind = loaded.Design(0).GetFigure(static_cast<int32_t>(i))->Kind;
-        EXPECT_TRUE(kind == kinds[i] || IsOlderKind(kinds[i])) << static_cast<int>(kinds[i]);
-    }
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(loaded.Design(0).GetFigure(static_cast<int32_t>(i))->Kind, kinds[i]) << static_cast<int>(kinds[i]);
     const Bytes second = Saved(loaded);
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_TRUE(second == first) << "the first save differs from the second at byte "
+                                 << std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin();
     FakeDocument again;
     ASSERT_EQ(Load(again, second), QString());
-    EXPECT_EQ(Saved(again), second);
-    if (std::none_of(kinds.begin(), kinds.end(), IsOlderKind)) {
-        EXPECT_EQ(second, first);
-    }
+    EXPECT_TRUE(Saved(again) == first);
+}
+
+// The kinds that files hold no more are read as their current classes, with
+// their texts, and save the same bytes from then on.
+TEST_F(DocumentFileTest, OlderFigureKindsAreReadAsTheirCurrentClassesAndThenSaveStably) {
+    FakeDocument original;
+    TChildBase* owner = &original.child;
+    auto text = std::make_unique<TText>(owner);
+    text->Text = "Erika Mustermann\r\nHauptstra\xDF" "e 5";
+    auto circle = std::make_unique<TRotateText>(owner);
+    circle->Text = "Sommerfest 2026";
+    original.Design(0).AddFigure(Box(text.release(), 30, 20, 50, 20), false);
+    original.Design(0).AddFigure(Box(circle.release(), 60, 60, 40, 40, 30), false);
+    original.Design(0).AddFigure(Box(new TBild(owner), 20, 60, 20, 10), false);
+    const Bytes first = Saved(original);
+
+    FakeDocument loaded;
+    ASSERT_EQ(Load(loaded, first), QString());
+    ASSERT_EQ(loaded.Design(0).FigureCount(), 3);
+    const auto* box = dynamic_cast<const TRTFText*>(loaded.Design(0).GetFigure(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Kind, TFigureKind::RTFText);
+    EXPECT_NE(box->RTF.find("Erika Mustermann"), std::string::npos);
+    const auto* ring = dynamic_cast<const TRotateRTFText*>(loaded.Design(0).GetFigure(1));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_NE(ring->RTF.find("Sommerfest 2026"), std::string::npos);
+    EXPECT_EQ(loaded.Design(0).GetFigure(2)->Kind, TFigureKind::Bild32);
+    const Bytes second = Saved(loaded);
+    EXPECT_NE(second, first);
+    FakeDocument again;
+    ASSERT_EQ(Load(again, second), QString());
+    EXPECT_TRUE(Saved(again) == second);
 }
 
 TEST_F(DocumentFileTest, FiguresWithContentReadBackAsTheyWereWritten) {

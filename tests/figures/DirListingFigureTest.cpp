@@ -6,6 +6,7 @@
 #include "figures/FigureDialogs.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
+#include "foundation/Stream.h"
 #include "foundation/ZROutlData.h"
 #include "platform/gdi/RecordingCanvas.h"
 
@@ -115,6 +116,25 @@ TEST(DirListingFigures, DamagedRecordsFailTheReadAndOldColumnsBelowOneCountAsOne
     AddFolder(*older.Entries, "/a", 0);
     const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(older));
     EXPECT_EQ(dynamic_cast<TDirOutline&>(*read).Columns, 1);
+}
+
+// A crafted older listing with a huge column count made every drawing
+// measure each name character by character in a column a hair wide.
+TEST(DirListingFigures, OlderListingsKeepTheirStoredColumnsWithinOneToThree) {
+    for (const int32_t stored : {2, 4, 1 << 30}) {
+        TDirOutline older(nullptr);
+        SetGeometry(older, 50, 40, 80, 60, 0);
+        older.Columns = stored;
+        AddFolder(*older.Entries, "/a", 0);
+        const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(older));
+        EXPECT_EQ(dynamic_cast<TDirOutline&>(*read).Columns, std::min(stored, 3)) << stored;
+        TMemoryStream snapshot;
+        older.SaveToStream(snapshot);
+        snapshot.SetPosition(0);
+        TDirOutline restored(nullptr);
+        restored.LoadFromStream(snapshot);
+        EXPECT_EQ(restored.Columns, std::min(stored, 3)) << stored;
+    }
 }
 
 TEST(DirListingFigures, TheListingDrawsItsEntriesInTheFiguresFont) {

@@ -1,18 +1,29 @@
 // The directory-listing wizard over a folder tree in a temporary folder
 // that the drive list offers as its only volume.
 #include "content/ZRTreeData.h"
+#include "controls/ZRDrivesList.h"
 #include "figures/widgets/DlgDirTree.h"
+#include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
+#include "foundation/Stream.h"
+#include "treectl/header/McHeaderSection.h"
+#include "treectl/header/McHeaderSections.h"
 #include "treectl/items/McTreeItem.h"
 #include "treectl/items/McTreeItems.h"
 #include "treectl/tree/McTree.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -22,11 +33,12 @@ struct DirTreeVolume {
     DirTreeVolume() {
         QDir root(dir.path());
         for (const char* path : {"Fotos/2025", "Fotos/2026", "Musik", "leer"}) root.mkpath(QString::fromUtf8(path));
-        for (const char* file : {"Setup.exe", "readme.txt", "Fotos/2026/bild.png", "Recycled"}) {
-            QFile f(root.filePath(QString::fromUtf8(file)));
-            f.open(QIODevice::WriteOnly);
-            f.write("x");
-        }
+        for (const char* file : {"Setup.exe", "readme.txt", "Fotos/2026/bild.png", "Recycled"}) AddFile(file);
+    }
+    void AddFile(const char* relative) const {
+        QFile f(QDir(dir.path()).filePath(QString::fromUtf8(relative)));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
     }
     TVolumeSource Source() const {
         const QString root = dir.path();
@@ -34,15 +46,41 @@ struct DirTreeVolume {
     }
 };
 
+void PressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Asterisk ? QStringLiteral("*") : QString());
+    QApplication::sendEvent(target, &press);
+}
+
+// Opening everything below the focused item with "*", as a user does, and
+// waiting until it is done.
+void ExpandAllBelow(TDlgDirTree& wizard, TMcTreeItem* item) {
+    wizard.Tree->FocusItem(item, true);
+    PressKey(&wizard.Tree->View(), Qt::Key_Asterisk);
+    const QDeadlineTimer deadline(60000);
+    while (wizard.Expanding() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(wizard.Expanding());
+}
+
+QString Shown(const std::string& text) { return MarkedAnsiToUnicode(text); }
+
+// The listing as a document stores it, read back.
+void StoreAndRead(const TZRTreeData& listing, TZRTreeData& read) {
+    TMemoryStream stored;
+    listing.SaveToStream(stored);
+    stored.SetPosition(0);
+    read.LoadFromStream(stored);
+}
+
 std::vector<std::string> ChildTexts(const TMcTreeItem* item) {
     std::vector<std::string> texts;
     for (int32_t i = 0; i < item->GetChildCount(); ++i) texts.push_back(item->GetChild(i)->Text());
     return texts;
 }
 
+// The child whose name reads as the UTF-8 text.
 TMcTreeItem* Child(const TMcTreeItem* item, const std::string& text) {
     for (int32_t i = 0; i < item->GetChildCount(); ++i)
-        if (item->GetChild(i)->Text() == text) return item->GetChild(i);
+        if (MarkedAnsiToUnicode(item->GetChild(i)->Text()) == QString::fromStdString(text)) return item->GetChild(i);
     return nullptr;
 }
 
@@ -68,7 +106,7 @@ TEST(DlgDirTree, TheVolumesFirstLevelIsReadCheckedFoldersFirstAndWithoutTheWaste
 }
 
 TEST(DlgDirTree, SizesAreWholeKilobytesOfAtLeastOne) {
-    const QLocale locale;
+    const QLocale locale = Localizer().LanguageLocale();
     struct Case {
         qint64 bytes;
         qint64 kilobytes;
@@ -172,4 +210,145 @@ TEST(DlgDirTree, AnExistingListingOpensOnTheLookPageAndComesBackWithItsEntries) 
     EXPECT_TRUE(fotos->Expanded());
     again.StoreTreeToData();
     EXPECT_TRUE(again.TreeData().SameContent(listing));
+}
+
+TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {
+    DirTreeVolume volume;
+    QDir root(volume.dir.path());
+    QFile::link(root.path(), root.filePath(QStringLiteral("Fotos/2026/zurück")));
+    QFile::link(root.filePath(QStringLiteral("Musik")), root.filePath(QStringLiteral("Fotos/Musik")));
+    volume.AddFile("Musik/lied.mp3");
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.Next();
+    TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
+    ExpandAllBelow(wizard, top);
+    TMcTreeItem* year = Child(Child(top, "Fotos"), "2026");
+    ASSERT_NE(year, nullptr);
+    TMcTreeItem* back = Child(year, "zurück");
+    ASSERT_NE(back, nullptr) << "the link is listed";
+    EXPECT_EQ(back->GetChildCount(), 0) << "but not opened";
+    EXPECT_FALSE(back->ForceButtons());
+    // A link to a folder elsewhere on the volume is opened like a folder.
+    EXPECT_TRUE(Child(Child(top, "Fotos"), "Musik")->Expanded());
+    EXPECT_LT(wizard.Tree->Items().GetCount(), 20);
+}
+
+TEST(DlgDirTree, ExpandingRunsFromTheEventLoopAndEscapeStopsItWithoutClosingTheWizard) {
+    DirTreeVolume volume;
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.show();
+    wizard.Next();
+    TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
+    wizard.Tree->FocusItem(top, true);
+    PressKey(&wizard.Tree->View(), Qt::Key_Asterisk);
+    EXPECT_TRUE(wizard.Expanding()) << "the key returns at once";
+    PressKey(&wizard.Tree->View(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard.Expanding());
+    EXPECT_TRUE(wizard.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Child(top, "Fotos")->Expanded());
+    EXPECT_TRUE(wizard.lblHinweis->text().contains(LocalizedText("IDS_FOLDEROPENSTOPPED")));
+}
+
+TEST(DlgDirTree, AFolderTreeDeeperThanAListingHoldsStopsAtItsDeepestLevelAndCanBeStored) {
+    DirTreeVolume volume;
+    QString deep = QStringLiteral("tief");
+    for (int level = 2; level <= TZRTreeData::kMaxLevel + 3; ++level) deep += QStringLiteral("/t");
+    ASSERT_TRUE(QDir(volume.dir.path()).mkpath(deep));
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.Next();
+    ExpandAllBelow(wizard, Child(wizard.Tree->Items().GetItem(0), "tief"));
+    int32_t deepest = 0;
+    for (int32_t i = 0; i < wizard.Tree->Items().GetCount(); ++i)
+        deepest = std::max(deepest, wizard.Tree->Items().GetItem(i)->GetLevel());
+    EXPECT_EQ(deepest, TZRTreeData::kMaxLevel);
+    EXPECT_TRUE(wizard.lblHinweis->text().contains(LocalizedFormat("IDS_FOLDERDEEP", {TZRTreeData::kMaxLevel})));
+    wizard.Next();
+    TZRTreeData read;
+    EXPECT_NO_THROW(StoreAndRead(wizard.TreeData(), read));
+    EXPECT_EQ(read.Count(), wizard.TreeData().Count());
+}
+
+TEST(DlgDirTree, AVolumeChosenWithTheArrowKeysIsTheOneListed) {
+    DirTreeVolume first, second;
+    QDir(second.dir.path()).mkpath(QStringLiteral("nur-hier"));
+    const QString a = first.dir.path(), b = second.dir.path();
+    TDlgDirTree wizard(nullptr, [a, b] {
+        return std::vector<shell::Volume>{{a, shell::VolumeType::Fixed, {}, {}}, {b, shell::VolumeType::Fixed, {}, {}}};
+    });
+    wizard.lbDrives->setCurrentRow(0);
+    wizard.lbDrives->setFocus();
+    PressKey(wizard.lbDrives, Qt::Key_Down);
+    wizard.Next();
+    EXPECT_EQ(Shown(wizard.Tree->Items().GetItem(0)->Text()), b);
+    EXPECT_NE(Child(wizard.Tree->Items().GetItem(0), "nur-hier"), nullptr);
+}
+
+TEST(DlgDirTree, NamesBeyondWesternEuropeKeepEveryLetterInTheTreeAndTheStoredListing) {
+    DirTreeVolume volume;
+    QDir root(volume.dir.path());
+    const QStringList names = {QStringLiteral("Zdjęcia Ωmega"), QStringLiteral("Фотографии")};
+    for (const QString& name : names) root.mkpath(name);
+    volume.AddFile("Zdjęcia Ωmega/róża_ł.jpg");
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.Next();
+    TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
+    TMcTreeItem* polish = nullptr;
+    for (int32_t i = 0; i < top->GetChildCount(); ++i)
+        if (Shown(top->GetChild(i)->Text()) == names[0]) polish = top->GetChild(i);
+    ASSERT_NE(polish, nullptr);
+    polish->Expand(false);
+    ASSERT_EQ(polish->GetChildCount(), 1);
+    EXPECT_EQ(Shown(polish->GetChild(0)->Text()), QStringLiteral("róża_ł.jpg"));
+    wizard.Next();
+    TZRTreeData read;
+    StoreAndRead(wizard.TreeData(), read);
+    QStringList readNames;
+    for (int32_t i = 1; i < read.Count(); ++i) readNames << Shown(read.GetItem(i).Name);
+    for (const QString& name : names + QStringList{QStringLiteral("róża_ł.jpg")})
+        EXPECT_TRUE(readNames.contains(name)) << name.toStdString();
+}
+
+TEST(DlgDirTree, ColumnHeadersKeepTheLettersOfTheLanguage) {
+    int russian = -1;
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (QLatin1String(LangDataTable[static_cast<size_t>(i)].code) == QLatin1String("rus")) russian = i;
+    ASSERT_GE(russian, 0);
+    const int before = Localizer().LanguageIndex();
+    Localizer().SetLanguage(russian);
+    {
+        const DirTreeVolume volume;
+        TDlgDirTree wizard(nullptr, volume.Source());
+        wizard.Localize();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Shown(wizard.Tree->HeaderSections().Item(i)->Text()),
+                      LocalizedText("IDS_DIRTREEDLG" + std::to_string(i + 3)));
+        EXPECT_NE(LocalizedText("IDS_DIRTREEDLG4"), QStringLiteral("Größe"));
+    }
+    Localizer().SetLanguage(before);
+}
+
+TEST(DlgDirTree, CheckingAFolderChecksWhatItHolds) {
+    DirTreeVolume volume;
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.Next();
+    TMcTreeItem* fotos = Child(wizard.Tree->Items().GetItem(0), "Fotos");
+    fotos->Expand(false);
+    TMcTreeItem* year = Child(fotos, "2026");
+    year->Expand(false);
+    wizard.UncheckAll();
+    fotos->SetChecked(true);
+    wizard.ItemChecked(fotos);
+    EXPECT_TRUE(Child(fotos, "2025")->GetChecked());
+    EXPECT_TRUE(Child(year, "bild.png")->GetChecked());
+    EXPECT_FALSE(Child(wizard.Tree->Items().GetItem(0), "Musik")->GetChecked());
+}
+
+TEST(DlgDirTree, DatesAreWrittenInTheProgramLanguage) {
+    DirTreeVolume volume;
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.Next();
+    const TMcTreeItem* readme = Child(wizard.Tree->Items().GetItem(0), "readme.txt");
+    const QDate date = QFileInfo(QDir(volume.dir.path()).filePath(QStringLiteral("readme.txt"))).lastModified().date();
+    EXPECT_EQ(Shown(readme->ColumnText()[2]), Localizer().LanguageLocale().toString(date, QLocale::ShortFormat));
 }

@@ -65,6 +65,25 @@ TEST(DlgPosition, ProportionalSizesFollowEachOther) {
     EXPECT_DOUBLE_EQ(d.edHeight->Value(), 5);
 }
 
+// Under a system locale with a decimal point, the German program shows and
+// reads the decimal comma: typing 30,5 gives 30.5 mm, never 305.
+TEST(DlgPosition, SizesTakeTheDecimalCommaAsTyped) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    TDlgPosition d;
+    d.SetFlags(13);
+    Fill(d, 0, 0, 23.7, 10, 0);
+    ShowActive(&d);
+    EXPECT_EQ(d.edWidth->text(), QStringLiteral("23,7"));
+    d.edHeight->setFocus(Qt::TabFocusReason);
+    d.edHeight->selectAll();
+    Type(d.edHeight, QStringLiteral("30,5"));
+    d.edWinkel->setFocus(Qt::TabFocusReason);
+    EXPECT_DOUBLE_EQ(d.edHeight->Value(), 30.5);
+    EXPECT_EQ(d.edWidth->text(), QStringLiteral("72,29"));
+    QLocale::setDefault(saved);
+}
+
 TEST(DlgPosition, ZeroHeightGivesAHugeRatio) {
     TDlgPosition d;
     d.SetFlags(13);
@@ -135,7 +154,7 @@ TEST(DlgPosition, FigureEditsThroughTheInstalledDialog) {
     };
     answer("-7", true);
     EXPECT_TRUE(r.EditPosition());
-    EXPECT_EQ(shownX, QLocale().toString(12.3));
+    EXPECT_EQ(shownX, Localizer().LanguageLocale().toString(12.3));
     EXPECT_EQ(r.CenterX, -7);
     EXPECT_EQ(r.Width, 20);
     answer("5", false);

@@ -8,17 +8,21 @@
 #include "controls/DefGradientPanel.h"
 #include "controls/GradientPreview.h"
 #include "controls/SpinEdit.h"
+#include "controls/DlgInputQuery.h"
 #include "controls/TabFrameColor.h"
 #include "figures/widgets/TabFrameGradient.h"
 #include "foundation/MyMemIniFile.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Localizer.h"
 #include "foundation/FillData.h"
 #include "support/Colors.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
@@ -97,7 +101,7 @@ protected:
     int32_t IniValue(const char* section, const char* name) const {
         TMyMemIniFile ini;
         ini.LoadFromFile(TTabFrameGradient::IniPath().toStdString());
-        return ini.ReadInteger(QString::fromLatin1(section), QString::fromLatin1(name), -999);
+        return ini.ReadInteger(QString::fromUtf8(section), QString::fromLatin1(name), -999);
     }
     QTemporaryDir dir_;
 };
@@ -162,6 +166,49 @@ TEST_F(GradientPage, NamedGradientsRoundTripAndAnOverwriteReplacesTheWholeSectio
     EXPECT_EQ(page.gp->Palette().RampSize(), 16);
     page.LoadGradient(QStringLiteral("Fehlt"));  // no such section: nothing changes
     EXPECT_EQ(page.cbGradienttyp->currentIndex(), 2);
+}
+
+// The file compares names without regard to case (also beyond A to Z), so
+// a name that differs only in case is the same entry: saving under it asks
+// first, and then replaces the one entry under the new spelling.
+TEST_F(GradientPage, ANameThatDiffersOnlyInCaseAsksBeforeItReplacesTheSameEntry) {
+    TTabFrameGradient page(nullptr);
+    page.cbGradienttyp->setCurrentIndex(2);
+    page.SaveGradient(QStringLiteral("Sonne"));
+    page.SaveGradient(QStringLiteral("Łąka"));
+    page.cbGradienttyp->setCurrentIndex(1);
+    QStringList asked;
+    // Types the name, answers the question (if one comes) and cancels the
+    // name asked for again after a No.
+    const auto saveAs = [&](const QString& name, QMessageBox::StandardButton answer) {
+        WhenShown<TDlgInputQuery>([&, name, answer](TDlgInputQuery& query) {
+            WhenShown<QMessageBox>([&, answer](QMessageBox& box) {
+                asked << box.text();
+                if (asked.size() == 1) SaveScreenshot(box, QStringLiteral("gradient-same-name-question"), true);
+                if (answer == QMessageBox::No) WhenShown<TDlgInputQuery>([](TDlgInputQuery& again) { again.reject(); });
+                box.button(answer)->click();
+            });
+            query.TextField()->setText(name);
+            query.accept();
+        });
+        page.BtnVerlaufSpeichernClick();
+    };
+    saveAs(QStringLiteral("sonne"), QMessageBox::No);
+    EXPECT_EQ(asked, QStringList{LocalizedFormat("IDS_GRADIENT3", {QStringLiteral("sonne")})});
+    EXPECT_EQ(IniValue("Sonne", "Typ"), 2);
+    saveAs(QStringLiteral("ŁĄKA"), QMessageBox::Yes);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(IniValue("łąka", "Typ"), 1);
+    QStringList listed;
+    for (int i = 0; i < page.cbVerlaeufe->count(); ++i) listed << page.cbVerlaeufe->itemText(i);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("Sonne"), QStringLiteral("ŁĄKA")}));
+    // Reopened, the page lists the same two names, spelt as last saved.
+    TTabFrameGradient reopened(nullptr);
+    QStringList relisted;
+    for (int i = 0; i < reopened.cbVerlaeufe->count(); ++i) relisted << reopened.cbVerlaeufe->itemText(i);
+    relisted.sort();
+    EXPECT_EQ(relisted, listed);
 }
 
 }  // namespace

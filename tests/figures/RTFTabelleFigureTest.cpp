@@ -123,6 +123,40 @@ TEST(RTFTabelleFigure, ColumnsAndRowsStretchWithTheBoxAndKeepTheirProportions) {
     EXPECT_FLOAT_EQ(figure.TableData->ColWidth(1), 3);
 }
 
+// Other writers' and damaged files may store columns and rows that do not
+// fill the box: read, the table is fitted to its box, proportions kept, and
+// then saves the same bytes again.
+TEST(RTFTabelleFigure, ATableReadWithSizesOtherThanItsBoxIsFittedToIt) {
+    TRTFTabelle written(nullptr);
+    FillPriceList(written);
+    written.TableData->SetColCount(3);
+    written.TableData->ColWidths = {45, 30, 15};
+    written.TableData->RowHeights = {4, 4, 2};
+    written.TableData->UpdateCellDrawers();
+    const std::vector<uint8_t> bytes = ElementBytes(written);
+    ASSERT_EQ(written.Width, 45);  // the box is 45 x 16 mm, the table 90 x 10 mm
+
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    auto& table = dynamic_cast<TRTFTabelle&>(*read);
+    EXPECT_FLOAT_EQ(table.TableData->ColWidth(0), 22.5f);
+    EXPECT_FLOAT_EQ(table.TableData->ColWidth(1), 15);
+    EXPECT_FLOAT_EQ(table.TableData->ColWidth(2), 7.5f);
+    EXPECT_FLOAT_EQ(table.TableData->RowHeight(0), 6.4f);
+    EXPECT_FLOAT_EQ(table.TableData->RowHeight(2), 3.2f);
+    EXPECT_EQ(table.Width, 45);
+    EXPECT_EQ(table.Height, 16);
+    const std::vector<uint8_t> fitted = ElementBytes(table);
+    EXPECT_NE(fitted, bytes);
+    EXPECT_EQ(ElementBytes(*ReadElementBytes(fitted)), fitted);
+
+    // Sizes below 0 come from a damaged file: they stay as they were stored.
+    written.TableData->ColWidths = {45, -30, 15};
+    const std::vector<uint8_t> damaged = ElementBytes(written);
+    const std::unique_ptr<TFigure> readDamaged = ReadElementBytes(damaged);
+    EXPECT_FLOAT_EQ(dynamic_cast<TRTFTabelle&>(*readDamaged).TableData->ColWidth(1), -30);
+    EXPECT_EQ(ElementBytes(*readDamaged), ElementBytes(*ReadElementBytes(ElementBytes(*readDamaged))));
+}
+
 TEST(RTFTabelleFigure, TheDialogGivesTheTableItsSizeAtTheOldTopLeftCorner) {
     struct Case {
         double angle;

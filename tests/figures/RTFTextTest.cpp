@@ -3,6 +3,7 @@
 #include "content/DataSet.h"
 #include "figures/ContentFigureRecords.h"
 #include "figures/FigureDialogs.h"
+#include "figures/FigureFactory.h"
 #include "figures/RTFBasicDrawer.h"
 #include "figures/RTFText.h"
 #include "foundation/Localizer.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,10 +152,53 @@ TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
         EXPECT_EQ(again->CornerSize, c.cornerSize) << c.stored.size();
         EXPECT_EQ(again->RTF.find("fett") != std::string::npos, c.text) << c.stored;
     }
-    // A text the label drawer cannot read refuses the record: groups closed
-    // that were never opened, a number beyond 32 bits, a broken hex escape.
-    for (const std::string damaged : {"}}{\\b fett}}}", "{\\rtf1\\fs99999999999999 x}", "{\\rtf1 \\'4}"})
-        EXPECT_THROW(ReadElementBytes(RichTextRecordWithString(damaged)), EFilerReadError) << damaged;
+}
+
+// A text the label drawer cannot read (groups closed that were never opened,
+// a number beyond 32 bits, a broken hex escape) is one damaged place: the
+// box and the circle are read, show nothing, and keep the stored text for the
+// next save, an undo step and a copy.
+TEST(RTFText, ATextTheDrawerCannotReadIsAnEmptyBoxThatKeepsItsText) {
+    FakeMMWindow view;
+    FakeChild child(view);
+    // What a box and a circle without text show on the screen.
+    const auto painted = [&](TRTFText& text) {
+        view.image.FillRect({0, 0, 400, 300}, gdi::SolidBrush(0xFFFFFF));
+        text.Paint();
+        return ImageChecksum(view);
+    };
+    TRTFText emptyBox(&child);
+    TRotateRTFText emptyCircle(&child);
+    const std::initializer_list<TRTFText*> empties = {&emptyBox, &emptyCircle};
+    for (TRTFText* empty : empties) SetGeometry(*empty, 50, 37, 40, 40);
+    for (const std::string damaged : {"{\\rtf1 Gut}}}{\\b fett}}", "{\\rtf1\\cf2147483648 Rot}",
+                                      "{\\rtf1\\fs99999999999999 x}", "{\\rtf1 \\'4}"}) {
+        for (TRTFText* empty : empties) {
+            // The record of the empty figure with the damaged text in its place.
+            std::unique_ptr<TFigure> writer = empty->Clone();
+            static_cast<TRTFText&>(*writer).RTF = damaged;
+            const std::vector<uint8_t> stored = ElementBytes(*writer);
+            const std::string what = empty->ClassName() + std::string(" ") + damaged;
+
+            TMemoryStream stream(stored);
+            TEtikettFiler filer;
+            filer.Stream = &stream;
+            std::unique_ptr<TFigure> read;
+            ASSERT_NO_THROW(ReadFigureElement(filer, &child, read)) << what;
+            ASSERT_NE(read, nullptr) << what;
+            EXPECT_FALSE(filer.Aborted) << what;
+            EXPECT_EQ(filer.WrongTags, 1) << what;
+            auto& text = dynamic_cast<TRTFText&>(*read);
+            EXPECT_EQ(text.RTF, damaged) << what;
+            EXPECT_EQ(ElementBytes(text), stored) << what;
+            EXPECT_EQ(painted(text), painted(*empty)) << what;
+            // Copies and undo steps keep the stored text too.
+            const std::unique_ptr<TFigure> copy = text.Clone();
+            EXPECT_EQ(ElementBytes(*copy), stored) << what;
+            ASSERT_NO_THROW(LoadSnapshot(*copy, SnapshotBytes(text))) << what;
+            EXPECT_EQ(ElementBytes(*copy), stored) << what;
+        }
+    }
 }
 
 TEST(RTFText, FontSettersRestyleTheWholeText) {
@@ -374,6 +420,30 @@ TEST(RotateRTFText, StaysASquareAndHitsOnItsRing) {
     EXPECT_EQ(again->Kerning, 1.0);
     const std::unique_ptr<TFigure> copy = again->Clone();
     EXPECT_EQ(SnapshotBytes(*copy), SnapshotBytes(*again));
+}
+
+// A stored placement is kept as it was read (any value but 0 draws along the
+// bottom), so the record and the snapshot save it again unchanged; values
+// beyond a byte are damage and read as the lower placement.
+TEST(RotateRTFText, StoredPlacementsAreKept) {
+    const struct {
+        int32_t stored;
+        uint8_t read;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {255, 255}, {256, 1}, {-1, 1}};
+    for (const auto& c : cases) {
+        TRotateRTFText circle(nullptr);
+        SetGeometry(circle, 50, 37, 60, 60);
+        std::vector<uint8_t> bytes = ElementBytes(circle);
+        // The record ends with the tagged Integer placement and the tagged Double spacing.
+        std::memcpy(&bytes[bytes.size() - 9 - 4], &c.stored, 4);
+        const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+        auto& again = dynamic_cast<TRotateRTFText&>(*read);
+        EXPECT_EQ(again.RotTextStyle, c.read) << c.stored;
+        if (c.read == c.stored) EXPECT_EQ(ElementBytes(again), bytes) << c.stored;
+        TRotateRTFText loaded(nullptr);
+        LoadSnapshot(loaded, SnapshotBytes(again));
+        EXPECT_EQ(loaded.RotTextStyle, c.read) << c.stored;
+    }
 }
 
 namespace {

@@ -3,14 +3,19 @@
 #include "document/EtikettFiler.h"
 #include "figures/ContentFigureRecords.h"
 #include "figures/FigureFactory.h"
+#include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/Text.h"
 #include "figures/TextDialogs.h"
+#include "richtext/editor/RtEditorCore.h"
 #include "support/FigureFakes.h"
+#include "RTFTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -32,6 +37,25 @@ std::unique_ptr<TFigure> ReadOwnRecord(const std::vector<uint8_t>& bytes, TChild
     std::unique_ptr<TFigure> figure = CreateFigureForElementCode(filer.ReadRawByte(), owner);
     figure->ReadData(filer);
     return figure;
+}
+
+// The lines the label drawer sets: one per paragraph token, and one more.
+int DrawnLines(const std::string& rtf) {
+    TRTFDrawer drawer;
+    drawer.SetRTF(rtf);
+    const std::vector<std::string> tokens = test::TokenSummary(drawer);
+    return 1 + static_cast<int>(std::count(tokens.begin(), tokens.end(), "p"));
+}
+
+// The text as the text dialog's editor shows it, written as plain text.
+std::string EditorPlainText(const std::string& rtf) {
+    TRtEditorCore editor;
+    editor.SetTextLoadFormat("RTF");
+    editor.SetText(rtf);
+    editor.SetTextSaveFormat("ANSI");
+    std::string text = editor.GetText();
+    while (!text.empty() && (text.back() == '\0' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    return text;
 }
 
 struct TextFixture : ::testing::Test {
@@ -261,14 +285,50 @@ TEST_F(TextFixture, OlderTextsAreReadAsRichTextInTheirPlaceAndFont) {
     EXPECT_EQ(ring->Width, 40);
     EXPECT_EQ(ring->Angle, 30);
     EXPECT_NE(ring->RTF.find("Sommerfest"), std::string::npos);
-    // Any other stored placement is the lower one, as the circle reads it,
-    // so the converted circle saves the same bytes again.
+    // Any other stored placement is kept as it was (the circle draws it
+    // along the bottom), and the converted circle saves the same bytes again.
     circle.RotTextStyle = 10;
     const std::unique_ptr<TFigure> oddCircle = ReadElementBytes(ElementBytes(circle), &child);
-    EXPECT_EQ(dynamic_cast<TRotateRTFText&>(*oddCircle).RotTextStyle, 1);
+    EXPECT_EQ(dynamic_cast<TRotateRTFText&>(*oddCircle).RotTextStyle, 10);
     EXPECT_EQ(ElementBytes(*ReadElementBytes(ElementBytes(*oddCircle), &child)), ElementBytes(*oddCircle));
 
     // A field text stays what it is.
     TFieldText field(&child);
     EXPECT_NE(dynamic_cast<TFieldText*>(ReadElementBytes(ElementBytes(field), &child).get()), nullptr);
+}
+
+// Lines of older texts, however they were ended, become one paragraph each:
+// drawn, shown in the text dialog and saved again without empty lines between.
+TEST_F(TextFixture, OlderTextsOfSeveralLinesOpenWithOneParagraphPerLine) {
+    const char* const endings[] = {"\r\n", "\n", "\r"};
+    const std::vector<std::string> lines = {"Erika Mustermann", "Hauptstra\xDF" "e 5", "\xD3" "dz 90-001"};
+    for (const char* ending : endings) {
+        for (size_t count = 1; count <= lines.size(); ++count) {
+            std::string stored = lines[0], shown = lines[0];
+            for (size_t i = 1; i < count; ++i) {
+                stored += ending + lines[i];
+                shown += "\r\n" + lines[i];
+            }
+            TText plain(&child);
+            plain.Text = stored;
+            SetGeometry(plain, 40, 30, 60, 20);
+            TRotateText circle(&child);
+            circle.Text = stored;
+            SetGeometry(circle, 50, 50, 40, 40);
+            for (TFigure* older : std::initializer_list<TFigure*>{&plain, &circle}) {
+                const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(*older), &child);
+                auto* text = dynamic_cast<TRTFText*>(read.get());
+                ASSERT_NE(text, nullptr);
+                const std::string what = older->ClassName() + std::string(" with ") + std::to_string(count) +
+                                         " lines ended by " + QByteArray(ending).toHex().toStdString();
+                EXPECT_EQ(DrawnLines(text->RTF), static_cast<int>(count)) << what << "\n" << text->RTF;
+                EXPECT_EQ(EditorPlainText(text->RTF), shown) << what;
+                // Saved and opened again, the text keeps its lines and its bytes.
+                const std::vector<uint8_t> saved = ElementBytes(*text);
+                const std::unique_ptr<TFigure> reread = ReadElementBytes(saved, &child);
+                EXPECT_EQ(DrawnLines(dynamic_cast<TRTFText&>(*reread).RTF), static_cast<int>(count)) << what;
+                EXPECT_EQ(ElementBytes(*reread), saved) << what;
+            }
+        }
+    }
 }

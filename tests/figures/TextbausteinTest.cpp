@@ -7,13 +7,24 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
 
+#include "controls/DataTip.h"
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -125,4 +136,82 @@ TEST(Textbausteine, TheDialogListsTheChosenGroupAndOkNeedsASnippet) {
     EXPECT_FALSE(dialog.panInfo->isHidden());
     EXPECT_FALSE(dialog.BtnOK->isEnabled());
     EXPECT_EQ(dialog.GetSelectedText(), "");
+}
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+void MoveMouseTo(QListWidget& list, const QPoint& pos) {
+    QCursor::setPos(list.viewport()->mapToGlobal(pos));
+    QMouseEvent move(QEvent::MouseMove, pos, list.viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+}
+
+}  // namespace
+
+// The whole text of a snippet, also of one longer than its four lines in the
+// list, shows in the hint window once the mouse rests on it; the hint follows
+// the mouse to the next snippet at once and goes with a wheel turn or when
+// the mouse leaves the list.
+TEST(Textbausteine, TheHoverHintShowsTheWholeSnippetAfterItsDelay) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lang.xml"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<bausteine><group title="Glückwünsche">
+<baustein>Zum Geburtstag
+alles Gute,
+viel Glück
+und Gesundheit
+wünschen dir
+Anna und Jörg</baustein>
+<baustein>Joyeux anniversaire, chère Zoé</baustein>
+</group></bausteine>)");
+    out.close();
+    TTextbausteinDlg dialog;
+    dialog.LoadLibrary(file);
+    dialog.tv->setCurrentItem(dialog.tv->topLevelItem(0)->child(0));
+    ShowActive(&dialog);
+    QListWidget& list = *dialog.ListBox1;
+    ASSERT_EQ(list.count(), 2);
+    const QPoint first = list.visualItemRect(list.item(0)).center();
+    const QPoint second = list.visualItemRect(list.item(1)).center();
+
+    MoveMouseTo(list, first);
+    EXPECT_FALSE(dialog.Hint().isVisible()) << "not before its delay";
+    EXPECT_TRUE(dialog.HintTimer()->isActive());
+    EXPECT_EQ(dialog.HintTimer()->interval(), TTextbausteinDlg::kHintDelay);
+    ASSERT_TRUE(WaitFor([&] { return dialog.Hint().isVisible(); }, 5000));
+    EXPECT_EQ(dialog.Hint().Text(), list.item(0)->text());
+    EXPECT_EQ(dialog.Hint().Text().count(QLatin1Char('\n')), 5);
+    EXPECT_EQ(dialog.Hint().pos(), QCursor::pos() + QPoint(16, 16));
+    EXPECT_LE(dialog.Hint().width(), TTextbausteinDlg::kHintMaxWidth + 10);
+    SaveScreenshot(dialog, QStringLiteral("snippets-hint"));
+    SaveScreenshot(dialog.Hint(), QStringLiteral("snippets-hint-window"), true);
+
+    MoveMouseTo(list, second);
+    EXPECT_EQ(dialog.Hint().Text(), QStringLiteral("Joyeux anniversaire, chère Zoé")) << "moved at once";
+
+    QWheelEvent wheel(second, list.viewport()->mapToGlobal(second), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list.viewport(), &wheel);
+    EXPECT_FALSE(dialog.Hint().isVisible());
+    EXPECT_FALSE(dialog.HintTimer()->isActive());
+
+    MoveMouseTo(list, first);
+    ASSERT_TRUE(WaitFor([&] { return dialog.Hint().isVisible(); }, 5000));
+    QCursor::setPos(dialog.mapToGlobal(QPoint(dialog.width() + 200, dialog.height() + 200)));
+    EXPECT_TRUE(WaitFor([&] { return !dialog.Hint().isVisible(); }, 5000)) << "gone once the mouse left the list";
 }

@@ -55,3 +55,25 @@ TEST(Codepage1252, CharacterFunctionsAgreeWithTheStringCodec) {
     EXPECT_EQ(UnicodeToCp1252(U'\u0141', &ok), '?');  // Polish L with stroke
     EXPECT_FALSE(ok);
 }
+
+TEST(Codepage1252, MarkedTextKeepsEveryLetterAndLeavesWindows1252TextAsItWas) {
+    struct Case {
+        const char* text;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"Zdjęcia Ωmega", true},   {"róża_ł.jpg", true}, {"Накопители", true}, {"Größe 5 €", false},
+        {"", false},               {"ï»¿Anfang", true},   // would read as marked otherwise
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const std::string stored = UnicodeToMarkedAnsi(text);
+        EXPECT_EQ(stored.starts_with(kUtf8TextMark), c.marked) << c.text;
+        if (!c.marked) EXPECT_EQ(stored, UnicodeToAnsi(text)) << c.text;
+        EXPECT_EQ(MarkedAnsiToUnicode(stored), text) << c.text;
+        EXPECT_EQ(MarkedAnsiToWide(stored), QStringToWide(text)) << c.text;
+    }
+    // The mark followed by what is no UTF-8 is Windows-1252 text.
+    const std::string odd = std::string(kUtf8TextMark) + "\xE4";
+    EXPECT_EQ(MarkedAnsiToUnicode(odd), AnsiToUnicode(odd));
+}

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the answer to an HTTP request, the way the HTTP
 // client does: header lines with the status line and fields, then the body
-// by its framing (chunked or up to the close). The first byte chooses how
+// by its framing (chunked, by its length or up to the close). The first byte chooses how
 // the bytes are split into receives. Only EHttpException may end a read, and
 // the body handed on is never more than the bytes that came.
 // fuzz-max-len: 20000
@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     THttpResponseReader reader;
     bool chunked = false;
+    int64_t announced = -1;
     size_t body = 0;
     int32_t status = 0;
     std::string reason;
     reader.OnLine = [&](const std::string& line, std::string_view) {
         if (line.empty()) {
-            reader.StartBody(chunked ? THttpResponseReader::TBodyFraming::Chunked
-                                     : THttpResponseReader::TBodyFraming::UntilClose);
+            reader.StartAnnouncedBody(chunked, announced);
             return;
         }
         std::string name;
@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (status < 0 || status > 999) std::abort();
         } else if (ParseHttpHeaderField(line, name, value)) {
             if (name == "transfer-encoding") chunked = IsChunkedEncoding(value);
-            if (name == "content-length" && ParseContentLength(value, contentLength) && contentLength < 0) std::abort();
+            if (name == "content-length" && ParseContentLength(value, contentLength)) {
+                if (contentLength < 0) std::abort();
+                announced = contentLength;
+            }
         }
     };
     reader.OnBody = [&](const char*, size_t count) { body += count; };
@@ -47,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (body > length) std::abort();
+    if (!chunked && announced > 0 && body > static_cast<size_t>(announced)) std::abort();  // never past its length
     return 0;
 }

@@ -43,6 +43,19 @@ TCatalogueSettings Settings(double left, double top, double right, double bottom
     return s;
 }
 
+// A catalogue of ten pictures in the folder, titled "Zorbit".
+TCatalogueJob TenPictureJob(const QTemporaryDir& dir) {
+    TCatalogueJob job;
+    for (int i = 0; i < 10; ++i) {
+        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        WritePicture(path, qRgb(20 * i, 100, 50));
+        job.Files << path;
+    }
+    job.Folder = dir.path();
+    job.Title = QStringLiteral("Zorbit");
+    return job;
+}
+
 // Counts the jobs and keeps their titles.
 class JobCountingPrinter : public gdi::test::FakePrinter {
 public:
@@ -118,6 +131,11 @@ TEST(CatalogueFiles, PatternOrderAndFolderMarkers) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
     QDir().mkpath(root + "/Leer/Tiefer");
+    // Links are not followed: one back up the tree, one to pictures elsewhere.
+    ASSERT_TRUE(QFile::link(root, root + "/A/B/zurück"));
+    QTemporaryDir elsewhere;
+    WritePicture(elsewhere.filePath("fremd.png"), qRgb(0, 0, 0));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root + "/Verweis"));
 
     const QStringList list = CollectCatalogueFiles(root, true);
     const QStringList expected = {root + "/a.JPG", root + "/Z.jpg", root + "/b.png", root + "/A/B/.",
@@ -131,14 +149,7 @@ TEST(CatalogueFiles, PatternOrderAndFolderMarkers) {
 
 TEST(CataloguePrint, CancelStopsBeforeTheNextPictureAndPageJobsAreTitled) {
     QTemporaryDir dir;
-    TCatalogueJob job;
-    for (int i = 0; i < 10; ++i) {
-        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
-        WritePicture(path, qRgb(20 * i, 100, 50));
-        job.Files << path;
-    }
-    job.Folder = dir.path();
-    job.Title = QStringLiteral("Zorbit");
+    TCatalogueJob job = TenPictureJob(dir);
     job.Settings = Settings(20, 10, 10, 10, 3, true);
     {
         auto owned = std::make_unique<JobCountingPrinter>();
@@ -168,6 +179,48 @@ TEST(CataloguePrint, CancelStopsBeforeTheNextPictureAndPageJobsAreTitled) {
     gdi::SelectPrinter(gdi::PdfPrinterName());
 }
 
+// A printer whose jobs fail at their end, or from the n-th job on (from 0).
+class FailingPrinter : public JobCountingPrinter {
+public:
+    bool BeginDoc(const std::string& title) override {
+        return int(titles.size()) < failBeginFrom && JobCountingPrinter::BeginDoc(title);
+    }
+    bool EndDoc() override { return JobCountingPrinter::EndDoc() && !failEnd; }
+    int failBeginFrom = 1 << 30;
+    bool failEnd = false;
+};
+
+TEST(CataloguePrint, AFileGathersAllPagesAndFailedJobsAreNoSuccess) {
+    QTemporaryDir dir;
+    TCatalogueJob job = TenPictureJob(dir);
+    job.Settings = Settings(20, 10, 10, 10, 3, true);  // 9 pictures a page: 2 pages
+    job.Settings.SinglePage = true;
+    job.Settings.AskForPage = true;
+    job.ToFile = true;
+    FailingPrinter printer;
+    ScriptedHost host;
+    EXPECT_EQ(PrintCatalogue(printer, job, host), TCatalogueResult::Printed);
+    EXPECT_EQ(printer.titles, std::vector<std::string>{"Zorbit"});
+    EXPECT_EQ(printer.Pages(), 2);
+    EXPECT_EQ(host.confirmations, 1);  // still asked before the next page
+
+    struct Case {
+        bool toFile;
+        int failBeginFrom;
+        bool failEnd;
+    };
+    for (const Case c : {Case{false, 0, false}, Case{false, 1, false}, Case{false, 1 << 30, true}, Case{true, 1 << 30, true}}) {
+        FailingPrinter failing;
+        failing.failBeginFrom = c.failBeginFrom;
+        failing.failEnd = c.failEnd;
+        job.ToFile = c.toFile;
+        ScriptedHost quiet;
+        EXPECT_THROW(PrintCatalogue(failing, job, quiet), Exception) << c.failBeginFrom << c.failEnd;
+        EXPECT_FALSE(failing.Printing());
+        EXPECT_NE(quiet.pictures.back().toStdString(), LocalizedText("IDS_DLGSELGRAFIK33").toStdString());
+    }
+}
+
 TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
     QTemporaryDir dir;
@@ -193,6 +246,7 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
             options.SetSettings(Settings(20, 10, 10, 10, 3, true));
             options.cbUnterverzeichnisse->setChecked(true);
             options.rbDarstellung[2]->setChecked(true);
+            options.cbSinglePage->setChecked(true);  // one file still takes both pages
             SaveScreenshot(options, "catalogue-options");
             QMetaObject::invokeMethod(options.BtnOK, &QPushButton::click, Qt::QueuedConnection);
         };

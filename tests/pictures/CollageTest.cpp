@@ -166,6 +166,27 @@ TEST(Collage, UnreadablePicturesEndTheCompositionIncomplete) {
     }
 }
 
+// Pictures so narrow that their width rounds to no pixel at the row's
+// height, and rows thinner than a pixel, still let the collage finish.
+TEST(Collage, SliversOfPicturesAndEmptyRowsStillFinish) {
+    QTemporaryDir dir;
+    for (int i = 0; i < 3; ++i) WriteSolid(dir.filePath(QStringLiteral("strich%1.png").arg(i)), 1, 800, qRgb(0, 0, 90 * i));
+    const TCollageSpec specs[] = {
+        {4, 15, 1, TFillForm::Rectangle},  // 47 x 177 pixels, every picture 0.2 pixels wide
+        {4, 15, 1, TFillForm::Circle},
+        {2, 1, 30, TFillForm::Rectangle},  // 24 x 12 pixels in 30 rows
+    };
+    for (const TCollageSpec& spec : specs) {
+        TCollage collage;
+        for (int i = 0; i < 3; ++i) collage.AddFile(dir.filePath(QStringLiteral("strich%1.png").arg(i)));
+        RecordingHost host;
+        TIndexPrintThread painter(collage, host, spec);
+        ASSERT_TRUE(host.AwaitFinished()) << spec.widthMM << " x " << spec.heightMM;
+        EXPECT_TRUE(host.complete);
+        EXPECT_FALSE(collage.painting);
+    }
+}
+
 TEST(Collage, PainterStopsWhileWaitingForTheCollector) {
     TCollage collage;
     collage.collectorBusy = true;

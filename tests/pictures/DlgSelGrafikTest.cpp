@@ -121,6 +121,7 @@ TEST(DlgSelGrafik, ScrollingLoadsTheFirstVisibleCellNext) {
     Browser b(60);
     GatedLoader loader;
     b.dialog.Pictures().SetEntryLoader(std::ref(loader));
+    b.dialog.Pictures().SetLoaderCount(1);  // the order of one loader
     b.ShowWithRoomFor(3);
     loader.AwaitHolding();
     b.dialog.Grid().SetTopRow(10);

@@ -147,6 +147,7 @@ TEST(PicFileList, LoadsThroughTheCacheAndReportsEveryEntryOnce) {
 TEST(PicFileList, LastRequestedLoadsFirstAndEveryEntryOnce) {
     TPicFileList list;
     AddEntries(list, 100);
+    list.SetLoaderCount(1);  // the order of one loader; several share it
     GatedLoader loader;
     list.SetEntryLoader(std::ref(loader));
     int delivered = 0;
@@ -196,6 +197,49 @@ TEST(PicFileList, RequestsFromTheOwnerWhileTheLoaderRuns) {
     std::sort(order.begin(), order.end());
     EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
     EXPECT_EQ(order.size(), 400u);
+}
+
+// Several loaders work at once, the first entries first, and each entry is
+// loaded by one of them only, however often it is asked for.
+TEST(PicFileList, LoadersWorkSideBySideOnTheFirstEntriesFirst) {
+    TPicFileList list;
+    AddEntries(list, 60);
+    EXPECT_EQ(list.LoaderCount(), PictureReaderCount());
+    EXPECT_GE(PictureReaderCount(), 1);
+    EXPECT_LE(PictureReaderCount(), 4);
+    list.SetLoaderCount(3);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0, mostInside = 0;
+    std::vector<int32_t> loads(60, 0), startOrder;
+    list.SetEntryLoader([&](TPicEntry& entry) {
+        std::unique_lock hold(mutex);
+        startOrder.push_back(entry.Index());
+        ++loads[static_cast<size_t>(entry.Index())];
+        mostInside = std::max(mostInside, ++inside);
+        changed.notify_all();
+        // The first three wait for one another: they run side by side.
+        if (entry.Index() < 3) changed.wait_for(hold, std::chrono::seconds(10), [&] { return mostInside >= 3; });
+        --inside;
+        entry.SetLoaded(nullptr);
+    });
+    int delivered = 0;
+    list.OnPictureLoaded = [&](TPicFileList&, int32_t) { ++delivered; };
+    list.StartLoading();
+    {
+        std::unique_lock hold(mutex);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return mostInside >= 3; }));
+    }
+    for (int32_t round = 0; round < 20; ++round)
+        for (int32_t i = 59; i >= 30; --i) list.RequestLoad(i);
+    AwaitDelivered(delivered, 60);
+    list.StopLoading();
+    EXPECT_EQ(delivered, 60);
+    EXPECT_EQ(mostInside, 3);
+    for (int32_t i = 0; i < 60; ++i) EXPECT_EQ(loads[static_cast<size_t>(i)], 1) << i;
+    std::vector<int32_t> firstThree(startOrder.begin(), startOrder.begin() + 3);
+    std::sort(firstThree.begin(), firstThree.end());
+    EXPECT_EQ(firstThree, (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST(PicFileList, ClearingOrFreeingWhileLoadingStopsTheLoaderFirst) {

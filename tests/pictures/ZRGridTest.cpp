@@ -72,6 +72,22 @@ TEST(ZRGrid, WheelScrollsTheViewNotTheCurrentCell) {
     EXPECT_EQ(f.grid.TopRow(), 4);
 }
 
+// Touchpads and fine wheels send parts of a notch: they add up to whole rows,
+// and turning back starts counting afresh.
+TEST(ZRGrid, PartialWheelStepsAddUpToRows) {
+    GridFixture f;
+    f.grid.resize(100, 80);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) f.Wheel(-30);
+    EXPECT_EQ(f.grid.TopRow(), 1);
+    for (int i = 0; i < 5; ++i) f.Wheel(-50);  // 250: two rows, 10 left over
+    EXPECT_EQ(f.grid.TopRow(), 3);
+    f.Wheel(100);  // the other way: the 10 left over do not count against it
+    EXPECT_EQ(f.grid.TopRow(), 3);
+    f.Wheel(20);
+    EXPECT_EQ(f.grid.TopRow(), 2);
+}
+
 TEST(ZRGrid, KeepsInViewWithOnePartlyVisibleRowTolerated) {
     GridFixture f;
     ASSERT_EQ(f.grid.VisibleRowCount(), 3);

@@ -1,6 +1,8 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafileWriter.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>

@@ -1,6 +1,8 @@
 #include "platform/shell/DesktopRegistration.h"
 #include "platform/shell/Mounts.h"
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>

@@ -21,6 +21,7 @@
 #include "printing/widgets/ZRDruckDlg.h"
 #include "support/FormTexts.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -263,6 +264,23 @@ TEST_F(PrintDialogs, DiscDialogAsksForThePrintStyleOnlyOnce) {
     });
     again.exec();
     EXPECT_EQ(ReadPrintStyle(), kPrintStyleInkjet);
+}
+
+// The PDF printer is no ink-jet or laser printer to ask about, and the file
+// it wrote last is not where it prints.
+TEST_F(PrintDialogs, TheDiscDialogNeitherAsksNorShowsAPlaceForThePdfPrinter) {
+    int asked = 0;
+    TCILDruckDlg::SetInkjetQuestion([&](QWidget*, const QString&) {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    gdi::CurrentPrinter().SetOutputFile(QDir::temp().filePath(QStringLiteral("Zdjęcia/letzte.pdf")).toStdString());
+    TCILDruckDlg dialog;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(dialog.PrintStyle(), kPrintStyleInkjet);
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblOrt")->text(), QString());
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblTyp")->text(), QStringLiteral("PDF"));
 }
 
 TEST_F(PrintDialogs, SerialPrintDialogShowsOnlyThePanelsThatAsk) {

@@ -127,7 +127,7 @@ bool TCustomMcHeader::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         hintSection_ = SectionAtPoint(help->pos().x(), help->pos().y());
         if (hintSection_ && !hintSection_->Hint().empty()) {
-            QToolTip::showText(help->globalPos(), AnsiToUnicode(hintSection_->Hint()), this);
+            QToolTip::showText(help->globalPos(), MarkedAnsiToUnicode(hintSection_->Hint()), this);
             return true;
         }
     }
@@ -229,7 +229,7 @@ void TCustomMcHeader::CursorAndHint(int32_t x, int32_t y, const QPoint& global) 
     TMcHeaderSection* under = inZone ? zone : SectionAtPoint(x, y);
     if (hintSection_ && under != hintSection_ && showHint_ && under && !under->Hint().empty()) {
         hintSection_ = under;
-        QToolTip::showText(global, AnsiToUnicode(under->Hint()), this);
+        QToolTip::showText(global, MarkedAnsiToUnicode(under->Hint()), this);
     }
 }
 
@@ -392,19 +392,19 @@ void TCustomMcHeader::OpenLookup(TMcHeaderSection* s) {
         lookupCombo_->lineEdit()->installEventFilter(this);
         connect(lookupCombo_, &QComboBox::editTextChanged, this, [this](const QString& text) {
             if (lookupGuard_ || !lookupSection_) return;
-            std::string value = UnicodeToAnsi(text);
+            std::string value = UnicodeToMarkedAnsi(text);
             const std::string asked = value;
             if (OnHeaderLookup) OnHeaderLookup(*this, lookupSection_, value);
             if (value != asked) {
                 lookupGuard_ = true;
-                lookupCombo_->setEditText(AnsiToUnicode(value));
+                lookupCombo_->setEditText(MarkedAnsiToUnicode(value));
                 lookupGuard_ = false;
             }
         });
     }
     lookupGuard_ = true;
     lookupCombo_->clear();
-    for (const std::string& entry : s->LookupHistory()) lookupCombo_->addItem(AnsiToUnicode(entry));
+    for (const std::string& entry : s->LookupHistory()) lookupCombo_->addItem(MarkedAnsiToUnicode(entry));
     lookupCombo_->setEditText(QString());
     lookupGuard_ = false;
     lookupSection_ = s;
@@ -423,7 +423,7 @@ void TCustomMcHeader::OpenLookup(TMcHeaderSection* s) {
 
 void TCustomMcHeader::CloseLookup(bool accepted) {
     lookupOpen_ = false;
-    const std::string text = UnicodeToAnsi(lookupCombo_->currentText());
+    const std::string text = UnicodeToMarkedAnsi(lookupCombo_->currentText());
     if (OnHeaderLookupDone) OnHeaderLookupDone(*this, lookupSection_, text, accepted);
     if (accepted && lookupSection_) lookupSection_->RememberLookup(text);
     lookupCombo_->hide();

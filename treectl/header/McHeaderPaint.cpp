@@ -168,7 +168,7 @@ void TCustomMcHeader::DrawCaption(gdi::Canvas& canvas, TMcHeaderSection* s, Rect
     canvas.SetFont(font);
     canvas.SetTextColor(color);
     canvas.SetBkMode(gdi::BkMode::Transparent);
-    const std::u16string caption = AnsiToWide(s->Text());
+    const std::u16string caption = MarkedAnsiToWide(s->Text());
     Rect r = t;
     gdi::DrawText(canvas, caption, r, CaptionFormat(s));
     t.left += (caption.empty() ? 0 : canvas.TextExtent(caption).cx) + 3;
@@ -246,7 +246,7 @@ int32_t TCustomMcHeader::MeasureSectionWidth(TMcHeaderSection* s, int32_t& textW
             gdi::BitmapCanvas measure(1, 1);
             measure.SetFont(font_);
             Rect r{0, 0, 0, 0};
-            gdi::DrawText(measure, AnsiToWide(s->Text()), r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_CALCRECT);
+            gdi::DrawText(measure, MarkedAnsiToWide(s->Text()), r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_CALCRECT);
             textWidth = r.Width();
             width += textWidth;
         }

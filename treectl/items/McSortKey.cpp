@@ -54,14 +54,14 @@ bool TextToInteger(const std::string& text, int32_t& value) {
 
 bool TextToFloating(const std::string& text, double& value) {
     bool ok = false;
-    const double v = QLocale().toDouble(AnsiToUnicode(text).trimmed(), &ok);
+    const double v = QLocale().toDouble(MarkedAnsiToUnicode(text).trimmed(), &ok);
     if (!ok || !std::isfinite(v)) return false;
     value = v;
     return true;
 }
 
 bool TextToDateTime(const std::string& text, TSortTypes sortType, double& value) {
-    const QString t = AnsiToUnicode(text).trimmed();
+    const QString t = MarkedAnsiToUnicode(text).trimmed();
     const QLocale locale;
     QDate date;
     QTime time;

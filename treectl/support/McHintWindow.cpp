@@ -28,7 +28,7 @@ gdi::Rect TMcHintWindow::CalcHintRect(int32_t maxWidth, const std::string& text)
     gdi::BitmapCanvas measure(1, 1);
     measure.SetFont(font_);
     gdi::Rect r{0, 0, maxWidth, 0};
-    gdi::DrawText(measure, AnsiToWide(text), r, kHintFormat | gdi::DT_CALCRECT | gdi::DT_LEFT);
+    gdi::DrawText(measure, MarkedAnsiToWide(text), r, kHintFormat | gdi::DT_CALCRECT | gdi::DT_LEFT);
     r.right += 6;
     r.bottom += 2;
     return r;
@@ -55,5 +55,5 @@ void TMcHintWindow::Paint(gdi::Canvas& canvas) {
     canvas.SetFont(font_);
     canvas.SetTextColor(FontColor);
     canvas.SetBkMode(gdi::BkMode::Transparent);
-    gdi::DrawText(canvas, AnsiToWide(text_), r, kHintFormat);
+    gdi::DrawText(canvas, MarkedAnsiToWide(text_), r, kHintFormat);
 }

@@ -9,7 +9,7 @@
 bool TextEqualsNoCase(const std::string& a, const std::string& b) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator.compare(AnsiToUnicode(a), AnsiToUnicode(b)) == 0;
+    return collator.compare(MarkedAnsiToUnicode(a), MarkedAnsiToUnicode(b)) == 0;
 }
 
 namespace {
@@ -35,7 +35,7 @@ struct CurrencyScan {
 }  // namespace
 
 int64_t CurrencyTextToValue(const std::string& ansi) {
-    const QString text = AnsiToUnicode(ansi);
+    const QString text = MarkedAnsiToUnicode(ansi);
     const QLocale locale;
     const QString symbol = locale.currencySymbol();
     const QString thousands = locale.groupSeparator();

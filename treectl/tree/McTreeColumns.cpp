@@ -26,7 +26,7 @@ int32_t TextWidth(const gdi::LogFont& font, const std::string& text, uint32_t ex
     gdi::BitmapCanvas& canvas = MeasureCanvas();
     canvas.SetFont(font);
     gdi::Rect r{0, 0, 0, 0};
-    gdi::DrawText(canvas, AnsiToWide(text),
+    gdi::DrawText(canvas, MarkedAnsiToWide(text),
                   r, gdi::DT_CALCRECT | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX | extraFlags);
     height = r.Height();
     return r.Width();

@@ -44,7 +44,7 @@ int32_t CompareTexts(const std::string& a, const std::string& b) {
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return Sign(collator.compare(AnsiToUnicode(a), AnsiToUnicode(b)));
+    return Sign(collator.compare(MarkedAnsiToUnicode(a), MarkedAnsiToUnicode(b)));
 }
 
 // Two prepared keys of the same kind by the sort type.
@@ -131,12 +131,12 @@ void TCustomMcTree::VertScrollHint(int32_t trackPosition, std::string& hint) {
 void TCustomMcTree::HeaderLookup(TMcHeaderSection* section, std::string& text) {
     if (OnHeaderLookup) OnHeaderLookup(*this, section, text);
     if (!settings_.AutoLookup || !section) return;
-    const QString wanted = QLocale().toUpper(AnsiToUnicode(text));
+    const QString wanted = QLocale().toUpper(MarkedAnsiToUnicode(text));
     const int32_t column = section->Index();
     TMcTreeItem* found = items_->LookForItem(
         FocusedItem(), column,
         [&](TMcTreeItem* item, void*) {
-            return QLocale().toUpper(AnsiToUnicode(item->CellText(column))).startsWith(wanted);
+            return QLocale().toUpper(MarkedAnsiToUnicode(item->CellText(column))).startsWith(wanted);
         },
         nullptr, true, false, false);
     if (!found) return;

@@ -161,7 +161,7 @@ int32_t TMcTreeView::ItemExtent(TMcTreeItem* item) {
         extent = indent / 3 + item->TextLeft + size.x + 3;
     } else {
         measure_.SetFont(tree_.CellFont(item, style));
-        extent = indent / 3 + measure_.TextExtent(AnsiToWide(item->Text())).cx + 3;
+        extent = indent / 3 + measure_.TextExtent(MarkedAnsiToWide(item->Text())).cx + 3;
     }
     extent += (s.ShowRoot && tree_.ShowLines()) || tree_.ShowButtons() ? indent : indent / 5;
     if (tree_.ShowCheckboxes() && item->ShowCheckBox()) extent += indent;
@@ -387,6 +387,6 @@ void TMcTreeView::AnnounceFocusedItem() {
                                                                    : "IDS_MCTREEUNCHECKED");
     }
     if (focused_->GetSelected()) parts << LocalizedText("IDS_MCTREESELECTED");
-    setAccessibleName(AnsiToUnicode(focused_->Text()));
+    setAccessibleName(MarkedAnsiToUnicode(focused_->Text()));
     setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }

@@ -364,7 +364,7 @@ void TMcTreeView::DrawMainText(gdi::Canvas& canvas, TMcTreeItem* item, CellPaint
     }
 
     canvas.SetFont(look.font);
-    const std::u16string text = AnsiToWide(item->Text());
+    const std::u16string text = MarkedAnsiToWide(item->Text());
     const int32_t textWidth = canvas.TextExtent(text).cx;
     Rect box = c.mirrored ? Rect{std::max(c.edge - textWidth - 3, c.cell.left), c.top, c.edge + 1, c.bottom}
                           : Rect{c.edge - 1, c.top, std::min(c.edge + textWidth + 3, c.cell.right), c.bottom};

@@ -314,5 +314,5 @@ void TMcTreeView::DrawDragRow(gdi::Canvas& canvas, TMcTreeItem* item, int32_t to
     gdi::Rect textRect = r;
     uint32_t flags = gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX;
     if (s.RightAlignedText) flags |= gdi::DT_RIGHT | gdi::DT_RTLREADING;
-    gdi::DrawText(canvas, AnsiToWide(item->Text()), textRect, flags);
+    gdi::DrawText(canvas, MarkedAnsiToWide(item->Text()), textRect, flags);
 }

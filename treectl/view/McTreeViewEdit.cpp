@@ -154,7 +154,7 @@ QWidget* TMcTreeView::CreateTextEditor(const gdi::Rect& r, const std::string& te
     SetUpEditor(edit, r);
     edit->setFont(ViewFont());
     edit->setFrame(true);
-    edit->setText(AnsiToUnicode(text));
+    edit->setText(MarkedAnsiToUnicode(text));
     edit->setModified(false);
     edit->setCursorPosition(0);
     edit->selectAll();
@@ -182,7 +182,7 @@ QWidget* TMcTreeView::CreateEnumEditor(const gdi::Rect& r, const std::string& te
     SetUpEditor(combo, r);
     combo->setEditable(false);
     combo->setCurrentIndex(0);
-    combo->setCurrentText(AnsiToUnicode(text));
+    combo->setCurrentText(MarkedAnsiToUnicode(text));
     tree_.DoComboEditShow(editItem_, section, *combo);
     QFont font = ViewFont();
     font.setPixelSize(std::max(1, font.pixelSize() - 1));
@@ -299,7 +299,7 @@ void TMcTreeView::StoreEditedText(TMcHeaderSection* section, std::string text, b
 void TMcTreeView::CommitText(bool cancel) {
     exitHandlerOn_ = false;
     const auto* edit = qobject_cast<QLineEdit*>(editor_);
-    StoreEditedText(EditedSection(), !cancel && edit ? UnicodeToAnsi(edit->text()) : std::string(), !cancel);
+    StoreEditedText(EditedSection(), !cancel && edit ? UnicodeToMarkedAnsi(edit->text()) : std::string(), !cancel);
 }
 
 void TMcTreeView::CommitDateOrTime(bool cancel) {
@@ -307,7 +307,7 @@ void TMcTreeView::CommitDateOrTime(bool cancel) {
     std::string text;
     if (const auto* picker = qobject_cast<QDateTimeEdit*>(editor_); picker && !cancel) {
         const QLocale locale;
-        text = UnicodeToAnsi(editCellType_ == TFieldTypes::sftTime ? locale.toString(picker->time(), QLocale::ShortFormat)
+        text = UnicodeToMarkedAnsi(editCellType_ == TFieldTypes::sftTime ? locale.toString(picker->time(), QLocale::ShortFormat)
                                                                     : locale.toString(picker->date(), QLocale::ShortFormat));
     }
     StoreEditedText(EditedSection(), text, !cancel);

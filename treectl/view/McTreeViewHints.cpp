@@ -46,7 +46,7 @@ bool TMcTreeView::HintWanted(TMcTreeItem* item) {
     if (s.LineHintMode == THintModes::shmAll || !item->Hint().empty()) return true;
     if (s.LineHintMode != THintModes::shmLong) return false;
     measure_.SetFont(tree_.CellFont(item, item->UseStyles() ? &item->MainStyle() : nullptr));
-    const int32_t textWidth = measure_.TextExtent(AnsiToWide(item->Text())).cx;
+    const int32_t textWidth = measure_.TextExtent(MarkedAnsiToWide(item->Text())).cx;
     const int32_t left = tree_.LeftPosition();
     return textWidth > item->TextRight - item->TextLeft || item->TextRight > width() + left || item->TextLeft < left;
 }
@@ -130,7 +130,7 @@ bool TMcTreeView::ShowItemHint(QHelpEvent* event) {
     itemHintItem_ = item;
     const std::string& hint = item && !item->Hint().empty() ? item->Hint() : tree_.Settings().Hint;
     if (hint.empty() || !tree_.Settings().ShowHint || dragOver_) QToolTip::hideText();
-    else QToolTip::showText(event->globalPos(), AnsiToUnicode(hint), this);
+    else QToolTip::showText(event->globalPos(), MarkedAnsiToUnicode(hint), this);
     return true;
 }
 

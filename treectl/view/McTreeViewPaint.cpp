@@ -226,7 +226,7 @@ uint32_t TMcTreeView::AlignmentFlags(TMcSAlignment alignment, bool rightAlignedT
 void TMcTreeView::DrawColumnText(gdi::Canvas& canvas, const std::string& text, const Rect& cell, const CellText& look) {
     const int32_t indent = tree_.Settings().ItemIndent;
     canvas.SetFont(look.font);
-    const std::u16string wide = AnsiToWide(text);
+    const std::u16string wide = MarkedAnsiToWide(text);
     const int32_t textWidth = canvas.TextExtent(wide).cx;
     Rect r{cell.left + 1, cell.top, cell.right - 1, cell.bottom};
     if (look.flags & gdi::DT_CENTER) {

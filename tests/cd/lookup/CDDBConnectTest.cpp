@@ -9,7 +9,9 @@
 #include "support/loopback/LoopbackServers.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,13 +169,19 @@ TEST_F(CDDBConnectTest, AnswersOutOfFormFailWithTheirMessageAndAreNotCached) {
     };
     const Case cases[] = {
         {"no match", {HttpAnswer("202 No match for disc ID 1c02c903.\r\n")}, LocalizedText("IDS_CDINFO3")},
-        {"server error", {HttpAnswer("500 Command syntax error\r\n")}, unexpected + "500 Command syntax error\r\n"},
-        {"no status", {HttpAnswer("abc\r\n")}, unexpected + "abc\r\n"},
+        {"server error", {HttpAnswer("500 Command syntax error\r\n")}, unexpected + "500 Command syntax error"},
+        {"no status", {HttpAnswer("abc\r\n")}, unexpected + "abc"},
         {"read refused", {HttpAnswer("200 rock 1c02c903 T\r\n"), HttpAnswer("401 rock 1c02c903 No such CD entry in database.\r\n")},
-         unexpected + "401 rock 1c02c903 No such CD entry in database.\r\n"},
+         unexpected + "401 rock 1c02c903 No such CD entry in database."},
         {"read without its closing line",
          {HttpAnswer("200 rock 1c02c903 T\r\n"), HttpAnswer("210 rock 1c02c903 entry follows\r\nDTITLE=A / B\r\nTTITLE0=x\r\n")},
-         unexpected + "210 rock 1c02c903 entry follows\r\nDTITLE=A / B\r\nTTITLE0=x\r\n"},
+         unexpected + "210 rock 1c02c903 entry follows\nDTITLE=A / B\nTTITLE0=x"},
+        // A proxy's page or a huge answer: the message shows only its start.
+        {"a long page",
+         {HttpAnswer("<html>\r\n<head><title>Anmeldung</title></head>\r\n<body>\r\n" + std::string(12000, 'x') +
+                     "\r\n" + std::string(20, '\n') + "</body>\r\n</html>\r\n")},
+         unexpected + "<html>\n<head><title>Anmeldung</title></head>\n<body>\n" + QString(100, QLatin1Char('x')) +
+             "...\n</body>\n</html>"},
     };
     for (const Case& c : cases) {
         server.QueueAnswers(c.answers);
@@ -194,10 +202,48 @@ TEST_F(CDDBConnectTest, HttpFailuresAndCutAnswersRaiseAndCacheNothing) {
         EXPECT_THROW(connect.Query(entry), EHttpException);
         EXPECT_FALSE(Cached());
     }
-    // A server that answers more than an entry can be is cut off.
+    // A server that answers more than an entry can be is cut off, and told so.
     server.QueueAnswers({HttpAnswer("200 rock 1c02c903 T\r\n"), HttpAnswer(std::string(kMaxCddbAnswerBytes + 10, 'x'))});
-    EXPECT_THROW(connect.Query(entry), Exception);
+    EXPECT_EQ(FailureOf([&] { connect.Query(entry); }), "the answer is too large (more than 1024 KB)");
     EXPECT_FALSE(Cached());
+}
+
+TEST(CDDBAnswerExcerpt, KeepsTheStartOfLongAnswersReadable) {
+    EXPECT_EQ(AnswerExcerpt(""), "");
+    EXPECT_EQ(AnswerExcerpt("500 Error\r\n"), "500 Error");
+    EXPECT_EQ(AnswerExcerpt("a\tb\x01" "c\rd\n\r\n  \r\n"), "a b c\nd");
+    std::string lines;
+    for (int i = 0; i < 20; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
+    EXPECT_EQ(AnswerExcerpt(lines), "Zeile 0\nZeile 1\nZeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6\nZeile 7\n...");
+    const std::string huge(1 << 20, 'y');
+    EXPECT_EQ(AnswerExcerpt(huge), std::string(kExcerptLineLength, 'y') + "...");
+    EXPECT_EQ(AnswerExcerpt(lines + std::string(1 << 20, '\n') + "z"), AnswerExcerpt(lines));
+}
+
+// A disc changed while the drive is open is the one looked up.
+TEST_F(CDDBConnectTest, TheLookupReadsTheDiscInTheDriveNow) {
+    const TCDInfo held;  // keeps the drive open, as the import dialog does
+    EXPECT_EQ(held.GetDiscIdText(), kDiscId);
+    cdaudio::InstallDriveSystem(cdaudio::MakeFakeDriveSystem({{"/dev/sr0", cdaudio::TocFromFrames({150, 20000}, 40000)}}));
+    server.QueueAnswers({HttpAnswer("202 No match\r\n")});
+    EXPECT_EQ(FailureOf([&] { connect.Query(entry); }), LocalizedText("IDS_CDINFO3"));
+    EXPECT_EQ(server.RequestBodies().front().rfind("cmd=cddb+query+" + held.GetDiscIdText() + "+2+150+20000+", 0), 0u)
+        << server.RequestBodies().front();
+    EXPECT_NE(held.GetDiscIdText(), kDiscId);
+}
+
+TEST_F(CDDBConnectTest, ACancelledLookupEndsQuietlyWithoutReading) {
+    connect.TimeLimit = 20000;
+    server.QueueAnswers({});
+    connect.Server = "http://127.0.0.1:" + std::to_string(server.Port()) + "/silent";
+    connect.CGIPath = "";
+    QTimer::singleShot(50, [this] { connect.Cancel(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(connect.Query(entry));
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_TRUE(entry.Tracks.empty());
+    EXPECT_EQ(server.Requests(), 1);
 }
 
 TEST_F(CDDBConnectTest, TheServerListIsAsked) {

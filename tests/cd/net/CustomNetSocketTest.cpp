@@ -172,9 +172,9 @@ TEST(CustomNetSocket, LookupsReportThroughTheirEvent) {
 
 TEST(CustomNetSocket, AnExceptionInAnEventAbortsTheSocketUnlessTheHandlerSaysNo) {
     for (const bool allowClose : {true, false}) {
+        std::string message;  // outlives the client whose handler writes it
         Listener listener;
         TCustomNetSocket client;
-        std::string message;
         client.OnBgException = [&](TCustomNetSocket&, const Exception& e, bool& canClose) {
             message = e.Message();
             canClose = allowClose;

@@ -45,7 +45,7 @@ protected:
     TMemoryStream response;
 };
 
-TEST_F(HttpClientTest, AGetWritesTheRequestThePartsAskFor) {
+TEST_F(HttpClientTest, AGetWritesAnHttp10RequestWithHostAndDefaultFields) {
     EXPECT_EQ(Request(THttpRequest::hrGet, ""), "Not Found");  // the server's answer for /
     EXPECT_EQ(server.LastRequest(),
               "GET / HTTP/1.0\r\n"
@@ -165,15 +165,46 @@ TEST_F(HttpClientTest, BodiesEndAtTheirLengthTheirLastChunkOrTheClose) {
         EXPECT_EQ(Body(), loopback::Body(100000)) << path;
         EXPECT_EQ(client.ReceivedBytes(), 100000) << path;
     }
-    // A body longer than its length is delivered up to the close.
+    // A body ends at its length; bytes behind it are no part of it.
     response.Clear();
     EXPECT_EQ(Answer("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nabcdef"), "");
-    EXPECT_EQ(Body(), "abcdef");
-    // A length of 0 ends the request at the blank line, though the server keeps the connection.
-    server.SetRawResponse("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
-    client.TimeLimit = 5000;
-    EXPECT_EQ(Request(THttpRequest::hrGet, "/hold"), "");
+    EXPECT_EQ(Body(), "ab");
+}
+
+TEST_F(HttpClientTest, AnAnswerEndsWhenItIsCompleteThoughTheServerKeepsTheConnection) {
+    const struct {
+        const char* raw;
+        THttpRequest kind;
+        const char* body;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", THttpRequest::hrGet, ""},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", THttpRequest::hrGet, "hello"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n", THttpRequest::hrHead, ""},
+        {"HTTP/1.0 204 No Content\r\n\r\n", THttpRequest::hrGet, ""},
+    };
+    client.TimeLimit = 20000;
+    for (const auto& c : cases) {
+        response.Clear();
+        server.SetRawResponse(c.raw);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(Request(c.kind, "/hold"), "") << c.raw;
+        EXPECT_LT(elapsed.elapsed(), 10000) << c.raw;  // not at the time limit
+        EXPECT_EQ(Body(), c.body) << c.raw;
+    }
+}
+
+TEST_F(HttpClientTest, InterimAnswersAreSkipped) {
+    EXPECT_EQ(Answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-A: 1\r\n\r\n"
+                     "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi"),
+              "");
     EXPECT_EQ(client.StatusCode(), 200);
+    EXPECT_EQ(client.ReasonPhrase(), "OK");
+    EXPECT_EQ(client.ResponseHeaderLines(), (std::vector<std::string>{"HTTP/1.1 200 OK", "Content-Length: 2"}));
+    EXPECT_EQ(Body(), "hi");
+
+    // A final failure behind an interim answer is still a failure.
+    EXPECT_EQ(Answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n"), "Busy");
 }
 
 TEST_F(HttpClientTest, AnAnswerCutShortIsAFailure) {
@@ -191,16 +222,45 @@ TEST_F(HttpClientTest, AnAnswerCutShortIsAFailure) {
         {"HTTP/1.0 2x0 OK\r\n\r\n", "/raw", "HTTP status line invalid: HTTP/1.0 2x0 OK"},
         {"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n", "/raw", "HTTP Content-Length invalid: -5"},
     };
+    int headerEnds = 0;
+    client.OnHeaderEnd = [&headerEnds](THttpClient&) { ++headerEnds; };
     for (const auto& c : cases) {
         server.SetRawResponse(c.raw);
-        int headerEnds = 0;
-        client.OnHeaderEnd = [&](THttpClient&) { ++headerEnds; };
+        headerEnds = 0;
         EXPECT_EQ(Request(THttpRequest::hrGet, c.path), c.reason);
         EXPECT_EQ(client.StatusCode(), 404);
         EXPECT_LE(headerEnds, 1);
     }
+    client.OnHeaderEnd = nullptr;
     server.SetRawResponse("HTTP/1.0 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n");
     EXPECT_EQ(Request(THttpRequest::hrGet, "/raw"), "HTTP line too long");
+}
+
+// A header without end, many short lines or many long ones: the request fails
+// at once, long before its time limit, and keeps a bounded part of it.
+TEST_F(HttpClientTest, AHeaderPastItsBoundsFailsAtOnce) {
+    std::string manyLines = "HTTP/1.0 200 OK\r\n";
+    for (int i = 0; i < 300; ++i) manyLines += "X-N: " + std::to_string(i) + "\r\n";
+    std::string longLines = "HTTP/1.0 200 OK\r\n";
+    for (int i = 0; i < 10; ++i) longLines += "X-Long: " + std::string(8000, 'x') + "\r\n";
+    client.TimeLimit = 20000;
+    for (const std::string& raw : {manyLines + "\r\n", longLines + "\r\n", std::string()}) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(raw.empty() ? Request(THttpRequest::hrGet, "/flood") : Answer(raw), "HTTP header too large");
+        EXPECT_LT(elapsed.elapsed(), 10000);
+        EXPECT_LE(client.ResponseHeaderLines().size(), THttpResponseReader::kMaxHeaderLines);
+    }
+}
+
+TEST_F(HttpClientTest, SecureAddressesAreRefusedWithTheirReason) {
+    EXPECT_EQ(Answer("HTTP/1.0 302 Found\r\nLocation: HTTPS://example.org/x\r\n\r\n"),
+              "the server redirects to a secure address (https), which is not supported");
+    const int requests = server.Requests();
+    client.URL = "https://127.0.0.1:" + std::to_string(server.Port()) + "/length/3";
+    EXPECT_THROW(client.RequestAndWait(THttpRequest::hrGet), EHttpException);
+    EXPECT_EQ(client.ReasonPhrase(), "secure addresses (https) are not supported");
+    EXPECT_EQ(server.Requests(), requests);
 }
 
 TEST_F(HttpClientTest, AnAnswerWithoutHeaderIsTheDocument) {
@@ -240,6 +300,52 @@ TEST_F(HttpClientTest, ASilentServerEndsAtTheTimeLimit) {
     EXPECT_EQ(Request(THttpRequest::hrGet, "/length/3"), "");
 }
 
+// A long answer that waits in the socket's buffers while its reader is slow:
+// the time limit still ends the request on time, and the thread's other
+// events (timers, input, painting) keep running meanwhile.
+TEST_F(HttpClientTest, ASlowlyReadAnswerKeepsTheThreadResponsiveAndItsTimeLimit) {
+    client.ResponseStream = nullptr;
+    client.OnDocData = [](THttpClient&, const void*, int32_t) {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < 2000000) {
+        }
+    };
+    QElapsedTimer elapsed;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, elapsed.elapsed() - lastTick);
+        lastTick = elapsed.elapsed();
+    });
+    for (const int timeLimit : {0, 700}) {
+        client.TimeLimit = timeLimit;
+        longestGap = lastTick = 0;
+        ticker.start(10);
+        elapsed.start();
+        const std::string message = Request(THttpRequest::hrGet, timeLimit == 0 ? "/length/3000000" : "/endless");
+        const qint64 took = elapsed.elapsed();
+        ticker.stop();
+        EXPECT_LT(longestGap, 300) << timeLimit;
+        if (timeLimit == 0) continue;
+        EXPECT_EQ(message, "Connection timed out (Error #10060)");
+        EXPECT_LT(took, timeLimit + 300);
+    }
+    client.OnDocData = nullptr;
+}
+
+TEST_F(HttpClientTest, CancelEndsARunningRequestAtOnce) {
+    QTimer::singleShot(50, [this] { client.Cancel(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(Request(THttpRequest::hrGet, "/silent"), "request cancelled");
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_EQ(client.State(), THttpPhase::hpReady);
+    client.Cancel();  // nothing runs: nothing happens
+    EXPECT_EQ(Request(THttpRequest::hrGet, "/length/3"), "");
+}
+
 TEST_F(HttpClientTest, NamesAndConnectionsThatFailEndTheRequest) {
     std::string freePort;
     {
@@ -255,9 +361,10 @@ TEST_F(HttpClientTest, NamesAndConnectionsThatFailEndTheRequest) {
         {"http://127.0.0.1:" + freePort + "/", "Connection refused (Error #10061)", 10061},
         {"http://127.0.0.1:99999/", "can't connect: Invalid argument (Error #10022)", 10022},
     };
+    uint16_t doneError = 0;
+    client.OnRequestDone = [&doneError](THttpClient&, THttpRequest, uint16_t error) { doneError = error; };
     for (const auto& c : cases) {
-        uint16_t doneError = 0;
-        client.OnRequestDone = [&](THttpClient&, THttpRequest, uint16_t error) { doneError = error; };
+        doneError = 0;
         client.URL = c.url;
         EXPECT_THROW(client.RequestAndWait(THttpRequest::hrGet), EHttpException);
         EXPECT_EQ(client.ReasonPhrase(), c.reason);
@@ -321,6 +428,7 @@ TEST_F(HttpClientTest, AGetAndAPostGoThroughEveryKindOfProxy) {
         EXPECT_EQ(Request(THttpRequest::hrPost, "/redirect?/echo"), "") << route.name;  // the redirect goes the same way
         EXPECT_EQ(Body(), "") << route.name;  // the POST became a GET without a body
         EXPECT_EQ(socks.Connections() - proxiedBefore, route.socksLevel.empty() ? 0 : 4) << route.name;
+        client.PostDataStream = nullptr;  // the stream ends with this pass
     }
 }
 

@@ -65,9 +65,9 @@ TEST(LineNetSocket, LineEditAppliesBackspacesAndTabs) {
 }
 
 TEST(LineNetSocket, AnOverlongLineFiresTheLimitEventAndIsDropped) {
+    std::vector<int32_t> exceeded;  // outlives the socket whose handler writes it
     LineClient client;
     client.socket.SetLineLimit(10);
-    std::vector<int32_t> exceeded;
     client.socket.OnLineLimitExceeded = [&](TCustomNetSocket&, int32_t length, bool&) { exceeded.push_back(length); };
     client.socket.SetLineEcho(true);
     client.SendInStep("0123456789x");

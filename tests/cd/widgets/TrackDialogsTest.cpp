@@ -5,12 +5,15 @@
 #include "cd/widgets/DlgFreeDBOptionen.h"
 #include "cd/widgets/DlgTrackEinlesen.h"
 #include "cd/widgets/DlgTrackTabelle.h"
+#include "cd/widgets/TrackGrid.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/cdaudio/CdDrive.h"
+#include "support/Screenshot.h"
 #include "support/loopback/LoopbackServers.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -125,17 +128,47 @@ TEST_F(TrackDialogs, ALookupFillsTheTitlesAndAFailedOneKeepsWhatWasShown) {
     EXPECT_EQ(dialog.Title, "Das Album");
 }
 
-TEST_F(TrackDialogs, TheImportCannotBeClosedDuringALookup) {
+// While the server keeps silent: the window stays, "Abbrechen" ends the
+// look-up at once without a message, and the dialog then closes as usual.
+TEST_F(TrackDialogs, DuringALookupTheImportStaysOpenAndItsCancelButtonEndsTheLookup) {
+    Settings().WriteString(kCddbSection, "Server", "127.0.0.1 http " + std::to_string(server.Port()) + " /silent N0 W0 Test");
     TDlgTrackEinlesen dialog;
     dialog.show();
-    dialog.EnableControls(false);
-    for (QPushButton* b : {dialog.BtnEinlesen, dialog.BtnOptionen, dialog.BtnfreedbHomepage, dialog.BtnOK, dialog.BtnAbbrechen})
-        EXPECT_FALSE(b->isEnabled());
-    EXPECT_FALSE(dialog.close());
-    dialog.reject();
+    bool checked = false;
+    QTimer::singleShot(200, [&] {
+        checked = true;
+        EXPECT_TRUE(dialog.LookupRunning());
+        for (QPushButton* b : {dialog.BtnEinlesen, dialog.BtnOptionen, dialog.BtnfreedbHomepage, dialog.BtnOK})
+            EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(dialog.close());
+        EXPECT_TRUE(dialog.BtnAbbrechen->isEnabled());
+        SaveScreenshot(dialog, "track-import-lookup", true);
+        dialog.BtnAbbrechen->click();
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_NO_THROW(dialog.BtnEinlesenClick());
+    EXPECT_TRUE(checked);
+    EXPECT_LT(elapsed.elapsed(), 10000) << "the lookup waited for its time limit";
     EXPECT_TRUE(dialog.isVisible());
-    dialog.EnableControls(true);
-    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.LookupRunning());
+    EXPECT_EQ(Column(*dialog.sg, 1), (QStringList{"Track1", "Track2", "Track3"}));
+    EXPECT_TRUE(dialog.BtnOK->isEnabled());
+    dialog.BtnAbbrechen->click();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(TrackDialogs, ALookupShowsAndLooksUpTheDiscInTheDriveNow) {
+    TDlgTrackEinlesen dialog;
+    dialog.FormShow();
+    std::vector<cdaudio::FakeDisc> discs{{"/dev/sr0", cdaudio::TocFromFrames({150, 20000}, 40000)}};
+    cdaudio::InstallDriveSystem(cdaudio::MakeFakeDriveSystem(discs));
+    server.QueueAnswers({HttpAnswer("202 No match\r\n")});
+    EXPECT_THROW(dialog.BtnEinlesenClick(), Exception);
+    EXPECT_EQ(Column(*dialog.sg, 1), (QStringList{"Track1", "Track2"}));
+    EXPECT_EQ(Column(*dialog.sg, 2), (QStringList{"4:24", "4:26"}));
+    EXPECT_EQ(server.RequestBodies().front().rfind("cmd=cddb+query+", 0), 0u);
+    EXPECT_EQ(server.RequestBodies().front().find(kDiscId), std::string::npos);
 }
 
 TEST_F(TrackDialogs, TheTableStoresItsRowsUpToTheLastFilledOne) {
@@ -174,6 +207,36 @@ TEST_F(TrackDialogs, EnterMovesOnAndWrapsToTheFirstRow) {
         EXPECT_EQ(dialog.sgTracks->currentRow(), to.first);
         EXPECT_EQ(dialog.sgTracks->currentColumn(), to.second);
     }
+}
+
+// Return in a cell's editor keeps the text, moves on, and leaves no warning
+// of the view behind.
+TEST_F(TrackDialogs, EnterInACellsEditorCommitsItQuietly) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("editor"))) warnings << text;
+    });
+    TDlgTrackTabelle dialog;
+    dialog.show();
+    for (const QString& text : {QStringLiteral("Żółw Ωmega"), QStringLiteral("3:05")}) {
+        const QModelIndex cell = dialog.sgTracks->currentIndex();
+        dialog.sgTracks->edit(cell);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* child : dialog.sgTracks->viewport()->findChildren<QLineEdit*>())
+            if (child->isVisible()) editor = child;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(GridText(*dialog.sgTracks, 0, cell.column()), text);
+    }
+    EXPECT_EQ(dialog.sgTracks->currentRow(), 1);
+    EXPECT_EQ(dialog.sgTracks->currentColumn(), 1);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TrackDialogs, TheAudioCdButtonFillsTheGridFromTheImportOrSaysThereIsNoDisc) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace loopback {
@@ -116,6 +117,19 @@ bool ServerThreads::WaitReadable(int fd) const {
     while (::poll(fds, 2, -1) < 0) {
     }
     return !(fds[1].revents & POLLIN) && !stopping_;
+}
+
+bool ServerThreads::WaitWritable(int fd) const {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {stopEvent_, POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0) {
+    }
+    return !(fds[1].revents & POLLIN) && !stopping_ && !(fds[0].revents & (POLLERR | POLLHUP));
+}
+
+void ServerThreads::SendForever(int fd, const std::string& block) const {
+    while (WaitWritable(fd)) {
+        if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) return;
+    }
 }
 
 void ServerThreads::AcceptLoop() {
@@ -265,6 +279,10 @@ bool LoopbackHttpServer::Answer(int fd, const std::string& method, const std::st
         SendAll(fd, "HTTP/1.0 " + code + " Status " + code + "\r\nContent-Length: 4\r\n\r\nbody");
     } else if (path == "/silent") {
         return true;
+    } else if (path == "/endless") {
+        if (SendAll(fd, ok + "\r\n")) threads_.SendForever(fd, Body(65536));
+    } else if (path == "/flood") {
+        if (SendAll(fd, ok)) threads_.SendForever(fd, "X-Padding: " + Body(100) + "\r\n");
     } else if (path == "/raw" || path == "/hold") {
         std::string raw;
         {

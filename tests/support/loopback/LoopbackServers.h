@@ -15,6 +15,8 @@
 //   /silent            reads the request and never answers
 //   /raw               the bytes given to SetRawResponse, then the close
 //   /hold              the bytes given to SetRawResponse, and the connection kept open
+//   /endless           a body without length that never ends, as fast as the client takes it
+//   /flood             header lines that never end
 // A request line with an absolute URL (as to a proxy) is served by its path;
 // a query does not change the answer. While answers are queued (QueueAnswers),
 // every request on any path takes the next one, sent raw and followed by the
@@ -55,6 +57,10 @@ public:
     void Stop();
     // Waits until the descriptor is readable or the server stops; false when it stops.
     bool WaitReadable(int fd) const;
+    // Waits until the descriptor takes more bytes or the server stops; false when it stops.
+    bool WaitWritable(int fd) const;
+    // Sends the block again and again until the peer goes or the server stops.
+    void SendForever(int fd, const std::string& block) const;
     bool Stopping() const { return stopping_; }
 
 private:

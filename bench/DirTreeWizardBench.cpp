@@ -1,0 +1,79 @@
+// The listing wizard's "*" key on a shown wizard over generated volumes of
+// about 1,000, 10,000 and 100,000 entries (nested folders of files with
+// distinct names and kinds, and in every folder of the second level a link
+// back to the volume's root): the time until everything below the volume is
+// open, and the longest time the window waits for its events meanwhile
+// (target: under 100 ms while it opens; nothing loops on the links).
+#include "figures/widgets/DlgDirTree.h"
+#include "treectl/items/McTreeItem.h"
+#include "treectl/items/McTreeItems.h"
+#include "treectl/tree/McTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+namespace {
+
+const char* const kFileKinds[] = {".jpg", ".png", ".txt", ".pdf", ".mp3", ".odt", ".zip", ".html"};
+
+// Folders of ten subfolders, each of `files` files, as deep as it takes.
+std::unique_ptr<QTemporaryDir> MakeVolume(int entries) {
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    auto dir = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-wizard-XXXXXX"))
+                   : std::make_unique<QTemporaryDir>();
+    const QDir root(dir->path());
+    const int files = 8;
+    int made = 0, folder = 0;
+    while (made < entries) {
+        const QString path = QStringLiteral("Ordner %1/Teil %2/Stück %3").arg(folder / 100).arg(folder / 10 % 10).arg(folder % 10);
+        root.mkpath(path);
+        for (int f = 0; f < files; ++f) {
+            QFile file(root.filePath(path + QStringLiteral("/Datei %1-%2%3").arg(folder).arg(f).arg(QLatin1String(kFileKinds[f % 8]))));
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray(100 * (f + 1), 'x'));
+        }
+        if (folder % 10 == 0) QFile::link(root.path(), root.filePath(QStringLiteral("Ordner %1/Teil %2/zurück").arg(folder / 100).arg(folder / 10 % 10)));
+        made += files + 1;
+        ++folder;
+    }
+    return dir;
+}
+
+void BM_ExpandEverythingBelowTheVolume(benchmark::State& state) {
+    const std::unique_ptr<QTemporaryDir> volume = MakeVolume(static_cast<int>(state.range(0)));
+    const QString root = volume->path();
+    qint64 longestWait = 0;
+    int32_t items = 0;
+    for (auto _ : state) {
+        TDlgDirTree wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; });
+        wizard.show();
+        wizard.Next();
+        TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
+        wizard.Tree->FocusItem(top, true);
+        QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::sendEvent(&wizard.Tree->View(), &star);
+        qint64 last = clock.elapsed();
+        while (wizard.Expanding()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestWait = std::max(longestWait, clock.elapsed() - last);
+            last = clock.elapsed();
+        }
+        items = wizard.Tree->Items().GetCount();
+    }
+    state.counters["items"] = items;
+    state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
+}
+BENCHMARK(BM_ExpandEverythingBelowTheVolume)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
