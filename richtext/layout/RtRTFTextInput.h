@@ -120,7 +120,6 @@ public:
     // Moves a shown frame with the view (layout pixels, right and down).
     void ScrollObjectFrame(int32_t dx, int32_t dy) override;
     // Where an inline object is drawn, in pixels of the view; empty when it is not shown.
-    gdi::Rect ObjectScreenRect(const TTextObj* reference);
     // The reference of the embedded object drawn at a point of the view (pixels).
     TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
     // A shown frame goes where its object is now.
@@ -196,6 +195,10 @@ public:
     // insert point makes the typed text its automatic text.
     bool CanTypeInEditField(char ch);
     bool SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) override;
+    // The text of another, then shown from the cursor.
+    void Assign(TRtRTFTextIo& source) override;
+    // Read text tells the owner that the text changed.
+    void ReadWithReader(TStream& stream, TRtCustomTextReader& reader) override;
     int32_t EditFieldRef = 0;
 
     // ================= formatting (RtRTFTextInputFormat.cpp)
@@ -266,6 +269,8 @@ private:
     void AnnounceParagraph(bool always);
     void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par);
+    void ClearBandLook(TParagraph& par);
+    void RelayoutTypedPar(TParagraph* par);
     void RepaintAfterTyping(uint8_t level);
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -35,6 +36,7 @@ void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool ch
     if (!Cursor.par || !Cursor.line) return;
     const bool fields = EditFieldMode();
     if (fields) RememberCursor(forward, true);
+    RecheckCursorParagraph(false);
     StartSelectionAtCursor(extend);
     move();
     if (fields && checkField && !EnsureCursorInEditField()) {
@@ -116,6 +118,7 @@ void TRtRTFTextInput::UpdateSelection(TParagraph* par, TLine* line, bool repaint
     } catch (...) {
         // A selection half changed is no selection.
         SelStart = SelEnd = TRtPosition{};
+        SelDirection = 0;
         if (CellsMarked) ClearMarkedParagraphs();
         CellsMarked = false;
         MarkSelectedLines();
@@ -128,7 +131,9 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
         offset = std::clamp(offset, 0, int32_t(line->Length()));
         const TRtPosition end{par, line, offset};
         if (SelEnd == end) return;
+        const TRtPosition before = SelEnd;
         SelEnd = end;
+        UpdateSelDirection();
         if (SpansCells(SelStart, SelEnd) && MarkCellBlock(SelStart.par, SelEnd.par)) {
             CellsMarked = MarkedCount > 0;
             MarkSelectedLines();
@@ -140,8 +145,16 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
             // Back inside one cell: the block gives way to the text selection.
             ClearMarkedParagraphs();
             CellsMarked = false;
+        } else if (before.IsSet()) {
+            // Only the lines between the end's old and new places change.
+            MarkSelectedLines();
+            if (repaint && !loading_) RepaintLinesBetween(before, end);
+            PostChangeNotification(4);
+            CheckSelectionChange();
+            return;
         }
     } else {
+        SelDirection = 0;
         if (SelStart.IsSet() || SelEnd.IsSet() || CellsMarked) {
             SelStart = SelEnd = TRtPosition{};
             if (CellsMarked) ClearMarkedParagraphs();
@@ -446,8 +459,22 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
     if (vertical) EndVerticalMove();
 }
 
-// About a window height of lines, stopping at a page's last line.
+// About a window height of lines, stopping at a page's last line; through a
+// table row by row, in the cursor's column.
 void TRtRTFTextInput::PageMove(bool down) {
+    if (Cursor.par->IsCell()) {
+        const int32_t top = Cursor.line->yPos;
+        while (Cursor.par->IsCell()) {
+            const TRtPosition before = Cursor;
+            if (!MoveCursorToRow(!down)) break;
+            if (std::abs(Cursor.par->firstLine->yPos - top) >= VisibleLayoutHeight) {
+                Cursor = before;
+                break;
+            }
+        }
+        Cursor.offset = std::clamp(Cursor.offset, 0, int32_t(Cursor.line->Length()));
+        return;
+    }
     int32_t sum = 0;
     while (true) {
         const TLine* line = Cursor.line;

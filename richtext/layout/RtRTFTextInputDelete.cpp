@@ -53,7 +53,8 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     TFlagScope acceptAll(ChecksSuspended);  // what is deleted now was checked above
     NewUndoGroup();
     BeginUndoGroup();
-    if (first.offset == 0 && first.line == first.par->firstLine) first.par->markAttr.style = 0;
+    // Cleared once the snapshots hold it, so that undo brings it back.
+    const bool fromParStart = first.offset == 0 && first.line == first.par->firstLine;
     if (IsWholeOneCellRow(first, last)) {
         RemoveOneCellRow(first.par);
         EndUndoGroup();
@@ -78,6 +79,7 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
         DeleteRange(first.par, last.par, last.offset, first.offset, last.line, first.line);
         if (cells) first.par->border.flags = 0;  // the tables went
     }
+    if (fromParStart) first.par->markAttr.style = 0;
     EndUndoGroup();
     int32_t at = offset;
     TLine* line = LocateInParagraph(first.par, at);
@@ -87,6 +89,7 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
 }
 
 void TRtRTFTextInput::FinishDeletion() {
+    RecheckCursorParagraph(false);
     ClearSelection();
     MarkSelectedLines();
     if (Cursor.par) Cursor.par->MarkChanged();

@@ -228,6 +228,7 @@ void TRtRTFTextInput::PlaceClickInEditField() {
 }
 
 bool TRtRTFTextInput::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection) {
+    if (!(PaintModes & pmKeepCursor)) RecheckCursorParagraph(false);
     if (!EditFieldMode()) return TRtRTFTextPaint::SetCursorFromPoint(x, y, scroll, clearSelection);
     RememberCursor(true, false);
     const bool found = TRtRTFTextPaint::SetCursorFromPoint(x, y, scroll, clearSelection);

@@ -430,6 +430,17 @@ void TRtRTFTextInput::SetPageSizeAndMargins(int32_t left, int32_t right, int32_t
     h.EndUpdate();
 }
 
+void TRtRTFTextInput::Assign(TRtRTFTextIo& source) {
+    TRtRTFTextIo::Assign(source);
+    ScrollToCursor();
+    RepaintAll();
+}
+
+void TRtRTFTextInput::ReadWithReader(TStream& stream, TRtCustomTextReader& reader) {
+    TRtRTFTextIo::ReadWithReader(stream, reader);
+    NotifyChange();
+}
+
 void TRtRTFTextInput::Clear() {
     // The selected object and the hot paragraph go with the text.
     SelectObjectFrame(nullptr);

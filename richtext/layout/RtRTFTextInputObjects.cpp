@@ -114,24 +114,6 @@ void TRtRTFTextInput::UpdateWindowObjects() {
     if (ObjectEnv && ObjectEnv->Frame().Visible()) ObjectEnv->ShowObjectFrame();
 }
 
-// The rectangle the painter gives the object: the character's advance, the
-// reference's height (the line's without one) standing on the base line.
-gdi::Rect TRtRTFTextInput::ObjectScreenRect(const TTextObj* reference) {
-    if (reference && reference->kind == tokParRelative) {
-        const gdi::Rect r = PositionedObjectRect(reference);
-        if (r.IsEmpty()) return {};
-        return {ScaleByZoom(r.left), ScaleByZoom(r.top), ScaleByZoom(r.right), ScaleByZoom(r.bottom)};
-    }
-    if (!reference || reference->kind != tokInFlow) return {};
-    TRtPosition at;
-    if (!FindObjectChar(ObjRefs().FindObjectId(reference), at) || HiddenParagraph(at.par)) return {};
-    const int32_t left = CharIndexToX(at.par, at.line, at.offset) + LeftInset;
-    const int32_t right = CharIndexToX(at.par, at.line, at.offset + 1) + LeftInset;
-    const int32_t height = reference->height > 0 ? PixelsY(reference->height) : at.line->height;
-    const int32_t baseline = TopInset + at.line->yPos - VertScroll + at.line->baseLine;
-    return {ScaleByZoom(left), ScaleByZoom(baseline - height), ScaleByZoom(right), ScaleByZoom(baseline)};
-}
-
 TTextObj* TRtRTFTextInput::ObjectRefAtPoint(int32_t x, int32_t y) {
     // Positioned objects lie over the text: they are hit first, the last painted on top.
     TTextObj* floating = nullptr;

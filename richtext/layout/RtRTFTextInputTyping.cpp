@@ -68,6 +68,9 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
 uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     level_ = rlNothing;
     pagesDirty_ = false;
+    // The word being typed is checked once the cursor leaves it.
+    HoldBackCursorWord = true;
+    ClearCursorWordChecked();
     BeginUndoGroup();
     if (!InsertingObject) CurrentAttr.style &= ~(afsIsInsertpoint | afsIsObject);
     typingStopped_ = false;
@@ -124,6 +127,25 @@ void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
     if (!NoCanvas()) ReformatAll(false);
 }
 
+// A key changed one paragraph: only that paragraph is wrapped again, and the
+// pages are laid out anew only when its lines changed in number or height.
+void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par) {
+    if (NoCanvas() || !par) return;
+    if (EditBoxModes || par->IsCell() || loading_ || PaintLocked) {
+        RelayoutPar(par);
+        return;
+    }
+    uint8_t change = 0;
+    WrapParagraph(par, true, change);
+    if (change >= 3) {
+        RelayoutPar(par);
+        return;
+    }
+    ScrollToCursor();
+    HostOrNone().CaretPositionChanged();
+    PostChangeNotification(3);
+}
+
 void TRtRTFTextInput::AnnounceParagraph(bool always) {
     if (!Cursor.par) return;
     if (!always && !HasSelection() && Cursor.par == announced_) return;
@@ -148,10 +170,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // (the table in use may be another font's, left by the last paint).
     if (!InsertingObject) CurrentAttr.width = 0;
     SelectCharFont(&CurrentAttr);
-    const bool inserted = InsertChar(par, line, &CurrentAttr, ch, Cursor.offset);
+    // A refused character leaves the cursor where it stands.
+    if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
     ++Cursor.offset;
-    if (!inserted || !lastOfRun) return;
-    RelayoutPar(par);
+    if (!lastOfRun) return;
+    RelayoutTypedPar(par);
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
@@ -179,6 +202,15 @@ void TRtRTFTextInput::Backspace() {
         while (at > 0 && NotShownAt(Cursor.line, at)) --at;
         Cursor.offset = NotShownAt(Cursor.line, at) ? Cursor.offset - 1 : at;
         DeleteAtCursor();
+        return;
+    }
+    if (Cursor.line->HasAttrs() && Cursor.line->Length() > 0 && (StyleAt(Cursor.line, 0) & afsHyphen)) {
+        // The line was broken at a hyphenation point: backspace takes the point away, not a character.
+        TAttr a = GetAttr(Cursor.line, 0);
+        a.style &= ~afsHyphen;
+        PutAttr(Cursor.line, 0, a);
+        RelayoutPar(Cursor.par);
+        level_ = rlWindow;
         return;
     }
     if (AtTextStart() && HandOverToNextBox(true, 8)) {
@@ -242,6 +274,10 @@ void TRtRTFTextInput::DeleteAtCursor() {
     TLine* line = Cursor.line;
     Cursor.offset = std::clamp(Cursor.offset, 0, int32_t(line->Length()));
     const bool atParEnd = !line->next && Cursor.offset >= int32_t(line->Length());
+    if (atParEnd && line->Length() == 0 && par->next && par->next->style != par->style &&
+        HasEditOption(rtDontJoinParsWithDifferentStyles)) {
+        return;  // an empty paragraph is not joined with one of another style
+    }
     if (atParEnd && !par->next) {
         if (line->Length() == 0 && par->firstLine == line) ResetEmptyLastParagraph(par);
         return;
@@ -263,16 +299,20 @@ void TRtRTFTextInput::DeleteAtCursor() {
     } else {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
-    const int32_t offset = OffsetInParagraph(par, line, Cursor.offset);
     if (!DeleteChars(1)) return;
-    // The deletion may have removed the cursor's piece: find the place again by its paragraph offset.
-    int32_t at = offset;
-    TParagraph* cursorPar = par;
-    if (!cursorPar->firstLine) cursorPar = FirstPar();
+    // The deletion may have freed the cursor's paragraph (an empty one between
+    // two others goes) or its piece; the model moved the cursor along, so from
+    // here on only the cursor is read, never `par` or `line`.
+    TParagraph* cursorPar = Cursor.par;
+    int32_t at = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
-    RelayoutPar(cursorPar);
+    if (atParEnd) {
+        RelayoutPar(cursorPar);
+    } else {
+        RelayoutTypedPar(cursorPar);
+    }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
 }
 
@@ -324,8 +364,22 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     const bool atFirstLineStart = Cursor.offset == 0 && Cursor.line == par->firstLine;
     if (atFirstLineStart) par->markAttr = CurrentAttr;
     SaveUndo(par, uakParagraph, kUndoKindInput);
-    if (SplitParagraph(par, Cursor.line, Cursor.offset)) {
+    const bool band = GetParBand(*par) != nullptr;
+    bool split = false;
+    if (band) {
+        TFlagScope override(ChecksSuspended);  // a band's own protection does not stop Enter
+        split = SplitParagraph(par, Cursor.line, Cursor.offset);
+    } else {
+        split = SplitParagraph(par, Cursor.line, Cursor.offset);
+    }
+    if (split) {
         SaveUndo(par->next, uakCreated, kUndoKindInput);
+        if (atFirstLineStart && par->Has(pfContentsEntry)) {
+            // The contents entry goes with the text that moved down.
+            par->flags &= ~pfContentsEntry;
+            par->next->flags |= pfContentsEntry;
+        }
+        if (band) ClearBandLook(*par->next);
         if (pageBreak) par->next->flags |= pfPageBreak;
         Cursor = {par->next, par->next->firstLine, 0};
         if (!Cursor.line->next && Cursor.line->Length() == 0) ApplyCollectionStyle(*par->next);
@@ -336,6 +390,15 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     pagesDirty_ = true;
     level_ = rlWindow;
     EndUndoGroup();
+}
+
+// A paragraph made beside a header or footer band's paragraph is plain text.
+void TRtRTFTextInput::ClearBandLook(TParagraph& par) {
+    par.align = paralLeft;
+    par.shadingColor = par.shadingPercent = 0;
+    par.parId = 0;
+    par.border.flags = 0;
+    par.flags &= ~pfProtected;
 }
 
 void TRtRTFTextInput::NewParagraphBeforeText() {
@@ -356,6 +419,7 @@ void TRtRTFTextInput::NewParagraphBeforeText() {
     created->align = old->align;
     created->parId = old->parId;
     created->flags = pfChanged;
+    if (GetParBand(*old)) ClearBandLook(*created);
     created->markAttr = CurrentAttr;
     old->markAttr = CurrentAttr;
     ApplyCollectionStyle(*created);
@@ -407,6 +471,15 @@ void TRtRTFTextInput::PageBreak() {
         first->MarkChanged();
         level_ = rlWindow;
         return;
+    }
+    const bool atParStart = Cursor.offset == 0 && Cursor.line == Cursor.par->firstLine;
+    if (atParStart && (Cursor.par->Has(pfPageBreak) || !Cursor.par->prev)) {
+        // A plain blank first, so that the break falls behind it.
+        const TAttr kept = CurrentAttr;
+        CurrentAttr.style = 0;
+        CurrentAttr.textColor = CurrentAttr.backColor = 0;
+        TypeChar(' ', true);
+        CurrentAttr = kept;
     }
     NewParagraph(true);
 }

@@ -91,6 +91,11 @@ public:
     // null); the painting layer supplies it.
     virtual void SelectCharFont(const TAttr* attr) {}
     virtual int32_t WriteWithWriter(TStream& stream, TRtCustomTextWriter& writer);
+    // Readers and writers by class name; ERtIOClassError when the class is not registered.
+    std::unique_ptr<TRtCustomTextWriter> CreateWriter(const std::string& className) const;
+    std::unique_ptr<TRtCustomTextReader> CreateReader(const std::string& className) const;
+    // Reads RTF into a header or footer text: 6 when no RTF reader is registered, else 0.
+    int32_t ReadHeaderFooterRTF(uint8_t range, uint8_t kind, TStream& stream);
     virtual int32_t WriteSelectionWithWriter(TStream& stream, TRtCustomTextWriter* writer);
     virtual void ReadWithReader(TStream& stream, TRtCustomTextReader& reader);
     bool SaveHeaderFooterToStream(uint8_t range, uint8_t kind, TStream& stream) override;
@@ -221,7 +226,7 @@ public:
     int32_t SaveWithFormat(const std::string& format, const TRtWriteRange& range, TStream& stream);
     void LoadFromFile(const std::string& fileName);
     void LoadFromFileStream(TStream& stream, const std::string& fileName);
-    void Assign(TRtRTFTextIo& source);
+    virtual void Assign(TRtRTFTextIo& source);
     std::string TextSaveFormat = "AUTO";
     std::string TextLoadFormat = "AUTO";
     std::string BaseFolder;
@@ -297,8 +302,6 @@ private:
     int32_t LineExcessOfSpacing(TParagraph* par, TLine* line);
 
     // Reading and writing helpers (RtRTFTextIoStreams.cpp).
-    std::unique_ptr<TRtCustomTextWriter> CreateWriter(const std::string& className) const;
-    std::unique_ptr<TRtCustomTextReader> CreateReader(const std::string& className) const;
     int32_t RunChosenWriter(TStream& stream, const std::string& className, bool selection);
     void PrepareReader(TRtCustomTextReader& reader);
     void PrepareWriter(TRtCustomTextWriter& writer);
@@ -307,13 +310,10 @@ private:
     void ReadIntoText(TStream& stream, TRtCustomTextReader& reader);
     void ApplyPasteOptions(TParagraph* chain) const;
     void InsertChainAtCursor(TParagraph* chain);
-    // Plain paragraphs pasted into a table cell join the cell's text.
-    void InsertChainIntoCell(TParagraph* chain);
-    // Pasted cells fill the table cell by cell from the cursor's cell.
-    void PasteCellsIntoTable(TParagraph* chain);
-    void RestoreBackup(const std::string& fileName, const std::string& backup, bool hadBackup);
+    std::string LinkBackup(const std::string& fileName);
 
     // Assigning (RtRTFTextIoAssign.cpp).
+    void TakeHeaderFooter(uint8_t range, uint8_t kind, TRtRTFTextIo& temporary);
     struct TCopyMaps;
     void BuildCopyMaps(TRtRTFTextIo& source, TCopyMaps& maps);
     // Copies of a chain of another text, their fonts, colours, tabs, objects

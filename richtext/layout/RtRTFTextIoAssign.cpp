@@ -12,6 +12,7 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/RtTableList.h"
+#include "richtext/model/RtTextIoClasses.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -246,13 +247,25 @@ bool TRtRTFTextIo::LoadHeaderFooterFromStream(uint8_t range, uint8_t kind, TStre
     TRtRTFTextIo temporary;
     temporary.TextLoadFormat = TextLoadFormat;
     temporary.LoadFromStream(stream);
+    TakeHeaderFooter(range, kind, temporary);
+    return true;
+}
+
+int32_t TRtRTFTextIo::ReadHeaderFooterRTF(uint8_t range, uint8_t kind, TStream& stream) {
+    if (!RtReaderClasses().IsRegistered(RtIoClassNames().RTFReader)) return 6;
+    TRtRTFTextIo temporary;
+    temporary.ReadWithReader(stream, *CreateReader(RtIoClassNames().RTFReader));
+    TakeHeaderFooter(range, kind, temporary);
+    return 0;
+}
+
+void TRtRTFTextIo::TakeHeaderFooter(uint8_t range, uint8_t kind, TRtRTFTextIo& temporary) {
     TRtSpecialTextProperty* item = GetOrAddHeaderFooter(range, kind);
     if (temporary.IsEmpty()) {
         item->ClearParagraphs();
-        return true;
+        return;
     }
     TCopyMaps maps;
     BuildCopyMaps(temporary, maps);
     item->SetParagraphs(CopyChain(temporary, temporary.FirstPar(), maps, true));
-    return true;
 }

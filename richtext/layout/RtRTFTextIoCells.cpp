@@ -46,9 +46,9 @@ void TRtRTFTextIo::SetSelectedParBorders(uint8_t left, uint8_t top, uint8_t righ
     TParagraph* first = Cursor.par;
     TParagraph* last = Cursor.par;
     if (SelStart.IsSet() && SelEnd.IsSet()) {
-        TRtPosition a = SelStart;
-        TRtPosition b = SelEnd;
-        if (SelDirection < 0) std::swap(a, b);
+        TRtPosition a;
+        TRtPosition b;
+        SelectionBounds(a, b);
         first = a.par;
         last = b.par;
         if (a.par != b.par && b.offset == 0 && b.line == b.par->firstLine && b.par->prev) last = b.par->prev;
@@ -170,9 +170,9 @@ bool TRtRTFTextIo::ClearMarkedText() {
 // Whole rows from a row's first cell to another row's last cell, with text after them.
 bool TRtRTFTextIo::SelectionCoversWholeRows(TParagraph*& first, TParagraph*& last) const {
     if (!SelStart.IsSet() || !SelEnd.IsSet()) return false;
-    TRtPosition a = SelStart;
-    TRtPosition b = SelEnd;
-    if (SelDirection < 0) std::swap(a, b);
+    TRtPosition a;
+    TRtPosition b;
+    SelectionBounds(a, b);
     first = a.par;
     last = b.par;
     const TLine* end = GetLastLine(last);

@@ -15,6 +15,9 @@
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -356,163 +359,10 @@ void TRtRTFTextIo::ApplyPasteOptions(TParagraph* chain) const {
     }
 }
 
-void TRtRTFTextIo::InsertChainIntoCell(TParagraph* chain) {
-    TParagraph* cell = Cursor.par;
-    if (PasteUndoKind != 0) SaveUndo(cell, uakParagraph, PasteUndoKind);
-    int32_t offset = OffsetInParagraph(cell, Cursor.line, Cursor.offset);
-    bool textBefore = false;
-    for (TParagraph* p = chain; p; p = p->next) {
-        if (ParagraphLength(p) == 0) continue;
-        if (textBefore) {
-            // A cell holds one paragraph: the pasted ones are parted by line breaks.
-            int32_t before = offset - 1;
-            const TLine* piece = LocateInParagraph(cell, before);
-            const TAttr attr = GetAttr(piece, before);
-            InsertLineText(cell, offset++, &attr, "\n");
-        }
-        textBefore = true;
-        for (const TLine* l = p->firstLine; l; l = l->next) {
-            // Runs of one attribute each.
-            for (uint32_t i = 0; i < l->Length();) {
-                uint32_t end = i + 1;
-                while (l->HasAttrs() && end < l->Length() && l->FormatAt(end) == l->FormatAt(i)) ++end;
-                if (!l->HasAttrs()) end = l->Length();
-                const TAttr attr = GetAttr(l, int32_t(i));
-                InsertLineText(cell, offset, l->HasAttrs() ? &attr : nullptr, std::string(l->Text() + i, end - i));
-                offset += int32_t(end - i);
-                i = end;
-            }
-        }
-        if (p->objects && !cell->objects) std::swap(cell->objects, p->objects);
-    }
-    FreeParagraphChain(chain);
-    cell->MarkChanged();
-    TLine* line = LocateInParagraph(cell, offset);
-    Cursor = {cell, line, offset};
-    NotifyReset();
-}
-
-namespace {
-
-// The cell in the given column of the row that starts with rowStart (its
-// last cell when the row is shorter); null past the table.
-TParagraph* CellInColumn(TParagraph* rowStart, int32_t column) {
-    if (!rowStart || !rowStart->IsCell()) return nullptr;
-    TParagraph* cell = rowStart;
-    for (int32_t c = 0; c < column && cell->Has(pfNextCell) && cell->next; ++c) cell = cell->next;
-    return cell;
-}
-
-void TakeCellLook(TParagraph& target, TParagraph& source) {
-    target.firstIndent = source.firstIndent;
-    target.leftIndent = source.leftIndent;
-    target.rightIndent = source.rightIndent;
-    target.tabs = source.tabs;
-    target.style = source.style;
-    target.shadingColor = source.shadingColor;
-    target.shadingPercent = source.shadingPercent;
-}
-
-}  // namespace
-
-// Each source cell's text and look replace those of a target cell: along the
-// row while both rows go on, else in the starting column of the next rows.
-// What does not fit into the table is dropped.
-void TRtRTFTextIo::PasteCellsIntoTable(TParagraph* chain) {
-    TParagraph* target = Cursor.par;
-    int32_t column = 0;
-    for (TParagraph* p = RowStart(target); p && p != target; p = p->next) ++column;
-    const uint8_t undoKind = PasteUndoKind;
-    if (undoKind != 0) BeginUndoGroup();
-    TParagraph* source = chain;
-    TParagraph* last = target;
-    while (source && target && target->IsCell()) {
-        if (undoKind != 0) SaveUndo(target, uakParagraph, undoKind);
-        std::swap(target->firstLine, source->firstLine);
-        std::swap(target->objects, source->objects);
-        MovePositions(target, target, target->firstLine, 0);
-        TakeCellLook(*target, *source);
-        if (source->extra) {
-            TParExtra& extra = GetParExtra(*target);
-            extra.cellName = source->extra->cellName;
-            extra.cellComment = source->extra->cellComment;
-            extra.cellValue = source->extra->cellValue;
-        }
-        target->MarkChanged();
-        last = target;
-        if (source->Has(pfNextCell) && source->next && target->Has(pfNextCell) && target->next) {
-            source = source->next;
-            target = target->next;
-        } else {
-            source = RowEnd(source)->next;
-            target = CellInColumn(RowEnd(target)->next, column);
-        }
-    }
-    if (undoKind != 0) EndUndoGroup();
-    FreeParagraphChain(chain);
-    int32_t offset = ParagraphLength(last);
-    TLine* line = LocateInParagraph(last, offset);
-    Cursor = {last, line, offset};
-    NotifyReset();
-}
-
 void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
-    TParagraph* at = Cursor.par;
-    // Text that does not start with cells joins a cell as lines, rows it
-    // brings later included: a cell is never split.
-    if (at->IsCell() && !chain->IsCell()) {
-        InsertChainIntoCell(chain);
-        return;
-    }
-    if (at->IsCell() && chain->IsCell()) {
-        PasteCellsIntoTable(chain);
-        return;
-    }
-    const uint8_t undoKind = PasteUndoKind;
-    const bool withUndo = undoKind != 0 && !at->IsCell();
-    if (withUndo) {
-        BeginUndoGroup();
-        SaveUndo(at, uakParagraph, undoKind);
-    }
-    TParagraph* last = chain;
-    while (last->next) last = last->next;
-    const int32_t parOffset = OffsetInParagraph(at, Cursor.line, Cursor.offset);
-    const int32_t lastLength = ParagraphLength(last);
-    if (!SplitParagraph(at, Cursor.line, Cursor.offset)) {
-        FreeParagraphChain(chain);
-        if (withUndo) EndUndoGroup();
-        return;
-    }
-    TParagraph* after = at->next;
-    at->next = chain;
-    chain->prev = at;
-    last->next = after;
-    after->prev = last;
-    RenumberFrom(at);
-    // The last pasted paragraph takes the text after the cursor, the cursor
-    // paragraph the first pasted one. Rows pasted inside a paragraph go
-    // between its two halves; a row is never joined to text.
-    const bool tailJoined = JoinFollower(last);
-    const bool headJoined = !(chain->IsCell() && parOffset > 0) && JoinFollower(at);
-    RenumberFrom(at);
-    TParagraph* end = last == chain && headJoined ? at : last;
-    TParagraph* lastCreated = tailJoined ? end : after;
-    if (withUndo) {
-        // A one-paragraph paste creates no paragraph: the ones after it stay.
-        for (TParagraph* p = at->next; p && lastCreated != at; p = p->next) {
-            SaveUndo(p, uakCreated, undoKind);
-            if (p == lastCreated) break;
-        }
-        EndUndoGroup();
-    }
-    for (TParagraph* p = at;; p = p->next) {
-        p->MarkChanged();
-        if (p == end) break;
-    }
-    // The cursor goes to the end of the pasted text.
-    int32_t offset = last == chain && headJoined ? parOffset + lastLength : lastLength;
-    TLine* line = LocateInParagraph(end, offset);
-    Cursor = {end, line, offset};
+    TRtPosition at = Cursor;
+    InsertParagraphs(at.par, at.line, chain, at.offset);
+    Cursor = at;
     NotifyReset();
 }
 
@@ -585,43 +435,54 @@ void TRtRTFTextIo::LoadFromFileStream(TStream& stream, const std::string& fileNa
     LoadFromStream(stream);
 }
 
-void TRtRTFTextIo::RestoreBackup(const std::string& fileName, const std::string& backup, bool hadBackup) {
-    std::error_code ignored;
-    fs::remove(fileName, ignored);
-    if (hadBackup) fs::rename(backup, fileName, ignored);
+// A second name for the old file while the new one is written; the old file
+// itself stays in place. Kept backups take the one backup name, others a
+// free numbered one. Empty when there is no old file.
+std::string TRtRTFTextIo::LinkBackup(const std::string& fileName) {
+    const TTextHeader& header = Header();
+    std::error_code error;
+    if (header.HasStoreOption(soDontRenameToBAKFile) || !fs::exists(fileName, error)) return {};
+    const std::string stem = fs::path(fileName).replace_extension(".BAK").string();
+    if (stem == fileName) return {};  // the file is a backup itself
+    std::string backup = stem;
+    if (header.HasStoreOption(soDontDeleteBAKFile)) {
+        fs::remove(backup, error);
+    } else {
+        for (int n = 1; fs::exists(backup, error); ++n) backup = stem + std::to_string(n);
+    }
+    fs::create_hard_link(fileName, backup, error);
+    if (error) {
+        error.clear();
+        fs::copy_file(fileName, backup, fs::copy_options::overwrite_existing, error);
+    }
+    if (error) throw ERtEngineError(EngineMessageWith(meCannotRenameFile, fileName));
+    return backup;
 }
 
+// The new text is written beside the old file and replaces it in one step,
+// so that a failed save leaves the old file as it was.
 void TRtRTFTextIo::SaveToFile(const std::string& fileName) {
     TRestore<std::string> name(saveFileName_, fileName);
     TRestore<std::string> extension(ioExtension_, UpperExtension(fileName));
     TRestore<bool> saving(savingToFile_, true);
     TRestore<std::string> base(BaseFolder, BaseFolder.empty() ? fs::path(fileName).parent_path().string() : BaseFolder);
-    const TTextHeader& header = Header();
-    std::string backup;
-    bool hadBackup = false;
+    const std::string backup = LinkBackup(fileName);
     std::error_code error;
-    if (!header.HasStoreOption(soDontRenameToBAKFile) && fs::exists(fileName, error)) {
-        const std::string stem = fs::path(fileName).replace_extension(".BAK").string();
-        backup = stem;
-        if (!header.HasStoreOption(soDontDeleteBAKFile)) {
-            for (int n = 1; fs::exists(backup, error); ++n) backup = stem + std::to_string(n);
-        }
-        fs::rename(fileName, backup, error);
-        if (error) throw ERtEngineError(EngineMessageWith(meCannotRenameFile, fileName));
-        hadBackup = true;
-    }
     try {
-        {
-            TFileStream file(fileName, FileMode::Create);
-            SaveToStream(file);
-        }
+        TMemoryStream bytes;
+        SaveToStream(bytes);
         // A writer that reports a failure leaves no written file behind.
         if (LastIOResult != 0) throw ERtEngineError(EngineMessageWith(meErrorWriteToFile, fileName));
+        QSaveFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+        const auto size = qint64(bytes.Bytes().size());
+        const bool written = file.open(QIODevice::WriteOnly) &&
+                             file.write(reinterpret_cast<const char*>(bytes.Memory()), size) == size && file.commit();
+        if (!written) throw ERtEngineError(EngineMessageWith(meErrorWriteToFile, fileName));
     } catch (...) {
-        RestoreBackup(fileName, backup, hadBackup);
+        if (!backup.empty()) fs::remove(backup, error);
         throw;
     }
-    if (hadBackup && !header.HasStoreOption(soDontDeleteBAKFile)) fs::remove(backup, error);
+    if (!backup.empty() && !Header().HasStoreOption(soDontDeleteBAKFile)) fs::remove(backup, error);
 }
 
 // ---- the character interface

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -152,6 +153,7 @@ public:
     void Refresh(bool all) override;
     void Reformat() override;
     void RepaintAll() override;
+    void ResetView() override;
     void Relayout() override { Relayout(false); }
     void PrepareCanvas() override { PrepareCanvasMapping(false); }
     int32_t InsertString(TParagraph* par, TLine* line, const char* text, int32_t count, int32_t index) override;
@@ -356,6 +358,14 @@ public:
     void PaintPositionedObjects();
     // Where a positioned object stands, layout pixels of the window; empty without its anchor.
     gdi::Rect PositionedObjectRect(const TTextObj* reference, TParagraph* anchor = nullptr);
+    // The window rectangle of an object (layout pixels; screen pixels): the
+    // character's advance standing on the base line, or a positioned object's place.
+    gdi::Rect ObjectLayoutRect(const TTextObj* reference);
+    gdi::Rect ObjectScreenRect(const TTextObj* reference);
+    int32_t UpdateObjectPosition(TRtObjectBase* object) override;
+    int32_t PaintObject(TRtObjectBase* object) override;
+    void PaintObjectWithFrame(TRtObjectBase* object) override;
+    void InvalidateObject(TTextObj* reference) override;
     // The place of the single-object character of a reference in the edited text.
     bool FindObjectChar(int32_t id, TRtPosition& at);
     // Where a positioned object's top-left corner (layout pixels of the window) puts it, in twips from its anchor.
@@ -377,8 +387,10 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
-    // The selection's ends in text order.
-    void SelectionBounds(TRtPosition& first, TRtPosition& last) const;
+    // Paints the lines from one place to another (in either order) where they stand.
+    void RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b);
+    static bool LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
+                                const TRtPosition& last);
     gdi::Color Color = gdi::Rgb(255, 255, 255);  // the paper
     gdi::Color PageGapColor = gdi::SysColor(gdi::COLOR_BTNSHADOW);
     gdi::Color SelectionColor = gdi::SysColor(gdi::COLOR_HIGHLIGHT);
@@ -577,6 +589,7 @@ private:
     void FillBands(const TRtLinePaint& rec, TParagraph* par);
     void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);
     void PaintPageFrame(const TRtLinePaint& rec, TParagraph* par);
+    void PaintParNumber(TParagraph* par, TLine* line, const TRtLinePaint& rec);
     int32_t PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x);
     std::u16string NumberGlyphs(const TRtRTFNumberingStyle* style, const std::string& number);
     int32_t PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x);
@@ -602,6 +615,21 @@ private:
     std::unordered_set<const TRtObjectBase*> unpaintable_;
     // Positioned objects whose anchor this paint drew, with the anchor's paragraph.
     std::vector<std::pair<TTextObj*, TParagraph*>> paintedAnchors_;
+    // A paragraph remembered as the start of the next walk of the same kind,
+    // usable while the chain's epoch is the one it was taken at.
+    struct TWalkStart {
+        TParagraph* par = nullptr;
+        uint64_t epoch = 0;
+    };
+    // A paragraph that starts at or above the text coordinate y (a row's
+    // first cell), found from the walk's last start rather than from the text's start.
+    TParagraph* WalkStartAt(int32_t y, TWalkStart& start);
+    int32_t WalkTop(const TParagraph* par) const;
+    TWalkStart paintStart_;
+    TWalkStart markedFrom_;  // the paragraphs whose lines MarkSelectedLines marked last
+    TWalkStart markedTo_;
+    TWalkStart hitStart_;
+    std::map<int32_t, TWalkStart> objectCharPars_;  // the paragraph an object's character was found in
     void RememberAnchor(TTextObj* reference, TParagraph* par);
 
     bool PaintEmbeddedObject(TRtObject* object, const gdi::Rect& box);

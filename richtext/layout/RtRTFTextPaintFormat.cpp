@@ -19,6 +19,19 @@ constexpr int32_t kProgressThreshold = 100;
 
 void TRtRTFTextPaint::RepaintAll() { HostOrNone().Invalidate(); }
 
+// Back to the text's top left, laid out anew; also while the text is loaded.
+void TRtRTFTextPaint::ResetView() {
+    Refresh(false);
+    const bool scrolled = VertScroll != 0 || HorzScroll != 0;
+    VertScroll = 0;
+    HorzScroll = 0;
+    UpdatePageLayout(nullptr);
+    if (scrolled) ScrollObjectFrame(0, 0);
+    HostOrNone().VertExtentChanged();
+    HostOrNone().HorzExtentChanged();
+    RepaintAll();
+}
+
 void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
     if (intoEmptyText) {
         ShowBackgroundOfText();

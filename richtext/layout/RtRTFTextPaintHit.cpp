@@ -9,6 +9,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <climits>
 
 TRtLineAdvances::TRtLineAdvances(TRtRTFTextPaint& text, const TLine* line)
     : text_(text), line_(line), trailing_(line->Length()),
@@ -112,13 +113,32 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
     return int32_t(index);
 }
 
+int32_t TRtRTFTextPaint::WalkTop(const TParagraph* par) const {
+    const TLine* first = par->firstLine;
+    return first ? first->yPos - first->spaceAbove - PageGapHalf : INT32_MIN;
+}
+
+TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start) {
+    TParagraph* p = start.par && start.epoch == ChainEpoch() ? start.par : FirstPar();
+    if (!p) return nullptr;
+    while (p->next && WalkTop(p->next) <= y) p = p->next;
+    while (p->prev && WalkTop(p) > y) p = p->prev;
+    // One paragraph more, for a line above the point that reaches down to it.
+    if (p->prev) p = p->prev;
+    while (p->prev && p->IsCell() && p->Has(pfPrevCell)) p = p->prev;
+    start = {p, ChainEpoch()};
+    return p;
+}
+
 bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, int32_t y) {
     par = FirstPar();
     line = par ? par->firstLine : nullptr;
     if (!par || !line) return false;
     if (y < line->yPos) return true;
     TParagraph* found = nullptr;
-    for (TParagraph* p = FirstPar(); p && !found; p = p->next) {
+    TParagraph* last = nullptr;
+    for (TParagraph* p = WalkStartAt(y, hitStart_); p && !found; p = p->next) {
+        last = p;
         if (!p->firstLine || (p->IsCell() && p->Has(pfPrevCell))) continue;
         // Paragraphs that end above the point are passed without walking their lines.
         const TParagraph* after = p->next;
@@ -139,7 +159,7 @@ bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, i
         }
     }
     if (!found) {
-        par = GetLastParagraph();
+        par = last ? last : GetLastParagraph();
         line = GetLastLine(par);
         return false;
     }
@@ -197,6 +217,7 @@ void TRtRTFTextPaint::SetSelection(int32_t start, int32_t length) {
     SetCursorToIndex(start + length);
     SelEnd = Cursor;
     MarkSelectedLines();
+    if (SelStart.par == SelEnd.par) RepaintLinesBetween(SelStart, SelEnd);
     PostChangeNotification(4);
 }
 

@@ -56,7 +56,7 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const int32_t top = y + VertScroll;
     const int32_t bottom = y + height + VertScroll;
     const int32_t windowBottom = VertScroll + std::max(y + height, VisibleLayoutHeight);
-    for (TParagraph* par = FirstPar(); par; par = par->next) {
+    for (TParagraph* par = WalkStartAt(top, paintStart_); par; par = par->next) {
         const TLine* first = par->firstLine;
         if (first && first->yPos - first->spaceAbove - PageGapHalf > windowBottom && !par->IsCell()) break;
         for (TLine* line = par->firstLine; line; line = line->next) {
@@ -259,40 +259,78 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
 
 // ---- the selection
 
-void TRtRTFTextPaint::SelectionBounds(TRtPosition& first, TRtPosition& last) const {
-    first = SelStart;
-    last = SelEnd;
-    if (!first.IsSet() || !last.IsSet()) return;
-    bool ordered = true;
-    if (first.par == last.par) {
-        ordered = OffsetInParagraph(first.par, first.line, first.offset) <=
-                  OffsetInParagraph(last.par, last.line, last.offset);
-    } else {
-        ordered = false;
-        for (const TParagraph* p = first.par; p; p = p->next) {
-            if (p == last.par) {
-                ordered = true;
-                break;
-            }
-        }
+namespace {
+
+// Line a comes before line b of the same paragraph.
+bool LineBefore(const TLine* a, const TLine* b) {
+    if (a == b) return false;
+    for (const TLine* l = a->next; l; l = l->next) {
+        if (l == b) return true;
     }
-    if (!ordered) std::swap(first, last);
+    return false;
 }
 
-void TRtRTFTextPaint::MarkSelectedLines() {
-    for (TParagraph* p = FirstPar(); p; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~(lfInSelection | lfWhollySelected);
+void SetLineMarks(TParagraph* from, TParagraph* to, const TLine* firstLine, const TLine* lastLine, bool on) {
+    for (TParagraph* p = from; p; p = p->next) {
+        for (TLine* l = p == from && firstLine ? const_cast<TLine*>(firstLine) : p->firstLine; l; l = l->next) {
+            if (on) {
+                l->flags |= lfInSelection;
+            } else {
+                l->flags &= ~(lfInSelection | lfWhollySelected);
+            }
+            if (l == lastLine) return;
+        }
+        if (p == to) return;
     }
+}
+
+}  // namespace
+
+// The marks of the lines the selection covered before are cleared (all
+// lines when the chain changed since), then the lines it covers now marked.
+void TRtRTFTextPaint::MarkSelectedLines() {
+    if (markedFrom_.par && markedFrom_.epoch == ChainEpoch() && markedTo_.epoch == ChainEpoch()) {
+        SetLineMarks(markedFrom_.par, markedTo_.par, nullptr, nullptr, false);
+    } else {
+        SetLineMarks(FirstPar(), nullptr, nullptr, nullptr, false);
+    }
+    markedFrom_ = markedTo_ = {};
     TRtPosition first;
     TRtPosition last;
     SelectionBounds(first, last);
     if (!first.IsSet() || !last.IsSet() || !first.line || !last.line) return;
-    for (TParagraph* p = first.par; p; p = p->next) {
-        for (TLine* l = p == first.par ? first.line : p->firstLine; l; l = l->next) {
-            l->flags |= lfInSelection;
-            if (l == last.line) return;
+    SetLineMarks(first.par, last.par, first.line, last.line, true);
+    markedFrom_ = {first.par, ChainEpoch()};
+    markedTo_ = {last.par, ChainEpoch()};
+}
+
+bool TRtRTFTextPaint::LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
+                                      const TRtPosition& last) {
+    if (par->index < first.par->index || par->index > last.par->index) return false;
+    if (par == first.par && LineBefore(line, first.line)) return false;
+    return !(par == last.par && LineBefore(last.line, line));
+}
+
+void TRtRTFTextPaint::RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b) {
+    if (NoCanvas() || PaintLocked) return;
+    if (!a.line || !b.line) {
+        RepaintAll();
+        return;
+    }
+    const bool ordered = !ComesBefore(b, a);
+    const TRtPosition& from = ordered ? a : b;
+    const TRtPosition& to = ordered ? b : a;
+    const int32_t saved = BeginInsetClip();
+    const int32_t cut = BeginObjectCutOut();
+    bool done = false;
+    for (TParagraph* p = from.par; p && !done; p = p->next) {
+        for (TLine* l = p == from.par ? from.line : p->firstLine; l && !done; l = l->next) {
+            PaintLine(p, l);
+            done = l == to.line;
         }
     }
+    EndObjectCutOut(cut);
+    EndInsetClip(saved);
 }
 
 void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line) {
@@ -306,10 +344,11 @@ void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, T
         }
         return;
     }
-    if (!HasSelection() || !(line->flags & lfInSelection)) return;
+    if (!HasSelection()) return;
     TRtPosition first;
     TRtPosition last;
     SelectionBounds(first, last);
+    if (!first.line || !last.line || !LineInSelection(par, line, first, last)) return;
     const int32_t length = int32_t(line->Length());
     rec.selFrom = line == first.line ? std::min(first.offset, length) : 0;
     rec.selTo = length;

@@ -11,19 +11,38 @@
 
 #include <algorithm>
 
-bool TRtRTFTextPaint::FindObjectChar(int32_t id, TRtPosition& at) {
-    if (id <= 0) return false;
-    for (TParagraph* p = FirstPar(); p; p = p->next) {
-        for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
-            for (uint32_t i = 0; i < l->Length(); ++i) {
-                if (l->CharAt(i) != kObjectChar) continue;
-                const TAttr a = GetAttr(l, int32_t(i));
-                if (!(a.style & afsIsObject) || a.reference != id) continue;
-                at = {p, l, int32_t(i)};
-                return true;
-            }
+namespace {
+
+bool FindObjectCharIn(const TRtRTFText& text, TParagraph* p, int32_t id, TRtPosition& at) {
+    for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            if (l->CharAt(i) != kObjectChar) continue;
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            if (!(a.style & afsIsObject) || a.reference != id) continue;
+            at = {p, l, int32_t(i)};
+            return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+// Every key and paint asks for the anchors of the positioned objects: the
+// paragraph each was found in last is looked at first.
+bool TRtRTFTextPaint::FindObjectChar(int32_t id, TRtPosition& at) {
+    if (id <= 0) return false;
+    const auto known = objectCharPars_.find(id);
+    if (known != objectCharPars_.end() && known->second.epoch == ChainEpoch() && known->second.par &&
+        FindObjectCharIn(*this, known->second.par, id, at)) {
+        return true;
+    }
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        if (!FindObjectCharIn(*this, p, id, at)) continue;
+        objectCharPars_[id] = {p, ChainEpoch()};
+        return true;
+    }
+    objectCharPars_.erase(id);
     return false;
 }
 
@@ -46,6 +65,64 @@ gdi::Rect TRtRTFTextPaint::PositionedObjectRect(const TTextObj* reference, TPara
     const int32_t x = LeftInset + TextLeft() + HorzScroll + PixelsX(reference->x);
     const int32_t y = TopInset + anchor->firstLine->yPos - VertScroll + PixelsY(reference->y);
     return {x, y, x + PixelsX(reference->width), y + PixelsY(reference->height)};
+}
+
+// The rectangle the painter gives the object: the character's advance, the
+// reference's height (the line's without one) standing on the base line.
+gdi::Rect TRtRTFTextPaint::ObjectLayoutRect(const TTextObj* reference) {
+    if (reference && reference->kind == tokParRelative) return PositionedObjectRect(reference);
+    if (!reference || reference->kind != tokInFlow) return {};
+    TRtPosition at;
+    if (!FindObjectChar(ObjRefs().FindObjectId(reference), at) || HiddenParagraph(at.par)) return {};
+    const int32_t left = CharIndexToX(at.par, at.line, at.offset) + LeftInset;
+    const int32_t right = CharIndexToX(at.par, at.line, at.offset + 1) + LeftInset;
+    const int32_t height = reference->height > 0 ? PixelsY(reference->height) : at.line->height;
+    const int32_t baseline = TopInset + at.line->yPos - VertScroll + at.line->baseLine;
+    return {left, baseline - height, right, baseline};
+}
+
+gdi::Rect TRtRTFTextPaint::ObjectScreenRect(const TTextObj* reference) {
+    const gdi::Rect r = ObjectLayoutRect(reference);
+    if (r.IsEmpty()) return {};
+    return {ScaleByZoom(r.left), ScaleByZoom(r.top), ScaleByZoom(r.right), ScaleByZoom(r.bottom)};
+}
+
+// ---- one object painting itself
+
+int32_t TRtRTFTextPaint::UpdateObjectPosition(TRtObjectBase* object) {
+    auto* embedded = dynamic_cast<TRtObject*>(object);
+    if (!embedded || !embedded->Reference()) return 0;
+    embedded->ScreenRect = ObjectScreenRect(embedded->Reference());
+    const gdi::Rect& r = embedded->ScreenRect;
+    return !r.IsEmpty() && r.bottom > 0 && r.right > 0 && r.top < VisibleHeight && r.left < VisibleWidth ? 1 : 0;
+}
+
+int32_t TRtRTFTextPaint::PaintObject(TRtObjectBase* object) {
+    auto* embedded = dynamic_cast<TRtObject*>(object);
+    if (!canvas_ || NoCanvas() || !embedded || !embedded->Reference()) return 0;
+    const gdi::Rect rect = ObjectLayoutRect(embedded->Reference());
+    if (rect.IsEmpty()) return 0;
+    PrepareCanvasMapping(false);
+    embedded->PaintCanvas = canvas_;
+    embedded->PaintRect = rect;
+    return 1;
+}
+
+void TRtRTFTextPaint::PaintObjectWithFrame(TRtObjectBase* object) {
+    auto* embedded = dynamic_cast<TRtObject*>(object);
+    if (!embedded || !canvas_) return;
+    if (!PaintEmbeddedObject(embedded, embedded->PaintRect)) PaintObjectPlaceholder(embedded->PaintRect);
+}
+
+// An object that changed paints itself again where it stands, over whatever
+// clip the last paint left.
+void TRtRTFTextPaint::InvalidateObject(TTextObj* reference) {
+    if (!reference || !reference->object || !canvas_ || NoCanvas() || PaintLocked || loading_) return;
+    auto* embedded = dynamic_cast<TRtObject*>(reference->object);
+    if (!embedded) return;
+    embedded->SetReference(reference);
+    canvas_->SelectClipRgn(nullptr);
+    embedded->Refresh();
 }
 
 gdi::Point TRtRTFTextPaint::PositionedOffsetAt(const TTextObj* reference, int32_t x, int32_t y) {

@@ -152,6 +152,7 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
         if (line->spaceBelow && (LayoutFlags & kLayoutFooters)) PaintPageHeaderFooter(false, rec, line, par);
     }
     if (TParBandObject* band = GetParBand(*par)) PaintParBand(*band, rec);
+    if (!line->prev && par->Has(pfNumberInIndent)) PaintParNumber(par, line, rec);
     int32_t x = rec.textStart + rec.alignOffset;
     if (!line->prev && par->numberStyle) x = PaintNumbering(par, line, rec, x);
     x = PaintRuns(par, line, rec, x);
@@ -328,6 +329,22 @@ std::u16string TRtRTFTextPaint::NumberGlyphs(const TRtRTFNumberingStyle* style, 
     std::u16string bullets;
     for (char ch : number) bullets.push_back(BulletInTextFont(ch));
     return bullets;
+}
+
+// A paragraph that shows its number value writes it at its left edge, into
+// its left indent, in the look of field objects; the indent's background was
+// filled with the space before the text.
+void TRtRTFTextPaint::PaintParNumber(TParagraph* par, TLine* line, const TRtLinePaint& rec) {
+    TAttr a = line->HasAttrs() ? GetAttr(line, 0) : CurrentAttr;
+    paintingField_ = true;
+    ApplyAttrToCanvas(&a);
+    paintingField_ = false;
+    if (rec.band && !OnPrinter()) canvas_->SetTextColor(kBandGrey);
+    const std::string number = GetParNumberText(par->numberValue);
+    const gdi::Rect room{rec.parLeft, rec.line.top, rec.parLeft + PixelsX(par->leftIndent), rec.line.bottom};
+    canvas_->SetTextAlign(gdi::TA_BASELINE);
+    canvas_->SetBkMode(gdi::BkMode::Transparent);
+    canvas_->ExtTextOut(room.left, rec.textBaseline, gdi::ETO_CLIPPED, &room, CharsetToWide(number, 1), {});
 }
 
 int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtLinePaint& rec, int32_t x) {

@@ -60,6 +60,7 @@ class TRtWrapper {
 public:
     TRtWrapper(TRtRTFTextPaint& text, TParagraph* par) : t_(text), par_(par) {}
     void Run(bool compare, uint8_t& change);
+    static bool SameLineHeights(const TLine* a, const TLine* b);
 
 private:
     TRtRTFTextPaint& t_;
@@ -470,7 +471,7 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         int32_t newTotal = 0;
         for (TLine* l = first; l; l = l->next) newTotal += l->height;
         if (par_->IsCell()) t_.UpdatePageLayout(nullptr);
-        if (newTotal != oldTotal || first->height != oldFirstHeight) change = 3;
+        if (newTotal != oldTotal || first->height != oldFirstHeight || !SameLineHeights(first, old_)) change = 3;
         TLine* o = old_;
         for (TLine* n = first; n; n = n->next, o = o ? o->next : nullptr) {
             n->flags &= ~lfChanged;
@@ -482,6 +483,11 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
             n->pageNumber = o->pageNumber;
             n->spaceAbove = o->spaceAbove;
             n->spaceBelow = o->spaceBelow;
+            if (change < 3 && !par_->IsCell()) {
+                // The same lines of the same heights: the pages stay as they were laid out.
+                n->yPos = o->yPos;
+                n->flags = uint16_t((n->flags & ~lfPageStart) | (o->flags & lfPageStart));
+            }
             if (change >= 2) continue;
             if (n->height != o->height && n != first) {
                 change = 2;
@@ -509,6 +515,14 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
 }
 
 // ---- the operations
+
+// Both chains have as many lines, each as high as its partner.
+bool TRtWrapper::SameLineHeights(const TLine* a, const TLine* b) {
+    for (; a && b; a = a->next, b = b->next) {
+        if (a->height != b->height) return false;
+    }
+    return !a && !b;
+}
 
 void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& change) {
     change = 0;

@@ -115,3 +115,17 @@ struct TParagraph {
     void MarkChanged() { flags |= pfChanged; }
 };
 using PTParagraph = TParagraph*;
+
+// The look of one paragraph given to another, which keeps its place in the
+// chain, its lines, objects, extra record, unique id and index.
+inline void TakeParagraphLook(TParagraph& target, const TParagraph& source) {
+    const TParagraph keep = target;
+    target = source;
+    target.next = keep.next;
+    target.prev = keep.prev;
+    target.firstLine = keep.firstLine;
+    target.objects = keep.objects;
+    target.uniqueId = keep.uniqueId;
+    target.index = keep.index;
+    target.extra = keep.extra;
+}

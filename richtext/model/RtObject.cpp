@@ -5,6 +5,7 @@
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
@@ -335,6 +336,17 @@ void TRtObject::PaintTo(gdi::Canvas& canvas, const gdi::Rect& rect) {
     PaintCanvas = savedCanvas;
     PaintRect = savedRect;
     PaintingElsewhere = savedElsewhere;
+}
+
+std::unique_ptr<gdi::BitmapCanvas> TRtObject::GetAsBitmap(int32_t& width, int32_t& height) {
+    width = height = 0;
+    const int32_t w = MulDiv(WidthTwips, 96, 1440);
+    const int32_t h = MulDiv(HeightTwips, 96, 1440);
+    if (w <= 0 || h <= 0) return nullptr;
+    auto bitmap = std::make_unique<gdi::BitmapCanvas>(w, h, 96);
+    bitmap->FillRect({0, 0, w, h}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+    PaintTo(*bitmap, {0, 0, w, h});
+    return bitmap;
 }
 
 void TRtObject::Paint() {

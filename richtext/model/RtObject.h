@@ -19,6 +19,10 @@
 #include <memory>
 #include <string>
 
+namespace gdi {
+class BitmapCanvas;
+}
+
 class TStream;
 
 enum TRtObjectWriteRTFMode : uint8_t { wobOnlyStandard, wobOnlyRTF, wobBoth };
@@ -77,6 +81,7 @@ public:
     // Where PaintTo and the painter let the object paint.
     gdi::Canvas* PaintCanvas = nullptr;
     gdi::Rect PaintRect;
+    gdi::Rect ScreenRect;  // the object's place in the window (screen pixels), set by UpdateScreenRect
     bool PaintingElsewhere = false;
 
     // ---- virtual operations
@@ -99,6 +104,9 @@ public:
     virtual void SetControl(void* control) {}
     virtual void* GetControl() const { return nullptr; }
     virtual void PaintTo(gdi::Canvas& canvas, const gdi::Rect& rect);
+    // The object painted on a white bitmap of its size at 96 pixels per inch;
+    // width and height are set to 0 (none when the object has no size).
+    virtual std::unique_ptr<gdi::BitmapCanvas> GetAsBitmap(int32_t& width, int32_t& height);
     virtual void SaveProperties(TStream& stream);
     virtual bool LoadProperties(TStream& stream);
     virtual void SetText(const std::string& text) { SetCaption(text); }

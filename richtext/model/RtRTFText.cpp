@@ -325,9 +325,26 @@ void TRtRTFText::CheckSelectionChange() {
 
 void TRtRTFText::ClearSelection() {
     SelStart = SelEnd = {};
+    SelDirection = 0;
     for (TParagraph* p = first_; p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~(lfInSelection | lfWhollySelected);
     }
+}
+
+// Paragraph indices run along the chain, so two places compare without a walk.
+bool TRtRTFText::ComesBefore(const TRtPosition& a, const TRtPosition& b) {
+    if (a.par != b.par) return a.par->index < b.par->index;
+    return OffsetInParagraph(a.par, a.line, a.offset) < OffsetInParagraph(b.par, b.line, b.offset);
+}
+
+void TRtRTFText::SelectionBounds(TRtPosition& first, TRtPosition& last) const {
+    first = SelStart;
+    last = SelEnd;
+    if (first.IsSet() && last.IsSet() && ComesBefore(last, first)) std::swap(first, last);
+}
+
+void TRtRTFText::UpdateSelDirection() {
+    SelDirection = SelStart.IsSet() && SelEnd.IsSet() && ComesBefore(SelEnd, SelStart) ? -1 : 0;
 }
 
 uint32_t TRtRTFText::GetColor(int32_t index) const {

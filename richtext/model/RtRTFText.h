@@ -179,10 +179,14 @@ public:
 
     // ================= document state
     TParagraph* FirstPar() const { return first_; }
+    // Grows whenever a paragraph record is freed or leaves the chain, or the
+    // chain is swapped for another: a paragraph pointer kept together with
+    // the epoch it was taken at may be used while the epoch is unchanged.
+    uint64_t ChainEpoch() const { return chainEpoch_; }
     TRtPosition Cursor;
     TRtPosition SelStart;
     TRtPosition SelEnd;
-    int32_t SelDirection = 0;
+    int32_t SelDirection = 0;  // -1: the selection was made backwards, SelEnd is its first place
     int32_t MarkedCount = 0;
     bool SelectionChanged = false;
 
@@ -264,6 +268,10 @@ public:
     TParExtra* LastExtraUsed() const { return lastExtra_; }
     class TParBandObject* GetParBand(const TParagraph& par) const;
     bool SplitParagraph(TParagraph* par, TLine* line, int32_t offset);
+    // Puts a chain of paragraphs (it takes them over) at a place and moves the
+    // place to the end of what was put in: false when the chain went into
+    // table cells (or nothing went in), true when it went between paragraphs.
+    bool InsertParagraphs(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     int32_t CountParagraphsTo(const TParagraph* from, const TParagraph* to) const;
     static TLine* GetLastLine(const TParagraph* par);
     int32_t CountParagraphs() const;
@@ -326,6 +334,12 @@ public:
     void SetTextMode(int32_t mode);
     void CheckSelectionChange();
     void ClearSelection();
+    // a lies before b in text order.
+    static bool ComesBefore(const TRtPosition& a, const TRtPosition& b);
+    // The selection's ends in text order.
+    void SelectionBounds(TRtPosition& first, TRtPosition& last) const;
+    // SelDirection from the two ends: backwards when the end lies before the anchor.
+    void UpdateSelDirection();
     uint32_t GetColor(int32_t index) const;
     int32_t FindOrAddName(const char* name);
     // The 1-based index of a style name (compared in lower case), 0 when missing.
@@ -501,12 +515,16 @@ protected:
     void NotifyRange(const TParagraph* par, int32_t offset, int32_t removed, int32_t added);
     void NotifyParagraph(const TParagraph* par);
     void NotifyReset();
-    void SetFirst(TParagraph* first) { first_ = first; }
+    void SetFirst(TParagraph* first) {
+        first_ = first;
+        ++chainEpoch_;
+    }
     // A zero paragraph record from the id counter, not linked.
     void ResetIdCounter() { idCounter_ = 0; }
     void ClearPositions();
     void DeleteAtPieceEnd(TParagraph* par, TLine* line);
     void DeleteInsideLine(TParagraph* par, TLine* line, int32_t index);
+    void DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count);
     bool JoinFollower(TParagraph* par);
     void DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex, TLine* toLine,
                          TLine* fromLine);
@@ -536,6 +554,10 @@ protected:
         f(SelEnd);
     }
     void MovePositions(TParagraph* from, TParagraph* to, TLine* toLine, int32_t toOffset);
+    // The three ways of InsertParagraphs (RtRTFTextPaste.cpp).
+    bool InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    bool InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    bool PasteCellsIntoTable(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     void MovePositionsOnLine(TLine* from, TParagraph* to, TLine* toLine, int32_t toOffset);
 
     bool busy_ = false;
@@ -546,6 +568,9 @@ protected:
 
 private:
     TParagraph* first_ = nullptr;
+    uint64_t chainEpoch_ = 0;
+    mutable TParagraph* lastPar_ = nullptr;
+    mutable uint64_t lastParEpoch_ = 0;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

@@ -466,12 +466,44 @@ void TRtRTFText::FinishDeleteRange(int32_t cursorIndex) {
     if (Cursor.par) Cursor.par->MarkChanged();
 }
 
+// Deletes count characters of one piece from index on, as DeleteChar one by
+// one would: a character that may not go stays. Runs without object
+// characters go in one move each, so that a long piece costs its length once.
+void TRtRTFText::DeletePieceChars(TParagraph* par, TLine* line, int32_t index, int32_t count) {
+    count = std::min(count, int32_t(line->Length()) - index);
+    bool objects = false;
+    for (int32_t i = index; i < index + count && !objects && line->HasAttrs(); ++i) {
+        objects = (StyleAt(line, i) & afsIsObject) != 0;
+    }
+    if (objects) {
+        for (int32_t n = count; n > 0; --n) {
+            if (!DeleteChar(par, line, index)) ++index;
+        }
+        return;
+    }
+    const bool insertMode = InsertMode;
+    InsertMode = false;
+    // From the end backwards, so that the places of the runs before stay.
+    int32_t end = index + count;
+    while (end > index) {
+        int32_t from = end;
+        while (from > index && !ValidatePosition(par, line, from - 1)) --from;
+        if (from < end) {
+            line->Erase(uint32_t(from), uint32_t(end - from));
+            ShiftPositions(line, from, -(end - from));
+            line->flags |= lfChanged;
+            par->MarkChanged();
+        }
+        end = from;
+        while (end > index && ValidatePosition(par, line, end - 1)) --end;  // kept
+    }
+    InsertMode = insertMode;
+}
+
 void TRtRTFText::DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t toIndex, int32_t fromIndex,
                                  TLine* toLine, TLine* fromLine) {
     if (fromLine == toLine) {
-        for (int32_t n = toIndex - fromIndex; n > 0; --n) {
-            if (!DeleteChar(fromPar, fromLine, fromIndex)) ++fromIndex;
-        }
+        DeletePieceChars(fromPar, fromLine, fromIndex, toIndex - fromIndex);
         return;
     }
     if (fromPar != toPar) {
@@ -504,10 +536,7 @@ void TRtRTFText::DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t
         l->SetLength(0);
     }
     ClampPositions();
-    int32_t kept = 0;
-    for (int32_t n = toIndex; n > 0; --n) {
-        if (!DeleteChar(fromPar, toLine, kept)) ++kept;
-    }
+    DeletePieceChars(fromPar, toLine, 0, toIndex);
     fromPar->MarkChanged();
 }
 

@@ -97,6 +97,7 @@ void TRtRTFText::SwitchEditedText(uint8_t kind) {
     objRefs_->ResetPlacement();
     PutEditedChainAway();
     first_ = nullptr;
+    ++chainEpoch_;
     SelStart = SelEnd = {};
     if (kind == 0) {
         first_ = bodyFirst_;

@@ -104,6 +104,7 @@ int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
 }
 
 void TRtRTFText::UnlinkParagraph(TParagraph* par) {
+    ++chainEpoch_;
     if (par->prev) par->prev->next = par->next;
     if (par->next) par->next->prev = par->prev;
     if (par == first_) first_ = par->next;
@@ -139,6 +140,7 @@ void TRtRTFText::FreeParExtras(TParagraph& par) noexcept {
 
 void TRtRTFText::FreeParagraph(TParagraph*& par) noexcept {
     if (!par) return;
+    ++chainEpoch_;
     FreeLineChain(par->firstLine);
     par->firstLine = nullptr;
     FreeParExtras(*par);
@@ -345,9 +347,12 @@ void TRtRTFText::SetParagraphText(int32_t index, const char* text, const TAttr* 
     Refresh(true);
 }
 
+// The last paragraph found is where the walk starts, while no paragraph left the chain since.
 TParagraph* TRtRTFText::GetLastParagraph() const {
-    TParagraph* p = first_;
+    TParagraph* p = lastPar_ && lastParEpoch_ == chainEpoch_ ? lastPar_ : first_;
     while (p && p->next) p = p->next;
+    lastPar_ = p;
+    lastParEpoch_ = chainEpoch_;
     return p;
 }
 

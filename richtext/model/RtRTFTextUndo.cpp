@@ -64,7 +64,7 @@ TScribenUndoObject* TRtRTFText::ReusableRecord(TParagraph* par, uint8_t actionKi
     auto* last = dynamic_cast<TScribenUndoObject*>(GetUndoStack().GetLastRecord(toRedo));
     if (!last || last->Source != UndoSource() || last->EditedId != EditedId || &last->Text() != this) return nullptr;
     if (last->ActionKind == uakWholeText) {
-        if (actionKind != uakWholeText) return last;
+        // A snapshot holds the state before the changes of the last moments only.
         const bool young = UndoClockMs() - last->SnapshotTime <= kSnapshotReuseMs;
         return ForceSnapshots || !young ? nullptr : last;
     }

@@ -21,16 +21,9 @@ namespace {
 
 // Fields that a restored paragraph keeps of its own.
 void RestoreFormatting(TParagraph& par, const TParagraph& saved) {
-    TParagraph keep = par;
-    par = saved;
-    par.next = keep.next;
-    par.prev = keep.prev;
-    par.firstLine = keep.firstLine;
-    par.objects = keep.objects;
-    par.outlineLevel = keep.outlineLevel;
-    par.uniqueId = keep.uniqueId;
-    par.index = keep.index;
-    par.extra = keep.extra;
+    const int32_t outlineLevel = par.outlineLevel;
+    TakeParagraphLook(par, saved);
+    par.outlineLevel = outlineLevel;
 }
 
 }  // namespace
@@ -253,6 +246,8 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     par.firstLine = Snapshot->firstLine;
     Snapshot->firstLine = nullptr;  // the paragraph owns the lines now
     text_.ConformLines(par.firstLine);
+    // The paragraph end's attribute belongs to the text.
+    par.markAttr = Snapshot->markAttr;
     if (withFormatting) {
         RestoreFormatting(par, *Snapshot);
         if (par.IsCell() && Snapshot->extra) text_.GetParExtra(par) = *Snapshot->extra;

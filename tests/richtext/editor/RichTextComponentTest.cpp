@@ -357,6 +357,10 @@ TEST(RichTextComponent, SelectFoundTextAtAnswersTheLineBelowTheWord) {
 TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
     TFileComponent c;
     c.edit.Core().SetTextLoadFormat("RTF");
+    // Listening from the start: reading the text tells the values already.
+    std::map<int, QString> values;
+    QObject::connect(&c.edit, &TRtCustomRichText::DisplayValueChanged,
+                     [&](int code, int number, const QString& text) { values[code] = text.isEmpty() ? QString::number(number) : text; });
     c.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\qc\\b Titel\\par}"
                    "{\\pard\\ql Punkt\\par}{\\pard\\brdrl\\brdrs\\brdrt\\brdrs Kasten\\par}}");
     std::vector<std::string> heard;
@@ -374,9 +378,6 @@ TEST(RichTextComponent, PressedButtonsFollowTheCursor) {
         c.Key(Qt::Key_Left);
     };
     const auto checked = [&](int32_t group, int32_t index) { return c.edit.Commands().IsCommandChecked(group, index); };
-    std::map<int, QString> values;
-    QObject::connect(&c.edit, &TRtCustomRichText::DisplayValueChanged,
-                     [&](int code, int number, const QString& text) { values[code] = text.isEmpty() ? QString::number(number) : text; });
 
     cursorTo(title, 2);
     EXPECT_EQ(values[kRtValueFontName], "Arial");  // the tool bar's boxes show the cursor's values

@@ -120,3 +120,23 @@ TEST(Cursor, APositionAtTheEndOfAWrappedLineIsTheNextLinesStart) {
     EXPECT_EQ(notified, 1);
     EXPECT_TRUE(t.text.PendingChanges() & 2);
 }
+
+// Page Down and Page Up in a table go row by row in the cursor's column, as
+// far as a window's height reaches.
+TEST(Cursor, PageKeysWalkATableRowByRow) {
+    TCursorText t({"before"});
+    t.SetWidthInChars(40);
+    for (int row = 0; row < 10; ++row) AddCellRow(t.text, {127, 128});
+    t.text.Reformat();
+    t.text.EditOptions |= rtMoveCPOnPageUpDown;
+    TParagraph* first = t.Par(1);
+    ASSERT_TRUE(first->IsCell());
+    const int32_t rowHeight = first->next->next->firstLine->yPos - first->firstLine->yPos;
+    ASSERT_GT(rowHeight, 0);
+    SetView(t.text, 400, t.text.ScaleByZoom(rowHeight * 7 / 2));
+    t.text.Cursor = {first->next, first->next->firstLine, 1};  // second column of the first row
+    t.text.MoveCursor(3, false);
+    EXPECT_EQ(t.Where(), std::make_pair(1 + 3 * 2 + 1, 1)) << "three rows down, same column";
+    t.text.MoveCursor(2, false);
+    EXPECT_EQ(t.Where(), std::make_pair(2, 1)) << "and back";
+}

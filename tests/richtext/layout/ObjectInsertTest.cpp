@@ -90,3 +90,48 @@ TEST(ObjectInsert, PairedMarkersAreTypedAsOpeningAndClosingCodes) {
     t.UndoAll();
     EXPECT_EQ(t.Chars(), "ab");
 }
+
+namespace {
+
+// Records where it was asked to paint.
+class TPaintProbe : public TRtObject {
+public:
+    void Paint() override {
+        ++paints;
+        rect = PaintRect;
+        canvas = PaintCanvas;
+    }
+    int32_t paints = 0;
+    gdi::Rect rect;
+    gdi::Canvas* canvas = nullptr;
+};
+
+}  // namespace
+
+// An object that changed repaints itself where the window paint put it, and
+// knows its place in the window.
+TEST(ObjectInsert, AChangedObjectRepaintsItselfInPlace) {
+    TObjectText t;
+    SetView(t.text, 400, 200);
+    t.PutCursor(1);
+    auto* probe = new TPaintProbe();
+    int32_t id = 0;
+    TTextObj* ref = t.text.InsertObjectAtCursor(probe, id, 200, 300);
+    ASSERT_NE(ref, nullptr);
+    t.text.Reformat();
+    t.text.PaintWindow();
+    const int32_t paints = probe->paints;
+    ASSERT_GT(paints, 0);
+    const gdi::Rect painted = probe->rect;
+    EXPECT_FALSE(painted.IsEmpty());
+
+    probe->Changed();
+    EXPECT_EQ(probe->paints, paints + 1);
+    EXPECT_EQ(probe->canvas, &t.canvas);
+    EXPECT_EQ(probe->rect, painted);
+
+    EXPECT_EQ(probe->UpdateScreenRect(), 1);
+    EXPECT_EQ(probe->ScreenRect, t.text.ObjectScreenRect(ref));
+    t.text.VertScroll = 1000;  // scrolled out of the window
+    EXPECT_EQ(probe->UpdateScreenRect(), 0);
+}

@@ -439,6 +439,30 @@ TEST(Paint, NumbersHangInTheIndentBeforeTheirText) {
     }
 }
 
+// A paragraph that shows its number value writes it into its left indent,
+// on its first line only, in the field objects' look.
+TEST(Paint, AShownNumberValueStandsInTheLeftIndent) {
+    TPainted t({"Zeile eins und noch mehr Text, der umbricht", "plain"});
+    t.Par(0)->flags |= pfNumberInIndent;
+    t.Par(0)->leftIndent = 200;
+    t.Par(0)->firstIndent = -100;  // not applied: the first line starts at the left indent too
+    t.Par(0)->numberValue = 17;
+    t.Par(0)->MarkChanged();
+    t.text.FieldObjectTextAttr.SetTextColor(gdi::Rgb(0, 0, 255));
+    t.Layout();
+    ASSERT_GT(LinesOf(t.Par(0)).size(), 1u);
+    t.Paint();
+    const std::vector<RecordedCall> texts = t.Texts();
+    const auto number = std::find_if(texts.begin(), texts.end(), [](const RecordedCall& c) { return c.text == u"17"; });
+    ASSERT_NE(number, texts.end());
+    const auto body = std::find_if(texts.begin(), texts.end(), [](const RecordedCall& c) { return c.text.starts_with(u"Zeile"); });
+    ASSERT_NE(body, texts.end());
+    EXPECT_LT(number->points[0].x, body->points[0].x);
+    EXPECT_EQ(body->points[0].x - number->points[0].x, MulDiv(200, t.text.Header().LayoutResX, 1440));
+    EXPECT_EQ(number->state.textColor, gdi::Rgb(0, 0, 255));
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const RecordedCall& c) { return c.text == u"17"; }), 1);
+}
+
 TEST(Paint, BulletsOfAMissingSymbolFontAreTextBullets) {
     TPainted t({"eins"});
     TRtRTFNumberingStyle& list = t.text.NumberStyles().Add();

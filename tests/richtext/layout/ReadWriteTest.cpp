@@ -1,10 +1,12 @@
 #include "LayoutFixtures.h"
+#include "richtext/layout/RtRtfStrings.h"
 #include "TestTextClasses.h"
 
 #include "foundation/Exceptions.h"
 #include "foundation/Stream.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtSpecialTextProperty.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 // Records which backup files exist while it writes.
 std::vector<std::string> backupsWhileWriting;
+std::string targetWhileWriting;
 fs::path probedFile;
 
 class TBackupProbeWriter : public TRtCustomTextWriter {
@@ -40,6 +43,7 @@ class TBackupProbeWriter : public TRtCustomTextWriter {
         for (const char* ext : {".BAK", ".BAK1", ".BAK2"}) {
             if (fs::exists(fs::path(probedFile).replace_extension(ext))) backupsWhileWriting.push_back(ext);
         }
+        targetWhileWriting = fs::exists(probedFile) ? FileText(probedFile) : "(none)";
         Output->WriteBuffer("new", 3);
         return 0;
     }
@@ -177,6 +181,59 @@ TEST(ReadWrite, PastingWithUndo) {
     EXPECT_EQ(t.text.CheckInvariants(), "");
 }
 
+// Centred paragraphs put into the left-aligned text; each paragraph is shown
+// as its text and its alignment (l, c), the place after as paragraph:offset.
+TEST(ReadWrite, InsertedParagraphsKeepTheirLookAndTheTextAfterThePlaceKeepsTheTargets) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> target;
+        int32_t par, offset;
+        std::vector<std::string> chain;
+        const char* expected;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"two paragraphs at a paragraph's start", {"abc", "end"}, 0, 0, {"X", "Y"}, "X:c|Yabc:l|end:l", "1:1"},
+        {"two paragraphs inside a paragraph", {"abc", "end"}, 0, 1, {"X", "Y"}, "aX:l|Ybc:c|end:l", "1:1"},
+        {"a paragraph with its end at the start", {"abc", "end"}, 0, 0, {"X", ""}, "X:c|abc:l|end:l", "1:0"},
+        {"text without a paragraph end at the start", {"abc", "end"}, 0, 0, {"X"}, "Xabc:l|end:l", "0:1"},
+        {"text without a paragraph end into an empty one", {"", "end"}, 0, 0, {"X"}, "X:c|end:l", "0:1"},
+        {"two paragraphs at the text's end", {"abc"}, 0, 3, {"X", "Y"}, "abcX:l|Y:c", "1:1"},
+        {"two paragraphs into the empty last one", {"abc", ""}, 1, 0, {"X", "Y"}, "abc:l|X:c|Y:c", "2:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLaidOutText t;
+        t.text.EditOptions |= rtActivateUndo;
+        t.Fill(c.target);
+        t.Par(0)->flags |= pfPageBreak;
+        TParagraph* chain = MakeChain(t.text, c.chain);
+        for (TParagraph* p = chain; p; p = p->next) p->align = paralCenter;
+        TParagraph* par = t.Par(c.par);
+        int32_t offset = c.offset;
+        TLine* line = TRtRTFText::LocateInParagraph(par, offset);
+        t.text.PasteUndoKind = 12;
+        EXPECT_TRUE(t.text.InsertParagraphs(par, line, chain, offset));
+        t.text.PasteUndoKind = 0;
+        std::string shown;
+        for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
+            shown += (shown.empty() ? "" : "|") + TRtRTFText::ParagraphString(p) + ":" +
+                     (p->align == paralCenter ? "c" : "l");
+        }
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(std::to_string(par->index) + ":" + std::to_string(TRtRTFText::OffsetInParagraph(par, line, offset)),
+                  c.place);
+        EXPECT_TRUE(t.Par(0)->Has(pfPageBreak));  // the target keeps its page break
+        EXPECT_EQ(t.text.CheckInvariants(), "");
+        while (t.text.Undo()) {
+        }
+        std::string undone;
+        for (size_t i = 0; i < c.target.size(); ++i) undone += (i > 0 ? "|" : "") + c.target[i];
+        EXPECT_EQ(TextOf(t.text), undone);
+        EXPECT_EQ(t.Par(0)->align, paralLeft);
+    }
+}
+
 TEST(ReadWrite, BeforePasteEventMayRefuse) {
     TLaidOutText t;
     t.text.OnBeforePasteEvent = [](TRtCustomRtfEditClass*, bool& doIt, TParagraph*&) { doIt = false; };
@@ -195,6 +252,41 @@ TEST(ReadWrite, WholeTextUndoStreamsTheText) {
     EXPECT_EQ(TextOf(t.text), "first|second");
 }
 
+// A whole-text snapshot stands for the changes that follow it only while it
+// is young; later edits get records of their own and so undo steps of their own.
+TEST(ReadWrite, OnlyAYoungWholeTextSnapshotIsReused) {
+    struct Case {
+        const char* name;
+        int64_t age;
+        bool forced;
+        size_t records;
+        const char* afterOneUndo;
+    };
+    const Case cases[] = {
+        {"young", 100, false, 1, "first|second"},
+        {"old", 1000, false, 2, "changed|second"},
+        {"forced", 100, true, 2, "changed|second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLaidOutText t;
+        t.text.EditOptions |= rtActivateUndo | rtStreamUndoOperation;
+        t.Fill({"first", "second"});
+        t.text.SaveUndo(t.Par(0), uakSpacing, 6);  // a whole-text snapshot
+        t.text.SetParagraphText(0, "changed", nullptr, 7);
+        auto* snapshot = dynamic_cast<TScribenUndoObject*>(t.text.GetUndoStack().UndoList().back().get());
+        ASSERT_TRUE(snapshot && snapshot->ActionKind == uakWholeText);
+        snapshot->SnapshotTime -= c.age;
+        t.text.ForceSnapshots = c.forced;
+        t.text.SaveUndo(t.Par(1), uakText, 2);
+        TLine* line = t.Par(1)->firstLine;
+        t.text.InsertChar(t.Par(1), line, nullptr, '!', int32_t(line->Length()));
+        EXPECT_EQ(t.text.GetUndoStack().UndoList().size(), c.records);
+        t.text.Undo();
+        EXPECT_EQ(TextOf(t.text), c.afterOneUndo);
+    }
+}
+
 TEST(ReadWrite, SavingKeepsANumberedBackupWhileItWrites) {
     QTemporaryDir dir;
     const fs::path file = fs::path(dir.path().toStdString()) / "label.txt";
@@ -207,21 +299,32 @@ TEST(ReadWrite, SavingKeepsANumberedBackupWhileItWrites) {
     t.text.TextSaveFormat = "TBackupProbeWriter";
     t.text.SaveToFile(file.string());
     EXPECT_EQ(backupsWhileWriting, (std::vector<std::string>{".BAK", ".BAK1"})) << "the old file is label.BAK1";
+    EXPECT_EQ(targetWhileWriting, "old") << "the file is replaced in one step";
     EXPECT_EQ(FileText(file), "new");
     EXPECT_EQ(FileText(fs::path(file).replace_extension(".BAK")), "older") << "the taken name is left alone";
     EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(".BAK1"))) << "the backup goes after success";
     t.text.Header().StoreOptions |= OptionBit(soDontDeleteBAKFile);
     t.text.SaveToFile(file.string());
     EXPECT_EQ(FileText(fs::path(file).replace_extension(".BAK")), "new") << "kept backups overwrite the old one";
+    // Through a symbolic link the file it points to is replaced; the link stays.
+    WriteFile(file, "old");
+    const fs::path link = fs::path(dir.path().toStdString()) / "link.txt";
+    fs::create_symlink(file, link);
+    t.text.SaveToFile(link.string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FileText(file), "new");
 }
 
 TEST(ReadWrite, AFailedSaveRestoresTheFile) {
+    for (const bool withoutBackup : {false, true})
     for (const char* writer : {"TThrowingWriter", "TFailingWriter"}) {
+        SCOPED_TRACE(withoutBackup ? "without a backup" : "with a backup");
         QTemporaryDir dir;
-        const fs::path file = fs::path(dir.path().toStdString()) / "label.rtf";
+        const fs::path file = fs::path(dir.path().toStdString()) / "etykieta-ćma.rtf";
         WriteFile(file, "old");
         TLaidOutText t;
         t.Fill({"new"});
+        if (withoutBackup) t.text.Header().StoreOptions |= OptionBit(soDontRenameToBAKFile);
         t.text.TextSaveFormat = writer;
         EXPECT_THROW(t.text.SaveToFile(file.string()), Exception) << writer;
         EXPECT_EQ(FileText(file), "old") << writer;
@@ -316,4 +419,34 @@ TEST(ReadWrite, HeaderFooterThroughAStream) {
     TMemoryStream out;
     EXPECT_TRUE(t.text.SaveHeaderFooterToStream(rtraOnAllPages, rtIsHeader, out));
     EXPECT_EQ(Bytes(out), "{\\rtf1 page header}");
+
+    TMemoryStream footer = StreamOf("{\\rtf1 page footer}");
+    EXPECT_EQ(t.text.ReadHeaderFooterRTF(rtraOnAllPages, rtIsFooter, footer), 0);
+    item = t.text.FindHeaderFooter(rtraOnAllPages, rtIsFooter);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(TRtRTFText::ParagraphString(item->Paragraphs()), "page footer");
+}
+
+TEST(ReadWrite, TheTextAsAListOfParagraphStrings) {
+    TLaidOutText t;
+    t.Fill({"eins", "zwei"});
+    TRtRtfStrings list(t.text);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Get(1), "zwei");
+    EXPECT_EQ(list.Get(7), "");
+    list.Put(0, "Stra\xdf" "e");
+    list.Insert(1, "drei");
+    list.Delete(0);
+    list.EndUpdate();
+    EXPECT_EQ(TextOf(t.text), "zwei|drei");
+    TMemoryStream out;
+    list.SaveToStream(out);
+    EXPECT_EQ(Bytes(out), "zwei\r\ndrei");
+    TMemoryStream in = StreamOf("{\\rtf1 neu}");
+    t.text.TextLoadFormat = "RTF";
+    list.LoadFromStream(in);
+    EXPECT_EQ(TextOf(t.text), "neu");
+    EXPECT_EQ(t.text.TextLoadFormat, "RTF");
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
 }

@@ -287,3 +287,16 @@ TEST(Scroll, ScrollingInsideAnInsetMovesAndPaintsOnlyTheInset) {
     EXPECT_EQ(outsideTouched, 0);
     EXPECT_EQ(differing, 0);
 }
+
+TEST(Scroll, ResetViewGoesBackToTheTopLeftAndRepaints) {
+    TScrolledText t;
+    t.text.VertScroll = 500;
+    t.text.HorzScroll = -40;
+    t.text.SetParagraphText(0, "changed and laid out again", nullptr, 26);
+    const int32_t invalidated = t.host.invalidated;
+    t.text.ResetView();
+    EXPECT_EQ(t.text.VertScroll, 0);
+    EXPECT_EQ(t.text.HorzScroll, 0);
+    EXPECT_FALSE(t.Par(0)->Has(pfChanged));
+    EXPECT_GT(t.host.invalidated, invalidated);
+}

@@ -326,3 +326,99 @@ TEST(Selection, ABlockOfCellsPaintsOnlyItsCells) {
     // The last cell of the first row lies between the corners in text order but outside the block.
     for (int32_t cell : {3, 6}) EXPECT_EQ(selectedPixels(cell), 0) << cell;
 }
+
+namespace {
+
+// Seven paragraphs with the selection from offset 2 of the second to offset 2
+// of the fifth, made with Shift+Down from its start or Shift+Up from its end.
+struct TDirectedSelection : TSelText {
+    explicit TDirectedSelection(bool backwards)
+        : TSelText({"zero", "one one", "two two", "three", "four four", "five", "six"}) {
+        if (backwards) {
+            text.Cursor = {Par(4), Par(4)->firstLine, 2};
+            text.CursorUp(3, true, false, false);
+        } else {
+            text.Cursor = {Par(1), Par(1)->firstLine, 2};
+            text.CursorDown(3, true, false, false);
+        }
+    }
+    // One letter per paragraph and a property: 'x' when set.
+    std::string PerParagraph(bool (*has)(const TParagraph&)) const {
+        std::string s;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) s += has(*p) ? 'x' : '.';
+        return s;
+    }
+    // The lines lying in the selection, as '|'-separated texts.
+    std::string SelectedLines() const {
+        std::string s;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                if (l->flags & lfInSelection) s += std::string(l->Text(), l->Length()) + "|";
+            }
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(Selection, CommandsActOnTheSameParagraphsWhicheverWayTheSelectionWasMade) {
+    struct Case {
+        const char* name;
+        void (*command)(TRtRTFTextInput&);
+        std::string (*result)(const TDirectedSelection&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"borders",
+         [](TRtRTFTextInput& t) { t.SetParBorders(1, 1, 1, 1, 0); },
+         [](const TDirectedSelection& s) { return s.PerParagraph([](const TParagraph& p) { return p.border.flags != 0; }); },
+         ".xxxx.."},
+        {"alignment",
+         [](TRtRTFTextInput& t) {
+             TParagraph centred;
+             centred.align = paralCenter;
+             t.ApplyParAttr(centred, {}, pamAlignment);
+         },
+         [](const TDirectedSelection& s) {
+             return s.PerParagraph([](const TParagraph& p) { return p.align == paralCenter; });
+         },
+         ".xxxx.."},
+        {"tabs",
+         [](TRtRTFTextInput& t) { t.SetParTabs(1, false); },
+         [](const TDirectedSelection& s) { return s.PerParagraph([](const TParagraph& p) { return p.tabs != 0; }); },
+         ".xxxx.."},
+        {"bold",
+         [](TRtRTFTextInput& t) { t.SetStyleBits(afsBold, true); },
+         [](const TDirectedSelection& s) { return s.Styles(1) + "|" + s.Styles(4) + "|" + s.Styles(5); },
+         "..bbbbb|bb.......|...."},
+        {"deletion",
+         [](TRtRTFTextInput& t) { t.DeleteSelection(); },
+         [](const TDirectedSelection& s) { return TextOf(s.text); },
+         "zero|onur four|five|six"},
+        {"selection as index and length",
+         [](TRtRTFTextInput&) {},
+         [](const TDirectedSelection& s) {
+             int32_t start = 0, length = 0;
+             s.text.GetSelPosLen(start, length);
+             return std::to_string(start) + "+" + std::to_string(length);
+         },
+         "7+22"},
+        {"selected lines after a rewrap",
+         [](TRtRTFTextInput& t) {
+             SetWidthInChars(t, 4);
+             t.Reformat();
+         },
+         [](const TDirectedSelection& s) { return s.SelectedLines(); },
+         "one |one|two |two|thr|ee|fou|"},
+    };
+    for (const Case& c : cases) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (backwards ? ", made backwards" : ", made forwards"));
+            TDirectedSelection s(backwards);
+            EXPECT_EQ(s.text.SelDirection, backwards ? -1 : 0);
+            c.command(s.text);
+            EXPECT_EQ(c.result(s), c.expected);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/ParExtra.h"
+#include "richtext/model/ParObject.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/TextOptions.h"
 
@@ -67,8 +68,19 @@ TEST(Typing, ScenariosEndWithUndoBackToTheOriginal) {
         const char* keys;
         const char* expected;
         int32_t cursorPar, cursorOffset;
+        std::vector<std::string> pars = {"Labels", "second", "third"};
     };
+    // An empty paragraph goes away under Backspace or Delete; the keys must
+    // not read the paragraph record the deletion freed (the sanitizer build sees it).
+    const std::vector<std::string> withEmpty = {"first", "second", "", "third"};
     const Case cases[] = {
+        {"backspace after an empty paragraph", 3, 0, "\b", "first|second|third", 2, 0, withEmpty},
+        {"delete in an empty paragraph", 2, 0, "\x7f", "first|second|third", 2, 0, withEmpty},
+        {"backspace in an empty paragraph", 2, 0, "\b", "first|second|third", 1, 6, withEmpty},
+        {"delete at the end of the paragraph before an empty one", 1, 6, "\x7f", "first|second|third", 1, 6, withEmpty},
+        {"two backspaces after an empty paragraph", 3, 0, "\b\b", "first|secondthird", 1, 6, withEmpty},
+        {"typing after a backspace that removed an empty paragraph", 3, 0, "\bX", "first|second|Xthird", 2, 1,
+         withEmpty},
         {"characters in the middle", 0, 3, "xyz", "Labxyzels|second|third", 0, 6},
         {"backspace inside a word", 0, 3, "\b\b", "Lels|second|third", 0, 1},
         {"backspace joins with the paragraph before", 1, 0, "\b", "Labelssecond|third", 0, 6},
@@ -81,13 +93,14 @@ TEST(Typing, ScenariosEndWithUndoBackToTheOriginal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TTyping t({"Labels", "second", "third"});
+        TTyping t(c.pars);
         t.At(c.par, c.offset);
         t.text.InputString(c.keys);
         EXPECT_EQ(TextOf(t.text), c.expected);
         EXPECT_EQ(t.text.Cursor.par, t.Par(c.cursorPar));
         EXPECT_EQ(TRtRTFText::OffsetInParagraph(t.text.Cursor.par, t.text.Cursor.line, t.text.Cursor.offset),
                   c.cursorOffset);
+        EXPECT_EQ(t.text.CheckInvariants(), "");
         t.UndoAll();
     }
 }
@@ -197,6 +210,147 @@ TEST(Typing, DeletingSelectionsAcrossLinesParagraphsAndTables) {
         EXPECT_FALSE(t.text.HasSelection());
         t.UndoAll();
     }
+}
+
+// The paragraph-end attribute loses its styles when a deletion starts at the
+// paragraph's start; undo brings them back with the text.
+TEST(Typing, UndoOfADeletionFromAParagraphsStartBringsBackItsEndStyle) {
+    struct Case {
+        const char* name;
+        int32_t start, length;
+    };
+    const Case cases[] = {
+        {"within the first line", 0, 3},
+        {"across paragraphs", 0, 8},
+        {"the whole paragraph", 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t({"first", "second"});
+        t.Par(0)->markAttr.style = afsBold | afsItalic;
+        t.text.SetSelection(c.start, c.length);
+        ASSERT_TRUE(t.text.DeleteSelection());
+        EXPECT_EQ(t.Par(0)->markAttr.style, 0u);
+        t.UndoAll();
+        EXPECT_EQ(t.Par(0)->markAttr.style, afsBold | afsItalic);
+    }
+}
+
+// A key the text refuses changes nothing, the cursor included.
+TEST(Typing, RefusedKeysLeaveTextAndCursor) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pars;
+        void (*close)(TTyping&);
+        int32_t par, offset;
+        const char* keys;
+        const char* expected;
+        int32_t cursorOffset;
+    };
+    const Case cases[] = {
+        {"a character in protected text", {"abcdef"},
+         [](TTyping& t) {
+             t.text.ProtectedProp = ppProtected;
+             SetStyle(t.text, t.Par(0), 0, 4, afsProtected);
+         },
+         0, 2, "x", "abcdef", 2},
+        {"characters into a hidden paragraph", {"seen", "hidden", "after"},
+         [](TTyping& t) { t.Par(1)->flags |= pfHidden; }, 1, 6, "xy", "seen|hidden|after", 6},
+        {"delete on an empty paragraph before one of another style", {"first", "", "third"},
+         [](TTyping& t) {
+             t.text.EditOptions |= rtDontJoinParsWithDifferentStyles;
+             t.Par(2)->style = 3;
+         },
+         1, 0, "\x7f", "first||third", 0},
+        {"backspace into an empty paragraph before one of another style", {"first", "", "third"},
+         [](TTyping& t) {
+             t.text.EditOptions |= rtDontJoinParsWithDifferentStyles;
+             t.Par(2)->style = 3;
+         },
+         2, 0, "\b", "first||third", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t(c.pars);
+        c.close(t);
+        t.At(c.par, c.offset);
+        TParagraph* par = t.text.Cursor.par;
+        t.text.InputString(c.keys);
+        EXPECT_EQ(TextOf(t.text), c.expected);
+        EXPECT_LE(t.text.Cursor.offset, int32_t(t.text.Cursor.line->Length()));
+        if (t.text.Cursor.par == par) EXPECT_EQ(t.text.Cursor.offset, c.cursorOffset);
+    }
+    // Paragraphs of one style are joined as ever.
+    TTyping t({"first", "", "third"});
+    t.text.EditOptions |= rtDontJoinParsWithDifferentStyles;
+    t.At(1, 0);
+    t.text.InputString("\x7f");
+    EXPECT_EQ(TextOf(t.text), "first|third");
+}
+
+namespace {
+
+class TTestBand : public TParBandObject {
+public:
+    void BandOperationA() override {}
+    void BandOperationB() override {}
+    void BandOperationC() override {}
+};
+
+}  // namespace
+
+// Enter and page breaks at a paragraph's start, in a band's paragraph, and
+// Backspace at a line broken at a hyphenation point.
+TEST(Typing, ParagraphStartsBandsAndHyphenationPoints) {
+    // A page break at the start of the text falls behind a plain blank.
+    TTyping t({"abc"});
+    t.text.CurrentAttr.style |= afsBold;
+    t.At(0, 0);
+    t.text.InputString("\f");
+    EXPECT_EQ(TextOf(t.text), " |abc");
+    EXPECT_TRUE(t.Par(1)->Has(pfPageBreak));
+    EXPECT_FALSE(t.text.GetAttr(t.Par(0)->firstLine, 0).Has(afsBold));
+    EXPECT_TRUE(t.text.CurrentAttr.Has(afsBold));
+    t.UndoAll();
+
+    // The contents entry goes down with its text.
+    TTyping c({"Kapitel"});
+    c.Par(0)->flags |= pfContentsEntry;
+    c.At(0, 0);
+    c.text.InputString("\r");
+    EXPECT_FALSE(c.Par(0)->Has(pfContentsEntry));
+    EXPECT_TRUE(c.Par(1)->Has(pfContentsEntry));
+    c.UndoAll();
+
+    // A paragraph made from a band's paragraph is plain.
+    TTyping b({"Kopfzeile"});
+    b.Par(0)->objects = new TTestBand();
+    b.Par(0)->align = paralCenter;
+    b.Par(0)->shadingPercent = 20;
+    b.Par(0)->flags |= pfProtected | pfHeaderBand;
+    b.text.ProtectedProp = ppParProtected;
+    b.At(0, 4);
+    b.text.InputString("\r");
+    ASSERT_EQ(TextOf(b.text), "Kopf|zeile");
+    EXPECT_EQ(b.Par(1)->align, paralLeft);
+    EXPECT_EQ(b.Par(1)->shadingPercent, 0);
+    EXPECT_FALSE(b.Par(1)->Has(pfProtected));
+
+    // Backspace at a line broken at a hyphenation point takes the point away.
+    TTyping h({"Silbentrennungsbeispiel"});
+    SetWidthInChars(h.text, 10);
+    h.text.Reformat();
+    TLine* second = h.Par(0)->firstLine->next;
+    ASSERT_NE(second, nullptr);
+    const int32_t at = int32_t(h.Par(0)->firstLine->Length());
+    SetStyle(h.text, h.Par(0), at, at + 1, afsHyphen);
+    h.text.Cursor = {h.Par(0), h.Par(0)->firstLine->next, 0};
+    h.text.InputString("\b");
+    EXPECT_EQ(TextOf(h.text), "Silbentrennungsbeispiel");
+    int32_t offset = at;
+    const TLine* line = TRtRTFText::LocateInParagraph(h.Par(0), offset);
+    if (offset == int32_t(line->Length()) && line->next) line = line->next, offset = 0;
+    EXPECT_FALSE(h.text.StyleAt(line, offset) & afsHyphen);
 }
 
 TEST(Typing, MarkedCellsGoToTheEditorsCellClearing) {

@@ -75,3 +75,37 @@ TEST(WordScan, HyphenationPointsMarkTheirCharacters) {
     for (int32_t i = 0; i < 9; ++i) marks += (t.text.StyleAt(t.Par(0)->firstLine, i) & afsHyphen) ? '-' : '.';
     EXPECT_EQ(marks, "...-.-...");
 }
+
+// Through the editing layer: the word being typed stays unmarked while the
+// cursor stands at its end; a cursor move checks it, and so does a deletion.
+TEST(WordScan, TypingHoldsTheWordBackUntilTheCursorMoves) {
+    struct Case {
+        const char* name;
+        void (*after)(TRtRTFTextInput&);
+    };
+    const Case cases[] = {
+        {"a move left", [](TRtRTFTextInput& t) { t.CursorLeft(1, false, false); }},
+        {"a click", [](TRtRTFTextInput& t) { t.SetCursorFromPoint(1, 1, false, false); }},
+        {"a deleted selection", [](TRtRTFTextInput& t) {
+             t.SetSelection(0, 1);
+             t.DeleteSelection();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLaidOutAs<TRtRTFTextInput> t;
+        t.SetWidthInChars(40);
+        t.Fill({"ab "});
+        t.Layout();
+        std::vector<std::string> seen;
+        t.text.OnSpellCheckWord = [&seen](const std::string& word, uint8_t& result, THyphenPoints&) {
+            seen.push_back(word);
+            result = wcMisspelled;
+        };
+        t.text.Cursor = {t.Par(0), t.Par(0)->firstLine, 3};
+        t.text.InputString("xyz");
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "xyz"), 0) << "held back while typed";
+        c.after(t.text);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "xyz"), 1);
+    }
+}

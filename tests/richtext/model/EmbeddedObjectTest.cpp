@@ -2,6 +2,7 @@
 
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtOHorzLine.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -244,4 +245,23 @@ TEST(EmbeddedObjects, ValuesThatDifferFromAClassesOwnStartSurviveTheStream) {
     read.ReadFromStream(stream);
     EXPECT_FALSE(read.UsePageWidth());
     EXPECT_EQ(read.HeightTW(), 720);
+}
+
+// An object as a bitmap: its size at 96 pixels per inch, painted by the object itself.
+TEST(EmbeddedObjects, AnObjectPaintsItselfIntoABitmapOfItsSize) {
+    TRtOHorzLine line;
+    line.WidthTwips = 1440;
+    line.HeightTwips = 150;
+    int32_t width = -1, height = -1;
+    const std::unique_ptr<gdi::BitmapCanvas> bitmap = line.GetAsBitmap(width, height);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    const QImage image = bitmap->bitmap().image();
+    EXPECT_EQ(image.size(), QSize(96, 10));
+    EXPECT_EQ(QColor(image.pixel(48, 5)), QColor(Qt::black));
+
+    TRtOHorzLine sizeless;
+    sizeless.WidthTwips = 0;
+    EXPECT_EQ(sizeless.GetAsBitmap(width, height), nullptr);
 }

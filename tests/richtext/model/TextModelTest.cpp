@@ -174,6 +174,44 @@ TEST(TextModel, RangeDeletionOverThreeParagraphs) {
     EXPECT_EQ(text.CheckInvariants(), "");
 }
 
+// Within one piece: protected characters stay (also in a piece far longer
+// than 16-bit lengths); the cursor goes back to its absolute index, as far as the text reaches.
+TEST(TextModel, RangeDeletionWithinAPieceKeepsWhatMayNotGo) {
+    struct Case {
+        const char* name;
+        int32_t protectFrom, protectTo;  // of "abcdefgh"
+        const char* expected;
+        int32_t cursor;  // the cursor stood at 7
+    };
+    const Case cases[] = {
+        {"nothing protected", 0, 0, "ah", 2},
+        {"a run inside stays", 3, 5, "adeh", 4},
+        {"runs at both ends stay", 1, 7, "abcdefgh", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtRTFText text;
+        Fill(text, {"abcdefgh"});
+        TLine* line = text.FirstPar()->firstLine;
+        text.ProtectedProp = ppProtected;
+        for (int32_t i = c.protectFrom; i < c.protectTo; ++i) {
+            TAttr a = text.GetAttr(line, i);
+            a.style |= afsProtected;
+            text.PutAttr(line, i, a);
+        }
+        text.Cursor = {text.FirstPar(), line, 7};
+        text.DeleteRange(text.FirstPar(), text.FirstPar(), 7, 1, line, line);
+        EXPECT_EQ(TextOf(text), c.expected);
+        EXPECT_EQ(text.Cursor.offset, c.cursor);
+    }
+    TRtRTFText text;
+    Fill(text, {std::string(200000, 'x') + "end"});
+    TLine* line = text.FirstPar()->firstLine;
+    text.DeleteRange(text.FirstPar(), text.FirstPar(), 200000, 0, line, line);
+    EXPECT_EQ(TextOf(text), "end");
+    EXPECT_EQ(text.CheckInvariants(), "");
+}
+
 TEST(TextModel, ReplaceAndInsertWithinAPiece) {
     TRtRTFText text;
     Fill(text, {"hello"});

@@ -1,0 +1,263 @@
+// What a key costs in the editor control as the text grows: the control is a
+// shown window (offscreen platform) of 1000 x 700 pixels holding a text of
+// 25, 250 or 2,500 pages (about 4 KB a page: paragraphs of 300 to 1,300
+// characters of words, every tenth word bold; each size drawn afresh from
+// its own seed). Every step waits for the window's repaint, and the repaints
+// it caused are counted (paints and the painted share of the window).
+//  - a typed character and its backspace in the middle of the text, the view
+//    there (target: under 0.5 ms a key at 250 pages, at most 3x that at 2,500);
+//  - the same with one positioned (floating) picture at the text's start;
+//  - hit-testing a point of the last screen of the text (target: under 10 us
+//    anywhere in 250 pages);
+//  - repainting the whole window without and with everything selected
+//    (target: the selected repaint within 1.5x of the plain one);
+//  - Shift+Down and Shift+Up in the middle of the text (one line more or
+//    less selected, with the window's repaint);
+//  - deleting a 1 MB selection: across paragraphs in the middle of the text,
+//    and inside one paragraph that does not wrap (target: under 50 ms).
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/formats/RtFormatClasses.h"
+#include "richtext/layout/RtRTFTextInput.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEvent>
+#include <QtWidgets/QApplication>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int32_t kBytesPerPage = 4096;
+constexpr int32_t kViewWidth = 1000;
+constexpr int32_t kViewHeight = 700;
+constexpr int32_t kMegabyte = 1 << 20;
+
+// Paragraphs of words of 2 to 11 letters (some with umlauts), every tenth word bold.
+std::string SampleRtf(int32_t pages) {
+    std::mt19937 random(uint32_t(pages) * 7919u + 1u);
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ";
+    const size_t bytes = size_t(pages) * kBytesPerPage;
+    size_t text = 0;
+    while (text < bytes) {
+        const size_t length = 300 + random() % 1000;
+        for (size_t p = 0; p < length;) {
+            const int letters = 2 + int(random() % 10);
+            std::string word;
+            for (int i = 0; i < letters; ++i) word += random() % 40 == 0 ? "\\'e4" : std::string(1, char('a' + random() % 26));
+            const bool bold = random() % 10 == 0;
+            rtf += bold ? "{\\b " + word + "}" : word;
+            rtf += random() % 12 == 0 ? ". " : " ";
+            p += size_t(letters) + 1;
+        }
+        text += length + 1;
+        rtf += "\\par\n";
+    }
+    return rtf + "}";
+}
+
+// Counts the window's paint events and the pixels they cover.
+class TPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += double(r.width()) * r.height();
+        }
+        return false;
+    }
+    int64_t paints = 0;
+    double pixels = 0;
+};
+
+struct TShownText {
+    TRtCustomRtfEdit edit;
+    TPaintCounter counter;
+
+    explicit TShownText(const std::string& rtf) {
+        static const bool registered = (RegisterRtFormatClasses(), true);
+        (void)registered;
+        edit.resize(kViewWidth, kViewHeight);
+        edit.show();
+        edit.setFocus();
+        edit.Core().SetTextLoadFormat("RTF");
+        edit.SetText(rtf);
+        QCoreApplication::processEvents();
+        edit.viewport()->installEventFilter(&counter);
+    }
+    TRtEditText& Text() { return edit.Text(); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(&edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(&edit, &release);
+    }
+    // The window shows the cursor's place, and typing takes the attribute there.
+    void CursorTo(int32_t index) {
+        Text().SetCursorToIndex(index);
+        edit.Core().UpdateInsertAttr();
+        Text().ScrollToCursor();
+        Text().RepaintAll();
+        QCoreApplication::processEvents();
+    }
+    void Settle() { QCoreApplication::processEvents(); }
+    void Report(benchmark::State& state, int64_t paints, double pixels) {
+        const double steps = double(state.iterations());
+        state.counters["paints/step"] = double(counter.paints - paints) / steps;
+        state.counters["window share/step"] = (counter.pixels - pixels) / steps / (kViewWidth * double(kViewHeight));
+    }
+};
+
+// One shown text per size, kept for the benchmarks of that size (and never
+// freed: the windows must not outlive the application object).
+TShownText& Shown(int32_t pages) {
+    static auto& shown = *new std::map<int32_t, std::unique_ptr<TShownText>>();
+    std::unique_ptr<TShownText>& slot = shown[pages];
+    if (!slot) slot = std::make_unique<TShownText>(SampleRtf(pages));
+    return *slot;
+}
+
+int32_t TextLength(TRtEditText& text) {
+    int32_t start = 0, length = 0;
+    text.SetSelection(0, 1 << 30);
+    text.GetSelPosLen(start, length);
+    text.ClearSelection();
+    return length;
+}
+
+void TypeAndBackspace(benchmark::State& state, TShownText& t) {
+    t.CursorTo(TextLength(t.Text()) / 2);
+    const int64_t paints = t.counter.paints;
+    const double pixels = t.counter.pixels;
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (n++ % 2 == 0) {
+            t.Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        } else {
+            t.Key(Qt::Key_Backspace);
+        }
+        t.Settle();
+    }
+    t.Report(state, paints, pixels);
+}
+
+void BM_TypeAKey(benchmark::State& state) { TypeAndBackspace(state, Shown(int32_t(state.range(0)))); }
+BENCHMARK(BM_TypeAKey)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeAKeyBesideAFloatingPicture(benchmark::State& state) {
+    const int32_t pages = int32_t(state.range(0));
+    TShownText t(SampleRtf(pages));
+    t.Text().SetCursorToIndex(10);
+    int32_t id = 0;
+    TTextObj* ref = t.Text().InsertObjectAtCursor(new TRtObject(), id, 1440, 1440);
+    if (!ref) {
+        state.SkipWithError("no object");
+        return;
+    }
+    ref->kind = tokParRelative;
+    ref->x = 2000;
+    ref->y = 200;
+    t.Text().ReformatAll(false);
+    TypeAndBackspace(state, t);
+}
+BENCHMARK(BM_TypeAKeyBesideAFloatingPicture)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTestOnTheLastScreen(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorTo(TextLength(t.Text()));
+    int32_t n = 0;
+    for (auto _ : state) {
+        const int32_t y = 20 + (n * 37) % (kViewHeight - 40);
+        const int32_t x = 30 + (n * 53) % (kViewWidth - 60);
+        ++n;
+        t.Text().SetCursorFromPoint(x, y, false, false);
+        benchmark::DoNotOptimize(t.Text().Cursor.offset);
+    }
+}
+BENCHMARK(BM_HitTestOnTheLastScreen)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void RepaintWindow(benchmark::State& state, bool selectAll) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorTo(TextLength(t.Text()) / 2);
+    if (selectAll) t.Key(Qt::Key_A, Qt::ControlModifier);
+    t.Settle();
+    const int64_t paints = t.counter.paints;
+    const double pixels = t.counter.pixels;
+    for (auto _ : state) {
+        t.Text().RepaintAll();
+        t.Settle();
+    }
+    t.Report(state, paints, pixels);
+    t.Text().UpdateSelection(nullptr, nullptr, true, 0, 0);
+    t.Settle();
+}
+
+void BM_RepaintTheWindow(benchmark::State& state) { RepaintWindow(state, false); }
+BENCHMARK(BM_RepaintTheWindow)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintTheWindowAllSelected(benchmark::State& state) { RepaintWindow(state, true); }
+BENCHMARK(BM_RepaintTheWindowAllSelected)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void BM_ShiftDownAndUp(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorTo(TextLength(t.Text()) / 2);
+    const int64_t paints = t.counter.paints;
+    const double pixels = t.counter.pixels;
+    int64_t n = 0;
+    for (auto _ : state) {
+        t.Key(n++ % 2 == 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        t.Settle();
+    }
+    t.Report(state, paints, pixels);
+    t.Text().UpdateSelection(nullptr, nullptr, true, 0, 0);
+    t.Settle();
+}
+BENCHMARK(BM_ShiftDownAndUp)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+// A selection deleted with the Delete key; undo (not timed) brings it back.
+void DeleteSelected(benchmark::State& state, TShownText& t, int32_t start, int32_t length) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.Text().SetSelection(start, length);
+        t.Settle();
+        state.ResumeTiming();
+        t.Key(Qt::Key_Delete);
+        t.Settle();
+        state.PauseTiming();
+        t.Text().Undo();
+        t.Text().ReformatAll(false);
+        t.Settle();
+        state.ResumeTiming();
+    }
+}
+
+// A megabyte selected from the middle of the text.
+void BM_DeleteAMegabyteSelection(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    DeleteSelected(state, t, TextLength(t.Text()) / 2 - kMegabyte / 2, kMegabyte);
+}
+BENCHMARK(BM_DeleteAMegabyteSelection)->Arg(250)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One paragraph of a megabyte that does not wrap: one long line piece.
+void BM_DeleteAMegabyteInsideALine(benchmark::State& state) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 kurz\\par\\wpnowrap ";
+    std::mt19937 random(5);
+    while (rtf.size() < size_t(kMegabyte) + 200) rtf += char('a' + random() % 26);
+    rtf += "\\par Ende\\par}";
+    TShownText t(rtf);
+    TParagraph* line = t.Text().FirstPar()->next;
+    line->flags |= pfNoWrap;
+    line->MarkChanged();
+    t.Text().ReformatAll(false);
+    DeleteSelected(state, t, 5 + 100, TRtRTFText::ParagraphLength(line) - 200);
+}
+BENCHMARK(BM_DeleteAMegabyteInsideALine)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
