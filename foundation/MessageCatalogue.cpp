@@ -56,6 +56,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_DLGDEFETIKETTMSG3", "Die angegebenen Werte sind zu breit für die Papiergröße"},
     {"Default", "IDS_DLGDEFETIKETTMSG4", "Die angegebenen Werte sind zu hoch für die Papiergröße"},
     {"Default", "IDS_DLGDEFETIKETTMSG5", "Es sind nur bis zu 1024 Vorlagen auf einer Seite zulässig"},
+    {"Default", "IDS_LABELTOOSMALL", "Breite und Höhe müssen mindestens 1 mm betragen."},
     {"Default", "IDS_DLGSELETIKETTMSG1", "Soll der Eintrag wirklich gelöscht werden?"},
     {"Default", "IDS_DLGDRUCKENCAPTION", "Drucken"},
     {"Default", "IDS_DLGDRUCKABBRECHENMSG1", "Drucke Seite %d"},
