@@ -342,6 +342,7 @@ void TMMWindow::SizeImages() {
 void TMMWindow::RenderPending() {
     const QRect area = (pending_ & ClientRect()).boundingRect();
     pending_ = QRegion();
+    requested_ = QRect();
     if (area.isEmpty()) return;
     struct PaintScope {
         TMMWindow& w;
@@ -398,12 +399,19 @@ void TMMWindow::ClientResized() {
 void TMMWindow::InvalidateRect(const TRect& r) {
     const QRect area = NormalizedQRect(r) & ClientRect();
     if (area.isEmpty()) return;
-    pending_ += area;
-    viewport()->update(area);
+    // The next paint renders the bounding rectangle of what is pending: kept
+    // as that one rectangle, the invalidations of many figures (an undo over
+    // thousands) cost no region arithmetic.
+    const QRect bounds = pending_.boundingRect().united(area);
+    pending_ = QRegion(bounds);
+    if (requested_.contains(area)) return;  // the view repaints it already
+    requested_ = bounds;
+    viewport()->update(bounds);
 }
 
 void TMMWindow::InvalidateAll() {
     pending_ = QRegion(ClientRect());
+    requested_ = ClientRect();
     viewport()->update();
 }
 

@@ -208,6 +208,7 @@ private:
     bool painting_ = false;
     TRect updateRect_;
     QRegion pending_;  // invalidated, not yet painted
+    QRect requested_;  // what the view was asked to repaint since its last paint
     int redrawOff_ = 0;
     bool leftDown_ = false;
     int wheelRest_ = 0;

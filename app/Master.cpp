@@ -601,7 +601,8 @@ void TMaster::UpdateWindowMenu() {
 // ---- tool state and application events
 
 void TMaster::RequestToolStateRefresh() {
-    if (ApplicationTerminating()) return;
+    if (ApplicationTerminating() || refreshPosted_) return;
+    refreshPosted_ = true;
     QCoreApplication::postEvent(this, new QEvent(RefreshToolStateEvent));
 }
 
@@ -692,6 +693,7 @@ void TMaster::FocusActiveDocument() {
 
 bool TMaster::event(QEvent* event) {
     if (event->type() == RefreshToolStateEvent) {
+        refreshPosted_ = false;  // a request from within the refresh posts a new one
         WMRefreshToolState();
         return true;
     }

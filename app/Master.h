@@ -57,7 +57,8 @@ class TMaster : public TLocalizerMainWindow {
     // document window is maximized the frame shows "caption - [document]".
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 public:
-    // The refresh request: one posted event per call.
+    // The refresh request: one posted event however many requests come
+    // before it is handled.
     static const QEvent::Type RefreshToolStateEvent;
     // Every language of the table is allowed; the language menu offers those
     // whose pack is built in.
@@ -413,6 +414,7 @@ private:
 
     bool inSizeMove_ = false;
     bool closing_ = false;
+    bool refreshPosted_ = false;
     bool created_ = false;
     double gitterWeite_ = kDefaultGridStep;
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/FormatText.h"
 #include "foundation/GeneralHelpers.h"
+#include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 
 #include <QtGui/QPainter>
@@ -41,13 +42,14 @@ void TZRPenWidthButton::SetLocale(const QLocale& locale) {
 }
 
 QString TZRPenWidthButton::ValueText() const {
-    return showInch_ ? InchText(penWidth_ / kMMPerInch) : FloatToLocaleText(penWidth_, locale_.value_or(QLocale()));
+    return showInch_ ? InchText(penWidth_ / kMMPerInch)
+                     : FloatToLocaleText(penWidth_, locale_.value_or(Localizer().LanguageLocale()));
 }
 
 QString TZRPenWidthButton::ItemCaption(size_t index) const {
     const double width = kWidths.at(index);
     return showInch_ ? InchText(InchValue(width))
-                     : FloatToLocaleText(width, locale_.value_or(QLocale())) + QStringLiteral(" mm");
+                     : FloatToLocaleText(width, locale_.value_or(Localizer().LanguageLocale())) + QStringLiteral(" mm");
 }
 
 int TZRPenWidthButton::SampleLineWidth(double millimetres) { return Round(millimetres * 2.5); }

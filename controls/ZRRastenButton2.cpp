@@ -32,7 +32,7 @@ void TZRRastenButton2::SetLocale(const QLocale& locale) {
 }
 
 QString TZRRastenButton2::NumberText(double value, int decimals) const {
-    QLocale locale = locale_.value_or(QLocale());
+    QLocale locale = locale_.value_or(Localizer().LanguageLocale());
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals);
 }

@@ -14,16 +14,57 @@
 #include "foundation/Debug.h"
 #include "foundation/FileErrors.h"
 #include "foundation/Localizer.h"
+#include "foundation/PrivateTempFolder.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <set>
 #include <string_view>
 
 namespace {
 
-// The written file waits under this name beside the target until it is complete.
-QString NewFileName(const QString& fileName) { return fileName + QStringLiteral(".~tmp"); }
+// The written file waits beside the target under a name of its own until it
+// is complete: "<target>.<process>-<random>.~tmp", so that saves of the same
+// document by two programs at once do not write into one file. Earlier
+// programs used "<target>.~tmp".
+const QLatin1String kNewFileSuffix(".~tmp");
+
+// The names of this program's saves under way.
+std::set<QString>& SavesUnderWay() {
+    static std::set<QString> names;
+    return names;
+}
+
+QString NewFileName(const QString& target) {
+    for (;;) {
+        const QString name = QStringLiteral("%1.%2-%3%4")
+                                 .arg(target)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                                 .arg(kNewFileSuffix);
+        if (!QFileInfo::exists(name) && SavesUnderWay().insert(QFileInfo(name).absoluteFilePath()).second) return name;
+    }
+}
+
+// The process that writes a new file of that name (the target's name, a
+// point, then "<process>-<random>.~tmp"), or 0 for the fixed name of earlier
+// programs or a name saves do not give.
+qint64 WritingProcess(const QString& newFileName, const QString& targetName) {
+    const qsizetype start = targetName.size() + 1;
+    const qsizetype length = newFileName.size() - start - kNewFileSuffix.size();
+    if (length <= 0) return 0;
+    const QString middle = newFileName.mid(start, length);
+    const qsizetype dash = middle.indexOf(QLatin1Char('-'));
+    bool number = false;
+    const qint64 process = dash > 0 ? middle.left(dash).toLongLong(&number) : 0;
+    return number && process > 0 ? process : 0;
+}
 
 // The smallest design: its marker, an empty caption and the end code.
 int64_t SmallestDesignBytes(bool legacy) { return legacy ? 4 : 7; }
@@ -118,7 +159,12 @@ bool TDocumentFile::SaveToFile(const QString& fileName) {
     }
     // Through a symbolic link the file it points to is replaced; the link stays.
     const QString target = ops_.LinkTarget(fileName);
+    RemoveLeftoversOf(target);
     const QString written = NewFileName(target);
+    struct TUnderWay {
+        QString name;
+        ~TUnderWay() { SavesUnderWay().erase(QFileInfo(name).absoluteFilePath()); }
+    } underWay{written};
     if (const int error = WriteNewFile(written, target, bytes)) {
         ops_.Remove(written);
         RaiseCannotSave(fileName, error);
@@ -129,8 +175,27 @@ bool TDocumentFile::SaveToFile(const QString& fileName) {
         if (!backup.isEmpty()) ops_.Remove(backup);
         RaiseCannotSave(fileName, error);
     }
+    // The new name is in place; a folder that cannot be synced changes nothing of that.
+    ops_.SyncFolder(QFileInfo(target).absolutePath());
     if (!backup.isEmpty()) ops_.Remove(backup);
     return true;
+}
+
+void TDocumentFile::RemoveLeftoversOf(const QString& target) {
+    const QFileInfo targetInfo(target);
+    const QString targetName = targetInfo.fileName();
+    const QDir folder = targetInfo.absoluteDir();
+    const QStringList pattern{QStringLiteral("*") + kNewFileSuffix};
+    for (const QString& name : folder.entryList(pattern, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(targetName + QLatin1Char('.')) || !name.endsWith(kNewFileSuffix)) continue;
+        const QString path = folder.filePath(name);
+        const qint64 process = WritingProcess(name, targetName);
+        const bool ours = process == QCoreApplication::applicationPid();
+        // Another running program's save, or one of ours under way, goes on.
+        if (ours ? SavesUnderWay().count(path) > 0 : ProcessRuns(process)) continue;
+        if (name != targetName + kNewFileSuffix && process == 0) continue;  // not a name saves give
+        ops_.Remove(path);
+    }
 }
 
 void TDocumentFile::RaiseCannotSave(const QString& fileName, int errorNumber) {

@@ -9,9 +9,14 @@
 //                   figure in z-order as its element code and record, raw byte 0
 //
 // A TDocumentFile serves one save or load of one document. Saving never
-// loses the previous document: the new file is written beside it and pushed
-// to the disk, the previous one gets the ".BAK" backup as a second name,
-// the new one is renamed over it in one step and the backup goes. So the
+// loses the previous document: the new file is written beside it under a
+// name of its own ("<name>.<process>-<random>.~tmp", so that two programs
+// saving the same document at once never share one) and pushed to the disk,
+// the previous one gets the ".BAK" backup as a second name, the new one is
+// renamed over it in one step, the folder is pushed to the disk so that the
+// new name outlasts a power cut, and the backup goes. New files that a
+// stopped save of the same document left behind are removed by the next
+// save (not those of saves still under way). So the
 // name holds the previous or the new document at every moment, also when
 // the program is killed half-way. Through a symbolic link the file it points
 // to is replaced and the link stays; the file keeps its permissions. A
@@ -91,6 +96,9 @@ public:
 private:
     // The system's error number of the first step that failed, or 0.
     int WriteNewFile(const QString& fileName, const QString& like, const TMemoryStream& bytes);
+    // The new files that earlier saves of the target left behind when they
+    // were stopped half-way; those of saves still under way stay.
+    void RemoveLeftoversOf(const QString& target);
     // The ".BAK" name of the target as a second name of the previous file;
     // empty when there is none.
     QString MakeBackup(const QString& target);

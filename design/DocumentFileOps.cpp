@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +87,17 @@ public:
 };
 
 }  // namespace
+
+int TDocumentFileOps::SyncFolder(const QString& folder) {
+    const int handle = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return ErrorOr(EIO);
+    errno = 0;
+    int error = ::fsync(handle) == 0 ? 0 : ErrorOr(EIO);
+    // Some file systems cannot sync a folder; their renames are as safe as they get.
+    if (error == EINVAL || error == ENOTSUP) error = 0;
+    ::close(handle);
+    return error;
+}
 
 TDocumentFileOps& DiskFileOps() {
     static TDiskFileOps ops;

@@ -38,6 +38,10 @@ public:
     // Gives the file the name `to`, replacing a file of that name in one step.
     virtual int Rename(const QString& from, const QString& to) = 0;
     virtual int Remove(const QString& fileName) = 0;
+    // Pushes the folder's entries onto the disk, so that a rename in it
+    // outlasts a power cut (on the disk, also for operations that do not
+    // override it).
+    virtual int SyncFolder(const QString& folder);
 };
 
 // The operations on the disk.

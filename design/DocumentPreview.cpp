@@ -2,6 +2,7 @@
 
 #include "design/DocumentFile.h"
 #include "design/PvFigure.h"
+#include "design/PvRTFText.h"
 #include "document/DataBaseConnector.h"
 #include "document/Etikett.h"
 #include "document/EtikettFiler.h"
@@ -13,11 +14,31 @@
 #include "platform/imaging/Dib.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace {
+
+std::function<int64_t()>& PreviewClock() {
+    static std::function<int64_t()> clock;
+    return clock;
+}
+
+int64_t PreviewNow() {
+    if (PreviewClock()) return PreviewClock()();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A preview that went past its time or size budget.
+struct TOverBudget {};
+
+bool OverSizeBudget(const TpvFigure& figure) {
+    const auto* text = dynamic_cast<const TpvRTFText*>(&figure);
+    return text && text->Text.RTF.size() > kMaxPreviewTextBytes;
+}
 
 // The header, an optional database block (dropped) and the sheet block.
 // False when the stream is no document or has no sheet block first.
@@ -51,7 +72,7 @@ void SkipFieldList(TEtikettFiler& filer) {
 
 // The elements of the design, each drawn clipped to the first clip zone
 // whose area holds its centre, until the end code or kMaxPreviewCodes codes.
-void DrawElements(TEtikettFiler& filer, TScaleCanvas& canvas, const std::vector<TClipZone>& zones) {
+void DrawElements(TEtikettFiler& filer, TScaleCanvas& canvas, const std::vector<TClipZone>& zones, int64_t started) {
     SkipFieldList(filer);
     for (int32_t codes = 0; codes < kMaxPreviewCodes; ++codes) {
         const uint8_t code = filer.ReadRawByte();
@@ -59,12 +80,14 @@ void DrawElements(TEtikettFiler& filer, TScaleCanvas& canvas, const std::vector<
         const std::unique_ptr<TpvFigure> figure = PreviewFigureForCode(code);
         if (!figure) continue;
         figure->Read(filer, 0);
+        if (OverSizeBudget(*figure)) throw TOverBudget{};
         const gdi::Point center = figure->DeviceCenter(canvas);
         const auto zone = std::find_if(zones.begin(), zones.end(),
                                        [&](const TClipZone& z) { return z.Area.Contains(center.x, center.y); });
         canvas.Canvas().SelectClipRgn(zone != zones.end() ? &zone->Clip : nullptr);
         figure->Draw(canvas);
         canvas.Canvas().SelectClipRgn(nullptr);
+        if (PreviewNow() - started > kPreviewTimeBudget) throw TOverBudget{};
     }
 }
 
@@ -77,6 +100,8 @@ gdi::Bitmap Scaled(const gdi::Bitmap& bitmap, int32_t width, int32_t height) {
 }
 
 }  // namespace
+
+void SetPreviewClock(std::function<int64_t()> clock) { PreviewClock() = std::move(clock); }
 
 void FitCanvasToLabel(TBmpScaleCanvas& canvas, const TEtikett& sheet, int32_t width, int32_t height) {
     float w = sheet.LabelWidth;
@@ -96,6 +121,7 @@ void FitCanvasToLabel(TBmpScaleCanvas& canvas, const TEtikett& sheet, int32_t wi
 
 bool RenderDocumentPreview(gdi::Bitmap& bitmap, TStream& stream) {
     if (bitmap.Width() < 2 || bitmap.Height() < 2) return false;
+    const int64_t started = PreviewNow();
     TBmpScaleCanvas canvas;
     TEtikettFiler filer;
     filer.Stream = &stream;
@@ -112,7 +138,9 @@ bool RenderDocumentPreview(gdi::Bitmap& bitmap, TStream& stream) {
     std::vector<TClipZone> zones;
     try {
         sheet.BuildClipRegions(canvas, zones);
-        DrawElements(filer, canvas, zones);
+        DrawElements(filer, canvas, zones, started);
+    } catch (const TOverBudget&) {
+        return false;
     } catch (const std::exception&) {
         // What was drawn before the damage is the preview.
     }

@@ -12,7 +12,9 @@
 
 #include <QtCore/QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace gdi {
 class Bitmap;
@@ -28,11 +30,23 @@ inline constexpr int32_t kMaxPreviewCodes = 32001;
 // if it ended there.
 inline constexpr int64_t kMaxPreviewFileBytes = int64_t{64} << 20;
 
+// The longest a preview is drawn for (milliseconds): one that takes longer
+// is given up, and the dialog shows no preview. It runs while the user
+// waits in the open dialog; the first preview of a program also loads its
+// fonts and picture readers.
+inline constexpr int64_t kPreviewTimeBudget = 2000;
+// The longest label text the preview draws (bytes of RTF); a document with a
+// longer one shows no preview.
+inline constexpr size_t kMaxPreviewTextBytes = size_t{1} << 20;
+// The clock (milliseconds) the time budget is measured on; an empty
+// function gives the steady clock back.
+void SetPreviewClock(std::function<int64_t()> clock);
+
 // Draws the first label of the first design into the bitmap, which is
 // resized to the label's aspect ratio within the size it has (the label's
 // longer side spans the bitmap's). True when the document has a readable
-// sheet and first design; otherwise false and the bitmap is left as it was
-// (also when it is smaller than 2 x 2 pixels).
+// sheet and first design, drawn within the budgets above; otherwise false and
+// the bitmap is left as it was (also when it is smaller than 2 x 2 pixels).
 bool RenderDocumentPreview(gdi::Bitmap& bitmap, const QString& fileName);
 bool RenderDocumentPreview(gdi::Bitmap& bitmap, TStream& stream);
 

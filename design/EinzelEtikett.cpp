@@ -15,6 +15,7 @@
 #include "platform/printer/Printer.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <initializer_list>
 
 namespace {
@@ -142,14 +143,29 @@ void TEinzelEtikett::DeselectAll() {
 
 void TEinzelEtikett::SelectInRect(const TRect& deviceRect) {
     const TRect band = NormalizeRect(deviceRect);
+    // Each figure within the band changes its state: the new ones join in
+    // z-order, the selected ones leave together.
+    const std::unordered_set<const TFigure*> before(SelectedFigures.begin(), SelectedFigures.end());
+    std::vector<TFigure*> leaving;
+    int32_t count = SelectedFigures.Count();
+    bool emptied = false;  // as it was toggled figure by figure, the selection was empty once
     for (TFigure* figure : Figures) {
         if (!RectContainsRect(band, figure->GetPixelExtent())) continue;
-        const int32_t at = SelectedFigures.IndexOf(figure);
-        if (at >= 0)
-            RemoveFromSelection(at);
-        else
+        if (before.count(figure)) {
+            leaving.push_back(figure);
+            if (--count == 0) emptied = true;
+        } else {
             AddToSelection(figure);
+            ++count;
+        }
     }
+    for (TFigure* figure : leaving) {
+        figure->SetSelected(false);
+        figure->Deselect();
+        CountKind(*figure, -1);
+    }
+    SelectedFigures.RemoveInTurn(leaving);
+    if (emptied) HandlesVisible = 0;
     SelectionChanged();
 }
 

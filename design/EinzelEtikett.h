@@ -343,6 +343,8 @@ private:
     void ClearSelection();
     void SelectionChanged();
     void CountKind(const TFigure& figure, int32_t delta);
+    // BringToFront (front) or SendToBack without their undo step.
+    void MoveSelectionToEnd(bool front);
     // Selects the figure at the z-order index alone and shows its handles.
     void SelectOnly(int32_t index);
 

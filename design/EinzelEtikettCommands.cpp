@@ -21,6 +21,9 @@
 #include <QtCore/QFile>
 
 #include <initializer_list>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -336,9 +339,10 @@ void TEinzelEtikett::BringForward() {
     PushLayerUndo("IDS_UNDOONEUP");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
     int32_t limit = Figures.Count() - 1;
     for (int32_t i = Figures.Count() - 1; i >= 0; --i) {
-        if (!IsSelected(Figures.Items(i))) continue;
+        if (!selected.count(Figures.Items(i))) continue;
         if (i == limit)
             --limit;
         else
@@ -350,9 +354,10 @@ void TEinzelEtikett::SendBackward() {
     PushLayerUndo("IDS_UNDOONEDOWN");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
     int32_t limit = 0;
     for (int32_t i = 0; i < Figures.Count(); ++i) {
-        if (!IsSelected(Figures.Items(i))) continue;
+        if (!selected.count(Figures.Items(i))) continue;
         if (i == limit)
             ++limit;
         else
@@ -360,23 +365,29 @@ void TEinzelEtikett::SendBackward() {
     }
 }
 
+// The selected figures to the top (or the bottom) of the stack, keeping
+// their order among themselves and the order of the others.
+void TEinzelEtikett::MoveSelectionToEnd(bool front) {
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
+    Figures.Sort([&](const TFigure* a, const TFigure* b) {
+        const int order = static_cast<int>(selected.count(a)) - static_cast<int>(selected.count(b));
+        return front ? order : -order;
+    });
+    for (TFigure* figure : SelectedFigures) figure->Invalidate();
+}
+
 void TEinzelEtikett::BringToFront() {
     PushLayerUndo("IDS_UNDOTOFRONT");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
-    const int32_t count = Figures.Count();
-    int32_t k = 0;
-    for (int32_t i = count - 1; i >= 0; --i)
-        if (IsSelected(Figures.Items(i))) MoveLayer(i, count - ++k);
+    MoveSelectionToEnd(true);
 }
 
 void TEinzelEtikett::SendToBack() {
     PushLayerUndo("IDS_UNDOTOBACK");
     if (SelectedFigures.Count() == 0) return;
     SetModified(true);
-    int32_t k = 0;
-    for (int32_t i = 0; i < Figures.Count(); ++i)
-        if (IsSelected(Figures.Items(i))) MoveLayer(i, k++);
+    MoveSelectionToEnd(false);
 }
 
 // ---- deletion, duplication, grouping
@@ -387,15 +398,22 @@ void TEinzelEtikett::DeleteSelection() {
     auto record = std::make_unique<TZRUndoDeleteItem>();
     record->CaptionKey = "IDS_UNDODELETE";
     TZRUndoDeleteItem& item = *record;
+    for (size_t i = 0; i < deleted.size(); ++i) item.Figures.Add();
     UndoList.push_back(std::move(record));
     SetModified(true);
     ClearSelection();
-    for (TFigure* figure : deleted) {
-        figure->Invalidate();
-        TZRUndoFigureData& entry = item.Figures.Add();
-        entry.Position = Figures.IndexOf(figure);
-        Figures.Delete(entry.Position);
-        entry.Figure = figure;  // the step owns it now
+    std::vector<int32_t> positions;
+    try {
+        positions = Figures.RemoveInTurn(deleted);  // all or nothing
+    } catch (...) {
+        UndoList.pop_back();
+        throw;
+    }
+    for (size_t i = 0; i < deleted.size(); ++i) {
+        deleted[i]->Invalidate();
+        TZRUndoFigureData& entry = item.Figures.Items(static_cast<int32_t>(i));
+        entry.Position = positions[i];
+        entry.Figure = deleted[i];  // the step owns it now
     }
     SelectionChanged();
 }
@@ -431,9 +449,10 @@ void TEinzelEtikett::GroupSelection() {
     group->SetHeight(static_cast<double>(e.Bottom) - e.Top);
     group->FreeRotation = true;
     int32_t topmost = -1;
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
     for (int32_t i = 0; i < Figures.Count(); ++i) {
         TFigure* figure = Figures.Items(i);
-        if (!IsSelected(figure)) continue;
+        if (!selected.count(figure)) continue;
         group->Members.Add(figure);
         if (figure->Kind == TFigureKind::Bild) group->FreeRotation = false;
         if (auto* inner = dynamic_cast<TFigureGroup*>(figure); inner && !inner->FreeRotation)
@@ -447,7 +466,7 @@ void TEinzelEtikett::GroupSelection() {
     TFigureGroup* made = group.release();
     Figures.Insert(topmost + 1, made);
     record->Group = made;
-    for (int32_t i = made->Members.Count() - 1; i >= 0; --i) Figures.Remove(made->Members.Items(i));
+    Figures.RemoveInTurn(std::vector<TFigure*>(made->Members.begin(), made->Members.end()));
     UndoList.push_back(std::move(record));
     AddToSelection(made);
     made->Invalidate();
@@ -466,11 +485,11 @@ void TEinzelEtikett::UngroupSelection() {
     record->Index = index;
     ClearSelection();
     group->Invalidate();
-    for (int32_t k = 0; k < group->Members.Count(); ++k) {
-        TFigure* member = group->Members.Items(k);
-        Figures.Insert(index + 1 + k, member);
-        AddToSelection(member);
-    }
+    std::vector<std::pair<int32_t, TFigure*>> members;
+    members.reserve(static_cast<size_t>(group->Members.Count()));
+    for (int32_t k = 0; k < group->Members.Count(); ++k) members.emplace_back(index + 1 + k, group->Members.Items(k));
+    Figures.InsertInTurn(members);
+    for (const auto& [position, member] : members) AddToSelection(member);
     Figures.Delete(index);
     record->Group = group;  // the step owns the group, the design its members
     UndoList.push_back(std::move(record));

@@ -14,15 +14,23 @@
 #include "pictures/QDXRotate90DIB.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 void TEinzelEtikett::BeginPropertyUndo(const char* captionKey) {
     if (UndoSuspended) return;
     auto item = std::make_unique<TZRUndoPropertyItem>();
     item->CaptionKey = captionKey;
+    std::unordered_map<const TFigure*, int32_t> positions;
+    positions.reserve(static_cast<size_t>(Figures.Count()));
+    for (int32_t i = Figures.Count() - 1; i >= 0; --i) positions[Figures.Items(i)] = i;
     for (TFigure* figure : SelectedFigures) {
         TZRUndoFigureData& entry = item->Figures.Add();
         entry.Figure = figure;
-        entry.Position = Figures.IndexOf(figure);
+        const auto found = positions.find(figure);
+        entry.Position = found != positions.end() ? found->second : -1;
         figure->SaveToStream(entry.Snapshot);
     }
     UndoList.push_back(std::move(item));
@@ -104,18 +112,19 @@ void TEinzelEtikett::Undo() {
 
 void TEinzelEtikett::UndoProperty(TZRUndoItem& item) {
     auto& property = static_cast<TZRUndoPropertyItem&>(item);
-    DeselectAll();
+    ClearSelection();
+    std::unordered_set<const TFigure*> present(Figures.begin(), Figures.end());
     for (int32_t i = 0; i < property.Figures.Count(); ++i) {
         TZRUndoFigureData& entry = property.Figures.Items(i);
-        const int32_t index = Figures.IndexOf(entry.Figure);
-        if (index < 0) continue;
+        if (present.erase(entry.Figure) == 0) continue;  // gone, or restored already
         entry.Snapshot.SetPosition(0);
         entry.Figure->Invalidate();
         entry.Figure->LoadFromStream(entry.Snapshot);
-        SelectFigure(index);
+        AddToSelection(entry.Figure);
         entry.Figure->Invalidate();
     }
     SetHandlesVisible(1);
+    SelectionChanged();
 }
 
 void TEinzelEtikett::UndoCreate(TZRUndoItem& item) {
@@ -133,8 +142,9 @@ void TEinzelEtikett::UndoLayers(TZRUndoItem& item) {
     auto& layers = static_cast<TZRUndoSchichtenItem&>(item);
     // Only an order of the very figures the design holds now is taken.
     if (static_cast<int32_t>(layers.Order.size()) != Figures.Count()) return;
+    const std::unordered_set<const TFigure*> present(Figures.begin(), Figures.end());
     for (TFigure* figure : layers.Order)
-        if (Figures.IndexOf(figure) < 0) return;
+        if (!present.count(figure)) return;
     Figures.Clear();
     for (TFigure* figure : layers.Order) Figures.Add(figure);
     if (TMMWindowBase* view = owner_.GetMMWindow()) view->InvalidateAll();
@@ -142,21 +152,27 @@ void TEinzelEtikett::UndoLayers(TZRUndoItem& item) {
 
 void TEinzelEtikett::UndoDelete(TZRUndoItem& item) {
     auto& deleted = static_cast<TZRUndoDeleteItem&>(item);
-    DeselectAll();
+    ClearSelection();
+    // Put back last deleted first, each where it was taken out.
+    std::vector<std::pair<int32_t, TFigure*>> restored;
+    restored.reserve(static_cast<size_t>(deleted.Figures.Count()));
     for (int32_t i = deleted.Figures.Count() - 1; i >= 0; --i) {
-        TZRUndoFigureData& entry = deleted.Figures.Items(i);
-        TFigure* figure = entry.Figure;
-        Figures.Insert(std::min(entry.Position, Figures.Count()), figure);
-        entry.Figure = nullptr;  // the design owns it again
+        const TZRUndoFigureData& entry = deleted.Figures.Items(i);
+        restored.emplace_back(entry.Position, entry.Figure);
+    }
+    Figures.InsertInTurn(restored);
+    for (int32_t i = 0; i < deleted.Figures.Count(); ++i) deleted.Figures.Items(i).Figure = nullptr;  // the design owns them again
+    for (const auto& [position, figure] : restored) {
         figure->Invalidate();
-        SelectFigure(Figures.IndexOf(figure));
+        AddToSelection(figure);
     }
     SetHandlesVisible(1);
+    SelectionChanged();
 }
 
 void TEinzelEtikett::UndoGroup(TZRUndoItem& item) {
     auto& grouped = static_cast<TZRUndoSelectionToGroupItem&>(item);
-    DeselectAll();
+    ClearSelection();
     if (TFigureGroup* group = grouped.Group) {
         group->Invalidate();
         Figures.Remove(group);
@@ -164,31 +180,38 @@ void TEinzelEtikett::UndoGroup(TZRUndoItem& item) {
         grouped.Group = nullptr;
         delete group;
     }
+    std::vector<std::pair<int32_t, TFigure*>> members;
+    members.reserve(static_cast<size_t>(grouped.Figures.Count()));
     for (int32_t i = 0; i < grouped.Figures.Count(); ++i) {
-        TZRUndoFigureData& entry = grouped.Figures.Items(i);
-        Figures.Insert(std::min(entry.Position, Figures.Count()), entry.Figure);
-        entry.Figure->Invalidate();
-        SelectFigure(Figures.IndexOf(entry.Figure));
+        const TZRUndoFigureData& entry = grouped.Figures.Items(i);
+        members.emplace_back(entry.Position, entry.Figure);
     }
+    Figures.InsertInTurn(members);
     grouped.Figures.Clear();
+    for (const auto& [position, figure] : members) {
+        figure->Invalidate();
+        AddToSelection(figure);
+    }
     SetHandlesVisible(1);
+    SelectionChanged();
 }
 
 void TEinzelEtikett::UndoUngroup(TZRUndoItem& item) {
     auto& ungrouped = static_cast<TZRUndoGroupToSelectionItem&>(item);
-    DeselectAll();
+    ClearSelection();
     TFigureGroup* group = ungrouped.Group;
-    if (!group) return;
-    for (int32_t i = group->Members.Count() - 1; i >= 0; --i) {
-        TFigure* member = group->Members.Items(i);
-        member->Invalidate();
-        Figures.Remove(member);
+    if (!group) {
+        SelectionChanged();
+        return;
     }
+    for (TFigure* member : group->Members) member->Invalidate();
+    Figures.RemoveInTurn(std::vector<TFigure*>(group->Members.begin(), group->Members.end()));
     Figures.Insert(std::min(ungrouped.Index, Figures.Count()), group);
     ungrouped.Group = nullptr;  // the design owns the group again
     group->Invalidate();
-    SelectFigure(Figures.IndexOf(group));
+    AddToSelection(group);
     SetHandlesVisible(1);
+    SelectionChanged();
 }
 
 void TEinzelEtikett::UndoBitmapEffekt(TZRUndoItem& item) {

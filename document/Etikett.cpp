@@ -39,7 +39,7 @@ std::string Described(const char* what, double value) {
 }
 
 std::string GeometryProblemOf(const SheetGeometry& g) {
-    const auto size = [](float v) { return std::isfinite(v) && v > 0 && v <= kMaxSheetLength; };
+    const auto size = [](float v) { return std::isfinite(v) && v >= kMinSheetLength && v <= kMaxSheetLength; };
     const auto offset = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxSheetLength; };
     const auto grid = [](int32_t n) { return n >= 1 && n <= kMaxSheetGrid; };
     if (!grid(g.columns)) return Described("columns", g.columns);

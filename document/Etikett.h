@@ -39,10 +39,13 @@ constexpr uint8_t kCapabilityMayTurn = 2;
 constexpr uint8_t kCapabilityBackSide = 4;
 
 // What a sheet may hold: 1 to 1000 labels each way and at most 10000 in all
-// (the definition dialog allows 100 x 100), labels and page above 0 and at
-// most ten metres, margins and gaps finite within ten metres.
+// (the definition dialog allows 100 x 100), labels and page at least a
+// millimetre and at most ten metres, margins and gaps finite within ten
+// metres. (Smaller labels are no stationery, and views scaled to them
+// overflow the device's coordinates.)
 constexpr int32_t kMaxSheetGrid = 1000;
 constexpr int64_t kMaxSheetLabels = 10000;
+constexpr float kMinSheetLength = 1;
 constexpr float kMaxSheetLength = 10000;
 
 class TEtikett {

@@ -186,5 +186,10 @@ void ApplyLabelTypeDefinition(TEtikett& sheet, const TLabelTypeDefinition& d) {
 }
 
 std::string LabelSizeText(double width, double height) {
-    return FormatAnsi("%.1f x %.1f mm", {width, height});
+    // Stored with the sheet and searched for its shape: written as it always
+    // was, in the system's format, whatever the program's language.
+    QLocale system;
+    system.setNumberOptions(QLocale::OmitGroupSeparator);
+    return UnicodeToAnsi(system.toString(width, 'f', 1) + QStringLiteral(" x ") + system.toString(height, 'f', 1) +
+                         QStringLiteral(" mm"));
 }

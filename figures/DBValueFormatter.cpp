@@ -2,6 +2,7 @@
 
 #include "content/DataSet.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
 
 #include <charconv>
 #include <cmath>
@@ -94,7 +95,7 @@ std::string TDBValueFormatter::FormatField(const TDataSet& dataSet, const TDataS
 }
 
 std::string TDBValueFormatter::FormatNumber(int32_t code, double value) const {
-    return FormatNumber(code, value, QLocale());
+    return FormatNumber(code, value, Localizer().LanguageLocale());
 }
 
 std::string TDBValueFormatter::FormatNumber(int32_t code, double value, const QLocale& locale) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TFigure;
@@ -28,6 +29,14 @@ public:
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     TFigure* Items(int32_t index) const;
     TFigure* operator[](int32_t index) const { return Items(index); }
+    // What Insert(position, figure) does for each pair in turn, a position
+    // beyond the list's end taken as its end, in one pass over the list
+    // however many pairs there are.
+    void InsertInTurn(const std::vector<std::pair<int32_t, TFigure*>>& insertions);
+    // What Delete(IndexOf(figure)) does for each figure in turn, in one pass
+    // over the list; the index each figure had when its turn came, -1 for
+    // one that was not (or no longer) in the list.
+    std::vector<int32_t> RemoveInTurn(const std::vector<TFigure*>& figures);
     // Takes the entry out at from and puts it in at to.
     void Move(int32_t from, int32_t to);
     void Clear() { items_.clear(); }

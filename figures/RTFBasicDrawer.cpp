@@ -11,10 +11,13 @@
 #include "foundation/ScaleCanvas.h"
 #include "richtext/formats/RtFieldResult.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtGui/QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -24,12 +27,28 @@ constexpr int32_t kPlainSize = 10;
 // Font sizes are kept within what a label can show (points).
 constexpr int32_t kMinFontSize = 1;
 constexpr int32_t kMaxFontSize = 1638;
-// A text is read into at most this many tokens; the rest is not drawn.
-constexpr size_t kMaxTokens = size_t{1} << 20;
+constexpr size_t kMaxTokens = TRTFBasicDrawer::kMaxTokens;
 const char* const kDefaultFaceAlias = "Default";
 const char* const kFallbackFace = "Arial";
 // A name no system has, to learn which face stands in for unknown names.
 const char* const kUnknownFace = "Zorbit Unknown Face";
+// The answers about names that are no installed family are kept for this
+// many names, then forgotten all at once.
+constexpr size_t kMaxKnownFontNames = 4096;
+// A text has at most this many such names looked up by the system (each
+// look-up is slow: a table of 100,000 fonts would take half a minute); it
+// draws the names beyond them in the fallback face.
+constexpr int32_t kMaxFontLookupsPerText = 256;
+
+// The installed families, lower-cased: a name among them needs no look-up.
+const QSet<QString>& InstalledFamilyKeys() {
+    static const QSet<QString> keys = [] {
+        QSet<QString> lowered;
+        for (const QString& family : QFontDatabase::families()) lowered.insert(family.toLower());
+        return lowered;
+    }();
+    return keys;
+}
 
 int32_t ClampFontSize(int32_t points) { return std::clamp(points, kMinFontSize, kMaxFontSize); }
 
@@ -94,6 +113,8 @@ void TRTFBasicDrawer::Clear() {
     FontCharsets.clear();
     Colors.clear();
     fontIndex_.clear();
+    fontLooks_.clear();
+    fontLookups_ = 0;
 }
 
 // Every text starts with an empty font stack in the body; only the font
@@ -265,11 +286,13 @@ void TRTFBasicDrawer::FinishField() {
     Tokens.AddField("<" + field.Instruction + ">", field.Instruction, Tokens.StyleOf(field.Font));
 }
 
+// The table keeps the names as written; whether the system has a font is
+// asked once the text uses it (FontNameOf), so that a long table of unused
+// fonts costs nothing.
 void TRTFBasicDrawer::AddFontTableEntry(const std::string& text) {
-    std::string name = text.substr(0, text.size() - 1);
-    if (!IsFontInstalled(name)) name = kFallbackFace;
     fontIndex_.try_emplace(TableFontNumber, FontNames.size());
-    FontNames.push_back({name, TableFontNumber});
+    FontNames.push_back({text.substr(0, text.size() - 1), TableFontNumber});
+    fontLooks_.push_back(kFontNotAsked);
     FontCharsets.push_back({std::to_string(TableCharset & 0xFF), TableFontNumber});
 }
 
@@ -291,7 +314,10 @@ void TRTFBasicDrawer::SetPlainFont() {
 std::string TRTFBasicDrawer::FontNameOf(int32_t number) const {
     if (FontNames.empty()) return kFallbackFace;
     const auto it = fontIndex_.find(number);
-    return FontNames[it != fontIndex_.end() ? it->second : 0].Text;
+    const size_t index = it != fontIndex_.end() ? it->second : 0;
+    uint8_t& look = fontLooks_[index];
+    if (look == kFontNotAsked) look = IsFontInstalled(FontNames[index].Text) ? kFontInstalled : kFontMissing;
+    return look == kFontInstalled ? FontNames[index].Text : kFallbackFace;
 }
 
 uint8_t TRTFBasicDrawer::CharsetOf(int32_t number) const {
@@ -309,13 +335,23 @@ bool TRTFBasicDrawer::IsFontInstalled(const std::string& name) const {
     // A name counts as installed when the system has a face of that name or
     // one that it keeps for that name, not merely the face it shows for any
     // unknown name. The answers are kept per name.
+    if (name.empty()) return false;
+    const QString lowered = AnsiToUnicode(name).toLower();
+    if (InstalledFamilyKeys().contains(lowered)) return true;
+    static std::mutex guard;
     static std::unordered_map<std::string, bool> known;
-    const std::string key = AnsiToUnicode(name).toLower().toStdString();
-    if (const auto it = known.find(key); it != known.end()) return it->second;
+    const std::string key = lowered.toStdString();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto it = known.find(key); it != known.end()) return it->second;
+    }
+    if (fontLookups_ >= kMaxFontLookupsPerText) return false;
+    ++fontLookups_;
     const std::string face = measurer_->TextFace(FaceNameUtf8(name));
     static const std::string unknownFace = measurer_->TextFace(kUnknownFace);
-    const bool installed = !name.empty() && (QString::fromStdString(face).toLower().toStdString() == key ||
-                                             face != unknownFace);
+    const bool installed = QString::fromStdString(face).toLower().toStdString() == key || face != unknownFace;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (known.size() >= kMaxKnownFontNames) known.clear();
     known.emplace(key, installed);
     return installed;
 }

@@ -66,6 +66,11 @@ public:
     // happens while the data set is closed (the fields show their names).
     void FillFromDataSet(TDataSet* dataSet);
 
+    // A text is read into at most this many tokens; the rest is not drawn.
+    static constexpr size_t kMaxTokens = size_t{1} << 20;
+    // The text filled the tokens up to kMaxTokens: what follows is not drawn.
+    bool ReachedTokenLimit() const { return Tokens.size() >= kMaxTokens; }
+
     // Measuring happens on this measurer (the screen-like one by default).
     void SetMeasurer(TRTFTextMeasurer* measurer);
     TRTFTextMeasurer& Measurer() const { return *measurer_; }
@@ -150,6 +155,11 @@ private:
     int32_t resultDepth_ = 0;
     // The first table entry of each font number.
     std::unordered_map<int32_t, size_t> fontIndex_;
+    // Per entry of FontNames: whether the system has the font, asked on first use.
+    static constexpr uint8_t kFontNotAsked = 0, kFontInstalled = 1, kFontMissing = 2;
+    mutable std::vector<uint8_t> fontLooks_;
+    // The system look-ups this text has made (IsFontInstalled).
+    mutable int32_t fontLookups_ = 0;
     TRTFTextMeasurer* measurer_;
 };
 

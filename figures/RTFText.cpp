@@ -11,6 +11,7 @@
 #include "figures/Tracker.h"
 #include "content/DataSet.h"
 #include "foundation/FillData.h"
+#include "foundation/Localizer.h"
 #include "foundation/Font.h"
 #include "foundation/MyMemIniFile.h"
 #include "foundation/Rounding.h"
@@ -86,6 +87,12 @@ void TakeFirstCharacterLook(TRtEditorCore& editor) {
 
 // Within the slack of one of the box's edges (in 64 bits: far-off boxes lie
 // near the integer limits).
+// The label shows the start of a text that has more words than it draws;
+// the text itself stays whole.
+void WarnTextCut() {
+    ShowFigureWarning(LocalizedFormat("IDS_TEXTCUT", {int64_t{TRTFBasicDrawer::kMaxTokens}}));
+}
+
 bool NearBoxEdge(TPoint q, const TRect& box) {
     const int64_t x = q.x, y = q.y;
     const auto near = [](int64_t a, int64_t b) { return std::llabs(a - b) <= kRTFTextEdgeSlack; };
@@ -122,17 +129,34 @@ TRTFText::~TRTFText() = default;
 
 void TRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
-    RTF = rtf;
     // A text the label drawer cannot read shows an empty box and is kept as
-    // it is, so that saving loses nothing.
-    unreadable_ = !TakeRTFOrNothing(*Drawer, RTF);
-    TakeRTFOrNothing(*DataSetDrawer, RTF);
+    // it is, so that saving loses nothing. The drawer reads before the
+    // figure keeps its copy: a long text is not held twice while it is read.
+    unreadable_ = !TakeRTFOrNothing(*Drawer, rtf);
+    RTF = rtf;
+    if (Drawer->ReachedTokenLimit()) WarnTextCut();
+    if (dataSetDrawerHasText_) {
+        DataSetDrawer = std::make_unique<TRTFDrawer>();
+        dataSetDrawerHasText_ = false;
+    }
     Invalidate();
+}
+
+TRTFDrawer& TRTFText::RecordDrawer() {
+    if (!dataSetDrawerHasText_) {
+        TakeRTFOrNothing(*DataSetDrawer, RTF);
+        dataSetDrawerHasText_ = true;
+    }
+    return *DataSetDrawer;
 }
 
 // ---- the dialogs
 
 bool TRTFText::EditText() {
+    if (!EditorReadsText()) {  // the dialog would open empty, and OK store that
+        ShowFigureWarning(LocalizedText("IDS_TEXTUNREADABLE"));
+        return false;
+    }
     TRTFTextDlgProperties values;
     values.RTF = RTF;
     values.Properties = Properties;
@@ -167,6 +191,10 @@ bool TRTFText::EditText() {
 }
 
 bool TRotateRTFText::EditText() {
+    if (!EditorReadsText()) {  // the dialog would open empty, and OK store that
+        ShowFigureWarning(LocalizedText("IDS_TEXTUNREADABLE"));
+        return false;
+    }
     TRTFRotTextValues values;
     values.RTF = RTF;
     values.Properties = Properties;
@@ -185,32 +213,85 @@ bool TRotateRTFText::EditText() {
 
 // ---- the hidden editor
 
-void TRTFText::Restyle(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
-    SetRTF(RestyledRTF(change));
+bool TRTFText::Restyle(const TRestyleChange& change, bool replacesText) {
+    std::string restyled;
+    if (!RestyledRTF(change, restyled, replacesText)) {
+        ShowFigureWarning(LocalizedText("IDS_TEXTUNREADABLE"));
+        return false;
+    }
+    SetRTF(restyled);
     Invalidate();
+    return true;
 }
 
-std::string TRTFText::RestyledRTF(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
+namespace {
+
+// The attributes the editor reports at the cursor.
+TRTFProperty LookAtCursor(TRtSetModeControl& attributes) {
+    TRTFProperty look;
+    look.FontName = attributes.GetFontName();
+    look.Size = attributes.GetSize();
+    look.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFTextStyleBits);
+    look.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
+    return look;
+}
+
+// The hidden editor with the text loaded and nothing selected; false when
+// its reader stopped before the end of the text.
+bool LoadIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
-    TRtEditorCore editor;
-    TRtSetModeControl attributes(editor);
     editor.SetTextLoadFormat("RTF");
     editor.SetTextSaveFormat("RTF");
-    editor.SetText(RTF);
+    editor.SetText(rtf);
+    return rtf.empty() || editor.GetLastIOResult() == 0;
+}
+
+}  // namespace
+
+bool TRTFText::EditorReadsText() const {
+    TRtEditorCore editor;
+    return LoadIntoEditor(editor, RTF);
+}
+
+bool TRTFText::RestyledRTF(const TRestyleChange& change, std::string& restyled, bool replacesText) {
+    TRtEditorCore editor;
+    TRtSetModeControl attributes(editor);
+    if (!LoadIntoEditor(editor, RTF) && !replacesText) return false;
     TakeFirstCharacterLook(editor);
     editor.SelectAll();
     change(editor, attributes);
     TakeFirstCharacterLook(editor);
-    Properties.FontName = attributes.GetFontName();
-    Properties.Size = attributes.GetSize();
-    Properties.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFTextStyleBits);
-    Properties.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
-    return editor.GetText();
+    Properties = LookAtCursor(attributes);
+    restyled = editor.GetText();
+    return true;
+}
+
+namespace {
+
+// The editor reads at most this much of a text for the look of its start.
+constexpr size_t kLookBytes = size_t{256} << 10;
+
+// The text's start: all of a short text, else its first kLookBytes bytes cut
+// before a control word or group, so that no word is read cut short.
+std::string TextStart(const std::string& rtf) {
+    if (rtf.size() <= kLookBytes) return rtf;
+    const size_t cut = rtf.find_last_of("\\{}", kLookBytes);
+    return rtf.substr(0, cut == std::string::npos ? kLookBytes : cut);
+}
+
+}  // namespace
+
+void TRTFText::TakeLookOfTextStart() {
+    TRtEditorCore editor;
+    TRtSetModeControl attributes(editor);
+    LoadIntoEditor(editor, TextStart(RTF));
+    TakeFirstCharacterLook(editor);
+    Properties = LookAtCursor(attributes);
 }
 
 void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
-    Restyle([&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
+    const auto replace = [&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
         // Read as a plain-text file, so that each line becomes a paragraph
         // (typed in, a CR LF would end a paragraph and add a line break).
         editor.SetTextLoadFormat("ANSI");
@@ -221,31 +302,31 @@ void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
         attributes.SetSize(font.Size());
         attributes.SetColor(attributes.RGBToColorIndex(font.Color(), true));
         attributes.SetStyle(EngineStyleOf(font.Style()));
-    });
+    };
+    Restyle(replace, true);
 }
 
 void TRTFText::SetTextWithProperties(const std::string& text) {
     const TRTFProperty wanted = Properties;
-    Restyle([&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
+    const auto replace = [&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
         editor.Clear();
         if (!wanted.FontName.empty()) attributes.SetFontName(wanted.FontName);
         if (wanted.Size != 0) attributes.SetSize(wanted.Size);
         if (wanted.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(wanted.Color), true));
         attributes.SetStyle(static_cast<uint32_t>(wanted.Style));
         editor.InsertText(text);
-    });
+    };
+    Restyle(replace, true);
 }
 
 // ---- attributes
 
 bool TRTFText::SetFontName(const std::string& name) {
-    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetFontName(name); });
-    return true;
+    return Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetFontName(name); });
 }
 
 bool TRTFText::SetFontSize(int32_t points) {
-    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetSize(points); });
-    return true;
+    return Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetSize(points); });
 }
 
 void ApplyToolbarFontStyle(TRtSetModeControl& attributes, TFontStyles style, int32_t part) {
@@ -263,14 +344,12 @@ void ApplyToolbarFontColor(TRtSetModeControl& attributes, gdi::Color color) {
 }
 
 bool TRTFText::SetFontStyle(TFontStyles style, int32_t part) {
-    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontStyle(attributes, style, part); });
-    return true;
+    return Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontStyle(attributes, style, part); });
 }
 
 bool TRTFText::SetFontColor(gdi::Color color) {
     if (color == kNoColorAlt) return false;
-    Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
-    return true;
+    return Restyle([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
 }
 
 bool TRTFText::SetAlignment(uint8_t horizontal, uint8_t vertical) {
@@ -297,7 +376,7 @@ bool TRTFText::GetFont(TFont& font) const {
 // ---- drawing
 
 TRect TRTFText::DrawFrameAndText(TScaleCanvas& canvas) {
-    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? *DataSetDrawer : *Drawer;
+    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? RecordDrawer() : *Drawer;
     return DrawTextBox(canvas, drawer, {FrameKind, CornerSize, HAlign, VAlign});
 }
 
@@ -306,7 +385,7 @@ void TRTFText::DrawOn(TScaleCanvas& canvas) { DrawFrameAndText(canvas); }
 void TRTFText::Paint() {
     TScaleCanvas& canvas = WindowCanvas();
     if (!Meets(TRechteck::GetExtent(canvas), OwnerUpdateRect())) return;
-    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? *DataSetDrawer : *Drawer;
+    TRTFDrawer& drawer = Owner && Owner->IsPrintingRecord() ? RecordDrawer() : *Drawer;
     const TRect drawn = PaintTextBox(drawer, {FrameKind, CornerSize, HAlign, VAlign});
     TextLeft = canvas.PixelToMMX(drawn.left);
     TextTop = canvas.PixelToMMY(drawn.top);
@@ -346,6 +425,7 @@ bool TRTFText::HitTest(TPoint p) {
 
 void TRTFText::FillFromDataSet(TDataSet* dataSet) {
     TakeRTFOrNothing(*DataSetDrawer, RTF);
+    dataSetDrawerHasText_ = true;
     DataSetDrawer->FillFromDataSet(dataSet);
 }
 
@@ -363,11 +443,16 @@ void TRTFText::ReadTextPart(TEtikettFiler& filer) {
     // The stored text is kept as it is (the editor's rewriting would change
     // it again on every load and drop what only the label drawer knows);
     // the editor reads it once for the attributes of the whole text.
+    if (record.RTF.size() > kMaxRTFBytes) {
+        ShowFigureWarning(LocalizedFormat("IDS_TEXTTOOLARGE", {int64_t{kMaxRTFBytes >> 20}}));
+        RaiseRecordError(filer);
+    }
     RTF.clear();
     SetRTF(record.RTF);
+    std::string().swap(record.RTF);
     // One damaged place, said once after the load.
     if (Unreadable()) ++filer.WrongTags;
-    RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
+    TakeLookOfTextStart();
 }
 
 void TRTFText::WriteData(TEtikettFiler& filer) {
@@ -397,7 +482,7 @@ void TRTFText::LoadTextSnapshot(TStream& stream) {
     // The attributes of the whole text follow the text (an undone font
     // change must not come back through the tool bar or a counter's next
     // number); the text itself stays as it was.
-    RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {});
+    TakeLookOfTextStart();
 }
 
 void TRTFText::SaveToStream(TStream& stream) const {
@@ -433,8 +518,9 @@ std::unique_ptr<TFigure> TRTFText::Clone() const {
 }
 
 void TRTFText::WriteTextIni(TMyMemIniFile& ini, const QString& section) {
+    // The editor's form of the text; a text it cannot read goes out as stored.
     std::string rtf;
-    Restyle([&](TRtEditorCore& editor, TRtSetModeControl&) { rtf = editor.GetText(); });
+    if (!RestyledRTF([](TRtEditorCore&, TRtSetModeControl&) {}, rtf)) rtf = RTF;
     const QStringList lines = QString::fromLatin1(rtf.data(), static_cast<qsizetype>(rtf.size()))
                                   .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     ini.WriteInteger(section, QStringLiteral("TextCount"), static_cast<int32_t>(lines.size()));
@@ -464,8 +550,9 @@ TRotateRTFText::~TRotateRTFText() = default;
 
 void TRotateRTFText::SetRTF(const std::string& rtf) {
     if (rtf == RTF) return;
+    unreadable_ = !TakeRTFOrNothing(*EllipseDrawer, rtf);
     RTF = rtf;
-    unreadable_ = !TakeRTFOrNothing(*EllipseDrawer, RTF);
+    if (EllipseDrawer->ReachedTokenLimit()) WarnTextCut();
     Invalidate();
 }
 

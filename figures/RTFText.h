@@ -37,6 +37,11 @@ void ApplyToolbarFontColor(TRtSetModeControl& attributes, gdi::Color color);
 
 class TRTFText : public TRechteck {
 public:
+    // The longest text a label text holds (bytes of RTF): reading a longer
+    // one is refused with "IDS_TEXTTOOLARGE". Editing a text takes some twenty
+    // times its size in memory.
+    static constexpr size_t kMaxRTFBytes = size_t{32} << 20;
+
     // No fill, no pen (pen width 0.1 mm, black), centred both ways,
     // a plain rectangular frame with 2 mm corners.
     explicit TRTFText(TChildBase* owner);
@@ -83,12 +88,20 @@ public:
     bool GetAlignment(uint8_t& horizontal, uint8_t& vertical) const override;
     bool GetFont(TFont& font) const override;
 
+    using TRestyleChange = std::function<void(TRtEditorCore&, TRtSetModeControl&)>;
     // One change of the whole text through the hidden editor: loaded from
     // RTF with all selected, changed, then saved back into RTF and
-    // Properties.
-    void Restyle(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
-    // The same without taking the result: the RTF the editor writes.
-    std::string RestyledRTF(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
+    // Properties. A text the editor cannot read whole (nested too deeply,
+    // damaged) stays as it was: false, after the warning
+    // "IDS_TEXTUNREADABLE". A change that replaces the whole text
+    // (replacesText) goes ahead regardless.
+    bool Restyle(const TRestyleChange& change, bool replacesText = false);
+    // The same without taking the result: the RTF the editor writes into
+    // restyled, and Properties. False, with neither touched, when the
+    // editor could not read the text whole.
+    bool RestyledRTF(const TRestyleChange& change, std::string& restyled, bool replacesText = false);
+    // Whether the hidden editor reads the text whole.
+    bool EditorReadsText() const;
 
     std::string RTF;
     uint8_t FrameKind = 0;  // 0 rectangle, 1 cut corners, 2 rounded corners
@@ -109,8 +122,17 @@ protected:
     void AssignText(const TRTFText& source);
     void WriteTextIni(TMyMemIniFile& ini, const QString& section);
 
+    // The drawer of a record of the serial print; it takes the text when a
+    // record first needs it.
+    TRTFDrawer& RecordDrawer();
+    // Properties from the look of the text's first characters, read by the
+    // editor from the text's start only (a long text would cost the editor
+    // many times its size).
+    void TakeLookOfTextStart();
+
     std::unique_ptr<TRTFDrawer> Drawer;
     std::unique_ptr<TRTFDrawer> DataSetDrawer;
+    bool dataSetDrawerHasText_ = false;
     bool unreadable_ = false;
 };
 

@@ -140,7 +140,7 @@ private:
     }
 
     static QString FormatFloat(char type, double v, std::optional<int> precision) {
-        QLocale locale;
+        QLocale locale = Localizer().LanguageLocale();
         if (!std::isfinite(v)) return std::isnan(v) ? QStringLiteral("NAN") : (v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
         switch (type) {
         case 'f':

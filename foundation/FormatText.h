@@ -7,8 +7,9 @@
 // index, width and precision may be "*" (taken from the arguments). An index
 // ("%0:s") selects the argument; the next plain specifier takes the one after
 // it. With %d, %u and %x the precision is the least number of digits; with
-// %s the most number of characters. Floats use the decimal separator of the
-// current locale (QLocale()).
+// %s the most number of characters. Floats are written as the program's
+// language writes them (TLocalizer::LanguageLocale), whatever the system's
+// locale: the texts are for the user, never for a file.
 //
 // A malformed format, a missing argument or an argument of the wrong kind
 // raises EConvertError; LocalizedFormat turns that into the raw text.

@@ -102,8 +102,10 @@ public:
     int LanguageIndex() const { return languageIndex_; }
     bool LanguageLoaded() const { return languageLoaded_; }
     QString GetLanguageCode() const;
-    // The conventions of the current language, for numbers the windows show
-    // (settings files keep the user's own locale).
+    // The conventions of the current language: the one place for every
+    // number and date shown to the user (windows, messages, print). Qt's
+    // default locale stays the user's own, as the settings and INI files
+    // that store numbers through it need.
     QLocale LanguageLocale() const;
     // The manual of the language in the program folder (ManualFileName).
     QString GetManualFileName(int index) const;

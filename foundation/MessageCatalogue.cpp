@@ -269,6 +269,9 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_FIELDNOTFOUND", "Das Feld '%s' wurde nicht gefunden"},
     // Label texts in RTF: a number that is none.
     {"Default", "IDS_RTFNOTANINTEGER", "'%s' ist kein gültiger Integerwert"},
+    {"Default", "IDS_TEXTUNREADABLE", "Der Text kann nicht gelesen werden (zu tief verschachtelt oder beschädigt) und bleibt unverändert."},
+    {"Default", "IDS_TEXTTOOLARGE", "Ein Text dieses Dokuments ist größer als %d MB. So große Texte kann das Programm nicht aufnehmen."},
+    {"Default", "IDS_TEXTCUT", "Der Text ist zu lang für das Etikett: Es zeigt und druckt nur die ersten %d Wörter und Leerzeichen. Der gespeicherte Text bleibt vollständig."},
     // Label sheets: a damaged sheet block, the parts of the design-wizard data.
     {"Default", "IDS_INVALIDSHEET", "Die Datei %s enthält keine gültige Etikettendefinition."},
     {"TemplateZUMI", "ID_CDLABEL", "CD Label"},

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,8 +30,6 @@ constexpr int32_t kMaxTakenNames = 1000;
     throw EFCreateError(LocalizedFormat("IDS_CANNOTSAVEFILE", {name}) + QStringLiteral(" (") +
                         QString::fromLocal8Bit(std::strerror(errno)) + u')');
 }
-
-bool ProcessRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 int OpenFolder(const QString& path) {
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -52,6 +51,11 @@ bool IsStale(const QString& path, pid_t pid) {
 }
 
 }  // namespace
+
+bool ProcessRuns(int64_t pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 int32_t TPrivateTempFolder::RemoveStaleFolders(const QString& root) {
     static const QRegularExpression name(QStringLiteral("^zorbit-(\\d+)-[^/]+$"));

@@ -41,6 +41,9 @@ private:
     std::atomic<int32_t> next_{1};
 };
 
+// Whether a process of that id runs on this machine.
+bool ProcessRuns(int64_t pid);
+
 // The process's folder in the system's temporary folder, made (and the
 // stale ones removed) on the first call; removed when the program ends.
 TPrivateTempFolder& ProcessTempFolder();

@@ -9,7 +9,7 @@
 #include "foundation/WrappedText.h"
 #include "foundation/ZRRegIniFile.h"
 #include "pictures/PicFileList.h"
-#include "pictures/PictureFolders.h"
+#include "pictures/PictureFolderWalk.h"
 #include "pictures/PictureHelpers.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/imaging/Dib.h"
@@ -117,31 +117,30 @@ TCatalogueLayout::Cell TCatalogueLayout::CellOf(int32_t index) const {
 
 namespace {
 
-void AddFolderFiles(QStringList& list, const QString& folder, bool subFolders, std::optional<dev_t> volume) {
+void AddFolderFiles(QStringList& list, TPictureFolderWalk& walk, const TPictureFolderWalk::Folder& folder,
+                    bool subFolders) {
     for (const char* pattern : kCataloguePatterns) {
-        for (const QString& name : VisibleEntries(folder, QString::fromLatin1(pattern), QDir::Files))
-            list.append(JoinPath(folder, name));
+        for (const QString& name : VisibleEntries(folder.path, QString::fromLatin1(pattern), QDir::Files))
+            list.append(JoinPath(folder.path, name));
     }
     if (!subFolders) return;
-    for (const QString& sub : WalkableSubfolders(folder, volume)) {
-        list.append(JoinPath(sub, QStringLiteral(".")));
+    for (const TPictureFolderWalk::Folder& sub : walk.Subfolders(folder)) {
+        list.append(JoinPath(sub.path, QStringLiteral(".")));
         const qsizetype count = list.size();
-        AddFolderFiles(list, sub, true, volume);
+        AddFolderFiles(list, walk, sub, true);
         if (list.size() == count) list.removeLast();
     }
 }
 
 }  // namespace
 
-void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders) {
-    AddFolderFiles(list, folder, subFolders, FolderVolume(folder));
-}
-
 bool IsCatalogueFolderMarker(const QString& item) { return item.endsWith('.'); }
 
-QStringList CollectCatalogueFiles(const QString& folder, bool subFolders) {
+QStringList CollectCatalogueFiles(const QString& folder, bool subFolders, QString* capNote) {
     QStringList list;
-    AddCatalogueFolderFiles(list, folder, subFolders);
+    TPictureFolderWalk walk(folder);
+    if (walk.Root()) AddFolderFiles(list, walk, *walk.Root(), subFolders);
+    if (capNote) *capNote = walk.CapNote();
     for (qsizetype i = list.size() - 1; i > 0; --i) {
         if (IsCatalogueFolderMarker(list[i]) && IsCatalogueFolderMarker(list[i - 1])) list.removeAt(i - 1);
     }

@@ -50,9 +50,9 @@ TCatalogueLayout CatalogueLayout(const TCatalogueSettings& settings, int32_t cou
 // print order. Before the pictures of a sub-folder stands its marker, the
 // sub-folder's path followed by "/." ; a sub-folder without pictures
 // anywhere below it has none, and of consecutive markers only the last one
-// stays. Sub-folders that are links or lie on another volume are left out.
-QStringList CollectCatalogueFiles(const QString& folder, bool subFolders);
-void AddCatalogueFolderFiles(QStringList& list, const QString& folder, bool subFolders);
+// stays. The sub-folders are walked as TPictureFolderWalk walks them;
+// *capNote (when given) receives its note on what a cap left out.
+QStringList CollectCatalogueFiles(const QString& folder, bool subFolders, QString* capNote = nullptr);
 bool IsCatalogueFolderMarker(const QString& item);
 // The marker's folder below the root, a line break after every separator.
 QString CatalogueMarkerText(const QString& marker, const QString& root);

@@ -3,7 +3,7 @@
 #include "foundation/Rounding.h"
 #include "pictures/LoadPNG.h"
 #include "pictures/PicFileList.h"
-#include "pictures/PictureFolders.h"
+#include "pictures/PictureFolderWalk.h"
 #include "pictures/PictureReadAhead.h"
 #include "pictures/Resample.h"
 #include "platform/imaging/Dib.h"
@@ -205,16 +205,17 @@ TFileListThread::~TFileListThread() {
 void TFileListThread::Execute() {
     host_.CollectorRunning(true);
     host_.CollageInfo({});
-    volume_ = FolderVolume(folder_);
-    CollectFolder(folder_);
+    TPictureFolderWalk walk(folder_);
+    if (walk.Root()) CollectFolder(walk, *walk.Root());
+    if (!terminated_ && !walk.CapNote().isEmpty()) host_.CollectorCapped(walk.CapNote());
     // A stopped search leaves the list to the one that replaces it.
     if (!terminated_) collage_.collectorBusy = false;
     host_.CollageInfo({});
     host_.CollectorRunning(false);
 }
 
-void TFileListThread::CollectFolder(const QString& folder) {
-    const QDir dir(folder);
+void TFileListThread::CollectFolder(TPictureFolderWalk& walk, const TPictureFolderWalk::Folder& folder) {
+    const QDir dir(folder.path);
     const QFileInfoList found = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& pattern : Patterns()) {
         for (const QFileInfo& info : found) {
@@ -226,9 +227,9 @@ void TFileListThread::CollectFolder(const QString& folder) {
         }
     }
     if (terminated_ || !subfolders_) return;
-    for (const QString& sub : WalkableSubfolders(folder, volume_)) {
+    for (const TPictureFolderWalk::Folder& sub : walk.Subfolders(folder)) {
         if (terminated_) return;
-        CollectFolder(sub);
+        CollectFolder(walk, sub);
     }
 }
 

@@ -6,10 +6,10 @@
 // (TIndexPrintThread); both report to their host, which hands every report
 // to its user-interface thread. Neither touches a window.
 
+#include "pictures/PictureFolderWalk.h"
+
 #include <QtCore/QString>
 #include <QtGui/QImage>
-
-#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -62,6 +62,8 @@ public:
     virtual void CollageFinished(bool complete) = 0;
     // The collector started (true) or ended (false).
     virtual void CollectorRunning(bool running) = 0;
+    // A cap of the folder walk left folders out; the note says which.
+    virtual void CollectorCapped(const QString& note) { (void)note; }
 };
 
 enum class TFillForm : int32_t { Rectangle = 0, Circle = 1 };
@@ -108,13 +110,12 @@ public:
 
 private:
     void Execute();
-    void CollectFolder(const QString& folder);
+    void CollectFolder(TPictureFolderWalk& walk, const TPictureFolderWalk::Folder& folder);
 
     TCollage& collage_;
     TCollageHost& host_;
     QString folder_;
     bool subfolders_;
-    std::optional<dev_t> volume_;  // of the folder; the walk stays on it
     std::atomic<bool> terminated_{false};
     std::thread thread_;
 };

@@ -18,8 +18,9 @@ double ReadOffset(const char* name) {
 }
 
 QString Describe(double v, std::string_view positive, std::string_view negative) {
-    if (v > 0) return FloatToLocaleText(v) + QLatin1Char(' ') + LocalizedText(positive);
-    if (v < 0) return FloatToLocaleText(-v) + QLatin1Char(' ') + LocalizedText(negative);
+    const QLocale language = Localizer().LanguageLocale();
+    if (v > 0) return FloatToLocaleText(v, language) + QLatin1Char(' ') + LocalizedText(positive);
+    if (v < 0) return FloatToLocaleText(-v, language) + QLatin1Char(' ') + LocalizedText(negative);
     return LocalizedText("IDS_DLGPOSDRUCKMSG3");
 }
 

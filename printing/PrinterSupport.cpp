@@ -183,7 +183,11 @@ bool TPrinterSupport::TrySetPaperSize(float width, float height) {
     gdi::Printer& printer = gdi::CurrentPrinter();
     const int32_t index = FindPaper(w, h);
     if (index >= 0) return printer.SelectPaper(papers_[static_cast<size_t>(index)]);
-    const QString name = FormatText(u"BP %.2f x %.2f", {width, height});
+    // The paper's name for the printer's driver, in the system's format as always.
+    QLocale system;
+    system.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString name =
+        QStringLiteral("BP %1 x %2").arg(system.toString(width, 'f', 2), system.toString(height, 'f', 2));
     return printer.SetCustomPaper(name.toStdString(), w / 10.0, h / 10.0) && PaperFits(printer.CurrentPaper(), w, h);
 }
 

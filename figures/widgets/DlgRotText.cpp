@@ -1,6 +1,7 @@
 #include "figures/widgets/DlgRotText.h"
 
 #include "controls/DialogButtons.h"
+#include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "foundation/widgets/LocalizerForm.h"
 
@@ -66,7 +67,7 @@ TDlgRotText::TDlgRotText(QWidget* parent) : TLocalizerDialog(parent) {
 
 void TDlgRotText::SetSpacing(double value) {
     Spacing = std::clamp(value, 0.1, 5.0);
-    panKerning->setText(QLocale().toString(Spacing));
+    panKerning->setText(Localizer().LanguageLocale().toString(Spacing));
 }
 
 void TDlgRotText::SetStyle(uint8_t value) {

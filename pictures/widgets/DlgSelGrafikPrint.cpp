@@ -47,6 +47,7 @@ void TDlgSelGrafik::BtnDruckenClick() {
     TDlgGrafikDruckAbbrechen progress(parentWidget());
     setEnabled(false);
     gdi::Printer& printer = gdi::CurrentPrinter();
+    QString capNote;
     try {
         progress.ShowProgress(LocalizedText("IDS_DLGSELGRAFIK28"), {}, 0);
         progress.show();
@@ -54,9 +55,9 @@ void TDlgSelGrafik::BtnDruckenClick() {
         if (OnPrintProgress) OnPrintProgress(progress);
         TCatalogueJob job;
         job.Folder = tv->GetSelectedPath();
-        job.Files = CollectCatalogueFiles(job.Folder, printSettings_.SubDirs);
+        job.Files = CollectCatalogueFiles(job.Folder, printSettings_.SubDirs, &capNote);
         job.Title = ApplicationTitle();
-        job.Date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        job.Date = Localizer().LanguageLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         job.Settings = printSettings_;
         QString pdfPath = QString::fromStdString(printer.Identity().port);
         const bool toPdf = printer.Name() == gdi::PdfPrinterName();
@@ -72,4 +73,5 @@ void TDlgSelGrafik::BtnDruckenClick() {
     }
     if (printer.Printing()) printer.EndDoc();
     setEnabled(true);
+    if (!capNote.isEmpty()) QMessageBox::information(this, windowTitle(), capNote);
 }

@@ -93,6 +93,12 @@ public:
     void CollageFinished(bool complete) override {
         Post([complete](TIndexPrint& w) { w.CollageFinished(complete); });
     }
+    void CollectorCapped(const QString& note) override {
+        Post([note](TIndexPrint& w) {
+            w.walkNote_ = note;
+            w.UpdateInfo();
+        });
+    }
     void CollectorRunning(bool running) override {
         Post([running](TIndexPrint& w) {
             w.animate1_->SetActive(running);
@@ -239,6 +245,7 @@ void TIndexPrint::BuildPage0(QWidget* page) {
     infoLayout->setContentsMargins(4, 2, 4, 2);
     animate2_ = new TCollageSpinner(info);
     lblInfo2 = Named(new QLabel(info), "lblInfo2");
+    lblInfo2->setWordWrap(true);  // room for a note on a folder walk that a cap ended
     infoLayout->addWidget(animate2_);
     infoLayout->addWidget(lblInfo2, 1);
     right->addWidget(info);
@@ -339,6 +346,7 @@ void TIndexPrint::StartFileSearch() {
     collage_.collectorBusy = true;
     StopFileSearch();
     collage_.ClearFiles();
+    walkNote_.clear();
     const QString folder = FolderTree->GetSelectedPath();
     if (folder.isEmpty()) {
         collage_.collectorBusy = false;
@@ -376,9 +384,13 @@ void TIndexPrint::CollageFinished(bool complete) {
 
 void TIndexPrint::UpdateInfo() {
     QString text = pendingInfo_;
-    if (text.isEmpty()) text = GetText(QStringLiteral("nFilesFound")).replace(QStringLiteral("%d"), QString::number(collage_.FileCount()));
+    const bool counting = text.isEmpty();
+    if (counting) text = GetText(QStringLiteral("nFilesFound")).replace(QStringLiteral("%d"), QString::number(collage_.FileCount()));
+    // The note of a walk that a cap ended goes below the count where there is
+    // room for it, and into the tip of the one-line info of the preview page.
     lblInfo->setText(text);
-    lblInfo2->setText(text);
+    lblInfo->setToolTip(walkNote_);
+    lblInfo2->setText(counting && !walkNote_.isEmpty() ? text + QLatin1Char('\n') + walkNote_ : text);
     pendingInfo_.clear();
 }
 

@@ -90,6 +90,7 @@ private:
     int32_t collectorRun_ = 0, painterRun_ = 0;
     bool applyingType_ = false;
     QString pendingInfo_;
+    QString walkNote_;  // what a cap of the folder walk left out
     QString startFolder_;
 };
 

@@ -15,26 +15,51 @@ const QMimeData* CurrentData() {
     return board ? board->mimeData() : nullptr;
 }
 
+// What the clipboard offers, asked once after each change: on a desktop every
+// question goes to the display server, and the tools ask after every change
+// of the selection.
+struct Offer {
+    bool known = false;
+    QStringList formats;
+    bool image = false;
+};
+
+const Offer& CurrentOffer() {
+    static Offer offer;
+    static bool watching = false;
+    QClipboard* board = QGuiApplication::clipboard();
+    if (!board) {
+        offer = Offer{};
+        return offer;
+    }
+    if (!watching) {
+        watching = true;
+        QObject::connect(board, &QClipboard::dataChanged, board, [] { offer.known = false; });
+        QObject::connect(board, &QObject::destroyed, [] {
+            watching = false;
+            offer.known = false;
+        });
+    }
+    if (!offer.known) {
+        const QMimeData* data = board->mimeData();
+        offer.formats = data ? data->formats() : QStringList();
+        offer.image = data && data->hasImage();
+        offer.known = true;
+    }
+    return offer;
+}
+
 }  // namespace
 
 QString PrivateFormatMimeType(const QString& formatName) {
     return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(formatName);
 }
 
-QStringList Formats() {
-    const QMimeData* data = CurrentData();
-    return data ? data->formats() : QStringList();
-}
+QStringList Formats() { return CurrentOffer().formats; }
 
-bool HasFormat(const QString& mimeType) {
-    const QMimeData* data = CurrentData();
-    return data && data->hasFormat(mimeType);
-}
+bool HasFormat(const QString& mimeType) { return CurrentOffer().formats.contains(mimeType); }
 
-bool HasImage() {
-    const QMimeData* data = CurrentData();
-    return data && data->hasImage();
-}
+bool HasImage() { return CurrentOffer().image; }
 
 bool Data(const QString& mimeType, int64_t maxBytes, QByteArray& bytes) {
     bytes.clear();

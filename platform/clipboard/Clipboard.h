@@ -18,7 +18,8 @@ namespace clipboard {
 // The MIME type of a named private format ("Brimwell Figur32").
 QString PrivateFormatMimeType(const QString& formatName);
 
-// The formats the clipboard offers now.
+// The formats the clipboard offers now; asked of the system once after each
+// change of the clipboard.
 QStringList Formats();
 bool HasFormat(const QString& mimeType);
 bool HasImage();

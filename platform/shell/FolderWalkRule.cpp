@@ -1,5 +1,6 @@
 #include "platform/shell/FolderWalkRule.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include <sys/stat.h>
@@ -46,6 +47,26 @@ FolderVerdict FolderWalkRule::Check(const QString& path, int32_t level, std::spa
         return FolderVerdict::OnPath;
     if (level >= maxLevel_) return FolderVerdict::TooDeep;
     return FolderVerdict::Enter;
+}
+
+std::vector<FolderWalkRule::Step> FolderWalkRule::SubfoldersToEnter(const QString& folder, int32_t level,
+                                                                   std::span<const FolderId> onPath, bool skipHidden,
+                                                                   bool* tooDeep) const {
+    std::vector<Step> found;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& name : names) {
+        if (skipHidden && name.startsWith(QLatin1Char('.'))) continue;
+        Step step{QDir(folder).filePath(name), {}};
+        const FolderVerdict verdict = Check(step.path, level, onPath, &step.id);
+        if (verdict == FolderVerdict::TooDeep && tooDeep) *tooDeep = true;
+        if (verdict == FolderVerdict::Enter) found.push_back(std::move(step));
+    }
+    std::sort(found.begin(), found.end(), [](const Step& a, const Step& b) {
+        const int order = a.path.compare(b.path, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.path < b.path;
+    });
+    return found;
 }
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace shell {
 
@@ -59,6 +60,18 @@ public:
     FolderId Root() const { return root_; }
     int32_t MaxLevel() const { return maxLevel_; }
     int64_t MaxEntries() const { return maxEntries_; }
+
+    // A subfolder the walk may open, with the id that joins the path below it.
+    struct Step {
+        QString path;
+        FolderId id;
+    };
+    // The subfolders of the folder (whose entries have the level) that Check
+    // lets the walk open, as full paths sorted by name ignoring case; names
+    // beginning with "." are left out when skipHidden. *tooDeep (when given)
+    // becomes true when a subfolder stays closed for the depth cap.
+    std::vector<Step> SubfoldersToEnter(const QString& folder, int32_t level, std::span<const FolderId> onPath,
+                                        bool skipHidden, bool* tooDeep = nullptr) const;
 
 private:
     FolderId root_;

@@ -1,6 +1,7 @@
 #include "richtext/model/RtObjectField.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
 #include "foundation/Stream.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
@@ -148,9 +149,9 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
     } else if (SameTextAscii(name, "NUMPAGES")) {
         text = std::to_string(count);
     } else if (SameTextAscii(name, "TIME")) {
-        text = UnicodeToAnsi(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
     } else if (SameTextAscii(name, "DATE")) {
-        text = UnicodeToAnsi(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     } else if (SameTextAscii(name, "PARNUM")) {
         text = std::to_string(field.ParNumber + 1);
     } else {

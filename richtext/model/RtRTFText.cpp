@@ -3,6 +3,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -425,8 +426,8 @@ void TRtRTFText::ReportStatus(int32_t kind) {
         break;
     }
     case 9: text = std::to_string(ScaleByZoom(Cursor.line ? Cursor.line->yPos : 0)); break;
-    case 10: text = UnicodeToAnsi(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)); break;
-    case 11: text = UnicodeToAnsi(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat)); break;
+    case 10: text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QDate::currentDate(), QLocale::ShortFormat)); break;
+    case 11: text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QTime::currentTime(), QLocale::ShortFormat)); break;
     case 12: text = std::to_string(Cursor.line ? Cursor.line->pageNumber + 1 : 1); break;
     case 13: text = std::to_string(Cursor.par ? Cursor.par->index + 1 : 1); break;
     case 15: text = header_->Fonts[CurrentAttr.font].name; break;

@@ -23,6 +23,8 @@
 #include "figures/Bild32.h"
 #include "figures/Figure.h"
 #include "figures/Rasten.h"
+#include "figures/FigureDialogs.h"
+#include "figures/RTFText.h"
 #include "figures/Rechteck.h"
 #include "foundation/FillData.h"
 #include "platform/imaging/Dib.h"
@@ -38,6 +40,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -620,3 +623,52 @@ TEST_F(CommandsTest, TheColourStripsPalettesColourTheSelection) {
 }
 
 }  // namespace
+
+// A font size from the tool bar on a text the editor cannot read (nested
+// deeper than it reads): the text stays as it was and one warning says so,
+// no undo step is left; a readable text selected with it takes the size.
+TEST_F(CommandsTest, AFontSizeFromTheToolBarKeepsATextTheEditorCannotRead) {
+    TChild& c = OpenShownDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    const std::string deep = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 " + std::string(2500, '{') +
+                             "Za\\u380?\\u243?\\u322?\\u263? g\\u281?\\u347?l\\u261? ja\\u378?\\u324?" + std::string(2500, '}') + "}";
+    auto addText = [&](const std::string& rtf, double y) -> TRTFText& {
+        auto text = std::make_unique<TRTFText>(&c);
+        text->SetCenterX(60);
+        text->SetCenterY(y);
+        text->SetWidth(90);
+        text->SetHeight(20);
+        text->SetRTF(rtf);
+        return static_cast<TRTFText&>(*d.AddFigure(std::move(text), false));
+    };
+    TRTFText& unreadable = addText(deep, 30);
+    TRTFText& readable = addText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Lesbar}", 60);
+    QStringList warnings;
+    SetFigureWarning([&](const QString& text) {
+        warnings << text;
+        QMessageBox box(QMessageBox::Warning, master->windowTitle(), text, QMessageBox::Ok, master.get());
+        box.show();
+        ReturnToLoop();
+        SaveScreenshot(box, QStringLiteral("restyle-refused-warning"), true);
+    });
+    d.ClearUndo();
+    d.SelectFigure(d.IndexOf(&unreadable));
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    sizes->setEditText(QStringLiteral("24"));
+    master->cbFontSizeClick();
+    ReturnToLoop();
+    EXPECT_EQ(unreadable.RTF, deep);
+    EXPECT_EQ(warnings, QStringList{LocalizedText("IDS_TEXTUNREADABLE")});
+    EXPECT_EQ(d.UndoCount(), 0);
+
+    d.SelectFigure(d.IndexOf(&readable));
+    ReturnToLoop();  // the tool bar shows the selection's size
+    sizes->setEditText(QStringLiteral("24"));
+    master->cbFontSizeClick();
+    ReturnToLoop();
+    EXPECT_EQ(unreadable.RTF, deep);
+    EXPECT_EQ(readable.Properties.Size, 24);
+    EXPECT_EQ(d.UndoCount(), 1);
+    SaveScreenshot(*master, QStringLiteral("restyle-refused-window"), true);
+    SetFigureWarning(nullptr);
+}

@@ -237,9 +237,16 @@ protected:
     void SetUp() override {
         MasterPrintTest::SetUp();
         oldGrid_ = RasterWeite;
+        // Tests of other suites in the same process may have installed the
+        // real dialogs: each test here starts without them.
+        RemoveDialogs();
     }
     void TearDown() override {
         SetGridX(oldGrid_);
+        RemoveDialogs();
+        MasterPrintTest::TearDown();
+    }
+    static void RemoveDialogs() {
         SetPictureChooser(nullptr);
         SetBarcodeDialog({});
         SetTrackTableDialog({});
@@ -249,7 +256,8 @@ protected:
         SetFieldDialog({});
         SetCircleTextDialog({});
         SetCounterDialog({});
-        MasterPrintTest::TearDown();
+        SetRTFTextDialog({});
+        SetRTFRotTextDialog({});
     }
 
     // A shown main window with one document on a sheet of one 100 x 60 mm

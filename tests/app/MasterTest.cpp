@@ -476,16 +476,16 @@ TEST_F(MasterTest, ToolButtonsSetTheDocumentsDrawingModeAndFollowIt) {
     EXPECT_FALSE(m.Button("cmdZoomRect")->Down());
 }
 
-TEST_F(MasterTest, EveryRefreshRequestRunsTheRefreshOnceAfterReturningToTheLoop) {
+TEST_F(MasterTest, RefreshRequestsBeforeReturningToTheLoopRunTheRefreshOnce) {
     TMaster& m = CreateMaster();
     TStandInDocument* document = AddDocument();
     ReturnToLoop();
     document->frameUpdates = 0;
-    for (int n : {1, 3, 5}) {
+    for (int n : {1, 3, 5, 10000}) {
         for (int i = 0; i < n; ++i) m.RequestToolStateRefresh();
         EXPECT_EQ(document->frameUpdates, 0);
         ReturnToLoop();
-        EXPECT_EQ(document->frameUpdates, n);
+        EXPECT_EQ(document->frameUpdates, 1) << n;
         document->frameUpdates = 0;
     }
     // Once the window closes, requests still queued are ignored.

@@ -3,6 +3,7 @@
 #include "controls/DropMenu.h"
 #include "controls/ZRPenWidthButton.h"
 #include "controls/ZRRastenButton2.h"
+#include "support/ProgramLanguage.h"
 
 #include <vector>
 
@@ -54,7 +55,9 @@ TEST_F(ToolbarButtons, GridStepCaptionsAndItemsInMillimetresAndInches) {
     grid->SetShowInch(true);  // any other step stays
     EXPECT_EQ(grid->GitterWeite(), 2.0);
     EXPECT_EQ(grid->CaptionText(), QStringLiteral("0,079\""));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    // Without a locale of its own the button writes as the program's language
+    // does, whatever the system's locale.
+    ScopedProgramLanguage english(kEnglish, QLocale(QLocale::German, QLocale::Germany));
     grid->SetShowInch(false);
     EXPECT_EQ(grid->CaptionText(), QStringLiteral("2.0 mm"));
 }
@@ -121,14 +124,21 @@ TEST(PenWidthTables, InchValuesOfTheStandardWidths) {
         {25.4, 1.0}, {40.0, 1.6},                  // multiples of 0.1
     };
     for (auto [mm, inch] : inches) EXPECT_NEAR(TZRPenWidthButton::InchValue(mm), inch, 1e-12) << mm;
-    QLocale::setDefault(QLocale::c());
     TZRPenWidthButton pen;
     pen.SetShowInch(true);
-    EXPECT_EQ(pen.ItemCaption(0), QStringLiteral("0.004\""));
-    EXPECT_EQ(pen.ItemCaption(9), QStringLiteral("0.150\""));
-    pen.SetPenWidth(1.0);
-    EXPECT_EQ(pen.ValueText(), QStringLiteral("0.039\""));
-    QLocale::setDefault(QLocale());
+    {
+        ScopedProgramLanguage english(kEnglish);
+        EXPECT_EQ(pen.ItemCaption(0), QStringLiteral("0.004\""));
+        EXPECT_EQ(pen.ItemCaption(9), QStringLiteral("0.150\""));
+        pen.SetPenWidth(1.0);
+        EXPECT_EQ(pen.ValueText(), QStringLiteral("0.039\""));
+    }
+    // German under a C locale, as under LANG=C.UTF-8.
+    ScopedProgramLanguage german(kGerman);
+    EXPECT_EQ(pen.ValueText(), QStringLiteral("0,039\""));
+    pen.SetShowInch(false);
+    pen.SetPenWidth(0.35);
+    EXPECT_EQ(pen.ValueText(), QStringLiteral("0,35"));
 }
 
 TEST_F(ToolbarButtons, PenWidthMenuAndValuePart) {

@@ -4,6 +4,7 @@
 #include "controls/NumberText.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/Localizer.h"
+#include "support/ProgramLanguage.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -295,6 +296,36 @@ TEST_F(ValidateEditTest, RangeChecksAndTheirMessages) {
         // Without the exception the failure is silent.
         edit->SetInvalidAction(TInvalidAction());
         EXPECT_EQ(edit->ValidateEntry(), !c.message.has_value());
+    }
+}
+
+// The message names the limits as the program's language writes numbers,
+// whatever the system's locale.
+TEST_F(ValidateEditTest, RangeMessagesWriteTheLimitsInTheProgramsLanguage) {
+    const struct {
+        ProgramLanguage language;
+        QLocale system;
+        const char* lower;
+        const char* upper;
+    } cases[] = {
+        {kGerman, QLocale::c(), "0,50", "10,00"},
+        {kEnglish, QLocale::c(), "0.50", "10.00"},
+        {kEnglish, QLocale(QLocale::Polish), "0.50", "10.00"},
+        {kFrench, QLocale::c(), "0,50", "10,00"},
+        {kPolish, QLocale::c(), "0,50", "10,00"},
+        {kRussian, QLocale(QLocale::English), "0,50", "10,00"},
+    };
+    for (const auto& c : cases) {
+        ScopedProgramLanguage language(c.language, c.system);
+        TQDXFloatEdit edit;
+        edit.SetLimits(0.5, 10);
+        edit.SetInvalidAction(vaOutOfRangeException);
+        edit.setText(QStringLiteral("11"));
+        const std::optional<QString> message = RaisedMessage([&] { edit.ValidateEntry(); });
+        ASSERT_TRUE(message) << c.language;
+        EXPECT_TRUE(message->contains(QLatin1String(c.lower)) && message->contains(QLatin1String(c.upper)))
+            << c.language << ": " << message->toStdString();
+        if (c.language == kGerman) EXPECT_EQ(*message, QStringLiteral("Wert muß zwischen 0,50 und 10,00 liegen"));
     }
 }
 

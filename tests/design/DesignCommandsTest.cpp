@@ -10,7 +10,9 @@
 #include "foundation/FillData.h"
 #include "support/BarcodeSupport.h"
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -169,6 +171,54 @@ TEST_F(DesignTest, DeleteAndUndoPutFiguresBackAtTheirPlaces) {
     design.DeleteSelection();
     design.ClearUndo();
     EXPECT_EQ(design.FigureCount(), 5);
+}
+
+// Undoing a step over many figures puts each back at its place and selects
+// them all as one change: one notice and one tool refresh, not one per figure.
+TEST_F(DesignTest, UndoOverManyFiguresRestoresOrderAndSelectsThemInOneChange) {
+    const std::vector<StubFigure*> f = AddRow(300);
+    std::mt19937 random(11);
+    std::vector<StubFigure*> chosen(f.begin(), f.end());
+    std::shuffle(chosen.begin(), chosen.end(), random);
+    chosen.resize(170);  // selected in a random order, backwards and forwards
+    const std::vector<int> order = Order(f);
+
+    struct Step {
+        const char* name;
+        std::function<void()> command;
+    };
+    const Step steps[] = {
+        {"delete", [&] { design.DeleteSelection(); }},
+        {"group", [&] { design.GroupSelection(); }},
+        {"pen colour", [&] { design.SetPenColor(0x3040A0); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        design.DeselectAll();
+        for (StubFigure* figure : chosen) design.SelectFigure(design.IndexOf(figure));
+        const std::vector<TFigure*> selectedBefore(chosen.begin(), chosen.end());
+        step.command();
+        int changes = 0;
+        design.OnSelectionChanged = [&](TEinzelEtikett&) { ++changes; };
+        child.refreshRequests = 0;
+        design.Undo();
+        design.OnSelectionChanged = nullptr;
+        EXPECT_EQ(Order(f), order);
+        EXPECT_EQ(changes, 1);
+        EXPECT_LE(child.refreshRequests, 2);
+        ASSERT_EQ(design.SelectedCount(), static_cast<int32_t>(chosen.size()));
+        std::vector<TFigure*> selected;
+        for (int32_t i = 0; i < design.SelectedCount(); ++i) {
+            selected.push_back(design.GetSelected(i));
+            EXPECT_TRUE(design.GetSelected(i)->Selected);
+        }
+        std::sort(selected.begin(), selected.end());
+        std::vector<TFigure*> expected = selectedBefore;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected);
+        EXPECT_EQ(design.KindCount(K::Rechteck), static_cast<int32_t>(chosen.size()));
+    }
+    EXPECT_EQ(f[0]->PenColor, chosen[0]->PenColor);
 }
 
 TEST_F(DesignTest, DeletionIsRecordedWhileUndoIsSuspended) {

@@ -29,6 +29,7 @@
 #include "tests/support/FakeDocument.h"
 #include "tests/support/Files.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -41,6 +42,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1047,6 +1050,83 @@ TEST_F(SaveTest, ABackupThatCannotBeMadeDoesNotStopTheSave) {
     EXPECT_TRUE(TDocumentFile(changed, ops).SaveToFile(target));
     EXPECT_EQ(FileBytes(target), Saved(changed));
     EXPECT_EQ(Files(), QStringList{QStringLiteral("etikett.qem")});
+}
+
+namespace {
+
+// The disk's operations, noting the renames and folder syncs in their order;
+// a hook may run before the sync of the new file (as another program's save
+// would, at that moment).
+class NotingOps : public TDocumentFileOps {
+public:
+    bool Exists(const QString& f) override { return DiskFileOps().Exists(f); }
+    bool IsReadOnly(const QString& f) override { return DiskFileOps().IsReadOnly(f); }
+    QString LinkTarget(const QString& f) override { return DiskFileOps().LinkTarget(f); }
+    int CreateFile(const QString& f, const QString& like, std::unique_ptr<TStream>& file) override {
+        return DiskFileOps().CreateFile(f, like, file);
+    }
+    int Write(TStream& file, const uint8_t* data, int64_t count) override { return DiskFileOps().Write(file, data, count); }
+    int Sync(TStream& file) override {
+        if (beforeSync) std::exchange(beforeSync, nullptr)();
+        return DiskFileOps().Sync(file);
+    }
+    int Link(const QString& from, const QString& to) override { return DiskFileOps().Link(from, to); }
+    int Rename(const QString& from, const QString& to) override {
+        noted << QStringLiteral("rename ") + QFileInfo(to).fileName();
+        return DiskFileOps().Rename(from, to);
+    }
+    int Remove(const QString& f) override { return DiskFileOps().Remove(f); }
+    int SyncFolder(const QString& folder) override {
+        noted << QStringLiteral("sync ") + QDir(folder).dirName();
+        return DiskFileOps().SyncFolder(folder);
+    }
+
+    std::function<void()> beforeSync;
+    QStringList noted;
+};
+
+}  // namespace
+
+// Two saves of one document at once (two programs, or the same one twice)
+// each write a new file of their own: both succeed and the one renamed last
+// holds the name. The folder is synced after the rename.
+TEST_F(SaveTest, TwoSavesOfOneDocumentAtOnceBothSucceed) {
+    FakeDocument first;
+    FillDocument(first);
+    FakeDocument second;
+    FillChanged(second);
+    QDir(dir.path()).mkdir(QStringLiteral("Ćwiczenia Ελληνικά"));
+    const QString target = dir.filePath(QStringLiteral("Ćwiczenia Ελληνικά/etykieta.qem"));
+    WriteFile(target, Bytes{1, 2, 3});
+    NotingOps ops;
+    ops.beforeSync = [&] { EXPECT_TRUE(TDocumentFile(second).SaveToFile(target)); };
+    EXPECT_TRUE(TDocumentFile(first, ops).SaveToFile(target));
+    EXPECT_EQ(FileBytes(target), Saved(first));
+    EXPECT_EQ(Files(QFileInfo(target).path()), QStringList{QStringLiteral("etykieta.qem")});
+    EXPECT_EQ(ops.noted, QStringList({QStringLiteral("rename etykieta.qem"), QStringLiteral("sync Ćwiczenia Ελληνικά")}));
+}
+
+// What saves that were stopped half-way left beside a document (also under
+// the fixed name of earlier versions) goes with its next save; the new files
+// of saves still under way and those of other documents stay.
+TEST_F(SaveTest, TheNextSaveRemovesWhatStoppedSavesLeftBehind) {
+    FakeDocument document;
+    FillDocument(document);
+    const QString target = Path("etikett.qem");
+    WriteFile(target, Bytes{1, 2, 3});
+    const QString ours = QString::number(QCoreApplication::applicationPid());
+    const QString running = QString::number(getppid());
+    const QStringList leftovers{QStringLiteral("etikett.qem.~tmp"), QStringLiteral("etikett.qem.99999999-0badf00d.~tmp"),
+                                QStringLiteral("etikett.qem.%1-00c0ffee.~tmp").arg(ours)};
+    const QStringList kept{QStringLiteral("andere.qem.~tmp"), QStringLiteral("etikett.qem.%1-12345678.~tmp").arg(running),
+                           QStringLiteral("etikett.qem.notiz.~tmp")};
+    for (const QString& name : leftovers + kept) WriteFile(dir.filePath(name), Bytes{9});
+    EXPECT_TRUE(TDocumentFile(document).SaveToFile(target));
+    EXPECT_EQ(FileBytes(target), Saved(document));
+    QStringList expected = kept;
+    expected << QStringLiteral("etikett.qem");
+    expected.sort();
+    EXPECT_EQ(Files(), expected);
 }
 
 // On the real disk: a folder that is gone is named as the cause.

@@ -373,3 +373,33 @@ TEST(RenderDocumentPreview, FiguresAreClippedByTheRingThatHoldsTheirCentre) {
     EXPECT_EQ(at(15, 150), kBlue);
     EXPECT_EQ(at(6, 141), kBlue);
 }
+
+// The open dialog waits for the preview: a document whose figures take
+// longer than the time budget, or that holds a text beyond the preview's
+// size, shows no preview; a quick one is drawn.
+TEST(RenderDocumentPreview, GivesUpPastItsTimeAndSizeBudgets) {
+    int64_t now = 0;
+    int64_t step = 0;
+    SetPreviewClock([&] { return now += step; });
+    const std::vector<uint8_t> manyBoxes = Document([](TDocumentBuilder& doc) {
+        for (int i = 0; i < 50; ++i) doc.Box(ecRechteck, BoxAt(10 + i, 50, 5, 5, kRed));
+    });
+    step = 1;
+    EXPECT_TRUE(Render(manyBoxes).ok);
+    step = kPreviewTimeBudget / 10;  // each box takes a tenth of the budget
+    EXPECT_FALSE(Render(manyBoxes).ok);
+    SetPreviewClock({});
+
+    for (const size_t size : {size_t{1000}, kMaxPreviewTextBytes + 1}) {
+        const Rendered r = Render(Document([&](TDocumentBuilder& doc) {
+            TRTFTextRecord text;
+            text.RTF = "{\\rtf1\\fs20 ";
+            while (text.RTF.size() < size - 1) text.RTF += "Żółw ";
+            text.RTF.resize(size - 1);
+            text.RTF += '}';
+            doc.Box(ecRTFText, BoxAt(50, 50, 80, 30));
+            text.Write(doc.filer);
+        }));
+        EXPECT_EQ(r.ok, size <= kMaxPreviewTextBytes) << size;
+    }
+}

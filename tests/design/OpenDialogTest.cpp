@@ -1,6 +1,7 @@
 #include "design/widgets/CanvasPanel.h"
 #include "design/widgets/OpenDocumentDialog.h"
 #include "design/widgets/ZROpenPictureDialog.h"
+#include "design/DocumentPreview.h"
 
 #include "controls/ControlsTesting.h"
 #include "foundation/GeneralHelpers.h"
@@ -22,6 +23,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 using namespace preview_testing;
 
@@ -187,6 +189,41 @@ TEST_F(OpenDialogTest, NonDocumentInTheDialogDrawsNothing) {
     timer->Fire();
     EXPECT_TRUE(AllWhite(dialog->PreviewBitmap()));
     dialog->PreviewPanel()->repaint();
+}
+
+// A document whose text is beyond the preview's budget shows no preview at
+// once (the dialog stays responsive); the next document shows its own.
+TEST_F(OpenDialogTest, ADocumentBeyondThePreviewsBudgetShowsNoPreview) {
+    TDocumentBuilder doc;
+    doc.Sheet(100, 60).Designs(1).BeginDesign();
+    doc.Box(ecRechteck, BoxAt(50, 30, 40, 30, kRed));
+    TRTFTextRecord longText;
+    longText.RTF = "{\\rtf1\\ansi{\\fonttbl";
+    for (int i = 0; longText.RTF.size() <= kMaxPreviewTextBytes; ++i)
+        longText.RTF += "{\\f" + std::to_string(i) + " Schrift " + std::to_string(i) + ";}";
+    longText.RTF += "}\\f7 Text}";
+    doc.Box(ecRTFText, BoxAt(50, 30, 80, 20));
+    longText.Write(doc.filer);
+    doc.EndDesign();
+    const QString large = dir.filePath(QStringLiteral("Schriften-Łódź.qem"));
+    ASSERT_TRUE(doc.SaveTo(large));
+
+    auto dialog = Dialog();
+    dialog->SetOnPreview([](TZROpenPictureDialog&, gdi::Bitmap& bitmap, bool& success, const QString& file) {
+        success = PreviewDocumentFile(bitmap, file);
+    });
+    dialog->setDirectory(dir.path());
+    dialog->show();
+    dialog->SelectionChanged(large);
+    timer->Fire();
+    EXPECT_TRUE(AllWhite(dialog->PreviewBitmap()));
+    dialog->PreviewPanel()->repaint();
+    SaveScreenshot(*dialog, QStringLiteral("open-dialog-no-preview"), true);
+    dialog->SelectionChanged(document);
+    timer->Fire();
+    EXPECT_FALSE(AllWhite(dialog->PreviewBitmap()));
+    dialog->PreviewPanel()->repaint();
+    SaveScreenshot(*dialog, QStringLiteral("open-dialog-preview"), true);
 }
 
 TEST_F(OpenDialogTest, NameFiltersFromTheDocumentFilter) {

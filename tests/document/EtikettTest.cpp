@@ -372,6 +372,10 @@ TEST(Etikett, DamagedBlocksAreRefusedWithoutChangingTheSheet) {
         {"NaN width", 3, 8, nan, 36, 0, 210},
         {"NaN height", 3, 8, 70, nan, 0, 210},
         {"zero width", 3, 8, 0, 36, 0, 210},
+        {"tiniest width", 3, 8, 1.8e-38f, 36, 0, 210},
+        {"tiniest height", 3, 8, 70, 1e-30f, 0, 210},
+        {"width below a millimetre", 3, 8, 0.5f, 36, 0, 210},
+        {"page below a millimetre", 3, 8, 70, 36, 0, 0.001f},
         {"infinite gap", 3, 8, 70, 36, inf, 210},
         {"NaN page", 3, 8, 70, 36, 0, nan},
     };

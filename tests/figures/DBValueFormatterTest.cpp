@@ -2,10 +2,12 @@
 #include "figures/DBValueFormatter.h"
 
 #include "content/DataSet.h"
+#include "support/ProgramLanguage.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -31,6 +33,12 @@ TEST(DBValueFormatter, NumberCodesInGermanAndEnglish) {
     EXPECT_EQ(f.FormatNumber(7, -1234567.125, german), "-1.234.567,13");
     EXPECT_EQ(f.FormatNumber(3, -0.001, english), "0.00");
     EXPECT_EQ(f.FormatNumber(5, 999.5, english), "1,000");
+    // What a label prints is written in the program's language, whatever the system's locale.
+    for (const auto& [language, system, expected] : {std::tuple{kGerman, QLocale::c(), "1.234,50"},
+                                                     std::tuple{kEnglish, german, "1,234.50"}}) {
+        ScopedProgramLanguage shown(language, system);
+        EXPECT_EQ(f.FormatNumber(7, 1234.5), expected) << language;
+    }
 }
 
 TEST(DBValueFormatter, TrimCodes) {

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -337,4 +340,44 @@ TEST(FigureList, KeepsOrderAndRefusesBadIndexes) {
     EXPECT_THROW(list.Items(2), EListError);
     EXPECT_THROW(list.Delete(-1), EListError);
     EXPECT_THROW(list.Insert(3, &b), EListError);
+}
+
+// Many insertions or removals in one pass end as the same calls one by one
+// would: checked against them on random lists, positions and orders.
+TEST(FigureList, InsertAndRemoveInTurnMatchOneByOne) {
+    std::vector<std::unique_ptr<TRechteck>> owned;
+    for (int i = 0; i < 300; ++i) owned.push_back(std::make_unique<TRechteck>(nullptr));
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<TFigure*> pool;
+        for (auto& f : owned) pool.push_back(f.get());
+        std::shuffle(pool.begin(), pool.end(), random);
+        const size_t present = random() % 120;
+        TFigureList list, expected;
+        for (size_t i = 0; i < present; ++i) {
+            list.Add(pool[i]);
+            expected.Add(pool[i]);
+        }
+        // Insertions at any place, also past the end and before the start.
+        std::vector<std::pair<int32_t, TFigure*>> insertions;
+        const size_t inserted = random() % 100;
+        for (size_t i = 0; i < inserted; ++i) {
+            const int32_t at = static_cast<int32_t>(random() % (present + i + 3)) - 1;
+            insertions.emplace_back(at, pool[present + i]);
+            expected.Insert(std::clamp(at, 0, expected.Count()), pool[present + i]);
+        }
+        list.InsertInTurn(insertions);
+        ASSERT_TRUE(std::equal(list.begin(), list.end(), expected.begin(), expected.end())) << round;
+
+        // Removals in any order, with a figure named twice and one not there.
+        std::vector<TFigure*> removals(list.begin(), list.end());
+        std::shuffle(removals.begin(), removals.end(), random);
+        removals.resize(random() % (removals.size() + 1));
+        if (!removals.empty()) removals.push_back(removals.front());
+        removals.push_back(pool.back());
+        std::vector<int32_t> expectedPositions;
+        for (TFigure* f : removals) expectedPositions.push_back(expected.Remove(f));
+        EXPECT_EQ(list.RemoveInTurn(removals), expectedPositions) << round;
+        ASSERT_TRUE(std::equal(list.begin(), list.end(), expected.begin(), expected.end())) << round;
+    }
 }

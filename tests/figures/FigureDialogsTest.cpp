@@ -172,7 +172,7 @@ TEST(DlgRotText, SpacingStaysWithinItsRange) {
     d.SetSpacing(0.15);
     d.Spin1Down->click();
     EXPECT_DOUBLE_EQ(d.Spacing, 0.1);
-    EXPECT_EQ(d.panKerning->text(), QLocale().toString(0.1));
+    EXPECT_EQ(d.panKerning->text(), QStringLiteral("0,1"));  // German, whatever the system's locale
     d.rbBottom->click();
     EXPECT_EQ(d.Style, 1);
     d.SetStyle(0);

@@ -121,6 +121,48 @@ TEST(RTFDrawerTokens, FontsColoursAndStyles) {
     EXPECT_EQ(d.drawer.FontNames[1].Object, 1);
 }
 
+// Asking the system whether it has a font is slow: a text asks only for
+// the fonts its body uses, however long its font table, and no more than a
+// bounded number per text (the rest draw in the fallback face).
+TEST(RTFDrawerTokens, OnlyTheFontsATextUsesAreLookedUpAndOnlySoMany) {
+    class FaceCountingCanvas : public test::FixedTextCanvas {
+    public:
+        int asked = 0;
+
+    protected:
+        std::string DoTextFace() override {
+            ++asked;
+            return test::FixedTextCanvas::DoTextFace();
+        }
+    };
+    FaceCountingCanvas canvas;
+    TRTFTextMeasurer measurer(canvas);
+    const auto table = [](const std::string& stem, int count) {
+        std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}";
+        for (int i = 1; i <= count; ++i)
+            rtf += "{\\f" + std::to_string(i) + "\\fcharset238 " + stem + ' ' + std::to_string(i) + ";}";
+        return rtf + "}";
+    };
+    TRTFDrawer drawer;
+    drawer.SetMeasurer(&measurer);
+    drawer.SetRTF(table("Nieznana czcionka", 3000) + "\\f5 a\\f0 b\\f7 c\\f5 d\\f2999 e}");
+    EXPECT_LE(canvas.asked, 5);  // the three unknown names used, the installed one, what unknown names give
+    const Strings fonts = [&] {
+        Strings names;
+        for (const TRTFToken& t : drawer.Tokens) names.push_back(t.FontName);
+        return names;
+    }();
+    EXPECT_EQ(fonts, Strings({"Arial", "Times New Roman", "Arial", "Arial", "Arial"}));
+
+    canvas.asked = 0;
+    std::string body;
+    for (int i = 1; i <= 400; ++i) body += "\\f" + std::to_string(i) + " w ";
+    drawer.SetRTF(table("Άγνωστη γραμματοσειρά", 400) + body + "}");
+    EXPECT_GT(canvas.asked, 100);
+    EXPECT_LE(canvas.asked, 257);
+    for (const TRTFToken& t : drawer.Tokens) EXPECT_EQ(t.FontName, "Arial");
+}
+
 TEST(RTFDrawerTokens, MeasuredAtTheFixedResolution) {
     FixedDrawer d("{\\fs20 ab\\fs40 c\\par x}");
     const TRTFToken& ab = d.drawer.Tokens[0];

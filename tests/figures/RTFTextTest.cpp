@@ -2,8 +2,11 @@
 
 #include "content/DataSet.h"
 #include "figures/ContentFigureRecords.h"
+#include "figures/FigureDialogs.h"
 #include "figures/FigureFactory.h"
+#include "figures/RTFBasicDrawer.h"
 #include "figures/RTFText.h"
+#include "foundation/Localizer.h"
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "foundation/MyMemIniFile.h"
@@ -12,6 +15,7 @@
 #include "platform/printer/Printer.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QStringList>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
@@ -111,6 +115,20 @@ TEST(RTFText, AStoredTextLongerThanTwoMillionCharactersIsReadWhole) {
     EXPECT_NE(again->RTF.find("Ende"), std::string::npos);
     const std::vector<uint8_t> first = ElementBytes(*again);
     EXPECT_EQ(ElementBytes(*ReadElementBytes(first)), first);
+}
+
+// A text longer than a label text may hold is refused with its own message
+// before the label or the editor take it.
+TEST(RTFText, AStoredTextLargerThanTheLimitIsRefusedWithItsMessage) {
+    QStringList warnings;
+    SetFigureWarning([&](const QString& text) { warnings << text; });
+    const std::string head = "{\\rtf1\\ansi\\f0\\fs20 ";
+    std::string rtf = head + std::string(TRTFText::kMaxRTFBytes - head.size() + 1, 'x');
+    rtf.back() = '}';
+    EXPECT_THROW(ReadElementBytes(RichTextRecordWithString(rtf)), EFilerReadError);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], LocalizedFormat("IDS_TEXTTOOLARGE", {int64_t{TRTFText::kMaxRTFBytes >> 20}}));
+    SetFigureWarning(nullptr);
 }
 
 TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
@@ -218,6 +236,78 @@ TEST(RTFText, FontSettersRestyleTheWholeText) {
     ASSERT_TRUE(text.GetFont(font));
     EXPECT_EQ(font.Name(), "Courier New");
     EXPECT_EQ(font.Style(), fsBold | fsItalic);
+}
+
+// A text nested deeper than the editor reads: every restyle and the text
+// dialog leave it as it was and say so; a new plain text still replaces it.
+TEST(RTFText, ARestyleThatCannotReadTheTextLeavesItAndSaysSo) {
+    const std::string deep = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + std::string(3000, '{') +
+                             "Za\\u380?\\u243?\\u322?\\u263? g\\u281?\\u347?l\\u261? ja\\u378?\\u324?" + std::string(3000, '}') + "}";
+    QStringList warnings;
+    SetFigureWarning([&](const QString& text) { warnings << text; });
+    struct Change {
+        const char* name;
+        std::function<bool(TRTFText&)> apply;
+    };
+    const Change changes[] = {
+        {"font size", [](TRTFText& t) { return t.SetFontSize(24); }},
+        {"font name", [](TRTFText& t) { return t.SetFontName("Courier New"); }},
+        {"style", [](TRTFText& t) { return t.SetFontStyle(fsBold, 1); }},
+        {"colour", [](TRTFText& t) { return t.SetFontColor(0x0000FF); }},
+        {"dialog", [](TRTFText& t) { return t.EditText(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        TRTFText text(nullptr);
+        text.SetRTF(deep);
+        const TRTFProperty before = text.Properties;
+        warnings.clear();
+        EXPECT_FALSE(change.apply(text));
+        EXPECT_EQ(text.RTF, deep);
+        EXPECT_EQ(text.Properties.FontName, before.FontName);
+        EXPECT_EQ(text.Properties.Size, before.Size);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0], LocalizedText("IDS_TEXTUNREADABLE"));
+    }
+    TRTFText text(nullptr);
+    text.SetRTF(deep);
+    TFont font;
+    font.SetName("Arial");
+    text.SetPlainText("neu", font);
+    EXPECT_EQ(text.RTF.find("\\u380?"), std::string::npos);
+    EXPECT_NE(text.RTF.find("neu"), std::string::npos);
+    SetFigureWarning(nullptr);
+}
+
+// A text of more words than the label draws says so where it is set (once),
+// and keeps all of its words for saving.
+TEST(RTFText, ATextCutOnTheLabelSaysSoAndStaysWhole) {
+    QStringList warnings;
+    SetFigureWarning([&](const QString& text) { warnings << text; });
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    const size_t words = TRTFBasicDrawer::kMaxTokens / 2 + 1000;
+    rtf.reserve(words * 3 + 40);
+    for (size_t i = 0; i < words; ++i) rtf += "ż ";
+    rtf += "Koniec}";
+    for (bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "ring" : "box");
+        warnings.clear();
+        std::unique_ptr<TRTFText> text = ring ? std::make_unique<TRotateRTFText>(nullptr) : std::make_unique<TRTFText>(nullptr);
+        text->SetRTF(rtf);
+        text->SetRTF(rtf);  // the same text again says nothing more
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0], LocalizedFormat("IDS_TEXTCUT", {int64_t{TRTFBasicDrawer::kMaxTokens}}));
+        const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(*text));
+        auto* again = dynamic_cast<TRTFText*>(read.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->RTF, rtf);
+    }
+    // A short text says nothing.
+    warnings.clear();
+    TRTFText text(nullptr);
+    text.SetRTF(kMixedRTF);
+    EXPECT_TRUE(warnings.isEmpty());
+    SetFigureWarning(nullptr);
 }
 
 TEST(RTFText, PlainTextsTakeTheFontOrTheStoredAttributes) {

@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
+#include "support/ProgramLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,29 @@ TEST_F(GermanLocale, FormatSpecifiers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.format).toStdString());
         EXPECT_EQ(FormatText(QString::fromUtf16(c.format), std::span<const FormatArg>(c.args)), QString::fromUtf16(c.expected));
+    }
+}
+
+// Messages are for the user: their numbers are written as the program's
+// language writes them, not as the system's locale would.
+TEST(FormatText, FloatsAreWrittenInTheProgramsLanguage) {
+    const struct {
+        ProgramLanguage language;
+        QLocale system;
+        const char16_t* expected;
+    } cases[] = {
+        {kGerman, QLocale::c(), u"0,00 und 10,00; 1234,5; 1.234,50"},
+        {kEnglish, QLocale::c(), u"0.00 und 10.00; 1234.5; 1,234.50"},
+        {kEnglish, QLocale(QLocale::German), u"0.00 und 10.00; 1234.5; 1,234.50"},
+        {kFrench, QLocale::c(), u"0,00 und 10,00; 1234,5"},
+        {kPolish, QLocale::c(), u"0,00 und 10,00; 1234,5"},
+        {kRussian, QLocale::c(), u"0,00 und 10,00; 1234,5"},
+    };
+    for (const auto& c : cases) {
+        ScopedProgramLanguage language(c.language, c.system);
+        const QString expected = QString::fromUtf16(c.expected);
+        const QString format = expected.count(u';') == 2 ? QStringLiteral("%f und %f; %.1f; %n") : QStringLiteral("%f und %f; %.1f");
+        EXPECT_EQ(FormatText(format, {0.0, 10.0, 1234.5, 1234.5}), expected) << c.language;
     }
 }
 

@@ -4,12 +4,16 @@
 #include "pictures/widgets/DlgSelGrafik.h"
 
 #include "foundation/GeneralHelpers.h"
+#include "foundation/Localizer.h"
+#include "pictures/PictureFolderWalk.h"
+#include "support/ProgramLanguage.h"
 #include "support/FakePrinter.h"
 #include "support/FormTexts.h"
 #include "support/Screenshot.h"
 #include "support/WithFakePrinter.h"
 #include "controls/ZRFolderTree.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -145,6 +149,22 @@ TEST(CatalogueFiles, PatternOrderAndFolderMarkers) {
     EXPECT_EQ(CatalogueMarkerText(list[3], root), QStringLiteral("A/\nB"));
     EXPECT_EQ(CollectCatalogueFiles(root, false), expected.mid(0, 3));
     EXPECT_TRUE(CollectCatalogueFiles(root + "/Leer", true).isEmpty());
+    QString note = QStringLiteral("alt");
+    CollectCatalogueFiles(root, true, &note);
+    EXPECT_TRUE(note.isEmpty());
+}
+
+TEST(CatalogueFiles, TheWalkEndsAtItsCapWithANote) {
+    QTemporaryDir dir;
+    QString deepest = dir.path();
+    for (int level = 1; level <= TPictureFolderWalk::kMaxLevel + 1; ++level) deepest += QStringLiteral("/Ebene");
+    WritePicture(deepest + "/tief.png", qRgb(0, 0, 0));
+    WritePicture(QFileInfo(deepest).path() + "/erreicht.png", qRgb(0, 0, 0));
+    QString note;
+    const QStringList list = CollectCatalogueFiles(dir.path(), true, &note);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(list.back().endsWith("/erreicht.png"));
+    EXPECT_EQ(note, LocalizedFormat("IDS_FOLDERDEEP", {TPictureFolderWalk::kMaxLevel}));
 }
 
 TEST(CataloguePrint, CancelStopsBeforeTheNextPictureAndPageJobsAreTitled) {
@@ -229,6 +249,7 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
         WritePicture(root + QStringLiteral("/urlaub_%1.jpg").arg(i, 2, 10, QLatin1Char('0')), qRgb(10 * i, 80, 160));
     WritePicture(root + "/Familie/oma.png", qRgb(250, 200, 0));
     ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    ScopedProgramLanguage german(kGerman);  // under a C locale, as under LANG=C.UTF-8
     const QString pdf = dir.filePath(QStringLiteral("katalog.pdf"));
     auto saved = TDlgSelGrafik::ChoosePdfOutput();
     TDlgSelGrafik::ChoosePdfOutput() = [&](QWidget*, QString& path) {
@@ -279,6 +300,8 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
     EXPECT_TRUE(printed.contains(QStringLiteral("urlaub_00.jpg")));
     EXPECT_TRUE(printed.contains(QStringLiteral("oma.png")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Familie")));
+    // The footer's date as German writes it.
+    EXPECT_EQ(printed.count(QDate::currentDate().toString(QStringLiteral("dd.MM.yy"))), 2) << printed.toStdString();
 }
 
 TEST(CataloguePrint, DialogTextsInBothLanguages) {

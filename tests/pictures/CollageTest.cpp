@@ -2,6 +2,8 @@
 // its worker (rows carried over, the circle, stopping, unreadable folders).
 #include "pictures/Collage.h"
 
+#include "foundation/Localizer.h"
+
 #include "platform/imaging/Dib.h"
 #include "platform/imaging/PictureFile.h"
 #include "support/Files.h"
@@ -34,6 +36,10 @@ public:
         if (!running) collected = true;
         changed.notify_all();
     }
+    void CollectorCapped(const QString& note) override {
+        std::lock_guard hold(mutex);
+        capNote = note;
+    }
     bool AwaitFinished() {
         std::unique_lock hold(mutex);
         return changed.wait_for(hold, std::chrono::seconds(30), [&] { return finished; });
@@ -49,6 +55,7 @@ public:
     // The collage whose busy flag the collector's start is checked against.
     const TCollage* watched = nullptr;
     bool busyAtStart = false;
+    QString capNote;
 };
 
 void WriteSolid(const QString& path, int32_t width, int32_t height, QRgb color) {
@@ -225,5 +232,29 @@ TEST(Collage, CollectorGathersFoldersAndCountsInSteps) {
         EXPECT_EQ(collage.FileCount(), subfolders ? 14 : 12);
         // At the start, at 5 and 10, at the end.
         EXPECT_EQ(host.infos.load(), 4);
+        EXPECT_TRUE(host.capNote.isEmpty());
     }
+}
+
+TEST(Collage, CollectorStopsAtTheDepthCapAndSaysSo) {
+    QTemporaryDir dir;
+    // A picture at the deepest level walked and one a level below it.
+    QString deepest = dir.path();
+    QStringList pictures;
+    for (int level = 1; level <= TPictureFolderWalk::kMaxLevel + 2; ++level) {
+        deepest += QStringLiteral("/e%1").arg(level);
+        if (level >= TPictureFolderWalk::kMaxLevel && level <= TPictureFolderWalk::kMaxLevel + 1)
+            pictures << deepest + QStringLiteral("/p.png");
+    }
+    ASSERT_TRUE(QDir().mkpath(deepest));
+    for (const QString& picture : pictures) WriteFile(picture, QByteArray("x"));
+    ASSERT_TRUE(QFile::link(dir.path(), deepest + QStringLiteral("/zurück")));
+    TCollage collage;
+    RecordingHost host;
+    {
+        TFileListThread collector(collage, host, dir.path(), true);
+        ASSERT_TRUE(host.AwaitCollected());
+    }
+    EXPECT_EQ(collage.FileCount(), 1);
+    EXPECT_EQ(host.capNote, LocalizedFormat("IDS_FOLDERDEEP", {TPictureFolderWalk::kMaxLevel}));
 }

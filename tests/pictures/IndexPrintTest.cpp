@@ -4,14 +4,19 @@
 
 #include "controls/SpinEdit.h"
 #include "controls/ValidateEdit.h"
+#include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
+#include "pictures/PictureFolderWalk.h"
 #include "platform/imaging/PictureFile.h"
+#include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -88,6 +93,29 @@ TEST(IndexPrint, SettingsAreWrittenOnlyOnOkInTheirOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"LastDir", "Subdirs", "Typ", "Breite", "Hoehe", "Zeilen", "Fuellform"}));
     EXPECT_EQ(Settings().ReadInteger("IndexPrint", "Typ", 0), 4);
     EXPECT_EQ(Settings().ReadText("IndexPrint", "LastDir", {}), dir.path());
+    Settings().EraseSection("IndexPrint");
+}
+
+TEST(IndexPrint, AFolderWalkEndedByItsCapSaysSo) {
+    Settings().EraseSection("IndexPrint");
+    QTemporaryDir dir;
+    QString deepest = dir.path();
+    for (int level = 1; level <= TPictureFolderWalk::kMaxLevel + 1; ++level) deepest += QStringLiteral("/Ebene");
+    ASSERT_TRUE(QDir().mkpath(deepest));
+    WriteSolid(dir.filePath(QStringLiteral("oben.png")), 90);
+    WriteSolid(deepest + QStringLiteral("/tief.png"), 30);
+    const QString note = LocalizedFormat("IDS_FOLDERDEEP", {TPictureFolderWalk::kMaxLevel});
+
+    TIndexPrint wizard;
+    wizard.cbSubdirs->setChecked(true);
+    wizard.SetFolder(dir.path());
+    wizard.show();
+    ASSERT_TRUE(AwaitTrue([&] { return !wizard.Collage().collectorBusy && wizard.lblInfo2->text().contains(note); }));
+    EXPECT_EQ(wizard.Collage().FileCount(), 1);
+    EXPECT_EQ(wizard.lblInfo2->text(), QStringLiteral("1 Dateien wurden gefunden\n") + note);
+    EXPECT_EQ(wizard.lblInfo->toolTip(), note);
+    QApplication::processEvents();  // the info line's new height is laid out
+    SaveScreenshot(wizard, QStringLiteral("collage-walk-capped"), true);
     Settings().EraseSection("IndexPrint");
 }
 

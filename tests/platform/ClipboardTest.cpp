@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 TEST(Clipboard, ReadsAreBounded) {
     clipboard::SetContent({{{clipboard::PrivateFormatMimeType("Test"), QByteArray(100, 'x')}}, QImage()});
     QByteArray bytes;
@@ -16,4 +20,45 @@ TEST(Clipboard, ReadsAreBounded) {
     clipboard::SetContent({{}, image});
     EXPECT_EQ(clipboard::Image(600).size(), QSize(30, 20));
     EXPECT_TRUE(clipboard::Image(599).isNull());
+}
+
+namespace {
+
+// Clipboard data that counts how often it is asked what it offers.
+class CountingData : public QMimeData {
+public:
+    explicit CountingData(int& asked) : asked_(asked) {}
+    QStringList formats() const override {
+        ++asked_;
+        return QMimeData::formats();
+    }
+
+private:
+    int& asked_;
+};
+
+}  // namespace
+
+// Asking what the clipboard offers goes to the display server on a desktop:
+// repeated questions are answered from what it said after its last change.
+TEST(Clipboard, AsksWhatIsOfferedOnceAfterEachChange) {
+    int asked = 0;
+    auto* data = new CountingData(asked);
+    data->setData(clipboard::PrivateFormatMimeType("Test"), "x");
+    QGuiApplication::clipboard()->setMimeData(data);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(clipboard::HasFormat(clipboard::PrivateFormatMimeType("Test")));
+        EXPECT_FALSE(clipboard::HasFormat(QStringLiteral("text/plain")));
+        EXPECT_FALSE(clipboard::HasImage());
+    }
+    EXPECT_LE(asked, 2);
+
+    // Another program's change is seen at once.
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("Zażółć gęślą jaźń"));
+    QGuiApplication::clipboard()->setMimeData(text);
+    EXPECT_FALSE(clipboard::HasFormat(clipboard::PrivateFormatMimeType("Test")));
+    EXPECT_TRUE(clipboard::HasFormat(QStringLiteral("text/plain")));
+    clipboard::Clear();
+    EXPECT_TRUE(clipboard::Formats().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "foundation/ZRRegIniFile.h"
 #include "printing/DruckPositionData.h"
 #include "printing/widgets/DlgDruckPosition2.h"
+#include "support/ProgramLanguage.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -85,6 +86,28 @@ TEST_F(DruckPosition, OffsetsAreDescribedInWords) {
     for (const auto& c : cases) {
         d.X = c.x;
         d.Y = c.y;
+        EXPECT_EQ(d.DescribeX(), QString::fromUtf8(c.textX));
+        EXPECT_EQ(d.DescribeY(), QString::fromUtf8(c.textY));
+    }
+}
+
+TEST_F(DruckPosition, OffsetsAreDescribedInTheProgramsLanguage) {
+    const struct {
+        ProgramLanguage language;
+        const char* textX;
+        const char* textY;
+    } cases[] = {
+        {kGerman, "1,5 mm nach rechts", "2,25 mm nach unten"},
+        {kEnglish, "1.5 mm to the right", "2.25 mm down"},
+        {kFrench, "1,5 mm vers la droite", "2,25 mm vers le bas"},
+        {kPolish, "1,5 mm w prawo", "2,25 mm w dół"},
+        {kRussian, "1,5 мм вправо", "2,25 мм вниз"},
+    };
+    TDruckPositionData d;
+    d.X = 1.5;
+    d.Y = 2.25;
+    for (const auto& c : cases) {
+        ScopedProgramLanguage language(c.language);  // under a C locale, as under LANG=C.UTF-8
         EXPECT_EQ(d.DescribeX(), QString::fromUtf8(c.textX));
         EXPECT_EQ(d.DescribeY(), QString::fromUtf8(c.textY));
     }

@@ -9,6 +9,9 @@
 #include "richtext/model/RtObjectClasses.h"
 #include "richtext/model/RtObjectField.h"
 
+#include "support/ProgramLanguage.h"
+
+#include <QtCore/QDate>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +123,24 @@ TEST(EmbeddedObjects, LongClassNamesAreCut) {
     int32_t h = 0, w = 0, t = 0;
     std::string n;
     EXPECT_EQ(LoadFromObjStream(nullptr, stream, h, w, n, t), nullptr);
+}
+
+// The date a text shows and prints is written as the program's language
+// writes dates, whatever the system's locale.
+TEST(EmbeddedObjects, DateFieldsAreWrittenInTheProgramsLanguage) {
+    const struct {
+        ProgramLanguage language;
+        const char* format;
+    } cases[] = {{kGerman, "dd.MM.yy"}, {kEnglish, "M/d/yy"}, {kFrench, "dd/MM/yyyy"}, {kPolish, "d.MM.yyyy"},
+                 {kRussian, "dd.MM.yyyy"}};
+    TRtObjectField field;
+    field.FieldName = "DATE";
+    for (const auto& c : cases) {
+        ScopedProgramLanguage language(c.language);
+        std::string text;
+        field.GetFieldText(false, text);
+        EXPECT_EQ(text, QDate::currentDate().toString(QLatin1String(c.format)).toStdString()) << c.language;
+    }
 }
 
 TEST(EmbeddedObjects, DamagedStreamsEndTheRead) {
