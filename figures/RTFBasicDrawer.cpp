@@ -9,6 +9,7 @@
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Rounding.h"
 #include "foundation/ScaleCanvas.h"
+#include "richtext/formats/RtFieldResult.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -89,6 +91,7 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
     };
     parser.OnText = [this](TRTFParser& p, const std::string& text) { HandleText(p, text); };
     parser.Parse(rtf);
+    FinishField();
     // A text of many control words keeps no more room than it needs.
     Tokens.ShrinkToFit();
     RemoveTrailingParagraphs();
@@ -125,6 +128,8 @@ void TRTFBasicDrawer::StartReading() {
     Ignoring = false;
     InFieldInstruction = false;
     FieldShowsResult = false;
+    field_ = {};
+    resultDepth_ = 0;
     Red = Green = Blue = 0;
     TableFontNumber = 0;
     TableCharset = 0;
@@ -137,7 +142,9 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         IgnoreDepth = 0;
         Ignoring = false;
     }
+    if (depth < resultDepth_) resultDepth_ = 0;
     if (depth < DestinationDepth) {
+        if (Destination == kDestField) FinishField();
         DestinationDepth = 0;
         Destination = kDestBody;
         FieldShowsResult = false;
@@ -159,6 +166,11 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
                                         bool hasParameter) {
     if (Destination == kDestField) {
         if (name == "fldinst") InFieldInstruction = true;
+        if (name == "fldrslt") resultDepth_ = parser.Depth;
+        // A result that is shown keeps its look and its line breaks.
+        const bool shown = resultDepth_ > 0 && (FieldShowsResult || field_.Open);
+        if (shown && name != "field" && name != "fonttbl" && name != "colortbl" && name != "*" && name != "pard")
+            HandleBodyWord(parser, name, value, hasParameter);
         return;
     }
     if (Ignoring) return;
@@ -235,17 +247,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
 
 void TRTFBasicDrawer::HandleText(TRTFParser&, const std::string& text) {
     if (Destination == kDestField) {
-        if (InFieldInstruction) {
-            InFieldInstruction = false;
-            // A hyperlink shows its text, the field's result.
-            const size_t word = text.find_first_not_of(' ');
-            FieldShowsResult = word != std::string::npos && text.compare(word, 10, "HYPERLINK ") == 0;
-            if (FieldShowsResult) return;
-            if (Tokens.size() >= kMaxTokens) return;
-            Tokens.AddField("<" + text + ">", text, Tokens.StyleOf(CurrentFont));
-        } else if (FieldShowsResult) {
-            SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
-        }
+        HandleFieldText(text);
         return;
     }
     if (Ignoring) return;
@@ -257,6 +259,31 @@ void TRTFBasicDrawer::HandleText(TRTFParser&, const std::string& text) {
         break;
     default: break;
     }
+}
+
+void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
+    if (InFieldInstruction) {
+        InFieldInstruction = false;
+        // A hyperlink shows its text, the field's result.
+        const size_t word = text.find_first_not_of(' ');
+        FieldShowsResult = word != std::string::npos && text.compare(word, 10, "HYPERLINK ") == 0;
+        if (!FieldShowsResult && !field_.Open) field_ = {true, text, CurrentFont, {}, Tokens.size()};
+    } else if (FieldShowsResult) {
+        SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
+    } else if (field_.Open && resultDepth_ > 0) {
+        field_.Result += text;
+        SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
+    }
+}
+
+void TRTFBasicDrawer::FinishField() {
+    if (!field_.Open) return;
+    TPendingField field = std::exchange(field_, {});
+    const std::string result = RtCleanFieldResult(std::move(field.Result));
+    if (RtFieldKeepsResult(RtFieldNameOf(field.Instruction), result)) return;
+    while (Tokens.size() > field.ResultStart) Tokens.PopBack();
+    if (Tokens.size() >= kMaxTokens) return;
+    Tokens.AddField("<" + field.Instruction + ">", field.Instruction, Tokens.StyleOf(field.Font));
 }
 
 // The table keeps the names as written; whether the system has a font is

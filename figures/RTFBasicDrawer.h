@@ -10,7 +10,9 @@
 // "deff", "f", "fs", "b", "i", "ul", "ulnone", "strike", the colour table
 // ("colortbl", "red", "green", "blue"), "cf", "plain", "pard", "par", "ql",
 // "qc", "qr", "qj", "tab" (one space), ignorable groups ("*") and fields
-// ("field" with "fldinst"); everything else is ignored.
+// ("field" with "fldinst" and "fldrslt"); everything else is ignored. A field
+// shows its name in angle brackets (a data field, filled in a serial print),
+// or the result another program wrote for it, as the text dialog does.
 
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
@@ -115,6 +117,9 @@ private:
     void HandleControlWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
     void HandleBodyWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
     void HandleText(TRTFParser& parser, const std::string& text);
+    void HandleFieldText(const std::string& text);
+    // At the end of a field: its result stays, or gives way to the field token.
+    void FinishField();
     void AddFontTableEntry(const std::string& text);
     void AddColorTableEntry();
     void AddMark(uint8_t alignment);
@@ -137,6 +142,17 @@ private:
         uint64_t Count = 0;
     };
     std::vector<TFontRun> fontStack_;
+    // The field being read: its instruction, font, result and where the
+    // result's tokens begin; the depth of its result group while it is open.
+    struct TPendingField {
+        bool Open = false;
+        std::string Instruction;
+        TRTFFontState Font;
+        std::string Result;
+        size_t ResultStart = 0;
+    };
+    TPendingField field_;
+    int32_t resultDepth_ = 0;
     // The first table entry of each font number.
     std::unordered_map<int32_t, size_t> fontIndex_;
     // Per entry of FontNames: whether the system has the font, asked on first use.

@@ -1,5 +1,6 @@
 #include "cd/lookup/TrackTabelleData.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/Matrix.h"
@@ -21,7 +22,8 @@ public:
         MatrixRotate(m_, angle);
         MatrixTranslate(m_, cx, cy);
     }
-    void Text(const std::string& text, float x, float y) {
+    void Text(const std::string& text, float x, float y) { Text(MarkedAnsiToWide(text), x, y); }
+    void Text(std::u16string_view text, float x, float y) {
         float X, Y;
         MatrixTransformPoint(m_, x, y, X, Y);
         canvas_.TextOut(text, X, Y);
@@ -98,7 +100,7 @@ void TZRTrackTabelleData::DrawTable(TScaleCanvas& canvas, float cx, float cy, fl
     if (showNumbers_)
         for (int32_t i = 1; i <= n; ++i) numW = std::max(numW, helper.TextWidthMM(font, std::to_string(i)));
     if (showDurations_)
-        for (const std::string& d : durations_) durW = std::max(durW, helper.TextWidthMM(font, d));
+        for (const std::string& d : durations_) durW = std::max(durW, helper.TextWidthMM(font, MarkedAnsiToWide(d)));
     const float sp = helper.TextWidthMM(font, " ");
     if (numW > 0) numW += 2 * sp;
     if (durW > 0) durW += 2 * sp;
@@ -118,9 +120,9 @@ void TZRTrackTabelleData::DrawTable(TScaleCanvas& canvas, float cx, float cy, fl
                 const std::string number = std::to_string(i + 1);
                 plot.Text(number, L + numW - canvas.TextWidthMM(number) - sp, y);
             }
-            plot.Text(helper.ShortenText(font, GetTitle(i), titleW - sp), L + numW + sp, y);
+            plot.Text(helper.ShortenText(font, MarkedAnsiToWide(GetTitle(i)), titleW - sp), L + numW + sp, y);
             if (showDurations_ && durW > 0) {
-                const std::string& duration = GetDuration(i);
+                const std::u16string duration = MarkedAnsiToWide(GetDuration(i));
                 plot.Text(duration, R - canvas.TextWidthMM(duration) - sp, y);
             }
         }

@@ -5,7 +5,9 @@
 // rectangle.
 //
 // Stream: ShowNumbers (byte), ShowDurations (byte), the track count (int32),
-// then per track the title and the time (int32 length and bytes each).
+// then per track the title and the time (int32 length and bytes each), in
+// Windows-1252 or, where a text needs other letters, as marked UTF-8
+// (UnicodeToMarkedAnsi).
 
 #include <cstdint>
 #include <string>

@@ -79,8 +79,8 @@ void TDlgTrackTabelle::LoadFromData(const TZRTrackTabelleData& data) {
     SetRowCount(std::max(kMinimumRows, data.Count()));
     for (int r = 0; r < sgTracks->rowCount(); ++r) {
         const bool track = r < data.Count();
-        SetGridText(*sgTracks, r, 1, track ? AnsiToUnicode(data.GetTitle(r)) : QString());
-        SetGridText(*sgTracks, r, 2, track ? AnsiToUnicode(data.GetDuration(r)) : QString());
+        SetGridText(*sgTracks, r, 1, track ? MarkedAnsiToUnicode(data.GetTitle(r)) : QString());
+        SetGridText(*sgTracks, r, 2, track ? MarkedAnsiToUnicode(data.GetDuration(r)) : QString());
     }
     chTracknummer->setChecked(data.ShowNumbers());
     chTrackLength->setChecked(data.ShowDurations());
@@ -94,7 +94,7 @@ void TDlgTrackTabelle::StoreToData(TZRTrackTabelleData& data) const {
     for (int r = 0; r < sgTracks->rowCount(); ++r)
         if (!(GridText(*sgTracks, r, 1) + GridText(*sgTracks, r, 2)).isEmpty()) last = r;
     for (int r = 0; r <= last; ++r)
-        data.AddTrack(UnicodeToAnsi(GridText(*sgTracks, r, 1)), UnicodeToAnsi(GridText(*sgTracks, r, 2)));
+        data.AddTrack(UnicodeToMarkedAnsi(GridText(*sgTracks, r, 1)), UnicodeToMarkedAnsi(GridText(*sgTracks, r, 2)));
 }
 
 void TDlgTrackTabelle::BtnAudioCDClick() {

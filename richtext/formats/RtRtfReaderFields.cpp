@@ -2,6 +2,7 @@
 #include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/Codepage1252.h"
+#include "richtext/formats/RtFieldResult.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -47,9 +48,6 @@ std::string NextFieldWord(const std::string& text, size_t& at) {
     while (at < text.size() && text[at] != ' ') ++at;
     return text.substr(start, at - start);
 }
-
-// The fields whose text the engine computes.
-constexpr std::string_view kEngineFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "TIME", "DATE", "PARNUM"};
 
 // Instructions whose result is read as text.
 constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
@@ -122,16 +120,8 @@ void TRtRtfReader::ReadFieldInstruction() {
 
 void TRtRtfReader::EndFieldObjectResult() {
     TRtObjectField* field = std::exchange(resultField_, nullptr);
-    std::string result = std::exchange(fieldResult_, {});
-    std::replace(result.begin(), result.end(), '\t', ' ');
-    std::erase_if(result, [](char c) { return uint8_t(c) < 32; });
-    // The engine computes the fields of its own kinds; a result that only
-    // repeats the name is what older versions wrote for every field.
-    if (!field || result == field->FieldName) return;
-    for (const std::string_view own : kEngineFields) {
-        if (SameTextAscii(field->FieldName, own)) return;
-    }
-    field->ResultText = result;
+    std::string result = RtCleanFieldResult(std::exchange(fieldResult_, {}));
+    if (field && RtFieldKeepsResult(field->FieldName, result)) field->ResultText = result;
 }
 
 void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {

@@ -469,7 +469,7 @@ public:
 
 TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
     const std::string rtf =
-        "{Name: {\\b\\field{\\*\\fldinst{Name}}{\\fldrslt{x}}} {\\field{\\*\\fldinst{Preis}}} "
+        "{Name: {\\b\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}}} {\\field{\\*\\fldinst{Preis}}} "
         "{\\field{\\*\\fldinst{Fehlt}}}.}";
     FixedDrawer d(rtf);
     EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:Name:", "s: ", "f:<Name>", "s: ", "f:<Preis>", "s: ", "f:<Fehlt>",
@@ -493,6 +493,44 @@ TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
     EXPECT_EQ(d.drawer.Tokens[2].FontStyle, fsBold);
     EXPECT_FLOAT_EQ(d.drawer.Tokens[2].Width, Chars(5));
     EXPECT_EQ(d.drawer.CurrentFont.FontStyle, fsBold);
+}
+
+// Texts pasted from word processors carry fields the label cannot compute;
+// the label shows the result they were written with, as the text dialog does.
+// Data fields (whose result is empty or their name) and the fields the
+// dialog computes keep their names for the serial print.
+TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
+    struct Case {
+        const char* rtf;
+        Strings tokens;
+    };
+    const Case cases[] = {
+        // As a word processor writes them, and as the text dialog stores them again.
+        {"{Nr. {\\field{\\*\\fldinst { SEQ Rechnung \\\\* ARABIC }}{\\fldrslt {\\lang1024\\noproof 1}}}.}",
+         {"w:Nr.", "s: ", "w:1", "w:."}},
+        {"{{\\field{\\*\\fldinst{SEQ Rechnung \\\\* ARABIC}}{\\*\\fldrslt{1}}}}", {"w:1"}},
+        {"{{\\field{\\*\\fldinst{ FORMTEXT }}{\\fldrslt{Ja\\'b3 Kowalski}}}}", {"w:Ja\xb3", "s: ", "w:Kowalski"}},
+        {"{= {\\field{\\*\\fldinst{=2*3}}{\\*\\fldrslt{6}}}}", {"w:=", "s: ", "w:6"}},
+        {"{{\\field{\\*\\fldinst{PRIVATE}}{\\fldrslt{a\\par b}}}}", {"w:a", "p", "w:b"}},
+        // The fields the dialog computes, and data fields.
+        {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{DATE}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
+        {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}}", {"f:<Name>"}},
+        {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
+        {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<\"Vor Name\" #0>"}},
+        {"{{\\field{\\*\\fldinst{Name}}}}", {"f:<Name>"}},
+        // A field the text leaves open.
+        {"{a {\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}", {"w:a", "s: ", "w:7"}},
+        {"{a {\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
+    };
+    for (const Case& c : cases) {
+        FixedDrawer d(c.rtf);
+        EXPECT_EQ(TokenSummary(d.drawer), c.tokens) << c.rtf;
+    }
+    // A result keeps its look; the text after the field has the look before it.
+    FixedDrawer d("{{\\field{\\*\\fldinst{=2*3}}{\\fldrslt{\\b 6}}} x}");
+    ASSERT_EQ(TokenSummary(d.drawer), (Strings{"w:6", "s: ", "w:x"}));
+    EXPECT_EQ(d.drawer.Tokens[0].FontStyle, fsBold);
+    EXPECT_EQ(d.drawer.Tokens[2].FontStyle, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cd/lookup/TrackTabelleData.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
@@ -129,6 +130,27 @@ TEST(TrackTabelleData, ColumnsNumbersTitlesAndTimes) {
     EXPECT_EQ(xs[3], 800);
     // Two row lines (the first is the top border), the top again and the bottom.
     EXPECT_EQ(d.Lines().size(), 8u);
+}
+
+TEST(TrackTabelleData, TitlesKeepEveryLetterInTheStreamAndOnTheLabel) {
+    const QString titles[] = {QStringLiteral("Песня о Москве"), QStringLiteral("Ωmega Αθήνα"),
+                              QStringLiteral("Łąka zażółć"), QStringLiteral("Grüße")};
+    TZRTrackTabelleData data;
+    for (const QString& title : titles) data.AddTrack(UnicodeToMarkedAnsi(title), "3:25");
+    // Western titles keep the bytes older files have.
+    EXPECT_EQ(data.GetTitle(3), "Gr\xFC\xDF" "e");
+    TMemoryStream stream;
+    data.SaveToStream(stream);
+    stream.SetPosition(0);
+    TZRTrackTabelleData read;
+    read.LoadFromStream(stream);
+    EXPECT_EQ(read, data);
+
+    Drawing d;
+    read.DrawTable(d.canvas, 60, 40, 100, 40, 0);
+    const std::vector<std::string> texts = d.Texts();
+    ASSERT_EQ(texts.size(), 12u);
+    for (size_t i = 0; i < std::size(titles); ++i) EXPECT_EQ(texts[3 * i + 1], titles[i].toStdString());
 }
 
 TEST(TrackTabelleData, NarrowAndLowTablesDropColumnsAndTexts) {

@@ -172,6 +172,20 @@ TEST_F(TrackDialogs, ALookupShowsAndLooksUpTheDiscInTheDriveNow) {
     EXPECT_EQ(server.RequestBodies().front().find(kDiscId), std::string::npos);
 }
 
+TEST_F(TrackDialogs, TitlesBeyondWesternEuropeComeBackAsTyped) {
+    const QString title = QStringLiteral("Песня Ωmega łąka"), time = QStringLiteral("3:25");
+    TDlgTrackTabelle dialog;
+    dialog.LoadFromData(TZRTrackTabelleData());
+    dialog.sgTracks->item(0, 1)->setText(title);
+    dialog.sgTracks->item(0, 2)->setText(time);
+    TZRTrackTabelleData stored;
+    dialog.StoreToData(stored);
+    TDlgTrackTabelle again;
+    again.LoadFromData(stored);
+    EXPECT_EQ(again.sgTracks->item(0, 1)->text(), title);
+    EXPECT_EQ(again.sgTracks->item(0, 2)->text(), time);
+}
+
 TEST_F(TrackDialogs, TheTableStoresItsRowsUpToTheLastFilledOne) {
     TDlgTrackTabelle dialog;
     TZRTrackTabelleData data;

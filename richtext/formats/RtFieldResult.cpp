@@ -1,0 +1,34 @@
+#include "richtext/formats/RtFieldResult.h"
+
+#include "foundation/Codepage1252.h"
+
+#include <algorithm>
+
+namespace {
+
+// The fields whose text the engine computes.
+constexpr std::string_view kComputedFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "TIME", "DATE", "PARNUM"};
+
+}  // namespace
+
+std::string RtFieldNameOf(std::string_view instruction) {
+    size_t at = instruction.find_first_not_of(' ');
+    if (at == std::string_view::npos) return {};
+    if (instruction[at] == '"') {
+        const size_t end = instruction.find('"', at + 1);
+        return std::string(instruction.substr(at + 1, end == std::string_view::npos ? end : end - at - 1));
+    }
+    return std::string(instruction.substr(at, instruction.find(' ', at) - at));
+}
+
+bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result) {
+    if (result.empty() || result == fieldName) return false;
+    return std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
+                        [&](std::string_view own) { return SameTextAscii(fieldName, own); });
+}
+
+std::string RtCleanFieldResult(std::string result) {
+    std::replace(result.begin(), result.end(), '\t', ' ');
+    std::erase_if(result, [](char c) { return uint8_t(c) < 32; });
+    return result;
+}

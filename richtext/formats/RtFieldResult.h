@@ -1,0 +1,20 @@
+#pragma once
+// What a field read from RTF shows: the result text another program wrote
+// for it, or the field's own text. The rich-text reader and the label-text
+// drawer decide it the same way, so that a label shows what its dialog shows.
+
+#include <string>
+#include <string_view>
+
+// The field's name: the first word of its instruction, or the text between
+// quotes when the instruction starts with one.
+std::string RtFieldNameOf(std::string_view instruction);
+
+// Whether a field keeps the result that was read for it: not for the kinds
+// whose text the engine computes, and not when the result is empty or only
+// repeats the field's name (what older versions wrote for every field).
+bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result);
+
+// A field's result as it is kept: tabs as blanks, other control characters
+// left out.
+std::string RtCleanFieldResult(std::string result);
