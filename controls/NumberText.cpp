@@ -1,9 +1,9 @@
 #include "controls/NumberText.h"
 
 #include <QtCore/QLocale>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -79,8 +79,8 @@ bool ParseFloat(QStringView text, QChar decimalSeparator, double& value, int& st
 }
 
 bool ParseDecimal(QStringView text, double& value, int& stopPosition) {
-    const qsizetype sign = text.indexOf(QRegularExpression(QStringLiteral("[,.]")));
-    return ParseFloat(text, sign < 0 ? QLatin1Char('.') : text[sign], value, stopPosition);
+    const auto sign = std::find_if(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); });
+    return ParseFloat(text, sign == text.end() ? QLatin1Char('.') : *sign, value, stopPosition);
 }
 
 QString FloatText(double value, QChar decimalSeparator) {

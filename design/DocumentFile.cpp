@@ -245,10 +245,8 @@ bool TDocumentFile::LoadFromStream(TStream& stream, const QString& fileName) {
     const TShapeNotices notices;
     ReadDocument(stream, fileName);
     // One message for everything the load met: damaged places and shapes it did not know.
-    QStringList parts;
-    if (Filer.WrongTags > 0) parts << WithSkippedPlaces(LocalizedFormat("IDS_DAMAGEDFILE", {fileName}));
-    if (!notices.IsEmpty()) parts << LocalizedFormat("IDS_SHAPENOTICES", {fileName}) + u'\n' + notices.Text();
-    if (!parts.isEmpty()) ReportSkippedPlaces(parts.join(QStringLiteral("\n\n")));
+    notices.ReportWith(Filer.WrongTags > 0 ? WithSkippedPlaces(LocalizedFormat("IDS_DAMAGEDFILE", {fileName})) : QString(),
+                       LocalizedFormat("IDS_SHAPENOTICES", {fileName}));
     return true;
 }
 

@@ -182,11 +182,10 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     } catch (const EReadError&) {
         design.GetOwner().ShowError(LocalizedText("IDS_CANNOTPASTE"));
     }
-    QStringList parts;
-    if (filer.WrongTags > 0)
-        parts << LocalizedText("IDS_DAMAGEDPASTE") + u' ' + LocalizedFormat("IDS_SKIPPEDPLACES", {filer.WrongTags});
-    if (!notices.IsEmpty()) parts << LocalizedText("IDS_SHAPENOTICESPASTE") + u'\n' + notices.Text();
-    if (!parts.isEmpty()) ReportSkippedPlaces(parts.join(QStringLiteral("\n\n")));
+    notices.ReportWith(filer.WrongTags > 0 ? LocalizedText("IDS_DAMAGEDPASTE") + u' ' +
+                                                 LocalizedFormat("IDS_SKIPPEDPLACES", {filer.WrongTags})
+                                           : QString(),
+                       LocalizedText("IDS_SHAPENOTICESPASTE"));
     design.SetHandlesVisible(1);
     if (added > 0) design.SetModified(true);
     return added;

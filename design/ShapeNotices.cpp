@@ -1,5 +1,6 @@
 #include "design/ShapeNotices.h"
 
+#include "document/EtikettFiler.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 
@@ -39,4 +40,11 @@ QString TShapeNotices::Localized(const std::string& notice) {
 void TShapeNotices::Take(const std::string& notice) {
     const QString line = Localized(notice);
     if (!lines_.contains(line)) lines_ << line;
+}
+
+void TShapeNotices::ReportWith(const QString& damagedPlaces, const QString& heading) const {
+    QStringList parts;
+    if (!damagedPlaces.isEmpty()) parts << damagedPlaces;
+    if (!IsEmpty()) parts << heading + u'\n' + Text();
+    if (!parts.isEmpty()) ReportSkippedPlaces(parts.join(QStringLiteral("\n\n")));
 }

@@ -25,6 +25,10 @@ public:
     QString Text() const { return lines_.join(u'\n'); }
     // The notice in the program's words; a text of another form as it is.
     static QString Localized(const std::string& notice);
+    // The one message at the end of a read (ReportSkippedPlaces): what it
+    // says of damaged places (empty when the read met none), then the
+    // notices under their heading; nothing when there is neither.
+    void ReportWith(const QString& damagedPlaces, const QString& heading) const;
 
 private:
     void Take(const std::string& notice);

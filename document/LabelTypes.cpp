@@ -143,7 +143,13 @@ int32_t NextUserLabelTypeNumber() {
 std::vector<const char*> LabelTypeDefinitionProblems(const TLabelTypeDefinition& d) {
     std::vector<const char*> problems;
     if (d.Across == 0 || d.Down == 0) problems.push_back("IDS_DLGDEFETIKETTMSG1");
-    if (!(d.LabelWidth > 0) || !(d.LabelHeight > 0)) problems.push_back("IDS_DLGDEFETIKETTMSG2");
+    if (!(d.LabelWidth > 0) || !(d.LabelHeight > 0)) {
+        problems.push_back("IDS_DLGDEFETIKETTMSG2");
+    } else if (d.LabelWidth < kMinSheetLength || d.LabelHeight < kMinSheetLength) {
+        // Smaller labels would make a document that no load takes back.
+        static_assert(kMinSheetLength == 1, "IDS_LABELTOOSMALL names the smallest length");
+        problems.push_back("IDS_LABELTOOSMALL");
+    }
     // Totals in extended precision, compared as singles: 3 x 70 mm from a
     // margin of 1 mm come to exactly 211.
     const auto total = [](double margin, int32_t count, double size, double gap) {

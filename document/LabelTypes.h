@@ -82,7 +82,8 @@ inline constexpr float kDefinitionPageHeight = 298;
 inline constexpr int32_t kMaxDefinitionLabels = 1024;
 
 // The message keys of every check the definition fails, in order
-// ("IDS_DLGDEFETIKETTMSG1" .. "IDS_DLGDEFETIKETTMSG5"); empty when it passes.
+// ("IDS_DLGDEFETIKETTMSG1" .. "IDS_DLGDEFETIKETTMSG5", and "IDS_LABELTOOSMALL"
+// for a label narrower or lower than a sheet may hold); empty when it passes.
 std::vector<const char*> LabelTypeDefinitionProblems(const TLabelTypeDefinition& definition);
 
 TLabelTypeDefinition LabelTypeDefinitionOf(const TEtikett& sheet);

@@ -85,14 +85,14 @@ void TakeFirstCharacterLook(TRtEditorCore& editor) {
     editor.UpdateInsertAttr();
 }
 
-// Within the slack of one of the box's edges (in 64 bits: far-off boxes lie
-// near the integer limits).
 // The label shows the start of a text that has more words than it draws;
 // the text itself stays whole.
 void WarnTextCut() {
     ShowFigureWarning(LocalizedFormat("IDS_TEXTCUT", {int64_t{TRTFBasicDrawer::kMaxTokens}}));
 }
 
+// Within the slack of one of the box's edges (in 64 bits: far-off boxes lie
+// near the integer limits).
 bool NearBoxEdge(TPoint q, const TRect& box) {
     const int64_t x = q.x, y = q.y;
     const auto near = [](int64_t a, int64_t b) { return std::llabs(a - b) <= kRTFTextEdgeSlack; };

@@ -2,6 +2,7 @@
 
 #include "foundation/Stream.h"
 #include "pictures/ZRMetaFile.h"
+#include "platform/gdi/WmfPlaceableHeader.h"
 #include "richtext/model/RtOPictureObject.h"
 
 #include <algorithm>
@@ -9,21 +10,14 @@
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr size_t kPlaceableSize = 22;
 constexpr size_t kStandardHeaderWords = 9;
 constexpr uint16_t kSetWindowOrg = 0x020B;
 constexpr uint16_t kSetWindowExt = 0x020C;
-constexpr int16_t kUnitsPerInch = 1440;
+constexpr uint16_t kUnitsPerInch = 1440;
 
 uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 uint32_t DoubleWord(const std::vector<uint8_t>& b, size_t at) { return Word(b, at) | uint32_t(Word(b, at + 2)) << 16; }
-
-void PutWord(std::vector<uint8_t>& b, size_t at, uint16_t value) {
-    b[at] = uint8_t(value);
-    b[at + 1] = uint8_t(value >> 8);
-}
 
 // The window the metafile's records set first, as left, top, right, bottom.
 bool MetafileWindow(const std::vector<uint8_t>& data, int16_t box[4]) {
@@ -55,17 +49,11 @@ bool MetafileWindow(const std::vector<uint8_t>& data, int16_t box[4]) {
 }  // namespace
 
 std::vector<uint8_t> PlaceableWmf(const std::vector<uint8_t>& data, int32_t width, int32_t height) {
-    if (data.size() >= 4 && DoubleWord(data, 0) == kPlaceableKey) return data;
+    if (gdi::wmf::StartsWithPlaceableHeader(data)) return data;
     int16_t box[4] = {0, 0, int16_t(std::clamp(width, 1, 32767)), int16_t(std::clamp(height, 1, 32767))};
     MetafileWindow(data, box);
-    std::vector<uint8_t> out(kPlaceableSize);
-    PutWord(out, 0, uint16_t(kPlaceableKey));
-    PutWord(out, 2, uint16_t(kPlaceableKey >> 16));
-    for (size_t i = 0; i < 4; ++i) PutWord(out, 6 + 2 * i, uint16_t(box[i]));
-    PutWord(out, 14, uint16_t(kUnitsPerInch));
-    uint16_t checksum = 0;
-    for (size_t at = 0; at < 20; at += 2) checksum ^= Word(out, at);
-    PutWord(out, 20, checksum);
+    const auto header = gdi::wmf::PlaceableHeader(box[0], box[1], box[2], box[3], kUnitsPerInch);
+    std::vector<uint8_t> out(header.begin(), header.end());
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }

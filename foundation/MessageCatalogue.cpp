@@ -56,6 +56,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_DLGDEFETIKETTMSG3", "Die angegebenen Werte sind zu breit für die Papiergröße"},
     {"Default", "IDS_DLGDEFETIKETTMSG4", "Die angegebenen Werte sind zu hoch für die Papiergröße"},
     {"Default", "IDS_DLGDEFETIKETTMSG5", "Es sind nur bis zu 1024 Vorlagen auf einer Seite zulässig"},
+    {"Default", "IDS_LABELTOOSMALL", "Breite und Höhe müssen mindestens 1 mm betragen."},
     {"Default", "IDS_DLGSELETIKETTMSG1", "Soll der Eintrag wirklich gelöscht werden?"},
     {"Default", "IDS_DLGDRUCKENCAPTION", "Drucken"},
     {"Default", "IDS_DLGDRUCKABBRECHENMSG1", "Drucke Seite %d"},
@@ -271,6 +272,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_RTFNOTANINTEGER", "'%s' ist kein gültiger Integerwert"},
     {"Default", "IDS_TEXTUNREADABLE", "Der Text kann nicht gelesen werden (zu tief verschachtelt oder beschädigt) und bleibt unverändert."},
     {"Default", "IDS_TEXTTOOLARGE", "Ein Text dieses Dokuments ist größer als %d MB. So große Texte kann das Programm nicht aufnehmen."},
+    {"Default", "IDS_TEXTTOOLARGEEDIT", "Der Text ist größer als %d MB, Bilder darin mitgezählt. So große Texte kann ein Dokument nicht aufnehmen; machen Sie ihn kleiner, etwa mit einem kleineren Bild."},
     {"Default", "IDS_TEXTCUT", "Der Text ist zu lang für das Etikett: Es zeigt und druckt nur die ersten %d Wörter und Leerzeichen. Der gespeicherte Text bleibt vollständig."},
     // Label sheets: a damaged sheet block, the parts of the design-wizard data.
     {"Default", "IDS_INVALIDSHEET", "Die Datei %s enthält keine gültige Etikettendefinition."},

@@ -6,6 +6,7 @@
 #include "foundation/PointHelpers.h"
 #include "pictures/MetaRecord.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/WmfPlaceableHeader.h"
 #include "platform/imaging/Dib.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kPlaceableSize = 22;
+constexpr size_t kPlaceableSize = gdi::wmf::kPlaceableHeaderSize;
 constexpr size_t kStandardHeaderSize = 18;
 constexpr size_t kParams = 6;  // the first parameter's byte in a record
 
@@ -21,12 +22,6 @@ constexpr size_t kParams = 6;  // the first parameter's byte in a record
 int16_t P(const TMetaRecord& r, size_t n) { return r.I16(kParams + 2 * n); }
 uint16_t UP(const TMetaRecord& r, size_t n) { return r.U16(kParams + 2 * n); }
 uint32_t P32(const TMetaRecord& r, size_t n) { return r.U32(kParams + 2 * n); }
-
-uint16_t Checksum(const uint8_t* header) {
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2) sum ^= static_cast<uint16_t>(header[i] | header[i + 1] << 8);
-    return sum;
-}
 
 [[noreturn]] void BadWmfFormat() { throw Exception("falsches WMF Format"); }
 
@@ -43,7 +38,7 @@ void TZRWMF::LoadFromStream(TStream& stream, int64_t size) {
     stream.ReadBuffer(bytes, kPlaceableSize);
     const TMetaRecord h({bytes, kPlaceableSize});
     TPlaceableHeader header{h.U32(0), h.U16(4), h.I16(6), h.I16(8), h.I16(10), h.I16(12), h.U16(14), h.U32(16), h.U16(20)};
-    if (header.key != kPlaceableKey || header.checksum != Checksum(bytes)) BadWmfFormat();
+    if (header.key != kPlaceableKey || header.checksum != gdi::wmf::PlaceableChecksum(bytes)) BadWmfFormat();
     std::vector<uint8_t> data(static_cast<size_t>(size) - kPlaceableSize);
     stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
     header_ = header;

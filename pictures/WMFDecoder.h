@@ -9,6 +9,7 @@
 // too, turned with the picture at every angle.
 
 #include "pictures/ZRMetaFile.h"
+#include "platform/gdi/WmfPlaceableHeader.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ class TMetaRecord;
 
 class TZRWMF : public TCustomZRMetaFile {
 public:
-    static constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+    static constexpr uint32_t kPlaceableKey = gdi::wmf::kPlaceableKey;
 
     struct TPlaceableHeader {
         uint32_t key = 0;

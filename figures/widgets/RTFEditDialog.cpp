@@ -3,6 +3,8 @@
 #include "controls/DialogButtons.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
+#include "figures/FigureDialogs.h"
+#include "figures/RTFText.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/RichTextLookBar.h"
 #include "foundation/Codepage1252.h"
@@ -166,6 +168,12 @@ void TRTFEditDialog::FinishLayout() {
 }
 
 void TRTFEditDialog::accept() {
+    // A label text larger than a document takes back stays here to be made
+    // smaller: stored, it would keep the whole document from opening again.
+    if (GetRTF().size() > TRTFText::kMaxRTFBytes) {
+        ShowFigureWarning(LocalizedFormat("IDS_TEXTTOOLARGEEDIT", {int64_t{TRTFText::kMaxRTFBytes >> 20}}));
+        return;
+    }
     TakeProperties();
     TLocalizerDialog::accept();
 }

@@ -3,7 +3,6 @@
 #include "controls/ControlPainting.h"
 #include "controls/InputHint.h"
 #include "controls/NumberText.h"
-#include "controls/ValidateEdit.h"
 #include "foundation/FormatText.h"
 #include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
@@ -105,7 +104,7 @@ void TFilterSlider::FireChange() {
 
 QString TFilterSlider::PositionText() const {
     if (mode_ == TSliderMode::smLinear) return QString::number(Round(position_));
-    return QString::number(position_, 'f', 2).replace(QLatin1Char('.'), TQDXFloatEdit::DecimalSeparator());
+    return FormatText(u"%.2f", {position_});
 }
 
 void TFilterSlider::WriteEditText() {

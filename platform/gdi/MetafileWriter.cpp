@@ -1150,18 +1150,10 @@ std::vector<uint8_t> WritePlaceableWmf(const Metafile& metafile) {
     const std::vector<uint8_t>& records = encoder.Records();
 
     Bytes out;
-    // The placeable header: key, no handle, frame, units per inch, checksum.
-    out.U32(wmf::kPlaceableKey);
-    out.U16(0);
-    out.I16(0);
-    out.I16(0);
-    out.I16(metafile.Width());
-    out.I16(metafile.Height());
-    out.U16(static_cast<uint16_t>(std::clamp(metafile.Reference().logPixelsX, 1, 0xFFFF)));
-    out.U32(0);
-    uint16_t checksum = 0;
-    for (size_t i = 0; i < 20; i += 2) checksum ^= static_cast<uint16_t>(out.data()[i] | (out.data()[i + 1] << 8));
-    out.U16(checksum);
+    const auto coordinate = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+    for (const uint8_t byte : wmf::PlaceableHeader(0, 0, coordinate(metafile.Width()), coordinate(metafile.Height()),
+                                                   static_cast<uint16_t>(std::clamp(metafile.Reference().logPixelsX, 1, 0xFFFF))))
+        out.U8(byte);
     // The metafile header: in memory, 9 words, version 3.
     out.U16(1);
     out.U16(9);

@@ -17,6 +17,8 @@
 // page of the metafile's encoder (a symbol font's characters by their low
 // byte), bitmaps as 24-bit DIBs of StretchDIB records. EMF: the same drawing with 32-bit records, Unicode text.
 
+#include "platform/gdi/WmfPlaceableHeader.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +31,6 @@ std::vector<uint8_t> WriteEmf(const Metafile& metafile);
 
 // Record numbers of the WMF format that the writer uses.
 namespace wmf {
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint16_t META_EOF = 0x0000;
 constexpr uint16_t META_SAVEDC = 0x001E;
 constexpr uint16_t META_RESTOREDC = 0x0127;

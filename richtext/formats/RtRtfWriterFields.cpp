@@ -8,6 +8,7 @@
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "foundation/Stream.h"
+#include "platform/gdi/WmfPlaceableHeader.h"
 #include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObject.h"
@@ -60,12 +61,6 @@ const char* PictureWord(const std::string& extension) {
 
 constexpr size_t kHexPerLine = 128;
 
-constexpr size_t kPlaceableHeaderSize = 22;
-
-bool HasPlaceableHeader(const std::vector<uint8_t>& b) {
-    return b.size() > kPlaceableHeaderSize && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
-}
-
 }  // namespace
 
 void TRtRTFWriter::AppendPlacement(std::string& out, const TTextObj& reference) {
@@ -97,8 +92,8 @@ void TRtRTFWriter::AppendPicture(std::string& out, TRtOImageObject& picture, con
     }
     std::vector<uint8_t> bytes = data.Bytes();
     // RTF takes a metafile without its placeable header (a WMF file has one).
-    if (SameTextAscii(picture.GetFileExt(), ".WMF") && HasPlaceableHeader(bytes)) {
-        bytes.erase(bytes.begin(), bytes.begin() + kPlaceableHeaderSize);
+    if (SameTextAscii(picture.GetFileExt(), ".WMF") && gdi::wmf::StartsWithPlaceableHeader(bytes)) {
+        bytes.erase(bytes.begin(), bytes.begin() + gdi::wmf::kPlaceableHeaderSize);
     }
     AppendPictureGroup(out, word, reference.width / kTwipsPerPixel, reference.height / kTwipsPerPixel, reference,
                        bytes);

@@ -33,6 +33,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,7 @@ TEST_F(DocumentFileTest, LoadsWhatWasSavedAndSavesItAgainByteForByte) {
 TEST_F(DocumentFileTest, RichTextsTheDrawerCannotReadOpenAsEmptyBoxesAndSaveAsTheyWere) {
     QStringList shown;
     SetSkippedPlacesHandler([&](const QString& message) { shown << message; });
+    const auto restoreMessages = qScopeGuard([] { SetSkippedPlacesHandler({}); });
     FakeDocument original;
     TChildBase* owner = &original.child;
     const std::string damaged[] = {"{\\rtf1\\ansi Gut}}", "{\\rtf1\\ansi\\cf2147483648 Rot}"};
@@ -239,7 +241,6 @@ TEST_F(DocumentFileTest, RichTextsTheDrawerCannotReadOpenAsEmptyBoxesAndSaveAsTh
     EXPECT_EQ(shown, QStringList{LocalizedFormat("IDS_DAMAGEDFILE", {QStringLiteral("test.qem")}) + u' ' +
                                  LocalizedFormat("IDS_SKIPPEDPLACES", {2})});
     EXPECT_EQ(Saved(loaded), first);
-    SetSkippedPlacesHandler({});
 }
 
 // The caption counts every element code read; it is repainted at most every
@@ -283,6 +284,7 @@ TEST_F(DocumentFileTest, ProgressIsShownAFewTimesASecondAndEndsAtTheCount) {
 TEST_F(DocumentFileTest, DamagedPlacesAreSaidOncePerLoad) {
     QStringList shown;
     SetSkippedPlacesHandler([&](const QString& message) { shown << message; });
+    const auto restoreMessages = qScopeGuard([] { SetSkippedPlacesHandler({}); });
     constexpr gdi::Color kMarked = 0x00C0FFEE;
     FakeDocument original;
     for (int i = 0; i < 300; ++i) {
@@ -316,7 +318,6 @@ TEST_F(DocumentFileTest, DamagedPlacesAreSaidOncePerLoad) {
     FakeDocument cut;
     EXPECT_EQ(Load(cut, Bytes(damaged.begin(), damaged.end() - 1)), CannotRead() + u' ' + skipped);
     EXPECT_TRUE(shown.isEmpty());
-    SetSkippedPlacesHandler({});
 }
 
 // Every figure kind that files hold today, each with real content, saves,
@@ -1160,8 +1161,10 @@ TEST_F(DocumentFileTest, UnknownShapeClassesAreSaidOncePerLoad) {
 
     QStringList shown;
     SetSkippedPlacesHandler([&](const QString& message) { shown << message; });
+    const auto restoreMessages = qScopeGuard([] { SetSkippedPlacesHandler({}); });
     std::vector<std::string> earlier;
     SetShapeNoticeHandler([&](const std::string& m) { earlier.push_back(m); });
+    const auto restoreNotices = qScopeGuard([] { SetShapeNoticeHandler(nullptr); });
     FakeDocument loaded;
     EXPECT_EQ(Load(loaded, bytes), QString());
     ASSERT_EQ(loaded.Design(0).FigureCount(), 3);
@@ -1176,6 +1179,4 @@ TEST_F(DocumentFileTest, UnknownShapeClassesAreSaidOncePerLoad) {
     FakeDocument plain;
     EXPECT_EQ(Load(plain, Saved(original)), QString());
     EXPECT_TRUE(shown.isEmpty()) << "nothing to say about a sound document";
-    SetShapeNoticeHandler(nullptr);
-    SetSkippedPlacesHandler({});
 }

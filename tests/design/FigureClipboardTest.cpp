@@ -20,6 +20,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -292,6 +293,7 @@ TEST_F(ClipboardTest, DamagedPrivateBytesKeepTheFiguresReadBefore) {
 TEST_F(ClipboardTest, APasteSaysOnceWhichShapesItDidNotKnow) {
     QStringList shown;
     SetSkippedPlacesHandler([&](const QString& m) { shown << m; });
+    const auto restoreMessages = qScopeGuard([] { SetSkippedPlacesHandler({}); });
     for (int i = 0; i < 2; ++i) {
         auto shape = std::make_unique<TAutoForm>(&child);
         shape->SetShapeClass("TRauteShape");
@@ -307,7 +309,6 @@ TEST_F(ClipboardTest, APasteSaysOnceWhichShapesItDidNotKnow) {
     EXPECT_TRUE(shown[0].contains(QStringLiteral("TPtakShapeX"))) << shown[0].toStdString();
     EXPECT_EQ(shown, QStringList{LocalizedText("IDS_SHAPENOTICESPASTE") + u'\n' +
                                  LocalizedFormat("IDS_UNKNOWNSHAPE", {QStringLiteral("TPtakShapeX")})});
-    SetSkippedPlacesHandler({});
 }
 
 TEST_F(ClipboardTest, SelectionPicturesAndTheMetafileExport) {

@@ -115,8 +115,19 @@ TEST_F(LabelTypeTest, DefinitionChecksInOrder) {
         {"33 x 32 small labels fit but are 1056", Definition(5, 5, 33, 32), {"IDS_DLGDEFETIKETTMSG5"}},
         {"0 columns and width 0", Definition(0, 38, 0, 7), {"IDS_DLGDEFETIKETTMSG1", "IDS_DLGDEFETIKETTMSG2"}},
         {"too wide and too high", Definition(110, 150, 2, 2), {"IDS_DLGDEFETIKETTMSG3", "IDS_DLGDEFETIKETTMSG4"}},
+        {"half a millimetre wide", Definition(0.5, 38, 1, 1), {"IDS_LABELTOOSMALL"}},
+        {"a hair below a millimetre high", Definition(20, 0.999, 1, 1), {"IDS_LABELTOOSMALL"}},
+        {"a millimetre square", Definition(1, 1, 1, 1), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Keys(c.definition), c.keys) << c.what;
+    for (const Case& c : cases) {
+        const std::vector<std::string> keys = Keys(c.definition);
+        EXPECT_EQ(keys, c.keys) << c.what;
+        if (!keys.empty()) continue;
+        // What the definition takes, a document holds and reads back.
+        TEtikett sheet;
+        ApplyLabelTypeDefinition(sheet, c.definition);
+        EXPECT_EQ(sheet.GeometryProblem(), "") << c.what;
+    }
 }
 
 TEST_F(LabelTypeTest, DefinitionDialogShowsEveryFailingCheckAndStaysOpen) {

@@ -6,6 +6,8 @@
 #include "controls/ValidateEdit.h"
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
+#include "figures/FigureDialogs.h"
+#include "figures/RTFText.h"
 #include "figures/RTFTextDialogs.h"
 #include "foundation/Localizer.h"
 #include "foundation/RGBHSL.h"
@@ -16,6 +18,7 @@
 #include "support/FigureFakes.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
@@ -552,4 +555,29 @@ TEST_F(RTFTextDialogTest, APictureIsNotPasted) {
         EXPECT_EQ(dialog->rtf->Core().GetTextLen(), length);
         delete dialog;
     }
+}
+
+// OK on a text larger than a document takes back (a word processor's text
+// with a big picture in it, pasted) keeps the dialog open with the reason, so
+// that the text can be made smaller; one that fits closes it.
+TEST_F(RTFTextDialogTest, OkKeepsATextNoDocumentCouldReadBackInTheDialog) {
+    QStringList warnings;
+    SetFigureWarning([&](const QString& text) { warnings << text; });
+    const auto restoreWarnings = qScopeGuard([] { SetFigureWarning(nullptr); });
+    // The picture's bytes come back as two hex digits each.
+    std::string big = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Zdj\\u281?cie \\u937?mega {\\pict\\pngblip\\picw800\\pich600 ";
+    big.append(TRTFText::kMaxRTFBytes + 1024, 'a');
+    big += "}\\par}";
+    TDlgRTFText dialog;  // the circle text's dialog shares its OK
+    dialog.show();
+    dialog.SetRTF(big);
+    dialog.BtnOK->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(warnings, QStringList{LocalizedFormat("IDS_TEXTTOOLARGEEDIT", {int64_t{TRTFText::kMaxRTFBytes >> 20}})});
+    warnings.clear();
+    dialog.SetRTF(kPlainRTF);
+    dialog.BtnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(warnings.isEmpty());
 }

@@ -15,6 +15,7 @@
 #include "platform/printer/Printer.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -122,13 +123,13 @@ TEST(RTFText, AStoredTextLongerThanTwoMillionCharactersIsReadWhole) {
 TEST(RTFText, AStoredTextLargerThanTheLimitIsRefusedWithItsMessage) {
     QStringList warnings;
     SetFigureWarning([&](const QString& text) { warnings << text; });
+    const auto restoreWarnings = qScopeGuard([] { SetFigureWarning(nullptr); });
     const std::string head = "{\\rtf1\\ansi\\f0\\fs20 ";
     std::string rtf = head + std::string(TRTFText::kMaxRTFBytes - head.size() + 1, 'x');
     rtf.back() = '}';
     EXPECT_THROW(ReadElementBytes(RichTextRecordWithString(rtf)), EFilerReadError);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], LocalizedFormat("IDS_TEXTTOOLARGE", {int64_t{TRTFText::kMaxRTFBytes >> 20}}));
-    SetFigureWarning(nullptr);
 }
 
 TEST(RTFText, RecordStringsWithAndWithoutTheFramePrefix) {
@@ -245,6 +246,7 @@ TEST(RTFText, ARestyleThatCannotReadTheTextLeavesItAndSaysSo) {
                              "Za\\u380?\\u243?\\u322?\\u263? g\\u281?\\u347?l\\u261? ja\\u378?\\u324?" + std::string(3000, '}') + "}";
     QStringList warnings;
     SetFigureWarning([&](const QString& text) { warnings << text; });
+    const auto restoreWarnings = qScopeGuard([] { SetFigureWarning(nullptr); });
     struct Change {
         const char* name;
         std::function<bool(TRTFText&)> apply;
@@ -276,7 +278,6 @@ TEST(RTFText, ARestyleThatCannotReadTheTextLeavesItAndSaysSo) {
     text.SetPlainText("neu", font);
     EXPECT_EQ(text.RTF.find("\\u380?"), std::string::npos);
     EXPECT_NE(text.RTF.find("neu"), std::string::npos);
-    SetFigureWarning(nullptr);
 }
 
 // A text of more words than the label draws says so where it is set (once),
@@ -284,6 +285,7 @@ TEST(RTFText, ARestyleThatCannotReadTheTextLeavesItAndSaysSo) {
 TEST(RTFText, ATextCutOnTheLabelSaysSoAndStaysWhole) {
     QStringList warnings;
     SetFigureWarning([&](const QString& text) { warnings << text; });
+    const auto restoreWarnings = qScopeGuard([] { SetFigureWarning(nullptr); });
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
     const size_t words = TRTFBasicDrawer::kMaxTokens / 2 + 1000;
     rtf.reserve(words * 3 + 40);
@@ -307,7 +309,6 @@ TEST(RTFText, ATextCutOnTheLabelSaysSoAndStaysWhole) {
     TRTFText text(nullptr);
     text.SetRTF(kMixedRTF);
     EXPECT_TRUE(warnings.isEmpty());
-    SetFigureWarning(nullptr);
 }
 
 TEST(RTFText, PlainTextsTakeTheFontOrTheStoredAttributes) {

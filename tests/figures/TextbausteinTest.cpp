@@ -1,6 +1,7 @@
 #include "controls/ControlsTesting.h"
 
 #include "../support/Screenshot.h"
+#include "../support/WaitFor.h"
 
 #include "figures/TextbausteinListe.h"
 #include "figures/widgets/TextbausteinDlg.h"
@@ -9,9 +10,7 @@
 
 #include "controls/DataTip.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
@@ -139,17 +138,6 @@ TEST(Textbausteine, TheDialogListsTheChosenGroupAndOkNeedsASnippet) {
 }
 
 namespace {
-
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return condition();
-}
 
 void MoveMouseTo(QListWidget& list, const QPoint& pos) {
     QCursor::setPos(list.viewport()->mapToGlobal(pos));

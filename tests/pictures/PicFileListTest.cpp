@@ -15,6 +15,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <condition_variable>
@@ -226,6 +227,8 @@ TEST(PicFileList, LoadersWorkSideBySideOnTheFirstEntriesFirst) {
     int delivered = 0;
     list.OnPictureLoaded = [&](TPicFileList&, int32_t) { ++delivered; };
     list.StartLoading();
+    // The loaders end before what their loader and handler use, also when an assertion ends the test.
+    const auto stopLoaders = qScopeGuard([&] { list.StopLoading(); });
     {
         std::unique_lock hold(mutex);
         ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return mostInside >= 3; }));

@@ -4,6 +4,8 @@
 
 #include "pictures/PictureReadAhead.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,8 +28,11 @@ TEST(PictureReadAhead, InQueueOrderWithinTheWindow) {
         3, 4);
     EXPECT_FALSE(readAhead.Take());  // nothing queued
     for (int n = 0; n < 8; ++n) readAhead.Push(QString::number(n));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(reads.load(), 4);  // the window
+    // The readers fill the window, then wait for the taker: given time to
+    // read on, they read no further.
+    ASSERT_TRUE(WaitFor([&] { return reads.load() >= 4; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(reads.load(), 4);
     for (int n = 0; n < 8; ++n) {
         const imaging::DibHandle picture = readAhead.Take();
         if (n == 3 || n == 4) {

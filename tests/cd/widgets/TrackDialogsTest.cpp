@@ -15,6 +15,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -231,6 +232,7 @@ TEST_F(TrackDialogs, EnterInACellsEditorCommitsItQuietly) {
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtWarningMsg && text.contains(QLatin1String("editor"))) warnings << text;
     });
+    const auto restoreMessages = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     TDlgTrackTabelle dialog;
     dialog.show();
     for (const QString& text : {QStringLiteral("Żółw Ωmega"), QStringLiteral("3:05")}) {
@@ -249,7 +251,6 @@ TEST_F(TrackDialogs, EnterInACellsEditorCommitsItQuietly) {
     }
     EXPECT_EQ(dialog.sgTracks->currentRow(), 1);
     EXPECT_EQ(dialog.sgTracks->currentColumn(), 1);
-    qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
