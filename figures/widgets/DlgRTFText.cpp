@@ -156,6 +156,7 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     pmDBFelder = Named(new QMenu(this), "pmDBFelder");
     MarkAsData(pmDBFelder);
     BtnTextbaustein = Named(new QPushButton(QStringLiteral("Textbausteine"), this), "BtnTextbaustein");
+    BtnTextbaustein->hide();  // made hidden, and nothing shows it
     BtnAudioCD = Named(new QPushButton(QStringLiteral("Audio-CD einlesen"), this), "BtnAudioCD");
     BtnAudioCD->setVisible(TrackTableCommandShown());
     RunTrackImport = [](TDlgTrackEinlesen& import) { return import.exec() == QDialog::Accepted; };

@@ -2,8 +2,9 @@
 // "Text bearbeiten": the dialog of a rich-text box. Besides the editor and
 // its tool bar it edits the box's inner margins and its frame (shown or
 // not, pen colour and width, plain, cut or rounded corners with their
-// size), zooms the editor, and inserts data-set fields, text snippets and
-// the track list of the audio CD in the drive.
+// size), zooms the editor, and inserts data-set fields and the track list
+// of the audio CD in the drive. Its snippet button is made hidden and stays
+// so; its handler inserts a snippet of the library at the selection.
 
 #include "figures/RTFTextDialogs.h"
 #include "figures/widgets/RTFEditDialog.h"

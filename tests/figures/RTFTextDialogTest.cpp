@@ -168,6 +168,7 @@ TEST_F(RTFTextDialogTest, FieldButtonShowsOnlyWithADataSetThatHasFieldsAndInsert
     TDlgRTFText dialog;
     dialog.show();
     EXPECT_FALSE(dialog.BtnDBFeldEinfuegen->isVisible());
+    EXPECT_FALSE(dialog.BtnTextbaustein->isVisible());  // the snippet button is never offered
     dialog.SetDataSetFields(true, {});
     EXPECT_FALSE(dialog.BtnDBFeldEinfuegen->isVisible());
     dialog.SetDataSetFields(true, {"Vorname", "Post Leitzahl"});
