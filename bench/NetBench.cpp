@@ -2,7 +2,11 @@
 // the other (connection, request, answer and close each time), one large
 // download with the longest time the thread's other events had to wait, a
 // hostile server's endless header (how soon the request fails) and an endless
-// body (how far past its time limit the request ends).
+// body (how far past its time limit the request ends), and the memory a
+// request set up as the CDDB lookup sets it up takes against hostile servers
+// (target: the peak grows by at most 4 MB, the answer's 1 MiB cap and the
+// header's 64 KiB among it, whatever the server sends).
+#include "cd/lookup/CDDBConnect.h"
 #include "cd/net/HttpClient.h"
 
 #include "support/loopback/LoopbackServers.h"
@@ -13,7 +17,9 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -112,5 +118,61 @@ BENCHMARK(BM_EndlessHeaderFails)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Against a time limit of 3 s: the whole time is the limit and its overshoot.
 void BM_EndlessBodyEndsAtTheTimeLimit(benchmark::State& state) { HostileRequest(state, "/endless", 3000); }
 BENCHMARK(BM_EndlessBodyEndsAtTheTimeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A value of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 where there is none.
+int64_t StatusKB(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stoll(line.substr(name.size() + 1));
+    return 0;
+}
+
+// The highest resident memory of the process above what it held at the start
+// of the measure; the kernel's peak is reset at the start (clear_refs 5).
+class PeakGrowth {
+public:
+    PeakGrowth() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        startKB_ = StatusKB("VmRSS");
+    }
+    double MB() const { return static_cast<double>(StatusKB("VmHWM") - startKB_) / 1024.0; }
+
+private:
+    int64_t startKB_;
+};
+
+// One request as the CDDB lookup makes it (its answer cap, its time limit,
+// the answer kept in memory) against a hostile server: the growth of the
+// peak memory until it fails.
+void HostileAnswerMemory(benchmark::State& state, const char* path) {
+    loopback::LoopbackHttpServer server;
+    double peakMB = 0;
+    for (auto _ : state) {
+        THttpClient client;
+        TMemoryStream answer;
+        client.MaxResponseBytes = kMaxCddbAnswerBytes;
+        client.ResponseStream = &answer;
+        client.URL = server.Url(path);
+        const PeakGrowth peak;
+        try {
+            client.RequestAndWait(THttpRequest::hrGet);
+        } catch (const EHttpException&) {
+        }
+        if (client.StatusCode() != 404) throw std::runtime_error("the request did not fail");
+        peakMB = std::max(peakMB, peak.MB());
+    }
+    state.counters["peak_growth_MB"] = peakMB;
+}
+
+void BM_EndlessHeaderMemory(benchmark::State& state) { HostileAnswerMemory(state, "/flood"); }
+BENCHMARK(BM_EndlessHeaderMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EndlessBodyMemory(benchmark::State& state) { HostileAnswerMemory(state, "/endless"); }
+BENCHMARK(BM_EndlessBodyMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A body of 1 GB with its length announced.
+void BM_HugeAnnouncedBodyMemory(benchmark::State& state) { HostileAnswerMemory(state, "/length/1000000000"); }
+BENCHMARK(BM_HugeAnnouncedBodyMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

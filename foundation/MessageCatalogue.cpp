@@ -162,6 +162,8 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_CDINFO3", "Die CD wurde nicht in der Datenbank gefunden."},
     {"Default", "IDS_CDINFO4", "Unerwartete Antwort - "},
     {"Default", "IDS_CDINFO5", "Der Internet-Browser konnte nicht geöffnet werden."},
+    {"Default", "IDS_CDDBTOOLARGE", "Die Antwort des Servers ist zu groß. Die Abfrage wurde abgebrochen."},
+    {"Default", "IDS_CDDBSECURE", "Der Server verlangt eine sichere Verbindung (https). Sichere Verbindungen werden nicht unterstützt."},
     {"Default", "IDS_INTERNET2", "Die Verbindung zum Server konnte nicht hergestellt werden."},
     {"Default", "IDS_TRACKTABELLE1", "Nr."},
     {"Default", "IDS_TRACKTABELLE2", "Titel/Interpret"},

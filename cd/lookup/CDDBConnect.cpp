@@ -72,6 +72,16 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The client's failures that the user can make sense of, in the program's
+// language, as the same exception; the others as the client words them.
+[[noreturn]] void RaiseInOwnWords(const THttpClient& http, const EHttpException& e) {
+    switch (http.Failure()) {
+        case THttpFailure::TooLarge: throw EHttpException(LocalizedText("IDS_CDDBTOOLARGE").toStdString(), e.ErrorCode());
+        case THttpFailure::SecureAddress: throw EHttpException(LocalizedText("IDS_CDDBSECURE").toStdString(), e.ErrorCode());
+        default: throw e;
+    }
+}
+
 // A multi-line answer ends with a line that is only ".".
 bool EndsWithTerminator(const std::vector<std::string>& lines) {
     return std::find(lines.begin() + (lines.empty() ? 0 : 1), lines.end(), ".") != lines.end();
@@ -219,6 +229,10 @@ const std::vector<std::string>& TCDDBConnect::SendCommand(const std::string& com
         running_ = &http;
         http.Post();
         running_ = nullptr;
+    } catch (const EHttpException& e) {
+        running_ = nullptr;
+        if (cancelled_) throw ECddbCancelled();
+        RaiseInOwnWords(http, e);
     } catch (...) {
         running_ = nullptr;
         if (cancelled_) throw ECddbCancelled();

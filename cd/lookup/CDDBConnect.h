@@ -81,7 +81,8 @@ public:
     TCDDBConnect& operator=(const TCDDBConnect&) = delete;
 
     // Posts the command (words separated by "+") and answers the lines of
-    // the reply; network and HTTP failures raise, a cancelled exchange
+    // the reply; network and HTTP failures raise (an answer too large and a
+    // secure address in the program's language), a cancelled exchange
     // raises ECddbCancelled.
     const std::vector<std::string>& SendCommand(const std::string& command);
     const std::vector<std::string>& GetSites() { return SendCommand("sites"); }

@@ -98,7 +98,7 @@ void THttpClient::StartRequest(THttpRequest kind) {
         timeLimit_->start(TimeLimit);
     }
     if (IsSecureUrl(URL)) {
-        FailRequest(0, SecureAddressText(false));
+        FailRequest(0, SecureAddressText(false), THttpFailure::SecureAddress);
         return EndRequest();
     }
     StartLookup();
@@ -109,18 +109,20 @@ std::string THttpClient::SecureAddressText(bool redirect) {
                     : "secure addresses (https) are not supported";
 }
 
-void THttpClient::Cancel() { AbortRequest(net::WSAEINTR, "request cancelled"); }
+void THttpClient::Cancel() { AbortRequest(net::WSAEINTR, "request cancelled", THttpFailure::Cancelled); }
 
 bool THttpClient::TimeLimitPassed() const { return TimeLimit > 0 && timeLimit_->isActive() && deadline_.hasExpired(); }
 
 void THttpClient::EndAtTimeLimit() {
-    AbortRequest(net::WSAETIMEDOUT, WithErrorNumber(net::WinsockErrorText(net::WSAETIMEDOUT), net::WSAETIMEDOUT));
+    AbortRequest(net::WSAETIMEDOUT, WithErrorNumber(net::WinsockErrorText(net::WSAETIMEDOUT), net::WSAETIMEDOUT),
+                 THttpFailure::TimeLimit);
 }
 
 void THttpClient::ResetResponse() {
     responseHeaderLines_.clear();
     authenticateValues_.clear();
     requestError_ = 0;
+    failure_ = THttpFailure::None;
     documentName_.clear();
     statusCode_ = 0;
     reasonPhrase_.clear();
@@ -263,7 +265,9 @@ std::string THttpClient::MissingBodyReason() const {
            std::to_string(contentLength_) + " bytes)";
 }
 
-void THttpClient::FailRequest(uint16_t error, const std::string& reason) {
+// The first failure of a request names its cause.
+void THttpClient::FailRequest(uint16_t error, const std::string& reason, THttpFailure failure) {
+    if (!failed_) failure_ = failure;
     requestError_ = error;
     statusCode_ = 404;
     reasonPhrase_ = reason;
@@ -271,9 +275,9 @@ void THttpClient::FailRequest(uint16_t error, const std::string& reason) {
 }
 
 // Ends a request the client gives up on (time limit, quitting, a broken answer).
-void THttpClient::AbortRequest(uint16_t error, const std::string& reason) {
+void THttpClient::AbortRequest(uint16_t error, const std::string& reason, THttpFailure failure) {
     if (ended_ || state_ == THttpPhase::hpReady) return;
-    FailRequest(error, reason);
+    FailRequest(error, reason, failure);
     locationChange_ = sendingBody_ = false;
     SetState(THttpPhase::hpAborting);
     socket_->CancelDnsLookup();

@@ -38,6 +38,12 @@ class QTimer;
 
 enum class THttpRequest : uint8_t { hrNone = 0, hrGet = 1, hrPost = 2, hrHead = 3 };
 
+// Why the client itself ended the last request with a failure, for callers
+// that tell the user in their own words: an answer (or its header) larger
+// than the client takes, a secure address, the time limit, Cancel; Other for
+// the rest, None when the client did not fail it.
+enum class THttpFailure : uint8_t { None, TooLarge, SecureAddress, TimeLimit, Cancelled, Other };
+
 enum class THttpPhase : uint8_t {
     hpReady = 0,
     hpNotConnected = 1,
@@ -139,6 +145,7 @@ public:
     const std::string& Location() const { return location_; }
     const std::string& CurrentLine() const { return currentLine_; }
     uint16_t RequestError() const { return requestError_; }
+    THttpFailure Failure() const { return failure_; }
     bool Connected() const { return connected_; }
     const std::string& TargetHost() const { return targetHost_; }
     const std::string& ConnectHost() const { return connectHost_; }
@@ -198,8 +205,8 @@ private:
     void NoteLocation(const std::string& value);
     void FollowLocation();
     void CloseConnection();
-    void FailRequest(uint16_t error, const std::string& reason);
-    void AbortRequest(uint16_t error, const std::string& reason);
+    void FailRequest(uint16_t error, const std::string& reason, THttpFailure failure = THttpFailure::Other);
+    void AbortRequest(uint16_t error, const std::string& reason, THttpFailure failure = THttpFailure::Other);
     std::string MissingBodyReason() const;
     void EndRequest();
     void SetState(THttpPhase state);
@@ -232,6 +239,7 @@ private:
     std::string location_;
     std::string currentLine_;
     uint16_t requestError_ = 0;
+    THttpFailure failure_ = THttpFailure::None;
     bool connected_ = false;
     std::string targetHost_;
     std::string connectHost_;

@@ -5,6 +5,20 @@
 
 #include "platform/net/MessageWindow.h"
 
+namespace {
+
+THttpFailure FailureOf(int32_t code) {
+    switch (code) {
+        case EHttpException::kLineTooLong:
+        case EHttpException::kHeaderTooLarge:
+        case EHttpException::kAnswerTooLarge: return THttpFailure::TooLarge;
+        case EHttpException::kSecureAddress: return THttpFailure::SecureAddress;
+        default: return THttpFailure::Other;
+    }
+}
+
+}  // namespace
+
 void THttpClient::SocketDataArrived(uint16_t) {
     if (requestType_ == THttpRequest::hrNone) return;
     // A stream that keeps the socket busy must not carry the request past its time limit.
@@ -17,8 +31,11 @@ void THttpClient::SocketDataArrived(uint16_t) {
         // Bytes that come outside a request's header and body are dropped.
         if (state_ != THttpPhase::hpWaitingHeader && state_ != THttpPhase::hpWaitingBody) return;
         reader_.Received(static_cast<size_t>(received));
+    } catch (const EHttpException& e) {
+        // A broken, too large or redirected answer.
+        AbortRequest(requestError_, e.Message(), FailureOf(e.ErrorCode()));
     } catch (const Exception& e) {
-        // A broken answer, or a response stream that takes no more.
+        // A response stream that takes no more.
         AbortRequest(requestError_, e.Message());
     } catch (const std::exception& e) {
         AbortRequest(requestError_, e.what());
@@ -120,7 +137,8 @@ bool THttpClient::BodyExpected() const {
 
 void THttpClient::ProcessBodyData(const char* data, size_t length) {
     if (MaxResponseBytes > 0 && static_cast<int64_t>(length) > MaxResponseBytes - receivedBytes_) {
-        throw EHttpException("the answer is too large (more than " + std::to_string(MaxResponseBytes / 1024) + " KB)", 0);
+        throw EHttpException("the answer is too large (more than " + std::to_string(MaxResponseBytes / 1024) + " KB)",
+                             EHttpException::kAnswerTooLarge);
     }
     if (!docBegun_) {
         docBegun_ = true;
@@ -134,7 +152,7 @@ void THttpClient::ProcessBodyData(const char* data, size_t length) {
 
 // A location field: where the next request goes once this connection is closed.
 void THttpClient::NoteLocation(const std::string& value) {
-    if (IsSecureUrl(value)) throw EHttpException(SecureAddressText(true), 0);
+    if (IsSecureUrl(value)) throw EHttpException(SecureAddressText(true), EHttpException::kSecureAddress);
     locationChange_ = true;
     const bool absolute = nettext::StartsWith(value, "http://");
     const TUrlParts target = absolute ? SplitURL(value) : TUrlParts{};

@@ -60,7 +60,7 @@ char* THttpResponseReader::Room(size_t& size) {
         size = kBufferSize;
         return buffer_.data();
     }
-    if (held_ == kBufferSize) throw EHttpException("HTTP line too long", 4);
+    if (held_ == kBufferSize) throw EHttpException("HTTP line too long", EHttpException::kLineTooLong);
     size = kBufferSize - held_;
     return buffer_.data() + held_;
 }
@@ -106,7 +106,7 @@ void THttpResponseReader::ReadLines() {
 void THttpResponseReader::CountHeaderLine(size_t bytes) {
     headerBytes_ += bytes;
     if (++headerLines_ > kMaxHeaderLines || headerBytes_ > kMaxHeaderBytes) {
-        throw EHttpException("HTTP header too large", 6);
+        throw EHttpException("HTTP header too large", EHttpException::kHeaderTooLarge);
     }
 }
 

@@ -376,8 +376,7 @@ void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
     Tree->Items().Clear();
     paths_.clear();
     folders_.clear();
-    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel,
-                                           TZRTreeData::kMaxItems);
+    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
     TMcTreeItem* top = AddEntry(nullptr, rootPath, Ansi(rootPath));
     if (rule_) folders_[top] = rule_->Root();
     top->SetParentStyle(false);
@@ -421,9 +420,11 @@ void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
     const QLocale language = Localizer().LanguageLocale();
     const std::vector<shell::FolderId> onPath = FoldersOnPath(item);
     const int32_t childLevel = item->GetLevel() + 1;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
+    // Read entry by entry, so that a folder of millions of files is read
+    // only as far as the listing has room.
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
         if (entry.fileName().compare(QLatin1String("Recycled"), Qt::CaseInsensitive) == 0) continue;
         if (!rule_->HasRoom(Tree->Items().GetCount())) {
             AddFullNotice();
@@ -488,7 +489,7 @@ void TDlgDirTree::StopExpanding() {
 }
 
 void TDlgDirTree::AddFullNotice() {
-    AddNotice(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(TZRTreeData::kMaxItems)}));
+    AddNotice(LocalizedFormat("IDS_FOLDERFULL", {static_cast<int>(maxEntries_)}));
 }
 
 void TDlgDirTree::AddNotice(const QString& notice) {

@@ -6,6 +6,7 @@
 // listing (TZRTreeData) as the listing figure keeps it.
 
 #include "content/TreeImageList.h"
+#include "content/ZRTreeData.h"
 #include "controls/DriveLines.h"
 #include "foundation/widgets/LocalizerForm.h"
 #include "platform/gdi/ImageList.h"
@@ -29,7 +30,6 @@ class TMcTree;
 class TMcTreeItem;
 class TTreeExpander;
 class TZRDrivesList;
-class TZRTreeData;
 
 class TDlgDirTree : public TLocalizerDialog {
     Q_OBJECT
@@ -49,6 +49,9 @@ public:
 
     // The tree of the volume (or folder) at the root path, its first level read.
     void BuildDriveTree(const QString& rootPath);
+    // The most entries the tree takes, volume included: as many as a stored
+    // listing holds (tests lower it); applies from the next BuildDriveTree.
+    void SetMaxEntries(int64_t count) { maxEntries_ = count; }
     // Reads the folder's entries as checked children, folders first. A
     // subfolder is opened later only when the folder rule lets the walk in
     // (never back into a folder on its own path, never off the volume, not
@@ -127,6 +130,7 @@ private:
     // The folders the rule lets the walk open, by item.
     std::unordered_map<const TMcTreeItem*, shell::FolderId> folders_;
     std::optional<shell::FolderWalkRule> rule_;
+    int64_t maxEntries_ = TZRTreeData::kMaxItems;
     TTreeExpander* expander_ = nullptr;
     QStringList notices_;
     int currentPage_ = 0;

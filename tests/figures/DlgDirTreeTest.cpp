@@ -6,6 +6,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/Stream.h"
+#include "support/Screenshot.h"
 #include "treectl/header/McHeaderSection.h"
 #include "treectl/header/McHeaderSections.h"
 #include "treectl/items/McTreeItem.h"
@@ -267,6 +268,26 @@ TEST(DlgDirTree, AFolderTreeDeeperThanAListingHoldsStopsAtItsDeepestLevelAndCanB
     TZRTreeData read;
     EXPECT_NO_THROW(StoreAndRead(wizard.TreeData(), read));
     EXPECT_EQ(read.Count(), wizard.TreeData().Count());
+}
+
+// A folder of more files than a listing holds: the tree stops at the cap with
+// a notice, and what it holds can be stored and read back.
+TEST(DlgDirTree, AFolderTreeLargerThanAListingHoldsStopsAtTheCapAndCanBeStored) {
+    DirTreeVolume volume;
+    QDir(volume.dir.path()).mkpath(QStringLiteral("viele"));
+    for (int i = 0; i < 30; ++i) volume.AddFile(("viele/datei-" + std::to_string(i)).c_str());
+    TDlgDirTree wizard(nullptr, volume.Source());
+    constexpr int32_t kCap = 12;
+    wizard.SetMaxEntries(kCap);
+    wizard.Next();
+    ExpandAllBelow(wizard, wizard.Tree->Items().GetItem(0));
+    EXPECT_EQ(wizard.Tree->Items().GetCount(), kCap);
+    EXPECT_TRUE(wizard.lblHinweis->text().contains(LocalizedFormat("IDS_FOLDERFULL", {kCap})));
+    SaveScreenshot(wizard, "listing-wizard-full", true);
+    wizard.Next();
+    TZRTreeData read;
+    EXPECT_NO_THROW(StoreAndRead(wizard.TreeData(), read));
+    EXPECT_EQ(read.Count(), kCap);
 }
 
 TEST(DlgDirTree, AVolumeChosenWithTheArrowKeysIsTheOneListed) {

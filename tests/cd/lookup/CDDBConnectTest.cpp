@@ -202,10 +202,34 @@ TEST_F(CDDBConnectTest, HttpFailuresAndCutAnswersRaiseAndCacheNothing) {
         EXPECT_THROW(connect.Query(entry), EHttpException);
         EXPECT_FALSE(Cached());
     }
-    // A server that answers more than an entry can be is cut off, and told so.
-    server.QueueAnswers({HttpAnswer("200 rock 1c02c903 T\r\n"), HttpAnswer(std::string(kMaxCddbAnswerBytes + 10, 'x'))});
-    EXPECT_EQ(FailureOf([&] { connect.Query(entry); }), "the answer is too large (more than 1024 KB)");
-    EXPECT_FALSE(Cached());
+}
+
+// A server that answers more than an entry can be, or a header without end,
+// is cut off; one that sends the lookup to a secure address is not followed.
+// The user is told why in the program's language.
+TEST_F(CDDBConnectTest, AnswersTooLargeAndSecureAddressesAreToldInTheProgramsLanguage) {
+    std::string endlessHeader = "HTTP/1.0 200 OK\r\n";
+    for (int i = 0; i < 1000; ++i) endlessHeader += "X-Padding: " + std::to_string(i) + "\r\n";
+    const struct {
+        const char* name;
+        std::string answer;
+        const char* key;
+    } cases[] = {
+        {"a body past the cap", HttpAnswer(std::string(kMaxCddbAnswerBytes + 10, 'x')), "IDS_CDDBTOOLARGE"},
+        {"a header past its bounds", endlessHeader, "IDS_CDDBTOOLARGE"},
+        {"a redirect to https", "HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1/cddb\r\n\r\n", "IDS_CDDBSECURE"},
+    };
+    for (const auto& c : cases) {
+        server.QueueAnswers({HttpAnswer("200 rock 1c02c903 T\r\n"), c.answer});
+        QString message;
+        try {
+            connect.Query(entry);
+        } catch (const EHttpException& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, LocalizedText(c.key)) << c.name;
+        EXPECT_FALSE(Cached()) << c.name;
+    }
 }
 
 TEST(CDDBAnswerExcerpt, KeepsTheStartOfLongAnswersReadable) {
@@ -237,7 +261,8 @@ TEST_F(CDDBConnectTest, ACancelledLookupEndsQuietlyWithoutReading) {
     server.QueueAnswers({});
     connect.Server = "http://127.0.0.1:" + std::to_string(server.Port()) + "/silent";
     connect.CGIPath = "";
-    QTimer::singleShot(50, [this] { connect.Cancel(); });
+    const QObject scope;  // a lookup that ends early leaves no timer behind for a later test
+    QTimer::singleShot(50, &scope, [this] { connect.Cancel(); });
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_FALSE(connect.Query(entry));

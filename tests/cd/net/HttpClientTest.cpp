@@ -250,16 +250,19 @@ TEST_F(HttpClientTest, AHeaderPastItsBoundsFailsAtOnce) {
         EXPECT_EQ(raw.empty() ? Request(THttpRequest::hrGet, "/flood") : Answer(raw), "HTTP header too large");
         EXPECT_LT(elapsed.elapsed(), 10000);
         EXPECT_LE(client.ResponseHeaderLines().size(), THttpResponseReader::kMaxHeaderLines);
+        EXPECT_EQ(client.Failure(), THttpFailure::TooLarge);
     }
 }
 
 TEST_F(HttpClientTest, SecureAddressesAreRefusedWithTheirReason) {
     EXPECT_EQ(Answer("HTTP/1.0 302 Found\r\nLocation: HTTPS://example.org/x\r\n\r\n"),
               "the server redirects to a secure address (https), which is not supported");
+    EXPECT_EQ(client.Failure(), THttpFailure::SecureAddress);
     const int requests = server.Requests();
     client.URL = "https://127.0.0.1:" + std::to_string(server.Port()) + "/length/3";
     EXPECT_THROW(client.RequestAndWait(THttpRequest::hrGet), EHttpException);
     EXPECT_EQ(client.ReasonPhrase(), "secure addresses (https) are not supported");
+    EXPECT_EQ(client.Failure(), THttpFailure::SecureAddress);
     EXPECT_EQ(server.Requests(), requests);
 }
 
@@ -336,7 +339,8 @@ TEST_F(HttpClientTest, ASlowlyReadAnswerKeepsTheThreadResponsiveAndItsTimeLimit)
 }
 
 TEST_F(HttpClientTest, CancelEndsARunningRequestAtOnce) {
-    QTimer::singleShot(50, [this] { client.Cancel(); });
+    const QObject scope;  // a request that ends early leaves no timer behind for a later test
+    QTimer::singleShot(50, &scope, [this] { client.Cancel(); });
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(Request(THttpRequest::hrGet, "/silent"), "request cancelled");

@@ -71,7 +71,7 @@ protected:
     }
     // Answers the next message box with OK and keeps its text.
     void AnswerNextMessageBox() {
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, &timers, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 message = box->text();
                 box->accept();
@@ -82,6 +82,7 @@ protected:
     QTemporaryDir dir;
     loopback::LoopbackHttpServer server;
     QString message;
+    QObject timers;  // timers of the test end with it, whether or not they fired
 };
 
 }  // namespace
@@ -136,7 +137,7 @@ TEST_F(TrackDialogs, DuringALookupTheImportStaysOpenAndItsCancelButtonEndsTheLoo
     TDlgTrackEinlesen dialog;
     dialog.show();
     bool checked = false;
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(200, &dialog, [&] {
         checked = true;
         EXPECT_TRUE(dialog.LookupRunning());
         for (QPushButton* b : {dialog.BtnEinlesen, dialog.BtnOptionen, dialog.BtnfreedbHomepage, dialog.BtnOK})
