@@ -56,6 +56,14 @@ std::vector<uint8_t> WithRedSquare() {
     return Document([](TDocumentBuilder& doc) { doc.Box(ecRechteck, BoxAt(50, 50, 20, 20, kRed)); });
 }
 
+// Holds the preview's clock still while it lives, so that a test that draws
+// many previews on a loaded machine never meets the time budget; the clock
+// is the steady one again afterwards, also when an assertion ends the test.
+struct StillPreviewClock {
+    StillPreviewClock() { SetPreviewClock([] { return int64_t{0}; }); }
+    ~StillPreviewClock() { SetPreviewClock({}); }
+};
+
 bool SamePixels(const gdi::Bitmap& a, const gdi::Bitmap& b) {
     return a.image() == b.image();
 }
@@ -298,6 +306,7 @@ TEST(RenderDocumentPreview, EveryTruncationEndsCleanly) {
     TZaehlerfeldRecord{}.Write(doc.filer);
     doc.EndDesign();
     const std::vector<uint8_t> whole = doc.Bytes();
+    const StillPreviewClock still;
     ASSERT_TRUE(Render(whole, 40, 40).ok);
     for (size_t n = 0; n < whole.size(); ++n) {
         const Rendered r = Render(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n)), 40, 40);

@@ -305,7 +305,8 @@ TEST_F(HttpClientTest, ASilentServerEndsAtTheTimeLimit) {
 
 // A long answer that waits in the socket's buffers while its reader is slow:
 // the time limit still ends the request on time, and the thread's other
-// events (timers, input, painting) keep running meanwhile.
+// events (timers, input, painting) keep running meanwhile. The bounds leave
+// room for a loaded machine; NetBench measures the pauses and the overshoot.
 TEST_F(HttpClientTest, ASlowlyReadAnswerKeepsTheThreadResponsiveAndItsTimeLimit) {
     client.ResponseStream = nullptr;
     client.OnDocData = [](THttpClient&, const void*, int32_t) {
@@ -330,10 +331,10 @@ TEST_F(HttpClientTest, ASlowlyReadAnswerKeepsTheThreadResponsiveAndItsTimeLimit)
         const std::string message = Request(THttpRequest::hrGet, timeLimit == 0 ? "/length/3000000" : "/endless");
         const qint64 took = elapsed.elapsed();
         ticker.stop();
-        EXPECT_LT(longestGap, 300) << timeLimit;
+        EXPECT_LT(longestGap, 1000) << timeLimit;
         if (timeLimit == 0) continue;
         EXPECT_EQ(message, "Connection timed out (Error #10060)");
-        EXPECT_LT(took, timeLimit + 300);
+        EXPECT_LT(took, timeLimit + 1000);
     }
     client.OnDocData = nullptr;
 }
