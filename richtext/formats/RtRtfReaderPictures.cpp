@@ -1,7 +1,6 @@
 // TRtRtfReader: pictures.
 #include "richtext/formats/RtRtfReader.h"
 
-#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -99,17 +98,21 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
 
 TTextObj* TRtRtfReader::ReferenceForObject(std::unique_ptr<TRtObject> object) {
     TRtObjReferenceList& refs = Text->ObjRefs();
-    // An object of a name already in the text is that object again.
-    const auto sameName = [&object](const std::string& other) { return SameTextAscii(other, object->ObjName); };
-    for (TRtListItem* i = refs.FirstItem(); i && !object->ObjName.empty(); i = i->next) {
-        TTextObj& other = static_cast<TRtObjReferenceItem*>(i)->obj;
-        const auto* known = dynamic_cast<const TRtObject*>(other.object);
-        if (!known || !sameName(known->ObjName)) continue;
-        TTextObj* shared = refs.AddObject(nullptr);
-        shared->object = other.object;
-        return shared;
+    if (object->ObjName.empty()) return refs.AddObject(object.release());
+    if (!namedObjects_) {
+        namedObjects_.emplace();
+        for (TRtListItem* i = refs.FirstItem(); i; i = i->next) {
+            TRtObjectBase* other = static_cast<TRtObjReferenceItem*>(i)->obj.object;
+            const auto* known = dynamic_cast<const TRtObject*>(other);
+            if (known && !known->ObjName.empty()) namedObjects_->try_emplace(NameKey(known->ObjName), other);
+        }
     }
-    return refs.AddObject(object.release());
+    // An object of a name already in the text is that object again.
+    const auto [found, added] = namedObjects_->try_emplace(NameKey(object->ObjName), object.get());
+    if (added) return refs.AddObject(object.release());
+    TTextObj* shared = refs.AddObject(nullptr);
+    shared->object = found->second;
+    return shared;
 }
 
 void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
