@@ -394,6 +394,8 @@ private:
     // readers is skipped.
     bool skipNextPicture_ = false;
     void EndEngineObject(TPictureRead& picture);
+    // A WMF as the model keeps it: with its placeable header.
+    static void AddPlaceableHeader(TPictureRead& picture);
     // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
     static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
     // A new reference for the object, or for the object of its name read before.
