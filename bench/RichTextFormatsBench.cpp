@@ -3,9 +3,9 @@
 //  - reading it into an empty text in attribute mode (target: under 60 ms);
 //  - writing that text as RTF (target: under 30 ms);
 //  - reading texts full of objects, as word processors write them: page
-//    numbers, sequence and formula fields, and bookmarks around words, at
-//    256 KB, 512 KB and 1 MB, so that the cost shows how it grows (target:
-//    1 MB of fields or of bookmarks under 200 ms, growing linearly).
+//    numbers, sequence, merge and formula fields, and bookmarks around words,
+//    at 256 KB to 2 MB, so that the cost shows how it grows (target: 1 MB of
+//    fields or of bookmarks under 200 ms, growing linearly).
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/formats/RtRtfWriter.h"
@@ -114,10 +114,12 @@ std::vector<uint8_t> ObjectRtf(size_t bytes, bool bookmarks) {
             const std::string id = std::to_string(n) + "_" + std::to_string(k);
             if (bookmarks) {
                 s += "{\\*\\bkmkstart _Ref" + id + "}Wort" + id + "{\\*\\bkmkend _Ref" + id + "} ";
-            } else if (k % 3 == 0) {
+            } else if (k % 4 == 0) {
                 s += "Seite {\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\lang1024 " + id + "}}} ";
-            } else if (k % 3 == 1) {
+            } else if (k % 4 == 1) {
                 s += "Bild {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt " + id + "}} ";
+            } else if (k % 4 == 2) {
+                s += "{\\field{\\*\\fldinst { MERGEFIELD Feld" + id + " }}{\\fldrslt \\'ab" + id + "\\'bb}} ";
             } else {
                 s += "{\\field{\\*\\fldinst {=" + id + "*2}}{\\fldrslt {" + id + "}}}\\chpgn ";
             }
@@ -133,9 +135,9 @@ void ReadObjects(benchmark::State& state, bool bookmarks) {
 }
 
 void BM_ReadRtfFields(benchmark::State& state) { ReadObjects(state, false); }
-BENCHMARK(BM_ReadRtfFields)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRtfFields)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRtfBookmarks(benchmark::State& state) { ReadObjects(state, true); }
-BENCHMARK(BM_ReadRtfBookmarks)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRtfBookmarks)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,7 +20,3 @@ void InstallRichTextMetafilePlayer();
 void PlayRichTextMetafile(gdi::Canvas& canvas, const gdi::Rect& target, const std::vector<uint8_t>& data,
                           bool enhanced);
 
-// A WMF with its 22-byte placeable header: data that has one is returned as
-// it is; otherwise the header's box is the window the metafile sets (its
-// first window origin and extent records), else the target's size.
-std::vector<uint8_t> PlaceableWmf(const std::vector<uint8_t>& data, int32_t width, int32_t height);

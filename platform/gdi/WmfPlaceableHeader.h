@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace gdi::wmf {
 
@@ -21,5 +22,9 @@ std::array<uint8_t, kPlaceableHeaderSize> PlaceableHeader(int16_t left, int16_t 
 uint16_t PlaceableChecksum(std::span<const uint8_t, kPlaceableHeaderSize> header);
 // Whether the bytes begin with the key and go on past the header.
 bool StartsWithPlaceableHeader(std::span<const uint8_t> bytes);
+// The metafile with its header: data that has one is returned as it is;
+// otherwise the box is the window the metafile's records set first (its
+// window origin and extent), else 0, 0, width, height; 1440 units per inch.
+std::vector<uint8_t> WithPlaceableHeader(std::span<const uint8_t> metafile, int32_t width, int32_t height);
 
 }  // namespace gdi::wmf

@@ -95,12 +95,15 @@ void TRtRtfReader::ResetRead() {
     hyperlinkTarget_.clear();
     fieldMask_.clear();
     resultField_ = nullptr;
+    resultAt_ = {};
     fieldResult_.clear();
     mergePoint_ = 0;
     footnoteId_ = 0;
     footnoteAnchorPending_ = false;
     pendingPoint_ = 0;
     unnamedPoints_.clear();
+    namedPoints_.reset();
+    namedObjects_.reset();
     RawMode = false;
     RawMatched = 0;
     skipNextPicture_ = false;
@@ -372,9 +375,13 @@ void TRtRtfReader::ReadHexEscape() {
     OutputSymbol(ch);
 }
 
+uint8_t TRtRtfReader::FontCharset(uint8_t font) const {
+    const int32_t charset = font < kFontCount ? Header->Fonts[font].charset : -1;
+    return uint8_t(charset < 0 ? 0 : charset);
+}
+
 bool TRtRtfReader::ByteOfCharacter(char32_t code, uint8_t& byte) {
-    const int32_t charset = State.attr.font < kFontCount ? Header->Fonts[State.attr.font].charset : -1;
-    return UnicodeToCharsetByte(code, uint8_t(charset < 0 ? 0 : charset), byte);
+    return UnicodeToCharsetByte(code, FontCharset(State.attr.font), byte);
 }
 
 void TRtRtfReader::ReadUnicode(int32_t value) {
@@ -383,6 +390,11 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
     if (code == 0) return;
     if (code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         SymbolAreaCharacter(code);
+        return;
+    }
+    if (State.destination == TDestination::FieldObjectResult) {
+        AddFieldResultChar(code);
+        FallbackToSkip = State.unicodeSkip;
         return;
     }
     // A character the font's code page lacks is taken in the same font with
@@ -459,7 +471,6 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellComment: return &cellComment_;
     case TDestination::MergeName: return &mergeName_;
     case TDestination::FieldMask: return &fieldMask_;
-    case TDestination::FieldObjectResult: limit = kMaxInstruction; return &fieldResult_;
     case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
@@ -472,6 +483,10 @@ void TRtRtfReader::OutputSymbol(char ch) {
     // The fallback of a \u stands for the character already taken, in every destination.
     if (FallbackToSkip > 0) {
         --FallbackToSkip;
+        return;
+    }
+    if (State.destination == TDestination::FieldObjectResult) {
+        AddFieldResultChar(CharsetByteToUnicode(uint8_t(ch), FontCharset(State.attr.font)));
         return;
     }
     size_t limit = 0;
@@ -869,17 +884,36 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
 }
 
 void TRtRtfReader::MarkPropertyGiven(int32_t action) {
-    if (State.destination == TDestination::StyleSheet) return;
+    uint32_t& given = State.destination == TDestination::StyleSheet ? styleGiven_.props : propsGiven_;
     switch (action) {
-    case 4: propsGiven_ |= kGivenLeftIndent; break;
-    case 5: propsGiven_ |= kGivenRightIndent; break;
-    case 6: propsGiven_ |= kGivenFirstIndent; break;
-    case 41: propsGiven_ |= kGivenSpaceBefore; break;
-    case 43: propsGiven_ |= kGivenSpaceAfter; break;
+    case 4: given |= kGivenLeftIndent; break;
+    case 5: given |= kGivenRightIndent; break;
+    case 6: given |= kGivenFirstIndent; break;
+    case 41: given |= kGivenSpaceBefore; break;
+    case 43: given |= kGivenSpaceAfter; break;
     case 42:
-    case 92: propsGiven_ |= kGivenLineSpacing; break;
-    case 21: propsGiven_ |= kGivenAlignment; break;
-    case 32: propsGiven_ |= kGivenTabs; break;
+    case 92: given |= kGivenLineSpacing; break;
+    case 21: given |= kGivenAlignment; break;
+    case 32: given |= kGivenTabs; break;
+    default: break;
+    }
+}
+
+void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
+    TStyleGiven& given = styleGiven_;
+    switch (action) {
+    case 1: given.styleBits |= afsBold; break;
+    case 2: given.styleBits |= afsItalic; break;
+    case 3: given.styleBits |= afsUnderline; break;
+    case 30: given.styleBits |= afsHyperLink; break;
+    case 31: given.styleBits |= afsProtected; break;
+    case 44: given.styleBits |= afsStrikeOut; break;
+    case 52: given.styleBits |= afsHidden; break;
+    case 53: case 54: case 55: case 159: case 160: given.styleBits |= afsSuper | afsSub; break;
+    case 26: given.font = true; break;
+    case 27: given.size = true; break;
+    case 28: given.textColor = true; break;
+    case 29: given.backColor = true; break;
     default: break;
     }
 }
@@ -934,6 +968,7 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     }
     if (action == 126) specialHeaders_ = true;
     if (action == 142) propertyType_ = value;
+    if (State.destination == TDestination::StyleSheet) MarkStyleAttrGiven(action);
     CharacterAction(action, value);
     PageAction(action, value);
 }

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -293,15 +294,28 @@ private:
     // "\inspnt n": the next character marks an insert point without a name.
     int32_t pendingPoint_ = 0;
     std::unordered_map<int32_t, int32_t> unnamedPoints_;  // number in the file to insert point
+    // Named insert points by name, so that each is found without walking the
+    // text's list; made from the list at the first merge field.
+    std::optional<std::unordered_map<std::string, int32_t>> namedPoints_;
     void UnnamedInsertpoint(int32_t number);
     void InsertPageReference(const std::string& arguments);
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
     TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask);
-    // The field object whose result is being read, and that result.
+    // The field object whose result is being read, where its character
+    // stands, and that result's characters.
     TRtObjectField* resultField_ = nullptr;
-    std::string fieldResult_;
+    struct TCharPlace {
+        TLine* line = nullptr;
+        int32_t index = 0;
+    };
+    TCharPlace resultAt_;
+    std::u32string fieldResult_;
+    void AddFieldResultChar(char32_t code);
+    // The result as bytes of the field character's font, which takes the
+    // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
+    uint8_t FontCharset(uint8_t font) const;
     void StoreSymbolCode(const std::string& arguments);
     void EndFieldResult();
     void StoreWithAttr(char ch, const TAttr& attr);
@@ -350,6 +364,8 @@ private:
     std::unordered_map<std::string, int32_t> namedCodes_;
     bool namedCodesKnown_ = false;
     int32_t NamedCode(const std::string& name, int32_t subKind);
+    // Names compared without regard to case, as keys.
+    static std::string NameKey(std::string name);
     // A reference holding the object; its id.
     int32_t AddObjectReference(TRtObjectBase* object);
     int32_t ReferenceId(const TTextObj* reference);
@@ -378,10 +394,15 @@ private:
     // readers is skipped.
     bool skipNextPicture_ = false;
     void EndEngineObject(TPictureRead& picture);
+    // A WMF as the model keeps it: with its placeable header.
+    static void AddPlaceableHeader(TPictureRead& picture);
     // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
     static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
     // A new reference for the object, or for the object of its name read before.
     TTextObj* ReferenceForObject(std::unique_ptr<TRtObject> object);
+    // The named objects of the text by lower-case name, the first of each
+    // name; made from the text's references at the first named object.
+    std::optional<std::unordered_map<std::string, TRtObjectBase*>> namedObjects_;
     static constexpr size_t kMaxFileName = 1024;
     TPictureRead picture_;
     void BeginPicture();
@@ -415,9 +436,19 @@ private:
     int32_t ListStyle(int32_t override, int32_t level);
 
     // The style sheet: paragraph styles by number, applied by \s in the text.
+    // What a style of the style sheet gives itself, a value of 0 included;
+    // it takes the rest from the style it is based on.
+    struct TStyleGiven {
+        uint32_t props = 0;      // the paragraph properties, as kGiven... bits
+        uint32_t styleBits = 0;  // the character style bits
+        bool font = false, size = false, textColor = false, backColor = false;
+    };
+    TStyleGiven styleGiven_;  // of the entry being read
+    void MarkStyleAttrGiven(int32_t action);
     struct TStyleDef {
         TAttr attr;
         TParagraph props;
+        TStyleGiven given;
         std::string name;
         int32_t basedOn = -1;   // the number of the style it is based on
         int32_t basedOnNumber = -1;  // the same, kept after the chain is resolved

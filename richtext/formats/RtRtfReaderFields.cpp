@@ -1,6 +1,7 @@
 // TRtRtfReader: fields, headers and footers, document information.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -114,14 +115,41 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     if (name.empty() || !Text->IsAttrMode()) return;
     resultField_ = InsertFieldObject(name, mask);
+    resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
 }
 
+void TRtRtfReader::AddFieldResultChar(char32_t code) {
+    if (fieldResult_.size() < kMaxInstruction) fieldResult_ += code;
+}
+
 void TRtRtfReader::EndFieldObjectResult() {
     TRtObjectField* field = std::exchange(resultField_, nullptr);
-    std::string result = RtCleanFieldResult(std::exchange(fieldResult_, {}));
-    if (field && RtFieldKeepsResult(field->FieldName, result)) field->ResultText = result;
+    const std::u32string result = std::exchange(fieldResult_, {});
+    const TCharPlace at = std::exchange(resultAt_, {});
+    if (!field || !at.line) return;
+    TAttr attr = Text->GetAttr(at.line, at.index);
+    // The first letter that the font's code page lacks chooses the variant.
+    int32_t font = attr.font;
+    uint8_t byte = 0;
+    for (const char32_t code : result) {
+        int32_t placed = font;
+        if (Header->PlaceCharacter(attr.font, code, placed, byte) && placed != attr.font) {
+            font = placed;
+            break;
+        }
+    }
+    const uint8_t charset = FontCharset(uint8_t(font));
+    std::string text;
+    for (const char32_t code : result) text += UnicodeToCharsetByte(code, charset, byte) ? char(byte) : '?';
+    text = RtCleanFieldResult(std::move(text));
+    if (!RtFieldKeepsResult(field->FieldName, text)) return;
+    field->ResultText = text;
+    if (font == attr.font) return;
+    attr.font = uint8_t(font);
+    fontAddedUnused_[attr.font] = false;
+    Text->PutAttr(at.line, at.index, attr);
 }
 
 void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
@@ -169,10 +197,15 @@ void TRtRtfReader::InsertPageReference(const std::string& arguments) {
 
 int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {
     TRtInsertpointList& points = Text->Insertpoints();
-    for (TRtListItem* item = points.FirstItem(); item; item = item->next) {
-        if (static_cast<const TRtInsertpointItem&>(*item).name == name) return item->id;
+    if (!namedPoints_) {
+        namedPoints_.emplace();
+        for (TRtListItem* item = points.FirstItem(); item; item = item->next) {
+            namedPoints_->try_emplace(static_cast<const TRtInsertpointItem&>(*item).name, item->id);
+        }
     }
-    return points.AddInsertpoint(name, {}, 0, {});
+    const auto [found, added] = namedPoints_->try_emplace(name, 0);
+    if (added) found->second = points.AddInsertpoint(name, {}, 0, {});
+    return found->second;
 }
 
 void TRtRtfReader::UnnamedInsertpoint(int32_t number) {
@@ -223,12 +256,14 @@ void TRtRtfReader::EndFieldResult() {
     }
 }
 
+std::string TRtRtfReader::NameKey(std::string name) {
+    for (char& c : name) c = char(std::tolower(uint8_t(c)));
+    return name;
+}
+
 int32_t TRtRtfReader::NamedCode(const std::string& name, int32_t subKind) {
     TRtObjReferenceList& refs = Text->ObjRefs();
-    const auto key = [](std::string text, int32_t kind) {
-        for (char& c : text) c = char(std::tolower(uint8_t(c)));
-        return std::to_string(kind) + ':' + text;
-    };
+    const auto key = [](const std::string& text, int32_t kind) { return std::to_string(kind) + ':' + NameKey(text); };
     if (!namedCodesKnown_) {
         // The names the text has already, once; the ones read join as they come.
         namedCodesKnown_ = true;

@@ -316,7 +316,9 @@ void TRtRtfReader::EndStyleEntry() {
         def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
         def.basedOnNumber = def.basedOn;
         def.nextNumber = styleNext_;
+        def.given = styleGiven_;
     }
+    styleGiven_ = {};
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();
@@ -330,36 +332,36 @@ void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
     if (base == styles_.end() || depth >= styles_.size()) return;
     TStyleDef& from = base->second;
     if (from.basedOn >= 0) InheritStyle(from, depth + 1);
-    // What the style leaves at its plain value comes from the style it is based on.
-    const TAttr plain = [this] {
-        TAttr a;
-        a.font = uint8_t(fontMap_[0]);
-        return a;
-    }();
+    // What the style does not give itself comes from the style it is based on.
+    const TStyleGiven& given = def.given;
     TAttr& a = def.attr;
-    a.style |= from.attr.style;
-    if (a.font == plain.font) a.font = from.attr.font;
-    if (a.size == plain.size) a.size = from.attr.size;
-    if (a.textColor == plain.textColor) a.textColor = from.attr.textColor;
-    if (a.backColor == plain.backColor) a.backColor = from.attr.backColor;
+    a.style |= from.attr.style & ~given.styleBits;
+    if (!given.font) a.font = from.attr.font;
+    if (!given.size) a.size = from.attr.size;
+    if (!given.textColor) a.textColor = from.attr.textColor;
+    if (!given.backColor) a.backColor = from.attr.backColor;
     const TParagraph none;
     TParagraph& p = def.props;
     const TParagraph& q = from.props;
-    const auto inherit = [](auto& mine, const auto& theirs, const auto& unset) {
-        if (mine == unset) mine = theirs;
+    const auto inherit = [&given](uint32_t bit, auto& mine, const auto& theirs) {
+        if (!(given.props & bit)) mine = theirs;
     };
-    inherit(p.firstIndent, q.firstIndent, none.firstIndent);
-    inherit(p.leftIndent, q.leftIndent, none.leftIndent);
-    inherit(p.rightIndent, q.rightIndent, none.rightIndent);
-    inherit(p.spaceBefore, q.spaceBefore, none.spaceBefore);
-    inherit(p.spaceAfter, q.spaceAfter, none.spaceAfter);
-    inherit(p.lineSpacing, q.lineSpacing, none.lineSpacing);
-    inherit(p.align, q.align, none.align);
-    inherit(p.border, q.border, none.border);
-    inherit(p.shadingColor, q.shadingColor, none.shadingColor);
-    inherit(p.shadingPercent, q.shadingPercent, none.shadingPercent);
-    inherit(p.tabs, q.tabs, none.tabs);
-    p.flags |= q.flags & (pfKeepTogether | pfMultSpacing);
+    inherit(kGivenFirstIndent, p.firstIndent, q.firstIndent);
+    inherit(kGivenLeftIndent, p.leftIndent, q.leftIndent);
+    inherit(kGivenRightIndent, p.rightIndent, q.rightIndent);
+    inherit(kGivenSpaceBefore, p.spaceBefore, q.spaceBefore);
+    inherit(kGivenSpaceAfter, p.spaceAfter, q.spaceAfter);
+    inherit(kGivenAlignment, p.align, q.align);
+    inherit(kGivenTabs, p.tabs, q.tabs);
+    if (!(given.props & kGivenLineSpacing)) {
+        p.lineSpacing = q.lineSpacing;
+        p.flags = (p.flags & ~pfMultSpacing) | (q.flags & pfMultSpacing);
+    }
+    // Borders and shading have no "off" of their own here: unset means inherited.
+    if (p.border == none.border) p.border = q.border;
+    if (p.shadingColor == none.shadingColor) p.shadingColor = q.shadingColor;
+    if (p.shadingPercent == none.shadingPercent) p.shadingPercent = q.shadingPercent;
+    p.flags |= q.flags & pfKeepTogether;
 }
 
 void TRtRtfReader::EndStyleSheet() {

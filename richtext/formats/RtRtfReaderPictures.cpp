@@ -1,8 +1,8 @@
 // TRtRtfReader: pictures.
 #include "richtext/formats/RtRtfReader.h"
 
-#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
+#include "platform/gdi/WmfPlaceableHeader.h"
 #include "richtext/model/RtOImageObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
@@ -16,6 +16,7 @@ namespace {
 
 // File extensions of the picture kinds, for the object class registry.
 constexpr const char* kPictureExtensions[] = {".BMP", ".PNG", ".JPG", ".EMF", ".WMF"};
+constexpr int32_t kMetafileKind = 4;  // \wmetafile
 
 // Picture sizes are taken up to 100 inches.
 constexpr int32_t kMaxPictureTwips = 144000;
@@ -49,7 +50,7 @@ bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
     if (State.destination != TDestination::Picture && State.destination != TDestination::PictureFile) return false;
     const int32_t size = std::clamp(value, 0, kMaxPictureTwips);
     switch (action) {
-    case 57: picture_.kind = 4; break;
+    case 57: picture_.kind = kMetafileKind; break;
     case 58: picture_.kind = std::clamp(value, 0, 3); break;
     case 59: picture_.width = size; break;
     case 60: picture_.height = size; break;
@@ -99,17 +100,21 @@ void TRtRtfReader::LinkPicture(const std::string& fileName, int32_t width, int32
 
 TTextObj* TRtRtfReader::ReferenceForObject(std::unique_ptr<TRtObject> object) {
     TRtObjReferenceList& refs = Text->ObjRefs();
-    // An object of a name already in the text is that object again.
-    const auto sameName = [&object](const std::string& other) { return SameTextAscii(other, object->ObjName); };
-    for (TRtListItem* i = refs.FirstItem(); i && !object->ObjName.empty(); i = i->next) {
-        TTextObj& other = static_cast<TRtObjReferenceItem*>(i)->obj;
-        const auto* known = dynamic_cast<const TRtObject*>(other.object);
-        if (!known || !sameName(known->ObjName)) continue;
-        TTextObj* shared = refs.AddObject(nullptr);
-        shared->object = other.object;
-        return shared;
+    if (object->ObjName.empty()) return refs.AddObject(object.release());
+    if (!namedObjects_) {
+        namedObjects_.emplace();
+        for (TRtListItem* i = refs.FirstItem(); i; i = i->next) {
+            TRtObjectBase* other = static_cast<TRtObjReferenceItem*>(i)->obj.object;
+            const auto* known = dynamic_cast<const TRtObject*>(other);
+            if (known && !known->ObjName.empty()) namedObjects_->try_emplace(NameKey(known->ObjName), other);
+        }
     }
-    return refs.AddObject(object.release());
+    // An object of a name already in the text is that object again.
+    const auto [found, added] = namedObjects_->try_emplace(NameKey(object->ObjName), object.get());
+    if (added) return refs.AddObject(object.release());
+    TTextObj* shared = refs.AddObject(nullptr);
+    shared->object = found->second;
+    return shared;
 }
 
 void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
@@ -143,6 +148,15 @@ void TRtRtfReader::PlaceReference(TTextObj& reference, const TPictureRead& pictu
     reference.wrap = picture.wrap;
 }
 
+void TRtRtfReader::AddPlaceableHeader(TPictureRead& picture) {
+    // RTF holds a metafile without the header a WMF file has. Its box is the
+    // metafile's window, else the size the text gives in twips (\picw and
+    // \pich are hundredths of a millimetre).
+    const auto twips = [](int32_t goal, int32_t size) { return goal > 0 ? goal : int32_t(int64_t(size) * 1440 / 2540); };
+    picture.bytes = gdi::wmf::WithPlaceableHeader(picture.bytes, twips(picture.goalWidth, picture.width),
+                                                  twips(picture.goalHeight, picture.height));
+}
+
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
@@ -172,6 +186,7 @@ void TRtRtfReader::EndPicture() {
         object = CreateObjectForExtension(kPictureExtensions[picture.kind]);
         if (!object) return;  // no picture class for the kind: the picture is dropped
         if (auto* image = dynamic_cast<TRtOImageObject*>(object.get())) image->FileExt = kPictureExtensions[picture.kind];
+        if (picture.kind == kMetafileKind) AddPlaceableHeader(picture);
         TMemoryStream data(std::move(picture.bytes));
         object->LoadData(data);
     } catch (...) {

@@ -236,34 +236,45 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
 }
 
 void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const {
+    // A style based on another writes what differs from that one, a 0 included,
+    // since a reader takes what a style leaves out from its based-on style.
+    const auto& sheet = Text->StyleSheet();
+    const int32_t basedOn = style.basedOn.empty() ? 0 : Text->FindName(style.basedOn);
+    const auto base = basedOn ? sheet.find(basedOn) : sheet.end();
+    const TRtReadParagraphStyle plain;
+    const TRtReadParagraphStyle& from = base == sheet.end() ? plain : base->second;
+    const bool hasBase = base != sheet.end();
+    const auto put = [&out, hasBase](const char* word, auto mine, auto theirs) {
+        if (mine != theirs || (!hasBase && mine)) AppendWord(out, word, int32_t(mine));
+    };
     const TParagraph& p = style.props;
-    if (p.leftIndent) AppendWord(out, "\\li", p.leftIndent);
-    if (p.rightIndent) AppendWord(out, "\\ri", p.rightIndent);
-    if (p.firstIndent) AppendWord(out, "\\fi", p.firstIndent);
-    if (p.spaceBefore) AppendWord(out, "\\sb", p.spaceBefore);
-    if (p.lineSpacing) {
-        AppendWord(out, "\\sl", p.lineSpacing);
+    const TParagraph& q = from.props;
+    put("\\li", p.leftIndent, q.leftIndent);
+    put("\\ri", p.rightIndent, q.rightIndent);
+    put("\\fi", p.firstIndent, q.firstIndent);
+    put("\\sb", p.spaceBefore, q.spaceBefore);
+    // "\\sl" alone is single spacing; 1000 is the automatic spacing.
+    if (p.lineSpacing != q.lineSpacing || p.Has(pfMultSpacing) != q.Has(pfMultSpacing) || (!hasBase && p.lineSpacing)) {
+        AppendWord(out, "\\sl", p.lineSpacing ? p.lineSpacing : 1000);
         if (p.Has(pfMultSpacing)) out += "\\slmult1";
     }
-    if (p.spaceAfter) AppendWord(out, "\\sa", p.spaceAfter);
+    put("\\sa", p.spaceAfter, q.spaceAfter);
     if (p.Has(pfKeepTogether)) out += "\\keep";
     if (p.Has(pfKeepWithNext)) out += "\\keepn";
-    if (p.align != paralLeft) out += kRtfAlignWords[std::min<uint8_t>(p.align, 3)];
-    AppendTabs(out, p.tabs);
+    if (p.align != q.align || (!hasBase && p.align != paralLeft)) out += kRtfAlignWords[std::min<uint8_t>(p.align, 3)];
+    if (p.tabs != q.tabs) AppendTabs(out, p.tabs);
     AppendBorder(out, p.border, false);
     AppendShading(out, p.shadingColor, p.shadingPercent, false);
     const TAttr& a = style.attr;
     for (const auto& [bit, word] : {std::pair(afsBold, "\\b"), std::pair(afsItalic, "\\i"), std::pair(afsUnderline, "\\ul")}) {
-        if (a.Has(bit)) out += word;
+        put(word, int32_t(a.Has(bit)), int32_t(from.attr.Has(bit)));
     }
     // Font 0 is what a style without a font of its own has.
-    if (fontNumbers_[a.font] > 0) AppendWord(out, "\\f", fontNumbers_[a.font]);
-    if (a.size) AppendWord(out, "\\fs", a.size * 2);
-    if (a.textColor) AppendWord(out, "\\cf", ColorNumber(a.textColor));
-    if (a.backColor) AppendWord(out, "\\cb", ColorNumber(a.backColor));
-    if (const int32_t basedOn = style.basedOn.empty() ? 0 : Text->FindName(style.basedOn)) {
-        AppendWord(out, "\\sbasedon", basedOn);
-    }
+    put("\\f", fontNumbers_[a.font], hasBase ? fontNumbers_[from.attr.font] : 0);
+    if (a.size != from.attr.size || (!hasBase && a.size)) AppendWord(out, "\\fs", a.size * 2);
+    put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
+    put("\\cb", ColorNumber(a.backColor), hasBase ? ColorNumber(from.attr.backColor) : 0);
+    if (basedOn) AppendWord(out, "\\sbasedon", basedOn);
     if (const int32_t next = style.next.empty() ? 0 : Text->FindName(style.next)) AppendWord(out, "\\snext", next);
 }
 

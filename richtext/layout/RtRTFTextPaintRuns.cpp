@@ -38,6 +38,13 @@ constexpr gdi::Color kBandGrey = gdi::Rgb(128, 128, 128);
 constexpr uint16_t kLayoutHeaders = 0x10;
 constexpr uint16_t kLayoutFooters = 0x20;
 
+// The code page a character's bytes are drawn in: its font's, the system's
+// for fonts of the default sets.
+uint8_t DrawnCharset(const TTextHeader& header, const TAttr& attr) {
+    const int32_t charset = header.Fonts[attr.font].charset;
+    return charset < 2 ? 1 : uint8_t(charset);
+}
+
 // Styles that never end a run, on the screen and on the printer.
 constexpr uint32_t kScreenRunNeutral = afsDBCSOne | afsDBCSTwo | afsHyphen;
 constexpr uint32_t kPrinterRunNeutral = kScreenRunNeutral | afsMisSpelled | afsWasChecked;
@@ -437,7 +444,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         }
         if (printer && (PrintOptions & rtIgnoreText)) continue;
         if (MinCharHeight > 0 && std::abs(canvas_->font().height) < MinCharHeight) continue;
-        const std::u16string text = CharsetToWide(bytes, Header().Fonts[attr.font].charset < 2 ? 1 : uint8_t(Header().Fonts[attr.font].charset));
+        const std::u16string text = CharsetToWide(bytes, DrawnCharset(Header(), attr));
         canvas_->SetTextAlign(gdi::TA_BASELINE);
         uint32_t runOptions = options;
         if (CustomMapping && options != kRunOpaque && canvas_->TextColor() != 0 &&
@@ -608,7 +615,8 @@ int32_t TRtRTFTextPaint::PaintFieldObject(const TRtPosition& at, TRtObjectField&
                                           int32_t left, int32_t right, const TRtLinePaint& rec) {
     std::string label;
     field.GetFieldText(false, label);
-    const std::u16string text = CharsetToWide(label, 1);
+    // A result read from another program is kept in its character's font.
+    const std::u16string text = CharsetToWide(label, DrawnCharset(Header(), attr));
     TAttr shown = attr;
     paintingField_ = true;
     ApplyAttrToCanvas(&shown);

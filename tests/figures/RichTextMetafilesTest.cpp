@@ -6,6 +6,7 @@
 #include "foundation/Stream.h"
 #include "pictures/MetaBuilders.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "platform/gdi/WmfPlaceableHeader.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/RtOPictureObject.h"
@@ -100,13 +101,13 @@ TEST(RichTextMetafiles, WordProcessorMetafilesPlayInTheirRectangle) {
 }
 
 TEST(RichTextMetafiles, PlaceableHeaderComesFromTheMetafilesWindow) {
+    using gdi::wmf::WithPlaceableHeader;
     const std::vector<uint8_t> placeable = Wmf().Rec(0x041B, {20, 30, 10, 10}).File(0, 0, 100, 50);
-    EXPECT_EQ(PlaceableWmf(placeable, 7, 7), placeable) << "a header there already stays";
-    const std::vector<uint8_t> bare(placeable.begin() + 22, placeable.end());
-    EXPECT_EQ(PlaceableWmf(bare, 100, 50), placeable) << "the box of a metafile that sets no window is the target's";
+    EXPECT_EQ(WithPlaceableHeader(placeable, 7, 7), placeable) << "a header there already stays";
+    const std::span<const uint8_t> bare = std::span(placeable).subspan(22);
+    EXPECT_EQ(WithPlaceableHeader(bare, 100, 50), placeable) << "the box of a metafile that sets no window is the size given";
     std::vector<uint8_t> windowed = Wmf().Rec(0x020B, {-5, 10}).Rec(0x020C, {40, 80}).File(10, -5, 90, 35);
-    const std::vector<uint8_t> rebuilt = PlaceableWmf(std::vector<uint8_t>(windowed.begin() + 22, windowed.end()), 1, 1);
-    EXPECT_EQ(rebuilt, windowed);
+    EXPECT_EQ(WithPlaceableHeader(std::span(windowed).subspan(22), 1, 1), windowed);
     // A damaged metafile draws nothing and throws nothing.
     gdi::RecordingCanvas canvas;
     PlayRichTextMetafile(canvas, {0, 0, 10, 10}, {1, 0, 9, 0, 0, 3}, false);

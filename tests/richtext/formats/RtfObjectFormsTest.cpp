@@ -4,6 +4,7 @@
 #include "pictures/MetaBuilders.h"
 #include "tests/richtext/formats/RtfTestText.h"
 
+#include "platform/gdi/WmfPlaceableHeader.h"
 #include "platform/imaging/Dib.h"
 #include "platform/imaging/PictureFile.h"
 #include "richtext/model/RtOHorzLine.h"
@@ -180,20 +181,34 @@ TEST(RtfObjectForms, AFileTakesBinaryObjectsOtherOutputHexDigits) {
     EXPECT_EQ(source.Save().find("\\bin"), std::string::npos);
 }
 
-TEST(RtfObjectForms, AWmfFilesPictureIsWrittenWithoutItsPlaceableHeader) {
-    const std::vector<uint8_t> file = metatest::Wmf().Rec(0x041B, {20, 30, 10, 10}).File(0, 0, 100, 50);
-    TRtfText source;
-    TTextObj* ref = PutPicture(source, ".WMF", file);
-    ref->width = ref->height = 1440;
-    const std::string rtf = source.Save();
-    // The standard header follows the picture's words at once.
-    EXPECT_NE(rtf.find("\\pichgoal1440\r\n010009000003"), std::string::npos) << rtf;
-    TRtfText copy;
-    copy.Load(rtf);
-    const auto* back = dynamic_cast<const TRtOPictureObject*>(ObjectAt(copy, 1));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->Bytes(), std::vector<uint8_t>(file.begin() + 22, file.end()));
-    EXPECT_EQ(copy.Save(), rtf);
+TEST(RtfObjectForms, AWmfGoesIntoRtfWithoutItsPlaceableHeaderAndComesBackWithOne) {
+    using metatest::Wmf;
+    struct Case {
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> back;  // what the picture holds when read back
+    };
+    const std::vector<uint8_t> windowed = Wmf().Rec(0x020B, {-5, 10}).Rec(0x020C, {40, 80}).File(10, -5, 90, 35);
+    const std::vector<uint8_t> bare = Wmf().Rec(0x041B, {20, 30, 10, 10}).File(0, 0, 100, 50);
+    const Case cases[] = {
+        // The box of a metafile that sets its window is that window, as in the file.
+        {windowed, windowed},
+        // Without a window, the size the text gives, in twips.
+        {bare, gdi::wmf::WithPlaceableHeader(std::span(bare).subspan(22), 1440, 1440)},
+    };
+    for (const Case& c : cases) {
+        TRtfText source;
+        TTextObj* ref = PutPicture(source, ".WMF", c.file);
+        ref->width = ref->height = 1440;
+        const std::string rtf = source.Save();
+        // The standard header follows the picture's words at once.
+        EXPECT_NE(rtf.find("\\pichgoal1440\r\n010009000003"), std::string::npos) << rtf;
+        TRtfText copy;
+        copy.Load(rtf);
+        const auto* back = dynamic_cast<const TRtOPictureObject*>(ObjectAt(copy, 1));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Bytes(), c.back);
+        EXPECT_EQ(copy.Save(), rtf);
+    }
 }
 
 // A picture object right after an object in the engine's form alone is

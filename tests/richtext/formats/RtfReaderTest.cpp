@@ -359,11 +359,13 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
         "{\\stylesheet{\\ql\\widctlpar\\f0\\fs24\\lang1031 \\snext0 Normal;}"
         "{\\s1\\qc\\sb240\\sa60\\keepn\\b\\f1\\fs32 \\sbasedon0 \\snext0 heading 1;}"
         "{\\*\\cs10 \\additive\\i Default Paragraph Font;}"
-        "{\\s3\\sa120\\i \\sbasedon2 Note;}{\\s2\\ri567\\sbasedon1 Sub Heading ;}{\\s4\\sbasedon5 A;}{\\s5\\sbasedon4 B;}}"
+        "{\\s3\\sa120\\i \\sbasedon2 Note;}{\\s2\\ri567\\sbasedon1 Sub Heading ;}{\\s4\\sbasedon5 A;}{\\s5\\sbasedon4 B;}"
+        "{\\s6\\ql\\sa0\\b0\\f0\\sbasedon1 Plain Heading;}}"
         "\\pard\\plain\\s1 Titel\\par\\pard\\plain\\s1\\ql\\i Links\\par"
         "\\pard\\plain\\s0 Text\\par\\pard\\plain\\s7\\fs18 Fremd\\par\\pard\\plain\\s3 Notiz\\par"
-        "\\pard\\plain\\s5 Kreis}");
-    EXPECT_EQ(read.Paragraphs(), (std::vector<std::string>{"Titel", "Links", "Text", "Fremd", "Notiz", "Kreis"}));
+        "\\pard\\plain\\s5 Kreis\\par\\pard\\plain\\s6 Schlicht}");
+    EXPECT_EQ(read.Paragraphs(),
+              (std::vector<std::string>{"Titel", "Links", "Text", "Fremd", "Notiz", "Kreis", "Schlicht"}));
     // Paragraphs refer to their style by its name in the text's style names.
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) names.push_back(read.text.GetNameByIndex(read.Par(i).style));
@@ -387,6 +389,13 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
     EXPECT_EQ(read.FontAt(2, 0).name, "Times New Roman");
     EXPECT_EQ(read.AttrAt(3, 0).size, 9) << "an unknown style changes nothing";
     EXPECT_EQ(read.AttrAt(3, 0).style, 0u) << "a character style is no paragraph style";
+    // What a style gives itself stays, a 0 and the first font included.
+    EXPECT_EQ(read.Par(6).align, paralLeft);
+    EXPECT_EQ(read.Par(6).spaceAfter, 0);
+    EXPECT_EQ(read.Par(6).spaceBefore, 240);
+    EXPECT_EQ(read.AttrAt(6, 0).style, 0u);
+    EXPECT_EQ(read.AttrAt(6, 0).size, 16);
+    EXPECT_EQ(read.FontAt(6, 0).name, "Times New Roman");
 }
 
 namespace {
@@ -562,9 +571,10 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
 
 namespace {
 
-// What the field objects of a text show, in text order.
-std::vector<std::string> FieldTexts(TRtRTFText& text) {
-    std::vector<std::string> shown;
+// What the field objects of a text show, in text order, read in the code
+// page of each field character's font.
+std::vector<std::u16string> FieldTexts(TRtRTFText& text) {
+    std::vector<std::u16string> shown;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
@@ -574,7 +584,8 @@ std::vector<std::string> FieldTexts(TRtRTFText& text) {
                 if (!field) continue;
                 std::string shownText;
                 field->GetFieldText(false, shownText);
-                shown.push_back(shownText);
+                const int32_t charset = text.Header().Fonts[a.font].charset;
+                shown.push_back(CharsetToWide(shownText, charset < 2 ? 1 : uint8_t(charset)));
             }
         }
     }
@@ -592,9 +603,16 @@ TEST(RtfReader, FieldsOfOtherKindsShowTheirResult) {
         "{\\field\\flddirty{\\*\\fldinst { FORMTEXT }{\\*\\datafield 800100000000000005}}"
         "{\\fldrslt {\\noproof \\'c4rger \\u321L\\u243\\'f3d\\u378z}}} "
         "{\\field{\\*\\fldinst { =2*3 }}{\\fldrslt {6}}}"
-        "{\\field{\\*\\fldinst { DOCPROPERTY Firma }}{\\fldrslt }}\\par}");
-    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Tabelle \x01: \x01 \x01\x01", ""}));
-    EXPECT_EQ(FieldTexts(read.text), std::vector<std::string>({"1", "\xC4rger L\xF3" "dz", "6", "<DOCPROPERTY>"}));
+        "{\\field{\\*\\fldinst { DOCPROPERTY Firma }}{\\fldrslt }}\\par "
+        "{\\field{\\*\\fldinst { FILLIN Ort }}{\\fldrslt \\u1052?\\u1086?\\u1089?\\u1082?\\u1074?\\u1072?}} "
+        "{\\field{\\*\\fldinst { FILLIN Ort }}{\\fldrslt \\u913?\\u952?\\u942?\\u957?\\u945? \\u8364?}}\\par}");
+    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Tabelle \x01: \x01 \x01\x01", "\x01 \x01", ""}));
+    // Letters beyond the font's code page are kept in a variant of the font that has them.
+    EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>({u"1", u"\u00C4rger \u0141\u00F3d\u017A", u"6",
+                                                                   u"<DOCPROPERTY>", u"\u041C\u043E\u0441\u043A\u0432\u0430",
+                                                                   u"\u0391\u03B8\u03AE\u03BD\u03B1 \u20AC"}));
+    EXPECT_EQ(read.FontAt(0, 11).name, "Times New Roman");
+    EXPECT_EQ(read.FontAt(0, 11).charset, 238);
 }
 
 TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {

@@ -964,14 +964,20 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain abc\\par\\pard\\plain\\fs0 d\\par}",
          {"\\plain\\f0\\cf0 abc\\par"}},
         // A style sheet whose styles carry properties, and characters that differ from their style.
+        // A style based on another gives what differs from it, a 0 too.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
-         "Unter;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par}",
-         {"{\\s1\\sb240\\qc\\b\\fs28 titel;}", "{\\s2\\li567\\sb240\\qc\\b\\fs28\\sbasedon1 unter;}"}},
+         "Unter;}{\\s3\\ql\\b0\\sbasedon1 Schlicht;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par"
+         "\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par\\pard\\plain\\s3 w\\par}",
+         {"{\\s1\\sb240\\qc\\b1\\fs28 titel;}", "{\\s2\\li567\\sbasedon1 unter;}", "{\\s3\\ql\\b0\\sbasedon1 schlicht;}"}},
         // Fields whose result another program computed.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
          "{\\field{\\*\\fldinst {=2*3}}{\\fldrslt 6}}, {\\field{\\*\\fldinst {PAGE}}{\\fldrslt 4}}\\par}",
          {"{\\field{\\*\\fldinst{SEQ Bild \\\\* ARABIC}}{\\*\\fldrslt{2}}}", "{\\*\\fldrslt{6}}",
           "{\\*\\fldrslt{PAGE}}"}},
+        // A result in letters of another code page goes out in the font's variant with that code page.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
+         "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
+         {"\\fcharset238 Arial;", "\\plain\\f1\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\'a3\\'f3d\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
