@@ -265,19 +265,21 @@ TEST_F(MasterTest, MissingHelpFilesAreReportedAndEmptyCataloguesDoNothing) {
     m.SetHelpFolder(TempFolder() + QLatin1Char('/'));
     int opened = 0;
     m.SetUrlOpener([&](const QUrl&) { return ++opened > 0; });
+    // A help page missing in every language: the panel says so, no box.
     m.MenuItem("mnuKroxaNuetzlicheTipps")->trigger();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].kind, TMessageKind::Error);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("w0.htm")));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(m.HelpVisible());
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("w0.htm")));
     EXPECT_EQ(m.GetTipPageCount(), 1);
     // No language names a catalogue or a news page: the items do nothing.
     m.MenuItem("mnuKroxaEtiketten")->trigger();
     m.mnuKroxaNewsUpdatesClick();
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(opened, 0);
     // A document beside the program that is missing.
     EXPECT_FALSE(m.OpenPdfFile(TempPath(QStringLiteral("Katalog.pdf"))));
-    EXPECT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, TMessageKind::Error);
     WritePage(TempPath(QStringLiteral("Katalog.pdf")));
     EXPECT_TRUE(m.OpenPdfFile(TempPath(QStringLiteral("Katalog.pdf"))));
     EXPECT_EQ(opened, 1);
