@@ -372,9 +372,10 @@ private:
 
     void BuildHelpPanel();
     void ConnectHelpCommands();
-    // Shows the help page in the panel, opening it; false, and the user told
-    // so, when the page is missing.
+    // Shows the help page in the panel, opening it; false when the page is
+    // missing, which the panel then says in place of the page.
     bool ShowHelpPage(const QString& path);
+    void ShowMissingHelpPage(const QString& path);
     QString HelpPage(const QString& page) const;
     QUrl HelpLinkTarget(const QUrl& link) const;
     // After a change of language the open panel shows its page in the new

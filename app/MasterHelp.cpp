@@ -163,8 +163,13 @@ void TMaster::ShowHelpPanel(bool visible) {
     if (QFileInfo(start).isFile()) {
         helpViewer_->setSource(QUrl::fromLocalFile(start));
     } else {
-        helpViewer_->setHtml(QStringLiteral("<p>%1</p>").arg(LocalizedFormat("IDS_HELPFILEMISSING", {QDir::toNativeSeparators(start)}).toHtmlEscaped()));
+        ShowMissingHelpPage(start);
     }
+}
+
+// Not a message box: the panel says what is missing where the page would be.
+void TMaster::ShowMissingHelpPage(const QString& path) {
+    helpViewer_->setHtml(QStringLiteral("<p>%1</p>").arg(LocalizedFormat("IDS_HELPFILEMISSING", {QDir::toNativeSeparators(path)}).toHtmlEscaped()));
 }
 
 void TMaster::ToggleHelpPanel() {
@@ -188,11 +193,11 @@ void TMaster::ShowHelpPageInLanguage() {
 }
 
 bool TMaster::ShowHelpPage(const QString& path) {
+    if (!helpVisible_) ShowHelpPanel(true);
     if (!QFileInfo(path).isFile()) {
-        ShowMessageBox(TMessageKind::Error, LocalizedFormat("IDS_HELPFILEMISSING", {QDir::toNativeSeparators(path)}), this);
+        ShowMissingHelpPage(path);
         return false;
     }
-    if (!helpVisible_) ShowHelpPanel(true);
     helpViewer_->setSource(QUrl::fromLocalFile(path));
     return true;
 }

@@ -2,8 +2,25 @@
 
 #include "MasterFixture.h"
 
+#include "app/DlgInfo.h"
 #include "app/HelpLinks.h"
 #include "app/SpeedButton.h"
+#include "content/widgets/BarcodeDlg.h"
+#include "controls/DlgAusrichtung.h"
+#include "controls/DlgStift.h"
+#include "controls/ElementAusrichtenDlg.h"
+#include "document/widgets/DlgSelEtikett.h"
+#include "figures/widgets/DlgDirTree.h"
+#include "figures/widgets/DlgPosition.h"
+#include "figures/widgets/DlgRTFRotText.h"
+#include "figures/widgets/PropertyPageContainer.h"
+#include "pictures/widgets/DlgFilterHKIG.h"
+#include "pictures/widgets/DlgSelGrafik.h"
+#include "pictures/widgets/IndexPrint.h"
+#include "printing/widgets/DlgDruckPosition2.h"
+#include "printing/widgets/DlgSelPrinter.h"
+#include "shapes/widgets/CharMapDlg.h"
+#include "support/ProgramLanguage.h"
 #include "support/Screenshot.h"
 
 #include <QtCore/QDir>
@@ -11,7 +28,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QTextBrowser>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -244,19 +265,21 @@ TEST_F(MasterTest, MissingHelpFilesAreReportedAndEmptyCataloguesDoNothing) {
     m.SetHelpFolder(TempFolder() + QLatin1Char('/'));
     int opened = 0;
     m.SetUrlOpener([&](const QUrl&) { return ++opened > 0; });
+    // A help page missing in every language: the panel says so, no box.
     m.MenuItem("mnuKroxaNuetzlicheTipps")->trigger();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].kind, TMessageKind::Error);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("w0.htm")));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(m.HelpVisible());
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("w0.htm")));
     EXPECT_EQ(m.GetTipPageCount(), 1);
     // No language names a catalogue or a news page: the items do nothing.
     m.MenuItem("mnuKroxaEtiketten")->trigger();
     m.mnuKroxaNewsUpdatesClick();
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(opened, 0);
     // A document beside the program that is missing.
     EXPECT_FALSE(m.OpenPdfFile(TempPath(QStringLiteral("Katalog.pdf"))));
-    EXPECT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, TMessageKind::Error);
     WritePage(TempPath(QStringLiteral("Katalog.pdf")));
     EXPECT_TRUE(m.OpenPdfFile(TempPath(QStringLiteral("Katalog.pdf"))));
     EXPECT_EQ(opened, 1);
@@ -303,4 +326,91 @@ TEST(HelpPages, EveryLinkLeadsToAPageInEveryLanguage) {
         }
     }
     EXPECT_GT(links, 22 * 40);
+}
+
+namespace {
+
+QString ShippedPageText(const QString& code, const QString& page, bool titleOnly) {
+    QFile file(HelpPagePath(kShippedHelp, code, page));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString html = QString::fromUtf8(file.readAll());
+    if (titleOnly) return QRegularExpression(QStringLiteral("<title>([^<]*)</title>")).match(html).captured(1);
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+}  // namespace
+
+// The windows the help describes, opened as the program opens them: in each
+// language the page of a window carries the title the window shows, and a
+// tool's page names the window the tool opens.
+TEST_F(MasterTest, HelpPagesNameTheWindowsAsTheyShowThemselves) {
+    using Open = std::function<std::unique_ptr<QWidget>()>;
+    auto window = [](auto make) -> Open { return [make] { return std::unique_ptr<QWidget>(make()); }; };
+    struct Page {
+        const char* page;
+        bool titled;  // the page's title is the window's; else its text names the window
+        Open open;
+    };
+    const Page pages[] = {
+        {"dialog-etikettentyp.htm", true, window([] { return new TDlgSelEtikett; })},
+        {"dialog-bildauswahl.htm", true, window([] { return new TDlgSelGrafik; })},
+        {"dialog-collage.htm", true, window([] { return new TIndexPrint; })},
+        {"dialog-druckposition.htm", true, window([] { return new TDlgDruckPosition2; })},
+        {"dialog-druckereinrichtung.htm", true, window([] { return new TDlgSelPrinter; })},
+        {"dialog-stift.htm", true, window([] { return new TDlgStift; })},
+        {"dialog-fuellung.htm", true, window([] { return new TPropertyPageContainer; })},
+        {"dialog-ausrichten.htm", true, window([] { return new TElementAusrichtenDlg(2); })},
+        {"dialog-bildfilter.htm", true, window([] { return new TDlgFilterHKIG; })},
+        {"dialog-barcode.htm", true, window([] { return new TBarcodeDlg; })},
+        {"dialog-zeichentabelle.htm", true, window([] { return new TCharMapDlg(nullptr); })},
+        {"dialog-info.htm", true, window([] { return new TDlgInfo; })},
+        {"dialog-position.htm", true, window([] { return new TDlgPosition; })},
+        {"dialog-textausrichtung.htm", true, window([] { return new TDlgAusrichtung; })},
+        {"werkzeug-kreistext.htm", false, window([] { return new TDlgRTFRotText; })},
+        {"werkzeug-verzeichnis.htm", false, window([] { return new TDlgDirTree(nullptr, [] { return std::vector<shell::Volume>{}; }); })},
+    };
+    for (ProgramLanguage language : {kGerman, kEnglish, kPolish, kRussian}) {
+        ScopedProgramLanguage scoped(language);
+        const QString code = Localizer().GetLanguageCode();
+        for (const Page& p : pages) {
+            const std::unique_ptr<QWidget> shown = p.open();
+            shown->show();  // some windows take their texts when first shown
+            const QString title = shown->windowTitle();
+            shown->hide();
+            ASSERT_FALSE(title.isEmpty()) << p.page;
+            const QString page = ShippedPageText(code, QString::fromLatin1(p.page), p.titled);
+            if (p.titled) {
+                EXPECT_EQ(page, title) << code.toStdString() << " " << p.page;
+            } else {
+                EXPECT_TRUE(page.contains(title)) << code.toStdString() << " " << p.page << " names no \"" << title.toStdString() << "\"";
+            }
+        }
+    }
+}
+
+// The tools' pages are titled as the tool buttons' hints read.
+TEST_F(MasterTest, ToolPagesCarryTheToolsHints) {
+    TMaster& m = CreateMaster();
+    const std::pair<const char*, const char*> tools[] = {
+        {"cmdPfeil", "werkzeug-auswahl.htm"},     {"cmdZoomRect", "werkzeug-zoom.htm"},      {"cmdLinie", "werkzeug-linie.htm"},
+        {"cmdRechteck", "werkzeug-rechteck.htm"}, {"cmdKreis", "werkzeug-ellipse.htm"},      {"cmdAutoForm", "werkzeug-formen.htm"},
+        {"cmdRTF", "werkzeug-text.htm"},          {"cmdRTFTabelle", "werkzeug-tabelle.htm"}, {"cmdWordart", "werkzeug-wordart.htm"},
+        {"cmdRotateText", "werkzeug-kreistext.htm"}, {"cmdSymbol", "werkzeug-symbol.htm"},  {"cmdZaehlerfeld", "werkzeug-zaehler.htm"},
+        {"cmdRaruvir", "werkzeug-bild.htm"},      {"cmdBarcode", "werkzeug-barcode.htm"},    {"cmdDirOutline", "werkzeug-verzeichnis.htm"},
+        {"cmdTrackTabelle", "werkzeug-titelliste.htm"}, {"cmdIndexPrint", "werkzeug-indexprint.htm"},
+    };
+    int shown = 0;
+    for (const auto& [button, page] : tools) shown += m.Button(button)->isVisibleTo(&m) ? 1 : 0;
+    EXPECT_EQ(shown, int(std::size(tools)));  // a page for every tool shown
+    for (const char* item : {"mnuSpracheDeutsch", "mnuSpracheEnglisch", "mnuSprachePolnisch", "mnuSpracheRussisch"}) {
+        m.mnuSpracheClick(m.MenuItem(item));
+        const QString code = Localizer().GetLanguageCode();
+        for (const auto& [button, page] : tools) {
+            QString hint = TSpeedButton::ShortHint(m.Button(button)->Hint());
+            hint.remove(QRegularExpression(QStringLiteral("\\s*\\(.*\\)$")));  // "(hold Ctrl ...)"
+            EXPECT_EQ(ShippedPageText(code, QString::fromLatin1(page), true), hint) << code.toStdString() << " " << page;
+        }
+    }
 }
