@@ -427,13 +427,13 @@ std::vector<std::string> ExportLines(const std::string& text) {
 
 }  // namespace
 
-// A text written by a word processor (AbiWord, from a small HTML page):
+// A text written by a word processor (from a small HTML page of ours):
 // it reads without an error, its text is the text the same program exports
 // as plain text, and fonts, sizes, colours, lists and the table survive.
 TEST(RtfReader, ReadsWhatAWordProcessorWrote) {
-    const TRtfRead read(FixtureBytes("abiword-sample.rtf"));
+    const TRtfRead read(FixtureBytes("processor-sample.rtf"));
     EXPECT_EQ(read.reader.Result, 0);
-    EXPECT_EQ(ExportLines(read.Unicode()), ExportLines(FixtureBytes("abiword-sample.txt")))
+    EXPECT_EQ(ExportLines(read.Unicode()), ExportLines(FixtureBytes("processor-sample.txt")))
         << "the Greek line in a font with the Greek character set";
 
     const TTextHeader& h = read.text.Header();
@@ -499,7 +499,7 @@ std::string ExportedForm(const TRtfRead& read) {
 }  // namespace
 
 // Our own text in the form word processors write it, and the same text as
-// AbiWord writes it: the text equals AbiWord's plain-text export; the footer
+// the word processor writes it: the text equals its plain-text export; the footer
 // keeps its page field, the JPEG picture its bytes and size, the Cyrillic
 // lines a font with the Cyrillic character set.
 TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
@@ -510,7 +510,7 @@ TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
         int32_t pictureWidth, pictureHeight;
     };
     for (const TCase& c : {TCase{"word-form-sample.rtf", "word-form-sample.txt", 120, 90},
-                           TCase{"abiword-footer-sample.rtf", "abiword-footer-sample.txt", 117, 89}}) {
+                           TCase{"processor-footer-sample.rtf", "processor-footer-sample.txt", 117, 89}}) {
         SCOPED_TRACE(c.rtf);
         const TRtfRead read(FixtureBytes(c.rtf));
         EXPECT_EQ(read.reader.Result, 0);
