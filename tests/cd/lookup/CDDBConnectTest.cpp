@@ -261,8 +261,13 @@ TEST_F(CDDBConnectTest, ACancelledLookupEndsQuietlyWithoutReading) {
     server.QueueAnswers({});
     connect.Server = "http://127.0.0.1:" + std::to_string(server.Port()) + "/silent";
     connect.CGIPath = "";
-    const QObject scope;  // a lookup that ends early leaves no timer behind for a later test
-    QTimer::singleShot(50, &scope, [this] { connect.Cancel(); });
+    // Cancelled once the server has the request, however long a loaded
+    // machine takes to connect; the timer ends with the test.
+    QTimer cancelWhenAsked;
+    QObject::connect(&cancelWhenAsked, &QTimer::timeout, [this] {
+        if (server.Requests() > 0) connect.Cancel();
+    });
+    cancelWhenAsked.start(10);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_FALSE(connect.Query(entry));
