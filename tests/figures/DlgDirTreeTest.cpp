@@ -6,6 +6,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/Stream.h"
+#include "support/Screenshot.h"
 #include "treectl/header/McHeaderSection.h"
 #include "treectl/header/McHeaderSections.h"
 #include "treectl/items/McTreeItem.h"
@@ -301,6 +302,10 @@ TEST(DlgDirTree, NamesBeyondWesternEuropeKeepEveryLetterInTheTreeAndTheStoredLis
     ASSERT_EQ(polish->GetChildCount(), 1);
     EXPECT_EQ(Shown(polish->GetChild(0)->Text()), QStringLiteral("róża_ł.jpg"));
     wizard.Next();
+    wizard.show();
+    wizard.cbDateityp->click();
+    wizard.cbDateiUhrzeit->click();
+    SaveScreenshot(wizard, QStringLiteral("listing-letters-beyond-western-europe"), true);
     TZRTreeData read;
     StoreAndRead(wizard.TreeData(), read);
     QStringList readNames;
@@ -328,7 +333,9 @@ TEST(DlgDirTree, ColumnHeadersKeepTheLettersOfTheLanguage) {
     Localizer().SetLanguage(before);
 }
 
-TEST(DlgDirTree, CheckingAFolderChecksWhatItHolds) {
+// After "Keiner", checking a folder lists the folder alone: its entries keep
+// their marks, and only the folders above it are checked with it.
+TEST(DlgDirTree, CheckingAFolderLeavesWhatItHoldsAsItWas) {
     DirTreeVolume volume;
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
@@ -337,10 +344,11 @@ TEST(DlgDirTree, CheckingAFolderChecksWhatItHolds) {
     TMcTreeItem* year = Child(fotos, "2026");
     year->Expand(false);
     wizard.UncheckAll();
-    fotos->SetChecked(true);
-    wizard.ItemChecked(fotos);
-    EXPECT_TRUE(Child(fotos, "2025")->GetChecked());
-    EXPECT_TRUE(Child(year, "bild.png")->GetChecked());
+    year->SetChecked(true);
+    wizard.ItemChecked(year);
+    EXPECT_TRUE(fotos->GetChecked());
+    EXPECT_FALSE(Child(year, "bild.png")->GetChecked());
+    EXPECT_FALSE(Child(fotos, "2025")->GetChecked());
     EXPECT_FALSE(Child(wizard.Tree->Items().GetItem(0), "Musik")->GetChecked());
 }
 
