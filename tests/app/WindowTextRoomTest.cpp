@@ -28,7 +28,6 @@
 #include "figures/widgets/DlgTextField.h"
 #include "figures/widgets/DlgTextNeu.h"
 #include "figures/widgets/PropertyPageContainer.h"
-#include "figures/widgets/RTFEditDialog.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "figures/widgets/TextbausteinDlg.h"
 #include "figures/widgets/ZaehlerfeldDlg.h"
@@ -134,7 +133,6 @@ std::vector<std::pair<const char*, WindowMaker>> Windows() {
         {"printer-properties", [] { return std::unique_ptr<QWidget>(new TPrinterPropertiesDlg(gdi::CurrentPrinter())); }},
         {"fill-colour", [] { return FillDialog(kColorPage); }},
         {"fill-gradient", [] { return FillDialog(kGradientPage); }},
-        Window<TRTFEditDialog>("rich-text-editor"),
         {"text-print", [] { return std::unique_ptr<QWidget>(new TRtPrintDialog(nullptr, TRtPrintChoice{"Fake", "", false, 1, 5, 5, 1, true})); }},
         {"text-printer-setup", [] { return std::unique_ptr<QWidget>(new TRtPrinterSetupDialog(nullptr, TRtPrinterSetupChoice{"Fake", {}, false})); }},
         {"character-map", [] { return std::unique_ptr<QWidget>(new TCharMapDlg(nullptr)); }},
