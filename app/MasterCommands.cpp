@@ -8,6 +8,7 @@
 #include "app/AutoFormPopupButton.h"
 #include "app/Child.h"
 #include "app/DrawModes.h"
+#include "app/FontSizeText.h"
 #include "app/MMWindow.h"
 #include "app/PictureChoice.h"
 #include "app/SpeedButton.h"
@@ -15,6 +16,7 @@
 #include "controls/ColorList.h"
 #include "controls/ColorToolbar.h"
 #include "controls/DropMenu.h"
+#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRPenWidthButton.h"
 #include "controls/ZRRastenButton2.h"
@@ -267,9 +269,11 @@ void TMaster::ConnectPaletteCommands() {
     auto* sizes = findChild<TQDXTBComboBox*>(QStringLiteral("cbFontSize"));
     sizes->setInsertPolicy(QComboBox::NoInsert);
     connect(sizes, &QComboBox::activated, this, [this] { cbFontSizeClick(); });
-    // A typed size that no item shows: the box itself reports nothing.
+    // A typed size that no item shows: the box itself reports nothing. A
+    // text that is no size is refused aloud and changes nothing.
     connect(sizes->lineEdit(), &QLineEdit::returnPressed, this, [this, sizes] {
-        if (sizes->findText(sizes->currentText()) < 0) cbFontSizeClick();
+        if (sizes->findText(sizes->currentText()) >= 0) return;
+        if (ReadWholeNumber(*sizes, sizes->currentText(), kMinFontSize, kMaxFontSize)) cbFontSizeClick();
     });
     sizes->OnCloseUp = [this] { FocusActiveDocument(); };
 

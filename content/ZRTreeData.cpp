@@ -259,20 +259,11 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     }) : 0;
     layout.TypeW = showType_ ? widest(TreeTypeCell) : 0;
     layout.DateW = showDate_ ? widest([this](const TZRTreeItem& item) { return TreeStampCell(item, showTime_); }) : 0;
-    const float total = layout.NameW + layout.SizeW + layout.TypeW + layout.DateW;
-    const float excess = total - layout.ColW;
-    if (excess >= 0) {
-        const float f = total > 0 ? layout.ColW / total : 0;
-        layout.NameW *= f;
-        layout.SizeW *= f;
-        layout.TypeW *= f;
-        layout.DateW *= f;
-    } else if (showType_) {
-        layout.NameW -= excess / 2;
-        layout.TypeW -= excess / 2;
-    } else {
-        layout.NameW -= excess;
-    }
+    float nameNeed = 0;
+    for (const TreeRowPlace& place : places)
+        nameNeed = std::max(nameNeed, NameIndent(*place.item, layout.RowH) +
+                                          helper.TextWidthMM(font, MarkedAnsiToWide(place.item->Name)));
+    FitColumns(layout, nameNeed);
 
     canvas.Brush().style = gdi::BrushStyle::Null;
     canvas.SetFontAngle(angle);
@@ -287,6 +278,39 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
         DrawItem(canvas, layout, *place.item, left, top);
     }
     canvas.SetFontAngle(0);
+}
+
+float TZRTreeData::NameIndent(const TZRTreeItem& item, float rowH) const {
+    return (static_cast<float>((showIcons_ ? 1 : 0) + item.Level) + 0.2f) * rowH;
+}
+
+// With room to spare, the name column takes it (sharing it with the type
+// column when that is shown). When the room is short, the name column first
+// gives up what its names do not need, so that sizes and dates stay whole;
+// only when that is not enough do all columns narrow by the same share.
+void TZRTreeData::FitColumns(Layout& layout, float nameNeed) const {
+    const float others = layout.SizeW + layout.TypeW + layout.DateW;
+    const float excess = layout.NameW + others - layout.ColW;
+    if (excess < 0) {
+        if (showType_) {
+            layout.NameW -= excess / 2;
+            layout.TypeW -= excess / 2;
+        } else {
+            layout.NameW -= excess;
+        }
+        return;
+    }
+    if (nameNeed + others <= layout.ColW) {
+        layout.NameW = layout.ColW - others;
+        return;
+    }
+    layout.NameW = std::min(layout.NameW, nameNeed);
+    const float total = layout.NameW + others;
+    const float f = total > 0 ? layout.ColW / total : 0;
+    layout.NameW *= f;
+    layout.SizeW *= f;
+    layout.TypeW *= f;
+    layout.DateW *= f;
 }
 
 void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZRTreeItem& item, float left,
@@ -328,23 +352,19 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
     if (showPlusMinus_ && level >= 1 && static_cast<float>(level) * rowH <= colW && item.HasChildren)
         picture(item.Expanded ? MinusPicture() : PlusPicture(), lineX(level), rowH * 0.5f);
 
-    int32_t iconColumns = 0;
-    if (showIcons_) {
-        iconColumns = 1;
-        if (static_cast<float>(level + 2) * rowH <= colW && item.ImageIndex >= 0 &&
-            item.ImageIndex < IconPictureCount()) {
-            const float x = left + (static_cast<float>(level) + 0.5f) * rowH;
-            float X, Y;
-            layout.Map(x, top + rowH / 2, X, Y);
-            const TPoint at = canvas.MMPointToPixel(X, Y);
-            if (!BlitIcon(canvas.Canvas(), item.ImageIndex, at.x, at.y, canvas.MMToPixel(rowH * 0.9f), layout.Angle))
-                picture(iconPictures_[static_cast<size_t>(item.ImageIndex)], x, rowH * 0.9f);
-        }
+    if (showIcons_ && static_cast<float>(level + 2) * rowH <= colW && item.ImageIndex >= 0 &&
+        item.ImageIndex < IconPictureCount()) {
+        const float x = left + (static_cast<float>(level) + 0.5f) * rowH;
+        float X, Y;
+        layout.Map(x, top + rowH / 2, X, Y);
+        const TPoint at = canvas.MMPointToPixel(X, Y);
+        if (!BlitIcon(canvas.Canvas(), item.ImageIndex, at.x, at.y, canvas.MMToPixel(rowH * 0.9f), layout.Angle))
+            picture(iconPictures_[static_cast<size_t>(item.ImageIndex)], x, rowH * 0.9f);
     }
 
     const TMMFontHelper& helper = MMFontHelper();
     const TFont& font = *layout.Font;
-    const float indent = (static_cast<float>(iconColumns + level) + 0.2f) * rowH;
+    const float indent = NameIndent(item, rowH);
     text(helper.ShortenText(font, MarkedAnsiToWide(item.Name), layout.NameW - indent), left + indent);
     if (showSize_ && !item.SizeText.empty()) {
         const std::u16string size = helper.ShortenText(font, MarkedAnsiToWide(item.SizeText), layout.SizeW);

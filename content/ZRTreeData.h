@@ -106,6 +106,9 @@ public:
 private:
     struct Layout;
     void DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZRTreeItem& item, float left, float top) const;
+    // Where an entry's name starts in its row, in millimetres.
+    float NameIndent(const TZRTreeItem& item, float rowH) const;
+    void FitColumns(Layout& layout, float nameNeed) const;
     void LoadFrom(TStream& stream);
 
     // An icon on a bitmap, upright: its opaque pixels blitted through a mask

@@ -6,6 +6,7 @@
 #include "foundation/Localizer.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -299,7 +300,8 @@ void TQNSpinEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const QChar key = TypedChar(*event);
+    // A pasted text holds only what could be typed.
+    const QChar key = event->matches(QKeySequence::Paste) ? RefusedPastedChar() : TypedChar(*event);
     if (!key.isNull() && !IsValidChar(key)) {
         Beep();
         if (key.isPrint() && editorEnabled_) ShowInputHint(this, LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(key)}));
@@ -307,6 +309,12 @@ void TQNSpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+QChar TQNSpinEdit::RefusedPastedChar() const {
+    for (const QChar c : QGuiApplication::clipboard()->text())
+        if (!IsValidChar(c)) return c;
+    return {};
 }
 
 void TQNSpinEdit::focusInEvent(QFocusEvent* event) {

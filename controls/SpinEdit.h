@@ -161,6 +161,8 @@ protected:
 
 private:
     void Step(int64_t delta);
+    // The first character of the clipboard's text that could not be typed.
+    QChar RefusedPastedChar() const;
     int MinimumHeight() const;
     void LayoutButton();
     void UpdateEditable();

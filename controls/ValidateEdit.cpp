@@ -1,6 +1,7 @@
 #include "controls/ValidateEdit.h"
 
 #include "controls/InputHint.h"
+#include "controls/NumberEntry.h"
 #include "controls/NumberText.h"
 #include "controls/TypedChar.h"
 
@@ -14,7 +15,6 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QLabel>
 
 #include <atomic>
 
@@ -32,16 +32,6 @@ bool IsRejectButton(QWidget* widget) {
 
 bool IsNumberChar(QChar c) {
     return c == QChar(8) || c == QLatin1Char('+') || c == QLatin1Char('-') || IsDigit(c);
-}
-
-// What the user calls the field: the text of the label that names it, else its name.
-QString FieldCaption(const QWidget& field) {
-    if (field.parentWidget()) {
-        for (const QLabel* label : field.parentWidget()->findChildren<QLabel*>()) {
-            if (label->buddy() == &field) return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
-        }
-    }
-    return field.objectName();
 }
 
 }  // namespace
@@ -98,13 +88,7 @@ bool TQDXValidateEdit::CheckEntry() {
     return true;
 }
 
-// The character where reading stopped, or the whole entry when it ended too early.
-QString TQDXValidateEdit::EntryMessage() const {
-    const QString entry = text();
-    if (errorPosition_ >= 1 && errorPosition_ <= entry.size())
-        return LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(entry.at(errorPosition_ - 1))});
-    return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, FieldCaption(*this)});
-}
+QString TQDXValidateEdit::EntryMessage() const { return RefusedEntryMessage(text(), errorPosition_, FieldCaption(*this)); }
 
 bool TQDXValidateEdit::CheckRange() {
     bool valid = IsInRange();
@@ -231,15 +215,7 @@ bool TQDXIntegerEdit::IsInRange() {
 
 void TQDXIntegerEdit::Normalize() { SetValue(GetValue()); }
 
-QString TQDXIntegerEdit::GetRangeMessage() const {
-    QString format = LocalizedText("IDS_ZROutOfRange");
-    format.replace(QLatin1String("%f"), QLatin1String("%d"));
-    try {
-        return FormatText(format, {lowerLimit_, upperLimit_});
-    } catch (const EConvertError&) {
-        return format;
-    }
-}
+QString TQDXIntegerEdit::GetRangeMessage() const { return WholeRangeMessage(lowerLimit_, upperLimit_); }
 
 // ---- TQDXFloatEdit
 

@@ -514,17 +514,11 @@ void TDlgDirTree::UncheckSubtree(TMcTreeItem* item) {
     for (int32_t i = 0; i < item->GetChildCount(); ++i) UncheckSubtree(item->GetChild(i));
 }
 
-void TDlgDirTree::CheckSubtree(TMcTreeItem* item) {
-    item->SetChecked(true);
-    for (int32_t i = 0; i < item->GetChildCount(); ++i) CheckSubtree(item->GetChild(i));
-}
-
 void TDlgDirTree::ItemChecked(TMcTreeItem* item) {
     if (propagating_) return;
     propagating_ = true;
     if (item->GetChecked()) {
         for (TMcTreeItem* up = item->GetParent(); up; up = up->GetParent()) up->SetChecked(true);
-        CheckSubtree(item);
     } else {
         UncheckSubtree(item);
     }

@@ -68,8 +68,9 @@ public:
     void StoreTreeToData();
     // The tree from the listing.
     void FillTreeFromData();
-    // A checked item checks its ancestors and what it holds; an unchecked
-    // one its whole subtree.
+    // A checked item checks its ancestors and leaves what it holds as it
+    // is, so that a folder can be listed without its files; an unchecked
+    // one unchecks its whole subtree.
     void ItemChecked(TMcTreeItem* item);
     void CheckAll();
     // Every item but the volume unchecked.
@@ -115,7 +116,6 @@ private:
     void LayoutClicked();
     void MarkLastVisible(int32_t entry);
     void UncheckSubtree(TMcTreeItem* item);
-    void CheckSubtree(TMcTreeItem* item);
     bool MayOpen(const TMcTreeItem* item);
     // The folders from the volume down to the item.
     std::vector<shell::FolderId> FoldersOnPath(const TMcTreeItem* item) const;

@@ -61,10 +61,15 @@ void TPropertyPageContainer::SetPages(uint8_t pages) {
         gradientPage_->hide();
         gradientTab_ = tab->addTab(LocalizedText("IDS_PROPPAGEDLG3"));
     }
+    // Each page at its designed size, or larger where the texts of the
+    // language need more room; both then fill the container.
+    QWidget* const offered[] = {colorPage_, gradientPage_};
     QSize size;
-    for (QWidget* page : {static_cast<QWidget*>(colorPage_), static_cast<QWidget*>(gradientPage_)})
-        if (page) size = size.expandedTo(page->size());
+    for (const QWidget* page : offered)
+        if (page) size = size.expandedTo(page->size()).expandedTo(page->minimumSizeHint());
     panContainer->setFixedSize(size);
+    for (QWidget* page : offered)
+        if (page) page->resize(size);
     OpenPage(0);
 }
 

@@ -1,6 +1,7 @@
 #include "figures/widgets/RTFEditDialog.h"
 
 #include "controls/DialogButtons.h"
+#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/FigureDialogs.h"
@@ -11,6 +12,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/RGBHSL.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "richtext/editor/RtSetModeControl.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -233,9 +235,9 @@ void TRTFEditDialog::cbFontChange() {
 
 void TRTFEditDialog::cbSizeChange() {
     if (Updating) return;
-    bool number = false;
-    const int points = cbSize->currentText().trimmed().toInt(&number);
-    if (number && points > 0 && points <= 255) rtf->Attributes().SetSize(points);
+    const std::optional<int32_t> points = ReadWholeNumber(*cbSize, cbSize->currentText(), 1, TRtSetModeControl::kMaxPoints);
+    if (!points) return;
+    rtf->Attributes().SetSize(*points);
     rtf->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "figures/widgets/RTFTableDlg.h"
 
+#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
@@ -536,10 +537,10 @@ void TRTFTableDlg::cbFontChange() {
 }
 
 void TRTFTableDlg::cbSizeChange() {
-    bool number = false;
-    const int points = cbSize->currentText().trimmed().toInt(&number);
-    if (Updating || !number || points <= 0 || points > 255) return;
-    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetSize(points); });
+    if (Updating) return;
+    const std::optional<int32_t> points = ReadWholeNumber(*cbSize, cbSize->currentText(), 1, TRtSetModeControl::kMaxPoints);
+    if (!points) return;
+    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetSize(*points); });
     if (Editor && Grid->EditorMode()) Editor->setFocus();
 }
 

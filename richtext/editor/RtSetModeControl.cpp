@@ -91,7 +91,7 @@ void TRtSetModeControl::SetFontNr(int32_t number) {
 int32_t TRtSetModeControl::GetSize() const { return Live().size ? Live().size : 10; }
 
 void TRtSetModeControl::SetSize(int32_t points) {
-    pendingAttr_.size = uint8_t(std::clamp(points, 1, 255));
+    pendingAttr_.size = uint8_t(std::clamp(points, 1, kMaxPoints));
     Pending(kChangeSize);
 }
 

@@ -69,7 +69,9 @@ public:
     int32_t GetFontNr() const;
     void SetFontNr(int32_t number);
     int32_t GetSize() const;
+    // Brought into 1 .. kMaxPoints, the sizes a character keeps.
     void SetSize(int32_t points);
+    static constexpr int32_t kMaxPoints = 255;
 
     // ================= the cursor paragraph (twips)
     uint8_t GetAlignment() const;

@@ -37,13 +37,16 @@
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolTip>
 
 #include <functional>
 
@@ -671,4 +674,46 @@ TEST_F(CommandsTest, AFontSizeFromTheToolBarKeepsATextTheEditorCannotRead) {
     EXPECT_EQ(d.UndoCount(), 1);
     SaveScreenshot(*master, QStringLiteral("restyle-refused-window"), true);
     SetFigureWarning(nullptr);
+}
+
+// A size typed into the tool bar's box and sent with Return: a whole number
+// is the selected text's size; any other text is refused beside the box, in
+// the program's words, and changes nothing.
+TEST_F(CommandsTest, ATypedFontSizeThatIsNoWholeNumberIsRefusedAloud) {
+    TChild& c = OpenShownDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto text = std::make_unique<TRTFText>(&c);
+    text->SetCenterX(40);
+    text->SetCenterY(30);
+    text->SetWidth(60);
+    text->SetHeight(20);
+    text->SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Gr\\u246?\\u223?e}");
+    TRTFText& figure = static_cast<TRTFText&>(*d.AddFigure(std::move(text), false));
+    d.SelectFigure(d.IndexOf(&figure));
+    ReturnToLoop();
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const auto typeAndReturn = [&](const QString& typed) {
+        QToolTip::hideText();
+        sizes->setFocus();
+        sizes->lineEdit()->selectAll();
+        QTest::keyClicks(sizes->lineEdit(), typed);
+        QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+        ReturnToLoop();
+    };
+    typeAndReturn(QStringLiteral("13"));
+    EXPECT_EQ(figure.Properties.Size, 13);
+    const struct {
+        const char* typed;
+        QString message;
+    } refused[] = {
+        {"10,5", QStringLiteral("Falscher Buchstabe , in der Eingabe!")},
+        {"12pt", QStringLiteral("Falscher Buchstabe p in der Eingabe!")},
+        {"5000", QStringLiteral("Wert muß zwischen 1 und 1638 liegen")},
+    };
+    for (const auto& r : refused) {
+        typeAndReturn(QString::fromUtf8(r.typed));
+        EXPECT_EQ(figure.Properties.Size, 13) << r.typed;
+        EXPECT_EQ(QToolTip::text(), r.message) << r.typed;
+        EXPECT_EQ(sizes->currentText(), QString::fromUtf8(r.typed)) << "nothing is dropped";
+    }
 }

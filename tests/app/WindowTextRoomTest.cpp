@@ -14,6 +14,8 @@
 #include "controls/DlgInputQuery.h"
 #include "controls/DlgStift.h"
 #include "controls/ElementAusrichtenDlg.h"
+#include "design/TemplateIndex.h"
+#include "design/widgets/DlgVorlagenVerwalten.h"
 #include "document/widgets/DlgDefEtikett.h"
 #include "document/widgets/DlgSelEtikett.h"
 #include "document/widgets/DlgVideoFelder.h"
@@ -25,6 +27,7 @@
 #include "figures/widgets/DlgRotText.h"
 #include "figures/widgets/DlgTextField.h"
 #include "figures/widgets/DlgTextNeu.h"
+#include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "figures/widgets/TextbausteinDlg.h"
 #include "figures/widgets/ZaehlerfeldDlg.h"
@@ -41,14 +44,20 @@
 #include "printing/widgets/DlgDruckPosition2.h"
 #include "printing/widgets/DlgDruckauswahl.h"
 #include "printing/widgets/DlgSelPrinter.h"
+#include "printing/widgets/PreviewProgressDlg.h"
+#include "printing/widgets/PrintPreviewDlg.h"
+#include "printing/widgets/PrinterPropertiesDlg.h"
 #include "printing/widgets/ZRDruckDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtFindDialog.h"
+#include "richtext/editor/widgets/RtPrintDialogs.h"
+#include "shapes/widgets/CharMapDlg.h"
 #include "shapes/widgets/DlgCharSymbol.h"
 #include "shapes/widgets/DlgWordart.h"
 #include "support/Screenshot.h"
 #include "support/TextRoom.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QStackedWidget>
@@ -64,6 +73,14 @@ using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
 template <class W>
 std::pair<const char*, WindowMaker> Window(const char* name) {
     return {name, [] { return std::unique_ptr<QWidget>(new W); }};
+}
+
+// The colour and fill dialog with every page offered, on the page of the index.
+std::unique_ptr<QWidget> FillDialog(int page) {
+    auto dialog = std::make_unique<TPropertyPageContainer>();
+    dialog->SetPages(pgNoColor | pgColor | pgGradient);
+    dialog->OpenPage(page);
+    return dialog;
 }
 
 // The windows that open without a document of their own.
@@ -111,6 +128,19 @@ std::vector<std::pair<const char*, WindowMaker>> Windows() {
         Window<TRtFindDialog>("find"),
         Window<TRtReplaceDialog>("replace"),
         Window<TDlgInfo>("about"),
+        Window<TPrintPreviewDlg>("print-preview"),
+        Window<TPreviewProgressDlg>("preview-progress"),
+        {"printer-properties", [] { return std::unique_ptr<QWidget>(new TPrinterPropertiesDlg(gdi::CurrentPrinter())); }},
+        {"fill-colour", [] { return FillDialog(kColorPage); }},
+        {"fill-gradient", [] { return FillDialog(kGradientPage); }},
+        {"text-print", [] { return std::unique_ptr<QWidget>(new TRtPrintDialog(nullptr, TRtPrintChoice{"Fake", "", false, 1, 5, 5, 1, true})); }},
+        {"text-printer-setup", [] { return std::unique_ptr<QWidget>(new TRtPrinterSetupDialog(nullptr, TRtPrinterSetupChoice{"Fake", {}, false})); }},
+        {"character-map", [] { return std::unique_ptr<QWidget>(new TCharMapDlg(nullptr)); }},
+        {"templates", [] {
+             static const QTemporaryDir folder;
+             static TTemplateIndex index(folder.path());
+             return std::unique_ptr<QWidget>(new TDlgVorlagenVerwalten(index));
+         }},
     };
 }
 
@@ -159,4 +189,21 @@ TEST_F(MasterTest, NoDialogCutsOffATextInAnyLanguage) {
     Localizer().SetAllowedLanguages(allowed);
     TCILDruckDlg::SetInkjetQuestion(nullptr);
     EXPECT_GT(windows, 22 * 40);
+}
+
+// The main window with a document, its tool bars, field panel and status bar.
+TEST_F(MasterTest, TheMainWindowCutsOffNoTextInAnyLanguage) {
+    OpenShownDocument();
+    const uint32_t allowed = Localizer().AllowedLanguages();
+    Localizer().SetAllowedLanguages(kAllLanguagesMask);
+    for (int index = 0; index < kLanguageCount; ++index) {
+        if (!QFile::exists(Localizer().ResourcePath(index))) continue;
+        Localizer().SetLanguage(index);
+        ReturnToLoop();
+        const QString code = QString::fromLatin1(LangDataTable[static_cast<size_t>(index)].code);
+        for (const std::string& finding : textroom::CutOffTexts(*master)) ADD_FAILURE() << code.toStdString() << " " << finding;
+        SaveScreenshot(*master, code + QStringLiteral("-main"), true);
+    }
+    Localizer().SetLanguage(0);
+    Localizer().SetAllowedLanguages(allowed);
 }

@@ -302,6 +302,42 @@ TEST(ZRTreeData, SizeTypeAndDateColumnsAreAsWideAsTheTextsTheyShow) {
     EXPECT_EQ(texts[4], "   Wednesday, 18 April 2026 14:03:22");
 }
 
+// A listing narrower than the name column's sample and the other columns
+// together: short names give up their room, so that sizes and dates stay
+// whole; names too long for any room make every column narrower.
+TEST(ZRTreeData, ShortNamesLeaveTheirRoomToSizesAndDates) {
+    struct Case {
+        const char* name;
+        bool whole;
+    };
+    for (const Case c : {Case{"a.txt", true}, Case{"ein_sehr_langer_Dateiname_der_nicht_aufhoeren_will.txt", false}}) {
+        SCOPED_TRACE(c.name);
+        TZRTreeData data;
+        data.SetShowTime(true);
+        AddEntry(data, "/media/disc", 0);
+        AddEntry(data, c.name, 1);
+        TZRTreeItem& file = data.GetItem(1);
+        file.SizeText = "1 KB";
+        file.DateText = "18.04.2026";
+        file.TimeText = "14:03:22";
+        Drawing d;
+        const TMMFontHelper& helper = MMFontHelper();
+        const float rowH = MMFontHelperRowHeight(d.canvas.Font());
+        const float others = helper.TextWidthMM(d.canvas.Font(), " 1 KB") +
+                             helper.TextWidthMM(d.canvas.Font(), "   18.04.2026 14:03:22");
+        const float sample = helper.TextWidthMM(d.canvas.Font(), "XXaaXXaabbnnrrttttaassdd.txt") + 2 * rowH;
+        const float width = 80;
+        ASSERT_GT(sample + others, width);
+        ASSERT_EQ(2.2f * rowH + helper.TextWidthMM(d.canvas.Font(), c.name) + others < width, c.whole);
+        data.Draw(d.canvas, 50, 50, width, 40, 0);
+        const std::vector<std::string> texts = d.TextStrings();
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[2] == "1 KB", c.whole) << texts[2];
+        EXPECT_EQ(texts[3] == "   18.04.2026 14:03:22", c.whole) << texts[3];
+        if (c.whole) EXPECT_EQ(texts[1], c.name);
+    }
+}
+
 TEST(ZRTreeData, NamesBeyondWindows1252AreStoredAndPrintedWithEveryLetter) {
     const QStringList names = {QStringLiteral("Zdjęcia Ωmega"), QStringLiteral("róża_ł.jpg"),
                                QStringLiteral("Фотографии")};

@@ -4,6 +4,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "support/ProgramLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -296,4 +297,11 @@ TEST_F(FolderTreeTest, FolderNamesAndTheProgramsTextsKeepEveryLetter) {
     EXPECT_EQ(tree_->GetSelectedPath(), home_.path() + u'/' + polish);
     tree_->SetDisplayMode(TDisplayMode::dmUppercase);
     EXPECT_EQ(MarkedAnsiToUnicode(item->Text()), polish.toUpper());
+    tree_->SetDisplayMode(TDisplayMode::dmAsis);
+
+    for (const auto& [language, drives] : {std::pair{kPolish, QStringLiteral("Napędy")}, std::pair{kRussian, QStringLiteral("Диски")}}) {
+        const ScopedProgramLanguage speaking(language);
+        EXPECT_EQ(MarkedAnsiToUnicode(tree_->DrivesNode()->Text()), drives);
+        EXPECT_EQ(MarkedAnsiToUnicode(Home()->Text()), LocalizedText("IDS_FOLDERTREEHOME"));
+    }
 }

@@ -3,7 +3,10 @@
 #include "controls/SpinEdit.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -60,6 +63,27 @@ TEST(SpinEdit, TypedCharactersTheFieldRefusesBeep) {
         EXPECT_EQ(edit.text(), c.expected);
         EXPECT_EQ(edit.beeps, c.beeps);
     }
+}
+
+// Ctrl+A, Ctrl+C and Ctrl+V reach the field; a pasted text with a character
+// that could not be typed is refused with a beep and a word, and pastes nothing.
+TEST(SpinEdit, EditShortcutsWorkAndAPasteIsCheckedAsTyping) {
+    CountingSpinEdit edit;
+    edit.setText(QStringLiteral("42"));
+    Key(&edit, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+    Key(&edit, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("42"));
+    edit.end(false);
+    Key(&edit, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+    EXPECT_EQ(edit.text(), QStringLiteral("4242"));
+    EXPECT_EQ(edit.beeps, 0);
+
+    QToolTip::hideText();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5"));
+    Key(&edit, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+    EXPECT_EQ(edit.text(), QStringLiteral("4242"));
+    EXPECT_EQ(edit.beeps, 1);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Falscher Buchstabe , in der Eingabe!"));
 }
 
 TEST(SpinEdit, ValueIsClampedToTheLimitsUnlessTheyAreEqual) {

@@ -322,6 +322,10 @@ TEST(DlgDirTree, NamesBeyondWesternEuropeKeepEveryLetterInTheTreeAndTheStoredLis
     ASSERT_EQ(polish->GetChildCount(), 1);
     EXPECT_EQ(Shown(polish->GetChild(0)->Text()), QStringLiteral("róża_ł.jpg"));
     wizard.Next();
+    wizard.show();
+    wizard.cbDateityp->click();
+    wizard.cbDateiUhrzeit->click();
+    SaveScreenshot(wizard, QStringLiteral("listing-letters-beyond-western-europe"), true);
     TZRTreeData read;
     StoreAndRead(wizard.TreeData(), read);
     QStringList readNames;
@@ -349,7 +353,9 @@ TEST(DlgDirTree, ColumnHeadersKeepTheLettersOfTheLanguage) {
     Localizer().SetLanguage(before);
 }
 
-TEST(DlgDirTree, CheckingAFolderChecksWhatItHolds) {
+// After "Keiner", checking a folder lists the folder alone: its entries keep
+// their marks, and only the folders above it are checked with it.
+TEST(DlgDirTree, CheckingAFolderLeavesWhatItHoldsAsItWas) {
     DirTreeVolume volume;
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
@@ -358,10 +364,11 @@ TEST(DlgDirTree, CheckingAFolderChecksWhatItHolds) {
     TMcTreeItem* year = Child(fotos, "2026");
     year->Expand(false);
     wizard.UncheckAll();
-    fotos->SetChecked(true);
-    wizard.ItemChecked(fotos);
-    EXPECT_TRUE(Child(fotos, "2025")->GetChecked());
-    EXPECT_TRUE(Child(year, "bild.png")->GetChecked());
+    year->SetChecked(true);
+    wizard.ItemChecked(year);
+    EXPECT_TRUE(fotos->GetChecked());
+    EXPECT_FALSE(Child(year, "bild.png")->GetChecked());
+    EXPECT_FALSE(Child(fotos, "2025")->GetChecked());
     EXPECT_FALSE(Child(wizard.Tree->Items().GetItem(0), "Musik")->GetChecked());
 }
 

@@ -17,6 +17,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/FigureFakes.h"
 
+#include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -93,9 +94,22 @@ TEST_F(RTFTextDialogTest, StyleSizeAndColourApplyToTheSelectionAndOkTakesTheWhol
     dialog.BtnUnderline->click();
     dialog.cbSize->setEditText("20");
     dialog.cbSizeChange();
-    // A size that is no number is ignored.
-    dialog.cbSize->setEditText("groß");
-    dialog.cbSizeChange();
+    // A size that is no whole number is refused beside the box and changes nothing.
+    const struct {
+        QString typed;
+        QString message;
+    } refused[] = {
+        {QStringLiteral("groß"), QStringLiteral("Falscher Buchstabe g in der Eingabe!")},
+        {QStringLiteral("10,5"), QStringLiteral("Falscher Buchstabe , in der Eingabe!")},
+        {QStringLiteral("300"), QStringLiteral("Wert muß zwischen 1 und 255 liegen")},
+    };
+    for (const auto& r : refused) {
+        QToolTip::hideText();
+        dialog.cbSize->setEditText(r.typed);
+        dialog.cbSizeChange();
+        EXPECT_EQ(QToolTip::text(), r.message) << r.typed.toStdString();
+        EXPECT_EQ(dialog.cbSize->currentText(), r.typed);
+    }
     dialog.colpopFontColorChange(0x0000FF);
     dialog.accept();
     EXPECT_EQ(dialog.Properties.FontName, "Arial");
