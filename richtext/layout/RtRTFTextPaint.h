@@ -622,8 +622,9 @@ private:
         uint64_t epoch = 0;
     };
     // A paragraph that starts at or above the text coordinate y (a row's
-    // first cell), found from the walk's last start rather than from the text's start.
-    TParagraph* WalkStartAt(int32_t y, TWalkStart& start);
+    // first cell), found from the nearest of the walk's last start, another
+    // walk's start and the text's start; the walk's start becomes it.
+    TParagraph* WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other = nullptr);
     int32_t WalkTop(const TParagraph* par) const;
     TWalkStart paintStart_;
     TWalkStart markedFrom_;  // the paragraphs whose lines MarkSelectedLines marked last
