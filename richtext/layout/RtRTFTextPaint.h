@@ -463,8 +463,13 @@ public:
     // One character under the mask; the current attribute for a line without attributes.
     using TRtRTFText::SetCharAttr;
     virtual void SetCharAttr(TLine* line, int32_t index, uint16_t mask, const TAttr& change);
-    // Sets or clears style bits (afs...) on the selection; styles 0 clears the main styles.
+    // Sets or clears style bits (afs...) on the selection; styles 0 clears
+    // the main styles. A cursor paragraph other than the last one announced
+    // is announced first (OnSaveForUndo).
     void SetStyleBits(uint32_t styles, bool set);
+    // Called before an edit changes a paragraph other than the last one
+    // announced (and for every Enter and every change of a selection).
+    std::function<void(TParagraph*)> OnSaveForUndo;
     bool AttrChangesBlocked = false;
 
     // ================= scrolling and the caret (RtRTFTextPaintScroll.cpp)
@@ -519,8 +524,12 @@ public:
 protected:
     void AfterRead(bool intoEmptyText) override;
     TRtLayoutHost& HostOrNone();
+    // Announces the cursor paragraph to OnSaveForUndo unless it was the last
+    // one announced; always when asked.
+    void AnnounceParagraph(bool always);
 
 private:
+    const TParagraph* announced_ = nullptr;  // only compared, never read
     // The text's own background picture last shown (see AfterRead).
     std::shared_ptr<const std::vector<uint8_t>> backgroundOfText_;
     std::shared_ptr<const gdi::Bitmap> backgroundShownOfText_;

@@ -336,6 +336,27 @@ TEST(Typing, ParagraphStartsBandsAndHyphenationPoints) {
     EXPECT_EQ(b.Par(1)->shadingPercent, 0);
     EXPECT_FALSE(b.Par(1)->Has(pfProtected));
 
+    // Enter in a band that follows a table puts a plain paragraph between the two.
+    TTyping f({"Text"});
+    f.AddRow();
+    TParagraph* band = f.text.GetLastParagraph();
+    f.text.InsertParagraphAfter(band, 16);
+    f.text.SetParagraphText(band->index, "Fusszeile", nullptr, 9);
+    band->objects = new TTestBand();
+    band->flags |= pfFooterBand;
+    f.text.Reformat();
+    f.text.ClearUndo();
+    f.original = TextOf(f.text);
+    f.At(3, 4);
+    f.text.InputString("\r");
+    EXPECT_EQ(TextOf(f.text), "Text|c1|c2||Fusszeile");
+    EXPECT_TRUE(f.Par(2)->IsCell());
+    EXPECT_FALSE(f.Par(3)->IsCell());
+    EXPECT_NE(f.text.GetParBand(*f.Par(4)), nullptr);
+    EXPECT_EQ(f.text.Cursor.par, f.Par(3));
+    EXPECT_EQ(f.text.CheckInvariants(), "");
+    f.UndoAll();
+
     // Backspace at a line broken at a hyphenation point takes the point away.
     TTyping h({"Silbentrennungsbeispiel"});
     SetWidthInChars(h.text, 10);
@@ -452,6 +473,12 @@ TEST(Typing, EnterBeforeALeadingTableAndTheParagraphAnnouncements) {
     t.text.InputString("c");
     t.text.InputString("d");
     EXPECT_EQ(announced, (std::vector<int32_t>{0, 0}));  // the cell (then first), the new paragraph once
+    // Style bits set at the cursor announce a paragraph the same way.
+    t.text.SetStyleBits(afsBold, true);
+    t.At(1, 0);
+    t.text.SetStyleBits(afsItalic, true);
+    t.text.SetStyleBits(afsBold, false);
+    EXPECT_EQ(announced, (std::vector<int32_t>{0, 0, 1}));
     t.UndoAll();
 }
 
