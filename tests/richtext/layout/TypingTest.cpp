@@ -105,6 +105,33 @@ TEST(Typing, ScenariosEndWithUndoBackToTheOriginal) {
     }
 }
 
+// Backspace at the start of a wrapped line deletes the character before the
+// cursor, the last one of the line before, as anywhere else in a paragraph;
+// one that may not go stays and the cursor steps over it.
+TEST(Typing, BackspaceAtAWrappedLinesStartDeletesTheCharacterBeforeIt) {
+    for (const bool protectedBlank : {false, true}) {
+        SCOPED_TRACE(protectedBlank ? "the blank is protected" : "a plain blank");
+        TTyping t({"Zeile eins bricht hier um, weil sie zu lang ist"});
+        SetWidthInChars(t.text, 20);
+        t.text.Reformat();
+        TLine* first = t.Par(0)->firstLine;
+        ASSERT_NE(first->next, nullptr);
+        const int32_t wrap = int32_t(first->Length());
+        ASSERT_EQ(first->CharAt(uint32_t(wrap - 1)), ' ');
+        if (protectedBlank) {
+            t.text.ProtectedProp = ppProtected;
+            SetStyle(t.text, t.Par(0), wrap - 1, wrap, afsProtected);
+        }
+        std::string expected = t.original;
+        if (!protectedBlank) expected.erase(size_t(wrap - 1), 1);
+        t.text.Cursor = {t.Par(0), first->next, 0};
+        t.text.InputString("\b");
+        EXPECT_EQ(TextOf(t.text), expected);
+        EXPECT_EQ(TRtRTFText::OffsetInParagraph(t.text.Cursor.par, t.text.Cursor.line, t.text.Cursor.offset), wrap - 1);
+        t.UndoAll();
+    }
+}
+
 TEST(Typing, ASelectionIsReplacedByWhatIsTyped) {
     TTyping t({"Labels", "second", "third"});
     t.text.SetSelection(3, 7);  // "els|sec"
