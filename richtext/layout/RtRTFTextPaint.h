@@ -387,6 +387,8 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
+    // The same after the selection's end moved from one place to another.
+    void MarkSelectedLinesAfterMove(const TRtPosition& from, const TRtPosition& to);
     // Paints the lines from one place to another (in either order) where they stand.
     void RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b);
     static bool LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
