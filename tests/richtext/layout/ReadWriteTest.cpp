@@ -409,6 +409,30 @@ TEST(ReadWrite, AssignCopiesTextFontsAndHeaders) {
     EXPECT_EQ(target.text.CheckInvariants(), "");
 }
 
+// The editing layer shows an assigned text from its cursor, repainted, and
+// tells its owner that a read changed the text.
+TEST(ReadWrite, TheEditingLayerShowsAnAssignedTextAndReportsARead) {
+    struct TCountingHost : TRtLayoutHost {
+        void Invalidate() override { ++invalidated; }
+        int32_t invalidated = 0;
+    } host;
+    TLaidOutText source;
+    source.Fill({"eins", "zwei"});
+    TLaidOutAs<TRtRTFTextInput> target;
+    SetView(target.text, 300, 100);
+    target.text.Host = &host;
+    int32_t changes = 0;
+    target.text.OnChange = [&changes] { ++changes; };
+    target.text.VertScroll = 400;
+    target.text.Assign(source.text);
+    EXPECT_EQ(TextOf(target.text), "eins|zwei");
+    EXPECT_EQ(target.text.VertScroll, 0);
+    EXPECT_GT(host.invalidated, 0);
+    TMemoryStream in = StreamOf("{\\rtf1 drei}");
+    target.text.LoadFromStream(in);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(ReadWrite, HeaderFooterThroughAStream) {
     TLaidOutText t;
     TMemoryStream in = StreamOf("{\\rtf1 page header}");
