@@ -302,6 +302,7 @@ TEST(Scroll, ResetViewGoesBackToTheTopLeftAndRepaints) {
         t.text.VertScroll = 500;
         t.text.HorzScroll = -40;
         t.text.SetParagraphText(0, "changed and laid out again", nullptr, 26);
+        t.Par(0)->MarkChanged();
         t.text.SetLoading(loading);
         const int32_t invalidated = t.host.invalidated;
         t.text.ResetView();
