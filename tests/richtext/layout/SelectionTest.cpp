@@ -81,6 +81,23 @@ TEST(Selection, SelStartAndSelLengthSelectOnceBothAreGiven) {
     }
 }
 
+// Selecting by index paints the lines of a selection inside one paragraph at once.
+TEST(Selection, SelectingInsideAParagraphPaintsItsLines) {
+    TSelText t({"erste Zeile", "zweite Zeile", "dritte"});
+    SetView(t.text, 400, 200);
+    const auto paintedTexts = [&t](int32_t start, int32_t length) {
+        t.canvas.Clear();
+        t.text.SetSelection(start, length);
+        std::u16string painted;
+        for (const gdi::RecordedCall& c : t.canvas.Calls()) {
+            if (c.op == gdi::RecordedCall::Op::Text) painted += c.text;
+        }
+        return painted;
+    };
+    EXPECT_NE(paintedTexts(14, 4).find(u"zweite"), std::u16string::npos);
+    EXPECT_EQ(paintedTexts(14, 4).find(u"erste"), std::u16string::npos);
+}
+
 TEST(Selection, SelStartTakesTheAttributeThere) {
     TSelText t({"Labels"});
     SetStyle(t.text, t.Par(0), 2, 4, afsItalic);
