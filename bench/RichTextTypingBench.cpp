@@ -7,12 +7,14 @@
 //  - a typed character and its backspace in the middle of the text, the view
 //    there (target: under 0.5 ms a key at 250 pages, at most 3x that at 2,500);
 //  - the same with one positioned (floating) picture at the text's start;
-//  - hit-testing a point of the last screen of the text (target: under 10 us
-//    anywhere in 250 pages);
+//  - hit-testing points of the first, the middle and the last screen of the
+//    text, and the first click after the view jumped between the text's start
+//    and end (target: under 10 us anywhere in 250 pages);
 //  - repainting the whole window without and with everything selected
 //    (target: the selected repaint within 1.5x of the plain one);
 //  - Shift+Down and Shift+Up in the middle of the text (one line more or
-//    less selected, with the window's repaint);
+//    less selected, with the window's repaint), alone and at the end of a
+//    selection from the text's start;
 //  - deleting a 1 MB selection: across paragraphs in the middle of the text,
 //    and inside one paragraph that does not wrap (target: under 50 ms).
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
@@ -28,6 +30,7 @@
 #include <QtGui/QPaintEvent>
 #include <QtWidgets/QApplication>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -169,19 +172,46 @@ void BM_TypeAKeyBesideAFloatingPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeAKeyBesideAFloatingPicture)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
-void BM_HitTestOnTheLastScreen(benchmark::State& state) {
+// A click's point spread over the window, step n.
+void ClickAt(TShownText& t, int32_t n) {
+    const int32_t y = 20 + (n * 37) % (kViewHeight - 40);
+    const int32_t x = 30 + (n * 53) % (kViewWidth - 60);
+    t.Text().SetCursorFromPoint(x, y, false, false);
+    benchmark::DoNotOptimize(t.Text().Cursor.offset);
+}
+
+// Points of one screen of the text: its first (0), middle (1) or last (2).
+void BM_HitTest(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    t.CursorTo(TextLength(t.Text()));
+    t.CursorTo(int32_t(int64_t(TextLength(t.Text())) * state.range(1) / 2));
+    int32_t n = 0;
+    for (auto _ : state) ClickAt(t, n++);
+}
+BENCHMARK(BM_HitTest)
+    ->ArgsProduct({{25, 250, 2500}, {0, 1, 2}})
+    ->ArgNames({"pages", "screen"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The first click after the view jumped between the text's start and its
+// end; only the click is timed, not the jump and its paint.
+void BM_HitTestAfterAJump(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    const int32_t length = TextLength(t.Text());
     int32_t n = 0;
     for (auto _ : state) {
-        const int32_t y = 20 + (n * 37) % (kViewHeight - 40);
-        const int32_t x = 30 + (n * 53) % (kViewWidth - 60);
-        ++n;
-        t.Text().SetCursorFromPoint(x, y, false, false);
-        benchmark::DoNotOptimize(t.Text().Cursor.offset);
+        t.CursorTo(n % 2 == 0 ? length : 0);
+        const auto start = std::chrono::steady_clock::now();
+        ClickAt(t, n++);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
-BENCHMARK(BM_HitTestOnTheLastScreen)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HitTestAfterAJump)
+    ->Arg(25)
+    ->Arg(250)
+    ->Arg(2500)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 void RepaintWindow(benchmark::State& state, bool selectAll) {
     TShownText& t = Shown(int32_t(state.range(0)));
@@ -205,9 +235,14 @@ BENCHMARK(BM_RepaintTheWindow)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kM
 void BM_RepaintTheWindowAllSelected(benchmark::State& state) { RepaintWindow(state, true); }
 BENCHMARK(BM_RepaintTheWindowAllSelected)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
+// From the middle of the text, the selection empty at first (0) or running
+// from the text's start (1).
 void BM_ShiftDownAndUp(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    t.CursorTo(TextLength(t.Text()) / 2);
+    const int32_t middle = TextLength(t.Text()) / 2;
+    t.CursorTo(middle);
+    if (state.range(1) == 1) t.Text().SetSelection(0, middle);
+    t.Settle();
     const int64_t paints = t.counter.paints;
     const double pixels = t.counter.pixels;
     int64_t n = 0;
@@ -219,7 +254,10 @@ void BM_ShiftDownAndUp(benchmark::State& state) {
     t.Text().UpdateSelection(nullptr, nullptr, true, 0, 0);
     t.Settle();
 }
-BENCHMARK(BM_ShiftDownAndUp)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShiftDownAndUp)
+    ->ArgsProduct({{25, 250, 2500}, {0, 1}})
+    ->ArgNames({"pages", "long"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A selection deleted with the Delete key; undo (not timed) brings it back.
 void DeleteSelected(benchmark::State& state, TShownText& t, int32_t start, int32_t length) {

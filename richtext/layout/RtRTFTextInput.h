@@ -96,8 +96,6 @@ public:
     int32_t InsertInsertpoint(char marker, const std::string& text, const std::string& name,
                               const std::string& command, const std::string& caption, int32_t value);
     bool InputRunning() const { return inputRunning_; }
-    // Called before typing changes a paragraph other than the last one announced (and for every Enter).
-    std::function<void(TParagraph*)> OnSaveForUndo;
     bool LeadBytePending() const { return leadBytePending_; }
     bool ReadOnly = false;
     std::function<void()> OnChange;
@@ -119,7 +117,6 @@ public:
     virtual void SelectObjectFrame(TTextObj* reference);
     // Moves a shown frame with the view (layout pixels, right and down).
     void ScrollObjectFrame(int32_t dx, int32_t dy) override;
-    // Where an inline object is drawn, in pixels of the view; empty when it is not shown.
     // The reference of the embedded object drawn at a point of the view (pixels).
     TTextObj* ObjectRefAtPoint(int32_t x, int32_t y);
     // A shown frame goes where its object is now.
@@ -243,7 +240,6 @@ private:
     bool pagesDirty_ = false;
     bool deletingSelection_ = false;
     bool leadBytePending_ = false;
-    TParagraph* announced_ = nullptr;
     uint8_t level_ = rlNothing;
 
     struct TRememberedCursor {
@@ -266,7 +262,6 @@ private:
     void DeleteAtCursor();
     void NewParagraph(bool pageBreak);
     void PageBreak();
-    void AnnounceParagraph(bool always);
     void NewParagraphBeforeText();
     void RelayoutPar(TParagraph* par);
     void ClearBandLook(TParagraph& par);

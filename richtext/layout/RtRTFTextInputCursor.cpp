@@ -147,7 +147,7 @@ void TRtRTFTextInput::ChangeSelection(TParagraph* par, TLine* line, bool repaint
             CellsMarked = false;
         } else if (before.IsSet()) {
             // Only the lines between the end's old and new places change.
-            MarkSelectedLines();
+            MarkSelectedLinesAfterMove(before, end);
             if (repaint && !loading_) RepaintLinesBetween(before, end);
             PostChangeNotification(4);
             CheckSelectionChange();

@@ -12,25 +12,9 @@
 #include <exception>
 #include <string>
 
-namespace {
-
-class TTypingScope {
-public:
-    explicit TTypingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~TTypingScope() { flag_ = saved_; }
-    TTypingScope(const TTypingScope&) = delete;
-    TTypingScope& operator=(const TTypingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-}  // namespace
-
 void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     if (ReadOnly || deletingSelection_) return;
-    TTypingScope running(inputRunning_);
+    TFlagHold running(inputRunning_, true);
     const bool caretShown = HostOrNone().HideCaret();
     if (FirstPar()) {
         numberingDirty_ = false;
@@ -146,16 +130,9 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par) {
     PostChangeNotification(3);
 }
 
-void TRtRTFTextInput::AnnounceParagraph(bool always) {
-    if (!Cursor.par) return;
-    if (!always && !HasSelection() && Cursor.par == announced_) return;
-    announced_ = Cursor.par;
-    if (OnSaveForUndo) OnSaveForUndo(Cursor.par);
-}
-
 void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!Cursor.par || !Cursor.line) return;
-    AnnounceParagraph(false);
+    AnnounceParagraph(HasSelection());
     SaveUndo(Cursor.par, uakText, kUndoKindInput);
     if (DeleteSelectionFor(false)) level_ = rlWindow;
     TParagraph* par = Cursor.par;
@@ -187,7 +164,7 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
 
 void TRtRTFTextInput::Backspace() {
     if (!Cursor.par || !Cursor.line) return;
-    AnnounceParagraph(false);
+    AnnounceParagraph(HasSelection());
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
         return;
@@ -261,7 +238,7 @@ void TRtRTFTextInput::Backspace() {
 
 void TRtRTFTextInput::DeleteAtCursor() {
     if (!Cursor.par || !Cursor.line) return;
-    AnnounceParagraph(false);
+    AnnounceParagraph(HasSelection());
     if (DeleteSelectionFor(true)) {
         level_ = rlWindow;
         return;
@@ -361,15 +338,19 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
         EndUndoGroup();
         return;
     }
+    const bool band = GetParBand(*par) != nullptr;
+    if (band && par->prev && par->prev->IsCell()) {
+        // Enter in a band that follows a table makes a paragraph between the two.
+        par = par->prev;
+        TLine* last = GetLastLine(par);
+        Cursor = {par, last, int32_t(last->Length())};
+    }
     const bool atFirstLineStart = Cursor.offset == 0 && Cursor.line == par->firstLine;
     if (atFirstLineStart) par->markAttr = CurrentAttr;
     SaveUndo(par, uakParagraph, kUndoKindInput);
-    const bool band = GetParBand(*par) != nullptr;
     bool split = false;
-    if (band) {
-        TFlagScope override(ChecksSuspended);  // a band's own protection does not stop Enter
-        split = SplitParagraph(par, Cursor.line, Cursor.offset);
-    } else {
+    {
+        TFlagHold override(ChecksSuspended, ChecksSuspended || band);  // a band's own protection does not stop Enter
         split = SplitParagraph(par, Cursor.line, Cursor.offset);
     }
     if (split) {

@@ -439,20 +439,16 @@ void TRtRTFTextIo::LoadFromFileStream(TStream& stream, const std::string& fileNa
 }
 
 // A second name for the old file while the new one is written; the old file
-// itself stays in place. Kept backups take the one backup name, others a
-// free numbered one. Empty when there is no old file.
+// itself stays in place. It is a free numbered backup name, so that a
+// backup kept from an earlier save stays as it was until this one succeeds.
+// Empty when there is no old file.
 std::string TRtRTFTextIo::LinkBackup(const std::string& fileName) {
-    const TTextHeader& header = Header();
     std::error_code error;
-    if (header.HasStoreOption(soDontRenameToBAKFile) || !fs::exists(fileName, error)) return {};
+    if (Header().HasStoreOption(soDontRenameToBAKFile) || !fs::exists(fileName, error)) return {};
     const std::string stem = fs::path(fileName).replace_extension(".BAK").string();
     if (stem == fileName) return {};  // the file is a backup itself
     std::string backup = stem;
-    if (header.HasStoreOption(soDontDeleteBAKFile)) {
-        fs::remove(backup, error);
-    } else {
-        for (int n = 1; fs::exists(backup, error); ++n) backup = stem + std::to_string(n);
-    }
+    for (int n = 1; fs::exists(backup, error); ++n) backup = stem + std::to_string(n);
     fs::create_hard_link(fileName, backup, error);
     if (error) {
         error.clear();
@@ -463,7 +459,8 @@ std::string TRtRTFTextIo::LinkBackup(const std::string& fileName) {
 }
 
 // The new text is written beside the old file and replaces it in one step,
-// so that a failed save leaves the old file as it was.
+// so that a failed save leaves the old file (and a kept backup) as it was.
+// After success a kept backup takes the one backup name; others go.
 void TRtRTFTextIo::SaveToFile(const std::string& fileName) {
     TRestore<std::string> name(saveFileName_, fileName);
     TRestore<std::string> extension(ioExtension_, UpperExtension(fileName));
@@ -485,7 +482,12 @@ void TRtRTFTextIo::SaveToFile(const std::string& fileName) {
         if (!backup.empty()) fs::remove(backup, error);
         throw;
     }
-    if (!backup.empty() && !Header().HasStoreOption(soDontDeleteBAKFile)) fs::remove(backup, error);
+    if (backup.empty()) return;
+    if (Header().HasStoreOption(soDontDeleteBAKFile)) {
+        fs::rename(backup, fs::path(fileName).replace_extension(".BAK"), error);
+    } else {
+        fs::remove(backup, error);
+    }
 }
 
 // ---- the character interface

@@ -387,6 +387,8 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
+    // The same after the selection's end moved from one place to another.
+    void MarkSelectedLinesAfterMove(const TRtPosition& from, const TRtPosition& to);
     // Paints the lines from one place to another (in either order) where they stand.
     void RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b);
     static bool LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
@@ -463,8 +465,13 @@ public:
     // One character under the mask; the current attribute for a line without attributes.
     using TRtRTFText::SetCharAttr;
     virtual void SetCharAttr(TLine* line, int32_t index, uint16_t mask, const TAttr& change);
-    // Sets or clears style bits (afs...) on the selection; styles 0 clears the main styles.
+    // Sets or clears style bits (afs...) on the selection; styles 0 clears
+    // the main styles. A cursor paragraph other than the last one announced
+    // is announced first (OnSaveForUndo).
     void SetStyleBits(uint32_t styles, bool set);
+    // Called before an edit changes a paragraph other than the last one
+    // announced (and for every Enter and every change of a selection).
+    std::function<void(TParagraph*)> OnSaveForUndo;
     bool AttrChangesBlocked = false;
 
     // ================= scrolling and the caret (RtRTFTextPaintScroll.cpp)
@@ -519,8 +526,12 @@ public:
 protected:
     void AfterRead(bool intoEmptyText) override;
     TRtLayoutHost& HostOrNone();
+    // Announces the cursor paragraph to OnSaveForUndo unless it was the last
+    // one announced; always when asked.
+    void AnnounceParagraph(bool always);
 
 private:
+    const TParagraph* announced_ = nullptr;  // only compared, never read
     // The text's own background picture last shown (see AfterRead).
     std::shared_ptr<const std::vector<uint8_t>> backgroundOfText_;
     std::shared_ptr<const gdi::Bitmap> backgroundShownOfText_;
@@ -622,8 +633,9 @@ private:
         uint64_t epoch = 0;
     };
     // A paragraph that starts at or above the text coordinate y (a row's
-    // first cell), found from the walk's last start rather than from the text's start.
-    TParagraph* WalkStartAt(int32_t y, TWalkStart& start);
+    // first cell), found from the nearest of the walk's last start, another
+    // walk's start and the text's start; the walk's start becomes it.
+    TParagraph* WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other = nullptr);
     int32_t WalkTop(const TParagraph* par) const;
     TWalkStart paintStart_;
     TWalkStart markedFrom_;  // the paragraphs whose lines MarkSelectedLines marked last

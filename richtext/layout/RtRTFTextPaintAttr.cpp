@@ -85,6 +85,7 @@ void TRtRTFTextPaint::SetSelectionAttr(const TAttr& change, uint16_t mask) {
 
 void TRtRTFTextPaint::SetStyleBits(uint32_t styles, bool set) {
     if (AttrChangesBlocked) return;
+    AnnounceParagraph(false);
     TAttr change;
     change.style = styles;
     uint16_t mask = set ? camAddStyles : camClearStyles;
@@ -94,4 +95,10 @@ void TRtRTFTextPaint::SetStyleBits(uint32_t styles, bool set) {
     UpdateCaretPos();
     RepaintAll();
     ScrollToCursor();
+}
+
+void TRtRTFTextPaint::AnnounceParagraph(bool always) {
+    if (!Cursor.par || (!always && Cursor.par == announced_)) return;
+    announced_ = Cursor.par;
+    if (OnSaveForUndo) OnSaveForUndo(Cursor.par);
 }

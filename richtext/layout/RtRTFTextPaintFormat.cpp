@@ -21,6 +21,7 @@ void TRtRTFTextPaint::RepaintAll() { HostOrNone().Invalidate(); }
 
 // Back to the text's top left, laid out anew; also while the text is loaded.
 void TRtRTFTextPaint::ResetView() {
+    TFlagHold laidOut(loading_, false);
     Refresh(false);
     const bool scrolled = VertScroll != 0 || HorzScroll != 0;
     VertScroll = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 TRtLineAdvances::TRtLineAdvances(TRtRTFTextPaint& text, const TLine* line)
     : text_(text), line_(line), trailing_(line->Length()),
@@ -118,9 +119,14 @@ int32_t TRtRTFTextPaint::WalkTop(const TParagraph* par) const {
     return first ? first->yPos - first->spaceAbove - PageGapHalf : INT32_MIN;
 }
 
-TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start) {
-    TParagraph* p = start.par && start.epoch == ChainEpoch() ? start.par : FirstPar();
+TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other) {
+    TParagraph* p = FirstPar();
     if (!p) return nullptr;
+    // The walk begins at the known paragraph nearest to the point.
+    const auto distance = [y, this](const TParagraph* par) { return std::abs(int64_t(WalkTop(par)) - y); };
+    for (const TWalkStart* known : {static_cast<const TWalkStart*>(&start), other}) {
+        if (known && known->par && known->epoch == ChainEpoch() && distance(known->par) < distance(p)) p = known->par;
+    }
     while (p->next && WalkTop(p->next) <= y) p = p->next;
     while (p->prev && WalkTop(p) > y) p = p->prev;
     // One paragraph more, for a line above the point that reaches down to it.
@@ -137,7 +143,7 @@ bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, i
     if (y < line->yPos) return true;
     TParagraph* found = nullptr;
     TParagraph* last = nullptr;
-    for (TParagraph* p = WalkStartAt(y, hitStart_); p && !found; p = p->next) {
+    for (TParagraph* p = WalkStartAt(y, hitStart_, &paintStart_); p && !found; p = p->next) {
         last = p;
         if (!p->firstLine || (p->IsCell() && p->Has(pfPrevCell))) continue;
         // Paragraphs that end above the point are passed without walking their lines.

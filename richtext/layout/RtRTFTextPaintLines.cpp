@@ -304,6 +304,36 @@ void TRtRTFTextPaint::MarkSelectedLines() {
     markedTo_ = {last.par, ChainEpoch()};
 }
 
+// The selection's moving end went from one place to another, its anchor
+// stayed: only the lines between the two places can change their mark. The
+// marks must be those of the selection before the move.
+void TRtRTFTextPaint::MarkSelectedLinesAfterMove(const TRtPosition& from, const TRtPosition& to) {
+    TRtPosition first;
+    TRtPosition last;
+    SelectionBounds(first, last);
+    const bool marksKnown = markedFrom_.par && markedFrom_.epoch == ChainEpoch() && markedTo_.epoch == ChainEpoch();
+    if (!marksKnown || !from.line || !to.line || !first.line || !last.line) {
+        MarkSelectedLines();
+        return;
+    }
+    const bool ordered = !ComesBefore(to, from);
+    const TRtPosition& a = ordered ? from : to;
+    const TRtPosition& b = ordered ? to : from;
+    bool done = false;
+    for (TParagraph* p = a.par; p && !done; p = p->next) {
+        for (TLine* l = p == a.par ? a.line : p->firstLine; l && !done; l = l->next) {
+            if (LineInSelection(p, l, first, last)) {
+                l->flags |= lfInSelection;
+            } else {
+                l->flags &= ~(lfInSelection | lfWhollySelected);
+            }
+            done = l == b.line;
+        }
+    }
+    markedFrom_ = {first.par, ChainEpoch()};
+    markedTo_ = {last.par, ChainEpoch()};
+}
+
 bool TRtRTFTextPaint::LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
                                       const TRtPosition& last) {
     if (par->index < first.par->index || par->index > last.par->index) return false;

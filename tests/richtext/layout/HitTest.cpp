@@ -77,6 +77,41 @@ TEST(HitTest, ClicksBehindLinesAndBelowTheText) {
     EXPECT_EQ(t.text.Cursor.offset, 3);
 }
 
+// Hits and paints begin their walk where the last one of their kind began;
+// the line under a point is the same wherever that was, also after
+// paragraphs went away (the sanitizer build sees a walk from a freed one).
+TEST(HitTest, TheLineUnderAPointDoesNotDependOnTheLastHitOrPaint) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 120; ++i) pars.push_back("Absatz " + std::to_string(i) + " mit Text, der umbricht");
+    THitText t(pars, 16);
+    SetView(t.text, 300, 200);
+    const auto expectLineAt = [&t](int32_t y) {
+        SCOPED_TRACE(y);
+        TParagraph* p = nullptr;
+        TLine* l = nullptr;
+        ASSERT_TRUE(t.text.FindLineAtPos(p, l, 0, y));
+        bool inParagraph = false;
+        for (const TLine* x = p->firstLine; x; x = x->next) inParagraph = inParagraph || x == l;
+        EXPECT_TRUE(inParagraph);
+        EXPECT_GE(y, l->yPos - l->spaceAbove);
+        EXPECT_LT(y, l->yPos + l->height + l->spaceBelow);
+    };
+    const auto bottom = [&t] { return t.text.GetLastParagraph()->firstLine->yPos; };
+    for (const int32_t y : {bottom(), 1, bottom() / 2, bottom() - 1, 5}) expectLineAt(y);
+    // A paint far down, then a hit at the top; a paint at the top, then one far down.
+    t.text.VertScroll = bottom() - 50;
+    t.text.PaintWindow();
+    expectLineAt(3);
+    t.text.VertScroll = 0;
+    t.text.PaintWindow();
+    expectLineAt(bottom() - 2);
+    // Paragraphs around both remembered places go.
+    for (const int32_t index : {118, 117, 2, 1}) t.text.DeleteParagraphByIndex(index);
+    t.Layout();
+    for (const int32_t y : {bottom(), 4, bottom() / 3}) expectLineAt(y);
+    t.text.PaintWindow();
+}
+
 TEST(HitTest, SelectionByIndexRoundTrips) {
     THitText t({"first line wraps here", "second", "third"}, 11);
     struct Case {

@@ -315,20 +315,25 @@ TEST(ReadWrite, SavingKeepsANumberedBackupWhileItWrites) {
     EXPECT_EQ(FileText(file), "new");
 }
 
+// A failed save leaves the file, and a backup kept from an earlier save, as they were.
 TEST(ReadWrite, AFailedSaveRestoresTheFile) {
-    for (const bool withoutBackup : {false, true})
+    for (const int32_t backupOption : {-1, int32_t(soDontRenameToBAKFile), int32_t(soDontDeleteBAKFile)})
     for (const char* writer : {"TThrowingWriter", "TFailingWriter"}) {
-        SCOPED_TRACE(withoutBackup ? "without a backup" : "with a backup");
+        SCOPED_TRACE(backupOption < 0 ? "with a backup" : backupOption == soDontRenameToBAKFile ? "without a backup"
+                                                                                                  : "with a kept backup");
         QTemporaryDir dir;
         const fs::path file = fs::path(dir.path().toStdString()) / "etykieta-ćma.rtf";
+        const fs::path kept = fs::path(file).replace_extension(".BAK");
         WriteFile(file, "old");
+        if (backupOption == soDontDeleteBAKFile) WriteFile(kept, "older");
         TLaidOutText t;
         t.Fill({"new"});
-        if (withoutBackup) t.text.Header().StoreOptions |= OptionBit(soDontRenameToBAKFile);
+        if (backupOption >= 0) t.text.Header().StoreOptions |= OptionBit(backupOption);
         t.text.TextSaveFormat = writer;
         EXPECT_THROW(t.text.SaveToFile(file.string()), Exception) << writer;
         EXPECT_EQ(FileText(file), "old") << writer;
-        EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(".BAK"))) << writer;
+        EXPECT_EQ(fs::exists(kept) ? FileText(kept) : "(none)", backupOption == soDontDeleteBAKFile ? "older" : "(none)");
+        EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(".BAK1"))) << writer;
         // Without an old file nothing partial stays behind.
         fs::remove(file);
         EXPECT_THROW(t.text.SaveToFile(file.string()), Exception) << writer;
@@ -407,6 +412,30 @@ TEST(ReadWrite, AssignCopiesTextFontsAndHeaders) {
     ASSERT_NE(target.text.FindHeaderFooter(rtraOnAllPages, rtIsHeader), nullptr);
     EXPECT_EQ(TRtRTFText::ParagraphString(target.text.FindHeaderFooter(rtraOnAllPages, rtIsHeader)->Paragraphs()), "H");
     EXPECT_EQ(target.text.CheckInvariants(), "");
+}
+
+// The editing layer shows an assigned text from its cursor, repainted, and
+// tells its owner that a read changed the text.
+TEST(ReadWrite, TheEditingLayerShowsAnAssignedTextAndReportsARead) {
+    struct TCountingHost : TRtLayoutHost {
+        void Invalidate() override { ++invalidated; }
+        int32_t invalidated = 0;
+    } host;
+    TLaidOutText source;
+    source.Fill({"eins", "zwei"});
+    TLaidOutAs<TRtRTFTextInput> target;
+    SetView(target.text, 300, 100);
+    target.text.Host = &host;
+    int32_t changes = 0;
+    target.text.OnChange = [&changes] { ++changes; };
+    target.text.VertScroll = 400;
+    target.text.Assign(source.text);
+    EXPECT_EQ(TextOf(target.text), "eins|zwei");
+    EXPECT_EQ(target.text.VertScroll, 0);
+    EXPECT_GT(host.invalidated, 0);
+    TMemoryStream in = StreamOf("{\\rtf1 drei}");
+    target.text.LoadFromStream(in);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(ReadWrite, HeaderFooterThroughAStream) {

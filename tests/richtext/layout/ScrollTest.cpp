@@ -21,7 +21,13 @@ public:
     int32_t invalidated = 0;
 };
 
-struct TScrolledText : TLaidOutText {
+// A text that can be put into its loading state.
+class TLoadableText : public TRtRTFTextPaint {
+public:
+    void SetLoading(bool on) { loading_ = on; }
+};
+
+struct TScrolledText : TLaidOutAs<TLoadableText> {
     TScrollHost host;
     explicit TScrolledText(int32_t zoom = 100, int32_t paragraphs = 60) {
         text.Zoom = zoom;
@@ -288,15 +294,22 @@ TEST(Scroll, ScrollingInsideAnInsetMovesAndPaintsOnlyTheInset) {
     EXPECT_EQ(differing, 0);
 }
 
+// Also while the text is being loaded.
 TEST(Scroll, ResetViewGoesBackToTheTopLeftAndRepaints) {
-    TScrolledText t;
-    t.text.VertScroll = 500;
-    t.text.HorzScroll = -40;
-    t.text.SetParagraphText(0, "changed and laid out again", nullptr, 26);
-    const int32_t invalidated = t.host.invalidated;
-    t.text.ResetView();
-    EXPECT_EQ(t.text.VertScroll, 0);
-    EXPECT_EQ(t.text.HorzScroll, 0);
-    EXPECT_FALSE(t.Par(0)->Has(pfChanged));
-    EXPECT_GT(t.host.invalidated, invalidated);
+    for (const bool loading : {false, true}) {
+        SCOPED_TRACE(loading ? "while loading" : "loaded");
+        TScrolledText t;
+        t.text.VertScroll = 500;
+        t.text.HorzScroll = -40;
+        t.text.SetParagraphText(0, "changed and laid out again", nullptr, 26);
+        t.Par(0)->MarkChanged();
+        t.text.SetLoading(loading);
+        const int32_t invalidated = t.host.invalidated;
+        t.text.ResetView();
+        EXPECT_EQ(t.text.VertScroll, 0);
+        EXPECT_EQ(t.text.HorzScroll, 0);
+        EXPECT_FALSE(t.Par(0)->Has(pfChanged));
+        EXPECT_GT(t.host.invalidated, invalidated);
+        EXPECT_EQ(t.text.Loading(), loading);
+    }
 }

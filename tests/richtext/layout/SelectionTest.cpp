@@ -81,6 +81,23 @@ TEST(Selection, SelStartAndSelLengthSelectOnceBothAreGiven) {
     }
 }
 
+// Selecting by index paints the lines of a selection inside one paragraph at once.
+TEST(Selection, SelectingInsideAParagraphPaintsItsLines) {
+    TSelText t({"erste Zeile", "zweite Zeile", "dritte"});
+    SetView(t.text, 400, 200);
+    const auto paintedTexts = [&t](int32_t start, int32_t length) {
+        t.canvas.Clear();
+        t.text.SetSelection(start, length);
+        std::u16string painted;
+        for (const gdi::RecordedCall& c : t.canvas.Calls()) {
+            if (c.op == gdi::RecordedCall::Op::Text) painted += c.text;
+        }
+        return painted;
+    };
+    EXPECT_NE(paintedTexts(14, 4).find(u"zweite"), std::u16string::npos);
+    EXPECT_EQ(paintedTexts(14, 4).find(u"erste"), std::u16string::npos);
+}
+
 TEST(Selection, SelStartTakesTheAttributeThere) {
     TSelText t({"Labels"});
     SetStyle(t.text, t.Par(0), 2, 4, afsItalic);
@@ -421,4 +438,41 @@ TEST(Selection, CommandsActOnTheSameParagraphsWhicheverWayTheSelectionWasMade) {
             EXPECT_EQ(c.result(s), c.expected);
         }
     }
+}
+
+// Shift with the arrows and the text's start and end, across the anchor and
+// back: after every move exactly the lines between the anchor and the end
+// carry the selection mark, however the marks were changed before.
+TEST(Selection, ExtendingMarksExactlyTheLinesBetweenAnchorAndEnd) {
+    TSelText t({"null", "eins eins eins eins", "zwei", "drei drei drei drei drei", "vier", "fünf fünf fünf", "sechs"});
+    t.SetWidthInChars(8);
+    t.Layout();
+    t.text.Cursor = {t.Par(3), t.Par(3)->firstLine->next, 1};
+    const auto expectMarks = [&t](const char* step) {
+        SCOPED_TRACE(step);
+        TRtPosition first;
+        TRtPosition last;
+        t.text.SelectionBounds(first, last);
+        ASSERT_TRUE(first.IsSet() && last.IsSet());
+        for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                EXPECT_EQ((l->flags & lfInSelection) != 0, TRtRTFTextPaint::LineInSelection(p, l, first, last))
+                    << p->index << ": " << std::string(l->Text(), l->Length());
+            }
+        }
+    };
+    const struct {
+        const char* step;
+        int32_t code;
+        int32_t times;
+    } moves[] = {
+        {"down twice", 9, 2}, {"up past the anchor", 8, 6}, {"down to the anchor's line", 9, 4},
+        {"right", 7, 3},      {"to the text's end", 5, 1},  {"to the text's start", 4, 1},
+        {"word right", 11, 5},
+    };
+    for (const auto& m : moves) {
+        for (int32_t i = 0; i < m.times; ++i) t.text.MoveCursor(m.code, true);
+        expectMarks(m.step);
+    }
+    EXPECT_EQ(t.text.SelStart.par, t.Par(3));
 }

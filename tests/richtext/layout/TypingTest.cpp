@@ -105,6 +105,33 @@ TEST(Typing, ScenariosEndWithUndoBackToTheOriginal) {
     }
 }
 
+// Backspace at the start of a wrapped line deletes the character before the
+// cursor, the last one of the line before, as anywhere else in a paragraph;
+// one that may not go stays and the cursor steps over it.
+TEST(Typing, BackspaceAtAWrappedLinesStartDeletesTheCharacterBeforeIt) {
+    for (const bool protectedBlank : {false, true}) {
+        SCOPED_TRACE(protectedBlank ? "the blank is protected" : "a plain blank");
+        TTyping t({"Zeile eins bricht hier um, weil sie zu lang ist"});
+        SetWidthInChars(t.text, 20);
+        t.text.Reformat();
+        TLine* first = t.Par(0)->firstLine;
+        ASSERT_NE(first->next, nullptr);
+        const int32_t wrap = int32_t(first->Length());
+        ASSERT_EQ(first->CharAt(uint32_t(wrap - 1)), ' ');
+        if (protectedBlank) {
+            t.text.ProtectedProp = ppProtected;
+            SetStyle(t.text, t.Par(0), wrap - 1, wrap, afsProtected);
+        }
+        std::string expected = t.original;
+        if (!protectedBlank) expected.erase(size_t(wrap - 1), 1);
+        t.text.Cursor = {t.Par(0), first->next, 0};
+        t.text.InputString("\b");
+        EXPECT_EQ(TextOf(t.text), expected);
+        EXPECT_EQ(TRtRTFText::OffsetInParagraph(t.text.Cursor.par, t.text.Cursor.line, t.text.Cursor.offset), wrap - 1);
+        t.UndoAll();
+    }
+}
+
 TEST(Typing, ASelectionIsReplacedByWhatIsTyped) {
     TTyping t({"Labels", "second", "third"});
     t.text.SetSelection(3, 7);  // "els|sec"
@@ -336,6 +363,27 @@ TEST(Typing, ParagraphStartsBandsAndHyphenationPoints) {
     EXPECT_EQ(b.Par(1)->shadingPercent, 0);
     EXPECT_FALSE(b.Par(1)->Has(pfProtected));
 
+    // Enter in a band that follows a table puts a plain paragraph between the two.
+    TTyping f({"Text"});
+    f.AddRow();
+    TParagraph* band = f.text.GetLastParagraph();
+    f.text.InsertParagraphAfter(band, 16);
+    f.text.SetParagraphText(band->index, "Fusszeile", nullptr, 9);
+    band->objects = new TTestBand();
+    band->flags |= pfFooterBand;
+    f.text.Reformat();
+    f.text.ClearUndo();
+    f.original = TextOf(f.text);
+    f.At(3, 4);
+    f.text.InputString("\r");
+    EXPECT_EQ(TextOf(f.text), "Text|c1|c2||Fusszeile");
+    EXPECT_TRUE(f.Par(2)->IsCell());
+    EXPECT_FALSE(f.Par(3)->IsCell());
+    EXPECT_NE(f.text.GetParBand(*f.Par(4)), nullptr);
+    EXPECT_EQ(f.text.Cursor.par, f.Par(3));
+    EXPECT_EQ(f.text.CheckInvariants(), "");
+    f.UndoAll();
+
     // Backspace at a line broken at a hyphenation point takes the point away.
     TTyping h({"Silbentrennungsbeispiel"});
     SetWidthInChars(h.text, 10);
@@ -452,6 +500,12 @@ TEST(Typing, EnterBeforeALeadingTableAndTheParagraphAnnouncements) {
     t.text.InputString("c");
     t.text.InputString("d");
     EXPECT_EQ(announced, (std::vector<int32_t>{0, 0}));  // the cell (then first), the new paragraph once
+    // Style bits set at the cursor announce a paragraph the same way.
+    t.text.SetStyleBits(afsBold, true);
+    t.At(1, 0);
+    t.text.SetStyleBits(afsItalic, true);
+    t.text.SetStyleBits(afsBold, false);
+    EXPECT_EQ(announced, (std::vector<int32_t>{0, 0, 1}));
     t.UndoAll();
 }
 
