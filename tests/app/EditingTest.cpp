@@ -1468,7 +1468,8 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     const std::string before = text->RTF;
     d.DeselectAll();
     d.SelectFigure(0);
-    QTimer::singleShot(100, [&] {
+    const QObject scope;  // the timer ends with the test
+    QTimer::singleShot(100, &scope, [&] {
         if (QDialog* dialog = dialogOfClass("TDlgRTFText")) dialog->reject();
     });
     d.EditSelectedText();

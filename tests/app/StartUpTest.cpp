@@ -116,7 +116,8 @@ TEST(Splash, APictureClosedFromOutsideIsGoneWithoutHarm) {
 TEST(Splash, TheSystemClockWaitsWithoutSpinning) {
     // The real wait serves events: a timer started before it fires meanwhile.
     bool fired = false;
-    QTimer::singleShot(1, [&] { fired = true; });
+    const QObject scope;  // the timer ends with the test
+    QTimer::singleShot(1, &scope, [&] { fired = true; });
     SystemSplashClock().wait(30);
     EXPECT_TRUE(fired);
 }

@@ -153,7 +153,8 @@ TEST_F(DlgVideoFelderTest, TickedBoxMakesTheNamesTheDefault) {
 TEST_F(DlgVideoFelderTest, EditFieldsTakesTheListHoweverTheDialogCloses) {
     InstallFieldListEditor();
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    const QObject scope;  // the timer ends with the test
+    QTimer::singleShot(0, &scope, [&] {
         auto* d = qobject_cast<TDlgVideoFelder*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         d->InputQuery = [](const QString&, const QString&, QString& text) {

@@ -143,8 +143,9 @@ TEST(DlgPosition, FigureEditsThroughTheInstalledDialog) {
     r.SetWidth(20);
     r.SetHeight(10);
     QString shownX;
+    const QObject scope;  // the timers end with the test
     auto answer = [&](const QString& x, bool ok) {
-        QTimer::singleShot(0, [&shownX, x, ok] {
+        QTimer::singleShot(0, &scope, [&shownX, x, ok] {
             auto* d = qobject_cast<TDlgPosition*>(QApplication::activeModalWidget());
             ASSERT_TRUE(d);
             shownX = d->edHori->text();

@@ -391,7 +391,7 @@ TEST_F(RTFTextDialogTest, TheAudioCdButtonWritesTheTrackListOrSaysThereIsNoDisc)
     insertDisc(false);
     dialog.SetRTF("");
     QString message;
-    QTimer::singleShot(0, [&message] {
+    QTimer::singleShot(0, &dialog, [&message] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             message = box->text();
             box->accept();

@@ -217,7 +217,7 @@ TEST(FilterDialogs, OkFiltersTheWholePictureResponsively) {
     std::vector<int> shown;
     QObject::connect(dialog.ProgressBar1, &QProgressBar::valueChanged, [&shown](int value) { shown.push_back(value); });
     bool ranWhileFiltering = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &dialog, [&] {
         ranWhileFiltering = dialog.Filtering() && dialog.ProgressBar1->value() < 100;
         EXPECT_FALSE(dialog.BtnOK->isEnabled());
         EXPECT_FALSE(dialog.Sliders[0]->isEnabled());

@@ -137,7 +137,7 @@ TEST(TableSelect, TheCommandDropsThePickerBelowItsButton) {
     QWidget* button = bar.widgetForAction(&create);
     ASSERT_NE(button, nullptr);
     QPoint shownAt;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &bar, [&] {
         if (QWidget* picker = QApplication::activeModalWidget()) {
             shownAt = picker->pos();
             picker->close();
