@@ -89,7 +89,8 @@ struct Kept {
 };
 
 TMcTree& TreeOf(int count, bool nested) {
-    static Kept kept;
+    // Never destroyed: a widget must not outlive the application at exit.
+    static Kept& kept = *new Kept;
     if (!kept.tree || kept.count != count || kept.nested != nested) {
         kept.tree.reset();
         kept.tree = MakeTree();

@@ -7,6 +7,8 @@
 
 #include "foundation/Stream.h"
 
+#include <vector>
+
 // ---- focus
 
 bool TCustomMcTree::ChangeFocus(TMcTreeItem* item, bool force, bool delayed) {
@@ -123,6 +125,10 @@ void TCustomMcTree::InvertItems(bool includeHidden) { SelectWalk(true, includeHi
 void TCustomMcTree::UnselectList(bool keepHidden) {
     if (!options_.MultiSelect || !selected_) return;
     TMcUpdateBracket bracket(*this);
+    if (!OnItemSelectedChange && !(keepHidden && options_.FilteredVisibility)) {
+        UnselectAllQuietly();
+        return;
+    }
     TMcTreeItems::SelectionBatch batch(items_.get());
     TMcItemList snapshot;
     snapshot.Assign(*selected_);
@@ -130,6 +136,26 @@ void TCustomMcTree::UnselectList(bool keepHidden) {
         if (keepHidden && options_.FilteredVisibility && !item->GetFullyVisible()) continue;
         item->SetSelected(false);
     }
+}
+
+// What each item's unselecting does, once for all: no event has a listener,
+// so the marks are cleared in one pass, the list is emptied and only the
+// rows on screen are repainted.
+void TCustomMcTree::UnselectAllQuietly() {
+    if (selected_->Count() == 0) return;
+    std::vector<TMcTreeItem*> onScreen;
+    for (TMcTreeItem* row : view_->Rows()) {
+        if (row->GetSelected()) onScreen.push_back(row);
+    }
+    TMcTreeItem* anchor = AnchorItem();
+    const bool anchorGoes = anchor && anchor->GetSelected();
+    MarkSelectionChanged();
+    TMcTreeItem::ClearSelectedMarks(*selected_);
+    selected_->Clear();
+    items_->SelectedListCleared();
+    if (anchorGoes) ClearAnchor();
+    for (TMcTreeItem* row : onScreen) row->UpdateItem();
+    MarkChanged();
 }
 
 void TCustomMcTree::UnselectShownItems() { UnselectList(true); }
