@@ -113,6 +113,12 @@ TEST(McTreeSelection, UnselectingManyItemsKeepsCountAndOrderTrue) {
     std::vector<int32_t> counts;
     w.tree->OnItemSelectedChange = [&](TCustomMcTree& t, TMcTreeItem* item) {
         counts.push_back(t.SelectedItemCount());
+        TMcItemList copy;
+        t.CopySelectionTo(copy);
+        EXPECT_EQ(copy.Count(), t.SelectedItemCount()) << "the copy holds the selected items only";
+        int32_t walked = 0;
+        for (TMcTreeItem* i = t.NextSelectedItem(nullptr); i; i = t.NextSelectedItem(i)) ++walked;
+        EXPECT_EQ(walked, t.SelectedItemCount()) << "the walk meets each selected item once";
         // A handler that takes one item back while the others go.
         if (item->Text() == "i150") w.Find("i3")->SetSelected(true);
     };

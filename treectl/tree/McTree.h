@@ -552,6 +552,7 @@ private:
     void UnselectList(bool keepHidden);
     // Unselects every item at once when no one listens to single changes.
     void UnselectAllQuietly();
+    bool IsLiveSelectedEntry(int32_t index) const;
 
     std::unique_ptr<TMcTreeItems> items_;
     TMcTreeView* view_ = nullptr;

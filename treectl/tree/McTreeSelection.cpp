@@ -80,16 +80,30 @@ TMcTreeItem* TCustomMcTree::NextSelectedItem(TMcTreeItem* prev) const {
     if (!selected_) return nullptr;
     int32_t index = prev ? prev->SelectedListIndex() : -1;
     if (prev && index < 0) return nullptr;
-    // While a batch unselects, the list still holds the items it let go.
     while (++index < selected_->Count()) {
-        if (selected_->At(index)->GetSelected()) return selected_->At(index);
+        if (IsLiveSelectedEntry(index)) return selected_->At(index);
     }
     return nullptr;
 }
 
+// While a batch unselects, the list still holds the items it let go, and an
+// item selected again meanwhile stands in it twice: only its last place counts.
+bool TCustomMcTree::IsLiveSelectedEntry(int32_t index) const {
+    const TMcTreeItem* item = selected_->At(index);
+    if (!item->GetSelected()) return false;
+    return items_->DeferredDeselections() == 0 || item->SelectedListIndex() == index;
+}
+
 void TCustomMcTree::CopySelectionTo(TMcItemList& list) const {
     if (options_.MultiSelect && selected_) {
-        list.Assign(*selected_);
+        if (items_->DeferredDeselections() == 0) {
+            list.Assign(*selected_);
+            return;
+        }
+        list.Clear();
+        for (int32_t i = 0; i < selected_->Count(); ++i) {
+            if (IsLiveSelectedEntry(i)) list.Add(selected_->At(i));
+        }
         return;
     }
     list.Clear();
