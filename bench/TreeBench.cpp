@@ -8,6 +8,7 @@
 //    items (the tree at most 1.5 times that);
 //  - 100,000 keys hashed into a hash list with MD5 and with CRC-32 keys
 //    (target: 20 ms).
+#include "FolderColumns.h"
 #include "treectl/support/McHashList.h"
 #include "treectl/tree/McTree.h"
 
@@ -63,15 +64,7 @@ void Fill(TMcTree& tree) {
 std::unique_ptr<TMcTree> MakeTree() {
     auto tree = std::make_unique<TMcTree>();
     tree->SetUpdating(true);
-    const std::pair<const char*, int> columns[] = {{"Name", 260}, {"Gr\xF6\xDF" "e", 80}, {"Typ", 140}};
-    for (const auto& [caption, width] : columns) {
-        TMcHeaderSection* s = tree->HeaderSections().AddSection();
-        s->SetText(caption);
-        s->SetWidth(width);
-    }
-    tree->HeaderSections().Item(1)->SetAlignment(TMcSAlignment::hsaRight);
-    tree->SetShowColumns(true);
-    tree->SetShowCheckboxes(true);
+    AddFolderColumns(*tree, 260, 140);
     tree->SetShowRoot(true);
     tree->SetUpdating(false);
     tree->resize(520, kViewHeight + tree->HeaderHeight() + 4);

@@ -12,6 +12,7 @@
 //    linear in the count);
 //  - 3,000 items added one by one with sorting on adding, and loading a
 //    stream of 2,000 header sections.
+#include "FolderColumns.h"
 #include "treectl/header/McHeaderSections.h"
 #include "treectl/tree/McTree.h"
 
@@ -65,15 +66,7 @@ std::unique_ptr<TMcTree> MakeTree() {
     auto tree = std::make_unique<TMcTree>();
     tree->SetChangeDelay(0);
     tree->SetUpdating(true);
-    const std::pair<const char*, int> columns[] = {{"Name", 200}, {"Gr\xF6\xDF" "e", 80}, {"Typ", 100}};
-    for (const auto& [caption, width] : columns) {
-        TMcHeaderSection* s = tree->HeaderSections().AddSection();
-        s->SetText(caption);
-        s->SetWidth(width);
-    }
-    tree->HeaderSections().Item(1)->SetAlignment(TMcSAlignment::hsaRight);
-    tree->SetShowColumns(true);
-    tree->SetShowCheckboxes(true);
+    AddFolderColumns(*tree, 200, 100);
     tree->SetUpdating(false);
     tree->resize(400, kViewHeight);
     tree->show();
@@ -89,7 +82,8 @@ struct Kept {
 };
 
 TMcTree& TreeOf(int count, bool nested) {
-    static Kept kept;
+    // Never destroyed: a widget must not outlive the application at exit.
+    static Kept& kept = *new Kept;
     if (!kept.tree || kept.count != count || kept.nested != nested) {
         kept.tree.reset();
         kept.tree = MakeTree();
@@ -131,11 +125,15 @@ void Count(benchmark::State& state) { state.counters["items"] = static_cast<doub
 void BM_ClickAfterSelectAll(benchmark::State& state, bool nested) {
     TMcTree& tree = TreeOf(static_cast<int>(state.range(0)), nested);
     ScrollNearEnd(tree);
+    const QPoint row(60, 5 * tree.LineHeight() + 3);
+    // The first click loads the message catalogue for the focus announcement,
+    // which the program does once at start-up.
+    SendClick(&tree.View(), row);
     for (auto _ : state) {
         state.PauseTiming();
         tree.SelectAllItems();
         state.ResumeTiming();
-        SendClick(&tree.View(), QPoint(60, 5 * tree.LineHeight() + 3));
+        SendClick(&tree.View(), row);
     }
     state.counters["selected"] = tree.SelectedItemCount();
     Count(state);

@@ -59,6 +59,7 @@ void MakeStar(TAutoForm& figure) {
     THotTrackEntry entry = figure.Shape->HotTrackData.Entries[0];
     entry.Value1 = (entry.Min1 + entry.Value1) / 2;
     entry.Value2 = (entry.Min2 + entry.Value2) / 2;
+    entry.Padding = {0x11, 0x22, 0x33};  // as another writer may leave them; they travel unchanged
     figure.Shape->SetAdjustHandle(0, entry);
 }
 

@@ -124,6 +124,28 @@ TEST(ShapeCatalogue, OutlinesMeetTheirDefinitions) {
         {"TPapierrolleShape1", 320, 160, 0, 0, {160, 160}},
         {"TPapierrolleShape1", 320, 160, 0, 2, {420, 140}},
         {"TPapierrolleShape1", 320, 160, 1, 0, {440, 120}},
+        // Curved band arrow: b = 0.1, ry = 35, c = 185, e = 9.75; the tail edge
+        // ends at (L, c), the head's tip at (R, f1(90).y + e) = (400, 229.75).
+        {"TRechtsGekrPfeilShape", 200, 100, -1, -1, {200, 185}},
+        {"TRechtsGekrPfeilShape", 200, 100, -1, -1, {400, 230}},
+        // Oval and cloud callouts with the tip P = (CX - 0.3·W, CY + 0.8·H).
+        {"TLegendeOvalShape", 200, 100, 0, 0, {240, 280}},
+        {"TLegendeOvalShape", 200, 100, 0, 1, {248, 243}},  // E(φ + 11), φ = atan2(0.8, -0.3) = 110.56°
+        {"TLegendeWolkeShape", 200, 100, -1, -1, {231, 195}},  // the cloud's start (-0.344, -0.054)
+        {"TLegendeWolkeShape", 200, 100, -1, -1, {246, 280}},  // the smallest bubble, centred on the tip, at 0°
+        // Curved arrows: hh = 0.1, s = 0.25 of the box across the band, e = 0.65.
+        {"TRundPfeilLShape", 200, 120, -1, -1, {200, 233}},  // the tip (L, B - hh - s/2)
+        {"TRundPfeilLShape", 200, 120, -1, -1, {400, 209}},  // (R, T + s + e/2)
+        {"TRundPfeilOShape", 120, 200, -1, -1, {333, 100}},  // the tip (R - hh - s/2, T)
+        {"TRundPfeilOShape", 120, 200, -1, -1, {309, 300}},  // (L + s + e/2, B)
+        {"TRundPfeilUShape", 120, 200, -1, -1, {333, 300}},  // the tip (R - hh - s/2, B)
+        {"TRundPfeilUShape", 120, 200, -1, -1, {279, 100}},  // (L + e/2, T)
+        // Curved ribbons: N = 0.75·H, the tails D = H - N - σ ≈ 22 below the arch,
+        // notched at u = 0.373; the downward ribbon is the upward one turned.
+        {"TBandOGekrShape", 200, 100, -1, -1, {400, 250}},
+        {"TBandOGekrShape", 200, 100, -1, -1, {375, 211}},
+        {"TBandUGekrShape", 200, 100, -1, -1, {200, 150}},
+        {"TBandUGekrShape", 200, 100, -1, -1, {225, 189}},
     };
     for (const Case& c : cases) {
         auto shape = AutoShapeFactory().CreateShape(c.name);

@@ -113,6 +113,12 @@ TEST(McTreeSelection, UnselectingManyItemsKeepsCountAndOrderTrue) {
     std::vector<int32_t> counts;
     w.tree->OnItemSelectedChange = [&](TCustomMcTree& t, TMcTreeItem* item) {
         counts.push_back(t.SelectedItemCount());
+        TMcItemList copy;
+        t.CopySelectionTo(copy);
+        EXPECT_EQ(copy.Count(), t.SelectedItemCount()) << "the copy holds the selected items only";
+        int32_t walked = 0;
+        for (TMcTreeItem* i = t.NextSelectedItem(nullptr); i; i = t.NextSelectedItem(i)) ++walked;
+        EXPECT_EQ(walked, t.SelectedItemCount()) << "the walk meets each selected item once";
         // A handler that takes one item back while the others go.
         if (item->Text() == "i150") w.Find("i3")->SetSelected(true);
     };
@@ -136,4 +142,47 @@ TEST(McTreeSelection, UnselectingManyItemsKeepsCountAndOrderTrue) {
     w.tree->UnselectItems(true);
     EXPECT_EQ(w.tree->SelectedItemCount(), 0);
     EXPECT_EQ(w.tree->NextSelectedItem(nullptr), nullptr);
+}
+
+// Without a listener to single changes, unselecting everything takes a
+// shorter way; it must end where the way with the events ends.
+TEST(McTreeSelection, UnselectingEverythingEndsAlikeWithAndWithoutAListener) {
+    struct End {
+        std::vector<uint16_t> states;
+        int32_t count;
+        TMcTreeItem* next;
+        std::string anchor;
+        int32_t events;
+    };
+    const auto unselect = [](bool listening, const std::string& anchor) {
+        TreeWindow w;
+        w.Build({"Ż", "  ż1", "  ż2", "Ψ-", "  ψ1", "Ф"});
+        for (int i = 0; i < 40; ++i) w.Items().AddChild(w.Find("Ф"), "ф" + std::to_string(i));
+        w.tree->SelectItems(true);
+        w.Find("Ψ")->SetSelected(false);
+        w.View().SetAnchorItem(w.Find(anchor));
+        int32_t events = 0;
+        if (listening) w.tree->OnItemSelectedChange = [&](TCustomMcTree&, TMcTreeItem*) { ++events; };
+        w.tree->UnselectItems(true);
+        End end{{}, w.tree->SelectedItemCount(), w.tree->NextSelectedItem(nullptr),
+                w.View().AnchorItem() ? w.View().AnchorItem()->Text() : "-", events};
+        for (TMcTreeItem* item : w.tree->AllItems()) end.states.push_back(item->State());
+        w.tree->OnItemSelectedChange = nullptr;
+        // The list takes new selections as before.
+        w.Find("ф7")->SetSelected(true);
+        EXPECT_EQ(w.tree->NextSelectedItem(nullptr), w.Find("ф7"));
+        EXPECT_EQ(w.tree->SelectedItemCount(), 1);
+        return end;
+    };
+    for (const std::string anchor : {"ψ1", "Ψ"}) {
+        const End heard = unselect(true, anchor), quiet = unselect(false, anchor);
+        EXPECT_EQ(heard.events, 45) << "every selected item had its event";
+        EXPECT_EQ(quiet.states, heard.states) << anchor;
+        for (uint16_t state : quiet.states) EXPECT_EQ(state & TMcTreeItem::Bit(TMcTreeItem::kSelected), 0) << anchor;
+        EXPECT_EQ(quiet.count, 0);
+        EXPECT_EQ(quiet.next, nullptr);
+        EXPECT_EQ(quiet.anchor, heard.anchor) << anchor;
+    }
+    EXPECT_EQ(unselect(false, "ψ1").anchor, "-") << "a selected anchor goes with its selection";
+    EXPECT_EQ(unselect(false, "Ψ").anchor, "Ψ") << "an anchor that was not selected stays";
 }

@@ -302,6 +302,15 @@ void TMcTreeItem::SetSelectedMark(bool on) {
     else selectionFlag_ &= ~0x2u;
 }
 
+void TMcTreeItem::ClearSelectedMarks(const TMcItemList& items) {
+    constexpr int32_t kAhead = 16;
+    const int32_t count = items.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&items.At(i + kAhead)->state_, 1);
+        items.At(i)->SetSelectedMark(false);
+    }
+}
+
 void TMcTreeItem::SetState(int32_t index, bool value) {
     const bool published = index == kFocused || index == kCut || index == kUnderlined || index == kBold ||
                            index == kItalic || index == kStrikeOut;

@@ -220,6 +220,9 @@ public:
     // Marks the item selected or not without notifications: the tree's own
     // bookkeeping of the one selected item of a single selection.
     void SetSelectedMark(bool on);
+    // SetSelectedMark (false) for every item of the list, reading ahead so
+    // that a long list costs memory bandwidth rather than a wait per item.
+    static void ClearSelectedMarks(const TMcItemList& items);
 
 private:
     friend class TMcTreeItems;

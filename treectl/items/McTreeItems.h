@@ -82,6 +82,8 @@ public:
     bool InSelectionBatch() const { return selectionBatch_ > 0; }
     // Entries of the selected list that are no longer selected.
     int32_t DeferredDeselections() const { return deferredDeselections_; }
+    // The tree emptied its selected list: no entry waits to be dropped.
+    void SelectedListCleared() { deferredDeselections_ = 0; }
     class SelectionBatch {
     public:
         explicit SelectionBatch(TMcTreeItems* items) : items_(items) {

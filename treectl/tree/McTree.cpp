@@ -449,7 +449,7 @@ void TCustomMcTree::Rearranged() {
     TMcUpdateBracket bracket(*this);
     ArrangeChildren();
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
-        ForgetVisCursor();
+    ForgetVisCursor();
     changed_ = true;
 }
 
@@ -571,7 +571,7 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     options_.LineHeight = source.options_.LineHeight;
     view_->SetContentWidth(-1);
     view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
-        ForgetVisCursor();
+    ForgetVisCursor();
     changed_ = true;
 }
 

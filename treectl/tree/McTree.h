@@ -550,6 +550,9 @@ private:
     void BringIntoView(TMcTreeItem* item, const std::function<int32_t(TMcTreeView&, int32_t)>& topFor);
     void SelectWalk(bool toggle, bool everyItem, bool skipCollapsed);
     void UnselectList(bool keepHidden);
+    // Unselects every item at once when no one listens to single changes.
+    void UnselectAllQuietly();
+    bool IsLiveSelectedEntry(int32_t index) const;
 
     std::unique_ptr<TMcTreeItems> items_;
     TMcTreeView* view_ = nullptr;

@@ -142,7 +142,7 @@ void TCustomMcTree::ButtonPictureChanged() {
     if (!settings_.CustomPlusMinus) return;
     TMcUpdateBracket bracket(*this);
     view_->countStale = true;
-        ForgetVisCursor();
+    ForgetVisCursor();
     React(kLineHeight | kRowsRepaint);
 }
 
@@ -235,7 +235,7 @@ void TCustomMcTree::SetShowColumns(bool value) {
     if (!value) view_->SetContentWidth(-1);
     TMcUpdateBracket bracket(*this);
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
-        ForgetVisCursor();
+    ForgetVisCursor();
     ArrangeChildren();
     changed_ = true;
 }

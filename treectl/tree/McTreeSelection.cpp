@@ -7,6 +7,8 @@
 
 #include "foundation/Stream.h"
 
+#include <vector>
+
 // ---- focus
 
 bool TCustomMcTree::ChangeFocus(TMcTreeItem* item, bool force, bool delayed) {
@@ -78,16 +80,30 @@ TMcTreeItem* TCustomMcTree::NextSelectedItem(TMcTreeItem* prev) const {
     if (!selected_) return nullptr;
     int32_t index = prev ? prev->SelectedListIndex() : -1;
     if (prev && index < 0) return nullptr;
-    // While a batch unselects, the list still holds the items it let go.
     while (++index < selected_->Count()) {
-        if (selected_->At(index)->GetSelected()) return selected_->At(index);
+        if (IsLiveSelectedEntry(index)) return selected_->At(index);
     }
     return nullptr;
 }
 
+// While a batch unselects, the list still holds the items it let go, and an
+// item selected again meanwhile stands in it twice: only its last place counts.
+bool TCustomMcTree::IsLiveSelectedEntry(int32_t index) const {
+    const TMcTreeItem* item = selected_->At(index);
+    if (!item->GetSelected()) return false;
+    return items_->DeferredDeselections() == 0 || item->SelectedListIndex() == index;
+}
+
 void TCustomMcTree::CopySelectionTo(TMcItemList& list) const {
     if (options_.MultiSelect && selected_) {
-        list.Assign(*selected_);
+        if (items_->DeferredDeselections() == 0) {
+            list.Assign(*selected_);
+            return;
+        }
+        list.Clear();
+        for (int32_t i = 0; i < selected_->Count(); ++i) {
+            if (IsLiveSelectedEntry(i)) list.Add(selected_->At(i));
+        }
         return;
     }
     list.Clear();
@@ -123,6 +139,10 @@ void TCustomMcTree::InvertItems(bool includeHidden) { SelectWalk(true, includeHi
 void TCustomMcTree::UnselectList(bool keepHidden) {
     if (!options_.MultiSelect || !selected_) return;
     TMcUpdateBracket bracket(*this);
+    if (!OnItemSelectedChange && !(keepHidden && options_.FilteredVisibility)) {
+        UnselectAllQuietly();
+        return;
+    }
     TMcTreeItems::SelectionBatch batch(items_.get());
     TMcItemList snapshot;
     snapshot.Assign(*selected_);
@@ -130,6 +150,26 @@ void TCustomMcTree::UnselectList(bool keepHidden) {
         if (keepHidden && options_.FilteredVisibility && !item->GetFullyVisible()) continue;
         item->SetSelected(false);
     }
+}
+
+// What each item's unselecting does, once for all: no event has a listener,
+// so the marks are cleared in one pass, the list is emptied and only the
+// rows on screen are repainted.
+void TCustomMcTree::UnselectAllQuietly() {
+    if (selected_->Count() == 0) return;
+    std::vector<TMcTreeItem*> onScreen;
+    for (TMcTreeItem* row : view_->Rows()) {
+        if (row->GetSelected()) onScreen.push_back(row);
+    }
+    TMcTreeItem* anchor = AnchorItem();
+    const bool anchorGoes = anchor && anchor->GetSelected();
+    MarkSelectionChanged();
+    TMcTreeItem::ClearSelectedMarks(*selected_);
+    selected_->Clear();
+    items_->SelectedListCleared();
+    if (anchorGoes) ClearAnchor();
+    for (TMcTreeItem* row : onScreen) row->UpdateItem();
+    MarkChanged();
 }
 
 void TCustomMcTree::UnselectShownItems() { UnselectList(true); }
