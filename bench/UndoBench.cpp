@@ -4,7 +4,9 @@
 // deletion of every figure of a design of 1,000, 10,000 and 100,000 figures
 // (target: under 1 s at 100,000). The second times the other commands a user
 // gives on all of 10,000 figures (selecting them by the rubber band too),
-// each and its undo on their own (target: none over 100 ms); the third the
+// each and its undo on their own (target: none over 100 ms); copying them,
+// and pasting 10,000 figures copied before, count among those commands. The
+// program has no redo: an undone step is gone. The third benchmark times the
 // repaint of those figures selected, which every command pays.
 #include "app/Child.h"
 #include "app/MMWindow.h"
@@ -107,6 +109,8 @@ void BM_UndoDeleteAll(benchmark::State& state) {
 struct Command {
     const char* name;
     std::function<void(TEinzelEtikett&)> run;
+    // Untimed, before the command: what it needs besides the selection.
+    std::function<void(TEinzelEtikett&)> prepare = nullptr;
 };
 
 const Command kCommands[] = {
@@ -122,6 +126,8 @@ const Command kCommands[] = {
          d.DeselectAll();
          d.SelectInRect({-1000000, -1000000, 1000000, 1000000});
      }},
+    {"copy", [](TEinzelEtikett& d) { d.CopySelection(); }},
+    {"paste", [](TEinzelEtikett& d) { d.Paste(); }, [](TEinzelEtikett& d) { d.CopySelection(); }},
 };
 
 // Each command on all figures selected (second argument 0), or its undo
@@ -138,6 +144,7 @@ void BM_CommandOnTenThousand(benchmark::State& state) {
         design.ClearUndo();
         design.SelectAll();
         if (ungroup) design.GroupSelection();
+        if (command.prepare) command.prepare(design);
         document.Settle();
         if (timeUndo) {
             command.run(design);
@@ -177,4 +184,4 @@ void BM_RepaintTenThousandSelected(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintTenThousandSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoDeleteAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CommandOnTenThousand)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandOnTenThousand)->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
