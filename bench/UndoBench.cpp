@@ -25,6 +25,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,10 +112,12 @@ struct Command {
     std::function<void(TEinzelEtikett&)> run;
     // Untimed, before the command: what it needs besides the selection.
     std::function<void(TEinzelEtikett&)> prepare = nullptr;
+    // Whether the command records an undo step.
+    bool undoable = true;
 };
 
 const Command kCommands[] = {
-    {"select all", [](TEinzelEtikett& d) { d.SelectAll(); }},
+    {"select all", [](TEinzelEtikett& d) { d.SelectAll(); }, nullptr, false},
     {"delete", [](TEinzelEtikett& d) { d.DeleteSelection(); }},
     {"group", [](TEinzelEtikett& d) { d.GroupSelection(); }},
     {"ungroup", [](TEinzelEtikett& d) { d.UngroupSelection(); }},
@@ -122,16 +125,19 @@ const Command kCommands[] = {
     {"pen colour", [](TEinzelEtikett& d) { d.SetPenColor(gdi::Rgb(200, 30, 60)); }},
     {"to front", [](TEinzelEtikett& d) { d.BringToFront(); }},
     {"one up", [](TEinzelEtikett& d) { d.BringForward(); }},
-    {"rubber band", [](TEinzelEtikett& d) {
+    {"rubber band",
+     [](TEinzelEtikett& d) {
          d.DeselectAll();
          d.SelectInRect({-1000000, -1000000, 1000000, 1000000});
-     }},
-    {"copy", [](TEinzelEtikett& d) { d.CopySelection(); }},
+     },
+     nullptr, false},
+    {"copy", [](TEinzelEtikett& d) { d.CopySelection(); }, nullptr, false},
     {"paste", [](TEinzelEtikett& d) { d.Paste(); }, [](TEinzelEtikett& d) { d.CopySelection(); }},
 };
 
 // Each command on all figures selected (second argument 0), or its undo
-// (1), timed on its own with the refresh and repaint that follow it.
+// (1, for the commands that record one), timed on its own with the refresh
+// and repaint that follow it.
 void BM_CommandOnTenThousand(benchmark::State& state) {
     const Command& command = kCommands[state.range(0)];
     const bool timeUndo = state.range(1) == 1;
@@ -184,4 +190,12 @@ void BM_RepaintTenThousandSelected(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintTenThousandSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoDeleteAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CommandOnTenThousand)->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandOnTenThousand)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int64_t i = 0; i < static_cast<int64_t>(std::size(kCommands)); ++i) {
+            b->Args({i, 0});
+            if (kCommands[i].undoable) b->Args({i, 1});
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
