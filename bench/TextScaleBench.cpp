@@ -4,7 +4,10 @@
 // The first two benchmarks take a text whose font table names 100,000
 // fonts (2.6 MB; the body uses a few dozen of them): read by the label's
 // drawer alone, and as a document element (drawer and hidden editor), the
-// way a load reads it. Target: well under a second each.
+// way a load reads it. Target: well under a second each. What the start on
+// such a document pays besides the window: the document file read and the
+// text drawn once on a screen canvas (run it on its own for the first,
+// uncached look-ups of the fonts).
 // The third restyles that text from the tool bar (a font size: the hidden
 // editor reads the whole table), a user action: target under a second.
 // The fourth draws the open dialog's preview of a document holding that text
@@ -14,22 +17,30 @@
 // beyond what the process held before (the program's own allocations,
 // counted by this benchmark's operator new), also as a multiple of the
 // text's size (target: a few times its size).
+#include "design/DocumentFile.h"
 #include "design/DocumentPreview.h"
 #include "document/EtikettFiler.h"
 #include "figures/FigureFactory.h"
 #include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
+#include "foundation/BmpScaleCanvas.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/Bitmap.h"
 #include "support/DocumentBuilder.h"
+#include "support/FakeDocument.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -136,6 +147,33 @@ std::vector<uint8_t> DocumentWith(const std::vector<uint8_t>& element) {
     return doc.Bytes();
 }
 
+// The document in a file of the folder.
+QString WrittenDocument(const QTemporaryDir& dir, const std::vector<uint8_t>& document) {
+    const QString path = dir.filePath(QStringLiteral("text.qem"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(document.data()), static_cast<qint64>(document.size())) !=
+            static_cast<qint64>(document.size()))
+        std::abort();
+    return path;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+int64_t StatusKB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ':', 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+// Freed memory goes back to the system and the kernel's high mark of the
+// resident memory starts again from what the process holds now.
+void ResetResidentPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void BM_FontTableLabelDrawer(benchmark::State& state) {
     const std::string rtf = FontTableText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -176,6 +214,50 @@ void BM_FontTablePreview(benchmark::State& state) {
     state.SetLabel(drawn ? "drawn" : "no preview");
 }
 
+void BM_FontTableStart(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = WrittenDocument(dir, DocumentWith(TextElement(FontTableText(static_cast<int>(state.range(0))))));
+    for (auto _ : state) {
+        FakeDocument document;
+        TDocumentFile(document).LoadFromFile(path);
+        TBmpScaleCanvas canvas;
+        canvas.SetSize(800, 600);
+        for (int32_t i = 0; i < document.Design(0).FigureCount(); ++i) document.Design(0).GetFigure(i)->DrawTo(canvas);
+    }
+}
+
+void BM_LoadLargeTextDocument(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
+    QTemporaryDir dir;
+    const QString path = WrittenDocument(dir, DocumentWith(TextElement(LongText(bytes))));
+    int64_t peakResident = 0, peakHeld = 0;
+    bool loaded = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<FakeDocument>();
+        ResetResidentPeak();
+        const int64_t residentBefore = StatusKB("VmRSS");
+        const int64_t heldBefore = heldBytes.load();
+        peakBytes = heldBefore;
+        state.ResumeTiming();
+        try {
+            loaded = TDocumentFile(*document).LoadFromFile(path);
+        } catch (const std::exception&) {
+            loaded = false;
+        }
+        state.PauseTiming();
+        peakResident = std::max(peakResident, StatusKB("VmHWM") - residentBefore);
+        peakHeld = std::max(peakHeld, peakBytes.load() - heldBefore);
+        document.reset();
+        state.ResumeTiming();
+    }
+    const double size = static_cast<double>(state.range(0));
+    state.counters["peak_RSS_MB"] = static_cast<double>(peakResident) / 1024;
+    state.counters["peak_RSS_x_size"] = static_cast<double>(peakResident) / 1024 / size;
+    state.counters["peak_alloc_x_size"] = static_cast<double>(peakHeld) / (1 << 20) / size;
+    state.SetLabel(loaded ? "loaded" : "refused");
+}
+
 void BM_LoadLargeText(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
     const std::vector<uint8_t> element = TextElement(LongText(bytes));
@@ -202,4 +284,6 @@ BENCHMARK(BM_FontTableLabelDrawer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_FontTableElement)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontTableRestyle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FontTablePreview)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FontTableStart)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadLargeText)->Arg(1)->Arg(8)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadLargeTextDocument)->Arg(30)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(2);

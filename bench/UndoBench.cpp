@@ -4,7 +4,9 @@
 // deletion of every figure of a design of 1,000, 10,000 and 100,000 figures
 // (target: under 1 s at 100,000). The second times the other commands a user
 // gives on all of 10,000 figures (selecting them by the rubber band too),
-// each and its undo on their own (target: none over 100 ms); the third the
+// each and its undo on their own (target: none over 100 ms); copying them,
+// and pasting 10,000 figures copied before, count among those commands. The
+// program has no redo: an undone step is gone. The third benchmark times the
 // repaint of those figures selected, which every command pays.
 #include "app/Child.h"
 #include "app/MMWindow.h"
@@ -23,6 +25,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -107,10 +110,14 @@ void BM_UndoDeleteAll(benchmark::State& state) {
 struct Command {
     const char* name;
     std::function<void(TEinzelEtikett&)> run;
+    // Untimed, before the command: what it needs besides the selection.
+    std::function<void(TEinzelEtikett&)> prepare = nullptr;
+    // Whether the command records an undo step.
+    bool undoable = true;
 };
 
 const Command kCommands[] = {
-    {"select all", [](TEinzelEtikett& d) { d.SelectAll(); }},
+    {"select all", [](TEinzelEtikett& d) { d.SelectAll(); }, nullptr, false},
     {"delete", [](TEinzelEtikett& d) { d.DeleteSelection(); }},
     {"group", [](TEinzelEtikett& d) { d.GroupSelection(); }},
     {"ungroup", [](TEinzelEtikett& d) { d.UngroupSelection(); }},
@@ -118,14 +125,19 @@ const Command kCommands[] = {
     {"pen colour", [](TEinzelEtikett& d) { d.SetPenColor(gdi::Rgb(200, 30, 60)); }},
     {"to front", [](TEinzelEtikett& d) { d.BringToFront(); }},
     {"one up", [](TEinzelEtikett& d) { d.BringForward(); }},
-    {"rubber band", [](TEinzelEtikett& d) {
+    {"rubber band",
+     [](TEinzelEtikett& d) {
          d.DeselectAll();
          d.SelectInRect({-1000000, -1000000, 1000000, 1000000});
-     }},
+     },
+     nullptr, false},
+    {"copy", [](TEinzelEtikett& d) { d.CopySelection(); }, nullptr, false},
+    {"paste", [](TEinzelEtikett& d) { d.Paste(); }, [](TEinzelEtikett& d) { d.CopySelection(); }},
 };
 
 // Each command on all figures selected (second argument 0), or its undo
-// (1), timed on its own with the refresh and repaint that follow it.
+// (1, for the commands that record one), timed on its own with the refresh
+// and repaint that follow it.
 void BM_CommandOnTenThousand(benchmark::State& state) {
     const Command& command = kCommands[state.range(0)];
     const bool timeUndo = state.range(1) == 1;
@@ -138,6 +150,7 @@ void BM_CommandOnTenThousand(benchmark::State& state) {
         design.ClearUndo();
         design.SelectAll();
         if (ungroup) design.GroupSelection();
+        if (command.prepare) command.prepare(design);
         document.Settle();
         if (timeUndo) {
             command.run(design);
@@ -177,4 +190,12 @@ void BM_RepaintTenThousandSelected(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintTenThousandSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoDeleteAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CommandOnTenThousand)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandOnTenThousand)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int64_t i = 0; i < static_cast<int64_t>(std::size(kCommands)); ++i) {
+            b->Args({i, 0});
+            if (kCommands[i].undoable) b->Args({i, 1});
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

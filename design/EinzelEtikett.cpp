@@ -121,6 +121,13 @@ void TEinzelEtikett::SelectFigure(int32_t index) {
     SelectionChanged();
 }
 
+void TEinzelEtikett::SelectFiguresFrom(int32_t index) {
+    const std::unordered_set<const TFigure*> selected(SelectedFigures.begin(), SelectedFigures.end());
+    for (int32_t i = std::max(index, 0); i < Figures.Count(); ++i)
+        if (!selected.count(Figures.Items(i))) AddToSelection(Figures.Items(i));
+    SelectionChanged();
+}
+
 void TEinzelEtikett::DeselectAt(int32_t selectionIndex) {
     RemoveFromSelection(selectionIndex);
     SelectionChanged();

@@ -91,6 +91,9 @@ public:
     // Appends the figure to the selection; a figure already selected stays
     // as it is.
     void SelectFigure(int32_t index);
+    // Appends the figures from the z-order index to the top to the
+    // selection, in z-order (those already selected stay as they are).
+    void SelectFiguresFrom(int32_t index);
     void DeselectAt(int32_t selectionIndex);
     void ToggleSelection(int32_t index);
     void DeselectAll();

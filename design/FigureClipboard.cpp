@@ -165,6 +165,7 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     filer.CurrentFields = &design.FieldList;
     const TShapeNotices notices;
     design.DeselectAll();
+    const int32_t first = design.FigureCount();
     int32_t added = 0;
     try {
         // Data that ends after a whole record, without its 0 byte, ends there.
@@ -172,9 +173,7 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
             std::unique_ptr<TFigure> figure;
             const uint8_t code = ReadFigureElement(filer, &design.GetOwner(), figure);
             if (figure) {
-                TFigure* pasted = design.AddFigure(std::move(figure), false);
-                pasted->Invalidate();
-                design.SelectFigure(design.FigureCount() - 1);
+                design.AddFigure(std::move(figure), false)->Invalidate();
                 ++added;
             }
             if (code == ecEnd) break;
@@ -182,6 +181,8 @@ int32_t PasteElementBytes(TEinzelEtikett& design, const QByteArray& bytes) {
     } catch (const EReadError&) {
         design.GetOwner().ShowError(LocalizedText("IDS_CANNOTPASTE"));
     }
+    // What was pasted is selected as one change, also after damaged data.
+    if (added > 0) design.SelectFiguresFrom(first);
     notices.ReportWith(filer.WrongTags > 0 ? LocalizedText("IDS_DAMAGEDPASTE") + u' ' +
                                                  LocalizedFormat("IDS_SKIPPEDPLACES", {filer.WrongTags})
                                            : QString(),

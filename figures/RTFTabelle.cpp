@@ -1,17 +1,18 @@
 #include "figures/RTFTabelle.h"
 
 #include "document/EtikettFiler.h"
+#include "figures/FigureDialogs.h"
 #include "figures/FigureRecords.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTabelleData.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
+#include "foundation/Localizer.h"
 #include "foundation/Matrix.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
-#include "richtext/formats/RtFormatClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,50 +131,53 @@ bool TRTFTabelle::EditTable() {
 
 // ---- the tool bar's font on every cell
 
-void TRTFTabelle::RestyleCells(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
-    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
-    (void)formatsRegistered;
+bool TRTFTabelle::RestyleCells(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change) {
     TRtEditorCore editor;
     TRtSetModeControl attributes(editor);
-    editor.SetTextLoadFormat("RTF");
-    editor.SetTextSaveFormat("RTF");
+    // Every cell is restyled before any takes its new text: a cell the
+    // editor cannot read whole would be stored as what it did read.
+    std::vector<std::string> restyled;
+    restyled.reserve(static_cast<size_t>(TableData->RowCount()) * static_cast<size_t>(TableData->ColCount()));
     for (int32_t row = 0; row < TableData->RowCount(); ++row) {
         for (int32_t col = 0; col < TableData->ColCount(); ++col) {
             editor.Clear();
-            editor.SetText(TableData->GetCellText(col, row));
+            if (!LoadRTFIntoEditor(editor, TableData->GetCellText(col, row))) {
+                ShowFigureWarning(LocalizedText("IDS_TEXTUNREADABLE"));
+                return false;
+            }
             // The attribute object reports the look of the cell's first character.
             editor.CancelSelection();
             editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
             editor.UpdateInsertAttr();
             editor.SelectAll();
             change(editor, attributes);
-            TableData->SetCellText(col, row, editor.GetText());
+            restyled.push_back(editor.GetText());
         }
     }
+    auto next = restyled.begin();
+    for (int32_t row = 0; row < TableData->RowCount(); ++row)
+        for (int32_t col = 0; col < TableData->ColCount(); ++col) TableData->SetCellText(col, row, std::move(*next++));
     TableData->UpdateCellDrawers();
     UpdateTransform();
     Invalidate();
+    return true;
 }
 
 bool TRTFTabelle::SetFontName(const std::string& name) {
-    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetFontName(name); });
-    return true;
+    return RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetFontName(name); });
 }
 
 bool TRTFTabelle::SetFontSize(int32_t points) {
-    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetSize(points); });
-    return true;
+    return RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { attributes.SetSize(points); });
 }
 
 bool TRTFTabelle::SetFontStyle(TFontStyles style, int32_t part) {
-    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontStyle(attributes, style, part); });
-    return true;
+    return RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontStyle(attributes, style, part); });
 }
 
 bool TRTFTabelle::SetFontColor(gdi::Color color) {
     if (color == kNoColorAlt) return false;
-    RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
-    return true;
+    return RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
 }
 
 // ---- records, snapshots, copies

@@ -65,6 +65,8 @@ private:
     // without pen its dotted grid.
     void DrawTable(TScaleCanvas& canvas, bool onScreen);
     // The change on each cell's whole text, row by row, through one hidden
-    // editor; then the drawers, the transform and a repaint.
-    void RestyleCells(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
+    // editor; then the drawers, the transform and a repaint. A cell the
+    // editor cannot read whole leaves every cell as it was: false, after
+    // the warning "IDS_TEXTUNREADABLE".
+    bool RestyleCells(const std::function<void(TRtEditorCore&, TRtSetModeControl&)>& change);
 };

@@ -236,9 +236,9 @@ TRTFProperty LookAtCursor(TRtSetModeControl& attributes) {
     return look;
 }
 
-// The hidden editor with the text loaded and nothing selected; false when
-// its reader stopped before the end of the text.
-bool LoadIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
+}  // namespace
+
+bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
     editor.SetTextLoadFormat("RTF");
@@ -247,17 +247,15 @@ bool LoadIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
     return rtf.empty() || editor.GetLastIOResult() == 0;
 }
 
-}  // namespace
-
 bool TRTFText::EditorReadsText() const {
     TRtEditorCore editor;
-    return LoadIntoEditor(editor, RTF);
+    return LoadRTFIntoEditor(editor, RTF);
 }
 
 bool TRTFText::RestyledRTF(const TRestyleChange& change, std::string& restyled, bool replacesText) {
     TRtEditorCore editor;
     TRtSetModeControl attributes(editor);
-    if (!LoadIntoEditor(editor, RTF) && !replacesText) return false;
+    if (!LoadRTFIntoEditor(editor, RTF) && !replacesText) return false;
     TakeFirstCharacterLook(editor);
     editor.SelectAll();
     change(editor, attributes);
@@ -285,7 +283,7 @@ std::string TextStart(const std::string& rtf) {
 void TRTFText::TakeLookOfTextStart() {
     TRtEditorCore editor;
     TRtSetModeControl attributes(editor);
-    LoadIntoEditor(editor, TextStart(RTF));
+    LoadRTFIntoEditor(editor, TextStart(RTF));
     TakeFirstCharacterLook(editor);
     Properties = LookAtCursor(attributes);
 }

@@ -34,6 +34,9 @@ struct TRTFProperty {
 void ApplyToolbarFontStyle(TRtSetModeControl& attributes, TFontStyles style, int32_t part);
 // The tool bar's text colour on rich text.
 void ApplyToolbarFontColor(TRtSetModeControl& attributes, gdi::Color color);
+// The RTF in the hidden editor, nothing selected; false when the editor's
+// reader stopped before the end of the text (nested too deeply, damaged).
+bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf);
 
 class TRTFText : public TRechteck {
 public:

@@ -129,6 +129,28 @@ TEST_F(ClipboardTest, ThreeFiguresPasteAsOneStepAndCutRemovesThem) {
     EXPECT_EQ(design.FigureCount(), 3);
 }
 
+// Many figures pasted are selected together, in z-order, as one change of
+// the selection: not one notice (and tool refresh) per figure.
+TEST_F(ClipboardTest, ManyFiguresPastedAreSelectedAsOneChange) {
+    for (int i = 0; i < 400; ++i) AddReal(std::make_unique<TRechteck>(&child), 5 + i % 90, 5 + i % 40);
+    design.SelectAll();
+    design.CopySelection();
+    TEinzelEtikett other(child);
+    other.AddFigure(std::make_unique<TLinie>(&child), false);
+    other.SelectAll();
+    int changes = 0;
+    other.OnSelectionChanged = [&](TEinzelEtikett&) { ++changes; };
+    child.refreshRequests = 0;
+    other.Paste();
+    EXPECT_LE(changes, 2);  // the old selection cleared, the pasted figures selected
+    EXPECT_LE(child.refreshRequests, 4);
+    ASSERT_EQ(other.FigureCount(), 401);
+    ASSERT_EQ(other.SelectedCount(), 400);
+    for (int32_t i = 0; i < 400; ++i) EXPECT_EQ(other.GetSelected(i), other.GetFigure(i + 1));
+    EXPECT_FALSE(other.IsSelected(other.GetFigure(0)));
+    EXPECT_EQ(other.KindCount(K::Rechteck), 400);
+}
+
 TEST_F(ClipboardTest, ThePrivateFormatWinsOverThePicture) {
     InstallRectangleMaker();
     AddReal(std::make_unique<TEllipse>(&child), 20, 20);
@@ -284,6 +306,7 @@ TEST_F(ClipboardTest, DamagedPrivateBytesKeepTheFiguresReadBefore) {
         child.errors.clear();
         EXPECT_EQ(PasteElementBytes(d, c.bytes), c.added);
         EXPECT_EQ(d.FigureCount(), c.added);
+        EXPECT_EQ(d.SelectedCount(), c.added);  // what was read is selected, also before damage
         EXPECT_EQ(invalid.size(), c.invalidMessages);
         EXPECT_EQ(child.errors.size(), c.errors);
         EXPECT_EQ(d.IsModified(), c.added > 0);

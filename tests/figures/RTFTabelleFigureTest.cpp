@@ -8,6 +8,7 @@
 #include "figures/RTFTabelle.h"
 #include "figures/RTFTabelleData.h"
 #include "foundation/FillData.h"
+#include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Transform.h"
 #include "platform/gdi/RecordingCanvas.h"
@@ -15,11 +16,13 @@
 #include "support/FigureFakes.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 namespace {
@@ -216,6 +219,32 @@ TEST(RTFTabelleFigure, TheToolBarsFontReachesEveryCellAndKeepsTheRest) {
     EXPECT_FALSE(figure.SetFontColor(0xFFFFFFFFu));
     EXPECT_TRUE(figure.SetFontColor(0x00AA00));
     EXPECT_NE(figure.TableData->GetCellText(0, 2).find("\\green170"), std::string::npos);
+}
+
+// One cell nested deeper than the editor reads: no restyle from the tool
+// bar changes any cell (the unreadable one would be stored as what the
+// editor read of it), and the user is told why.
+TEST(RTFTabelleFigure, ARestyleThatCannotReadACellLeavesEveryCellAndSaysSo) {
+    TRTFTabelle figure(nullptr);
+    FillPriceList(figure);
+    const std::string deep = CellRtf(std::string(3000, '{') + "\\u1046?\\u1072?\\u1088? \\u954?\\u945?\\u955?\\u972?" + std::string(3000, '}'));
+    figure.TableData->SetCellText(1, 2, deep);
+    const std::vector<uint8_t> before = TableStreamBytes(*figure.TableData);
+    QStringList warnings;
+    SetFigureWarning([&](const QString& text) { warnings << text; });
+    const auto restoreWarnings = qScopeGuard([] { SetFigureWarning(nullptr); });
+    const std::function<bool(TRTFTabelle&)> changes[] = {
+        [](TRTFTabelle& t) { return t.SetFontSize(24); },
+        [](TRTFTabelle& t) { return t.SetFontName("Courier New"); },
+        [](TRTFTabelle& t) { return t.SetFontStyle(fsBold, 1); },
+        [](TRTFTabelle& t) { return t.SetFontColor(0x0000FF); },
+    };
+    for (const auto& change : changes) {
+        warnings.clear();
+        EXPECT_FALSE(change(figure));
+        EXPECT_EQ(TableStreamBytes(*figure.TableData), before);
+        EXPECT_EQ(warnings, QStringList{LocalizedText("IDS_TEXTUNREADABLE")});
+    }
 }
 
 TEST(RTFTabelleFigure, ATableWithoutPenShowsADottedGridOnScreenOnly) {
