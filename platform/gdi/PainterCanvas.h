@@ -44,6 +44,13 @@ public:
     Bitmap CopyPixels(const Rect& deviceRect) override;
     QPainter* painter() const { return painter_; }
 
+    // Whether simple outputs on an image take their shortcut (on unless
+    // turned off): a rectangle under a map that keeps boxes boxes, with a
+    // thin solid pen or none and a solid brush or none, is written straight
+    // into the pixels. The pixels are the same either way; the tests draw
+    // both ways and compare them.
+    void SetShortcuts(bool on) { shortcuts_ = on; }
+
 protected:
     // For canvases that own their painter; AttachPainter follows.
     PainterCanvas(DeviceKind kind, const DeviceCaps& caps);
@@ -95,6 +102,8 @@ private:
     // into the image where the painter draws on one (PainterCanvasRaster.cpp)
     // Where spans of the brush go under the mix; false when nothing is drawn.
     bool MakeTarget(std::optional<SpanTarget>& target, const QBrush& brush, Rop2 mix);
+    bool MakeTarget(std::optional<SpanTarget>& target, const QColor& color, Rop2 mix);
+    bool MakeTarget(std::optional<SpanTarget>& target, const Brush& brush, Rop2 mix);
     RasterOutline OutlineOf(const DevicePen& pen, std::vector<std::vector<QPoint>> polylines);
     RasterOutline OutlineOf(const DevicePen& pen, const QPainterPath& devicePath);
     // The outline of a wide pen's stroke along the path, built from the parts
@@ -111,7 +120,10 @@ private:
     void RasterStroke(const QPainterPath& devicePath);
     void RasterShape(Shape shape, const Rect& box, Point a, Point b);
     void RasterRectangle(const Rect& device, const DevicePen& pen);
-    void RasterThinShape(const ShapeSpans& shape, const DevicePen& pen);
+    // The shortcut of RasterRectangle (see SetShortcuts); false when it does
+    // not apply and nothing was drawn.
+    bool DirectRectangle(const Rect& device, const XForm& m);
+    void RasterThinShape(const ShapeSpans& shape, const QColor& penColor);
     void RasterPolygon(std::span<const Point> points, std::span<const int32_t> counts);
     void RasterPath(const PathData& devicePath, bool fill, bool stroke);
     void RasterFillRegion(const Region& deviceRegion, const QBrush& brush, Rop2 mix);
@@ -131,6 +143,7 @@ private:
     QTransform base_;
     bool clipApplied_ = false;
     std::optional<QRegion> appliedClip_;
+    bool shortcuts_ = true;
 };
 
 }  // namespace gdi

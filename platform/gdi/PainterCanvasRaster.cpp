@@ -175,6 +175,20 @@ void PainterCanvas::RasterOutline::ScanWide(const QRect& window, const ScanConve
     }
 }
 
+bool PainterCanvas::MakeTarget(std::optional<SpanTarget>& target, const QColor& color, Rop2 mix) {
+    QImage* image = TargetImage();
+    if (mix != Rop2::Nop && image && SpanTarget::Writable(*image)) {
+        target.emplace(*image, ImageOffset(), state().clip, mix, color.rgb());
+        return true;
+    }
+    return MakeTarget(target, QBrush(color), mix);
+}
+
+bool PainterCanvas::MakeTarget(std::optional<SpanTarget>& target, const Brush& brush, Rop2 mix) {
+    if (brush.style == BrushStyle::Solid) return MakeTarget(target, ToQColor(brush.color), mix);
+    return MakeTarget(target, MakeBrush(brush), mix);
+}
+
 bool PainterCanvas::MakeTarget(std::optional<SpanTarget>& target, const QBrush& brush, Rop2 mix) {
     if (mix == Rop2::Nop || brush.style() == Qt::NoBrush) return false;
     QImage* image = TargetImage();
@@ -317,27 +331,28 @@ void PainterCanvas::RasterStroke(const QPainterPath& devicePath) {
 
 void PainterCanvas::RasterShape(Shape shape, const Rect& box, Point a, Point b) {
     const XForm m = LogicalToDevice();
-    const DevicePen pen = RasterPen(m);
     if (!geometry::IsRectilinear(m)) {
         // Turned or sheared: the shape's outline, mapped.
         const QPainterPath path = geometry::ShapePath(shape, m, box, a, b);
         ScanConverter area(PolyFillMode::Alternate, VisibleArea());
         area.AddPath(path);
-        PaintArea(ConvertedArea(area), OutlineOf(pen, path));
+        PaintArea(ConvertedArea(area), OutlineOf(RasterPen(m), path));
         return;
     }
     const Rect device = geometry::MapRect(m, box);
     if (device.IsEmpty()) return;
-    const int32_t penWidth = pen.null ? 0 : geometry::PenDeviceWidth(m, state().pen);
-    if (shape == Shape::Rectangle && penWidth <= 1) return RasterRectangle(device, pen);
+    if (shape == Shape::Rectangle && DirectRectangle(device, m)) return;
     const QPointF da = geometry::MapF(m, a.x, a.y), db = geometry::MapF(m, b.x, b.y);
     const QSizeF mappedCorner = geometry::MapCorner(m, a);
     const Size corner{RoundCoord(mappedCorner.width()), RoundCoord(mappedCorner.height())};
     const bool clockwise = geometry::Determinant(m) < 0;
-    if (pen.cosmetic && pen.dashes.isEmpty()) {
+    if (shape != Shape::Rectangle && IsThinSolidPen(state(), m)) {
         // A thin solid pen takes the shape's edge pixels, the brush the rest.
-        return RasterThinShape(ShapeSpans(shape, device, da, db, corner, clockwise), pen);
+        return RasterThinShape(ShapeSpans(shape, device, da, db, corner, clockwise), ToQColor(state().pen.color));
     }
+    const DevicePen pen = RasterPen(m);
+    const int32_t penWidth = pen.null ? 0 : geometry::PenDeviceWidth(m, state().pen);
+    if (shape == Shape::Rectangle && penWidth <= 1) return RasterRectangle(device, pen);
     // The area runs through the centres of the box's outer pixels; a wide
     // inside-frame pen keeps the outline within the box.
     Rect frame = device;
@@ -376,15 +391,81 @@ void PainterCanvas::RasterRectangle(const Rect& d, const DevicePen& pen) {
     DrawOutline(outline);
 }
 
-void PainterCanvas::RasterThinShape(const ShapeSpans& shape, const DevicePen& pen) {
+bool PainterCanvas::DirectRectangle(const Rect& d, const XForm& m) {
+    const State& s = state();
+    const bool framed = s.pen.style != PenStyle::Null, filled = s.brush.style == BrushStyle::Solid;
+    if (!shortcuts_ || (!filled && s.brush.style != BrushStyle::Null) || (framed && !IsThinSolidPen(s, m))) return false;
+    QImage* image = TargetImage();
+    if (!image || !SpanTarget::Writable(*image)) return false;
+    const Rop2 mix = s.rop2;
+    if (mix == Rop2::Nop) return true;
+    // As RasterRectangle: the fill first, inside the outline or, without a
+    // pen, one pixel short on the right and bottom; then the outline.
+    const Rect inner = framed ? Rect{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1}
+                              : Rect{d.left, d.top, d.right - 1, d.bottom - 1};
+    std::optional<SpanTarget> target;
+    if (filled && !inner.IsEmpty()) {
+        if (mix == Rop2::CopyPen) {
+            // Copying a solid colour is what the painter's fill does too.
+            target.emplace(*image, ImageOffset(), s.clip, mix, ToQColor(s.brush.color).rgb());
+            const int32_t bottom = std::min(inner.bottom, RowEnd(target->Window()));
+            for (int32_t y = std::max(inner.top, target->Window().top()); y < bottom; ++y) {
+                target->Run(y, inner.left, inner.right);
+            }
+        } else {
+            FillRects(std::array{ToQRect(inner)}, MakeBrush(s.brush), mix);
+        }
+    }
+    if (!framed) return true;
+    // The outermost pixels, each once: the top and bottom rows whole, the
+    // columns between them.
+    const QRgb penColor = ToQColor(s.pen.color).rgb();
+    if (target) {
+        target->SetColor(penColor);
+    } else {
+        target.emplace(*image, ImageOffset(), s.clip, mix, penColor);
+    }
+    const int32_t right = d.right - 1, bottom = d.bottom - 1;
+    target->Run(d.top, d.left, d.right);
+    if (bottom == d.top) return true;
+    target->Run(bottom, d.left, d.right);
+    target->Column(d.left, d.top + 1, bottom);
+    if (right != d.left) target->Column(right, d.top + 1, bottom);
+    return true;
+}
+
+void PainterCanvas::RasterThinShape(const ShapeSpans& shape, const QColor& penColor) {
     const Rop2 mix = state().rop2;
     std::optional<SpanTarget> fill, edge;
-    MakeTarget(fill, MakeBrush(state().brush), mix);
-    MakeTarget(edge, QBrush(pen.pen.color()), mix);
+    MakeTarget(fill, state().brush, mix);
+    MakeTarget(edge, penColor, mix);
     if (!fill && !edge) return;
     const QRect window = (fill ? fill->Window() : QRect()) | (edge ? edge->Window() : QRect());
     const int32_t top = std::max(shape.Top(), window.top()), bottom = std::min(shape.Bottom(), RowEnd(window));
     if (top >= bottom) return;
+    if (shortcuts_ && shape.OneSpanPerRow()) {
+        // The same rows as below, one span each: the inside is the row less
+        // its ends within the rows above and below, the rim the rest.
+        Span above, row, below;
+        auto spanOf = [&shape](int32_t y, Span& s) {
+            if (!shape.BaseRow(y, s.left, s.right)) s = {};
+        };
+        spanOf(top - 1, above);
+        spanOf(top, row);
+        for (int32_t y = top; y < bottom; ++y) {
+            spanOf(y + 1, below);
+            Span inside{std::max({row.left + 1, above.left, below.left}), std::min({row.right - 1, above.right, below.right})};
+            if (above.left >= above.right || below.left >= below.right || inside.left >= inside.right) inside = {};
+            if (fill && inside.left < inside.right) fill->Row(y, {&inside, 1});
+            if (edge && row.left < row.right) {
+                const Span rim[] = {{row.left, inside.left < inside.right ? inside.left : row.right}, {inside.right, row.right}};
+                edge->Row(y, std::span(rim, inside.left < inside.right ? 2 : 1));
+            }
+            above = row;
+            row = below;
+        }
+        return;
+    }
     SpanList above, row, below, inside, rim;
     shape.Row(top - 1, above);
     shape.Row(top, row);
