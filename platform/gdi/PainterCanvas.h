@@ -18,6 +18,7 @@
 #include <QtGui/QTransform>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -77,6 +78,12 @@ protected:
 
 private:
     struct RasterOutline;
+    // The rows of the last small polygon, from its first point.
+    struct PolygonRows {
+        PolyFillMode mode = PolyFillMode::Alternate;
+        std::vector<QPoint> shape;  // the outline less its first point, from it
+        std::vector<std::pair<int32_t, Span>> runs;  // the whole area, by rows
+    };
     using StrokeFunction = std::function<void(QPainter&)>;
     bool Prepare();
     bool IsRaster() const;
@@ -125,6 +132,12 @@ private:
     bool DirectRectangle(const Rect& device, const XForm& m);
     void RasterThinShape(const ShapeSpans& shape, const QColor& penColor);
     void RasterPolygon(std::span<const Point> points, std::span<const int32_t> counts);
+    // A shortcut of small polygons (see SetShortcuts): the outline's first
+    // point when its rows are known (scanned now or for a polygon of the
+    // same shape before), nothing when it is too large to keep.
+    std::optional<QPoint> SmallPolygonAt(const std::vector<QPoint>& outline);
+    // The known rows moved to the first point.
+    AreaScan KnownPolygonArea(QPoint origin) const;
     void RasterPath(const PathData& devicePath, bool fill, bool stroke);
     void RasterFillRegion(const Region& deviceRegion, const QBrush& brush, Rop2 mix);
     // Glyphs of one face at their positions (in the frame's units) from the
@@ -144,6 +157,7 @@ private:
     bool clipApplied_ = false;
     std::optional<QRegion> appliedClip_;
     bool shortcuts_ = true;
+    std::unique_ptr<PolygonRows> polygonRows_;
 };
 
 }  // namespace gdi

@@ -493,9 +493,74 @@ void PainterCanvas::RasterPolygon(std::span<const Point> points, std::span<const
         DrawOutline(OutlineOf(RasterPen(m), std::move(outlines)));
         return;
     }
+    if (shortcuts_ && outlines.size() == 1) {
+        if (const std::optional<QPoint> at = SmallPolygonAt(outlines[0])) {
+            PaintArea(KnownPolygonArea(*at), OutlineOf(RasterPen(m), std::move(outlines)));
+            return;
+        }
+    }
     ScanConverter area(state().polyFillMode);
     for (const std::vector<QPoint>& o : outlines) area.AddPolygon(o);
     PaintArea(ConvertedArea(area), OutlineOf(RasterPen(m), std::move(outlines)));
+}
+
+// The scan converter gives an integer polygon the same pixels wherever it
+// lies, so the rows of a small polygon are kept from its first point; the
+// next one of the same shape (the handles of many figures) takes them moved.
+std::optional<QPoint> PainterCanvas::SmallPolygonAt(const std::vector<QPoint>& outline) {
+    constexpr size_t kMaxPoints = 16;
+    constexpr int32_t kMaxSide = 256;
+    if (outline.size() > kMaxPoints) return std::nullopt;
+    // Small, and with a margin left to the ends of the plane.
+    constexpr int32_t kLimit = (1 << 30);
+    const QPoint origin = outline.front();
+    int32_t left = origin.x(), top = origin.y(), right = left, bottom = top;
+    for (const QPoint& p : outline) {
+        if (std::abs(int64_t{p.x()}) > kLimit || std::abs(int64_t{p.y()}) > kLimit || std::abs(p.x() - origin.x()) > kMaxSide ||
+            std::abs(p.y() - origin.y()) > kMaxSide) {
+            return std::nullopt;
+        }
+        left = std::min(left, p.x());
+        top = std::min(top, p.y());
+        right = std::max(right, p.x());
+        bottom = std::max(bottom, p.y());
+    }
+    const QRect box(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
+    if (!polygonRows_) polygonRows_ = std::make_unique<PolygonRows>();
+    PolygonRows& known = *polygonRows_;
+    const PolyFillMode mode = state().polyFillMode;
+    const bool same = known.mode == mode && known.shape.size() + 1 == outline.size() &&
+                      std::equal(outline.begin() + 1, outline.end(), known.shape.begin(),
+                                 [origin](const QPoint& p, const QPoint& k) { return p - origin == k; });
+    if (!same) {
+        known.mode = mode;
+        known.shape.clear();
+        for (size_t i = 1; i < outline.size(); ++i) known.shape.push_back(outline[i] - origin);
+        known.runs.clear();
+        ScanConverter area(mode);
+        area.AddPolygon(outline);
+        area.Scan(box, [&](int32_t y, std::span<const Span> spans) {
+            for (const Span& s : spans) known.runs.push_back({y - origin.y(), {s.left - origin.x(), s.right - origin.x()}});
+        });
+    }
+    return origin;
+}
+
+AreaScan PainterCanvas::KnownPolygonArea(QPoint origin) const {
+    return [this, origin](const QRect& window, const ScanConverter::RowSink& sink) {
+        const std::vector<std::pair<int32_t, Span>>& runs = polygonRows_->runs;
+        SpanList row;
+        for (size_t i = 0; i < runs.size();) {
+            const int32_t y = runs[i].first + origin.y();
+            row.clear();
+            for (; i < runs.size() && runs[i].first + origin.y() == y; ++i) {
+                row.push_back({runs[i].second.left + origin.x(), runs[i].second.right + origin.x()});
+            }
+            if (y < window.top() || y > window.bottom()) continue;
+            ClipSpans(row, window.left(), window.left() + window.width());
+            if (!row.empty()) sink(y, row);
+        }
+    };
 }
 
 void PainterCanvas::RasterPath(const PathData& devicePath, bool fill, bool stroke) {

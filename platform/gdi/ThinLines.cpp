@@ -56,13 +56,17 @@ public:
                 return;
             }
         }
+        Open(on, x, y, x + 1, y + 1);
+    }
+    // A whole run along a row or a column.
+    void Open(bool on, int32_t left, int32_t top, int32_t right, int32_t bottom) {
         Flush();
         open_ = true;
         on_ = on;
-        left_ = x;
-        right_ = x + 1;
-        top_ = y;
-        bottom_ = y + 1;
+        left_ = left;
+        right_ = right;
+        top_ = top;
+        bottom_ = bottom;
     }
     void Flush() {
         if (!open_) return;
@@ -92,6 +96,17 @@ void WalkThinPolyline(std::span<const QPoint> points, const QList<qreal>& dashes
         const QPoint a = points[i], b = points[i + 1];
         const int64_t length = LineDDALength(a.x(), a.y(), b.x(), b.y());
         const auto [first, last] = StepsWithin(a, b, window, length);
+        if (dashes.isEmpty() && first < last && (a.x() == b.x() || a.y() == b.y())) {
+            // Along a row or a column the steps are one run, within the
+            // window along the line already.
+            const bool row = a.y() == b.y();
+            const int64_t start = row ? a.x() : a.y(), step = (row ? a.x() < b.x() : a.y() < b.y()) ? 1 : -1;
+            const auto from = static_cast<int32_t>(step > 0 ? start + first : start - last + 1);
+            const auto to = static_cast<int32_t>(step > 0 ? start + last : start - first + 1);
+            if (row && a.y() >= top && a.y() <= bottom) runs.Open(true, from, a.y(), to, a.y() + 1);
+            if (!row && a.x() >= left && a.x() <= right) runs.Open(true, a.x(), from, a.x() + 1, to);
+            continue;
+        }
         if (dashes.isEmpty()) {
             LineDDASteps(a.x(), a.y(), b.x(), b.y(), first, last, [&](int32_t x, int32_t y) {
                 if (shows(x, y)) runs.Add(true, x, y);

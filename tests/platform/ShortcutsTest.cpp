@@ -192,6 +192,48 @@ TEST(Shortcuts, ShapesEndInTheGeneralPathsPixels) {
     }
 }
 
+TEST(Shortcuts, SmallPolygonsOfOneShapeEndInTheGeneralPathsPixels) {
+    // Random small polygons (convex, concave, crossing themselves), each
+    // drawn at several places so that later ones take the rows of the first,
+    // beside others of their own shape but another fill rule, and one too
+    // large to keep.
+    std::mt19937 random(620);
+    auto coordinate = [&random](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    for (int round = 0; round < 24; ++round) {
+        // The first is a star, whose middle the two fill rules fill differently.
+        std::vector<Point> shape{{7, 0}, {11, 14}, {0, 5}, {14, 5}, {3, 14}};
+        if (round > 0) {
+            shape.clear();
+            for (int i = coordinate(3, 7); i > 0; --i) shape.push_back({coordinate(0, 14), coordinate(0, 14)});
+        }
+        const Rop2 mix = kMixes[static_cast<size_t>(round) % std::size(kMixes)];
+        const Look& pen = kPens[static_cast<size_t>(round) % std::size(kPens)];
+        const Look& brush = kBrushes[static_cast<size_t>(round / 2) % std::size(kBrushes)];
+        const Look& clip = kClips[static_cast<size_t>(round / 3) % std::size(kClips)];
+        const Look& map = kMaps[static_cast<size_t>(round / 4) % std::size(kMaps)];
+        ExpectSamePixels(
+            [&](Canvas& c) {
+                map.apply(c);
+                clip.apply(c);
+                pen.apply(c);
+                brush.apply(c);
+                c.SetROP2(mix);
+                const Point places[] = {{2, 3}, {-7, 20}, {30, 30}, {40, -5}, {17, 9}};
+                for (size_t k = 0; k < std::size(places); ++k) {
+                    c.SetPolyFillMode(k == 3 ? PolyFillMode::Winding : PolyFillMode::Alternate);
+                    std::vector<Point> moved = shape;
+                    for (Point& p : moved) p = {p.x + places[k].x, p.y + places[k].y};
+                    c.Polygon(moved);
+                }
+                std::vector<Point> large = shape;
+                for (Point& p : large) p = {p.x * 40 - 100, p.y * 40 - 100};
+                c.Polygon(large);
+            },
+            "polygon round " + std::to_string(round) + ", mix " + std::to_string(static_cast<int>(mix)) + ", pen " +
+                pen.name + ", brush " + brush.name + ", " + clip.name + ", " + map.name);
+    }
+}
+
 TEST(Shortcuts, SelectionHandlesEndInTheGeneralPathsPixels) {
     // The handles of trackers, crowded so that they overlap: eight boxes with
     // a black or silver pen, a round handle and two diamonds each.
