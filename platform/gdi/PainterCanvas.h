@@ -78,11 +78,13 @@ protected:
 
 private:
     struct RasterOutline;
-    // The rows of the last small polygon, from its first point.
+    // The pixels of the last small polygon, from its first point: runs by rows.
     struct PolygonRows {
         PolyFillMode mode = PolyFillMode::Alternate;
         std::vector<QPoint> shape;  // the outline less its first point, from it
-        std::vector<std::pair<int32_t, Span>> runs;  // the whole area, by rows
+        std::vector<std::pair<int32_t, Span>> fill;     // the area
+        std::vector<std::pair<int32_t, Span>> inner;    // the area less the thin pen's pixels
+        std::vector<std::pair<int32_t, Span>> outline;  // the thin pen's runs as its walk makes them
     };
     using StrokeFunction = std::function<void(QPainter&)>;
     bool Prepare();
@@ -136,8 +138,11 @@ private:
     // point when its rows are known (scanned now or for a polygon of the
     // same shape before), nothing when it is too large to keep.
     std::optional<QPoint> SmallPolygonAt(const std::vector<QPoint>& outline);
-    // The known rows moved to the first point.
+    // The known area moved to the first point.
     AreaScan KnownPolygonArea(QPoint origin) const;
+    // The known polygon at its first point on an image, with a thin solid
+    // pen or none.
+    void PaintKnownPolygon(QPoint origin, bool framed);
     void RasterPath(const PathData& devicePath, bool fill, bool stroke);
     void RasterFillRegion(const Region& deviceRegion, const QBrush& brush, Rop2 mix);
     // Glyphs of one face at their positions (in the frame's units) from the

@@ -407,11 +407,8 @@ bool PainterCanvas::DirectRectangle(const Rect& d, const XForm& m) {
     if (filled && !inner.IsEmpty()) {
         if (mix == Rop2::CopyPen) {
             // Copying a solid colour is what the painter's fill does too.
-            target.emplace(*image, ImageOffset(), s.clip, mix, ToQColor(s.brush.color).rgb());
-            const int32_t bottom = std::min(inner.bottom, RowEnd(target->Window()));
-            for (int32_t y = std::max(inner.top, target->Window().top()); y < bottom; ++y) {
-                target->Run(y, inner.left, inner.right);
-            }
+            target.emplace(*image, ImageOffset(), s.clip, mix, ToQRgb(s.brush.color));
+            target->Box(inner.left, inner.top, inner.right, inner.bottom);
         } else {
             FillRects(std::array{ToQRect(inner)}, MakeBrush(s.brush), mix);
         }
@@ -419,7 +416,7 @@ bool PainterCanvas::DirectRectangle(const Rect& d, const XForm& m) {
     if (!framed) return true;
     // The outermost pixels, each once: the top and bottom rows whole, the
     // columns between them.
-    const QRgb penColor = ToQColor(s.pen.color).rgb();
+    const QRgb penColor = ToQRgb(s.pen.color);
     if (target) {
         target->SetColor(penColor);
     } else {
@@ -495,6 +492,11 @@ void PainterCanvas::RasterPolygon(std::span<const Point> points, std::span<const
     }
     if (shortcuts_ && outlines.size() == 1) {
         if (const std::optional<QPoint> at = SmallPolygonAt(outlines[0])) {
+            const bool framed = state().pen.style != PenStyle::Null;
+            QImage* image = TargetImage();
+            if (image && SpanTarget::Writable(*image) && (!framed || IsThinSolidPen(state(), m))) {
+                return PaintKnownPolygon(*at, framed);
+            }
             PaintArea(KnownPolygonArea(*at), OutlineOf(RasterPen(m), std::move(outlines)));
             return;
         }
@@ -504,9 +506,30 @@ void PainterCanvas::RasterPolygon(std::span<const Point> points, std::span<const
     PaintArea(ConvertedArea(area), OutlineOf(RasterPen(m), std::move(outlines)));
 }
 
+namespace {
+
+// Runs moved by the origin and kept to the window, a row at a time.
+template <typename Sink>
+void ReplayRows(const std::vector<std::pair<int32_t, Span>>& runs, QPoint origin, const QRect& window, SpanList& row,
+                Sink sink) {
+    for (size_t i = 0; i < runs.size();) {
+        const int32_t y = runs[i].first + origin.y();
+        row.clear();
+        for (; i < runs.size() && runs[i].first + origin.y() == y; ++i) {
+            row.push_back({runs[i].second.left + origin.x(), runs[i].second.right + origin.x()});
+        }
+        if (y < window.top() || y > window.bottom()) continue;
+        ClipSpans(row, window.left(), window.left() + window.width());
+        if (!row.empty()) sink(y, row);
+    }
+}
+
+}  // namespace
+
 // The scan converter gives an integer polygon the same pixels wherever it
-// lies, so the rows of a small polygon are kept from its first point; the
-// next one of the same shape (the handles of many figures) takes them moved.
+// lies, and so does the walk of a thin pen: the pixels of a small polygon are
+// kept from its first point, and the next one of the same shape (the handles
+// of many figures) takes them moved.
 std::optional<QPoint> PainterCanvas::SmallPolygonAt(const std::vector<QPoint>& outline) {
     constexpr size_t kMaxPoints = 16;
     constexpr int32_t kMaxSide = 256;
@@ -525,42 +548,72 @@ std::optional<QPoint> PainterCanvas::SmallPolygonAt(const std::vector<QPoint>& o
         right = std::max(right, p.x());
         bottom = std::max(bottom, p.y());
     }
-    const QRect box(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
     if (!polygonRows_) polygonRows_ = std::make_unique<PolygonRows>();
     PolygonRows& known = *polygonRows_;
     const PolyFillMode mode = state().polyFillMode;
     const bool same = known.mode == mode && known.shape.size() + 1 == outline.size() &&
                       std::equal(outline.begin() + 1, outline.end(), known.shape.begin(),
                                  [origin](const QPoint& p, const QPoint& k) { return p - origin == k; });
-    if (!same) {
-        known.mode = mode;
-        known.shape.clear();
-        for (size_t i = 1; i < outline.size(); ++i) known.shape.push_back(outline[i] - origin);
-        known.runs.clear();
-        ScanConverter area(mode);
-        area.AddPolygon(outline);
-        area.Scan(box, [&](int32_t y, std::span<const Span> spans) {
-            for (const Span& s : spans) known.runs.push_back({y - origin.y(), {s.left - origin.x(), s.right - origin.x()}});
-        });
+    if (same) return origin;
+    known.mode = mode;
+    known.shape.clear();
+    for (size_t i = 1; i < outline.size(); ++i) known.shape.push_back(outline[i] - origin);
+    auto moved = [origin](int32_t y, Span s) {
+        return std::pair{y - origin.y(), Span{s.left - origin.x(), s.right - origin.x()}};
+    };
+    // The area, and the thin pen's walk with every run it makes (a pixel it
+    // passes twice is painted twice), as DrawOutline walks it.
+    const QRect box(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
+    known.fill.clear();
+    ScanConverter area(mode);
+    area.AddPolygon(outline);
+    area.Scan(box, [&](int32_t y, std::span<const Span> spans) {
+        for (const Span& s : spans) known.fill.push_back(moved(y, s));
+    });
+    std::vector<std::pair<int32_t, Span>> walk;
+    if (IsDot(outline)) {
+        walk.push_back({outline[0].y(), {outline[0].x(), outline[0].x() + 1}});
+    } else {
+        RunCollector collect(walk, false);
+        WalkThinPolyline(outline, {}, box, collect);
     }
+    known.outline.clear();
+    for (const auto& [y, s] : walk) known.outline.push_back(moved(y, s));
+    // The area less the pen's pixels, for the fill under a pen.
+    const RegionRows pen(walk);
+    known.inner.clear();
+    SpanList rest;
+    ReplayRows(known.fill, origin, box, rest, [&](int32_t y, std::span<const Span> spans) {
+        SpanList inner;
+        SubtractSpans(spans, pen.At(y), inner);
+        for (const Span& s : inner) known.inner.push_back(moved(y, s));
+    });
     return origin;
 }
 
 AreaScan PainterCanvas::KnownPolygonArea(QPoint origin) const {
     return [this, origin](const QRect& window, const ScanConverter::RowSink& sink) {
-        const std::vector<std::pair<int32_t, Span>>& runs = polygonRows_->runs;
         SpanList row;
-        for (size_t i = 0; i < runs.size();) {
-            const int32_t y = runs[i].first + origin.y();
-            row.clear();
-            for (; i < runs.size() && runs[i].first + origin.y() == y; ++i) {
-                row.push_back({runs[i].second.left + origin.x(), runs[i].second.right + origin.x()});
-            }
-            if (y < window.top() || y > window.bottom()) continue;
-            ClipSpans(row, window.left(), window.left() + window.width());
-            if (!row.empty()) sink(y, row);
-        }
+        ReplayRows(polygonRows_->fill, origin, window, row, sink);
     };
+}
+
+// As PaintArea does for the polygon: the fill, less the pen's pixels when
+// there is a pen (under copying the pen takes them anyway), then the pen.
+void PainterCanvas::PaintKnownPolygon(QPoint origin, bool framed) {
+    const Rop2 mix = state().rop2;
+    const PolygonRows& known = *polygonRows_;
+    SpanList row;
+    {
+        std::optional<SpanTarget> fill;
+        if (MakeTarget(fill, state().brush, mix)) {
+            ReplayRows(framed ? known.inner : known.fill, origin, fill->Window(), row,
+                       [&](int32_t y, std::span<const Span> spans) { fill->Row(y, spans); });
+        }
+    }
+    std::optional<SpanTarget> edge;
+    if (!framed || !MakeTarget(edge, ToQColor(state().pen.color), mix)) return;
+    for (const auto& [y, s] : known.outline) edge->Run(y + origin.y(), s.left + origin.x(), s.right + origin.x());
 }
 
 void PainterCanvas::RasterPath(const PathData& devicePath, bool fill, bool stroke) {

@@ -206,7 +206,7 @@ TEST(Shortcuts, SmallPolygonsOfOneShapeEndInTheGeneralPathsPixels) {
             shape.clear();
             for (int i = coordinate(3, 7); i > 0; --i) shape.push_back({coordinate(0, 14), coordinate(0, 14)});
         }
-        const Rop2 mix = kMixes[static_cast<size_t>(round) % std::size(kMixes)];
+        const Rop2 mix = kMixes[static_cast<size_t>(round + 6) % std::size(kMixes)];  // the star under XOR
         const Look& pen = kPens[static_cast<size_t>(round) % std::size(kPens)];
         const Look& brush = kBrushes[static_cast<size_t>(round / 2) % std::size(kBrushes)];
         const Look& clip = kClips[static_cast<size_t>(round / 3) % std::size(kClips)];
