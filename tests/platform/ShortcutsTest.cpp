@@ -151,6 +151,26 @@ constexpr Rop2 kMixes[] = {Rop2::Black,   Rop2::NotMergePen, Rop2::MaskNotPen, R
                            Rop2::Nop,     Rop2::MergeNotPen, Rop2::CopyPen,    Rop2::MergePenNot, Rop2::MergePen,
                            Rop2::White};
 
+// One combination of the state an output draws with.
+struct Setting {
+    const Look& map;
+    const Look& clip;
+    const Look& pen;
+    const Look& brush;
+    Rop2 mix;
+    void Apply(Canvas& c) const {
+        map.apply(c);
+        clip.apply(c);
+        pen.apply(c);
+        brush.apply(c);
+        c.SetROP2(mix);
+    }
+    std::string Name() const {
+        return "mix " + std::to_string(static_cast<int>(mix)) + ", pen " + pen.name + ", brush " + brush.name + ", " +
+               clip.name + ", " + map.name;
+    }
+};
+
 TEST(Shortcuts, ShapesEndInTheGeneralPathsPixels) {
     // Boxes of every kind: single pixels, single rows and columns, two by
     // two, handle-sized, large, and partly off the surface; drawn over each
@@ -173,20 +193,15 @@ TEST(Shortcuts, ShapesEndInTheGeneralPathsPixels) {
             for (const Look& brush : kBrushes) {
                 const auto& [shapeName, shapeOf] = shapes[pick(std::size(shapes))];
                 const Shape shape = shapeOf;
-                const Look& clip = kClips[round % std::size(kClips)];
-                const Look& map = kMaps[(round / std::size(kClips)) % std::size(kMaps)];
+                const Setting setting{kMaps[(round / std::size(kClips)) % std::size(kMaps)], kClips[round % std::size(kClips)],
+                                      pen, brush, mix};
                 ++round;
                 ExpectSamePixels(
                     [&](Canvas& c) {
-                        map.apply(c);
-                        clip.apply(c);
-                        pen.apply(c);
-                        brush.apply(c);
-                        c.SetROP2(mix);
+                        setting.Apply(c);
                         for (const Rect& box : boxes) shape(c, box);
                     },
-                    std::string(shapeName) + ", mix " + std::to_string(static_cast<int>(mix)) + ", pen " + pen.name +
-                        ", brush " + brush.name + ", " + clip.name + ", " + map.name);
+                    std::string(shapeName) + ", " + setting.Name());
             }
         }
     }
@@ -206,18 +221,13 @@ TEST(Shortcuts, SmallPolygonsOfOneShapeEndInTheGeneralPathsPixels) {
             shape.clear();
             for (int i = coordinate(3, 7); i > 0; --i) shape.push_back({coordinate(0, 14), coordinate(0, 14)});
         }
-        const Rop2 mix = kMixes[static_cast<size_t>(round + 6) % std::size(kMixes)];  // the star under XOR
-        const Look& pen = kPens[static_cast<size_t>(round) % std::size(kPens)];
-        const Look& brush = kBrushes[static_cast<size_t>(round / 2) % std::size(kBrushes)];
-        const Look& clip = kClips[static_cast<size_t>(round / 3) % std::size(kClips)];
-        const Look& map = kMaps[static_cast<size_t>(round / 4) % std::size(kMaps)];
+        const auto r = static_cast<size_t>(round);
+        const Setting setting{kMaps[r / 4 % std::size(kMaps)], kClips[r / 3 % std::size(kClips)], kPens[r % std::size(kPens)],
+                              kBrushes[r / 2 % std::size(kBrushes)],
+                              kMixes[(r + 6) % std::size(kMixes)]};  // the star under XOR
         ExpectSamePixels(
             [&](Canvas& c) {
-                map.apply(c);
-                clip.apply(c);
-                pen.apply(c);
-                brush.apply(c);
-                c.SetROP2(mix);
+                setting.Apply(c);
                 const Point places[] = {{2, 3}, {-7, 20}, {30, 30}, {40, -5}, {17, 9}};
                 for (size_t k = 0; k < std::size(places); ++k) {
                     c.SetPolyFillMode(k == 3 ? PolyFillMode::Winding : PolyFillMode::Alternate);
@@ -229,8 +239,7 @@ TEST(Shortcuts, SmallPolygonsOfOneShapeEndInTheGeneralPathsPixels) {
                 for (Point& p : large) p = {p.x * 40 - 100, p.y * 40 - 100};
                 c.Polygon(large);
             },
-            "polygon round " + std::to_string(round) + ", mix " + std::to_string(static_cast<int>(mix)) + ", pen " +
-                pen.name + ", brush " + brush.name + ", " + clip.name + ", " + map.name);
+            "polygon round " + std::to_string(round) + ", " + setting.Name());
     }
 }
 
