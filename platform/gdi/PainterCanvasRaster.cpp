@@ -403,9 +403,12 @@ bool PainterCanvas::DirectRectangle(const Rect& d, const XForm& m) {
     // pen, one pixel short on the right and bottom; then the outline.
     const Rect inner = framed ? Rect{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1}
                               : Rect{d.left, d.top, d.right - 1, d.bottom - 1};
+    // Narrow boxes go straight to the image; wider rows the painter fills
+    // faster than its call costs.
+    constexpr int32_t kMaxDirectWidth = 64;
     std::optional<SpanTarget> target;
     if (filled && !inner.IsEmpty()) {
-        if (mix == Rop2::CopyPen) {
+        if (mix == Rop2::CopyPen && inner.Width() <= kMaxDirectWidth) {
             // Copying a solid colour is what the painter's fill does too.
             target.emplace(*image, ImageOffset(), s.clip, mix, ToQRgb(s.brush.color));
             target->Box(inner.left, inner.top, inner.right, inner.bottom);

@@ -56,17 +56,13 @@ public:
                 return;
             }
         }
-        Open(on, x, y, x + 1, y + 1);
-    }
-    // A whole run along a row or a column.
-    void Open(bool on, int32_t left, int32_t top, int32_t right, int32_t bottom) {
         Flush();
         open_ = true;
         on_ = on;
-        left_ = left;
-        right_ = right;
-        top_ = top;
-        bottom_ = bottom;
+        left_ = x;
+        right_ = x + 1;
+        top_ = y;
+        bottom_ = y + 1;
     }
     void Flush() {
         if (!open_) return;
@@ -103,8 +99,9 @@ void WalkThinPolyline(std::span<const QPoint> points, const QList<qreal>& dashes
             const int64_t start = row ? a.x() : a.y(), step = (row ? a.x() < b.x() : a.y() < b.y()) ? 1 : -1;
             const auto from = static_cast<int32_t>(step > 0 ? start + first : start - last + 1);
             const auto to = static_cast<int32_t>(step > 0 ? start + last : start - first + 1);
-            if (row && a.y() >= top && a.y() <= bottom) runs.Open(true, from, a.y(), to, a.y() + 1);
-            if (!row && a.x() >= left && a.x() <= right) runs.Open(true, a.x(), from, a.x() + 1, to);
+            runs.Flush();
+            if (row && a.y() >= top && a.y() <= bottom) sink.Run(true, a.y(), from, to);
+            if (!row && a.x() >= left && a.x() <= right) sink.Column(true, a.x(), from, to);
             continue;
         }
         if (dashes.isEmpty()) {

@@ -173,10 +173,11 @@ struct Setting {
 
 TEST(Shortcuts, ShapesEndInTheGeneralPathsPixels) {
     // Boxes of every kind: single pixels, single rows and columns, two by
-    // two, handle-sized, large, and partly off the surface; drawn over each
-    // other so that inverting mixes meet earlier pixels.
-    const Rect boxes[] = {{5, 5, 6, 6},   {3, 9, 17, 10},  {30, 2, 31, 19}, {20, 20, 22, 22},
-                          {9, 30, 16, 37}, {4, 4, 44, 40}, {-6, 35, 12, 60}, {40, -3, 55, 8}};
+    // two, handle-sized, large, wider than the shortcut's rows, and partly off
+    // the surface; drawn over each other so that inverting mixes meet earlier
+    // pixels.
+    const Rect boxes[] = {{5, 5, 6, 6},    {3, 9, 17, 10},    {30, 2, 31, 19}, {20, 20, 22, 22}, {9, 30, 16, 37},
+                          {4, 4, 44, 40}, {-20, 12, 56, 30}, {-6, 35, 12, 60}, {40, -3, 55, 8}};
     using Shape = void (*)(Canvas&, const Rect&);
     const std::pair<const char*, Shape> shapes[] = {
         {"rectangle", [](Canvas& c, const Rect& r) { c.Rectangle(r.left, r.top, r.right, r.bottom); }},
