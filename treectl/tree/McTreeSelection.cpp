@@ -154,7 +154,8 @@ void TCustomMcTree::UnselectList(bool keepHidden) {
 
 // What each item's unselecting does, once for all: no event has a listener,
 // so the list is emptied, the collection lets every selected mark count as
-// cleared at once and only the rows on screen are repainted.
+// cleared at once and only the rows on screen are repainted. Unless someone
+// listens to the list's own deletions, it is emptied without a step per entry.
 void TCustomMcTree::UnselectAllQuietly() {
     if (selected_->Count() == 0) return;
     std::vector<TMcTreeItem*> onScreen;
@@ -164,7 +165,12 @@ void TCustomMcTree::UnselectAllQuietly() {
     TMcTreeItem* anchor = AnchorItem();
     const bool anchorGoes = anchor && anchor->GetSelected();
     MarkSelectionChanged();
-    selected_->Clear();
+    if (selected_->OnDelete) {
+        selected_->Clear();
+    } else {
+        selected_->SetCount(0);
+        selected_->SetCapacity(0);
+    }
     items_->EverythingUnselected();
     if (anchorGoes) ClearAnchor();
     for (TMcTreeItem* row : onScreen) row->UpdateItem();
