@@ -510,6 +510,46 @@ TEST(McTreeItems, DeletingASubtreeFreesItsItemsAndKeepsTheOthersInPlace) {
     EXPECT_EQ(C->GetPrevSibling(), t.B);
 }
 
+// Unselecting everything at once moves the collection to its next selection
+// generation; marks of an earlier one count as cleared, also when the
+// generation comes round to where it started.
+TEST(McTreeItems, MarksOfAnEarlierSelectionGenerationCountAsCleared) {
+    Sample t;
+    const uint16_t selectedBit = TMcTreeItem::Bit(TMcTreeItem::kSelected);
+    const auto unselectAll = [&] {
+        t.host.SelectedList()->Clear();
+        t.items.EverythingUnselected();
+    };
+    const uint16_t first = t.items.SelectionGeneration();
+    t.A->SetSelected(true);
+    t.B->SetState(TMcTreeItem::kBold, true);
+    t.B->SetSelected(true);
+    unselectAll();
+    EXPECT_FALSE(t.A->GetSelected() || t.B->GetSelected());
+    EXPECT_EQ(t.B->State(), TMcTreeItem::Bit(TMcTreeItem::kBold)) << "the other bits stay";
+    t.B1->SetSelected(true);
+    do unselectAll();
+    while (t.items.SelectionGeneration() != first);
+    for (TMcTreeItem* item : {t.A, t.B, t.B1}) {
+        EXPECT_FALSE(item->GetSelected()) << item->Text() << " from a generation as old as the current one";
+        EXPECT_FALSE(item->GetState(TMcTreeItem::kSelected)) << item->Text();
+        EXPECT_EQ(item->State() & selectedBit, 0) << item->Text();
+    }
+    t.A2->SetSelected(true);
+    EXPECT_TRUE(t.A2->GetSelected() && t.A2->GetState(TMcTreeItem::kSelected));
+
+    TMcTreeItem* loose = t.items.CreateItem();
+    loose->SetSelectedMark(true);
+    unselectAll();
+    t.A->AddChildItem(loose);
+    EXPECT_TRUE(loose->GetSelected()) << "an item marked before it joins the collection keeps its mark";
+
+    t.host.log.clear();
+    t.B->Delete();
+    EXPECT_EQ(t.host.log, (std::vector<std::string>{"forget B1", "deletion B1", "forget B", "deletion B"}))
+        << "an item whose mark counts as cleared is not unselected again";
+}
+
 TEST(McTreeItems, ADeletionBrokenOffByItsEventLeavesAConsistentTree) {
     Sample t;
     TMcTreeItem* C = t.items.Add(t.B, "C");

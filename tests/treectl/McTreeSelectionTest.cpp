@@ -3,6 +3,7 @@
 // AutoExpand, bringing items into view and the text outline.
 #include "TreeTesting.h"
 
+#include "foundation/LittleEndian.h"
 #include "foundation/Stream.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +186,136 @@ TEST(McTreeSelection, UnselectingEverythingEndsAlikeWithAndWithoutAListener) {
     }
     EXPECT_EQ(unselect(false, "ψ1").anchor, "-") << "a selected anchor goes with its selection";
     EXPECT_EQ(unselect(false, "Ψ").anchor, "Ψ") << "an anchor that was not selected stays";
+}
+
+namespace {
+
+// What a tree answers about its selection: the selected items in tree order,
+// in the order of the selection walk and in a copy, the count, every item's
+// text and state set, and the tree's stream. Every reader of an item's
+// selected marks must agree with GetSelected.
+struct SelectionView {
+    std::string selected, walked, copied;
+    int32_t count = 0;
+    std::string states;
+    std::vector<uint8_t> stream;
+    bool operator==(const SelectionView&) const = default;
+};
+
+SelectionView ViewOf(TMcTree& tree) {
+    const uint16_t bit = TMcTreeItem::Bit(TMcTreeItem::kSelected);
+    SelectionView v;
+    for (TMcTreeItem* item : tree.AllItems()) {
+        const bool selected = item->GetSelected();
+        EXPECT_EQ(item->GetState(TMcTreeItem::kSelected), selected) << item->Text();
+        EXPECT_EQ((item->State() & bit) != 0, selected) << item->Text();
+        TMemoryStream record;
+        item->SaveToStream(record);
+        const size_t state = 8 + GetLittleEndian(record.Bytes().data() + 4, 4);
+        EXPECT_EQ(GetLittleEndian(record.Bytes().data() + state, 2), item->State()) << item->Text() << " as stored";
+        if (selected) v.selected += item->Text() + " ";
+        v.states += item->Text() + ":" + std::to_string(item->State()) + " ";
+    }
+    for (TMcTreeItem* i = tree.NextSelectedItem(nullptr); i; i = tree.NextSelectedItem(i)) v.walked += i->Text() + " ";
+    TMcItemList copy;
+    tree.CopySelectionTo(copy);
+    for (TMcTreeItem* item : copy) v.copied += item->Text() + " ";
+    EXPECT_EQ(v.copied, v.walked);
+    v.count = tree.SelectedItemCount();
+    TMemoryStream stream;
+    tree.Items().SaveToStream(stream);
+    v.stream = stream.Bytes();
+    return v;
+}
+
+}  // namespace
+
+// Without a listener, unselecting everything leaves the items' marks to count
+// as cleared instead of clearing them; whatever follows must see what the
+// way with the events leaves: selecting again, a batch that unselects and
+// selects, the stream, copies, a second select-all.
+TEST(McTreeSelection, WhatFollowsUnselectingEverythingSeesTheSameMarksWithAndWithoutAListener) {
+    const auto follow = [](bool listening) {
+        std::vector<SelectionView> seen;
+        TreeWindow w;
+        w.Build({"Łódź", "  Źródło", "  Żółw-", "    ćma", "Αθήνα", "  Ωμέγα", "  Ψάρι", "Москва", "  Ёлка", "  Щука"});
+        w.Find("Ωμέγα")->SetState(TMcTreeItem::kBold, true);
+        w.Find("Щука")->SetState(TMcTreeItem::kCut, true);
+        int32_t events = 0;
+        const auto unselectAll = [&] {
+            if (listening) w.tree->OnItemSelectedChange = [&](TCustomMcTree&, TMcTreeItem*) { ++events; };
+            w.tree->UnselectItems(true);
+            w.tree->OnItemSelectedChange = nullptr;
+        };
+        w.tree->SelectItems(true);
+        unselectAll();
+        seen.push_back(ViewOf(*w.tree));
+        for (const char* text : {"Ёлка", "Źródło", "Ωμέγα"}) w.Find(text)->SetSelected(true);
+        seen.push_back(ViewOf(*w.tree));
+        {
+            TMcTreeItems::SelectionBatch batch(&w.Items());
+            w.Find("Źródło")->SetSelected(false);
+            w.Find("Ёлка")->SetSelected(false);
+            w.Find("Ёлка")->SetSelected(true);
+            w.Find("Щука")->SetSelected(true);
+        }
+        seen.push_back(ViewOf(*w.tree));
+
+        TMemoryStream stream;
+        w.Items().SaveToStream(stream);
+        stream.SetPosition(0);
+        TreeWindow read;
+        read.Items().LoadFromStream(stream);
+        seen.push_back(ViewOf(*read.tree));
+        TreeWindow copy;
+        copy.tree->Assign(*w.tree);
+        seen.push_back(ViewOf(*copy.tree));
+        // A selected item and one whose mark counts as cleared take over
+        // another item's state set, each keeping its own selected bit.
+        w.Find("Щука")->Assign(*w.Find("Źródło"));
+        w.Find("ćma")->Assign(*w.Find("Ωμέγα"));
+        seen.push_back(ViewOf(*w.tree));
+
+        w.tree->SelectAllItems();
+        seen.push_back(ViewOf(*w.tree));
+        unselectAll();
+        seen.push_back(ViewOf(*w.tree));
+        EXPECT_EQ(events, listening ? 20 : 0);
+        return seen;
+    };
+    const std::vector<SelectionView> heard = follow(true), quiet = follow(false);
+    ASSERT_EQ(quiet.size(), 8u);
+    for (size_t i = 0; i < quiet.size(); ++i) {
+        EXPECT_EQ(quiet[i].selected, heard[i].selected) << "step " << i;
+        EXPECT_EQ(quiet[i].walked, heard[i].walked) << "step " << i;
+        EXPECT_EQ(quiet[i].count, heard[i].count) << "step " << i;
+        EXPECT_EQ(quiet[i].states, heard[i].states) << "step " << i;
+        EXPECT_TRUE(quiet[i].stream == heard[i].stream) << "step " << i << ": the stored records differ";
+    }
+    const uint16_t bold = TMcTreeItem::Bit(TMcTreeItem::kBold), cut = TMcTreeItem::Bit(TMcTreeItem::kCut);
+    const uint16_t expanded = TMcTreeItem::Bit(TMcTreeItem::kExpanded);
+    const uint16_t selected = TMcTreeItem::Bit(TMcTreeItem::kSelected);
+    const auto states = [&](const std::vector<std::pair<std::string, uint16_t>>& items) {
+        std::string out;
+        for (const auto& [text, state] : items) out += text + ":" + std::to_string(state) + " ";
+        return out;
+    };
+    EXPECT_EQ(quiet[0].states, states({{"Łódź", expanded}, {"Źródło", expanded}, {"Żółw", 0}, {"ćma", expanded},
+                                       {"Αθήνα", expanded}, {"Ωμέγα", expanded | bold}, {"Ψάρι", expanded},
+                                       {"Москва", expanded}, {"Ёлка", expanded}, {"Щука", expanded | cut}}));
+    EXPECT_EQ(quiet[0].count, 0);
+    EXPECT_EQ(quiet[1].walked, "Ёлка Źródło Ωμέγα ");
+    EXPECT_EQ(quiet[1].selected, "Źródło Ωμέγα Ёлка ");
+    EXPECT_EQ(quiet[2].walked, "Ωμέγα Ёлка Щука ") << "each in its last place";
+    EXPECT_EQ(quiet[3].states, quiet[0].states) << "read back: nothing selected, the other bits as stored";
+    EXPECT_EQ(quiet[4].states, quiet[3].states) << "a copied tree selects nothing";
+    EXPECT_EQ(quiet[5].selected, "Ωμέγα Ёлка Źródło ") << "Щука took Źródło's text and kept its selection";
+    EXPECT_EQ(quiet[5].states, states({{"Łódź", expanded}, {"Źródło", expanded}, {"Żółw", 0}, {"Ωμέγα", expanded | bold},
+                                       {"Αθήνα", expanded}, {"Ωμέγα", expanded | bold | selected}, {"Ψάρι", expanded},
+                                       {"Москва", expanded}, {"Ёлка", expanded | selected},
+                                       {"Źródło", expanded | selected}}));
+    EXPECT_EQ(quiet[6].count, 10);
+    EXPECT_EQ(quiet[6].selected, "Łódź Źródło Żółw Ωμέγα Αθήνα Ωμέγα Ψάρι Москва Ёлка Źródło ");
+    EXPECT_EQ(quiet[7].selected, "");
+    EXPECT_EQ(quiet[7].count, 0);
 }

@@ -49,7 +49,13 @@ void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childInde
     item->childHint_ = childIndex;
     item->parent_ = this;
     item->root_ = root_;
-    item->collection_ = collection_;
+    item->JoinCollection(collection_);
+}
+
+void TMcTreeItem::JoinCollection(TMcTreeItems* collection) {
+    if (!SelectedMarksCurrent()) SetSelectedMark(false);
+    collection_ = collection;
+    selectedGeneration_ = SelectionGeneration();
 }
 
 void TMcTreeItem::AddChildItem(TMcTreeItem* item) {
@@ -296,10 +302,21 @@ void TMcTreeItem::SetStateBit(int32_t index, bool on) {
     else state_ &= static_cast<uint16_t>(~Bit(index));
 }
 
+uint16_t TMcTreeItem::SelectionGeneration() const { return collection_ ? collection_->SelectionGeneration() : 0; }
+
+bool TMcTreeItem::SelectedMarksCurrent() const {
+    return !collection_ || selectedGeneration_ == collection_->SelectionGeneration();
+}
+
+// Cleared marks need no generation: they answer false in any.
 void TMcTreeItem::SetSelectedMark(bool on) {
     SetStateBit(kSelected, on);
-    if (on) selectionFlag_ |= 0x2;
-    else selectionFlag_ &= ~0x2u;
+    if (on) {
+        selectionFlag_ |= kSelectedFlag;
+        selectedGeneration_ = SelectionGeneration();
+    } else {
+        selectionFlag_ &= ~kSelectedFlag;
+    }
 }
 
 void TMcTreeItem::ClearSelectedMarks(const TMcItemList& items) {

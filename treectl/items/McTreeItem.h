@@ -93,8 +93,13 @@ public:
     void SetHint(const std::string& value) { hint_ = value; }
 
     // ---- state set
-    uint16_t State() const { return state_; }
-    bool GetState(int32_t index) const { return (state_ & Bit(index)) != 0; }
+    // The selected bit counts only when set in the collection's current
+    // selection generation (see SelectedMarksCurrent).
+    uint16_t State() const {
+        return (state_ & Bit(kSelected)) && !SelectedMarksCurrent() ? static_cast<uint16_t>(state_ & ~Bit(kSelected))
+                                                                    : state_;
+    }
+    bool GetState(int32_t index) const { return ((index == kSelected ? State() : state_) & Bit(index)) != 0; }
     void SetState(int32_t index, bool value);
     bool Focused() const { return GetState(kFocused); }
     bool Cut() const { return GetState(kCut); }
@@ -106,7 +111,7 @@ public:
     void SetExpanded(bool value);
     void SetFullyExpanded(bool value);
     void SetFullyVisible(bool value);
-    bool GetSelected() const { return (selectionFlag_ & 0x2) != 0; }
+    bool GetSelected() const { return (selectionFlag_ & kSelectedFlag) != 0 && SelectedMarksCurrent(); }
     void SetSelected(bool value);
     // Where the item stands in the tree's selected list; -1 when not there.
     int32_t SelectedListIndex() const;
@@ -220,15 +225,27 @@ public:
     // Marks the item selected or not without notifications: the tree's own
     // bookkeeping of the one selected item of a single selection.
     void SetSelectedMark(bool on);
-    // SetSelectedMark (false) for every item of the list, reading ahead so
-    // that a long list costs memory bandwidth rather than a wait per item.
-    static void ClearSelectedMarks(const TMcItemList& items);
 
 private:
     friend class TMcTreeItems;
     class ItemReader;
 
+    static constexpr uint32_t kSelectedFlag = 0x2;
+
+    // SetSelectedMark (false) for every item of the list, reading ahead so
+    // that a long list costs memory bandwidth rather than a wait per item.
+    static void ClearSelectedMarks(const TMcItemList& items);
     int32_t FlatIndex() const;
+    // Whether the selected marks (state bit kSelected and the selection
+    // flag) were set in the collection's current selection generation: the
+    // collection unselects every item at once by moving on to the next
+    // generation, and marks of an earlier one count as cleared. An item not
+    // yet in a collection takes its marks as they are.
+    bool SelectedMarksCurrent() const;
+    // The collection's current selection generation; 0 outside a collection.
+    uint16_t SelectionGeneration() const;
+    // Joins the collection; the selected marks keep what they answer.
+    void JoinCollection(TMcTreeItems* collection);
     // Marks the tree's view; the collection forgets its remembered row.
     void MarkView(uint32_t marks);
     // Leaves the tree's selected list at once, or later in one pass while
@@ -265,6 +282,7 @@ private:
     mutable int32_t childHint_ = 0;   // last known index among the parent's children
     mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
     bool dying_ = false;              // deleted, waiting for its block to leave the flat list
+    uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
 
     TMcSortKey sortKey_;
     bool suppressLines_ = false;

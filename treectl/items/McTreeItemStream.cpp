@@ -268,7 +268,7 @@ void TMcTreeItem::SaveToStream(TStream& stream) {
     StreamWriteInt(stream, kItemVersion);
     StreamWriteString(stream, text_);
     std::array<uint8_t, 48> b{};
-    PutLittleEndian(b.data(), state_, 2);
+    PutLittleEndian(b.data(), State(), 2);
     PutInt(b.data(), 4, imageIndex_);
     PutInt(b.data(), 8, stateImageIndex_);
     PutInt(b.data(), 12, forceButtons_ ? -1 : 0);

@@ -338,7 +338,7 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     bkColor_ = source.bkColor_;
     rowBkColor_ = source.rowBkColor_;
     const uint16_t kept = Bit(kFocused) | Bit(kSelected);
-    state_ = static_cast<uint16_t>((source.state_ & ~kept) | (state_ & kept));
+    state_ = static_cast<uint16_t>((source.State() & ~kept) | (State() & kept));
     parentStyle_ = source.parentStyle_;
     parentColors_ = source.parentColors_;
     imageIndex_ = source.imageIndex_;

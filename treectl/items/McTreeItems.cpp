@@ -118,6 +118,13 @@ void TMcTreeItems::EndSelectionBatch() {
     if (deferredDeselections_ > 0) CompactSelectedList();
 }
 
+void TMcTreeItems::EverythingUnselected() {
+    deferredDeselections_ = 0;
+    if (++selectionGeneration_ != 0) return;
+    TMcTreeItem::ClearSelectedMarks(tree_->AllItems());
+    root_->SetSelectedMark(false);
+}
+
 // Keeps each still-selected item once, in its last place: an item selected
 // again during the batch stands where its new selection put it.
 void TMcTreeItems::CompactSelectedList() {

@@ -82,8 +82,13 @@ public:
     bool InSelectionBatch() const { return selectionBatch_ > 0; }
     // Entries of the selected list that are no longer selected.
     int32_t DeferredDeselections() const { return deferredDeselections_; }
-    // The tree emptied its selected list: no entry waits to be dropped.
-    void SelectedListCleared() { deferredDeselections_ = 0; }
+    // The tree emptied its selected list at once: no entry waits to be
+    // dropped, and every selected mark set so far counts as cleared, for the
+    // cost of one step: the selection generation moves on. When it comes
+    // round to 0 again, every item's marks are cleared one by one, so that
+    // no mark of 65,536 generations ago counts again.
+    void EverythingUnselected();
+    uint16_t SelectionGeneration() const { return selectionGeneration_; }
     class SelectionBatch {
     public:
         explicit SelectionBatch(TMcTreeItems* items) : items_(items) {
@@ -141,6 +146,7 @@ private:
     TMcTreeItem* WithText(TMcTreeItem* item, const std::string& text, void* data);
 
     TMcTreeHost* tree_;
+    uint16_t selectionGeneration_ = 0;  // before the root, which reads it while it goes
     std::unique_ptr<TMcTreeItem> root_;
     int32_t selectionBatch_ = 0;
     int32_t deferredDeselections_ = 0;

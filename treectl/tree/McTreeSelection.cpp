@@ -153,8 +153,9 @@ void TCustomMcTree::UnselectList(bool keepHidden) {
 }
 
 // What each item's unselecting does, once for all: no event has a listener,
-// so the marks are cleared in one pass, the list is emptied and only the
-// rows on screen are repainted.
+// so the list is emptied, the collection lets every selected mark count as
+// cleared at once and only the rows on screen are repainted. Unless someone
+// listens to the list's own deletions, it is emptied without a step per entry.
 void TCustomMcTree::UnselectAllQuietly() {
     if (selected_->Count() == 0) return;
     std::vector<TMcTreeItem*> onScreen;
@@ -164,9 +165,13 @@ void TCustomMcTree::UnselectAllQuietly() {
     TMcTreeItem* anchor = AnchorItem();
     const bool anchorGoes = anchor && anchor->GetSelected();
     MarkSelectionChanged();
-    TMcTreeItem::ClearSelectedMarks(*selected_);
-    selected_->Clear();
-    items_->SelectedListCleared();
+    if (selected_->OnDelete) {
+        selected_->Clear();
+    } else {
+        selected_->SetCount(0);
+        selected_->SetCapacity(0);
+    }
+    items_->EverythingUnselected();
     if (anchorGoes) ClearAnchor();
     for (TMcTreeItem* row : onScreen) row->UpdateItem();
     MarkChanged();

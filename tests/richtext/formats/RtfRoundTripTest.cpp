@@ -427,7 +427,8 @@ TEST(RtfWriter, OutlineTableAndListLevelsRoundTrip) {
         std::vector<std::string> numbers;
         for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
             TRtRTFNumberingStyle* style = nullptr;
-            numbers.push_back(text.GetNumberText(p, style) + "@" + std::to_string(style ? style->Group : -1));
+            const std::string number = text.GetNumberText(p, style);  // before the style is read
+            numbers.push_back(number + "@" + std::to_string(style ? style->Group : -1));
         }
         return numbers;
     };
