@@ -402,8 +402,11 @@ void TMMWindow::InvalidateRect(const TRect& r) {
     // The next paint renders the bounding rectangle of what is pending: kept
     // as that one rectangle, the invalidations of many figures (an undo over
     // thousands) cost no region arithmetic.
-    const QRect bounds = pending_.boundingRect().united(area);
-    pending_ = QRegion(bounds);
+    const QRect pending = pending_.boundingRect();
+    const QRect bounds = pending.united(area);
+    // A pending rectangle that holds the area already stays (figures by the
+    // thousand invalidate within it).
+    if (bounds != pending || pending_.rectCount() > 1) pending_ = QRegion(bounds);
     if (requested_.contains(area)) return;  // the view repaints it already
     requested_ = bounds;
     viewport()->update(bounds);

@@ -71,6 +71,53 @@ void Ellipses600Dpi(benchmark::State& state) {
 }
 BENCHMARK(Ellipses600Dpi)->Unit(benchmark::kMillisecond);
 
+// The selection handles of 10,000 figures on a view-sized bitmap, as the
+// trackers draw them: per figure eight 7 x 7 boxes and a round handle with a
+// thin black pen and a solid brush, and two diamonds on every third figure.
+void SelectionHandles(benchmark::State& state) {
+    constexpr int32_t kWidth = 1400, kHeight = 950;
+    gdi::BitmapCanvas canvas(kWidth, kHeight, 96);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> x(0, kWidth - 1), y(0, kHeight - 1), size(2, 60);
+    std::vector<gdi::Rect> figures;
+    for (int i = 0; i < 10000; ++i) {
+        const int32_t l = x(random), t = y(random);
+        figures.push_back({l, t, l + size(random), t + size(random)});
+    }
+    auto box = [&](int32_t cx, int32_t cy, bool round) {
+        if (round)
+            canvas.Ellipse(cx - 3, cy - 3, cx + 4, cy + 4);
+        else
+            canvas.Rectangle(cx - 3, cy - 3, cx + 4, cy + 4);
+    };
+    for (auto _ : state) {
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const gdi::Rect& f = figures[i];
+            const int32_t cx = (f.left + f.right) / 2, cy = (f.top + f.bottom) / 2;
+            const int32_t level = canvas.SaveDC();
+            canvas.pen().color = gdi::Rgb(0, 0, 0);
+            canvas.brush().color = gdi::Rgb(0, 255, 0);
+            for (const gdi::Point p : {gdi::Point{f.left, f.top}, gdi::Point{f.right, f.top}, gdi::Point{f.right, f.bottom},
+                                       gdi::Point{f.left, f.bottom}, gdi::Point{cx, f.top}, gdi::Point{f.right, cy},
+                                       gdi::Point{cx, f.bottom}, gdi::Point{f.left, cy}}) {
+                box(p.x, p.y, false);
+            }
+            canvas.brush().color = gdi::Rgb(255, 0, 0);
+            box(cx, f.top - 20, true);
+            if (i % 3 == 0) {
+                canvas.brush().color = gdi::Rgb(255, 255, 0);
+                for (const gdi::Point p : {gdi::Point{f.left, f.top}, gdi::Point{f.right, f.bottom}}) {
+                    const gdi::Point diamond[] = {{p.x - 4, p.y}, {p.x, p.y - 4}, {p.x + 4, p.y}, {p.x, p.y + 4}};
+                    canvas.Polygon(diamond);
+                }
+            }
+            canvas.RestoreDC(level);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(figures.size()));
+}
+BENCHMARK(SelectionHandles)->Unit(benchmark::kMillisecond);
+
 void MeasureText(benchmark::State& state) {
     gdi::RecordingCanvas canvas;
     canvas.font().height = -240;

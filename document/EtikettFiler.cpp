@@ -52,6 +52,11 @@ void TEtikettFiler::RequirePayload(int64_t count) {
 }
 
 void TEtikettFiler::ReadPayload(void* buffer, int64_t count) {
+    // A memory stream (a paste, a loaded document) is read directly.
+    if (TMemoryStream* memory = Target().InMemory()) {
+        if (!memory->ReadExact(buffer, count)) RaiseReadError();
+        return;
+    }
     RequirePayload(count);
     try {
         Target().ReadBuffer(buffer, count);

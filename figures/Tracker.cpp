@@ -5,6 +5,7 @@
 #include "foundation/ScaleCanvas.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -68,6 +69,16 @@ void DrawDiamond(gdi::Canvas& dc, TPoint p) {
 // The 7 x 7 pixel box of a handle.
 TRect HandleBox(TPoint p) {
     return {Shifted(p.x, -3), Shifted(p.y, -3), Shifted(p.x, 4), Shifted(p.y, 4)};
+}
+
+// Whether a handle at one of the points may show: the boxes and diamonds
+// (4 pixels each way) around them meet what the view repaints and the
+// canvas's clip. A paint of part of the view draws only the handles there.
+bool AnyHandleShows(const TScaleCanvas& canvas, std::span<const TPoint> points) {
+    const TRect box = BoundsOfPoints(points);
+    const TRect reach{Shifted(box.left, -4), Shifted(box.top, -4), Shifted(box.right, 5), Shifted(box.bottom, 5)};
+    const TRect shown = gdi::IntersectRect(canvas.VisibleRect, canvas.Canvas().GetClipBox());
+    return !gdi::IntersectRect(reach, shown).IsEmpty();
 }
 
 }  // namespace
@@ -334,6 +345,10 @@ void TRectTracker::DrawRotationLine(const TTrackGeometry& g) {
 void TRectTracker::DrawHandles() {
     if (!Visible) return;
     UpdateHandles();
+    std::array<TPoint, std::tuple_size_v<decltype(handles_.Rotated)> + kHotTrackEntries> points;
+    const auto adjust = std::copy(handles_.Rotated.begin(), handles_.Rotated.end(), points.begin());
+    const auto end = std::copy_n(handles_.Adjust.begin(), handles_.AdjustCount, adjust);
+    if (!AnyHandleShows(Canvas(), std::span(points.begin(), end))) return;
     gdi::Canvas& dc = Canvas().Canvas();
     const SavedState saved(dc);
     dc.SetROP2(gdi::Rop2::CopyPen);
@@ -435,6 +450,7 @@ void TLineTracker::DrawFeedback(TLineTrackGeometry line) {
 
 void TLineTracker::DrawHandles() {
     UpdateHandles();
+    if (const TPoint ends[] = {p1_, p2_}; !AnyHandleShows(Canvas(), ends)) return;
     gdi::Canvas& dc = Canvas().Canvas();
     const SavedState saved(dc);
     dc.SetROP2(gdi::Rop2::CopyPen);

@@ -42,6 +42,9 @@ TSinCos CachedSinCos(double angle) {
 }
 
 TPoint RotatePointAbout(TPoint p, TPoint c, double angle) {
+    // No turn (nor an angle that is no number) leaves the point where it is,
+    // as the sums below would.
+    if (angle == 0 || !std::isfinite(angle)) return p;
     const TSinCos cache = CachedSinCos(angle);
     const long double dx = static_cast<long double>(p.x) - c.x;  // far-off points must not overflow
     const long double dy = static_cast<long double>(p.y) - c.y;

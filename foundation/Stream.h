@@ -6,6 +6,7 @@
 // than the bytes that are actually there.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ inline constexpr const char* kStreamReadError = "Stream read error";
 [[noreturn]] void ThrowStreamReadError();
 
 enum class SeekOrigin { Begin, Current, End };
+
+class TMemoryStream;
 
 class TStream {
 public:
@@ -46,6 +49,9 @@ public:
     void RequireAvailable(int64_t count);
     // Copies count bytes from source (all of it from position 0 when count is 0).
     int64_t CopyFrom(TStream& source, int64_t count);
+    // The stream as a memory stream when it is one, for readers of many
+    // small values (see TMemoryStream::ReadExact).
+    virtual TMemoryStream* InMemory() { return nullptr; }
 };
 
 class TMemoryStream : public TStream {
@@ -58,6 +64,19 @@ public:
     int64_t Seek(int64_t offset, SeekOrigin origin) override;
     int64_t Size() override { return static_cast<int64_t>(data_.size()); }
     void SetSize(int64_t size) override;
+    TMemoryStream* InMemory() override { return this; }
+
+    // Reads exactly count bytes and returns true when that many are left;
+    // otherwise reads nothing and returns false (as ReadBuffer raises then).
+    // The same as ReadBuffer, without its calls through the stream's
+    // interface, for the many small values of a record.
+    bool ReadExact(void* buffer, int64_t count) {
+        if (count == 0) return true;
+        if (count < 0 || position_ >= Size() || count > Size() - position_) return false;
+        std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(count));
+        position_ += count;
+        return true;
+    }
 
     void Clear();
     uint8_t* Memory() { return data_.data(); }

@@ -38,6 +38,11 @@ QList<qreal> UserDashes(const Pen& pen, double unit) {
     return dashes;
 }
 
+// A thin pen's dashes in device pixels, its own (user style) or its style's.
+QList<qreal> ThinDashes(const Pen& pen) {
+    return pen.style == PenStyle::UserStyle ? UserDashes(pen, 1.0) : CosmeticDashes(pen);
+}
+
 // The same dashes drawn in the gaps: start with the first gap.
 QList<qreal> GapDashes(const QList<qreal>& dashes, qreal& offset) {
     QList<qreal> gaps = dashes.mid(1);
@@ -76,7 +81,7 @@ DevicePen MakeDevicePen(const Canvas::State& s, const XForm& m, bool raster, con
         d.pen = QPen(color, raster ? 0 : 1);
         d.pen.setCapStyle(Qt::FlatCap);
         d.pen.setJoinStyle(Qt::MiterJoin);
-        QList<qreal> dashes = p.style == PenStyle::UserStyle ? UserDashes(p, 1.0) : CosmeticDashes(p);
+        QList<qreal> dashes = ThinDashes(p);
         if (!dashes.isEmpty()) {
             d.pen.setDashPattern(dashes);
             d.dashes = dashes;
@@ -104,6 +109,10 @@ DevicePen MakeDevicePen(const Canvas::State& s, const XForm& m, bool raster, con
         d.pen.setJoinStyle(Qt::RoundJoin);
     }
     return d;
+}
+
+bool IsThinSolidPen(const Canvas::State& s, const XForm& m) {
+    return s.pen.style != PenStyle::Null && geometry::PenDeviceWidth(m, s.pen) == 0 && ThinDashes(s.pen).isEmpty();
 }
 
 }  // namespace gdi

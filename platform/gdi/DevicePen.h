@@ -22,4 +22,8 @@ struct DevicePen {
 
 DevicePen MakeDevicePen(const Canvas::State& s, const XForm& m, bool raster, const QColor& color);
 
+// Whether the state's pen draws as a thin solid line on a raster device: one
+// pixel wide under the map and without dashes (a cosmetic pen with no dashes).
+bool IsThinSolidPen(const Canvas::State& s, const XForm& m);
+
 }  // namespace gdi

@@ -18,6 +18,7 @@
 #include <QtGui/QTransform>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -43,6 +44,13 @@ public:
     DeviceKind Kind() const override { return kind_; }
     Bitmap CopyPixels(const Rect& deviceRect) override;
     QPainter* painter() const { return painter_; }
+
+    // Whether simple outputs on an image take their shortcut (on unless
+    // turned off): a rectangle under a map that keeps boxes boxes, with a
+    // thin solid pen or none and a solid brush or none, is written straight
+    // into the pixels. The pixels are the same either way; the tests draw
+    // both ways and compare them.
+    void SetShortcuts(bool on) { shortcuts_ = on; }
 
 protected:
     // For canvases that own their painter; AttachPainter follows.
@@ -70,6 +78,14 @@ protected:
 
 private:
     struct RasterOutline;
+    // The pixels of the last small polygon, from its first point: runs by rows.
+    struct PolygonRows {
+        PolyFillMode mode = PolyFillMode::Alternate;
+        std::vector<QPoint> shape;  // the outline less its first point, from it
+        std::vector<std::pair<int32_t, Span>> fill;     // the area
+        std::vector<std::pair<int32_t, Span>> inner;    // the area less the thin pen's pixels
+        std::vector<std::pair<int32_t, Span>> outline;  // the thin pen's runs as its walk makes them
+    };
     using StrokeFunction = std::function<void(QPainter&)>;
     bool Prepare();
     bool IsRaster() const;
@@ -95,6 +111,8 @@ private:
     // into the image where the painter draws on one (PainterCanvasRaster.cpp)
     // Where spans of the brush go under the mix; false when nothing is drawn.
     bool MakeTarget(std::optional<SpanTarget>& target, const QBrush& brush, Rop2 mix);
+    bool MakeTarget(std::optional<SpanTarget>& target, const QColor& color, Rop2 mix);
+    bool MakeTarget(std::optional<SpanTarget>& target, const Brush& brush, Rop2 mix);
     RasterOutline OutlineOf(const DevicePen& pen, std::vector<std::vector<QPoint>> polylines);
     RasterOutline OutlineOf(const DevicePen& pen, const QPainterPath& devicePath);
     // The outline of a wide pen's stroke along the path, built from the parts
@@ -111,8 +129,20 @@ private:
     void RasterStroke(const QPainterPath& devicePath);
     void RasterShape(Shape shape, const Rect& box, Point a, Point b);
     void RasterRectangle(const Rect& device, const DevicePen& pen);
-    void RasterThinShape(const ShapeSpans& shape, const DevicePen& pen);
+    // The shortcut of RasterRectangle (see SetShortcuts); false when it does
+    // not apply and nothing was drawn.
+    bool DirectRectangle(const Rect& device, const XForm& m);
+    void RasterThinShape(const ShapeSpans& shape, const QColor& penColor);
     void RasterPolygon(std::span<const Point> points, std::span<const int32_t> counts);
+    // A shortcut of small polygons (see SetShortcuts): the outline's first
+    // point when its rows are known (scanned now or for a polygon of the
+    // same shape before), nothing when it is too large to keep.
+    std::optional<QPoint> SmallPolygonAt(const std::vector<QPoint>& outline);
+    // The known area moved to the first point.
+    AreaScan KnownPolygonArea(QPoint origin) const;
+    // The known polygon at its first point on an image, with a thin solid
+    // pen or none.
+    void PaintKnownPolygon(QPoint origin, bool framed);
     void RasterPath(const PathData& devicePath, bool fill, bool stroke);
     void RasterFillRegion(const Region& deviceRegion, const QBrush& brush, Rop2 mix);
     // Glyphs of one face at their positions (in the frame's units) from the
@@ -131,6 +161,8 @@ private:
     QTransform base_;
     bool clipApplied_ = false;
     std::optional<QRegion> appliedClip_;
+    bool shortcuts_ = true;
+    std::unique_ptr<PolygonRows> polygonRows_;
 };
 
 }  // namespace gdi

@@ -175,6 +175,20 @@ void PainterCanvas::RasterOutline::ScanWide(const QRect& window, const ScanConve
     }
 }
 
+bool PainterCanvas::MakeTarget(std::optional<SpanTarget>& target, const QColor& color, Rop2 mix) {
+    QImage* image = TargetImage();
+    if (mix != Rop2::Nop && image && SpanTarget::Writable(*image)) {
+        target.emplace(*image, ImageOffset(), state().clip, mix, color.rgb());
+        return true;
+    }
+    return MakeTarget(target, QBrush(color), mix);
+}
+
+bool PainterCanvas::MakeTarget(std::optional<SpanTarget>& target, const Brush& brush, Rop2 mix) {
+    if (brush.style == BrushStyle::Solid) return MakeTarget(target, ToQColor(brush.color), mix);
+    return MakeTarget(target, MakeBrush(brush), mix);
+}
+
 bool PainterCanvas::MakeTarget(std::optional<SpanTarget>& target, const QBrush& brush, Rop2 mix) {
     if (mix == Rop2::Nop || brush.style() == Qt::NoBrush) return false;
     QImage* image = TargetImage();
@@ -317,27 +331,28 @@ void PainterCanvas::RasterStroke(const QPainterPath& devicePath) {
 
 void PainterCanvas::RasterShape(Shape shape, const Rect& box, Point a, Point b) {
     const XForm m = LogicalToDevice();
-    const DevicePen pen = RasterPen(m);
     if (!geometry::IsRectilinear(m)) {
         // Turned or sheared: the shape's outline, mapped.
         const QPainterPath path = geometry::ShapePath(shape, m, box, a, b);
         ScanConverter area(PolyFillMode::Alternate, VisibleArea());
         area.AddPath(path);
-        PaintArea(ConvertedArea(area), OutlineOf(pen, path));
+        PaintArea(ConvertedArea(area), OutlineOf(RasterPen(m), path));
         return;
     }
     const Rect device = geometry::MapRect(m, box);
     if (device.IsEmpty()) return;
-    const int32_t penWidth = pen.null ? 0 : geometry::PenDeviceWidth(m, state().pen);
-    if (shape == Shape::Rectangle && penWidth <= 1) return RasterRectangle(device, pen);
+    if (shape == Shape::Rectangle && DirectRectangle(device, m)) return;
     const QPointF da = geometry::MapF(m, a.x, a.y), db = geometry::MapF(m, b.x, b.y);
     const QSizeF mappedCorner = geometry::MapCorner(m, a);
     const Size corner{RoundCoord(mappedCorner.width()), RoundCoord(mappedCorner.height())};
     const bool clockwise = geometry::Determinant(m) < 0;
-    if (pen.cosmetic && pen.dashes.isEmpty()) {
+    if (shape != Shape::Rectangle && IsThinSolidPen(state(), m)) {
         // A thin solid pen takes the shape's edge pixels, the brush the rest.
-        return RasterThinShape(ShapeSpans(shape, device, da, db, corner, clockwise), pen);
+        return RasterThinShape(ShapeSpans(shape, device, da, db, corner, clockwise), ToQColor(state().pen.color));
     }
+    const DevicePen pen = RasterPen(m);
+    const int32_t penWidth = pen.null ? 0 : geometry::PenDeviceWidth(m, state().pen);
+    if (shape == Shape::Rectangle && penWidth <= 1) return RasterRectangle(device, pen);
     // The area runs through the centres of the box's outer pixels; a wide
     // inside-frame pen keeps the outline within the box.
     Rect frame = device;
@@ -376,15 +391,81 @@ void PainterCanvas::RasterRectangle(const Rect& d, const DevicePen& pen) {
     DrawOutline(outline);
 }
 
-void PainterCanvas::RasterThinShape(const ShapeSpans& shape, const DevicePen& pen) {
+bool PainterCanvas::DirectRectangle(const Rect& d, const XForm& m) {
+    const State& s = state();
+    const bool framed = s.pen.style != PenStyle::Null, filled = s.brush.style == BrushStyle::Solid;
+    if (!shortcuts_ || (!filled && s.brush.style != BrushStyle::Null) || (framed && !IsThinSolidPen(s, m))) return false;
+    QImage* image = TargetImage();
+    if (!image || !SpanTarget::Writable(*image)) return false;
+    const Rop2 mix = s.rop2;
+    if (mix == Rop2::Nop) return true;
+    // As RasterRectangle: the fill first, inside the outline or, without a
+    // pen, one pixel short on the right and bottom; then the outline.
+    const Rect inner = framed ? Rect{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1}
+                              : Rect{d.left, d.top, d.right - 1, d.bottom - 1};
+    // Narrow boxes go straight to the image; wider rows the painter fills
+    // faster than its call costs.
+    constexpr int32_t kMaxDirectWidth = 64;
+    std::optional<SpanTarget> target;
+    if (filled && !inner.IsEmpty()) {
+        if (mix == Rop2::CopyPen && inner.Width() <= kMaxDirectWidth) {
+            // Copying a solid colour is what the painter's fill does too.
+            target.emplace(*image, ImageOffset(), s.clip, mix, ToQRgb(s.brush.color));
+            target->Box(inner.left, inner.top, inner.right, inner.bottom);
+        } else {
+            FillRects(std::array{ToQRect(inner)}, MakeBrush(s.brush), mix);
+        }
+    }
+    if (!framed) return true;
+    // The outermost pixels, each once: the top and bottom rows whole, the
+    // columns between them.
+    const QRgb penColor = ToQRgb(s.pen.color);
+    if (target) {
+        target->SetColor(penColor);
+    } else {
+        target.emplace(*image, ImageOffset(), s.clip, mix, penColor);
+    }
+    const int32_t right = d.right - 1, bottom = d.bottom - 1;
+    target->Run(d.top, d.left, d.right);
+    if (bottom == d.top) return true;
+    target->Run(bottom, d.left, d.right);
+    target->Column(d.left, d.top + 1, bottom);
+    if (right != d.left) target->Column(right, d.top + 1, bottom);
+    return true;
+}
+
+void PainterCanvas::RasterThinShape(const ShapeSpans& shape, const QColor& penColor) {
     const Rop2 mix = state().rop2;
     std::optional<SpanTarget> fill, edge;
-    MakeTarget(fill, MakeBrush(state().brush), mix);
-    MakeTarget(edge, QBrush(pen.pen.color()), mix);
+    MakeTarget(fill, state().brush, mix);
+    MakeTarget(edge, penColor, mix);
     if (!fill && !edge) return;
     const QRect window = (fill ? fill->Window() : QRect()) | (edge ? edge->Window() : QRect());
     const int32_t top = std::max(shape.Top(), window.top()), bottom = std::min(shape.Bottom(), RowEnd(window));
     if (top >= bottom) return;
+    if (shortcuts_ && shape.OneSpanPerRow()) {
+        // The same rows as below, one span each: the inside is the row less
+        // its ends within the rows above and below, the rim the rest.
+        Span above, row, below;
+        auto spanOf = [&shape](int32_t y, Span& s) {
+            if (!shape.BaseRow(y, s.left, s.right)) s = {};
+        };
+        spanOf(top - 1, above);
+        spanOf(top, row);
+        for (int32_t y = top; y < bottom; ++y) {
+            spanOf(y + 1, below);
+            Span inside{std::max({row.left + 1, above.left, below.left}), std::min({row.right - 1, above.right, below.right})};
+            if (above.left >= above.right || below.left >= below.right || inside.left >= inside.right) inside = {};
+            if (fill && inside.left < inside.right) fill->Row(y, {&inside, 1});
+            if (edge && row.left < row.right) {
+                const Span rim[] = {{row.left, inside.left < inside.right ? inside.left : row.right}, {inside.right, row.right}};
+                edge->Row(y, std::span(rim, inside.left < inside.right ? 2 : 1));
+            }
+            above = row;
+            row = below;
+        }
+        return;
+    }
     SpanList above, row, below, inside, rim;
     shape.Row(top - 1, above);
     shape.Row(top, row);
@@ -412,9 +493,130 @@ void PainterCanvas::RasterPolygon(std::span<const Point> points, std::span<const
         DrawOutline(OutlineOf(RasterPen(m), std::move(outlines)));
         return;
     }
+    if (shortcuts_ && outlines.size() == 1) {
+        if (const std::optional<QPoint> at = SmallPolygonAt(outlines[0])) {
+            const bool framed = state().pen.style != PenStyle::Null;
+            QImage* image = TargetImage();
+            if (image && SpanTarget::Writable(*image) && (!framed || IsThinSolidPen(state(), m))) {
+                return PaintKnownPolygon(*at, framed);
+            }
+            PaintArea(KnownPolygonArea(*at), OutlineOf(RasterPen(m), std::move(outlines)));
+            return;
+        }
+    }
     ScanConverter area(state().polyFillMode);
     for (const std::vector<QPoint>& o : outlines) area.AddPolygon(o);
     PaintArea(ConvertedArea(area), OutlineOf(RasterPen(m), std::move(outlines)));
+}
+
+namespace {
+
+// Runs moved by the origin and kept to the window, a row at a time.
+template <typename Sink>
+void ReplayRows(const std::vector<std::pair<int32_t, Span>>& runs, QPoint origin, const QRect& window, SpanList& row,
+                Sink sink) {
+    for (size_t i = 0; i < runs.size();) {
+        const int32_t y = runs[i].first + origin.y();
+        row.clear();
+        for (; i < runs.size() && runs[i].first + origin.y() == y; ++i) {
+            row.push_back({runs[i].second.left + origin.x(), runs[i].second.right + origin.x()});
+        }
+        if (y < window.top() || y > window.bottom()) continue;
+        ClipSpans(row, window.left(), window.left() + window.width());
+        if (!row.empty()) sink(y, row);
+    }
+}
+
+}  // namespace
+
+// The scan converter gives an integer polygon the same pixels wherever it
+// lies, and so does the walk of a thin pen: the pixels of a small polygon are
+// kept from its first point, and the next one of the same shape (the handles
+// of many figures) takes them moved.
+std::optional<QPoint> PainterCanvas::SmallPolygonAt(const std::vector<QPoint>& outline) {
+    constexpr size_t kMaxPoints = 16;
+    constexpr int32_t kMaxSide = 256;
+    if (outline.size() > kMaxPoints) return std::nullopt;
+    // Small, and with a margin left to the ends of the plane.
+    constexpr int32_t kLimit = (1 << 30);
+    const QPoint origin = outline.front();
+    int32_t left = origin.x(), top = origin.y(), right = left, bottom = top;
+    for (const QPoint& p : outline) {
+        if (std::abs(int64_t{p.x()}) > kLimit || std::abs(int64_t{p.y()}) > kLimit || std::abs(p.x() - origin.x()) > kMaxSide ||
+            std::abs(p.y() - origin.y()) > kMaxSide) {
+            return std::nullopt;
+        }
+        left = std::min(left, p.x());
+        top = std::min(top, p.y());
+        right = std::max(right, p.x());
+        bottom = std::max(bottom, p.y());
+    }
+    if (!polygonRows_) polygonRows_ = std::make_unique<PolygonRows>();
+    PolygonRows& known = *polygonRows_;
+    const PolyFillMode mode = state().polyFillMode;
+    const bool same = known.mode == mode && known.shape.size() + 1 == outline.size() &&
+                      std::equal(outline.begin() + 1, outline.end(), known.shape.begin(),
+                                 [origin](const QPoint& p, const QPoint& k) { return p - origin == k; });
+    if (same) return origin;
+    known.mode = mode;
+    known.shape.clear();
+    for (size_t i = 1; i < outline.size(); ++i) known.shape.push_back(outline[i] - origin);
+    auto moved = [origin](int32_t y, Span s) {
+        return std::pair{y - origin.y(), Span{s.left - origin.x(), s.right - origin.x()}};
+    };
+    // The area, and the thin pen's walk with every run it makes (a pixel it
+    // passes twice is painted twice), as DrawOutline walks it.
+    const QRect box(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
+    known.fill.clear();
+    ScanConverter area(mode);
+    area.AddPolygon(outline);
+    area.Scan(box, [&](int32_t y, std::span<const Span> spans) {
+        for (const Span& s : spans) known.fill.push_back(moved(y, s));
+    });
+    std::vector<std::pair<int32_t, Span>> walk;
+    if (IsDot(outline)) {
+        walk.push_back({outline[0].y(), {outline[0].x(), outline[0].x() + 1}});
+    } else {
+        RunCollector collect(walk, false);
+        WalkThinPolyline(outline, {}, box, collect);
+    }
+    known.outline.clear();
+    for (const auto& [y, s] : walk) known.outline.push_back(moved(y, s));
+    // The area less the pen's pixels, for the fill under a pen.
+    const RegionRows pen(walk);
+    known.inner.clear();
+    SpanList rest;
+    ReplayRows(known.fill, origin, box, rest, [&](int32_t y, std::span<const Span> spans) {
+        SpanList inner;
+        SubtractSpans(spans, pen.At(y), inner);
+        for (const Span& s : inner) known.inner.push_back(moved(y, s));
+    });
+    return origin;
+}
+
+AreaScan PainterCanvas::KnownPolygonArea(QPoint origin) const {
+    return [this, origin](const QRect& window, const ScanConverter::RowSink& sink) {
+        SpanList row;
+        ReplayRows(polygonRows_->fill, origin, window, row, sink);
+    };
+}
+
+// As PaintArea does for the polygon: the fill, less the pen's pixels when
+// there is a pen (under copying the pen takes them anyway), then the pen.
+void PainterCanvas::PaintKnownPolygon(QPoint origin, bool framed) {
+    const Rop2 mix = state().rop2;
+    const PolygonRows& known = *polygonRows_;
+    SpanList row;
+    {
+        std::optional<SpanTarget> fill;
+        if (MakeTarget(fill, state().brush, mix)) {
+            ReplayRows(framed ? known.inner : known.fill, origin, fill->Window(), row,
+                       [&](int32_t y, std::span<const Span> spans) { fill->Row(y, spans); });
+        }
+    }
+    std::optional<SpanTarget> edge;
+    if (!framed || !MakeTarget(edge, ToQColor(state().pen.color), mix)) return;
+    for (const auto& [y, s] : known.outline) edge->Run(y + origin.y(), s.left + origin.x(), s.right + origin.x());
 }
 
 void PainterCanvas::RasterPath(const PathData& devicePath, bool fill, bool stroke) {

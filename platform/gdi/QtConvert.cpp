@@ -25,14 +25,6 @@ QRect ToQRect(const Rect& r) {
     return QRect(left, top, OnPlane(r.right) - left, OnPlane(r.bottom) - top);
 }
 
-int32_t RoundCoord(double v) {
-    if (!(v == v)) return 0;  // NaN
-    const double r = std::floor(v + 0.5);
-    if (r >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-    if (r <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-    return static_cast<int32_t>(r);
-}
-
 QRegion RegionFromMask(const QImage& mask, QPoint offset) {
     BandBuilder bands;
     SpanList runs;

@@ -17,6 +17,11 @@
 namespace gdi {
 
 QColor ToQColor(Color c);  // system colours resolved
+// The opaque pixel value of a colour (ToQColor(c).rgb()).
+inline QRgb ToQRgb(Color c) {
+    const Color rgb = ResolveColor(c);
+    return qRgb(static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb)));
+}
 Color FromQRgb(QRgb rgb);
 // The plane that device rectangles are kept in: half the 32-bit range, the
 // surface of a device without bounds, where no width or height overflows.
@@ -29,8 +34,16 @@ inline Rect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(),
 inline QTransform ToQTransform(const XForm& x) { return QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy); }
 
 // Nearest integer with halves rounded up, as the device context rounds
-// mapped coordinates; saturates instead of overflowing.
-int32_t RoundCoord(double v);
+// mapped coordinates; saturates instead of overflowing. (floor(v + 0.5)
+// through a truncation: every mapped point of every output comes here.)
+inline int32_t RoundCoord(double v) {
+    if (!(v == v)) return 0;  // NaN
+    const double r = v + 0.5;
+    if (r >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    if (r < static_cast<double>(INT32_MIN) + 1) return INT32_MIN;
+    const auto t = static_cast<int32_t>(r);  // toward zero
+    return static_cast<double>(t) > r ? t - 1 : t;
+}
 
 // The pixels of an 8-bit mask that are not 0, moved by the offset.
 QRegion RegionFromMask(const QImage& mask, QPoint offset);

@@ -34,6 +34,8 @@ public:
     // The pixels left..right-1 of row y of the shape before pie and chord
     // cut it (one span, as the shape is convex); false when there are none.
     bool BaseRow(int32_t y, int32_t& left, int32_t& right) const;
+    // Whether every row is its base row (no pie or chord cuts it).
+    bool OneSpanPerRow() const { return cuts_ == Cuts::None; }
 
 private:
     // Twice the offset of a pixel's centre from the rectangle's centre.

@@ -112,6 +112,19 @@ void SpanTarget::MixedRun(int32_t y, int32_t left, int32_t right) {
     }
 }
 
+void SpanTarget::Box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    top = std::max(top, window_.top());
+    bottom = std::min(bottom, window_.top() + window_.height());
+    if (!plainCopy_) {
+        for (int32_t y = top; y < bottom; ++y) MixedRun(y, left, right);
+        return;
+    }
+    left = std::max(left, window_.left());
+    right = std::min(right, window_.left() + window_.width());
+    if (left >= right) return;
+    for (int32_t y = top; y < bottom; ++y) std::fill_n(Pixels(y) + left, right - left, color_);
+}
+
 void SpanTarget::Column(int32_t x, int32_t top, int32_t bottom) {
     if (x < window_.left() || x > window_.right()) return;
     top = std::max(top, window_.top());

@@ -45,6 +45,8 @@ public:
     }
     // The pixels top..bottom-1 of column x.
     void Column(int32_t x, int32_t top, int32_t bottom);
+    // The pixels left..right-1 of the rows top..bottom-1.
+    void Box(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The colour of what follows (into an image only).
     void SetColor(QRgb color) { color_ = color | 0xFF000000u; }
 

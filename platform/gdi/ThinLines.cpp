@@ -92,6 +92,18 @@ void WalkThinPolyline(std::span<const QPoint> points, const QList<qreal>& dashes
         const QPoint a = points[i], b = points[i + 1];
         const int64_t length = LineDDALength(a.x(), a.y(), b.x(), b.y());
         const auto [first, last] = StepsWithin(a, b, window, length);
+        if (dashes.isEmpty() && first < last && (a.x() == b.x() || a.y() == b.y())) {
+            // Along a row or a column the steps are one run, within the
+            // window along the line already.
+            const bool row = a.y() == b.y();
+            const int64_t start = row ? a.x() : a.y(), step = (row ? a.x() < b.x() : a.y() < b.y()) ? 1 : -1;
+            const auto from = static_cast<int32_t>(step > 0 ? start + first : start - last + 1);
+            const auto to = static_cast<int32_t>(step > 0 ? start + last : start - first + 1);
+            runs.Flush();
+            if (row && a.y() >= top && a.y() <= bottom) sink.Run(true, a.y(), from, to);
+            if (!row && a.x() >= left && a.x() <= right) sink.Column(true, a.x(), from, to);
+            continue;
+        }
         if (dashes.isEmpty()) {
             LineDDASteps(a.x(), a.y(), b.x(), b.y(), first, last, [&](int32_t x, int32_t y) {
                 if (shows(x, y)) runs.Add(true, x, y);

@@ -15,6 +15,21 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// A stream that is no memory stream, over one: the filer reads it through
+// the stream interface, as it reads files.
+class ForwardingStream : public TStream {
+public:
+    explicit ForwardingStream(TMemoryStream& bytes) : bytes_(bytes) {}
+    int64_t Read(void* buffer, int64_t count) override { return bytes_.Read(buffer, count); }
+    int64_t Write(const void* buffer, int64_t count) override { return bytes_.Write(buffer, count); }
+    int64_t Seek(int64_t offset, SeekOrigin origin) override { return bytes_.Seek(offset, origin); }
+    int64_t Size() override { return bytes_.Size(); }
+    void SetSize(int64_t size) override { bytes_.SetSize(size); }
+
+private:
+    TMemoryStream& bytes_;
+};
+
 // Collects the wrong-tag texts of the trace.
 class FilerTest : public ::testing::Test {
 protected:
@@ -23,10 +38,13 @@ protected:
     }
     ~FilerTest() override { Debug().SetSink({}); }
 
+    // A memory stream is read directly; with throughInterface the reader
+    // gets the same bytes through another kind of stream.
     TEtikettFiler& Reader(const Bytes& bytes, bool legacy = false) {
         stream = std::make_unique<TMemoryStream>(bytes);
+        forwarding = std::make_unique<ForwardingStream>(*stream);
         filer = TEtikettFiler();
-        filer.Stream = stream.get();
+        filer.Stream = throughInterface ? static_cast<TStream*>(forwarding.get()) : stream.get();
         filer.IsLegacy = legacy;
         return filer;
     }
@@ -38,6 +56,8 @@ protected:
     }
 
     std::unique_ptr<TMemoryStream> stream;
+    std::unique_ptr<ForwardingStream> forwarding;
+    bool throughInterface = false;
     TEtikettFiler filer;
     std::vector<std::string> messages;
 };
@@ -153,11 +173,14 @@ TEST_F(FilerTest, ReadsOfEachTypeByVariant) {
         {"legacy String length 255", true, Concat({{6, 255}, Bytes(255, 'x')}), text, long255},
         {"legacy Double", true, Concat({{5}, kSignallingNaNDouble}), dbl, Hex(kSignallingNaNDouble)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TEtikettFiler& f = Reader(c.bytes, c.legacy);
-        EXPECT_EQ(c.read(f), c.expected);
-        EXPECT_EQ(stream->Remaining(), 0);  // the whole value and nothing more
+    for (const bool plain : {false, true}) {
+        throughInterface = plain;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? " through the stream interface" : ""));
+            TEtikettFiler& f = Reader(c.bytes, c.legacy);
+            EXPECT_EQ(c.read(f), c.expected);
+            EXPECT_EQ(stream->Remaining(), 0);  // the whole value and nothing more
+        }
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -185,14 +208,17 @@ TEST_F(FilerTest, WrongTags) {
              return target.Size() == 0;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        messages.clear();
-        TEtikettFiler& f = Reader({c.wrongTag, 1, 1, 1, 1, 1, 1, 1, 1});
-        EXPECT_TRUE(c.read(f));
-        EXPECT_EQ(messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(f.WrongTags, 1);
-        EXPECT_EQ(stream->Position(), 1);
+    for (const bool plain : {false, true}) {
+        throughInterface = plain;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.message) + (plain ? " through the stream interface" : ""));
+            messages.clear();
+            TEtikettFiler& f = Reader({c.wrongTag, 1, 1, 1, 1, 1, 1, 1, 1});
+            EXPECT_TRUE(c.read(f));
+            EXPECT_EQ(messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(f.WrongTags, 1);
+            EXPECT_EQ(stream->Position(), 1);
+        }
     }
 }
 
@@ -289,15 +315,18 @@ TEST_F(FilerTest, TruncatedAndLyingPayloads) {
              f.ReadTaggedStream(target, -1);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TEtikettFiler& f = Reader(c.bytes, c.legacy);
-        f.FileName = QStringLiteral("kaputt.qem");
-        try {
-            c.read(f);
-            ADD_FAILURE() << "no error";
-        } catch (const EFilerReadError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), LocalizedFormat("IDS_CANNOTREADFILE", {QStringLiteral("kaputt.qem")}));
+    for (const bool plain : {false, true}) {
+        throughInterface = plain;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (plain ? " through the stream interface" : ""));
+            TEtikettFiler& f = Reader(c.bytes, c.legacy);
+            f.FileName = QStringLiteral("kaputt.qem");
+            try {
+                c.read(f);
+                ADD_FAILURE() << "no error";
+            } catch (const EFilerReadError& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), LocalizedFormat("IDS_CANNOTREADFILE", {QStringLiteral("kaputt.qem")}));
+            }
         }
     }
     EXPECT_TRUE(messages.empty());

@@ -387,6 +387,39 @@ TEST_F(TrackerTest, HandlesDrawnByTheirFlags) {
     EXPECT_EQ(surface.loaded, (std::vector<int32_t>{200, 201, 202, 203, 204, 205, 210, 211, 212, 213, 214}));
 }
 
+// A paint of part of the view (its visible rectangle, the canvas's clip)
+// draws the handles when one reaches into that part, and none otherwise.
+TEST_F(TrackerTest, HandlesAreDrawnWhenOneReachesIntoThePaintedPart) {
+    TLineTracker line(surface);
+    line.SetLine({10, 10, 30, 20, 0});  // ends at (40, 40) and (120, 80)
+    tracker.SetVisible(true);
+    const auto before = surface.Pixels();
+    surface.scale.VisibleRect = {0, 0, 30, 30};
+    tracker.DrawHandles();
+    line.DrawHandles();
+    EXPECT_TRUE(surface.Pixels() == before);
+
+    // The clip lets two pixels of the top-left corner handle (110..116,
+    // 150..156) show: that much of it is drawn.
+    surface.scale.VisibleRect = {0, 0, 400, 300};
+    const gdi::Region corner = gdi::Region::FromRect({115, 155, 117, 157});
+    surface.image.SelectClipRgn(&corner);
+    tracker.DrawHandles();
+    EXPECT_EQ(surface.Pixel(115, 155), 0x00FF00u);
+    EXPECT_EQ(surface.Pixel(116, 156), 0x000000u);
+    surface.image.SelectClipRgn(nullptr);
+    EXPECT_EQ(surface.Pixel(305, 200), before[200 * 400 + 305]);
+
+    // One pixel of one handle in the visible rectangle: all are drawn.
+    surface.scale.VisibleRect = {116, 156, 117, 157};
+    tracker.DrawHandles();
+    EXPECT_EQ(surface.Pixel(305, 200), 0x0000FFu);  // the rotation handle
+    EXPECT_EQ(surface.Pixel(40, 40), before[40 * 400 + 40]);
+    surface.scale.VisibleRect = {123, 80, 200, 90};  // the diamond at (120, 80) reaches x = 124
+    line.DrawHandles();
+    EXPECT_EQ(surface.Pixel(40, 40), 0x00FF00u);
+}
+
 TEST_F(TrackerTest, LineTracker) {
     TLineTracker line(surface);
     line.SetLine({10, 10, 30, 20, 0});

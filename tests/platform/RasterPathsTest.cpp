@@ -211,8 +211,19 @@ TEST(RasterPaths, ThinLinesAndDashesMatchTheWalk) {
         std::vector<int> dashes;
     } pens[] = {{PenStyle::Solid, {}}, {PenStyle::Dot, {3, 3}}, {PenStyle::Dash, {18, 6}}};
     for (int round = 0; round < 90; ++round) {
+        // Every other three rounds the lines run along rows and columns.
+        const bool straight = round / 3 % 2 == 1;
         std::vector<Point> points;
-        for (int i = random.Int(2, 5); i > 0; --i) points.push_back({random.Int(-30, kSide + 30), random.Int(-30, kSide + 30)});
+        for (int i = random.Int(2, 5); i > 0; --i) {
+            Point p{random.Int(-30, kSide + 30), random.Int(-30, kSide + 30)};
+            if (straight && !points.empty()) {
+                if (random.Chance(50))
+                    p.x = points.back().x;
+                else
+                    p.y = points.back().y;
+            }
+            points.push_back(p);
+        }
         const auto& pen = pens[round % 3];
         const bool opaque = random.Chance(50);
         const Rop2 mix = random.Chance(50) ? Rop2::CopyPen : Rop2::XorPen;
