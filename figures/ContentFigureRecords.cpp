@@ -1,8 +1,10 @@
 #include "figures/ContentFigureRecords.h"
 
 #include "document/EtikettFiler.h"
+#include "figures/FigureRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -149,6 +151,7 @@ void TWordartRecord::Read(TEtikettFiler& filer) {
     for (int32_t i = 0; i < count; ++i) Lines.push_back(filer.ReadTaggedString());
     Alignment = filer.ReadTaggedInteger();
     LineSpacing = filer.ReadTaggedSingle();
+    if (!std::isfinite(LineSpacing)) RaiseRecordError(filer);
     Font.Read(filer);
     Transform = filer.ReadTaggedString();
     Vertical = filer.ReadTaggedBoolean();

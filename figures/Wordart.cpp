@@ -15,6 +15,8 @@
 #include "shapes/PixelWordart.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 TWordart::TWordart(TChildBase* owner) : TRechteck(owner), Wordart(std::make_unique<TPixelWordart>()) {
     Kind = TFigureKind::Wordart;
@@ -290,7 +292,9 @@ void TWordart::LoadFromStream(TStream& stream) {
     r.Lines.clear();
     for (int32_t i = 0; i < count; ++i) r.Lines.push_back(ReadStreamString(stream));
     r.Alignment = ReadStreamInt(stream);
-    r.LineSpacing = static_cast<float>(ReadStreamDoublePlain(stream));
+    const double spacing = ReadStreamDoublePlain(stream);
+    if (!(std::fabs(spacing) <= FLT_MAX)) throw EReadError("Zeilenabstand ungültig");
+    r.LineSpacing = static_cast<float>(spacing);
     r.Font.Name = ReadStreamString(stream);
     r.Font.Size = ReadStreamInt(stream);
     r.Font.Color = ReadStreamInt(stream);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -89,7 +90,7 @@ TEST(WordartFigure, HandlePaddingFromAnotherWriterSavesBackUnchanged) {
     EXPECT_EQ(ElementBytes(*read), bytes);
 }
 
-TEST(WordartFigure, DamagedLineCountsAreRefused) {
+TEST(WordartFigure, DamagedLineCountsAndSpacingsAreRefused) {
     TWordart figure(nullptr);
     MakeRing(figure);
     std::vector<uint8_t> record;
@@ -124,6 +125,18 @@ TEST(WordartFigure, DamagedLineCountsAreRefused) {
     cut.resize(cut.size() - 100);
     EXPECT_THROW(ReadElementBytes(cut), EFilerReadError);
 
+    // A line spacing that is no number or infinite is damage too (a signalling
+    // NaN would not even survive a snapshot bit for bit).
+    const float spacing = 1.25f;
+    const auto spacingAt = std::search(good.begin() + static_cast<ptrdiff_t>(recordAt), good.end(),
+                                       reinterpret_cast<const uint8_t*>(&spacing), reinterpret_cast<const uint8_t*>(&spacing) + 4);
+    ASSERT_NE(spacingAt, good.end());
+    for (const uint32_t bits : {0x7FC00000u, 0x7F8A0000u, 0xFFC00001u, 0x7F800000u, 0xFF800000u}) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + (spacingAt - good.begin()), &bits, 4);
+        EXPECT_THROW(ReadElementBytes(bytes), EFilerReadError) << std::hex << bits;
+    }
+
     // A snapshot with a huge line count is refused too.
     std::vector<uint8_t> snapshot = SnapshotBytes(figure);
     TWordart plain(nullptr);
@@ -132,6 +145,18 @@ TEST(WordartFigure, DamagedLineCountsAreRefused) {
     const int32_t huge = 0x40000000;
     std::memcpy(snapshot.data() + tail.Bytes().size(), &huge, 4);
     EXPECT_THROW(LoadSnapshot(plain, snapshot), EReadError);
+
+    // So is a snapshot whose spacing no float can hold.
+    std::vector<uint8_t> spaced = SnapshotBytes(figure);
+    const double stored = 1.25;
+    const auto storedAt = std::search(spaced.begin() + static_cast<ptrdiff_t>(tail.Bytes().size()), spaced.end(),
+                                      reinterpret_cast<const uint8_t*>(&stored), reinterpret_cast<const uint8_t*>(&stored) + 8);
+    ASSERT_NE(storedAt, spaced.end());
+    for (const double bad : {std::nan(""), 1e300, -HUGE_VAL}) {
+        std::vector<uint8_t> bytes = spaced;
+        std::memcpy(bytes.data() + (storedAt - spaced.begin()), &bad, 8);
+        EXPECT_THROW(LoadSnapshot(plain, bytes), EReadError) << bad;
+    }
 }
 
 TEST(WordartFigure, ExportsItsSettingsToIni) {
