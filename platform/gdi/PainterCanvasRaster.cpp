@@ -542,8 +542,8 @@ std::optional<QPoint> PainterCanvas::SmallPolygonAt(const std::vector<QPoint>& o
     const QPoint origin = outline.front();
     int32_t left = origin.x(), top = origin.y(), right = left, bottom = top;
     for (const QPoint& p : outline) {
-        if (std::abs(int64_t{p.x()}) > kLimit || std::abs(int64_t{p.y()}) > kLimit || std::abs(p.x() - origin.x()) > kMaxSide ||
-            std::abs(p.y() - origin.y()) > kMaxSide) {
+        if (std::abs(int64_t{p.x()}) > kLimit || std::abs(int64_t{p.y()}) > kLimit ||
+            std::abs(int64_t{p.x()} - origin.x()) > kMaxSide || std::abs(int64_t{p.y()} - origin.y()) > kMaxSide) {
             return std::nullopt;
         }
         left = std::min(left, p.x());

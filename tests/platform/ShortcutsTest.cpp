@@ -239,6 +239,9 @@ TEST(Shortcuts, SmallPolygonsOfOneShapeEndInTheGeneralPathsPixels) {
                 std::vector<Point> large = shape;
                 for (Point& p : large) p = {p.x * 40 - 100, p.y * 40 - 100};
                 c.Polygon(large);
+                // Points at the ends of the plane, as far apart as they go.
+                constexpr int32_t kEnd = 1 << 30;
+                c.Polygon(std::vector<Point>{{-kEnd, 10}, {kEnd, 10}, {0, 20}});
             },
             "polygon round " + std::to_string(round) + ", " + setting.Name());
     }
