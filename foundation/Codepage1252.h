@@ -34,6 +34,8 @@ char UnicodeToCp1252(char32_t code, bool* ok = nullptr);
 // Equal without regard to the letter case of A to Z, as names and keys of
 // the program's files are compared.
 bool SameTextAscii(std::string_view a, std::string_view b);
+// The text with A to Z as a to z, as such names are kept as keys.
+std::string LowerAscii(std::string_view text);
 
 // True when every character of text has a Windows-1252 byte.
 bool IsAnsiRepresentable(QStringView text);

@@ -1,5 +1,7 @@
 #include "cd/net/NetText.h"
 
+#include "foundation/Codepage1252.h"
+
 namespace nettext {
 
 std::string Trim(std::string_view text) {
@@ -10,13 +12,7 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string LowerCase(std::string_view text) {
-    std::string result(text);
-    for (char& ch : result) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return result;
-}
+std::string LowerCase(std::string_view text) { return LowerAscii(text); }
 
 std::string UpperCase(std::string_view text) {
     std::string result(text);

@@ -1096,8 +1096,7 @@ bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
 bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) {
     TRtEditText& t = *text_;
     const size_t dot = fileName.rfind('.');
-    std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
-    for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+    const std::string extension = dot == std::string::npos ? std::string() : LowerAscii(fileName.substr(dot));
     if (!AcceptFiles || t.ReadOnly || !CanEdit()) return false;
     const int32_t index = IndexAtPoint(x, y);
     if (index >= 0) t.SetCursorToIndex(index);

@@ -364,8 +364,6 @@ private:
     std::unordered_map<std::string, int32_t> namedCodes_;
     bool namedCodesKnown_ = false;
     int32_t NamedCode(const std::string& name, int32_t subKind);
-    // Names compared without regard to case, as keys.
-    static std::string NameKey(std::string name);
     // A reference holding the object; its id.
     int32_t AddObjectReference(TRtObjectBase* object);
     int32_t ReferenceId(const TTextObj* reference);

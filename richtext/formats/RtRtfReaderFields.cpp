@@ -256,14 +256,9 @@ void TRtRtfReader::EndFieldResult() {
     }
 }
 
-std::string TRtRtfReader::NameKey(std::string name) {
-    for (char& c : name) c = char(std::tolower(uint8_t(c)));
-    return name;
-}
-
 int32_t TRtRtfReader::NamedCode(const std::string& name, int32_t subKind) {
     TRtObjReferenceList& refs = Text->ObjRefs();
-    const auto key = [](const std::string& text, int32_t kind) { return std::to_string(kind) + ':' + NameKey(text); };
+    const auto key = [](const std::string& text, int32_t kind) { return std::to_string(kind) + ':' + LowerAscii(text); };
     if (!namedCodesKnown_) {
         // The names the text has already, once; the ones read join as they come.
         namedCodesKnown_ = true;

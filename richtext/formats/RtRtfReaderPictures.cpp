@@ -1,6 +1,7 @@
 // TRtRtfReader: pictures.
 #include "richtext/formats/RtRtfReader.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/WmfPlaceableHeader.h"
 #include "richtext/model/RtOImageObject.h"
@@ -106,11 +107,11 @@ TTextObj* TRtRtfReader::ReferenceForObject(std::unique_ptr<TRtObject> object) {
         for (TRtListItem* i = refs.FirstItem(); i; i = i->next) {
             TRtObjectBase* other = static_cast<TRtObjReferenceItem*>(i)->obj.object;
             const auto* known = dynamic_cast<const TRtObject*>(other);
-            if (known && !known->ObjName.empty()) namedObjects_->try_emplace(NameKey(known->ObjName), other);
+            if (known && !known->ObjName.empty()) namedObjects_->try_emplace(LowerAscii(known->ObjName), other);
         }
     }
     // An object of a name already in the text is that object again.
-    const auto [found, added] = namedObjects_->try_emplace(NameKey(object->ObjName), object.get());
+    const auto [found, added] = namedObjects_->try_emplace(LowerAscii(object->ObjName), object.get());
     if (added) return refs.AddObject(object.release());
     TTextObj* shared = refs.AddObject(nullptr);
     shared->object = found->second;

@@ -356,11 +356,6 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
 
 namespace {
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) c = char(std::tolower(uint8_t(c)));
-    return text;
-}
-
 // The user-property type word of an extra-data sub-type; none for the
 // default, so that it reads back as the default.
 int32_t PropertyType(TRtRTFExtraSubType type) {

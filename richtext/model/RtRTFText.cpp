@@ -353,18 +353,14 @@ uint32_t TRtRTFText::GetColor(int32_t index) const {
 }
 
 int32_t TRtRTFText::FindName(const std::string& name) const {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const auto it = std::find(names_.begin(), names_.end(), lower);
+    const auto it = std::find(names_.begin(), names_.end(), LowerAscii(name));
     return it != names_.end() ? static_cast<int32_t>(it - names_.begin()) + 1 : 0;
 }
 
 int32_t TRtRTFText::FindOrAddName(const char* name) {
     if (!name) return 0;
     if (const int32_t found = FindName(name)) return found;
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    names_.push_back(lower);
+    names_.push_back(LowerAscii(name));
     return static_cast<int32_t>(names_.size());
 }
 

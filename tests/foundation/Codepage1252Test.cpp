@@ -77,3 +77,13 @@ TEST(Codepage1252, MarkedTextKeepsEveryLetterAndLeavesWindows1252TextAsItWas) {
     const std::string odd = std::string(kUtf8TextMark) + "\xE4";
     EXPECT_EQ(MarkedAnsiToUnicode(odd), AnsiToUnicode(odd));
 }
+
+TEST(Codepage1252, NamesCompareAndLowerOnlyInTheirLettersAToZ) {
+    // Windows-1252 bytes above 127 (here "Ä" and "ß") are no ASCII letters and stay as they are.
+    const std::string name = "Bild_\xC4rger-\xDF" "ENDE";
+    EXPECT_EQ(LowerAscii(name), "bild_\xC4rger-\xDF" "ende");
+    EXPECT_TRUE(SameTextAscii(name, LowerAscii(name)));
+    EXPECT_FALSE(SameTextAscii(name, "bild_\xE4rger-\xDF" "ende"));
+    EXPECT_FALSE(SameTextAscii("Bild", "Bilder"));
+    EXPECT_EQ(LowerAscii(""), "");
+}
