@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
@@ -55,13 +56,6 @@ char CharFollowingCursor(const TRtEditText& t) {
     return c.line->next ? c.line->next->Text()[0] : '\r';
 }
 
-template <typename T>
-struct TRestoreValue {
-    T& ref;
-    T saved;
-    TRestoreValue(T& r, T value) : ref(r), saved(r) { ref = value; }
-    ~TRestoreValue() { ref = saved; }
-};
 
 }  // namespace
 
@@ -286,7 +280,7 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
     const int32_t heightPx = std::max(1, heightTwips) * resolution / 1440;
     const int32_t widthZoom = viewWidth_ * 100 / std::max(1, widthPx + 2 * xOffset_ + 10);
     const int32_t heightZoom = viewHeight_ * 100 / std::max(1, heightPx + 2 * xOffset_ + 10);
-    TRestoreValue<bool> applying(applyingAutoZoom_, true);
+    TRestore<bool> applying(applyingAutoZoom_, true);
     if (fullPage) {
         SetZooming(std::min(widthZoom, heightZoom));
     } else {
@@ -301,7 +295,7 @@ void TRtEditorCore::ApplyAutoZoom(bool width, bool fullPage) {
 
 void TRtEditorCore::SetEditOptions(uint32_t options) {
     if ((SharingFlags & kShareEditOptions) && !sharingRuns) {
-        TRestoreValue<bool> guard(sharingRuns, true);
+        TRestore<bool> guard(sharingRuns, true);
         for (TRtEditorCore* other : EditorList()) {
             if (other != this) other->SetEditOptions(options);
         }
@@ -311,7 +305,7 @@ void TRtEditorCore::SetEditOptions(uint32_t options) {
 
 void TRtEditorCore::SetViewOptions(uint32_t options) {
     if ((SharingFlags & kShareViewOptions) && !sharingRuns) {
-        TRestoreValue<bool> guard(sharingRuns, true);
+        TRestore<bool> guard(sharingRuns, true);
         for (TRtEditorCore* other : EditorList()) {
             if (other != this) other->SetViewOptions(options);
         }
@@ -693,12 +687,12 @@ void TRtEditorCore::ToggleSoftHyphen() {
 
 // Backspace and Delete also work in a full box.
 void TRtEditorCore::TypeDeletion(char ch) {
-    TRestoreValue<bool> deleting(deleting_, true);
+    TRestore<bool> deleting(deleting_, true);
     TypeOne(ch, false);
 }
 
 void TRtEditorCore::DeleteWord(bool right) {
-    TRestoreValue<bool> deleting(deleting_, true);
+    TRestore<bool> deleting(deleting_, true);
     TRtEditText& t = *text_;
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return;
     if (!CanEdit()) return;
@@ -1031,7 +1025,7 @@ bool TRtEditorCore::DropData(const QMimeData& data, int32_t x, int32_t y, bool f
     int32_t start = 0, length = 0;
     std::unique_ptr<QMimeData> own;
     TRtUndoStep step(t);
-    TRestoreValue<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
+    TRestore<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
     if (fromSelf && t.CellsMarked) return DropCellBlock(x, y, copy);
     if (fromSelf) {
         if (!t.GetSelPosLen(start, length)) return false;
@@ -1082,7 +1076,7 @@ bool TRtEditorCore::DropCellBlock(int32_t x, int32_t y, bool copy) {
     // cells are emptied, so the place is kept as paragraph and offset.
     int32_t offset = TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset);
     TRtUndoStep step(t);
-    TRestoreValue<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
+    TRestore<uint8_t> dropKind(readUndoKind_, kUndoKindDragAndDrop);
     const std::unique_ptr<QMimeData> rows = CopyToMime();
     if (!rows) return false;
     if (!copy) t.DeleteSelection();
@@ -1108,7 +1102,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
         return true;
     }
     if (extension != ".rtf" && extension != ".txt" && extension != ".htm" && extension != ".html") return false;
-    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
+    TRestore<uint8_t> undoKind(t.PasteUndoKind, t.IsEmpty() ? uint8_t(0) : kUndoKindDragAndDrop);
     // The file is read as what its name says, whatever format the editor
     // loads its texts in; a page comes in as plain text while no reader for
     // pages is there.
@@ -1116,7 +1110,7 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     if (extension != ".rtf" && extension != ".txt" && RtReaderClasses().IsRegistered(RtIoClassNames().HTMLReader)) {
         format = "HTML";
     }
-    TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
+    TRestore<std::string> loadFormat(t.TextLoadFormat, format);
     try {
         return ChangeAsOneStep([&] {
             t.LoadFromFile(fileName);
@@ -1133,7 +1127,7 @@ std::string TRtEditorCore::GetText() {
     TRtEditText& t = *text_;
     if (t.SavesNothing()) return {};
     if (selectionOnly_ && !t.HasSelection()) return {};
-    TRestoreValue<bool> toString(t.WritingToString, true);
+    TRestore<bool> toString(t.WritingToString, true);
     TMemoryStream stream;
     if (selectionOnly_) {
         t.SaveSelectionToStream(stream);
@@ -1163,7 +1157,7 @@ void TRtEditorCore::SetText(const std::string& text) {
 }
 
 std::string TRtEditorCore::GetSelText() {
-    TRestoreValue<bool> only(selectionOnly_, true);
+    TRestore<bool> only(selectionOnly_, true);
     return GetText();
 }
 
@@ -1172,7 +1166,7 @@ void TRtEditorCore::SetSelText(const std::string& text) {
         ClearSelection();
         return;
     }
-    TRestoreValue<bool> only(selectionOnly_, true);
+    TRestore<bool> only(selectionOnly_, true);
     SetText(text);
     Changed();
 }
@@ -1263,7 +1257,7 @@ void TRtEditorCore::SetModified(bool on) {
     if (modified_ == on) return;
     modified_ = on;
     if (OnChangeModified && !inModifiedEvent_) {
-        TRestoreValue<bool> guard(inModifiedEvent_, true);
+        TRestore<bool> guard(inModifiedEvent_, true);
         OnChangeModified();
     }
 }
@@ -1403,10 +1397,10 @@ int32_t TRtEditorCore::PrintPages(int32_t first, int32_t last) {
 // ================= clipboard
 
 std::string TRtEditorCore::SelectionIn(const std::string& format) {
-    TRestoreValue<std::string> saveFormat(text_->TextSaveFormat, format);
+    TRestore<std::string> saveFormat(text_->TextSaveFormat, format);
     // A copy may leave the protection of protected text behind.
     const bool unprotected = text_->ProtectedProp & ppDontCopyProtectedAttribute;
-    TRestoreValue<uint32_t> options(text_->WriterOptions,
+    TRestore<uint32_t> options(text_->WriterOptions,
                                     unprotected ? text_->WriterOptions | kWriteNoProtection : text_->WriterOptions);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
@@ -1420,8 +1414,8 @@ QString TRtEditorCore::PlainSelection() {
     writer.Utf8 = true;
     // What the view does not show does not go to other programs.
     writer.SkipHidden = !(text_->ViewOptions & rtShowInvisibleText);
-    TRestoreValue<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
-    TRestoreValue<bool> chosen(text_->ForceClassChoice, false);
+    TRestore<TRtCustomTextWriter*> fixed(text_->FixedWriter, &writer);
+    TRestore<bool> chosen(text_->ForceClassChoice, false);
     TMemoryStream stream;
     text_->SaveSelectionToStream(stream);
     std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
@@ -1464,8 +1458,8 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     TRtEditText& t = *text_;
     const char following = CharFollowingCursor(t);
     const int32_t start = t.GetCursorIndex();
-    TRestoreValue<std::string> loadFormat(t.TextLoadFormat, format);
-    TRestoreValue<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
+    TRestore<std::string> loadFormat(t.TextLoadFormat, format);
+    TRestore<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
     t.ReadEndedParagraph = false;
     if (wide.empty()) {
         TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -1532,13 +1526,13 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     if (ClipboardOptions & rtcoPreserveBordersOption) keep |= rtcoPreserveBorders;
     if (ClipboardOptions & rtcoPreserveShadingOption) keep |= rtcoPreserveShading;
     if (ClipboardOptions & rtcoPreserveIndentsOption) keep |= rtcoPreserveIndents;
-    TRestoreValue<uint8_t> pasteOptions(t.PasteOptions, keep);
+    TRestore<uint8_t> pasteOptions(t.PasteOptions, keep);
     // The program's paste filter sees what is read in while pasting or dropping.
     std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)> filter = t.OnBeforePasteEvent;
     if (OnBeforePasteEvent) {
         filter = [this](TRtCustomRtfEditClass*, bool& doIt, TParagraph*& chain) { OnBeforePasteEvent(doIt, chain); };
     }
-    TRestoreValue<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
+    TRestore<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
                                                                                                  filter);
     if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
     return ChangeAsOneStep([&] {
@@ -1600,7 +1594,7 @@ void TRtEditorCore::CutToClipboard() {
     TTextObj* object = SelectedObject() ? t.SelectedObjectRef : nullptr;
     if (!t.HasSelection() && !object) return;
     {
-        TRestoreValue<bool> cutting(cutting_, true);
+        TRestore<bool> cutting(cutting_, true);
         if (!CopyAllowed()) return;
         PutSelectionOnClipboard();
     }

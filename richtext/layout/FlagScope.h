@@ -11,17 +11,3 @@ public:
 private:
     bool& flag_;
 };
-
-// Gives a flag a value for the length of a scope and its former value back
-// at the end, also when the scope ends by an exception.
-class TFlagHold {
-public:
-    TFlagHold(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~TFlagHold() { flag_ = saved_; }
-    TFlagHold(const TFlagHold&) = delete;
-    TFlagHold& operator=(const TFlagHold&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};

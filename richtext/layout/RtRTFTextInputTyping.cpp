@@ -2,6 +2,7 @@
 #include "richtext/layout/RtRTFTextInput.h"
 
 #include "foundation/Debug.h"
+#include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
@@ -14,7 +15,7 @@
 
 void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     if (ReadOnly || deletingSelection_) return;
-    TFlagHold running(inputRunning_, true);
+    TRestore<bool> running(inputRunning_, true);
     const bool caretShown = HostOrNone().HideCaret();
     if (FirstPar()) {
         numberingDirty_ = false;
@@ -350,7 +351,7 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     SaveUndo(par, uakParagraph, kUndoKindInput);
     bool split = false;
     {
-        TFlagHold override(ChecksSuspended, ChecksSuspended || band);  // a band's own protection does not stop Enter
+        TRestore<bool> override(ChecksSuspended, ChecksSuspended || band);  // a band's own protection does not stop Enter
         split = SplitParagraph(par, Cursor.line, Cursor.offset);
     }
     if (split) {

@@ -6,6 +6,7 @@
 #include "richtext/layout/RtRTFTextIo.h"
 
 #include "foundation/Codepage1252.h"
+#include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
@@ -40,19 +41,6 @@ std::string EngineMessageWith(TRtGuiString message, const std::string& name) {
     return at == std::string::npos ? text + name : text.substr(0, at) + name + text.substr(at + 2);
 }
 
-// Remembers a value for the length of a scope.
-template <typename T>
-class TRestore {
-public:
-    TRestore(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = std::move(value); }
-    ~TRestore() { slot_ = std::move(saved_); }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-
-private:
-    T& slot_;
-    T saved_;
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // hook, and the printed width of a line.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
 
 #include "richtext/model/RtSpecialTextProperty.h"
@@ -21,7 +22,7 @@ void TRtRTFTextPaint::RepaintAll() { HostOrNone().Invalidate(); }
 
 // Back to the text's top left, laid out anew; also while the text is loaded.
 void TRtRTFTextPaint::ResetView() {
-    TFlagHold laidOut(loading_, false);
+    TRestore<bool> laidOut(loading_, false);
     Refresh(false);
     const bool scrolled = VertScroll != 0 || HorzScroll != 0;
     VertScroll = 0;

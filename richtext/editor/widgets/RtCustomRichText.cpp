@@ -1,6 +1,7 @@
 #include "richtext/editor/widgets/RtCustomRichText.h"
 
 #include "foundation/Localizer.h"
+#include "foundation/Restore.h"
 #include "foundation/Rounding.h"
 #include "foundation/Stream.h"
 #include "richtext/editor/widgets/RtPrintDialogs.h"
@@ -19,19 +20,6 @@
 #include <exception>
 
 namespace {
-
-// The load or save format for a while.
-class TFormatFor {
-public:
-    TFormatFor(std::string& format, const std::string& value) : format_(format), saved_(format) { format_ = value; }
-    ~TFormatFor() { format_ = saved_; }
-    TFormatFor(const TFormatFor&) = delete;
-    TFormatFor& operator=(const TFormatFor&) = delete;
-
-private:
-    std::string& format_;
-    std::string saved_;
-};
 
 bool IsPlainFormat(const std::string& format) { return QString::fromStdString(format).compare("ANSI", Qt::CaseInsensitive) == 0; }
 
@@ -187,7 +175,7 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
     // The text as it was, for a file that cannot be read.
     std::string before;
     {
-        TFormatFor rtf(Text().TextSaveFormat, "RTF");
+        TRestore<std::string> rtf(Text().TextSaveFormat, "RTF");
         before = Core().GetText();
     }
     const bool wasModified = Core().Modified();
@@ -208,7 +196,7 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
     Core().EndUpdate();
     if (!error.isEmpty()) {
         {
-            TFormatFor rtf(Text().TextLoadFormat, "RTF");
+            TRestore<std::string> rtf(Text().TextLoadFormat, "RTF");
             Core().SetText(before);
         }
         Core().SetModified(wasModified);
