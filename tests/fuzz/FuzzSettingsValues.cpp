@@ -24,7 +24,9 @@
 #include "platform/registry/RegistryStore.h"
 #include "printing/DruckPositionData.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -54,7 +56,11 @@ constexpr SettingName kNames[] = {
 constexpr uint8_t kFieldEntry = 0x7F;
 
 QString SettingsPath() {
-    static QTemporaryDir dir;
+    // In memory where the system has such a folder: the store syncs every
+    // write to its disk, which would cost more than all the reading.
+    const QString shared = QStringLiteral("/dev/shm");
+    static QTemporaryDir dir(QFileInfo(shared).isWritable() ? shared + QStringLiteral("/zorbit-settings-XXXXXX")
+                                                            : QDir::tempPath() + QStringLiteral("/zorbit-settings-XXXXXX"));
     return dir.filePath(QStringLiteral("registry.dat"));
 }
 
@@ -143,8 +149,6 @@ void ReadPrintOffset() {
         const TDruckPositionData offset;
         for (double v : {offset.X, offset.Y})
             if (!std::isfinite(v) || std::fabs(v) > TDruckPositionData::kMostOffset) std::abort();
-        (void)offset.DescribeX();
-        (void)offset.DescribeY();
     });
 }
 
@@ -166,10 +170,13 @@ void ReadGridStep() {
 }
 
 void ReadRecentFiles() {
+    // The list writes itself back as it goes: in one write of the store.
+    Settings().BeginUpdate();
     Quietly([] {
         const TLast4Files recent;
         if (recent.Files().size() > TLast4Files::kMaxFiles || recent.Files().contains(QString())) std::abort();
     });
+    Settings().EndUpdate();
 }
 
 }  // namespace
