@@ -25,6 +25,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/widgets/FormPlacement.h"
 #include "foundation/ZRRegIniFile.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/printer/Printer.h"
 
 #include <QtCore/QAbstractEventDispatcher>
@@ -740,7 +741,7 @@ void TMaster::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
     if (!data->hasUrls()) return;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
+        if (!clipboard::DroppedFilePath(url).isEmpty()) {
             event->acceptProposedAction();
             return;
         }
@@ -750,7 +751,7 @@ void TMaster::dragEnterEvent(QDragEnterEvent* event) {
 void TMaster::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
+        if (const QString path = clipboard::DroppedFilePath(url); !path.isEmpty()) paths << path;
     event->acceptProposedAction();
     DropFiles(paths);
 }

@@ -76,6 +76,18 @@ std::string DecodeProxyPassword(const std::string& stored) {
     return UnscrambleString(bytes, kProxyPasswordKey, kProxyPasswordMultiplier, kProxyPasswordAddend);
 }
 
+std::vector<std::string> StoredServerLines() {
+    const TZRRegIniFile& settings = Settings();
+    std::vector<std::string> lines = {DefaultServerLine()};
+    std::vector<std::string> names;
+    settings.ReadSection(kCddbSitesSection, names);
+    for (const std::string& name : names) {
+        const std::string line = settings.ReadString(kCddbSitesSection, name, "");
+        if (!line.empty() && line.find(kDefaultCddbHost) == std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
 void TCDDBConnect::LoadSettings() {
     TZRRegIniFile& settings = Settings();
     std::string server, path;

@@ -19,6 +19,10 @@ std::string DefaultServerLine();
 // Host and path of a server line as the client's URL (the port honoured,
 // ":80" left out); false for a line of four fields or fewer.
 bool ServerOfLine(const std::string& line, std::string& server, std::string& cgiPath);
+// The server lines the options offer, read from the settings: the default
+// server's first, then each stored one that is not empty and names another
+// host, in the order they were stored.
+std::vector<std::string> StoredServerLines();
 // The text the server box shows of a line: the whole line when it has fewer
 // than 7 fields, else the host and the description.
 std::string ServerLineCaption(const std::string& line);

@@ -84,13 +84,7 @@ void TDlgFreeDBOptionen::LoadFromSettings() {
     edProxyPort->setText(AnsiToUnicode(settings.ReadString(kCddbSection, "Proxyport", "")));
     edProxyUsername->setText(AnsiToUnicode(settings.ReadString(kCddbSection, "ProxyUser", "")));
     edProxyPassword->setText(AnsiToUnicode(DecodeProxyPassword(settings.ReadString(kCddbSection, "ProxyPWD", ""))));
-    std::vector<std::string> lines = {DefaultServerLine()};
-    std::vector<std::string> names;
-    settings.ReadSection(kCddbSitesSection, names);
-    for (const std::string& name : names) {
-        const std::string line = settings.ReadString(kCddbSitesSection, name, "");
-        if (!line.empty() && line.find(kDefaultCddbHost) == std::string::npos) lines.push_back(line);
-    }
+    const std::vector<std::string> lines = StoredServerLines();
     SetServerLines(lines);
     const std::string chosen = settings.ReadString(kCddbSection, "Server", DefaultServerLine());
     for (size_t i = 0; i < lines.size(); ++i)

@@ -514,7 +514,8 @@ TEST_F(MasterTest, DroppedFilesOpenOneByOneAndAFailureStopsNone) {
                               QUrl::fromLocalFile(QStringLiteral("/tmp/seltsam.odd")),
                               QUrl::fromLocalFile(QStringLiteral("/tmp/zweite.qem"))};
     QMimeData data;
-    data.setUrls(urls);
+    // A relative path would name a file of the working folder: left out.
+    data.setUrls(urls + QList<QUrl>{QUrl(QStringLiteral("file:relative.qem"))});
     m.show();
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m, &enter);
