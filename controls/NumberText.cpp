@@ -88,3 +88,12 @@ QString FloatText(double value, QChar decimalSeparator) {
     text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
 }
+
+QString FloatText(float value, QChar decimalSeparator) {
+    // The float's shortest decimal digits, as a double, written as doubles are.
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    double widened = value;
+    std::from_chars(digits, written.ptr, widened);
+    return FloatText(widened, decimalSeparator);
+}
