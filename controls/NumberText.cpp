@@ -1,5 +1,7 @@
 #include "controls/NumberText.h"
 
+#include "foundation/GeneralHelpers.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
@@ -89,11 +91,4 @@ QString FloatText(double value, QChar decimalSeparator) {
     return text;
 }
 
-QString FloatText(float value, QChar decimalSeparator) {
-    // The float's shortest decimal digits, as a double, written as doubles are.
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    double widened = value;
-    std::from_chars(digits, written.ptr, widened);
-    return FloatText(widened, decimalSeparator);
-}
+QString FloatText(float value, QChar decimalSeparator) { return FloatText(ShortestDouble(value), decimalSeparator); }
