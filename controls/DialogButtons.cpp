@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr const char* kCancelProperty = "cancelsDialog";
+
 struct OkCancel {
     QPushButton* ok;
     QPushButton* cancel;
@@ -18,6 +20,7 @@ OkCancel MakeOkCancel(QWidget* parent, const char* okName, const char* cancelNam
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), parent);
     cancel->setObjectName(QString::fromLatin1(cancelName));
+    MarkAsCancelButton(cancel);
     return {ok, cancel};
 }
 
@@ -49,4 +52,14 @@ void AddOkCancel(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushBut
     layout->addLayout(row);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void MarkAsCancelButton(QAbstractButton* button) { button->setProperty(kCancelProperty, true); }
+
+bool IsCancelButton(const QWidget* widget) {
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (!button) return false;
+    if (button->property(kCancelProperty).toBool()) return true;
+    const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
+    return box && box->buttonRole(const_cast<QAbstractButton*>(button)) == QDialogButtonBox::RejectRole;
 }

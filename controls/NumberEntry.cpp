@@ -15,11 +15,13 @@ QString FieldCaption(const QWidget& field) {
             if (label->buddy() == &field) return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
         }
     }
+    if (!field.accessibleName().isEmpty()) return field.accessibleName();
     return field.objectName();
 }
 
 QString RefusedEntryMessage(const QString& entry, int stopPosition, const QString& caption) {
-    if (stopPosition >= 1 && stopPosition <= entry.size())
+    // A digit is no wrong character: the number it belongs to is too large.
+    if (stopPosition >= 1 && stopPosition <= entry.size() && !IsDigit(entry.at(stopPosition - 1)))
         return LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(entry.at(stopPosition - 1))});
     return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, caption});
 }
@@ -34,16 +36,21 @@ QString WholeRangeMessage(int32_t lower, int32_t upper) {
     }
 }
 
-std::optional<int32_t> ReadWholeNumber(QWidget& box, const QString& text, int32_t lower, int32_t upper) {
+QString WholeNumberRefusal(const QWidget& box, const QString& text, int32_t lower, int32_t upper) {
     int32_t value = 0;
     int stop = 0;
-    if (!ParseInteger(text, value, stop)) {
-        ShowInputHint(&box, RefusedEntryMessage(text, stop, FieldCaption(box)));
+    if (!ParseInteger(text, value, stop)) return RefusedEntryMessage(text, stop, FieldCaption(box));
+    if (value < lower || value > upper) return WholeRangeMessage(lower, upper);
+    return QString();
+}
+
+std::optional<int32_t> ReadWholeNumber(QWidget& box, const QString& text, int32_t lower, int32_t upper) {
+    const QString refusal = WholeNumberRefusal(box, text, lower, upper);
+    if (!refusal.isEmpty()) {
+        ShowInputHint(&box, refusal);
         return std::nullopt;
     }
-    if (value < lower || value > upper) {
-        ShowInputHint(&box, WholeRangeMessage(lower, upper));
-        return std::nullopt;
-    }
+    int32_t value = 0;
+    ParseInteger(text, value);
     return value;
 }

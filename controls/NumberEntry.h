@@ -14,15 +14,19 @@
 class QWidget;
 
 // What the user calls the field: the text of the label that names it, else
-// its name.
+// its accessible name, else its object name.
 QString FieldCaption(const QWidget& field);
 
 // Why an entry cannot be read: the character where reading stopped
-// (1-based), or the whole entry when it ended too early.
+// (1-based), or the whole entry when it ended too early or holds a number
+// too large to read.
 QString RefusedEntryMessage(const QString& entry, int stopPosition, const QString& caption);
 
 // "Wert muß zwischen ... liegen" with two whole numbers.
 QString WholeRangeMessage(int32_t lower, int32_t upper);
+
+// Why the text is no whole number from lower to upper; empty when it is one.
+QString WholeNumberRefusal(const QWidget& box, const QString& text, int32_t lower, int32_t upper);
 
 // The text as a whole number from lower to upper; otherwise nothing, and the
 // box shows why.

@@ -1,5 +1,7 @@
 #include "controls/NumberText.h"
 
+#include "foundation/GeneralHelpers.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
@@ -88,3 +90,5 @@ QString FloatText(double value, QChar decimalSeparator) {
     text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
 }
+
+QString FloatText(float value, QChar decimalSeparator) { return FloatText(ShortestDouble(value), decimalSeparator); }

@@ -32,5 +32,7 @@ bool ParseFloat(QStringView text, QChar decimalSeparator, double& value, int& st
 bool ParseDecimal(QStringView text, double& value, int& stopPosition);
 
 // The shortest text that reads back to the value, with the decimal separator
-// ("0,25", "1e+20").
+// ("0,25", "1e+20"). A float's text reads back to the float: 2.3f is "2,3",
+// not the "2,299999952316284" of the double it widens to.
 QString FloatText(double value, QChar decimalSeparator);
+QString FloatText(float value, QChar decimalSeparator);

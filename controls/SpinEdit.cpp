@@ -1,11 +1,14 @@
 #include "controls/SpinEdit.h"
 
-#include "controls/NumberText.h"
+#include "controls/DialogButtons.h"
 #include "controls/InputHint.h"
+#include "controls/NumberEntry.h"
+#include "controls/NumberText.h"
 #include "controls/TypedChar.h"
 #include "foundation/Localizer.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
@@ -13,6 +16,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QStylePainter>
@@ -300,21 +305,76 @@ void TQNSpinEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // A pasted text holds only what could be typed.
-    const QChar key = event->matches(QKeySequence::Paste) ? RefusedPastedChar() : TypedChar(*event);
+    if (event->matches(QKeySequence::Paste) && !TakesPastedText(QGuiApplication::clipboard()->text())) {
+        event->accept();
+        return;
+    }
+    const QChar key = TypedChar(*event);
     if (!key.isNull() && !IsValidChar(key)) {
-        Beep();
-        if (key.isPrint() && editorEnabled_) ShowInputHint(this, LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(key)}));
+        Refuse(key);
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-QChar TQNSpinEdit::RefusedPastedChar() const {
-    for (const QChar c : QGuiApplication::clipboard()->text())
-        if (!IsValidChar(c)) return c;
-    return {};
+void TQNSpinEdit::Refuse(QChar key) {
+    Beep();
+    if (key.isPrint() && editorEnabled_) ShowInputHint(this, LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(key)}));
+}
+
+bool TQNSpinEdit::TakesPastedText(const QString& text) {
+    for (const QChar c : text) {
+        if (IsValidChar(c)) continue;
+        Refuse(c);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The paste item of a line edit's standard menu: named so in later versions
+// of Qt, and always shown with the paste keys after a tab.
+QAction* PasteItem(const QMenu& menu) {
+    const QString keys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* item : menu.actions())
+        if (item->objectName() == QLatin1String("edit-paste") || item->text().endsWith(keys)) return item;
+    return nullptr;
+}
+
+}  // namespace
+
+// The menu's paste takes the clipboard as the keys do.
+void TQNSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction* pasteItem = PasteItem(*menu)) {
+        disconnect(pasteItem, &QAction::triggered, nullptr, nullptr);
+        connect(pasteItem, &QAction::triggered, this, [this] {
+            if (TakesPastedText(QGuiApplication::clipboard()->text())) paste();
+        });
+    }
+    menu->popup(event->globalPos());
+}
+
+void TQNSpinEdit::dropEvent(QDropEvent* event) {
+    if (!isReadOnly() && event->mimeData()->hasText() && !TakesPastedText(event->mimeData()->text())) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+// The middle button pastes the selection of the system's clipboard.
+void TQNSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection() &&
+        !TakesPastedText(clipboard->text(QClipboard::Selection))) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void TQNSpinEdit::focusInEvent(QFocusEvent* event) {
@@ -325,8 +385,30 @@ void TQNSpinEdit::focusInEvent(QFocusEvent* event) {
 void TQNSpinEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    // A button acts on the entry as typed: OK refuses a value beyond the
+    // limits, cancel drops it.
+    if (qobject_cast<QPushButton*>(QApplication::focusWidget()) || IsCancelButton(QApplication::focusWidget())) return;
+    ClampOnLeaving();
+}
+
+void TQNSpinEdit::ClampOnLeaving() {
     const int32_t value = GetValue();
-    if (CheckValue(value) != value) SetValue(value);
+    if (CheckValue(value) == value) return;
+    SetValue(value);
+    ShowInputHint(this, WholeRangeMessage(std::min(minValue_, maxValue_), std::max(minValue_, maxValue_)));
+}
+
+void TQNSpinEdit::OwnerCloseQuery(QObject*, bool& canClose) {
+    if (!canClose) return;
+    const bool limited = minValue_ != maxValue_;
+    const int32_t lower = limited ? std::min(minValue_, maxValue_) : std::numeric_limits<int32_t>::min();
+    const int32_t upper = limited ? std::max(minValue_, maxValue_) : std::numeric_limits<int32_t>::max();
+    const QString refusal = WholeNumberRefusal(*this, text(), lower, upper);
+    if (refusal.isEmpty()) return;
+    canClose = false;
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    ShowInputHint(this, refusal);
 }
 
 int TQNSpinEdit::MinimumHeight() const {

@@ -7,6 +7,15 @@
 // pixel of vertical movement is one click. TQNSpinEdit is the edit with such
 // a button pair; its Value is clamped to MinValue .. MaxValue unless both are
 // equal.
+//
+// A text pasted in any way (keys, context menu, dropped, middle button) with
+// a character that could not be typed is refused as typing is. Leaving the
+// edit clamps a value beyond the limits and says so beside it; leaving it for
+// a button does not, so that OK refuses the entry as typed. OK (the dialog's
+// close query, CloseQueryDialog.h) takes no text that is no whole number or
+// lies beyond the limits.
+
+#include "controls/DialogField.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
@@ -108,7 +117,7 @@ private:
     int dragY_ = 0;
 };
 
-class TQNSpinEdit : public QLineEdit {
+class TQNSpinEdit : public QLineEdit, public TDialogField {
     Q_OBJECT
 public:
     explicit TQNSpinEdit(QWidget* parent = nullptr);
@@ -145,6 +154,9 @@ public:
     virtual void UpClick();
     virtual void DownClick();
 
+    // Refuses a text that is no whole number or lies beyond the limits.
+    void OwnerCloseQuery(QObject* form, bool& canClose) override;
+
     TQNSpinButton* Button() const { return button_; }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -158,11 +170,18 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Step(int64_t delta);
-    // The first character of the clipboard's text that could not be typed.
-    QChar RefusedPastedChar() const;
+    // A beep, and a note naming a character that could be seen.
+    void Refuse(QChar key);
+    // False, after refusing it, when the text holds a character that could
+    // not be typed.
+    bool TakesPastedText(const QString& text);
+    void ClampOnLeaving();
     int MinimumHeight() const;
     void LayoutButton();
     void UpdateEditable();

@@ -1,5 +1,6 @@
 #include "controls/ValidateEdit.h"
 
+#include "controls/DialogButtons.h"
 #include "controls/InputHint.h"
 #include "controls/NumberEntry.h"
 #include "controls/NumberText.h"
@@ -12,23 +13,9 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QDialogButtonBox>
-
-#include <atomic>
 
 namespace {
-
-std::atomic<uint64_t> nextCreationNumber{1};
-
-// A press on a dialog's cancel button discards the entry, so leaving the
-// field for it is not checked.
-bool IsRejectButton(QWidget* widget) {
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    auto* box = button ? qobject_cast<QDialogButtonBox*>(button->parentWidget()) : nullptr;
-    return box && box->buttonRole(button) == QDialogButtonBox::RejectRole;
-}
 
 bool IsNumberChar(QChar c) {
     return c == QChar(8) || c == QLatin1Char('+') || c == QLatin1Char('-') || IsDigit(c);
@@ -38,7 +25,7 @@ bool IsNumberChar(QChar c) {
 
 // ---- TQDXValidateEdit
 
-TQDXValidateEdit::TQDXValidateEdit(QWidget* parent) : QLineEdit(parent), creationNumber_(nextCreationNumber++) {}
+TQDXValidateEdit::TQDXValidateEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TQDXValidateEdit::SetOnOwnerCloseQuery(TCloseQueryEvent handler) {
     onOwnerCloseQuery_ = std::move(handler);
@@ -98,6 +85,7 @@ bool TQDXValidateEdit::CheckRange() {
     if (!valid) {
         if (invalidAction_.testFlag(vaFocusBack)) FocusBack();
         if (invalidAction_.testFlag(vaOutOfRangeException)) throw EValidation(GetRangeMessage());
+        if (HandlesFailures()) ShowInputHint(this, GetRangeMessage());
         return false;
     }
     setText(entry);
@@ -174,7 +162,7 @@ bool TQDXValidateEdit::ChecksOnExit(const QFocusEvent& event) const {
     if (!validate_.testFlag(veOnExit)) return false;
     // Switching windows and opening popups is no leaving of the field.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason) return false;
-    return !IsRejectButton(QApplication::focusWidget());
+    return !IsCancelButton(QApplication::focusWidget());
 }
 
 void TQDXValidateEdit::focusOutEvent(QFocusEvent* event) {
@@ -233,6 +221,8 @@ double TQDXFloatEdit::GetValue() const {
 }
 
 void TQDXFloatEdit::SetValue(double value) { setText(FloatText(value, DecimalSeparator())); }
+
+void TQDXFloatEdit::SetValue(float value) { setText(FloatText(value, DecimalSeparator())); }
 
 bool TQDXFloatEdit::IsValidEntry() {
     TQDXValidateEdit::IsValidEntry();

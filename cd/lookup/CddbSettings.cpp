@@ -97,11 +97,13 @@ void TCDDBConnect::LoadSettings() {
     }
     if (!settings.ReadBool(kCddbSection, "UseProxy", false)) return;
     ProxyServer = settings.ReadString(kCddbSection, "Proxyserver", "");
+    // The whole text is the number: "8o80" is no port 8.
     try {
-        ProxyPort = std::stoi(settings.ReadString(kCddbSection, "Proxyport", "80"));
+        ProxyPort = settings.ReadInteger(kCddbSection, "Proxyport", kDefaultProxyPort);
     } catch (const std::exception&) {
-        ProxyPort = 80;
+        ProxyPort = kDefaultProxyPort;
     }
+    if (ProxyPort < kLowestProxyPort || ProxyPort > kHighestProxyPort) ProxyPort = kDefaultProxyPort;
     ProxyUser = settings.ReadString(kCddbSection, "ProxyUser", "");
     ProxyPassword = DecodeProxyPassword(settings.ReadString(kCddbSection, "ProxyPWD", ""));
 }

@@ -8,11 +8,18 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 inline constexpr const char* kCddbSection = "freedb";
 inline constexpr const char* kCddbSitesSection = "freedb\\Sites";
+
+// The proxy port: kept as typed; the lookup takes 80 for one that is missing,
+// no whole number or no port.
+inline constexpr int32_t kDefaultProxyPort = 80;
+inline constexpr int32_t kLowestProxyPort = 1;
+inline constexpr int32_t kHighestProxyPort = 65535;
 
 // The built-in line of the default server.
 std::string DefaultServerLine();

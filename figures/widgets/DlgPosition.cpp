@@ -19,7 +19,8 @@
 
 #include <functional>
 
-// A float field that tells its dialog when it has been left (after its own check).
+// A float field that tells its dialog when it has been left (after its own
+// check): not when the check gave it the focus back.
 class TExitFloatEdit : public TQDXFloatEdit {
 public:
     using TQDXFloatEdit::TQDXFloatEdit;
@@ -28,7 +29,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         TQDXFloatEdit::focusOutEvent(event);
-        if (OnExit) OnExit();
+        if (OnExit && !hasFocus()) OnExit();
     }
 };
 
@@ -79,10 +80,8 @@ TDlgPosition::TDlgPosition(QWidget* parent) : TCloseQueryDialog(parent) {
 }
 
 TExitFloatEdit* TDlgPosition::MakeEdit(const char* name, double lower, double upper) {
-    auto* edit = Named(new TExitFloatEdit(this), name);
+    auto* edit = NewDialogNumberField<TExitFloatEdit>(this, name, lower, upper);
     edit->setMaxLength(10);
-    edit->SetLimits(lower, upper);
-    edit->SetValidate(veOnOwnerCloseQuery | veOnExit | veOnKeyPress);
     edit->SetInvalidAction(vaNormalize | vaIgnoreChar | vaFocusBack | vaOutOfRangeException);
     return edit;
 }

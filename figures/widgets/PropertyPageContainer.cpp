@@ -1,6 +1,8 @@
 #include "figures/widgets/PropertyPageContainer.h"
 
+#include "controls/CloseQueryDialog.h"
 #include "controls/ColorList.h"
+#include "controls/DialogButtons.h"
 #include "controls/TabFrameColor.h"
 #include "figures/widgets/TabFrameGradient.h"
 #include "foundation/Exceptions.h"
@@ -34,6 +36,7 @@ TPropertyPageContainer::TPropertyPageContainer(QWidget* parent)
     BtnOK = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnOK->setDefault(true);
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    MarkAsCancelButton(BtnAbbrechen);
     row->addWidget(BtnOK);
     row->addWidget(BtnAbbrechen);
     layout->addLayout(row);
@@ -98,6 +101,7 @@ int TPropertyPageContainer::exec() {
 }
 
 void TPropertyPageContainer::BtnOKClick() {
+    if (!FormCloseQuery(this)) return;
     if (gradientPage_ && CurrentPage() == gradientTab_) {
         fill_->Assign(gradientPage_->GetFillData());
         fill_->SetKind(fkGradient);

@@ -46,7 +46,7 @@ QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hi
 
 }  // namespace
 
-TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
+TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
     AssignStatusFont(this);
@@ -170,6 +170,7 @@ void TRTFEditDialog::FinishLayout() {
 }
 
 void TRTFEditDialog::accept() {
+    if (!::FormCloseQuery(this)) return;
     // A label text larger than a document takes back stays here to be made
     // smaller: stored, it would keep the whole document from opening again.
     if (GetRTF().size() > TRTFText::kMaxRTFBytes) {
@@ -177,7 +178,7 @@ void TRTFEditDialog::accept() {
         return;
     }
     TakeProperties();
-    TLocalizerDialog::accept();
+    TCloseQueryDialog::accept();
 }
 
 QStringList TRTFEditDialog::SizeList() {
@@ -298,7 +299,7 @@ void TRTFEditDialog::TakeProperties() {
 }
 
 void TRTFEditDialog::showEvent(QShowEvent* event) {
-    TLocalizerDialog::showEvent(event);
+    TCloseQueryDialog::showEvent(event);
     SyncToolbar();
     rtf->setFocus();
 }
@@ -326,7 +327,7 @@ bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return TLocalizerDialog::eventFilter(watched, event);
+    return TCloseQueryDialog::eventFilter(watched, event);
 }
 
 void TRTFEditDialog::AfterLocalize() {

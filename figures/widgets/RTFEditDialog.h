@@ -3,10 +3,11 @@
 // tool bar (font, size, bold, italic, underline, text colour), which follows
 // the cursor and applies to the selection or the insertion point, the
 // editor's context menu, and OK, which takes
-// the look of the whole text into Properties.
+// the look of the whole text into Properties once every field of the dialog
+// can be taken (CloseQueryDialog.h).
 
+#include "controls/CloseQueryDialog.h"
 #include "figures/RTFText.h"
-#include "foundation/widgets/LocalizerForm.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,7 @@ class TRtCustomRtfEdit;
 class TZRColorPopupButton;
 class TCharMapDlg;
 
-class TRTFEditDialog : public TLocalizerDialog {
+class TRTFEditDialog : public TCloseQueryDialog {
     Q_OBJECT
 public:
     explicit TRTFEditDialog(QWidget* parent = nullptr);

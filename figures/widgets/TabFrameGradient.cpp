@@ -87,6 +87,10 @@ void TTabFrameGradient::BuildControls() {
     edWinkel = GradientSpin("edWinkel", 0, 359, 0, options);
     lblStreifen = GradientLabel("Streifenanzahl", "lblStreifen", options);
     edStreifen = GradientSpin("edStreifen", 2, 255, kGradientStripes, options);
+    lblAbstandX->setBuddy(edAbstandX);
+    lblAbstandY->setBuddy(edAbstandY);
+    lblWinkel->setBuddy(edWinkel);
+    lblStreifen->setBuddy(edStreifen);
     auto* colours = Named(new QGroupBox(QStringLiteral("Farbauswahl"), this), "gbFarbauswahl");
     dgp = Named(new TDefGradientPanel(colours), "dgp");
     dgp->SetStartColor(0xFFFFFF);

@@ -19,6 +19,8 @@ public:
     PageEdit(QWidget* parent, const char* name, bool& entered) : TQDXIntegerEdit(parent), entered_(entered) {
         setObjectName(QString::fromLatin1(name));
         SetLimits(1, kMostPage);
+        SetValidate(kDialogFieldChecks);
+        SetValue(1);
         setFixedWidth(60);
     }
 

@@ -1,5 +1,6 @@
 #include "shapes/widgets/DlgWordart.h"
 
+#include "controls/DialogButtons.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/SpinEdit.h"
 #include "foundation/Codepage1252.h"
@@ -169,7 +170,7 @@ const std::vector<QImage>& TDlgWordart::EffectIcons() {
 }
 
 TDlgWordart::TDlgWordart(QWidget* parent)
-    : TLocalizerDialog(parent), wordart_(std::make_unique<TPixelWordart>()), previewFill_(std::make_unique<TFillData>()) {
+    : TCloseQueryDialog(parent), wordart_(std::make_unique<TPixelWordart>()), previewFill_(std::make_unique<TFillData>()) {
     setObjectName(QStringLiteral("DlgWordart"));
     effectNames_.assign(std::begin(kEffectOrder), std::end(kEffectOrder));
     previewFill_->SetKind(fkColor);
@@ -215,6 +216,7 @@ void TDlgWordart::BuildLayout() {
     seZeilenabstand->SetLimits(0, 200);
     seZeilenabstand->SetValue(100);
     seZeilenabstand->setFixedWidth(73);
+    Label1->setBuddy(seZeilenabstand);
     chTextVertikal = Named(new QCheckBox(QStringLiteral("Text vertikal:"), GroupBox1), "chTextVertikal");
     chTextVertikal->setLayoutDirection(Qt::RightToLeft);
 
@@ -244,6 +246,7 @@ void TDlgWordart::BuildLayout() {
 
     BtnOK = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    MarkAsCancelButton(BtnAbbrechen);
     BtnOK->setDefault(true);
 
     auto* grid = new QGridLayout(this);

@@ -136,6 +136,31 @@ TEST(DlgPosition, EnterMovesOnAndOkChecksTheLimits) {
     EXPECT_TRUE(FormCloseQuery(&d));
 }
 
+// After a refused width and its message, "Abbrechen" closes the dialog
+// without checking anything; a refused entry leaves the proportional height
+// alone.
+TEST(DlgPosition, CancelClosesAfterARefusedWidth) {
+    TDlgPosition d;
+    d.SetFlags(13);
+    Fill(d, 0, 0, 20, 10, 0);
+    ShowActive(&d);
+    d.edWidth->setFocus(Qt::TabFocusReason);
+    d.edWidth->setText(QStringLiteral("5000"));
+    EXPECT_THROW(d.edHeight->setFocus(Qt::TabFocusReason), EValidation);
+    EXPECT_TRUE(d.edWidth->hasFocus());
+    EXPECT_EQ(d.edHeight->text(), QStringLiteral("10"));
+    d.edWidth->setText(QStringLiteral("abc"));
+    d.edHeight->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(d.edWidth->hasFocus());
+    EXPECT_EQ(d.edHeight->text(), QStringLiteral("10"));
+
+    d.edWidth->setText(QStringLiteral("5000"));
+    EXPECT_NO_THROW(d.BtnAbbrechen->setFocus(Qt::MouseFocusReason));
+    d.BtnAbbrechen->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
 TEST(DlgPosition, FigureEditsThroughTheInstalledDialog) {
     InstallFigureDialogs();
     TRechteck r(nullptr);

@@ -4,6 +4,7 @@
 // and a print command through the real dialogs.
 #include "EnginePrintingTesting.h"
 
+#include "controls/ControlsTesting.h"
 #include "controls/SpinEdit.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/FillData.h"
@@ -134,6 +135,38 @@ TEST_F(PrintDialogs, SheetWizardAnswersAndTheFirstSheetMask) {
     EXPECT_EQ(box.PositionAt(present), 4);
     EXPECT_EQ(picture.Pixel(missing.x() + 10, missing.y() + 20), gdi::Color(0xF3F3F3));
     EXPECT_NE(picture.Pixel(present.x() + 10, present.y() + 20), gdi::Color(0xF3F3F3));
+}
+
+// "Weiter" leaves the count page only with a count it can read from 1 to
+// 99999: a larger one is named, not cut down.
+TEST_F(PrintDialogs, SheetWizardTakesNoCountItCannotRead) {
+    TDlgDruckauswahl dialog;
+    dialog.SetDesigns({"Vorne", "Hinten"});
+    ShowActive(&dialog);
+    while (dialog.Page() < TDlgDruckauswahl::kCountPage) dialog.cmdWeiterClick();
+    auto* labels = Child<TQDXIntegerEdit>(&dialog, "edNrLabel");
+    const struct {
+        const char* typed;
+        QString note;
+    } refused[] = {{"100000", QStringLiteral("Wert muß zwischen 1 und 99999 liegen")},
+                   {"0", QStringLiteral("Wert muß zwischen 1 und 99999 liegen")},
+                   {"", QStringLiteral("Falscher Eintrag  im Feld Anzahl Einzeldesigns")},
+                   {"1,5", QStringLiteral("Falscher Buchstabe , in der Eingabe!")}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        labels->setText(QString::fromLatin1(r.typed));
+        ClearNote();
+        Child<QPushButton>(&dialog, "cmdWeiter")->click();
+        EXPECT_EQ(dialog.Page(), TDlgDruckauswahl::kCountPage);
+        EXPECT_TRUE(labels->hasFocus());
+        EXPECT_EQ(NoteGiven(), r.note);
+    }
+    labels->setText(QStringLiteral("99999"));
+    dialog.cmdWeiterClick();
+    EXPECT_EQ(dialog.Page(), TDlgDruckauswahl::kFirstSheetPage);
+    TSheetPrintOptions options;
+    dialog.ReadOptions(options);
+    EXPECT_EQ(options.LabelsPerDesign, 99999);
 }
 
 TEST_F(PrintDialogs, TheMaskPictureCoversSheetsOfMoreThan1024Labels) {
