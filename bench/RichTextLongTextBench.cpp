@@ -91,19 +91,32 @@ void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QStrin
     QCoreApplication::processEvents();
 }
 
-// Ctrl+A, 24 points, Return in a shown editor; args: millions of
-// characters, characters a paragraph (0: one paragraph).
-void BM_SelectAllSizeAndReturnInAWindow(benchmark::State& state) {
+// The text of a benchmark's args: millions of characters, characters a
+// paragraph (0: one paragraph).
+std::string RtfOfArgs(const benchmark::State& state) {
     RegisterRtFormatClasses();
     const int32_t characters = int32_t(state.range(0)) * kMillion;
-    const int32_t perParagraph = state.range(1) > 0 ? int32_t(state.range(1)) : characters;
-    TRtCustomRtfEdit edit;
+    return LongRtf(characters, state.range(1) > 0 ? int32_t(state.range(1)) : characters);
+}
+
+// Each step once, its time taken by the benchmark itself.
+void StepsOnce(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"Mchars", "perPar"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+void ShowText(TRtCustomRtfEdit& edit, const benchmark::State& state) {
     edit.resize(1000, 700);
     edit.show();
     edit.setFocus();
     edit.Core().SetTextLoadFormat("RTF");
-    edit.SetText(LongRtf(characters, perParagraph));
+    edit.SetText(RtfOfArgs(state));
     QCoreApplication::processEvents();
+}
+
+// Ctrl+A, 24 points, Return in a shown editor.
+void BM_SelectAllSizeAndReturnInAWindow(benchmark::State& state) {
+    TRtCustomRtfEdit edit;
+    ShowText(edit, state);
     TRtEditText& text = edit.Text();
     const int32_t length = TextLength(text);
     for (auto _ : state) {
@@ -124,44 +137,30 @@ void BM_SelectAllSizeAndReturnInAWindow(benchmark::State& state) {
     }
     state.counters["beyond the old count"] = length - kOldWholeTextCount;
 }
-BENCHMARK(BM_SelectAllSizeAndReturnInAWindow)
-    ->Args({17, 0})
-    ->Args({32, 0})
-    ->Args({20, 1000})
-    ->ArgNames({"Mchars", "perPar"})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllSizeAndReturnInAWindow)->Args({17, 0})->Args({32, 0})->Args({20, 1000})->Apply(StepsOnce);
 
 // Ctrl+A and Escape, again and again, on one long paragraph (millions of
 // characters) in a shown editor.
 void BM_SelectAllAndEscapeInAWindow(benchmark::State& state) {
-    RegisterRtFormatClasses();
-    const int32_t characters = int32_t(state.range(0)) * kMillion;
     TRtCustomRtfEdit edit;
-    edit.resize(1000, 700);
-    edit.show();
-    edit.setFocus();
-    edit.Core().SetTextLoadFormat("RTF");
-    edit.SetText(LongRtf(characters, characters));
-    QCoreApplication::processEvents();
+    ShowText(edit, state);
     for (auto _ : state) {
         Key(edit, Qt::Key_A, Qt::ControlModifier);
         Key(edit, Qt::Key_Escape, Qt::NoModifier);
     }
 }
-BENCHMARK(BM_SelectAllAndEscapeInAWindow)->Arg(17)->Arg(32)->ArgName("Mchars")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllAndEscapeInAWindow)
+    ->Args({17, 0})
+    ->Args({32, 0})
+    ->ArgNames({"Mchars", "perPar"})
+    ->Unit(benchmark::kMillisecond);
 
-// The hidden editor of a text figure's restyle: Select All and 24 points;
-// args as above.
+// The hidden editor of a text figure's restyle: Select All and 24 points.
 void BM_RestyleAWholeTextWithoutWindow(benchmark::State& state) {
-    RegisterRtFormatClasses();
-    const int32_t characters = int32_t(state.range(0)) * kMillion;
-    const int32_t perParagraph = state.range(1) > 0 ? int32_t(state.range(1)) : characters;
     TRtEditorCore editor;
     TRtSetModeControl attributes(editor);
     editor.SetTextLoadFormat("RTF");
-    editor.SetText(LongRtf(characters, perParagraph));
+    editor.SetText(RtfOfArgs(state));
     const int32_t length = TextLength(editor.Text());
     for (auto _ : state) {
         const double selectAll = Seconds([&] { editor.SelectAll(); });
@@ -174,12 +173,6 @@ void BM_RestyleAWholeTextWithoutWindow(benchmark::State& state) {
     }
     state.counters["beyond the old count"] = length - kOldWholeTextCount;
 }
-BENCHMARK(BM_RestyleAWholeTextWithoutWindow)
-    ->Args({17, 0})
-    ->Args({20, 1000})
-    ->ArgNames({"Mchars", "perPar"})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestyleAWholeTextWithoutWindow)->Args({17, 0})->Args({20, 1000})->Apply(StepsOnce);
 
 }  // namespace
