@@ -182,7 +182,7 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
         if (PickColor(color, this)) cpStift->SetColor(static_cast<int32_t>(color));
     };
     connect(cbZoom, &QComboBox::currentTextChanged, this, [this] { cbZoomChange(); });
-    TakeEnterIn(cbZoom, [this] { cbZoomChange(); });
+    cbZoom->TakeReturn([this] { cbZoomChange(); });
     connect(BtnDBFeldEinfuegen, &QPushButton::clicked, this,
             [this] { pmDBFelder->popup(BtnDBFeldEinfuegen->mapToGlobal(QPoint(0, 0))); });
     connect(BtnTextbaustein, &QPushButton::clicked, this, [this] { BtnTextbausteinClick(); });

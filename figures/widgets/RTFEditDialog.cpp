@@ -25,7 +25,6 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -92,8 +91,9 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
 
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
-    TakeEnterIn(cbSize, [this] { cbSizeChange(); });
-    TakeEnterIn(cbFont, [this] { cbFontChange(); });
+    // Enter in a box takes its value and leaves the dialog open.
+    cbSize->TakeReturn([this] { cbSizeChange(); });
+    cbFont->TakeReturn([this] { cbFontChange(); });
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
@@ -304,27 +304,12 @@ void TRTFEditDialog::showEvent(QShowEvent* event) {
     rtf->setFocus();
 }
 
-void TRTFEditDialog::TakeEnterIn(QComboBox* box, std::function<void()> take) {
-    for (QObject* target : {static_cast<QObject*>(box), static_cast<QObject*>(box->lineEdit())}) {
-        if (!target) continue;
-        target->installEventFilter(this);
-        enterTakers_.emplace_back(target, take);
-    }
-}
-
 bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == rtf && key == Qt::Key_Escape && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
             reject();
             return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            for (const auto& [target, take] : enterTakers_) {
-                if (target != watched) continue;
-                take();
-                return true;
-            }
         }
     }
     return TCloseQueryDialog::eventFilter(watched, event);

@@ -10,13 +10,9 @@
 #include "figures/RTFText.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 class QBoxLayout;
-class QComboBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -82,8 +78,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Enter in the box takes its value (take) and leaves the dialog open.
-    void TakeEnterIn(QComboBox* box, std::function<void()> take);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AfterLocalize() override;
     // Places OK and Cancel at the end of the layout.
@@ -94,6 +88,4 @@ protected:
 
 private:
     void BuildContextMenu();
-
-    std::vector<std::pair<QObject*, std::function<void()>>> enterTakers_;
 };

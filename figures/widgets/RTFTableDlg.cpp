@@ -25,7 +25,6 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -196,7 +195,8 @@ QWidget* TRTFTableDlg::BuildToolbar() {
     connect(BtnGleicheZeilenhoehe, &QToolButton::clicked, this, [this] { BtnGleicheZeilenhoeheClick(); });
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
-    connect(cbSize->lineEdit(), &QLineEdit::returnPressed, this, [this] { cbSizeChange(); });
+    // A size sent with Return reaches the cells once, whether an item shows it or not.
+    cbSize->TakeReturn([this] { cbSizeChange(); });
     colpopFont->OnColorChange = [this](int32_t color) { colpopFontColorChange(color); };
     colpopFont->OnMenuButtonClick = [this](int) {
         if (Updating) return;
