@@ -237,6 +237,24 @@ bool TLocalizer::FindLanguageText(const QString& section, const QString& key, QS
     return true;
 }
 
+QStringList TLocalizer::TextInEveryLanguage(const QString& section, const QString& key) const {
+    const QString id = section + QLatin1Char('\n') + key;
+    const auto kept = everyLanguage_.find(id);
+    if (kept != everyLanguage_.end()) return kept->second;
+    const QString sentinel = QString::fromLatin1(kSentinel);
+    QStringList texts;
+    const auto add = [&](const TMyMemIniFile& ini) {
+        const QString text = ini.ReadString(section, key, sentinel);
+        if (text != sentinel && !texts.contains(UnescapeText(text))) texts << UnescapeText(text);
+    };
+    add(*defaults_);
+    TMyMemIniFile language;
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (LoadLanguageResource(i, language)) add(language);
+    everyLanguage_[id] = texts;
+    return texts;
+}
+
 QString TLocalizer::GetText(const QString& section, const QString& key) const {
     const QString sentinel = QString::fromLatin1(kSentinel);
     QString v = languageFile_->ReadString(section, key, sentinel);

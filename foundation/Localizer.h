@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -79,6 +80,10 @@ public:
     QString GetGlobalText(const QString& key) const { return GetText(QStringLiteral("Default"), key); }
     // The language file's text only (escaped as stored); false when missing.
     bool FindLanguageText(const QString& section, const QString& key, QString& text) const;
+    // The key's text in every language whose resource can be read, and the
+    // registered default, each text once. The resources are read on the
+    // first call for a key; its texts are kept.
+    QStringList TextInEveryLanguage(const QString& section, const QString& key) const;
 
     void RegisterDefault(const QString& section, const QString& key, const QString& text);
     void RegisterGlobalDefault(const QString& key, const QString& text) {
@@ -117,7 +122,10 @@ public:
 
     // Where the language resources are ("<folder>/<code>.ini"); tests point
     // it at their own files.
-    void SetResourceFolder(const QString& folder) { resourceFolder_ = folder; }
+    void SetResourceFolder(const QString& folder) {
+        resourceFolder_ = folder;
+        everyLanguage_.clear();
+    }
     const QString& ResourceFolder() const { return resourceFolder_; }
     QString ResourcePath(int index) const;
     // Loads one resource into an INI object; false with the reason when it
@@ -171,6 +179,7 @@ private:
     std::unique_ptr<QTranslator> qtTranslator_;
     std::unique_ptr<QTranslator> platformTranslator_;
     bool exportWritten_ = false;
+    mutable std::map<QString, QStringList> everyLanguage_;  // by section and key
 };
 
 // The process-wide localizer, created on first use with the program's
