@@ -3,7 +3,9 @@
 // distinct names and kinds, and in every folder of the second level a link
 // back to the volume's root): the time until everything below the volume is
 // open, and the longest time the window waits for its events meanwhile
-// (target: under 100 ms while it opens; nothing loops on the links).
+// (target: under 100 ms while it opens; nothing loops on the links). And a
+// click on one folder of 100,000 files: the time until its entries show,
+// and the longest wait meanwhile (target: under 100 ms).
 #include "figures/widgets/DlgDirTree.h"
 #include "treectl/items/McTreeItem.h"
 #include "treectl/items/McTreeItems.h"
@@ -74,6 +76,46 @@ void BM_ExpandEverythingBelowTheVolume(benchmark::State& state) {
     state.counters["items"] = items;
     state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
 }
+// One folder "viele" of `entries` empty files with distinct names and kinds.
+std::unique_ptr<QTemporaryDir> MakeLargeFolder(int entries) {
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    auto dir = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-folder-XXXXXX"))
+                   : std::make_unique<QTemporaryDir>();
+    QDir(dir->path()).mkpath(QStringLiteral("viele"));
+    for (int i = 0; i < entries; ++i) {
+        QFile file(dir->path() + QStringLiteral("/viele/Datei %1%2").arg(i).arg(QLatin1String(kFileKinds[i % 8])));
+        file.open(QIODevice::WriteOnly);
+    }
+    return dir;
+}
+
+void BM_OpenOneLargeFolder(benchmark::State& state) {
+    const std::unique_ptr<QTemporaryDir> volume = MakeLargeFolder(static_cast<int>(state.range(0)));
+    const QString root = volume->path();
+    qint64 longestWait = 0;
+    int32_t items = 0;
+    for (auto _ : state) {
+        TDlgDirTree wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; });
+        wizard.show();
+        wizard.Next();
+        TMcTreeItem* folder = wizard.Tree->Items().GetItem(0)->GetFirstChild();
+        QElapsedTimer clock;
+        clock.start();
+        folder->Expand(false);
+        qint64 last = clock.elapsed();
+        longestWait = last;
+        while (wizard.ReadingFolders()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestWait = std::max(longestWait, clock.elapsed() - last);
+            last = clock.elapsed();
+        }
+        items = folder->GetChildCount();
+    }
+    state.counters["items"] = items;
+    state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
+}
+BENCHMARK(BM_OpenOneLargeFolder)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ExpandEverythingBelowTheVolume)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTranslator>
 #include <QtGui/QCursor>
 #include <QtGui/QFont>
@@ -416,6 +417,14 @@ QString TLocalizer::GetLanguageCode() const {
 
 QLocale TLocalizer::LanguageLocale() const {
     return QLocale(QString::fromLatin1(LangDataTable[static_cast<size_t>(languageIndex_)].qtName));
+}
+
+QString TLocalizer::ShortDateText(const QDate& date) const {
+    const QLocale locale = LanguageLocale();
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return locale.toString(date, format);
 }
 
 QString TLocalizer::GetManualFileName(int index) const {

@@ -20,6 +20,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FormatText.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QLocale>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -112,6 +113,9 @@ public:
     // default locale stays the user's own, as the settings and INI files
     // that store numbers through it need.
     QLocale LanguageLocale() const;
+    // A date in the current language's short order, with the year in four
+    // digits ("24.12.2023", "12/24/2023"), so that 1960 and 2060 differ.
+    QString ShortDateText(const QDate& date) const;
     // The manual of the language in the program folder (ManualFileName).
     QString GetManualFileName(int index) const;
 
