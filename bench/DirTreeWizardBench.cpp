@@ -5,7 +5,8 @@
 // open, and the longest time the window waits for its events meanwhile
 // (target: under 100 ms while it opens; nothing loops on the links). And a
 // click on one folder of 100,000 files: the time until its entries show,
-// and the longest wait meanwhile (target: under 100 ms).
+// and the longest wait meanwhile, also as this thread's processor time
+// (target: under 100 ms).
 #include "figures/widgets/DlgDirTree.h"
 #include "treectl/items/McTreeItem.h"
 #include "treectl/items/McTreeItems.h"
@@ -21,6 +22,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -89,10 +91,19 @@ std::unique_ptr<QTemporaryDir> MakeLargeFolder(int entries) {
     return dir;
 }
 
+// The processor time of this thread, in milliseconds: on a busy machine the
+// wall-clock waits also count the time other programs had.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void BM_OpenOneLargeFolder(benchmark::State& state) {
     const std::unique_ptr<QTemporaryDir> volume = MakeLargeFolder(static_cast<int>(state.range(0)));
     const QString root = volume->path();
     qint64 longestWait = 0;
+    double longestStep = 0;
     int32_t items = 0;
     for (auto _ : state) {
         TDlgDirTree wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; });
@@ -101,11 +112,15 @@ void BM_OpenOneLargeFolder(benchmark::State& state) {
         TMcTreeItem* folder = wizard.Tree->Items().GetItem(0)->GetFirstChild();
         QElapsedTimer clock;
         clock.start();
+        double stepStart = ThreadMilliseconds();
         folder->Expand(false);
         qint64 last = clock.elapsed();
         longestWait = last;
+        longestStep = ThreadMilliseconds() - stepStart;
         while (wizard.ReadingFolders()) {
+            stepStart = ThreadMilliseconds();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestStep = std::max(longestStep, ThreadMilliseconds() - stepStart);
             longestWait = std::max(longestWait, clock.elapsed() - last);
             last = clock.elapsed();
         }
@@ -113,6 +128,7 @@ void BM_OpenOneLargeFolder(benchmark::State& state) {
     }
     state.counters["items"] = items;
     state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
+    state.counters["longest_step_cpu_ms"] = longestStep;
 }
 BENCHMARK(BM_OpenOneLargeFolder)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -39,6 +39,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDirTreeLastPage = 2;
@@ -87,8 +89,10 @@ bool FolderCanBeSearched(const QString& path) { return shell::FolderReader(path)
 
 // A slice of reading ends when its time is up, once it has done this much
 // work at least (so that a small folder is always read at once).
-constexpr int kReadSliceMilliseconds = 30;
+constexpr int kReadSliceMilliseconds = 20;
 constexpr int kMinReadSliceWork = 256;
+// The entries of a folder sorted at once (about a millisecond's work).
+constexpr size_t kSortedRun = 4096;
 
 // The icon cache's key of the subfolders.
 const QString kFolderIconKey = QStringLiteral("folder");
@@ -464,9 +468,34 @@ struct TDlgDirTree::ReadEntry {
 };
 
 // A folder being read: its entries are read from the disk (no more than the
-// listing has room for), sorted, and then shown.
+// listing has room for), then shown in order. They are sorted in runs, each
+// as soon as it is full, and shown by merging the runs, so that no single
+// step sorts a large folder at once.
 struct TDlgDirTree::FolderRead {
-    FolderRead(TMcTreeItem* folder, const QString& folderPath) : item(folder), path(folderPath), reader(folderPath) {}
+    FolderRead(TMcTreeItem* folder, const QString& folderPath, size_t run)
+        : item(folder), path(folderPath), reader(folderPath), runLength(run) {}
+
+    void Add(ReadEntry entry) {
+        entries.push_back(std::move(entry));
+        order.push_back(static_cast<uint32_t>(entries.size() - 1));
+        if (order.size() % runLength == 0) SortRun(order.size() / runLength - 1);
+    }
+    // The next entry in order; nullptr after the last. The first call sorts
+    // the last run and puts the runs' first entries into a heap.
+    const ReadEntry* NextInOrder() {
+        if (!showing) StartShowing();
+        if (heads.empty()) return nullptr;
+        std::pop_heap(heads.begin(), heads.end(), HeadAfter{this});
+        const uint32_t run = heads.back();
+        const ReadEntry* next = &entries[order[runNext[run]++]];
+        if (runNext[run] < RunEnd(run)) {
+            std::push_heap(heads.begin(), heads.end(), HeadAfter{this});
+        } else {
+            heads.pop_back();
+        }
+        return next;
+    }
+    bool Shown() const { return showing && heads.empty(); }
 
     TMcTreeItem* item;
     QString path;
@@ -474,20 +503,53 @@ struct TDlgDirTree::FolderRead {
     std::vector<shell::FolderId> onPath;
     int32_t childLevel = 0;
     QLocale language = Localizer().LanguageLocale();
-    std::vector<ReadEntry> entries;
+    std::deque<ReadEntry> entries;  // never moved as it grows
     bool allRead = false;
-    bool sorted = false;
-    size_t shown = 0;
+
+private:
+    void StartShowing() {
+        showing = true;
+        if (order.size() % runLength != 0) SortRun(order.size() / runLength);
+        for (size_t first = 0; first < order.size(); first += runLength) {
+            runNext.push_back(first);
+            heads.push_back(static_cast<uint32_t>(runNext.size() - 1));
+        }
+        std::make_heap(heads.begin(), heads.end(), HeadAfter{this});
+    }
+    // By key, and in reading order where keys are equal.
+    bool Before(uint32_t a, uint32_t b) const {
+        const int byKey = entries[a].key.compare(entries[b].key);
+        return byKey != 0 ? byKey < 0 : a < b;
+    }
+    size_t RunEnd(size_t run) const { return std::min(order.size(), (run + 1) * runLength); }
+    void SortRun(size_t run) {
+        const auto first = order.begin() + static_cast<ptrdiff_t>(run * runLength);
+        std::sort(first, order.begin() + static_cast<ptrdiff_t>(RunEnd(run)),
+                  [this](uint32_t a, uint32_t b) { return Before(a, b); });
+    }
+    // The heap's order: the run whose next entry comes first is on top.
+    struct HeadAfter {
+        const FolderRead* read;
+        bool operator()(uint32_t runA, uint32_t runB) const {
+            return read->Before(read->order[read->runNext[runB]], read->order[read->runNext[runA]]);
+        }
+    };
+
+    const size_t runLength;        // the entries sorted at once
+    std::vector<uint32_t> order;   // entry indices, in sorted runs
+    std::vector<size_t> runNext;   // each run's next place in order
+    std::vector<uint32_t> heads;   // the runs with entries left
+    bool showing = false;
 };
 
 void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
     item->SetChecked(true);
     if (!rule_) return;
-    auto read = std::make_unique<FolderRead>(item, PathOf(item));
+    auto read = std::make_unique<FolderRead>(item, PathOf(item), readStep_ > 0 ? static_cast<size_t>(readStep_) : kSortedRun);
     read->onPath = FoldersOnPath(item);
     read->childLevel = item->GetLevel() + 1;
     reads_.push_back(std::move(read));
-    if (reads_.size() == 1 && ReadSlice(sliceWork_)) ScheduleReading();
+    if (reads_.size() == 1 && ReadSlice(readStep_)) ScheduleReading();
 }
 
 void TDlgDirTree::ScheduleReading() {
@@ -496,7 +558,7 @@ void TDlgDirTree::ScheduleReading() {
         readTimer_->setSingleShot(true);
         readTimer_->setInterval(0);
         connect(readTimer_, &QTimer::timeout, this, [this] {
-            if (ReadSlice(sliceWork_)) readTimer_->start();
+            if (ReadSlice(readStep_)) readTimer_->start();
         });
     }
     if (!readTimer_->isActive()) readTimer_->start();
@@ -541,22 +603,21 @@ bool TDlgDirTree::ReadSlice(int units) {
                 }
                 const QString shown = shell::ShownName(file->name);
                 QCollatorSortKey key = collator.sortKey(DirTreeSortText(file->isFolder, shown));
-                read.entries.push_back({std::move(*file), shown, std::move(key)});
+                read.Add({std::move(*file), shown, std::move(key)});
             }
         }
         if (!read.allRead) return true;
-        if (!read.sorted) {
-            std::stable_sort(read.entries.begin(), read.entries.end(),
-                             [](const ReadEntry& a, const ReadEntry& b) { return a.key.compare(b.key) < 0; });
-            read.sorted = true;
+        if (!read.Shown()) {
+            Tree->SetUpdating(true);
+            while (!sliceOver()) {
+                const ReadEntry* next = read.NextInOrder();
+                if (!next) break;
+                AddReadEntry(read, *next);
+                ++done;
+            }
+            Tree->SetUpdating(false);
         }
-        Tree->SetUpdating(true);
-        while (read.shown < read.entries.size() && !sliceOver()) {
-            AddReadEntry(read, read.entries[read.shown++]);
-            ++done;
-        }
-        Tree->SetUpdating(false);
-        if (read.shown < read.entries.size()) return true;
+        if (!read.Shown()) return true;
         reads_.pop_front();
         if (sliceOver()) return !reads_.empty();
     }

@@ -70,9 +70,10 @@ public:
     bool ReadingFolders() const { return !reads_.empty(); }
     // Reads the folders being read to their end now.
     void FinishReading();
-    // The work a slice of reading does at most (entries read plus entries
-    // shown); tests lower it, so that small folders are read in slices too.
-    void SetSliceWork(int units) { sliceWork_ = units; }
+    // The entries a slice of reading reads or shows at most, and that are
+    // sorted at once; tests lower it, so that small folders are read in
+    // slices and sorted in several runs too.
+    void SetReadStep(int entries) { readStep_ = entries; }
     // Opens the item and everything below it, a few folders at a time, so
     // that the window answers; Escape ends it.
     void ExpandBelow(TMcTreeItem* item);
@@ -161,7 +162,7 @@ private:
     // The folders being read, the first one now; the others wait.
     std::deque<std::unique_ptr<FolderRead>> reads_;
     QTimer* readTimer_ = nullptr;
-    int sliceWork_ = 0;  // 0: slices end by time
+    int readStep_ = 0;  // 0: slices end by time, runs of 4096 entries
     int64_t maxEntries_ = TZRTreeData::kMaxItems;
     TTreeExpander* expander_ = nullptr;
     QStringList notices_;

@@ -445,7 +445,7 @@ TEST(DlgDirTree, ALargeFolderIsReadInSlices) {
     volume.AddFile("viele/tief/unten.txt");
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
-    wizard.SetSliceWork(20);
+    wizard.SetReadStep(20);
     TMcTreeItem* many = Child(wizard.Tree->Items().GetItem(0), "viele");
     many->Expand(false);
     EXPECT_TRUE(wizard.ReadingFolders());
