@@ -41,30 +41,6 @@ int Utf8SequenceLength(const uint8_t* bytes, qsizetype available) {
     return length;
 }
 
-char32_t DecodeUtf8Sequence(const uint8_t* bytes, int length) {
-    char32_t code = bytes[0] & (0xFF >> (length + 1));
-    for (int i = 1; i < length; ++i) code = (code << 6) | (bytes[i] & 0x3F);
-    return code;
-}
-
-void AppendUtf8Code(QByteArray& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 bool IsKeptNameByte(QChar c) { return c.unicode() >= kKeptByteBase + 0x80 && c.unicode() <= kKeptByteBase + 0xFF; }
 
 // A kept byte is a lone low surrogate; the second half of a pair is none.
@@ -82,37 +58,33 @@ QString NameFromNative(QByteArrayView native) {
     QString name;
     name.reserve(native.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(native.data());
+    qsizetype run = 0;  // the start of the UTF-8 since the last byte kept
     for (qsizetype i = 0; i < native.size();) {
         if (bytes[i] < 0x80) {
-            name += QChar(bytes[i++]);
-            continue;
+            ++i;
+        } else if (const int length = Utf8SequenceLength(bytes + i, native.size() - i); length > 0) {
+            i += length;
+        } else {
+            name += QString::fromUtf8(native.sliced(run, i - run));
+            name += QChar(static_cast<char16_t>(kKeptByteBase + bytes[i]));
+            run = ++i;
         }
-        const int length = Utf8SequenceLength(bytes + i, native.size() - i);
-        if (length == 0) {
-            name += QChar(static_cast<char16_t>(kKeptByteBase + bytes[i++]));
-            continue;
-        }
-        const char32_t code = DecodeUtf8Sequence(bytes + i, length);
-        name += QString::fromUcs4(&code, 1);
-        i += length;
     }
+    name += QString::fromUtf8(native.sliced(run));
     return name;
 }
 
 QByteArray NativeName(QStringView name) {
     QByteArray native;
     native.reserve(name.size());
+    qsizetype run = 0;  // the start of the text since the last kept byte
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            AppendUtf8Code(native, QChar::surrogateToUcs4(c, name[i + 1]));
-            ++i;
-        } else if (KeptNameByteAt(name, i)) {
-            native += static_cast<char>(c.unicode() - kKeptByteBase);
-        } else {
-            AppendUtf8Code(native, c.isSurrogate() ? char32_t{0xFFFD} : char32_t{c.unicode()});
-        }
+        if (!KeptNameByteAt(name, i)) continue;
+        native += name.sliced(run, i - run).toUtf8();
+        native += static_cast<char>(name[i].unicode() - kKeptByteBase);
+        run = i + 1;
     }
+    native += name.sliced(run).toUtf8();
     return native;
 }
 
