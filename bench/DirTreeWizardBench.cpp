@@ -29,11 +29,26 @@ namespace {
 
 const char* const kFileKinds[] = {".jpg", ".png", ".txt", ".pdf", ".mp3", ".odt", ".zip", ".html"};
 
+// A temporary folder in memory where the machine offers it.
+std::unique_ptr<QTemporaryDir> ScratchVolume() {
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    return shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-wizard-XXXXXX"))
+               : std::make_unique<QTemporaryDir>();
+}
+
+// The wizard on the volume, shown, on its tree page.
+struct ShownWizard {
+    explicit ShownWizard(const QString& root)
+        : wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; }) {
+        wizard.show();
+        wizard.Next();
+    }
+    TDlgDirTree wizard;
+};
+
 // Folders of ten subfolders, each of `files` files, as deep as it takes.
 std::unique_ptr<QTemporaryDir> MakeVolume(int entries) {
-    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    auto dir = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-wizard-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
+    auto dir = ScratchVolume();
     const QDir root(dir->path());
     const int files = 8;
     int made = 0, folder = 0;
@@ -58,9 +73,8 @@ void BM_ExpandEverythingBelowTheVolume(benchmark::State& state) {
     qint64 longestWait = 0;
     int32_t items = 0;
     for (auto _ : state) {
-        TDlgDirTree wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; });
-        wizard.show();
-        wizard.Next();
+        ShownWizard shown(root);
+        TDlgDirTree& wizard = shown.wizard;
         TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
         wizard.Tree->FocusItem(top, true);
         QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
@@ -80,9 +94,7 @@ void BM_ExpandEverythingBelowTheVolume(benchmark::State& state) {
 }
 // One folder "viele" of `entries` empty files with distinct names and kinds.
 std::unique_ptr<QTemporaryDir> MakeLargeFolder(int entries) {
-    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    auto dir = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-folder-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
+    auto dir = ScratchVolume();
     QDir(dir->path()).mkpath(QStringLiteral("viele"));
     for (int i = 0; i < entries; ++i) {
         QFile file(dir->path() + QStringLiteral("/viele/Datei %1%2").arg(i).arg(QLatin1String(kFileKinds[i % 8])));
@@ -106,9 +118,8 @@ void BM_OpenOneLargeFolder(benchmark::State& state) {
     double longestStep = 0;
     int32_t items = 0;
     for (auto _ : state) {
-        TDlgDirTree wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; });
-        wizard.show();
-        wizard.Next();
+        ShownWizard shown(root);
+        TDlgDirTree& wizard = shown.wizard;
         TMcTreeItem* folder = wizard.Tree->Items().GetItem(0)->GetFirstChild();
         QElapsedTimer clock;
         clock.start();

@@ -495,6 +495,7 @@ struct TDlgDirTree::FolderRead {
         }
         return next;
     }
+    bool Showing() const { return showing; }
     bool Shown() const { return showing && heads.empty(); }
 
     TMcTreeItem* item;
@@ -607,6 +608,8 @@ bool TDlgDirTree::ReadSlice(int units) {
             }
         }
         if (!read.allRead) return true;
+        // Room for the paths at once: the map grows in no step of the showing.
+        if (!read.Showing()) paths_.reserve(paths_.size() + read.entries.size());
         if (!read.Shown()) {
             Tree->SetUpdating(true);
             while (!sliceOver()) {
