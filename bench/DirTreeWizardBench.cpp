@@ -3,7 +3,10 @@
 // distinct names and kinds, and in every folder of the second level a link
 // back to the volume's root): the time until everything below the volume is
 // open, and the longest time the window waits for its events meanwhile
-// (target: under 100 ms while it opens; nothing loops on the links).
+// (target: under 100 ms while it opens; nothing loops on the links). And a
+// click on one folder of 100,000 files: the time until its entries show,
+// and the longest wait meanwhile, also as this thread's processor time
+// (target: under 100 ms).
 #include "figures/widgets/DlgDirTree.h"
 #include "treectl/items/McTreeItem.h"
 #include "treectl/items/McTreeItems.h"
@@ -19,17 +22,33 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
+#include <ctime>
 #include <memory>
 
 namespace {
 
 const char* const kFileKinds[] = {".jpg", ".png", ".txt", ".pdf", ".mp3", ".odt", ".zip", ".html"};
 
+// A temporary folder in memory where the machine offers it.
+std::unique_ptr<QTemporaryDir> ScratchVolume() {
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    return shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-wizard-XXXXXX"))
+               : std::make_unique<QTemporaryDir>();
+}
+
+// The wizard on the volume, shown, on its tree page.
+struct ShownWizard {
+    explicit ShownWizard(const QString& root)
+        : wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; }) {
+        wizard.show();
+        wizard.Next();
+    }
+    TDlgDirTree wizard;
+};
+
 // Folders of ten subfolders, each of `files` files, as deep as it takes.
 std::unique_ptr<QTemporaryDir> MakeVolume(int entries) {
-    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    auto dir = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/zorbit-wizard-XXXXXX"))
-                   : std::make_unique<QTemporaryDir>();
+    auto dir = ScratchVolume();
     const QDir root(dir->path());
     const int files = 8;
     int made = 0, folder = 0;
@@ -54,9 +73,8 @@ void BM_ExpandEverythingBelowTheVolume(benchmark::State& state) {
     qint64 longestWait = 0;
     int32_t items = 0;
     for (auto _ : state) {
-        TDlgDirTree wizard(nullptr, [root] { return std::vector<shell::Volume>{{root, shell::VolumeType::Fixed, {}, {}}}; });
-        wizard.show();
-        wizard.Next();
+        ShownWizard shown(root);
+        TDlgDirTree& wizard = shown.wizard;
         TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
         wizard.Tree->FocusItem(top, true);
         QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
@@ -74,6 +92,57 @@ void BM_ExpandEverythingBelowTheVolume(benchmark::State& state) {
     state.counters["items"] = items;
     state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
 }
+// One folder "viele" of `entries` empty files with distinct names and kinds.
+std::unique_ptr<QTemporaryDir> MakeLargeFolder(int entries) {
+    auto dir = ScratchVolume();
+    QDir(dir->path()).mkpath(QStringLiteral("viele"));
+    for (int i = 0; i < entries; ++i) {
+        QFile file(dir->path() + QStringLiteral("/viele/Datei %1%2").arg(i).arg(QLatin1String(kFileKinds[i % 8])));
+        file.open(QIODevice::WriteOnly);
+    }
+    return dir;
+}
+
+// The processor time of this thread, in milliseconds: on a busy machine the
+// wall-clock waits also count the time other programs had.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void BM_OpenOneLargeFolder(benchmark::State& state) {
+    const std::unique_ptr<QTemporaryDir> volume = MakeLargeFolder(static_cast<int>(state.range(0)));
+    const QString root = volume->path();
+    qint64 longestWait = 0;
+    double longestStep = 0;
+    int32_t items = 0;
+    for (auto _ : state) {
+        ShownWizard shown(root);
+        TDlgDirTree& wizard = shown.wizard;
+        TMcTreeItem* folder = wizard.Tree->Items().GetItem(0)->GetFirstChild();
+        QElapsedTimer clock;
+        clock.start();
+        double stepStart = ThreadMilliseconds();
+        folder->Expand(false);
+        qint64 last = clock.elapsed();
+        longestWait = last;
+        longestStep = ThreadMilliseconds() - stepStart;
+        while (wizard.ReadingFolders()) {
+            stepStart = ThreadMilliseconds();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestStep = std::max(longestStep, ThreadMilliseconds() - stepStart);
+            longestWait = std::max(longestWait, clock.elapsed() - last);
+            last = clock.elapsed();
+        }
+        items = folder->GetChildCount();
+    }
+    state.counters["items"] = items;
+    state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
+    state.counters["longest_step_cpu_ms"] = longestStep;
+}
+BENCHMARK(BM_OpenOneLargeFolder)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ExpandEverythingBelowTheVolume)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

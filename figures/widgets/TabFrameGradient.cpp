@@ -360,6 +360,11 @@ void TTabFrameGradient::BtnVerlaufSpeichernClick() {
             QMessageBox::information(this, window()->windowTitle(), LocalizedText("IDS_GRADIENT4"));
             continue;
         }
+        // The section of the last gradient used is not the user's to overwrite.
+        if (SameGradientName(name, QLatin1String(kLastGradient))) {
+            QMessageBox::information(this, window()->windowTitle(), LocalizedFormat("IDS_GRADIENT6", {name}));
+            continue;
+        }
         if (ListedIndex(name) >= 0 && !AskYes(this, LocalizedFormat("IDS_GRADIENT3", {name}))) continue;
         SaveGradient(name);
         return;

@@ -300,7 +300,7 @@ void TDlgWordart::UpdatePreview() {
     std::vector<std::string> lines;
     const QStringList text = meText->toPlainText().split(QLatin1Char('\n'));
     if (!meText->toPlainText().isEmpty())
-        for (const QString& line : text) lines.push_back(UnicodeToAnsi(line));
+        for (const QString& line : text) lines.push_back(UnicodeToMarkedAnsi(line));
     w.SetLines(lines);
     w.SetLineSpacing(static_cast<float>(seZeilenabstand->Value()) / 100);
     w.SetVertical(chTextVertikal->isChecked());
@@ -320,7 +320,7 @@ void TDlgWordart::LoadFromWordart() {
     updating_ = true;
     const TPixelWordart& w = *wordart_;
     QStringList lines;
-    for (const std::string& line : w.Lines()) lines.push_back(AnsiToUnicode(line));
+    for (const std::string& line : w.Lines()) lines.push_back(MarkedAnsiToUnicode(line));
     meText->setPlainText(lines.join(QLatin1Char('\n')));
     seZeilenabstand->SetValue(static_cast<int32_t>(std::lround(w.LineSpacing() * 100)));
     chTextVertikal->setChecked(w.Vertical());

@@ -211,4 +211,27 @@ TEST_F(GradientPage, ANameThatDiffersOnlyInCaseAsksBeforeItReplacesTheSameEntry)
     EXPECT_EQ(relisted, listed);
 }
 
+// The last gradient's name is refused in any case with a message, and the
+// name is asked for again: the last gradient stays, and no entry is listed.
+TEST_F(GradientPage, TheLastGradientsNameIsRefused) {
+    TTabFrameGradient page(nullptr);
+    page.cbGradienttyp->setCurrentIndex(2);
+    page.GetFillData();
+    page.cbGradienttyp->setCurrentIndex(1);
+    QStringList told;
+    WhenShown<TDlgInputQuery>([&](TDlgInputQuery& query) {
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            told << box.text();
+            WhenShown<TDlgInputQuery>([](TDlgInputQuery& again) { again.reject(); });
+            box.button(QMessageBox::Ok)->click();
+        });
+        query.TextField()->setText(QStringLiteral(" lastgradient "));
+        query.accept();
+    });
+    page.BtnVerlaufSpeichernClick();
+    EXPECT_EQ(told, QStringList{LocalizedFormat("IDS_GRADIENT6", {QStringLiteral("lastgradient")})});
+    EXPECT_EQ(IniValue("LastGradient", "Typ"), 2);
+    EXPECT_EQ(page.cbVerlaeufe->count(), 0);
+}
+
 }  // namespace
