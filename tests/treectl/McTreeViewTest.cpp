@@ -221,3 +221,59 @@ TEST(McTreeView, RowsAndShownCountFollowChangesAboveAndBelowTheTop) {
         agree(step);
     }
 }
+
+// An expansion that first makes the rows outgrow the view scrolls its new
+// children in before the bar has its new range; bar and top index must
+// agree at once, whichever of position and range reaches the bar first.
+TEST(McTreeView, ExpandingScrollsTheChildrenInWithOrWithoutABarBefore) {
+    struct Case {
+        const char* name;
+        int itemsAfter;  // rows below the folder: enough of them show the bar before
+        bool byMouse;
+    };
+    const Case cases[] = {
+        {"key, no bar before", 0, false},
+        {"mouse, no bar before", 0, true},
+        {"key, bar before", 12, false},
+        {"mouse, bar before", 12, true},
+    };
+    for (const Case& c : cases) {
+        TreeWindow w;
+        std::vector<std::string> lines = {"a0", "a1", "a2", "a3", "Ordner-"};
+        for (int i = 0; i < 20; ++i) lines.push_back("  Στοιχείο" + std::to_string(i));
+        for (int i = 0; i < c.itemsAfter; ++i) lines.push_back("b" + std::to_string(i));
+        w.Build(lines);
+        TMcTree& tree = *w.tree;
+        TMcTreeItem* folder = w.Find("Ordner");
+        tree.SetFocusedItem(folder);
+        ASSERT_EQ(tree.VertScrollBar().Max() > 0, c.itemsAfter > 0) << c.name;
+        if (c.byMouse) Click(&w.View(), {5, 4 * tree.LineHeight() + 8});
+        else w.Key(Qt::Key_Right);
+        ASSERT_TRUE(folder->Expanded()) << c.name;
+        EXPECT_EQ(tree.TopIndex(), 4) << c.name << ": the folder stays on screen, its children below it";
+        EXPECT_EQ(w.View().Rows().At(0), folder) << c.name;
+        EXPECT_EQ(tree.VertScrollBar().Max(), tree.ShownItemCount() - 1) << c.name;
+        EXPECT_EQ(tree.VertScrollBar().Position(), tree.TopIndex()) << c.name;
+        // Scrolling on from there moves both.
+        w.Key(Qt::Key_End);
+        EXPECT_EQ(tree.VertScrollBar().Position(), tree.TopIndex()) << c.name;
+        EXPECT_GT(tree.TopIndex(), 4) << c.name;
+    }
+}
+
+// The same for the horizontal position: a row made wider inside a bracket,
+// and the view scrolled to see it before the bar learns of the width.
+TEST(McTreeView, LeftPositionSetBeforeTheBarKnowsTheNewWidth) {
+    TreeWindow w;
+    w.Build({"a", "b"});
+    TMcTree& tree = *w.tree;
+    ASSERT_EQ(tree.HorzScrollBar().Max(), 0);
+    tree.SetUpdating(true);
+    w.Find("b")->SetText("Zażółć gęślą jaźń, a text far wider than the narrow view can show");
+    tree.SetLeftPosition(60);
+    tree.SetUpdating(false);
+    EXPECT_EQ(tree.LeftPosition(), 60);
+    EXPECT_EQ(tree.HorzScrollBar().Position(), 60);
+    EXPECT_EQ(tree.HorzScrollBar().Max(), w.View().ContentWidth());
+    EXPECT_EQ(tree.Header().LeftPos(), 60);
+}

@@ -575,9 +575,20 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     changed_ = true;
 }
 
+// Shows the position as scroll information, which tells no one: the view
+// sets it after it scrolled, and a report back would scroll it again. A
+// position beyond the bar's range (rows just added, not yet counted into
+// it) waits for the closing of the bracket, which gives the bar range and
+// position in one step.
 void TCustomMcTree::SetBarPosition(TScrollBarKind kind, int32_t position) {
     TMcScrollBar* bar = kind == TScrollBarKind::sbHorizontal ? horzBar_ : vertBar_;
-    if (bar->Position() != position) bar->SetPosition(position);
+    if (bar->Position() != position) {
+        if (position < bar->Min() || position > bar->Max()) changed_ = true;
+        TMcScrollBarInfo info;
+        info.fMask = SIF_POS;
+        info.nPos = position;
+        bar->SetScrollInfo(info, true);
+    }
     TMcStandardScrollBar* standard = kind == TScrollBarKind::sbHorizontal ? horzStandard_ : vertStandard_;
     if (standard->value() != position) {
         const QSignalBlocker quiet(standard);
