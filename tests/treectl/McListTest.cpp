@@ -1,12 +1,16 @@
 // The pointer list and the pointer stack of the tree control: growth and
 // shrinking in their steps, index errors, moves of single items and blocks,
 // ranges leaving with their delete events, owned objects.
+#include "treectl/items/McFlatList.h"
 #include "treectl/support/McList.h"
 #include "treectl/support/McStack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +177,73 @@ TEST(McList, SetCountAndAssign) {
     EXPECT_EQ(copy.Capacity(), l.list.Capacity());
     EXPECT_EQ(copy.IndexOf(l.At('b')), 1);
     EXPECT_EQ(copy.IndexOfFrom(1, l.At('a')), -1);
+}
+
+// The tree's list of all items keeps a gap where it was changed last; read
+// through it, it must always be what a plain vector under the same changes
+// holds: runs of inserts at one place, inserts elsewhere, ranges deleted,
+// blocks moved, the count set, past many moves of the gap and growths.
+TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
+    std::mt19937 random(7);
+    auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1))); };
+    auto item = [](uintptr_t n) { return reinterpret_cast<TMcTreeItem*>(n * 8); };
+    TMcFlatList list;
+    std::vector<TMcTreeItem*> model;
+    uintptr_t next = 1;
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t count = static_cast<int32_t>(model.size());
+        switch (random() % 6) {
+        case 0:
+        case 1: {  // a run of items at one place, as a folder's children come
+            int32_t at = below(count + 1);
+            for (int32_t k = below(40); k >= 0; --k, ++at) {
+                list.Insert(at, item(next));
+                model.insert(model.begin() + at, item(next++));
+            }
+            break;
+        }
+        case 2:
+            list.Add(item(next));
+            model.push_back(item(next++));
+            break;
+        case 3:
+            if (count > 0) {
+                const int32_t first = below(count), last = std::min(count - 1, first + below(30));
+                list.DeleteRange(first, last);
+                model.erase(model.begin() + first, model.begin() + last + 1);
+            }
+            break;
+        case 4:
+            if (count > 2) {
+                const int32_t first = below(count - 1), last = first + below(std::min(5, count - first - 1));
+                int32_t dest = below(count);
+                if (dest >= first && dest <= last) dest = last + 1 < count ? last + 1 : 0;
+                if (dest == last + 1) break;  // before the next item: nothing moves
+                list.MoveRange(first, last, dest);
+                if (dest < first) std::rotate(model.begin() + dest, model.begin() + first, model.begin() + last + 1);
+                else std::rotate(model.begin() + first, model.begin() + last + 1, model.begin() + dest);
+            }
+            break;
+        default:
+            if (count > 0 && random() % 8 == 0) {
+                const int32_t to = below(count + 3);
+                list.SetCount(to);
+                model.resize(static_cast<size_t>(to), nullptr);
+            }
+            break;
+        }
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << "step " << step;
+        for (int32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list.At(i), model[static_cast<size_t>(i)]) << "step " << step;
+    }
+    ASSERT_GT(list.Count(), 100);
+    const int32_t probe = list.Count() / 2;
+    EXPECT_EQ(list.IndexNear(model[static_cast<size_t>(probe)], probe + 9), probe);
+    EXPECT_EQ(list.IndexOf(model.back()), list.Count() - 1);
+    EXPECT_EQ(list.IndexNear(item(next + 1), 0), -1);
+    EXPECT_EQ(std::vector<TMcTreeItem*>(list.begin(), list.end()), model);
+    EXPECT_EQ(MessageOf([&] { list.Insert(list.Count() + 1, item(1)); }),
+              "List index [" + std::to_string(list.Count() + 1) + "] out of bounds...");
+    EXPECT_EQ(MessageOf([&] { (void)list[-1]; }), "List index [-1] out of bounds...");
 }
 
 TEST(McStack, GrowsByItsRuleAndHalvesWhenLessThanHalfIsUsed) {

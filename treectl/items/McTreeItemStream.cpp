@@ -191,6 +191,7 @@ public:
 
 private:
     void Apply(const FixedBlock& f, TMcTreeItem& item) {
+        const int32_t rowsBefore = item.OwnRows();
         item.state_ = static_cast<uint16_t>(f.state & ~(Bit(kFocused) | Bit(kSelected)));
         item.imageIndex_ = f.imageIndex;
         item.stateImageIndex_ = f.stateImageIndex;
@@ -215,6 +216,7 @@ private:
             tree_.ChangeHiddenCount(f.hidden ? 1 : -1);
             item.hidden_ = f.hidden;
         }
+        item.OwnRowsChanged(rowsBefore);
     }
 
     void ReadHintAndColumns(TMcTreeItem* item) {

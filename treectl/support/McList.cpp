@@ -144,6 +144,24 @@ void TMcList::DeleteRange(int32_t first, int32_t last) {
     ShrinkAfterRemoval();
 }
 
+void TMcList::DeleteAscending(const std::vector<int32_t>& indexes) {
+    if (indexes.empty()) return;
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        CheckIndex(indexes[k]);
+        if (k > 0 && indexes[k] <= indexes[k - 1]) IndexError(indexes[k]);
+    }
+    for (int32_t index : indexes) TriggerDeleteEvent(items_[index]);
+    int32_t to = indexes.front();
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const int32_t from = indexes[k] + 1;
+        const int32_t end = k + 1 < indexes.size() ? indexes[k + 1] : count_;
+        std::memmove(items_ + to, items_ + from, sizeof(void*) * static_cast<size_t>(end - from));
+        to += end - from;
+    }
+    count_ = to;
+    ShrinkAfterRemoval();
+}
+
 void TMcList::Clear() {
     for (int32_t i = 0; i < count_; ++i) TriggerDeleteEvent(items_[i]);
     if (autoClear_ && deleter_) {

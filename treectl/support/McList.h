@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 ZORBIT_DECLARE_EXCEPTION(EMcListError, Exception);
 
@@ -55,6 +56,9 @@ public:
     void DeleteAt(int32_t index);
     int32_t Remove(void* item);
     virtual void DeleteRange(int32_t first, int32_t last);
+    // Deletes the items at the positions (ascending, each once) in one pass,
+    // each with its delete event.
+    void DeleteAscending(const std::vector<int32_t>& indexes);
     virtual void Clear();
     void Move(int32_t curIndex, int32_t newIndex);
     // Moves first..last so that the block stands just before the item now at dest.

@@ -125,7 +125,7 @@ public:
     // Moves the thumb of the bar (custom and standard) to the position.
     void SetBarPosition(TScrollBarKind kind, int32_t position);
     int32_t BottomIndex() const { return bottomIndex_; }
-    int32_t ShownItemCount() const { return shownCount_; }
+    int32_t ShownItemCount() const { return items_->ShownRowCount(); }
     int32_t LeftPosition() const { return options_.LeftPosition; }
     void SetLeftPosition(int32_t value);
     bool HorzBarShown() const { return horzShown_; }
@@ -179,10 +179,6 @@ public:
     virtual void SortItems(bool recursive);
     // Sorts the children of every parent that asked while the bracket was open.
     void SortPendingParents();
-    // The items' remembered row is found again (nothing while the items go).
-    void ForgetVisCursor() {
-        if (items_) items_->ForgetVisCursor();
-    }
     int32_t CompareItems(TMcTreeItem* a, TMcTreeItem* b, int32_t column, TSortTypes sortType,
                          TMcSSortMode sectionSortMode) override;
     virtual void MeasureCell(TMcTreeItem* item, int32_t sectionIndex, gdi::Point& size);
@@ -444,15 +440,14 @@ public:
     void MarkChanged() override { changed_ = true; }
     void MarkSortPending(TMcTreeItem* item) override;
     void MarkView(uint32_t marks) override;
-    void AdjustShownCount(int32_t delta) override;
     void ResetWidthCache() override { view_->SetContentWidth(-1); }
     void UpdateContentWidth() override { view_->UpdateContentWidth(); }
     int32_t SortingCount() const override { return sortingCount_; }
     void ChangeSortingCount(int32_t delta) override { sortingCount_ += delta; }
     void ChangeEventSuppression(int32_t delta) override { eventSuppression_ += delta; }
     bool IsValidating() const override { return validating_; }
-    TMcItemList& AllItems() override { return allItems_; }
-    const TMcItemList& AllItems() const { return allItems_; }
+    TMcFlatList& AllItems() override { return allItems_; }
+    const TMcFlatList& AllItems() const { return allItems_; }
     TMcItemList* SelectedList() override { return selected_.get(); }
     void ChangeHiddenCount(int32_t delta) override { hiddenCount_ += delta; }
     void MarkSelectionChanged() override { selectionChanged_ = true; }
@@ -562,7 +557,7 @@ private:
     std::unique_ptr<TMcScrollBarStyles> horzStyles_, vertStyles_;
     TMcStandardScrollBar* horzStandard_ = nullptr;
     TMcStandardScrollBar* vertStandard_ = nullptr;
-    TMcItemList allItems_;
+    TMcFlatList allItems_;
     std::unique_ptr<TMcItemList> selected_;
 
     TMcTreeOptions options_;
@@ -593,7 +588,7 @@ private:
     int32_t sortingCount_ = 0;
     int32_t eventSuppression_ = 0;
     int32_t hiddenCount_ = 0;
-    int32_t topIndex_ = 0, bottomIndex_ = 0, shownCount_ = 0;
+    int32_t topIndex_ = 0, bottomIndex_ = 0;
     bool horzShown_ = false, vertShown_ = false;
     int32_t recordedHeaderHeight_ = -1;
     int32_t lastHeaderHeight_ = 0;

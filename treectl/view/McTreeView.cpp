@@ -86,7 +86,7 @@ void TMcTreeView::FillRows(int32_t topIndex) {
 }
 
 int32_t TMcTreeView::ClampTop(int32_t value) const {
-    const int32_t highest = tree_.shownCount_ - PageRowCount() + 1;
+    const int32_t highest = tree_.ShownItemCount() - PageRowCount() + 1;
     if (value > highest) value = highest;
     return std::max(value, 0);
 }

@@ -1,0 +1,122 @@
+#include "treectl/items/McFlatList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int32_t kFirstRoom = 256;
+
+[[noreturn]] void FlatIndexError(int32_t index) {
+    char text[64];
+    std::snprintf(text, sizeof text, "List index [%d] out of bounds...", index);
+    throw EMcListError(std::string(text));
+}
+
+}  // namespace
+
+void TMcFlatList::MoveGap(int32_t to) {
+    const int32_t gap = GapLength();
+    if (gap == 0) {
+        gapStart_ = to;
+        return;
+    }
+    TMcTreeItem** block = slots_.data();
+    if (to < gapStart_) {
+        std::move_backward(block + to, block + gapStart_, block + gapStart_ + gap);
+    } else if (to > gapStart_) {
+        std::move(block + gapStart_ + gap, block + to + gap, block + gapStart_);
+    }
+    gapStart_ = to;
+}
+
+// The block doubles, so that a list of a million items grows in a few
+// steps; the gap stays where it was.
+void TMcFlatList::MakeRoom() {
+    if (GapLength() > 0) return;
+    const size_t size = std::max<size_t>(kFirstRoom, slots_.size() * 2);
+    if (size > static_cast<size_t>(TMcList::kMaxCapacity)) FlatIndexError(count_);
+    std::vector<TMcTreeItem*> grown(size, nullptr);
+    std::copy(slots_.begin(), slots_.begin() + gapStart_, grown.begin());
+    std::copy(slots_.begin() + gapStart_, slots_.end(), grown.end() - (count_ - gapStart_));
+    slots_.swap(grown);
+}
+
+void TMcFlatList::ShrinkIfSparse() {
+    if (slots_.size() <= static_cast<size_t>(4 * kFirstRoom) || static_cast<size_t>(count_) * 4 > slots_.size()) return;
+    MoveGap(count_);
+    slots_.resize(std::max<size_t>(kFirstRoom, static_cast<size_t>(count_) * 2));
+    slots_.shrink_to_fit();
+}
+
+TMcTreeItem* TMcFlatList::operator[](int32_t index) const {
+    if (index < 0 || index >= count_) FlatIndexError(index);
+    return At(index);
+}
+
+int32_t TMcFlatList::Add(TMcTreeItem* item) {
+    Insert(count_, item);
+    return count_ - 1;
+}
+
+void TMcFlatList::Insert(int32_t index, TMcTreeItem* item) {
+    if (index < 0 || index > count_) FlatIndexError(index);
+    MakeRoom();
+    MoveGap(index);
+    slots_[static_cast<size_t>(gapStart_++)] = item;
+    ++count_;
+}
+
+void TMcFlatList::DeleteRange(int32_t first, int32_t last) {
+    if (first < 0 || first >= count_) FlatIndexError(first);
+    if (last < first || last >= count_) FlatIndexError(last);
+    MoveGap(first);
+    count_ -= last - first + 1;  // the removed items join the gap
+    ShrinkIfSparse();
+}
+
+void TMcFlatList::MoveRange(int32_t first, int32_t last, int32_t dest) {
+    if (first == dest) return;
+    if (dest < 0 || dest >= count_ || (dest >= first && dest <= last)) FlatIndexError(dest);
+    if (first < 0 || first >= count_) FlatIndexError(first);
+    if (last < first || last >= count_) FlatIndexError(last);
+    MoveGap(count_);
+    TMcTreeItem** block = slots_.data();
+    if (dest < first) std::rotate(block + dest, block + first, block + last + 1);
+    else std::rotate(block + first, block + last + 1, block + dest);
+}
+
+void TMcFlatList::SetCount(int32_t count) {
+    if (count < 0 || count > TMcList::kMaxCapacity) FlatIndexError(count);
+    MoveGap(count_);
+    if (static_cast<size_t>(count) > slots_.size()) slots_.resize(static_cast<size_t>(count), nullptr);
+    if (count > count_) std::fill(slots_.begin() + count_, slots_.begin() + count, nullptr);
+    count_ = count;
+    gapStart_ = count;
+}
+
+void TMcFlatList::Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    count_ = 0;
+    gapStart_ = 0;
+}
+
+int32_t TMcFlatList::IndexOf(const TMcTreeItem* item) const {
+    for (int32_t i = 0; i < count_; ++i) {
+        if (At(i) == item) return i;
+    }
+    return -1;
+}
+
+int32_t TMcFlatList::IndexNear(const TMcTreeItem* item, int32_t hint) const {
+    if (count_ == 0) return -1;
+    hint = std::clamp(hint, 0, count_ - 1);
+    for (int32_t distance = 0;; ++distance) {
+        const int32_t after = hint + distance, before = hint - distance;
+        if (after >= count_ && before < 0) return -1;
+        if (after < count_ && At(after) == item) return after;
+        if (before >= 0 && At(before) == item) return before;
+    }
+}
