@@ -5,10 +5,13 @@
 // room as a gap where the last change was: the next item at that place
 // costs one step instead of moving every item after it, and only moving
 // the gap elsewhere moves the items between. Positions read through the
-// gap as if the list were one block.
+// gap as if the list were one block. Beside each item the list keeps the
+// first byte of its text, so that a search of a million texts for their
+// first letter reads a million bytes, not a million items.
 
 #include "treectl/support/McList.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -26,7 +29,7 @@ public:
     TMcTreeItem* At(int32_t index) const { return slots_[Slot(index)]; }
     // With a range check (EMcListError).
     TMcTreeItem* operator[](int32_t index) const;
-    void Put(int32_t index, TMcTreeItem* item) { slots_[Slot(index)] = item; }
+    void Put(int32_t index, TMcTreeItem* item);
     TMcTreeItem* LastItem() const { return count_ > 0 ? At(count_ - 1) : nullptr; }
 
     int32_t Add(TMcTreeItem* item);
@@ -38,6 +41,13 @@ public:
     // New positions at the end are empty (nil).
     void SetCount(int32_t count);
     void Clear();
+
+    // The first byte of the text of the item at the position (0 for an
+    // empty text); TextChanged reads it again after the text changed.
+    uint8_t FirstByteAt(int32_t index) const { return firsts_[Slot(index)]; }
+    void TextChanged(int32_t index);
+    // The first position from `from` on whose first byte is wanted; -1 when none.
+    int32_t FindFirstByte(int32_t from, const std::array<bool, 256>& wanted) const;
 
     int32_t IndexOf(const TMcTreeItem* item) const;
     // Searches outward from a remembered position (clamped to the list), so
@@ -78,6 +88,7 @@ private:
     void ShrinkIfSparse();
 
     std::vector<TMcTreeItem*> slots_;
+    std::vector<uint8_t> firsts_;  // beside each slot
     int32_t count_ = 0;
     int32_t gapStart_ = 0;
 };

@@ -64,13 +64,19 @@ void TMcTreeItem::OwnRowsChanged(int32_t before) {
     parent_->AddToCounts({0, rows});
 }
 
+void TMcTreeItem::NoteShapeChange() {
+    if (collection_) ++collection_->shapeChanges_;
+}
+
 void TMcTreeItem::CountChildIn(int32_t index) {
+    NoteShapeChange();
     const TMcSubtreeCounts counts = children_->At(index)->SubtreeCounts();
     if (childSums_) childSums_->Inserted(*children_, index, counts);
     AddToCounts(counts);
 }
 
 void TMcTreeItem::CountChildOut(int32_t index) {
+    NoteShapeChange();
     TMcSubtreeCounts counts = children_->At(index)->SubtreeCounts();
     if (childSums_) childSums_->Removed(index, counts);
     AddToCounts({-counts.items, -counts.rows});
@@ -327,8 +333,13 @@ void TMcTreeItem::ResortAfterChange() {
     tree_->DoSortEnd();
 }
 
+void TMcTreeItem::NoteNewText() {
+    if (collection_ && !IsRoot()) tree_->AllItems().TextChanged(FlatIndex());
+}
+
 void TMcTreeItem::SetText(const std::string& value) {
     text_ = value;
+    NoteNewText();
     tree_->DoItemChange(this, kItemTextChanged);
     const TMcTreeOptions& o = tree_->Options();
     if (!o.ShowColumns && GetFullyExpanded()) {
@@ -614,6 +625,7 @@ void TMcTreeItem::SetParentStyle(bool value) {
 void TMcTreeItem::SetEnabled(bool value) {
     if (value == enabled_) return;
     enabled_ = value;
+    NoteShapeChange();
     UpdateItem();
 }
 

@@ -231,6 +231,8 @@ public:
     // Marks the item selected or not without notifications: the tree's own
     // bookkeeping of the one selected item of a single selection.
     void SetSelectedMark(bool on);
+    // Where the tree put the item in its selected list, when it fills the list itself.
+    void SetSelectedListPlace(int32_t index) { selectHint_ = index; }
 
 private:
     friend class TMcTreeItems;
@@ -260,6 +262,8 @@ private:
     void LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex);
     void DetachFromParent();
     void RemoveFromChildren(TMcTreeItem* child);
+    // The list of all items keeps the first byte of the text beside the item.
+    void NoteNewText();
     void CheckBoxRepaint();
     void RepaintOrMark();
     void ResortAfterChange();
@@ -287,6 +291,7 @@ private:
     void AddToCounts(TMcSubtreeCounts delta);
     // The item's own rows were `before` until its expanded or hidden state changed.
     void OwnRowsChanged(int32_t before);
+    void NoteShapeChange();
     void CountChildIn(int32_t index);
     void CountChildOut(int32_t index);
     // The children's block sums, made when the list is wide enough to need them.

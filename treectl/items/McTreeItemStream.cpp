@@ -172,7 +172,10 @@ public:
             text.resize(static_cast<size_t>(first));
             s_.ReadBuffer(text.data(), first);
         }
-        if (item) item->text_ = std::move(text);
+        if (item) {
+            item->text_ = std::move(text);
+            item->NoteNewText();
+        }
         FixedBlock block;
         if (ReadFixedBlock(s_, version, block) && item) Apply(block, *item);
         ReadHintAndColumns(item);
@@ -209,6 +212,7 @@ private:
             item.stateImageIndex2_ = f.stateImageIndex2;
         }
         if (f.hasEnabled) item.enabled_ = f.enabled;
+        item.NoteShapeChange();
         if (f.hasRowBkColor) item.rowBkColor_ = f.rowBkColor;
         if (f.hasUseBkColor) item.useBkColor_ = f.useBkColor;
         if (f.hasHidden && f.hidden != item.hidden_ && !item.IsRoot()) {

@@ -246,6 +246,7 @@ void TMcTreeItem::SortLevel(bool recursive, int32_t column, TSortTypes sortType,
         }
         ReleaseKeys();
         childSums_.reset();  // made again in the new order when asked
+        NoteShapeChange();
     }
     if (!recursive) return;
     // Every level below is sorted, also under an item with a single child.
@@ -343,6 +344,7 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     if (&source == this) return;
     TMcUpdateBracket bracket(*tree_);
     text_ = source.text_;
+    NoteNewText();
     columnText_ = source.columnText_;
     Data = source.Data;
     color_ = source.color_;
@@ -362,6 +364,7 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     checkBoxType_ = source.checkBoxType_;
     checkBoxEnabled_ = source.checkBoxEnabled_;
     enabled_ = source.enabled_;
+    NoteShapeChange();
     if (hidden_ != source.hidden_ && !IsRoot()) tree_->ChangeHiddenCount(source.hidden_ ? 1 : -1);
     hidden_ = source.hidden_;
     OwnRowsChanged(rowsBefore);

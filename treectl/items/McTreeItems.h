@@ -90,6 +90,9 @@ public:
     // no mark of 65,536 generations ago counts again.
     void EverythingUnselected();
     uint16_t SelectionGeneration() const { return selectionGeneration_; }
+    // Counts the changes of the items' order and number and of their enabled
+    // states: what a range of flat positions holds changes with each.
+    uint64_t ShapeChanges() const { return shapeChanges_; }
     class SelectionBatch {
     public:
         explicit SelectionBatch(TMcTreeItems* items) : items_(items) {
@@ -159,6 +162,7 @@ private:
         int32_t index;
     };
     std::vector<Deferred> deferred_;
+    uint64_t shapeChanges_ = 0;
     int32_t deletionDepth_ = 0;
     int32_t deletionStart_ = 0;
     std::vector<TMcTreeItem*> graveyard_;

@@ -71,6 +71,19 @@ void TMcList::Insert(int32_t index, void* item) {
     ++count_;
 }
 
+void TMcList::InsertRange(int32_t index, const std::vector<void*>& items) {
+    if (index < 0 || index > count_) IndexError(index);
+    const auto added = static_cast<int32_t>(items.size());
+    if (added == 0) return;
+    if (count_ + added > capacity_) {
+        const int32_t steps = (count_ + added - capacity_ + kGrowStep - 1) / kGrowStep;
+        SetCapacity(capacity_ + steps * kGrowStep);
+    }
+    std::memmove(items_ + index + added, items_ + index, sizeof(void*) * static_cast<size_t>(count_ - index));
+    std::copy(items.begin(), items.end(), items_ + index);
+    count_ += added;
+}
+
 void* TMcList::Get(int32_t index) const {
     CheckIndex(index);
     return items_[index];

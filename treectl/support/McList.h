@@ -41,6 +41,8 @@ public:
 
     int32_t Add(void* item);
     void Insert(int32_t index, void* item);
+    // Inserts the items in their order before the item now at index, moving the rest once.
+    void InsertRange(int32_t index, const std::vector<void*>& items);
     virtual void* Get(int32_t index) const;
     // Without a range check: callers pass valid indexes.
     void* FastGet(int32_t index) const { return items_[index]; }

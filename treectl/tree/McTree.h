@@ -159,6 +159,26 @@ public:
     bool SelectionChanged() const { return selectionChanged_; }
     void ClearSelectionChanged() { selectionChanged_ = false; }
 
+    // ---- Shift ranges. A range from the anchor that a Shift key or click
+    // makes is, as the steps go, everything unselected and the range
+    // selected again; the tree notes what the last one left, so that the
+    // next one from the same anchor, with nothing else changed meanwhile,
+    // changes only the items that differ and leaves the selected list as
+    // those steps would.
+    struct ShiftRangeWay {
+        bool anchorFirst = false;    // the anchor heads the selected list (the mouse's way)
+        bool anchorInRange = false;  // the anchor stands in the range (the keys' way, when it was selected)
+        bool targetInRange = false;  // the target stays in the range, not selected after it
+    };
+    // Gives the selection that unselecting the shown items and selecting the
+    // range from the anchor to the target (its enabled items, the target
+    // left out unless it stays) gives, when the selection is what the noted
+    // range left after pressChanges changes of a press on the target; false,
+    // with nothing changed, otherwise.
+    bool MoveShiftRange(TMcTreeItem* anchor, TMcTreeItem* target, ShiftRangeWay way, int32_t pressChanges);
+    // Notes what the range from the anchor to the focused target left.
+    void NoteShiftRange(TMcTreeItem* anchor, TMcTreeItem* target, ShiftRangeWay way);
+
     // ---- expansion, scrolling and queries (tree coordinates)
     virtual void ExpandAll();
     virtual void CollapseAll();
@@ -450,7 +470,10 @@ public:
     const TMcFlatList& AllItems() const { return allItems_; }
     TMcItemList* SelectedList() override { return selected_.get(); }
     void ChangeHiddenCount(int32_t delta) override { hiddenCount_ += delta; }
-    void MarkSelectionChanged() override { selectionChanged_ = true; }
+    void MarkSelectionChanged() override {
+        selectionChanged_ = true;
+        ++selectionChanges_;
+    }
     const TMcHeaderSections* HeaderSections() const override { return &header_->Sections(); }
     gdi::Rect RowRect(const TMcTreeItem* item) const override;
     void InvalidateRect(const gdi::Rect& r, bool erase) override;
@@ -584,6 +607,25 @@ private:
     bool destroying_ = false;
     bool validating_ = false;
     bool selectionChanged_ = false;
+    uint64_t selectionChanges_ = 0;
+    // What the last Shift range left: the anchor (first, with anchorFirst),
+    // then the enabled items of the flat positions low .. high in their
+    // order, then `last` (the focused target, unless it stays in the range).
+    struct NotedShiftRange {
+        TMcTreeItem* anchor = nullptr;
+        ShiftRangeWay way;
+        bool forward = true;
+        int32_t low = 0, high = -1;
+        TMcTreeItem* last = nullptr;
+        uint64_t selectionChanges = 0, shapeChanges = 0;
+        bool valid = false;
+    } shiftRange_;
+    bool ShiftRangesQuick() const;
+    // The flat positions of the range from the anchor to the target, as the way leaves them.
+    void ShiftRangeBounds(int32_t anchorFlat, int32_t targetFlat, ShiftRangeWay way, int32_t& low, int32_t& high) const;
+    // The enabled items of the flat positions from .. to, in their order.
+    std::vector<TMcTreeItem*> EnabledItems(int32_t from, int32_t to) const;
+    void QuietlySelect(TMcTreeItem* item, bool selected);
     bool mouseOver_ = false;
     int32_t sortingCount_ = 0;
     int32_t eventSuppression_ = 0;

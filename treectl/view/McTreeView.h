@@ -128,7 +128,8 @@ public:
     void DragMessage(TDragState state, TMcTreeDragObject* source, QPoint p, bool& accept);
     void DropMessage(TMcTreeDragObject* source, QPoint p, bool drop);
     bool SearchKey(char16_t key);
-    const std::string& SearchText() const { return searchText_; }
+    // The typed text as the items keep texts.
+    std::string SearchText() const;
     void StopSearch();
 
     // ---- timers, for tests
@@ -226,7 +227,7 @@ private:
     void LeftSelection(TMcTreeItem* item, TMcTreeHitPart part, Qt::KeyboardModifiers shift);
     void RightSelection(TMcTreeItem* item, TMcTreeHitPart part, Qt::KeyboardModifiers shift);
     void ClickSelect(TMcTreeItem* item, Qt::KeyboardModifiers shift, bool rightButton);
-    void SelectFromAnchor(TMcTreeItem* item);
+    void SelectFromAnchor(TMcTreeItem* item, bool itemStays, int32_t pressChanges);
     void CheckBoxClicked(TMcTreeItem* item);
     void TrackHot(int32_t y);
     void RepaintHotRow(TMcTreeItem* item);
@@ -348,7 +349,7 @@ private:
     std::unique_ptr<TViewTimer> dragExpandTimer_;
 
     // search
-    std::string searchText_;
+    QString searchText_;
     std::unique_ptr<TViewTimer> searchTimer_;
     bool searchKeepAlive_ = false;
 };
