@@ -3,6 +3,8 @@
 // in-place editor open.
 #include "TreeTesting.h"
 
+#include <QtGui/QPaintEvent>
+#include <QtGui/QRegion>
 #include <QtWidgets/QLineEdit>
 
 #include <functional>
@@ -276,4 +278,52 @@ TEST(McTreeView, LeftPositionSetBeforeTheBarKnowsTheNewWidth) {
     EXPECT_EQ(tree.HorzScrollBar().Position(), 60);
     EXPECT_EQ(tree.HorzScrollBar().Max(), w.View().ContentWidth());
     EXPECT_EQ(tree.Header().LeftPos(), 60);
+}
+
+namespace {
+
+// The region each paint of a widget covers.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+// Rows that close (a folder collapsed, its children deleted as the folder
+// tree does, an item deleted) are painted over: nothing of them stays
+// below the last row.
+TEST(McTreeView, RowsThatCloseArePaintedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(TreeWindow&)> close;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"collapsed", [](TreeWindow& w) { w.Find("Ordner")->Collapse(false); }, 3},
+        {"collapsed, the children deleted", [](TreeWindow& w) {
+             w.tree->OnItemCollapse = [](TCustomMcTree&, TMcTreeItem* item) { item->Clear(); };
+             w.Find("Ordner")->Collapse(false);
+         }, 3},
+        {"the last row deleted", [](TreeWindow& w) { w.Find("Żuraw")->Delete(); }, 5},
+    };
+    for (const Case& c : cases) {
+        TreeWindow w;
+        w.Build({"Ąbc", "Ordner", "  Ćma", "  Ęłk", "  Ńoc", "Żuraw"});
+        QCoreApplication::processEvents();
+        PaintedRegions regions(&w.View());
+        c.close(w);
+        QCoreApplication::processEvents();
+        const int32_t h = w.tree->LineHeight();
+        ASSERT_EQ(w.View().Rows().Count(), c.rowsLeft) << c.name;
+        EXPECT_TRUE(regions.painted.contains(QRect(0, c.rowsLeft * h, w.View().width(), (6 - c.rowsLeft) * h)))
+            << c.name << ": painted " << regions.painted.boundingRect().height() << " pixels down";
+    }
 }

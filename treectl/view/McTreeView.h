@@ -187,6 +187,7 @@ private:
     int32_t ClampTop(int32_t value) const;
     void RowsAndLength(int32_t& rows, int32_t& height) const;
     int32_t SummedRowsHeight() const;
+    void RowsLeaving();
     int32_t MapSecondary(QObject* sender, int32_t code) const;
 
     // ---- painting (McTreeViewPaint.cpp, McTreeViewCells.cpp)
@@ -283,6 +284,7 @@ private:
     TCustomMcTree& tree_;
     TMcItemList rows_;
     int32_t contentWidth_ = -1;
+    int32_t leftRowsHeight_ = 0;  // the height of rows gone since the last invalidation
     bool painting_ = false;
     bool destroying_ = false;
     int32_t wheelRest_ = 0;
