@@ -161,12 +161,5 @@ int32_t TMcFlatList::IndexOf(const TMcTreeItem* item) const {
 }
 
 int32_t TMcFlatList::IndexNear(const TMcTreeItem* item, int32_t hint) const {
-    if (count_ == 0) return -1;
-    hint = std::clamp(hint, 0, count_ - 1);
-    for (int32_t distance = 0;; ++distance) {
-        const int32_t after = hint + distance, before = hint - distance;
-        if (after >= count_ && before < 0) return -1;
-        if (after < count_ && At(after) == item) return after;
-        if (before >= 0 && At(before) == item) return before;
-    }
+    return McIndexNear(count_, hint, [&](int32_t at) { return At(at) == item; });
 }

@@ -110,14 +110,7 @@ int32_t TMcList::IndexOfFrom(int32_t start, const void* item) const {
 }
 
 int32_t TMcList::IndexNear(const void* item, int32_t hint) const {
-    if (count_ == 0) return -1;
-    hint = std::clamp(hint, 0, count_ - 1);
-    for (int32_t distance = 0;; ++distance) {
-        const int32_t after = hint + distance, before = hint - distance;
-        if (after >= count_ && before < 0) return -1;
-        if (after < count_ && items_[after] == item) return after;
-        if (before >= 0 && items_[before] == item) return before;
-    }
+    return McIndexNear(count_, hint, [&](int32_t at) { return items_[at] == item; });
 }
 
 void TMcList::ShrinkAfterRemoval() {

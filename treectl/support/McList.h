@@ -12,6 +12,20 @@
 
 ZORBIT_DECLARE_EXCEPTION(EMcListError, Exception);
 
+// The position nearest to the hint (clamped to 0 .. count - 1), searching
+// outward on both sides, at which holds(position) is true; -1 when none is.
+template <typename Holds>
+int32_t McIndexNear(int32_t count, int32_t hint, Holds holds) {
+    if (count == 0) return -1;
+    hint = hint < 0 ? 0 : hint >= count ? count - 1 : hint;
+    for (int32_t distance = 0;; ++distance) {
+        const int32_t after = hint + distance, before = hint - distance;
+        if (after >= count && before < 0) return -1;
+        if (after < count && holds(after)) return after;
+        if (before >= 0 && holds(before)) return before;
+    }
+}
+
 class TMcList {
 public:
     static constexpr int32_t kMaxCapacity = 134217727;
