@@ -410,15 +410,15 @@ void TMcTreeView::RevealChildren(TMcTreeItem* item) {
     const int32_t index = rows_.IndexOf(item);
     if (index < 0) return;
     const int32_t lineHeight = tree_.LineHeight();
-    const int32_t descendants = item->GetSubtreeHeight();
-    int32_t bottom = (index + 1) * lineHeight, shift = 0;
+    // The rows of the shown descendants, as the item counts them.
+    const int64_t descendants = int64_t{item->SubtreeCounts().rows - 1} * lineHeight;
+    int64_t bottom = int64_t{index + 1} * lineHeight;
+    int32_t shift = 0;
     while (shift < rows_.Count() && bottom + descendants >= height() && index - shift > 0) {
         bottom -= lineHeight;
         ++shift;
     }
     if (shift == 0) return;
-    tree_.CountVisibleItems();
-    countStale = false;
     tree_.SetTopIndex(tree_.TopIndex() + shift);
 }
 
