@@ -10,9 +10,7 @@ namespace {
 
 constexpr int32_t kFirstRoom = 256;
 
-uint8_t FirstByteOf(const TMcTreeItem* item) {
-    return item && !item->Text().empty() ? static_cast<uint8_t>(item->Text()[0]) : 0;
-}
+uint8_t FirstByteOf(const TMcTreeItem* item) { return item ? item->TextFirstByte() : 0; }
 
 // The same move in the slots and in the bytes beside them.
 template <typename Move>

@@ -89,6 +89,8 @@ public:
 
     // ---- texts
     const std::string& Text() const { return text_; }
+    // The first byte of the text, 0 for an empty one.
+    uint8_t TextFirstByte() const { return textFirst_; }
     virtual void SetText(const std::string& value);
     const std::vector<std::string>& ColumnText() const { return columnText_; }
     const std::vector<std::string>& SubItems() const { return columnText_; }
@@ -311,6 +313,7 @@ private:
     mutable int32_t childHint_ = 0;   // last known index among the parent's children
     mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
     bool dying_ = false;              // deleted, waiting for its block to leave the flat list
+    uint8_t textFirst_ = 0;           // the first byte of the text (0 when empty), beside the place hints
     int32_t subItems_ = 0;            // the items below this one
     int32_t childRows_ = 0;           // the rows of the children (SubtreeCounts) added up
     mutable std::unique_ptr<TMcChildSums> childSums_;
