@@ -14,7 +14,8 @@
 //    first row, a plain click after select-all, deleting one item while
 //    every item is selected, and adding 1,000 children (in one update
 //    bracket) under the item on screen and under the first item (target:
-//    each under 5 ms at 1,000,000 items);
+//    each under 5 ms at 1,000,000 items), and the same children under the
+//    first item each in an update bracket of its own;
 //  - one full repaint of the view, beside a QTreeView over a model of the
 //    same shape (target: at most 1.5 times the QTreeView);
 //  - the whole-tree actions: inserting all items in one update bracket and
@@ -393,14 +394,14 @@ void DeleteWithAllSelected(benchmark::State& state, TMcTree& tree, bool, int whe
     tree.UnselectItems(true);
 }
 
-void AddChildren(benchmark::State& state, TMcTree& tree, TMcTreeItem* parent) {
+void AddChildren(benchmark::State& state, TMcTree& tree, TMcTreeItem* parent, bool bracket = true) {
     const bool wasExpanded = parent->Expanded();
     const int32_t before = parent->GetChildCount();
     for (auto _ : state) {
-        tree.SetUpdating(true);
+        if (bracket) tree.SetUpdating(true);
         parent->SetExpanded(true);
         for (int e = 0; e < 1000; ++e) AddEntry(tree, parent, e);
-        tree.SetUpdating(false);
+        if (bracket) tree.SetUpdating(false);
         state.PauseTiming();
         tree.SetUpdating(true);
         while (parent->GetChildCount() > before) parent->GetLastChild()->Delete();
@@ -418,6 +419,12 @@ void AddChildrenOnScreen(benchmark::State& state, TMcTree& tree, bool, int where
 void AddChildrenUnderFirst(benchmark::State& state, TMcTree& tree, bool, int where) {
     StandAt(tree, where);
     AddChildren(state, tree, tree.Items().GetItem(0));
+}
+
+// Each child in an update bracket of its own, as a caller without one adds them.
+void AddChildrenOneByOne(benchmark::State& state, TMcTree& tree, bool, int where) {
+    StandAt(tree, where);
+    AddChildren(state, tree, tree.Items().GetItem(0), false);
 }
 
 void PaintTree(benchmark::State& state, TMcTree& tree, bool, int where) {
@@ -451,6 +458,7 @@ const std::vector<Action>& Actions() {
         {"BM_DeleteWithAllSelected", 10, DeleteWithAllSelected},
         {"BM_AddChildrenOnScreen", 5, AddChildrenOnScreen},
         {"BM_AddChildrenUnderFirst", 5, AddChildrenUnderFirst},
+        {"BM_AddChildrenOneByOne", 3, AddChildrenOneByOne},
         {"BM_PaintTree", 50, PaintTree},
     };
     return actions;
