@@ -1,12 +1,11 @@
 #include "controls/ValidateEdit.h"
 
-#include "controls/DialogButtons.h"
-#include "controls/InputHint.h"
-#include "controls/NumberEntry.h"
-#include "controls/NumberText.h"
-#include "controls/TypedChar.h"
-
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/TypedChar.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>

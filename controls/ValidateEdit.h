@@ -27,8 +27,8 @@
 // Raised exceptions leave the event handler; the application object shows
 // them as warnings.
 
-#include "controls/DialogField.h"
 #include "foundation/Exceptions.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtCore/QFlags>
 #include <QtWidgets/QLineEdit>

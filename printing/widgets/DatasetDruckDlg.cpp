@@ -1,7 +1,7 @@
 #include "printing/widgets/DatasetDruckDlg.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/DialogButtons.h"
+#include "foundation/widgets/CloseQueryDialog.h"
+#include "foundation/widgets/CancelButton.h"
 #include "controls/MinimumSizeFloor.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"

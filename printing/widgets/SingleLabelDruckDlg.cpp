@@ -1,7 +1,7 @@
 #include "printing/widgets/SingleLabelDruckDlg.h"
 
-#include "controls/DialogButtons.h"
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "foundation/FillData.h"
 #include "foundation/widgets/LocalizerForm.h"

@@ -1,8 +1,8 @@
 #include "shapes/widgets/DlgWordart.h"
 
-#include "controls/DialogButtons.h"
+#include "foundation/widgets/CancelButton.h"
 #include "controls/QDXTBComboBox.h"
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"

@@ -1,11 +1,11 @@
 #include "ControlsTesting.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/DialogButtons.h"
-#include "controls/NumberText.h"
-#include "controls/SpinEdit.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "support/ProgramLanguage.h"
 
 #include <QtGui/QClipboard>

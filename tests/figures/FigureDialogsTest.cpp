@@ -3,7 +3,6 @@
 // directory-tree wizard, and their texts in both languages.
 #include "controls/ControlsTesting.h"
 
-#include "controls/CloseQueryDialog.h"
 #include "controls/ValidateEdit.h"
 #include "document/FeldListe.h"
 #include "figures/FigureDialogs.h"
@@ -17,6 +16,7 @@
 #include "figures/widgets/FigureDialogs.h"
 #include "foundation/Localizer.h"
 #include "foundation/MyMemIniFile.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>

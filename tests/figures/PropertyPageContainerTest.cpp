@@ -7,7 +7,7 @@
 #include "controls/ColorList.h"
 #include "controls/DefGradientPanel.h"
 #include "controls/GradientPreview.h"
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "controls/DlgInputQuery.h"
 #include "controls/TabFrameColor.h"
 #include "figures/widgets/TabFrameGradient.h"

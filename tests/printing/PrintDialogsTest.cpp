@@ -5,7 +5,7 @@
 #include "EnginePrintingTesting.h"
 
 #include "controls/ControlsTesting.h"
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"

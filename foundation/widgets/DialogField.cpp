@@ -1,4 +1,4 @@
-#include "controls/DialogField.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <atomic>
 

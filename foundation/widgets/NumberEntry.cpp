@@ -1,7 +1,7 @@
-#include "controls/NumberEntry.h"
+#include "foundation/widgets/NumberEntry.h"
 
-#include "controls/InputHint.h"
-#include "controls/NumberText.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberText.h"
 
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"

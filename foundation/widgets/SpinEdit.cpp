@@ -1,11 +1,11 @@
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 
-#include "controls/DialogButtons.h"
-#include "controls/InputHint.h"
-#include "controls/NumberEntry.h"
-#include "controls/NumberText.h"
-#include "controls/TypedChar.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/TypedChar.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QMimeData>

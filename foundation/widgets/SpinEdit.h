@@ -15,7 +15,7 @@
 // close query, CloseQueryDialog.h) takes no text that is no whole number or
 // lies beyond the limits.
 
-#include "controls/DialogField.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>

@@ -1,6 +1,6 @@
-#include "ControlsTesting.h"
+#include "controls/ControlsTesting.h"
 
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>

@@ -1,6 +1,6 @@
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
-#include "controls/DialogField.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtWidgets/QLineEdit>
 
