@@ -195,7 +195,7 @@ bool TQDXIntegerEdit::IsValidEntry() {
 bool TQDXIntegerEdit::IsValidChar(QChar key) { return IsNumberChar(key); }
 
 bool TQDXIntegerEdit::IsInRange() {
-    if (lowerLimit_ >= upperLimit_) return true;
+    if (lowerLimit_ > upperLimit_ || (lowerLimit_ == upperLimit_ && !limitsHoldWhenEqual_)) return true;
     const int32_t value = GetValue();
     return lowerLimit_ <= value && value <= upperLimit_;
 }

@@ -149,6 +149,10 @@ public:
         lowerLimit_ = lower;
         upperLimit_ = upper;
     }
+    // Equal limits mean none, unless they are to hold when equal: a range
+    // that may shrink to one value (the records of a one-record set) takes
+    // that value alone.
+    void SetLimitsHoldWhenEqual(bool hold) { limitsHoldWhenEqual_ = hold; }
 
     // The text as an integer; LowerLimit when it is none.
     int32_t GetValue() const;
@@ -165,6 +169,7 @@ public:
 private:
     int32_t lowerLimit_ = 0;
     int32_t upperLimit_ = 0;
+    bool limitsHoldWhenEqual_ = false;
 };
 
 class TQDXFloatEdit : public TQDXValidateEdit {

@@ -1,5 +1,7 @@
 #include "foundation/widgets/DialogField.h"
 
+#include <QtWidgets/QAbstractButton>
+
 #include <atomic>
 
 namespace {
@@ -7,3 +9,7 @@ std::atomic<uint64_t> nextFieldNumber{1};
 }  // namespace
 
 TDialogField::TDialogField() : creationNumber_(nextFieldNumber++) {}
+
+void TDialogField::SetChoice(QAbstractButton* choice) { choice_ = choice; }
+
+bool TDialogField::Applies() const { return !choice_ || choice_->isChecked(); }

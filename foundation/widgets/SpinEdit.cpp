@@ -258,7 +258,7 @@ int32_t TQNSpinEdit::GetValue() const {
 void TQNSpinEdit::SetValue(int32_t value) { setText(QString::number(CheckValue(value))); }
 
 int32_t TQNSpinEdit::CheckValue(int32_t value) const {
-    if (minValue_ == maxValue_) return value;
+    if (!Limited()) return value;
     return std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
 }
 
@@ -400,7 +400,7 @@ void TQNSpinEdit::ClampOnLeaving() {
 
 void TQNSpinEdit::OwnerCloseQuery(QObject*, bool& canClose) {
     if (!canClose) return;
-    const bool limited = minValue_ != maxValue_;
+    const bool limited = Limited();
     const int32_t lower = limited ? std::min(minValue_, maxValue_) : std::numeric_limits<int32_t>::min();
     const int32_t upper = limited ? std::max(minValue_, maxValue_) : std::numeric_limits<int32_t>::max();
     const QString refusal = WholeNumberRefusal(*this, text(), lower, upper);

@@ -26,6 +26,7 @@
 #include "printing/widgets/DatasetDruckDlg.h"
 #include "printing/widgets/DlgDruckauswahl.h"
 #include "printing/widgets/ZRDruckDlg.h"
+#include "richtext/editor/widgets/RtPrintDialogs.h"
 #include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QCheckBox>
@@ -97,6 +98,8 @@ std::vector<NumberFieldDialog> DialogsWithNumberFields() {
          [](QDialog& d) { static_cast<TDlgWordart&>(d).meText->setPlainText(QStringLiteral("Zorbit")); }},
         {"cd-options", MakeDialog<TDlgFreeDBOptionen>(), "BtnOK", "BtnAbbrechen",
          [](QDialog& d) { static_cast<TDlgFreeDBOptionen&>(d).chProxyserver->setChecked(true); }, {"edProxyPort"}},
+        {"text-print", [] { return std::unique_ptr<QDialog>(new TRtPrintDialog(nullptr, TRtPrintChoice{"Fake", "", false, 1, 5, 5, 1, true})); },
+         "OKBtn", "CancelBtn"},
     };
 }
 
@@ -135,6 +138,13 @@ std::vector<QString> RefusedTexts(QWidget* field) {
     return texts;
 }
 
+// Types the text over what the field holds, as the user would: a field bound
+// to a choice (a page range's numbers) makes its choice.
+void TypeOver(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    edit->insert(text);
+}
+
 // The edit the user types into.
 QLineEdit* TypedEditOf(QWidget* field) {
     if (auto* slider = dynamic_cast<TFilterSlider*>(field)) return slider->Edit();
@@ -160,7 +170,7 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
     auto* ok = dialog.findChild<QPushButton*>(QString::fromLatin1(c.ok));
     ASSERT_NE(ok, nullptr);
     const std::vector<QWidget*> fields = TakenFields(dialog);
-    EXPECT_FALSE(fields.empty());
+    ASSERT_FALSE(fields.empty());
     for (QWidget* field : fields) {
         QLineEdit* edit = TypedEditOf(field);
         const std::string fieldName = field->objectName().toStdString();
@@ -169,7 +179,7 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
             if (text.isEmpty() && c.emptyAllowed.count(fieldName)) continue;
             SCOPED_TRACE(fieldName + " \"" + text.toStdString() + "\"");
             edit->setFocus(Qt::TabFocusReason);
-            edit->setText(text);
+            TypeOver(edit, text);
             ClearNote();
             const bool raised = PressButton(ok);
             const QString note = NoteGiven();
