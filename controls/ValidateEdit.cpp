@@ -245,4 +245,4 @@ bool TQDXFloatEdit::IsInRange() {
 
 void TQDXFloatEdit::Normalize() { SetValue(GetValue()); }
 
-QString TQDXFloatEdit::GetRangeMessage() const { return LocalizedFormat("IDS_ZROutOfRange", {lowerLimit_, upperLimit_}); }
+QString TQDXFloatEdit::GetRangeMessage() const { return FloatRangeMessage(lowerLimit_, upperLimit_); }

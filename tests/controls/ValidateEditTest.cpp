@@ -280,7 +280,9 @@ TEST_F(ValidateEditTest, RangeChecksAndTheirMessages) {
         {"integer above", false, 1, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 1 und 10 liegen")},
         {"integer below", false, 1, 10, QStringLiteral("0"), QStringLiteral("Wert muß zwischen 1 und 10 liegen")},
         {"integer inside", false, 1, 10, QStringLiteral("10"), {}},
-        {"float above", true, 0.001, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen")},
+        // The limits as they are, with two decimals at least.
+        {"float above", true, 0.001, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen")},
+        {"float below", true, -2.5, 1e6, QStringLiteral("-3"), QStringLiteral("Wert muß zwischen -2,50 und 1000000,00 liegen")},
         {"float inside", true, 0.001, 10, QStringLiteral("0,004"), {}},
         {"limits 0 and 0", false, 0, 0, QStringLiteral("-99999"), {}},
         {"lower not below upper", true, 5, 5, QStringLiteral("7"), {}},
@@ -529,7 +531,7 @@ TEST_F(ValidateEditTest, ARangeExceptionOnOkKeepsTheDialogOpen) {
                            vaInvalidCharException);
     dialog.show();
     edit->setText(QStringLiteral("11"));
-    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen"));
+    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen"));
     EXPECT_TRUE(dialog.isVisible());
     edit->setText(QStringLiteral("0,004"));
     dialog.accept();
