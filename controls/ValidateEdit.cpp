@@ -161,7 +161,8 @@ bool TQDXValidateEdit::ChecksOnExit(const QFocusEvent& event) const {
     if (!validate_.testFlag(veOnExit)) return false;
     // Switching windows and opening popups is no leaving of the field.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason) return false;
-    return !IsCancelButton(QApplication::focusWidget());
+    // A button acts on the entry as typed (OK asks the field itself).
+    return !LeftForButton(QApplication::focusWidget());
 }
 
 void TQDXValidateEdit::focusOutEvent(QFocusEvent* event) {

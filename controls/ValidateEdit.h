@@ -2,8 +2,9 @@
 // Single-line edit fields that check what the user types and what they hold.
 //
 // TQDXValidateEdit checks each typed character (veOnKeyPress), the whole
-// entry when the field is entered (veOnEnter) or left (veOnExit), and the
-// whole entry when its dialog is about to close with OK
+// entry when the field is entered (veOnEnter) or left (veOnExit; not when it
+// is left for a button, which acts on the entry as typed, CancelButton.h),
+// and the whole entry when its dialog is about to close with OK
 // (veOnOwnerCloseQuery, see CloseQueryDialog.h). InvalidAction says what a
 // failure does: swallow the character (vaIgnoreChar), give the field the
 // focus back with the bad part selected (vaFocusBack), raise EValidation

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
 
 namespace {
 constexpr const char* kCancelProperty = "cancelsDialog";
@@ -16,3 +17,5 @@ bool IsCancelButton(const QWidget* widget) {
     const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
     return box && box->buttonRole(const_cast<QAbstractButton*>(button)) == QDialogButtonBox::RejectRole;
 }
+
+bool LeftForButton(const QWidget* focus) { return qobject_cast<const QPushButton*>(focus) || IsCancelButton(focus); }

@@ -17,7 +17,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QStylePainter>
@@ -387,7 +386,7 @@ void TQNSpinEdit::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     // A button acts on the entry as typed: OK refuses a value beyond the
     // limits, cancel drops it.
-    if (qobject_cast<QPushButton*>(QApplication::focusWidget()) || IsCancelButton(QApplication::focusWidget())) return;
+    if (LeftForButton(QApplication::focusWidget())) return;
     ClampOnLeaving();
 }
 

@@ -1,8 +1,8 @@
 // Every dialog with number fields, each field in turn: a text that is no
 // number, a number too large to read, a value just beyond each limit, and a
 // decimal comma where a whole number belongs. OK (a wizard's "Weiter") keeps
-// the dialog open, with the field focused and a note or message saying why;
-// "Abbrechen" then closes it, whatever the fields hold.
+// the dialog open, with the field focused and a note or one message saying
+// why; "Abbrechen" then closes it, whatever the fields hold.
 #include "MasterFixture.h"
 
 #include "cd/widgets/DlgFreeDBOptionen.h"
@@ -152,21 +152,23 @@ QLineEdit* TypedEditOf(QWidget* field) {
 }
 
 // A press of the button with the mouse: the focus moves to it, then it is
-// clicked. True when a field raised its message on the way.
-bool PressButton(QPushButton* button) {
-    bool raised = false;
+// clicked. The number of messages that fields raised on the way.
+int PressButton(QPushButton* button) {
+    int raised = 0;
     for (const auto& step : std::initializer_list<std::function<void()>>{
              [button] { button->setFocus(Qt::MouseFocusReason); }, [button] { button->click(); }}) {
         try {
             step();
         } catch (const EValidation&) {
-            raised = true;
+            ++raised;
         }
     }
     return raised;
 }
 
-void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
+// messagesShown: how many messages the program has shown so far (those that
+// the application object caught on their way out of an event).
+void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c, const std::function<size_t()>& messagesShown) {
     auto* ok = dialog.findChild<QPushButton*>(QString::fromLatin1(c.ok));
     ASSERT_NE(ok, nullptr);
     const std::vector<QWidget*> fields = TakenFields(dialog);
@@ -181,12 +183,13 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
             edit->setFocus(Qt::TabFocusReason);
             TypeOver(edit, text);
             ClearNote();
-            const bool raised = PressButton(ok);
+            const size_t shownBefore = messagesShown();
+            const int raised = PressButton(ok) + static_cast<int>(messagesShown() - shownBefore);
             const QString note = NoteGiven();
             ASSERT_TRUE(dialog.isVisible());
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(field->isVisibleTo(&dialog) || field->isHidden());  // the wizard stayed on its page
-            EXPECT_TRUE(raised || !note.isEmpty());
+            EXPECT_TRUE(raised == 1 || (raised == 0 && !note.isEmpty())) << raised << " messages";
             if (!field->isHidden()) {
                 EXPECT_EQ(QApplication::focusWidget(), edit);
             }
@@ -199,7 +202,7 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
     first->setText(QStringLiteral("abc"));
     auto* cancel = dialog.findChild<QPushButton*>(QString::fromLatin1(c.cancel));
     ASSERT_NE(cancel, nullptr);
-    EXPECT_FALSE(PressButton(cancel));
+    EXPECT_EQ(PressButton(cancel), 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
@@ -215,7 +218,7 @@ TEST_F(MasterTest, NoDialogsOkTakesANumberItCannotRead) {
         ShowActive(dialog.get());
         c.prepare(*dialog);
         QCoreApplication::processEvents();
-        CheckEveryNumberField(*dialog, c);
+        CheckEveryNumberField(*dialog, c, [this] { return messages.size(); });
     }
     TCILDruckDlg::SetInkjetQuestion(nullptr);
 }

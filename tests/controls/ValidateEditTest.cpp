@@ -250,21 +250,27 @@ TEST_F(ValidateEditTest, AnEmptyFieldReadsAsTheLowerLimitButFailsTheEntryCheck) 
     EXPECT_EQ(f.first->text(), QString());
 }
 
-TEST_F(ValidateEditTest, LeavingForTheCancelButtonIsNotChecked) {
+// A button acts on the entry as typed: cancel drops it, OK asks it itself.
+TEST_F(ValidateEditTest, LeavingForAButtonIsNotChecked) {
     QDialog dialog;
     auto* edit = new TQDXIntegerEdit(&dialog);
+    auto* other = new QLineEdit(&dialog);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(edit);
+    layout->addWidget(other);
     layout->addWidget(buttons);
     ShowActive(&dialog);
-    edit->setFocus(Qt::TabFocusReason);
     edit->setText(QStringLiteral("12x"));
-    buttons->button(QDialogButtonBox::Cancel)->setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(buttons->button(QDialogButtonBox::Cancel)->hasFocus());
+    for (const auto which : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        edit->setFocus(Qt::TabFocusReason);
+        buttons->button(which)->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(buttons->button(which)->hasFocus());
+        EXPECT_EQ(edit->text(), QStringLiteral("12x"));
+    }
     // Leaving it for any other control is checked.
     edit->setFocus(Qt::TabFocusReason);
-    buttons->button(QDialogButtonBox::Ok)->setFocus(Qt::MouseFocusReason);
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->hasFocus());
 }
 
