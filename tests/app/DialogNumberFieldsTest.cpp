@@ -19,6 +19,8 @@
 #include "foundation/widgets/NumberText.h"
 #include "foundation/widgets/SpinEdit.h"
 #include "pictures/widgets/DlgFilterHKIG.h"
+#include "pictures/widgets/DlgFilterHSL.h"
+#include "pictures/widgets/DlgFilterSWCol.h"
 #include "pictures/widgets/DlgGrafikenDrucken.h"
 #include "pictures/widgets/FilterSlider.h"
 #include "pictures/widgets/IndexPrint.h"
@@ -84,6 +86,8 @@ std::vector<NumberFieldDialog> DialogsWithNumberFields() {
         {"collage", MakeDialog<TDlgGrafikenDrucken>(), "BtnOK", "BtnAbbrechen"},
         {"picture-index", MakeDialog<TIndexPrint>(), "BtnWeiter", "BtnAbbrechen"},
         {"filter-brightness", MakeDialog<TDlgFilterHKIG>(), "BtnOK", "Button2"},
+        {"filter-hue", MakeDialog<TDlgFilterHSL>(), "BtnOK", "Button2"},
+        {"filter-black-and-white", MakeDialog<TDlgFilterSWCol>(), "BtnOK", "Button2"},
         {"print-wizard", MakeDialog<TDlgDruckauswahl>(), "cmdWeiter", "cmdAbbruch",
          [](QDialog& d) {
              static_cast<TDlgDruckauswahl&>(d).SetDesigns({"Vorne", "Hinten"});
