@@ -209,6 +209,16 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c, const st
     EXPECT_EQ(PressButton(cancel), 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+    // So does Escape.
+    ShowActive(&dialog);
+    c.prepare(dialog);
+    first->setFocus(Qt::TabFocusReason);
+    first->setText(QStringLiteral("abc"));
+    const size_t shownBefore = messagesShown();
+    Key(first, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messagesShown(), shownBefore);
 }
 
 }  // namespace
