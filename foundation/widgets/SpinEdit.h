@@ -6,7 +6,7 @@
 // and, between them, a thin strip that changes the value by dragging: every
 // pixel of vertical movement is one click. TQNSpinEdit is the edit with such
 // a button pair; its Value is clamped to MinValue .. MaxValue unless both are
-// equal.
+// equal (and not told to hold when equal).
 //
 // A text pasted in any way (keys, context menu, dropped, middle button) with
 // a character that could not be typed is refused as typing is. Leaving the
