@@ -1,4 +1,4 @@
-#include "controls/ControlsTesting.h"
+#include "ControlsTesting.h"
 
 #include "foundation/widgets/SpinEdit.h"
 
