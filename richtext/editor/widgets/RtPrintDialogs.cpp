@@ -1,6 +1,7 @@
 #include "richtext/editor/widgets/RtPrintDialogs.h"
 
 #include "foundation/Localizer.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 #include "foundation/widgets/SpinEdit.h"
 
 #include <QtCore/QFileInfo>
@@ -77,6 +78,7 @@ QString FileFilters() {
 bool AskFile(QWidget* parent, TRtFileChoice& choice, bool save) {
     QFileDialog dialog(parent, LocalizedText(save ? "IDS_RTSAVEASCAPTION" : "IDS_RTOPENCAPTION"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowFilesInProgramLanguage(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = FileFilters().split(QStringLiteral(";;"));
@@ -257,6 +259,7 @@ bool AskRichTextPrint(QWidget* parent, TRtPrintChoice& choice) {
     if (dialog.PdfChosen()) {
         QFileDialog files(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {}, LocalizedText("IDS_RTFILTERPDF"));
         files.setOption(QFileDialog::DontUseNativeDialog);
+        ShowFilesInProgramLanguage(files);
         files.setAcceptMode(QFileDialog::AcceptSave);
         files.setDefaultSuffix(QStringLiteral("pdf"));  // a name typed without one
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
