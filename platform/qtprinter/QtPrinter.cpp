@@ -29,6 +29,7 @@ const QPageSize::PageSizeId kPdfPageSizes[] = {
 
 int32_t Tenths(double mm) { return static_cast<int32_t>(std::lround(mm * 10)); }
 
+
 PaperInfo PaperOf(const QPageSize& size) {
     PaperInfo paper;
     const QSizeF mm = size.size(QPageSize::Millimeter);
@@ -329,6 +330,8 @@ void QtPrinter::ResetToDefaults() {
 void QtPrinter::SetOutputFile(const std::string& fileName) {
     printer_->setOutputFileName(QString::fromStdString(fileName));
 }
+
+bool QtPrinter::WritesFile() const { return isPdf_ || !printer_->outputFileName().isEmpty(); }
 
 bool QtPrinter::BeginDoc(const std::string& title) {
     if (Printing()) return false;
