@@ -156,24 +156,27 @@ bool PainterCanvas::Prepare() {
     // Only what differs is set: the painter takes every setting as a change,
     // and a printer or PDF file then writes its graphics state anew.
     QPainter& p = *painter_;
-    if (p.worldTransform() != base_) p.setWorldTransform(base_);
+    const std::optional<Region>& clip = state().clip;
+    const bool sameClip = clipApplied_ && appliedClip_.has_value() == clip.has_value() &&
+                          (!clip || *appliedClip_ == clip->qt());
+    // A new clip region goes with the base transform set anew: a printer's
+    // painter maps the region by the transform it handed on last, which may
+    // still be that of a text.
+    if (!sameClip || p.worldTransform() != base_) p.setWorldTransform(base_);
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     constexpr QPainter::RenderHints kSmoothing = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
     if (p.renderHints() & kSmoothing) p.setRenderHints(kSmoothing, false);
     if (p.opacity() != 1.0) p.setOpacity(1.0);
-    const std::optional<Region>& clip = state().clip;
-    const bool same = clipApplied_ && appliedClip_.has_value() == clip.has_value() &&
-                      (!clip || *appliedClip_ == clip->qt());
-    if (!same) {
+    if (!sameClip) {
         if (clip) {
-            painter_->setClipRegion(clip->qt());
+            p.setClipRegion(clip->qt());
             appliedClip_ = clip->qt();
         } else {
             // Not setClipping(false): the raster engine keeps that clip switched
             // off and reuses it for the next complex clip region, which then
             // clips nothing.
-            painter_->setClipRegion(QRegion(), Qt::NoClip);
+            p.setClipRegion(QRegion(), Qt::NoClip);
             appliedClip_.reset();
         }
         clipApplied_ = true;
