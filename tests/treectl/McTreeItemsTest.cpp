@@ -519,6 +519,15 @@ TEST(McTreeItems, PositionsOnAWideLevelFollowEveryChange) {
         {"deleted from the middle", [&] {
              for (int32_t i = 0; i < 600; ++i) root->GetChild(900)->Delete();
          }},
+        {"a run inserted in the middle, each before the last", [&] {
+             for (int32_t i = 0; i < 300; ++i) t.items.InsertItem(800, nullptr)->SetText(name(i * 2 + 1) + "ł");
+         }},
+        {"a run inserted in the middle, one after another", [&] {
+             for (int32_t i = 0; i < 300; ++i) t.items.InsertItem(1200 + i, nullptr)->SetText(name(i * 2 + 1) + "ψ");
+         }},
+        {"deleted from the front", [&] {
+             for (int32_t i = 0; i < 400; ++i) root->GetChild(0)->Delete();
+         }},
         {"collapsed and hidden in the middle", [&] {
              root->GetChild(root->GetChildCount() / 2)->GetTopParent()->Collapse(false);
              for (int32_t i = 0; i < root->GetChildCount(); ++i) {

@@ -19,20 +19,21 @@ TMcTreeItem::~TMcTreeItem() {
 
 // ---- the flat list
 
-// The position is remembered and checked first, then where the last block
-// that left the list has moved it, then where the counts of the items
-// before it put it; otherwise it is found by searching outward from there
-// (items of a deletion still under way stand in the list uncounted).
+// The position is remembered and checked first, then where the list's last
+// run of changes at one place (items put in or a block taken out) has moved
+// it, then where the counts of the items before it put it; otherwise it is
+// found by searching outward from there (items of a deletion still under way
+// stand in the list uncounted).
 int32_t TMcTreeItem::FlatIndex() const {
     if (IsRoot()) return -1;
     const TMcFlatList& flat = tree_->AllItems();
     const int32_t count = flat.Count();
     auto holds = [&](int32_t at) { return at >= 0 && at < count && flat.At(at) == this; };
     if (holds(flatHint_)) return flatHint_;
+    const int32_t shifted = flat.Shifted(flatHint_);
+    if (holds(shifted)) return flatHint_ = shifted;
     int32_t near = flatHint_;
     if (collection_) {
-        const int32_t shifted = collection_->ShiftedHint(flatHint_);
-        if (holds(shifted)) return flatHint_ = shifted;
         const int32_t counted = collection_->CountedIndex(this);
         if (holds(counted)) return flatHint_ = counted;
         if (counted >= 0) near = counted;
@@ -117,7 +118,7 @@ void TMcTreeItem::MarkView(uint32_t marks) {
 void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex) {
     tree_->AllItems().Insert(flatIndex, item);
     item->flatHint_ = flatIndex;
-    if (!children_) children_ = std::make_unique<TMcItemList>();
+    if (!children_) children_ = std::make_unique<TMcChildList>();
     children_->Insert(childIndex, item);
     item->childHint_ = childIndex;
     item->parent_ = this;
@@ -141,9 +142,12 @@ void TMcTreeItem::AddChildItem(TMcTreeItem* item) {
 void TMcTreeItem::InsertChildItem(int32_t index, TMcTreeItem* item) {
     const int32_t count = GetChildCount();
     if (index < 0 || index > count) throw EMcTreeError("McTree item index out of bounds.");
+    // Just after the subtree of the child before: items before a place of
+    // insertion keep their positions, so its remembered position holds also
+    // while many children go in one after another.
     int32_t at;
-    if (count > 0 && index == count) at = GetLastChild()->GetLastSubItem()->FlatIndex() + 1;
-    else if (index < count) at = GetChild(index)->FlatIndex();
+    if (index > 0) at = GetChild(index - 1)->GetLastSubItem()->FlatIndex() + 1;
+    else if (count > 0) at = GetChild(0)->FlatIndex();
     else at = IsRoot() ? 0 : FlatIndex() + 1;
     LinkAt(at, item, index);
     tree_->MarkChanged();
@@ -192,9 +196,7 @@ TMcTreeItem* TMcTreeItem::GetFirstVisibleChild() const {
 
 int32_t TMcTreeItem::IndexOfChild(const TMcTreeItem* child) const {
     if (!children_ || !child) return -1;
-    const int32_t hint = child->childHint_;
-    if (hint >= 0 && hint < children_->Count() && children_->At(hint) == child) return hint;
-    const int32_t found = children_->IndexNear(child, hint);
+    const int32_t found = children_->Find(const_cast<TMcTreeItem*>(child), child->childHint_);
     if (found >= 0) child->childHint_ = found;
     return found;
 }

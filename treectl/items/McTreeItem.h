@@ -58,7 +58,7 @@ public:
     bool HasVisibleChildren() const;
     TMcTreeItem* GetChild(int32_t index) const { return children_ ? (*children_)[index] : nullptr; }
     TMcTreeItem* GetFirstChild() const { return HasChildren() ? children_->At(0) : nullptr; }
-    TMcTreeItem* GetLastChild() const { return HasChildren() ? children_->LastItem() : nullptr; }
+    TMcTreeItem* GetLastChild() const { return HasChildren() ? children_->Last() : nullptr; }
     TMcTreeItem* GetFirstVisibleChild() const;
     TMcTreeItem* GetNextChild(const TMcTreeItem* child) const;
     TMcTreeItem* GetPrevChild(const TMcTreeItem* child) const;
@@ -308,7 +308,7 @@ private:
     TMcTreeItems* collection_ = nullptr;
     TMcTreeItem* parent_ = nullptr;
     TMcTreeItem* root_ = nullptr;
-    std::unique_ptr<TMcItemList> children_;
+    std::unique_ptr<TMcChildList> children_;
     mutable int32_t flatHint_ = 0;
     mutable int32_t childHint_ = 0;   // last known index among the parent's children
     mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list

@@ -6,6 +6,8 @@
 #include "treectl/items/McTreeItems.h"
 #include "treectl/items/McUpdateBracket.h"
 
+#include <utility>
+
 namespace {
 
 // Raises a counter of the tree for a scope.
@@ -29,7 +31,7 @@ private:
 
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
     // The last child leaves most often (Clear); no search for it.
-    const int32_t index = children_->LastItem() == child ? children_->Count() - 1 : IndexOfChild(child);
+    const int32_t index = children_->Last() == child ? children_->Count() - 1 : IndexOfChild(child);
     if (index >= 0) {
         CountChildOut(index);
         children_->Delete(index);
@@ -139,11 +141,11 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     DetachFromParent();
     if (newParent == oldParent && oldIndex < index && index >= newParent->GetChildCount()) {
         const TMcTreeItem* anchor = newParent->GetLastSubItem();
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcItemList>();
+        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
         childHint_ = newParent->children_->Add(this);
         MoveBlockAfter(first, last, anchor);
     } else {
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcItemList>();
+        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
         newParent->children_->Insert(index, this);
         childHint_ = index;
         const TMcTreeItem* anchor = index > 0 ? newParent->children_->At(index - 1)->GetLastSubItem() : newParent;
@@ -210,22 +212,18 @@ void TMcTreeItem::ReleaseKeys() {
 
 void TMcTreeItem::QuickSortChildren(int32_t left, int32_t right, int32_t column, TSortTypes sortType,
                                     TMcSSortMode mode) {
-    TMcItemList& list = *children_;
-    const int32_t count = list.Count();
+    const int32_t count = children_->Count();
+    TMcTreeItem** list = children_->Block();
     auto compare = [&](TMcTreeItem* a, TMcTreeItem* b) { return tree_->CompareItems(a, b, column, sortType, mode); };
     int32_t l = left;
     do {
         int32_t i = l, j = right;
-        TMcTreeItem* pivot = list.At((l + right) / 2);
+        TMcTreeItem* pivot = list[(l + right) / 2];
         do {
-            while (i < count && compare(list.At(i), pivot) < 0) ++i;
-            while (j >= 0 && compare(list.At(j), pivot) > 0) --j;
+            while (i < count && compare(list[i], pivot) < 0) ++i;
+            while (j >= 0 && compare(list[j], pivot) > 0) --j;
             if (i <= j) {
-                if (i != j) {
-                    TMcTreeItem* swapped = list.At(i);
-                    list.Put(i, list.At(j));
-                    list.Put(j, swapped);
-                }
+                if (i != j) std::swap(list[i], list[j]);
                 ++i;
                 --j;
             }
@@ -283,7 +281,7 @@ void TMcTreeItem::Sort(bool recursive) {
 }
 
 int32_t TMcTreeItem::PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode) {
-    const TMcItemList& list = *children_;
+    const TMcChildList& list = *children_;
     const int32_t others = list.Count() - 1;
     auto other = [&](int32_t k) { return list.At(k < at ? k : k + 1); };
     auto compare = [&](TMcTreeItem* a, TMcTreeItem* b) { return tree_->CompareItems(a, b, column, sortType, mode); };

@@ -211,8 +211,6 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
     while (end < flat.Count() && flat.At(end)->dying_) ++end;
     if (end - start == dying) {
         if (dying > 0) flat.DeleteRange(start, end - 1);
-        shiftFrom_ = start + dying;
-        shift_ = -dying;
         return;
     }
     int32_t kept = 0;
@@ -221,7 +219,6 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
         if (!item->dying_) flat.Put(kept++, item);
     }
     flat.SetCount(kept);
-    shiftFrom_ = INT32_MAX;
 }
 
 void TMcTreeItems::BeginUpdate() { tree_->SetUpdating(true); }

@@ -127,9 +127,6 @@ private:
     void Bury(TMcTreeItem* item);
     void EndDeletion();
     void DropDyingItems(int32_t dying);
-    // The flat position of an item whose remembered one has moved with the
-    // last block that left the flat list.
-    int32_t ShiftedHint(int32_t hint) const { return hint >= shiftFrom_ ? hint + shift_ : hint; }
     // The item let go of its place in the selected list; the place goes at the batch's end.
     void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
     void CompactSelectedList();
@@ -174,9 +171,6 @@ private:
     // item: its place unless a deletion is under way; -1 when it is in no
     // children list.
     int32_t CountedIndex(const TMcTreeItem* item) const;
-
-    int32_t shiftFrom_ = INT32_MAX;
-    int32_t shift_ = 0;
 };
 
 class TMcTreeItems::Deletion {
