@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TMcTreeItem::TMcTreeItem(TMcTreeHost& tree) : tree_(&tree), mainStyle_(std::make_unique<TMcCellStyle>(this)) {
     mainStyle_->UseParentProps = true;
@@ -536,15 +537,33 @@ void TMcTreeItem::SetExpandedBit(bool on) {
     else collection_->RowsChanged(collection_->IsShownInWalk(this));
 }
 
+// Only a multiple selection has items to let go (a single selection is the
+// focused item). They are found among the selected items when these are
+// fewer than the items below, else in the subtree's block of the list of
+// all items, and let go in display order.
 void TMcTreeItem::DeselectSubtree() {
-    if (!HasChildren()) return;
-    TMcTreeItems::SelectionBatch batch(collection_);
-    const TMcFlatList& flat = tree_->AllItems();
-    for (int32_t i = IsRoot() ? 0 : FlatIndex() + 1; i >= 0 && i < flat.Count(); ++i) {
-        TMcTreeItem* item = flat.At(i);
-        if (!item->IsUnder(this)) break;
-        item->SetSelected(false);
+    const TMcItemList* selected = tree_->SelectedList();
+    if (!HasChildren() || !selected || selected->Count() == 0) return;
+    std::vector<TMcTreeItem*> below;
+    if (selected->Count() < subItems_) {
+        std::vector<std::pair<int32_t, TMcTreeItem*>> placed;
+        for (TMcTreeItem* item : *selected) {
+            if (item != this && item->GetSelected() && item->IsUnder(this)) placed.emplace_back(item->FlatIndex(), item);
+        }
+        std::sort(placed.begin(), placed.end());
+        placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+        for (const auto& [at, item] : placed) below.push_back(item);
+    } else {
+        const TMcFlatList& flat = tree_->AllItems();
+        const int32_t first = IsRoot() ? 0 : FlatIndex() + 1;
+        const int32_t last = GetLastSubItem()->FlatIndex();
+        for (int32_t i = std::max(first, 0); i <= last; ++i) {
+            TMcTreeItem* item = flat.At(i);
+            if (!item->dying_ && item->GetSelected()) below.push_back(item);
+        }
     }
+    TMcTreeItems::SelectionBatch batch(collection_);
+    for (TMcTreeItem* item : below) item->SetSelected(false);
 }
 
 // ---- check box
