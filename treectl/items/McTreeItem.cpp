@@ -126,6 +126,7 @@ void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childInde
     item->root_ = root_;
     item->JoinCollection(collection_);
     CountChildIn(childIndex);
+    tree_->RowsArriving(item, TMcRowSpan::RowAndBelow);
 }
 
 void TMcTreeItem::JoinCollection(TMcTreeItems* collection) {
@@ -342,14 +343,12 @@ void TMcTreeItem::NoteNewText() {
 }
 
 void TMcTreeItem::SetText(const std::string& value) {
-    text_ = value;
-    NoteNewText();
+    Remeasured(TMcRowSpan::MainCell, [&] {
+        text_ = value;
+        NoteNewText();
+    });
     tree_->DoItemChange(this, kItemTextChanged);
     const TMcTreeOptions& o = tree_->Options();
-    if (!o.ShowColumns && GetFullyExpanded()) {
-        if (tree_->IsUpdating()) tree_->ResetWidthCache();
-        else tree_->UpdateContentWidth();
-    }
     if (SortWanted(false)) ResortAfterChange();
     if (o.ShowColumns && !tree_->IsUpdating()) tree_->AutoSizeColumn(o.MainTreeColumn);
     UpdateItem();
@@ -362,19 +361,21 @@ void TMcTreeItem::ColumnTextChanged() {
 }
 
 void TMcTreeItem::SetColumnText(const std::vector<std::string>& texts) {
-    columnText_ = texts;
+    Remeasured(TMcRowSpan::ColumnCells, [&] { columnText_ = texts; });
     ColumnTextChanged();
 }
 
 void TMcTreeItem::AddColumnText(const std::string& text) {
-    columnText_.push_back(text);
+    Remeasured(TMcRowSpan::ColumnCells, [&] { columnText_.push_back(text); });
     ColumnTextChanged();
 }
 
 void TMcTreeItem::SetColumnTextAt(int32_t index, const std::string& text) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= columnText_.size()) columnText_.resize(static_cast<size_t>(index) + 1);
-    columnText_[static_cast<size_t>(index)] = text;
+    Remeasured(TMcRowSpan::ColumnCells, [&] {
+        if (static_cast<size_t>(index) >= columnText_.size()) columnText_.resize(static_cast<size_t>(index) + 1);
+        columnText_[static_cast<size_t>(index)] = text;
+    });
     ColumnTextChanged();
 }
 
@@ -421,11 +422,11 @@ void TMcTreeItem::SetState(int32_t index, bool value) {
     if (index == kFocused) {
         if (value) tree_->SetFocusedItem(this);
         else if (tree_->FocusedItem() == this) tree_->SetFocusedItem(nullptr);
-    } else {
+    } else if (index == kCut) {
         SetStateBit(index, value);
-        if ((index == kBold || index == kItalic) && !tree_->Options().ShowColumns && GetFullyExpanded()) {
-            tree_->UpdateContentWidth();
-        }
+    } else {
+        // The font's style: the width of the texts follows.
+        Remeasured(TMcRowSpan::Row, [&] { SetStateBit(index, value); });
     }
     if (state_ != before) tree_->DoItemChange(this, kItemStateChanged);
     UpdateItem();
@@ -495,12 +496,13 @@ void TMcTreeItem::Expand(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
+    const bool opens = !Expanded();
     SetExpandedBit(true);
+    if (opens) tree_->RowsArriving(this, TMcRowSpan::Below);
     if (!IsRoot()) tree_->DoItemExpand(this);
     if (recursive) {
         for (int32_t i = 0; i < GetChildCount(); ++i) children_->At(i)->Expand(true);
     }
-    if (!tree_->Options().ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
     MarkView(vmScrollRange);
     tree_->MarkChanged();
 }
@@ -512,6 +514,7 @@ void TMcTreeItem::Collapse(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
+    if (Expanded()) tree_->RowsLeaving(this, TMcRowSpan::Below);
     SetExpandedBit(false);
     if (!IsRoot()) tree_->DoItemCollapse(this);
     const TMcTreeOptions& o = tree_->Options();
@@ -525,7 +528,6 @@ void TMcTreeItem::Collapse(bool recursive) {
         for (int32_t i = 0; i < GetChildCount(); ++i) children_->At(i)->Collapse(true);
     }
     if (o.DeselectChildrenOnCollapse) DeselectSubtree();
-    if (!o.ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
     MarkView(vmScrollRange);
     tree_->MarkChanged();
 }
@@ -588,7 +590,7 @@ void TMcTreeItem::SetCheckBoxState(TCheckBoxState value) {
 
 void TMcTreeItem::SetCheckBoxType(TMcCheckBoxType value) {
     if (value == checkBoxType_) return;
-    checkBoxType_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { checkBoxType_ = value; });
     CheckBoxRepaint();
 }
 
@@ -600,7 +602,7 @@ void TMcTreeItem::SetCheckBoxEnabled(bool value) {
 
 void TMcTreeItem::SetShowCheckBox(bool value) {
     if (value == showCheckBox_) return;
-    showCheckBox_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { showCheckBox_ = value; });
     const TMcTreeOptions& o = tree_->Options();
     if (o.ShowCheckboxes && o.ShowColumns) tree_->AutoSizeColumn(o.MainTreeColumn);
     UpdateItem();
@@ -640,7 +642,7 @@ void TMcTreeItem::SetParentColors(bool value) {
 
 void TMcTreeItem::SetParentStyle(bool value) {
     if (value == parentStyle_) return;
-    parentStyle_ = value;
+    Remeasured(TMcRowSpan::Row, [&] { parentStyle_ = value; });
     UpdateItem();
 }
 
@@ -656,7 +658,7 @@ void TMcTreeItem::SetHidden(bool value) {
     {
         TMcUpdateBracket bracket(*tree_);
         const int32_t rowsBefore = OwnRows();
-        hidden_ = value;
+        Remeasured(TMcRowSpan::RowAndBelow, [&] { hidden_ = value; });
         OwnRowsChanged(rowsBefore);
         tree_->ChangeHiddenCount(value ? 1 : -1);
         if (tree_->Options().FilteredVisibility) MarkView(vmRecount | vmScrollRange);
@@ -673,25 +675,25 @@ void TMcTreeItem::ImageChanged(bool second) {
 
 void TMcTreeItem::SetImageIndex(int32_t value) {
     if (value == imageIndex_) return;
-    imageIndex_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { imageIndex_ = value; });
     ImageChanged(false);
 }
 
 void TMcTreeItem::SetStateImageIndex(int32_t value) {
     if (value == stateImageIndex_) return;
-    stateImageIndex_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { stateImageIndex_ = value; });
     ImageChanged(false);
 }
 
 void TMcTreeItem::SetImageIndex2(int32_t value) {
     if (value == imageIndex2_) return;
-    imageIndex2_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { imageIndex2_ = value; });
     ImageChanged(true);
 }
 
 void TMcTreeItem::SetStateImageIndex2(int32_t value) {
     if (value == stateImageIndex2_) return;
-    stateImageIndex2_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { stateImageIndex2_ = value; });
     ImageChanged(true);
 }
 
@@ -732,13 +734,15 @@ void TMcTreeItem::SetSuppressLines(bool value) {
 
 void TMcTreeItem::SetUseStyles(bool value) {
     if (value == useStyles_) return;
-    useStyles_ = value;
-    if (!value) {
-        styles_.reset();
-    } else if (!styles_) {
-        styles_ = std::make_unique<TMcListOf<TMcCellStyle>>();
-        styles_->OwnObjects<TMcCellStyle>();
-    }
+    Remeasured(TMcRowSpan::Row, [&] {
+        useStyles_ = value;
+        if (!value) {
+            styles_.reset();
+        } else if (!styles_) {
+            styles_ = std::make_unique<TMcListOf<TMcCellStyle>>();
+            styles_->OwnObjects<TMcCellStyle>();
+        }
+    });
     UpdateItem();
 }
 

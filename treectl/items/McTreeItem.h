@@ -266,6 +266,14 @@ private:
     void RemoveFromChildren(TMcTreeItem* child);
     // The list of all items keeps the first byte of the text beside the item.
     void NoteNewText();
+    // A change of what the row measures, between telling the tree that the
+    // rows of the span leave the widths and arrive again.
+    template <typename Change>
+    void Remeasured(TMcRowSpan span, Change change) {
+        tree_->RowsLeaving(this, span);
+        change();
+        tree_->RowsArriving(this, span);
+    }
     void CheckBoxRepaint();
     void RepaintOrMark();
     void ResortAfterChange();

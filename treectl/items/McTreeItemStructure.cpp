@@ -44,6 +44,8 @@ void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
 
 void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
+    // Its children leave the widths as they are deleted, each on its own.
+    tree_->RowsLeaving(child, TMcRowSpan::Row);
     const int32_t position = child->FlatIndex();
     TMcTreeItems::Deletion deletion(collection_, position);
     child->Clear();
@@ -134,6 +136,7 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     // the item out of every children list.
     if (index < 0 || index > newParent->GetChildCount()) throw EMcTreeError("McTree item index out of bounds.");
     TMcUpdateBracket bracket(*tree_);
+    tree_->RowsLeaving(this, TMcRowSpan::RowAndBelow);
     TMcTreeItem* oldParent = parent_;
     const int32_t oldIndex = Index();
     const int32_t first = FlatIndex();
@@ -153,6 +156,7 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     }
     parent_ = newParent;
     newParent->CountChildIn(childHint_);
+    tree_->RowsArriving(this, TMcRowSpan::RowAndBelow);
     const TMcTreeOptions& o = tree_->Options();
     const bool sortOnMove = (o.SortMode == TSortModes::smAdd || o.SortMode == TSortModes::smAddClick) &&
                             tree_->SortingCount() == 0 && (o.SortSection == o.MainTreeColumn || o.SortSection == -1);
@@ -341,6 +345,7 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
 void TMcTreeItem::Assign(const TMcTreeItem& source) {
     if (&source == this) return;
     TMcUpdateBracket bracket(*tree_);
+    tree_->ResetWidthCache();
     text_ = source.text_;
     NoteNewText();
     columnText_ = source.columnText_;

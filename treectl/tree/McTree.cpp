@@ -305,6 +305,7 @@ void TCustomMcTree::ClosingWork() {
         view_->InvalidateChanged();
     }
     changed_ = false;
+    RenewWidthBudget();
 }
 
 // The items forget their remembered row themselves when a change lies before it.
@@ -455,6 +456,7 @@ void TCustomMcTree::ImagesChanged() {
     if (view_->IsPainting()) return;
     TMcUpdateBracket bracket(*this);
     NewLineHeight();
+    ResetWidthCache();
     view_->rowsRepaint = true;
     changed_ = true;
 }
@@ -480,7 +482,7 @@ void TCustomMcTree::FontChanged() {
     TMcUpdateBracket bracket(*this);
     header_->SetFont(options_.Font);
     NewLineHeight();
-    view_->SetContentWidth(-1);
+    ResetWidthCache();
     view_->rowsRepaint = true;
     changed_ = true;
 }
@@ -558,7 +560,7 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     SetTopIndex(source.topIndex_);
     settings_.AutoLineHeight = s.AutoLineHeight;
     options_.LineHeight = source.options_.LineHeight;
-    view_->SetContentWidth(-1);
+    ResetWidthCache();
     view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
     changed_ = true;
 }
