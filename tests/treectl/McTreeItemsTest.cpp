@@ -422,6 +422,11 @@ TEST(McTreeItems, SortColumnAndKeys) {
     }
 }
 
+// A million items are walked, counted and sorted over and over: every byte
+// of an item is paid for a million times (sort keys live only while a sort
+// runs, and the fields leave no gaps).
+TEST(McTreeItems, AnItemStaysSmall) { EXPECT_LE(sizeof(TMcTreeItem), 288u); }
+
 TEST(McTreeItems, ChangesAskTheTree) {
     FakeTree t;
     t.host.options.ShowColumns = true;

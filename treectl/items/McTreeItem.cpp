@@ -401,7 +401,7 @@ void TMcTreeItem::SetSelectedMark(bool on) {
         selectionFlag_ |= kSelectedFlag;
         selectedGeneration_ = SelectionGeneration();
     } else {
-        selectionFlag_ &= ~kSelectedFlag;
+        selectionFlag_ = static_cast<uint8_t>(selectionFlag_ & ~kSelectedFlag);
     }
 }
 

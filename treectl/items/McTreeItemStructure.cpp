@@ -7,6 +7,7 @@
 #include "treectl/items/McUpdateBracket.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,12 +207,42 @@ void TMcTreeItem::ChooseSortColumn(int32_t& column, TSortTypes& sortType, TMcSSo
     sortType = SortTypeOfField(section->FieldType());
 }
 
-void TMcTreeItem::PrepareKeys(int32_t column, TSortTypes sortType) {
-    for (TMcTreeItem* c : *children_) c->sortKey_.Prepare(c->CellText(column), sortType, column != -1);
-}
+// Only the comparison by a column of a type reads keys: a sort without a
+// column or of custom type compares by the handler and prepares none. A
+// child that has a key already (a sort within a sort) keeps it.
+class TMcTreeItem::LevelKeys {
+public:
+    LevelKeys(const TMcTreeItem& parent, int32_t column, TSortTypes sortType) : parent_(parent) {
+        if (column == -1 || sortType == TSortTypes::stCustom || !parent.children_) return;
+        const int32_t count = parent.GetChildCount();
+        keys_.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            TMcTreeItem* child = parent.children_->At(i);
+            if (child->sortKey_) continue;
+            TMcSortKey& key = keys_[static_cast<size_t>(i)];
+            key.Prepare(child->CellText(column), sortType, true);
+            child->sortKey_ = &key;
+        }
+    }
+    ~LevelKeys() {
+        if (keys_.empty() || !parent_.children_) return;
+        const TMcSortKey* first = keys_.data();
+        const TMcSortKey* end = first + keys_.size();
+        for (TMcTreeItem* child : *parent_.children_) {
+            if (child->sortKey_ >= first && child->sortKey_ < end) child->sortKey_ = nullptr;
+        }
+    }
+    LevelKeys(const LevelKeys&) = delete;
+    LevelKeys& operator=(const LevelKeys&) = delete;
 
-void TMcTreeItem::ReleaseKeys() {
-    for (TMcTreeItem* c : *children_) c->sortKey_.Release();
+private:
+    const TMcTreeItem& parent_;
+    std::vector<TMcSortKey> keys_;
+};
+
+const TMcSortKey& TMcTreeItem::SortKey() const {
+    static const TMcSortKey none;
+    return sortKey_ ? *sortKey_ : none;
 }
 
 void TMcTreeItem::QuickSortChildren(int32_t left, int32_t right, int32_t column, TSortTypes sortType,
@@ -239,14 +270,10 @@ void TMcTreeItem::QuickSortChildren(int32_t left, int32_t right, int32_t column,
 
 void TMcTreeItem::SortLevel(bool recursive, int32_t column, TSortTypes sortType, TMcSSortMode mode) {
     if (GetChildCount() > 1) {
-        PrepareKeys(column, sortType);
-        try {
+        {
+            const LevelKeys keys(*this, column, sortType);
             QuickSortChildren(0, GetChildCount() - 1, column, sortType, mode);
-        } catch (...) {
-            ReleaseKeys();
-            throw;
         }
-        ReleaseKeys();
         childSums_.reset();  // made again in the new order when asked
         NoteShapeChange();
     }
@@ -314,15 +341,11 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
     TMcSSortMode mode;
     ChooseSortColumn(column, sortType, mode);
     const int32_t at = IndexOfChild(changed);
-    PrepareKeys(column, sortType);
     int32_t place;
-    try {
+    {
+        const LevelKeys keys(*this, column, sortType);
         place = PlaceAmongOrdered(at, column, sortType, mode);
-    } catch (...) {
-        ReleaseKeys();
-        throw;
     }
-    ReleaseKeys();
     if (place < 0) {
         Sort(false);
         return;

@@ -158,7 +158,7 @@ void TMcTreeItems::CompactSelectedList() {
 void TMcTreeItems::CompactWholeSelectedList() {
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
-    constexpr uint32_t kKept = 0x4;
+    constexpr uint8_t kKept = 0x4;
     const int32_t count = selected->Count();
     std::vector<bool> keep(static_cast<size_t>(count));
     for (int32_t i = count - 1; i >= 0; --i) {
@@ -171,7 +171,7 @@ void TMcTreeItems::CompactWholeSelectedList() {
     for (int32_t i = 0; i < count; ++i) {
         if (!keep[static_cast<size_t>(i)]) continue;
         TMcTreeItem* item = selected->At(i);
-        item->selectionFlag_ &= ~kKept;
+        item->selectionFlag_ = static_cast<uint8_t>(item->selectionFlag_ & ~kKept);
         item->selectHint_ = kept;
         selected->Put(kept++, item);
     }
