@@ -7,7 +7,7 @@
 #include "app/Master.h"
 #include "app/MessageBoxes.h"
 #include "controls/DlgInputQuery.h"
-#include "controls/FileDialogLanguage.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 
 #include "design/DocumentFile.h"
 #include "design/EinzelEtikett.h"

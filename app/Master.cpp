@@ -129,7 +129,10 @@ const char* StyleGlyphSuffix(int language) {
 
 }  // namespace
 
-TMaster::TMaster(QWidget* parent) : TMaster([] { return gdi::AvailablePrinters().size(); }, parent) {}
+// The PDF printer is always there (AvailablePrinters ends with it), so the
+// start counts it without asking the print system, whose first question
+// loads its library and drivers.
+TMaster::TMaster(QWidget* parent) : TMaster([] { return size_t{1}; }, parent) {}
 
 TMaster::TMaster(PrinterCounter printers, QWidget* parent)
     : TLocalizerMainWindow(parent),

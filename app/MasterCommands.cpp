@@ -16,10 +16,10 @@
 #include "controls/ColorList.h"
 #include "controls/ColorToolbar.h"
 #include "controls/DropMenu.h"
-#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRPenWidthButton.h"
 #include "controls/ZRRastenButton2.h"
+#include "foundation/widgets/NumberEntry.h"
 
 #include "design/DesignDialogs.h"
 #include "design/EinzelEtikett.h"

@@ -1,13 +1,13 @@
 #include "controls/DialogButtons.h"
 
+#include "foundation/widgets/CancelButton.h"
+
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QPushButton>
 
 namespace {
-
-constexpr const char* kCancelProperty = "cancelsDialog";
 
 struct OkCancel {
     QPushButton* ok;
@@ -52,14 +52,4 @@ void AddOkCancel(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushBut
     layout->addLayout(row);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-}
-
-void MarkAsCancelButton(QAbstractButton* button) { button->setProperty(kCancelProperty, true); }
-
-bool IsCancelButton(const QWidget* widget) {
-    const auto* button = qobject_cast<const QAbstractButton*>(widget);
-    if (!button) return false;
-    if (button->property(kCancelProperty).toBool()) return true;
-    const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
-    return box && box->buttonRole(const_cast<QAbstractButton*>(button)) == QDialogButtonBox::RejectRole;
 }

@@ -1,12 +1,11 @@
 #include "controls/ValidateEdit.h"
 
-#include "controls/DialogButtons.h"
-#include "controls/InputHint.h"
-#include "controls/NumberEntry.h"
-#include "controls/NumberText.h"
-#include "controls/TypedChar.h"
-
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/TypedChar.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
@@ -162,7 +161,8 @@ bool TQDXValidateEdit::ChecksOnExit(const QFocusEvent& event) const {
     if (!validate_.testFlag(veOnExit)) return false;
     // Switching windows and opening popups is no leaving of the field.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason) return false;
-    return !IsCancelButton(QApplication::focusWidget());
+    // A button acts on the entry as typed (OK asks the field itself).
+    return !LeftForButton(QApplication::focusWidget());
 }
 
 void TQDXValidateEdit::focusOutEvent(QFocusEvent* event) {
@@ -196,7 +196,7 @@ bool TQDXIntegerEdit::IsValidEntry() {
 bool TQDXIntegerEdit::IsValidChar(QChar key) { return IsNumberChar(key); }
 
 bool TQDXIntegerEdit::IsInRange() {
-    if (lowerLimit_ >= upperLimit_) return true;
+    if (lowerLimit_ > upperLimit_ || (lowerLimit_ == upperLimit_ && !limitsHoldWhenEqual_)) return true;
     const int32_t value = GetValue();
     return lowerLimit_ <= value && value <= upperLimit_;
 }
@@ -246,4 +246,4 @@ bool TQDXFloatEdit::IsInRange() {
 
 void TQDXFloatEdit::Normalize() { SetValue(GetValue()); }
 
-QString TQDXFloatEdit::GetRangeMessage() const { return LocalizedFormat("IDS_ZROutOfRange", {lowerLimit_, upperLimit_}); }
+QString TQDXFloatEdit::GetRangeMessage() const { return FloatRangeMessage(lowerLimit_, upperLimit_); }

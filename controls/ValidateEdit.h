@@ -2,8 +2,9 @@
 // Single-line edit fields that check what the user types and what they hold.
 //
 // TQDXValidateEdit checks each typed character (veOnKeyPress), the whole
-// entry when the field is entered (veOnEnter) or left (veOnExit), and the
-// whole entry when its dialog is about to close with OK
+// entry when the field is entered (veOnEnter) or left (veOnExit; not when it
+// is left for a button, which acts on the entry as typed, CancelButton.h),
+// and the whole entry when its dialog is about to close with OK
 // (veOnOwnerCloseQuery, see CloseQueryDialog.h). InvalidAction says what a
 // failure does: swallow the character (vaIgnoreChar), give the field the
 // focus back with the bad part selected (vaFocusBack), raise EValidation
@@ -27,8 +28,8 @@
 // Raised exceptions leave the event handler; the application object shows
 // them as warnings.
 
-#include "controls/DialogField.h"
 #include "foundation/Exceptions.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtCore/QFlags>
 #include <QtWidgets/QLineEdit>
@@ -149,6 +150,10 @@ public:
         lowerLimit_ = lower;
         upperLimit_ = upper;
     }
+    // Equal limits mean none, unless they are to hold when equal: a range
+    // that may shrink to one value (the records of a one-record set) takes
+    // that value alone.
+    void SetLimitsHoldWhenEqual(bool hold) { limitsHoldWhenEqual_ = hold; }
 
     // The text as an integer; LowerLimit when it is none.
     int32_t GetValue() const;
@@ -165,6 +170,7 @@ public:
 private:
     int32_t lowerLimit_ = 0;
     int32_t upperLimit_ = 0;
+    bool limitsHoldWhenEqual_ = false;
 };
 
 class TQDXFloatEdit : public TQDXValidateEdit {

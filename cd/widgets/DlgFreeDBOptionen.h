@@ -5,7 +5,7 @@
 // The port is a whole number from 1 to 65535, or nothing for the lookup's
 // own (80); OK takes no other.
 
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <string>
 #include <vector>

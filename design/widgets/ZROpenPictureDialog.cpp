@@ -1,6 +1,6 @@
 #include "design/widgets/ZROpenPictureDialog.h"
 
-#include "controls/FileDialogLanguage.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 #include "design/widgets/CanvasPanel.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"

@@ -19,8 +19,9 @@
 
 #include <functional>
 
-// A float field that tells its dialog when it has been left (after its own
-// check): not when the check gave it the focus back.
+// A float field that tells its dialog when it has been left with an entry it
+// can take (after its own check): not when the check gave it the focus back,
+// nor when it was left for OK with an entry that OK will refuse.
 class TExitFloatEdit : public TQDXFloatEdit {
 public:
     using TQDXFloatEdit::TQDXFloatEdit;
@@ -29,7 +30,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         TQDXFloatEdit::focusOutEvent(event);
-        if (OnExit && !hasFocus()) OnExit();
+        if (OnExit && !hasFocus() && IsValidEntry() && IsInRange()) OnExit();
     }
 };
 

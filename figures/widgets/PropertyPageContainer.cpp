@@ -1,13 +1,13 @@
 #include "figures/widgets/PropertyPageContainer.h"
 
-#include "controls/CloseQueryDialog.h"
 #include "controls/ColorList.h"
-#include "controls/DialogButtons.h"
 #include "controls/TabFrameColor.h"
 #include "figures/widgets/TabFrameGradient.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "foundation/widgets/LocalizerForm.h"
 

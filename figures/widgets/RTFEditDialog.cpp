@@ -1,7 +1,6 @@
 #include "figures/widgets/RTFEditDialog.h"
 
 #include "controls/DialogButtons.h"
-#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/FigureDialogs.h"
@@ -12,6 +11,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/RGBHSL.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/NumberEntry.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"

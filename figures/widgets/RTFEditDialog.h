@@ -6,8 +6,8 @@
 // the look of the whole text into Properties once every field of the dialog
 // can be taken (CloseQueryDialog.h).
 
-#include "controls/CloseQueryDialog.h"
 #include "figures/RTFText.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <cstdint>
 #include <string>

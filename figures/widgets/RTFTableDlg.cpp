@@ -1,6 +1,5 @@
 #include "figures/widgets/RTFTableDlg.h"
 
-#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
@@ -12,6 +11,7 @@
 #include "foundation/Stream.h"
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/NumberEntry.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"

@@ -3,7 +3,6 @@
 #include "controls/DefGradientPanel.h"
 #include "controls/DlgInputQuery.h"
 #include "controls/GradientPreview.h"
-#include "controls/SpinEdit.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "foundation/Codepage1252.h"
@@ -12,6 +11,7 @@
 #include "foundation/MyMemIniFile.h"
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QComboBox>

@@ -5,7 +5,7 @@
 // fields: what a document stores for them stays in effect. OK takes no start
 // value or number of digits that cannot be read or lies beyond its limits.
 
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 class QCheckBox;
 class QGroupBox;

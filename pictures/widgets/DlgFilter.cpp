@@ -1,8 +1,8 @@
 #include "pictures/widgets/DlgFilter.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/DialogButtons.h"
 #include "foundation/WaitCursor.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "pictures/widgets/FilterPic.h"
 

@@ -1,11 +1,11 @@
 #include "pictures/widgets/DlgGrafikenDrucken.h"
 
 #include "controls/CtrlFocus.h"
-#include "controls/DialogButtons.h"
 #include "controls/EnterAsTab.h"
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "printing/PrinterSupport.h"
 
 #include <QtWidgets/QCheckBox>

@@ -4,7 +4,7 @@
 // inside the printer's unprintable border), the thumbnails' resolution and
 // whether every page is a job of its own or asked for first.
 
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "pictures/CataloguePrint.h"
 
 #include <functional>

@@ -1,14 +1,14 @@
 #include "pictures/widgets/FilterSlider.h"
 
 #include "controls/ControlPainting.h"
-#include "controls/DialogButtons.h"
-#include "controls/InputHint.h"
-#include "controls/NumberEntry.h"
-#include "controls/NumberText.h"
 #include "foundation/FormatText.h"
 #include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "foundation/ViewTimer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>

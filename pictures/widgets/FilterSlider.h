@@ -9,7 +9,7 @@
 // stays for the user to mend, with a note when the edit is left, and the
 // dialog's OK refuses it (CloseQueryDialog.h).
 
-#include "controls/DialogField.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,13 +1,13 @@
 #include "pictures/widgets/IndexPrint.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/DialogButtons.h"
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
 #include "controls/ZRFolderTree.h"
 #include "foundation/Debug.h"
 #include "foundation/ZRRegIniFile.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "pictures/PicFileList.h"
 
 #include <QtCore/QTimer>

@@ -1,13 +1,13 @@
 #include "printing/widgets/DatasetDruckDlg.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/DialogButtons.h"
 #include "controls/MinimumSizeFloor.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
 #include "document/Etikett.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "printing/DatasetPreview.h"
 #include "printing/LabelPlacement.h"
 #include "printing/widgets/PageHeading.h"
@@ -33,8 +33,10 @@ namespace {
 constexpr int32_t kMostCopies = 1000;
 constexpr int32_t kMostNumber = 999999;
 
+// A range of one record or one page has that number for its limits.
 TQDXIntegerEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* edit = NewDialogNumberField<TQDXIntegerEdit>(parent, name, 1, kMostNumber);
+    edit->SetLimitsHoldWhenEqual(true);
     edit->SetValue(1);
     edit->setFixedWidth(70);
     return edit;
@@ -154,10 +156,16 @@ QWidget* TDatasetDruckDlg::CreateCountPanel() {
     layout->addWidget(Named(new QLabel(QStringLiteral("jeweils identische Etiketten werden gedruckt"), panel),
                             "lblAnzahlHinweis"));
     layout->addStretch(1);
-    for (TQDXIntegerEdit* edit : {edDSVon_, edDSBis_})
+    // Typing a number chooses its range; the numbers of a range not chosen
+    // are not asked.
+    for (TQDXIntegerEdit* edit : {edDSVon_, edDSBis_}) {
+        edit->SetChoice(rbDatensaetzeVonBis_);
         connect(edit, &QLineEdit::textEdited, this, [this] { rbDatensaetzeVonBis_->setChecked(true); });
-    for (TQDXIntegerEdit* edit : {edSeiteVon_, edSeiteBis_})
+    }
+    for (TQDXIntegerEdit* edit : {edSeiteVon_, edSeiteBis_}) {
+        edit->SetChoice(rbSeiteVonBis_);
         connect(edit, &QLineEdit::textEdited, this, [this] { rbSeiteVonBis_->setChecked(true); });
+    }
     return panel;
 }
 

@@ -1,10 +1,10 @@
 #include "printing/widgets/SingleLabelDruckDlg.h"
 
-#include "controls/DialogButtons.h"
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "foundation/FillData.h"
+#include "foundation/widgets/CancelButton.h"
 #include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "printing/PrinterOptions.h"
 #include "printing/PrinterSupport.h"
 #include "platform/printer/Printer.h"

@@ -6,7 +6,7 @@
 // dialog is cancelled the printer that was current before comes back with
 // all of its settings.
 
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "platform/printer/Printer.h"
 
 #include <string>

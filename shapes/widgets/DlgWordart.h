@@ -5,7 +5,7 @@
 // WordArt object of its own; EditWordartDialog copies the values in and, on
 // OK, back (the adjust handles stay with the figure).
 
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <QtGui/QImage>
 

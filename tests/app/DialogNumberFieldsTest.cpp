@@ -1,16 +1,13 @@
 // Every dialog with number fields, each field in turn: a text that is no
 // number, a number too large to read, a value just beyond each limit, and a
 // decimal comma where a whole number belongs. OK (a wizard's "Weiter") keeps
-// the dialog open, with the field focused and a note or message saying why;
-// "Abbrechen" then closes it, whatever the fields hold.
+// the dialog open, with the field focused and a note or one message saying
+// why; "Abbrechen" then closes it, whatever the fields hold.
 #include "MasterFixture.h"
 
 #include "cd/widgets/DlgFreeDBOptionen.h"
 #include "controls/ControlsTesting.h"
-#include "controls/DialogField.h"
 #include "controls/DlgStift.h"
-#include "controls/NumberText.h"
-#include "controls/SpinEdit.h"
 #include "controls/ValidateEdit.h"
 #include "document/widgets/DlgDefEtikett.h"
 #include "figures/FigureDialogs.h"
@@ -18,7 +15,12 @@
 #include "figures/widgets/DlgRTFText.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/ZaehlerfeldDlg.h"
+#include "foundation/widgets/DialogField.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "pictures/widgets/DlgFilterHKIG.h"
+#include "pictures/widgets/DlgFilterHSL.h"
+#include "pictures/widgets/DlgFilterSWCol.h"
 #include "pictures/widgets/DlgGrafikenDrucken.h"
 #include "pictures/widgets/FilterSlider.h"
 #include "pictures/widgets/IndexPrint.h"
@@ -26,6 +28,7 @@
 #include "printing/widgets/DatasetDruckDlg.h"
 #include "printing/widgets/DlgDruckauswahl.h"
 #include "printing/widgets/ZRDruckDlg.h"
+#include "richtext/editor/widgets/RtPrintDialogs.h"
 #include "shapes/widgets/DlgWordart.h"
 
 #include <QtWidgets/QCheckBox>
@@ -83,6 +86,8 @@ std::vector<NumberFieldDialog> DialogsWithNumberFields() {
         {"collage", MakeDialog<TDlgGrafikenDrucken>(), "BtnOK", "BtnAbbrechen"},
         {"picture-index", MakeDialog<TIndexPrint>(), "BtnWeiter", "BtnAbbrechen"},
         {"filter-brightness", MakeDialog<TDlgFilterHKIG>(), "BtnOK", "Button2"},
+        {"filter-hue", MakeDialog<TDlgFilterHSL>(), "BtnOK", "Button2"},
+        {"filter-black-and-white", MakeDialog<TDlgFilterSWCol>(), "BtnOK", "Button2"},
         {"print-wizard", MakeDialog<TDlgDruckauswahl>(), "cmdWeiter", "cmdAbbruch",
          [](QDialog& d) {
              static_cast<TDlgDruckauswahl&>(d).SetDesigns({"Vorne", "Hinten"});
@@ -97,6 +102,8 @@ std::vector<NumberFieldDialog> DialogsWithNumberFields() {
          [](QDialog& d) { static_cast<TDlgWordart&>(d).meText->setPlainText(QStringLiteral("Zorbit")); }},
         {"cd-options", MakeDialog<TDlgFreeDBOptionen>(), "BtnOK", "BtnAbbrechen",
          [](QDialog& d) { static_cast<TDlgFreeDBOptionen&>(d).chProxyserver->setChecked(true); }, {"edProxyPort"}},
+        {"text-print", [] { return std::unique_ptr<QDialog>(new TRtPrintDialog(nullptr, TRtPrintChoice{"Fake", "", false, 1, 5, 5, 1, true})); },
+         "OKBtn", "CancelBtn"},
     };
 }
 
@@ -135,6 +142,13 @@ std::vector<QString> RefusedTexts(QWidget* field) {
     return texts;
 }
 
+// Types the text over what the field holds, as the user would: a field bound
+// to a choice (a page range's numbers) makes its choice.
+void TypeOver(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    edit->insert(text);
+}
+
 // The edit the user types into.
 QLineEdit* TypedEditOf(QWidget* field) {
     if (auto* slider = dynamic_cast<TFilterSlider*>(field)) return slider->Edit();
@@ -142,25 +156,27 @@ QLineEdit* TypedEditOf(QWidget* field) {
 }
 
 // A press of the button with the mouse: the focus moves to it, then it is
-// clicked. True when a field raised its message on the way.
-bool PressButton(QPushButton* button) {
-    bool raised = false;
+// clicked. The number of messages that fields raised on the way.
+int PressButton(QPushButton* button) {
+    int raised = 0;
     for (const auto& step : std::initializer_list<std::function<void()>>{
              [button] { button->setFocus(Qt::MouseFocusReason); }, [button] { button->click(); }}) {
         try {
             step();
         } catch (const EValidation&) {
-            raised = true;
+            ++raised;
         }
     }
     return raised;
 }
 
-void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
+// messagesShown: how many messages the program has shown so far (those that
+// the application object caught on their way out of an event).
+void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c, const std::function<size_t()>& messagesShown) {
     auto* ok = dialog.findChild<QPushButton*>(QString::fromLatin1(c.ok));
     ASSERT_NE(ok, nullptr);
     const std::vector<QWidget*> fields = TakenFields(dialog);
-    EXPECT_FALSE(fields.empty());
+    ASSERT_FALSE(fields.empty());
     for (QWidget* field : fields) {
         QLineEdit* edit = TypedEditOf(field);
         const std::string fieldName = field->objectName().toStdString();
@@ -169,14 +185,15 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
             if (text.isEmpty() && c.emptyAllowed.count(fieldName)) continue;
             SCOPED_TRACE(fieldName + " \"" + text.toStdString() + "\"");
             edit->setFocus(Qt::TabFocusReason);
-            edit->setText(text);
+            TypeOver(edit, text);
             ClearNote();
-            const bool raised = PressButton(ok);
+            const size_t shownBefore = messagesShown();
+            const int raised = PressButton(ok) + static_cast<int>(messagesShown() - shownBefore);
             const QString note = NoteGiven();
             ASSERT_TRUE(dialog.isVisible());
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(field->isVisibleTo(&dialog) || field->isHidden());  // the wizard stayed on its page
-            EXPECT_TRUE(raised || !note.isEmpty());
+            EXPECT_TRUE(raised == 1 || (raised == 0 && !note.isEmpty())) << raised << " messages";
             if (!field->isHidden()) {
                 EXPECT_EQ(QApplication::focusWidget(), edit);
             }
@@ -189,9 +206,19 @@ void CheckEveryNumberField(QDialog& dialog, const NumberFieldDialog& c) {
     first->setText(QStringLiteral("abc"));
     auto* cancel = dialog.findChild<QPushButton*>(QString::fromLatin1(c.cancel));
     ASSERT_NE(cancel, nullptr);
-    EXPECT_FALSE(PressButton(cancel));
+    EXPECT_EQ(PressButton(cancel), 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+    // So does Escape.
+    ShowActive(&dialog);
+    c.prepare(dialog);
+    first->setFocus(Qt::TabFocusReason);
+    first->setText(QStringLiteral("abc"));
+    const size_t shownBefore = messagesShown();
+    Key(first, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messagesShown(), shownBefore);
 }
 
 }  // namespace
@@ -205,7 +232,7 @@ TEST_F(MasterTest, NoDialogsOkTakesANumberItCannotRead) {
         ShowActive(dialog.get());
         c.prepare(*dialog);
         QCoreApplication::processEvents();
-        CheckEveryNumberField(*dialog, c);
+        CheckEveryNumberField(*dialog, c, [this] { return messages.size(); });
     }
     TCILDruckDlg::SetInkjetQuestion(nullptr);
 }

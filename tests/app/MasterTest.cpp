@@ -17,6 +17,7 @@
 #include "figures/Rasten.h"
 #include "foundation/Exceptions.h"
 #include "foundation/GeneralHelpers.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 // The program's file dialogs show sizes, types and dates in the program's
 // language on a system of another locale, in columns as wide as their texts.
-#include "controls/FileDialogLanguage.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 
 #include "support/Files.h"
 #include "support/ProgramLanguage.h"

@@ -1,6 +1,6 @@
 #include "ControlsTesting.h"
 
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -151,6 +151,11 @@ TEST(SpinEdit, ValueIsClampedToTheLimitsUnlessTheyAreEqual) {
     }
     edit.setText(QStringLiteral("20"));
     EXPECT_EQ(edit.GetValue(), 20);  // reading does not clamp
+    // A range of one value keeps its limits where they are to hold.
+    edit.SetLimits(1, 1);
+    edit.SetLimitsHoldWhenEqual(true);
+    edit.SetValue(5);
+    EXPECT_EQ(edit.text(), QStringLiteral("1"));
 }
 
 // Clamped and said so; leaving for a button leaves the entry to the button.

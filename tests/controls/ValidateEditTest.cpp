@@ -1,11 +1,11 @@
 #include "ControlsTesting.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/DialogButtons.h"
-#include "controls/NumberText.h"
-#include "controls/SpinEdit.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "support/ProgramLanguage.h"
 
 #include <QtGui/QClipboard>
@@ -250,21 +250,27 @@ TEST_F(ValidateEditTest, AnEmptyFieldReadsAsTheLowerLimitButFailsTheEntryCheck) 
     EXPECT_EQ(f.first->text(), QString());
 }
 
-TEST_F(ValidateEditTest, LeavingForTheCancelButtonIsNotChecked) {
+// A button acts on the entry as typed: cancel drops it, OK asks it itself.
+TEST_F(ValidateEditTest, LeavingForAButtonIsNotChecked) {
     QDialog dialog;
     auto* edit = new TQDXIntegerEdit(&dialog);
+    auto* other = new QLineEdit(&dialog);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(edit);
+    layout->addWidget(other);
     layout->addWidget(buttons);
     ShowActive(&dialog);
-    edit->setFocus(Qt::TabFocusReason);
     edit->setText(QStringLiteral("12x"));
-    buttons->button(QDialogButtonBox::Cancel)->setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(buttons->button(QDialogButtonBox::Cancel)->hasFocus());
+    for (const auto which : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        edit->setFocus(Qt::TabFocusReason);
+        buttons->button(which)->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(buttons->button(which)->hasFocus());
+        EXPECT_EQ(edit->text(), QStringLiteral("12x"));
+    }
     // Leaving it for any other control is checked.
     edit->setFocus(Qt::TabFocusReason);
-    buttons->button(QDialogButtonBox::Ok)->setFocus(Qt::MouseFocusReason);
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->hasFocus());
 }
 
@@ -280,7 +286,9 @@ TEST_F(ValidateEditTest, RangeChecksAndTheirMessages) {
         {"integer above", false, 1, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 1 und 10 liegen")},
         {"integer below", false, 1, 10, QStringLiteral("0"), QStringLiteral("Wert muß zwischen 1 und 10 liegen")},
         {"integer inside", false, 1, 10, QStringLiteral("10"), {}},
-        {"float above", true, 0.001, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen")},
+        // The limits as they are, with two decimals at least.
+        {"float above", true, 0.001, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen")},
+        {"float below", true, -2.5, 1e6, QStringLiteral("-3"), QStringLiteral("Wert muß zwischen -2,50 und 1000000,00 liegen")},
         {"float inside", true, 0.001, 10, QStringLiteral("0,004"), {}},
         {"limits 0 and 0", false, 0, 0, QStringLiteral("-99999"), {}},
         {"lower not below upper", true, 5, 5, QStringLiteral("7"), {}},
@@ -529,7 +537,7 @@ TEST_F(ValidateEditTest, ARangeExceptionOnOkKeepsTheDialogOpen) {
                            vaInvalidCharException);
     dialog.show();
     edit->setText(QStringLiteral("11"));
-    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen"));
+    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen"));
     EXPECT_TRUE(dialog.isVisible());
     edit->setText(QStringLiteral("0,004"));
     dialog.accept();

@@ -7,7 +7,6 @@
 #include "controls/ColorList.h"
 #include "controls/DefGradientPanel.h"
 #include "controls/GradientPreview.h"
-#include "controls/SpinEdit.h"
 #include "controls/DlgInputQuery.h"
 #include "controls/TabFrameColor.h"
 #include "figures/widgets/TabFrameGradient.h"
@@ -16,6 +15,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
 #include "foundation/FillData.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "support/Colors.h"
 
 #include <QtWidgets/QPushButton>

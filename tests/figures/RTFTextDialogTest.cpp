@@ -229,6 +229,16 @@ TEST_F(RTFTextDialogTest, RoundTextButtonsGivePlacementAndAlignment) {
     dialog.SetKerning(1.26);
     EXPECT_EQ(dialog.udKerning->value(), 13);
     EXPECT_DOUBLE_EQ(dialog.Kerning, 1.26);
+    // Only the arrows change the factor: nothing is typed where no number shows.
+    dialog.udKerning->selectAll();
+    for (const auto& [key, text] : {std::pair{Qt::Key_5, "5"}, std::pair{Qt::Key_Backspace, "\b"}}) {
+        QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(dialog.udKerning, &typed);
+        EXPECT_DOUBLE_EQ(dialog.Kerning, 1.26) << text;
+    }
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.udKerning, &up);
+    EXPECT_DOUBLE_EQ(dialog.Kerning, 1.4);
 }
 
 // OK takes no margin or corner size that cannot be read or lies beyond 0 to

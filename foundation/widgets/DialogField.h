@@ -4,8 +4,11 @@
 // a dialog (CloseQueryDialog.h) finds them among the dialog's children and
 // asks them in the order they were created.
 
+#include <QtCore/QPointer>
+
 #include <cstdint>
 
+class QAbstractButton;
 class QObject;
 
 class TDialogField {
@@ -24,6 +27,15 @@ public:
     // EValidation where its actions ask for that).
     virtual void OwnerCloseQuery(QObject* form, bool& canClose) = 0;
 
+    // A field whose value the dialog takes only while a choice is made (the
+    // numbers of a page range while that range is chosen): the close query
+    // leaves it alone while the choice is not made, so that an entry that
+    // does not apply never blocks the dialog.
+    void SetChoice(QAbstractButton* choice);
+    // Whether the dialog takes the field with the choices as they are.
+    bool Applies() const;
+
 private:
     uint64_t creationNumber_;
+    QPointer<QAbstractButton> choice_;
 };

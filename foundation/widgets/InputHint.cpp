@@ -1,4 +1,4 @@
-#include "controls/InputHint.h"
+#include "foundation/widgets/InputHint.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>

@@ -1,4 +1,4 @@
-#include "controls/FileDialogLanguage.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 
 #include "foundation/Localizer.h"
 #include "platform/shell/FileTypes.h"
@@ -30,7 +30,9 @@ protected:
 }  // namespace
 
 void ShowFilesInProgramLanguage(QFileDialog& dialog) {
-    dialog.setItemDelegate(new TFileCellsInLanguage(&dialog));
+    auto* cells = new TFileCellsInLanguage(&dialog);
+    cells->setObjectName(QLatin1String(kFilesInProgramLanguage));
+    dialog.setItemDelegate(cells);
     for (QTreeView* details : dialog.findChildren<QTreeView*>()) {
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);

@@ -24,6 +24,9 @@ QString RefusedEntryMessage(const QString& entry, int stopPosition, const QStrin
 
 // "Wert muß zwischen ... liegen" with two whole numbers.
 QString WholeRangeMessage(int32_t lower, int32_t upper);
+// The same with two decimal numbers, each with the decimals it has and two
+// at least, in the program language's way ("0,001" and "10,00" in German).
+QString FloatRangeMessage(double lower, double upper);
 
 // Why the text is no whole number from lower to upper; empty when it is one.
 QString WholeNumberRefusal(const QWidget& box, const QString& text, int32_t lower, int32_t upper);

@@ -11,6 +11,9 @@ class QModelIndex;
 
 void ShowFilesInProgramLanguage(QFileDialog& dialog);
 
+// The object name of the cells' delegate of such a dialog.
+inline constexpr const char* kFilesInProgramLanguage = "filesInProgramLanguage";
+
 // The text of a cell of the dialog's file list: the size, type and date of a
 // file in the program's language, the model's own text in other cells.
 QString FileListCellText(const QModelIndex& index);

@@ -6,7 +6,7 @@
 // and, between them, a thin strip that changes the value by dragging: every
 // pixel of vertical movement is one click. TQNSpinEdit is the edit with such
 // a button pair; its Value is clamped to MinValue .. MaxValue unless both are
-// equal.
+// equal (and not told to hold when equal).
 //
 // A text pasted in any way (keys, context menu, dropped, middle button) with
 // a character that could not be typed is refused as typing is. Leaving the
@@ -15,7 +15,7 @@
 // close query, CloseQueryDialog.h) takes no text that is no whole number or
 // lies beyond the limits.
 
-#include "controls/DialogField.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
@@ -130,6 +130,10 @@ public:
         minValue_ = minValue;
         maxValue_ = maxValue;
     }
+    // Equal limits mean none, unless they are to hold when equal: a range
+    // that may shrink to one value (the pages of a one-page text) takes that
+    // value alone.
+    void SetLimitsHoldWhenEqual(bool hold) { limitsHoldWhenEqual_ = hold; }
     int32_t Increment() const { return increment_; }
     void SetIncrement(int32_t increment) { increment_ = increment; }
     // False: the value changes only through the buttons, the arrow keys and
@@ -147,7 +151,7 @@ public:
     // Writes the clamped value.
     void SetValue(int32_t value);
     int32_t Value() const { return GetValue(); }
-    // The value clamped to the limits; any value while they are equal.
+    // The value clamped to the limits; any value while there are none.
     int32_t CheckValue(int32_t value) const;
 
     virtual bool IsValidChar(QChar key) const;
@@ -175,6 +179,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool Limited() const { return minValue_ != maxValue_ || limitsHoldWhenEqual_; }
     void Step(int64_t delta);
     // A beep, and a note naming a character that could be seen.
     void Refuse(QChar key);
@@ -190,6 +195,7 @@ private:
     int32_t minValue_ = 0;
     int32_t maxValue_ = 0;
     int32_t increment_ = 1;
+    bool limitsHoldWhenEqual_ = false;
     bool editorEnabled_ = true;
     bool readOnly_ = false;
     bool autoSelect_ = true;

@@ -1,11 +1,11 @@
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 
-#include "controls/DialogButtons.h"
-#include "controls/InputHint.h"
-#include "controls/NumberEntry.h"
-#include "controls/NumberText.h"
-#include "controls/TypedChar.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/TypedChar.h"
 
 #include <QtCore/QTimer>
 #include <QtCore/QMimeData>
@@ -17,7 +17,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QStylePainter>
@@ -258,7 +257,7 @@ int32_t TQNSpinEdit::GetValue() const {
 void TQNSpinEdit::SetValue(int32_t value) { setText(QString::number(CheckValue(value))); }
 
 int32_t TQNSpinEdit::CheckValue(int32_t value) const {
-    if (minValue_ == maxValue_) return value;
+    if (!Limited()) return value;
     return std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
 }
 
@@ -387,7 +386,7 @@ void TQNSpinEdit::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     // A button acts on the entry as typed: OK refuses a value beyond the
     // limits, cancel drops it.
-    if (qobject_cast<QPushButton*>(QApplication::focusWidget()) || IsCancelButton(QApplication::focusWidget())) return;
+    if (LeftForButton(QApplication::focusWidget())) return;
     ClampOnLeaving();
 }
 
@@ -400,7 +399,7 @@ void TQNSpinEdit::ClampOnLeaving() {
 
 void TQNSpinEdit::OwnerCloseQuery(QObject*, bool& canClose) {
     if (!canClose) return;
-    const bool limited = minValue_ != maxValue_;
+    const bool limited = Limited();
     const int32_t lower = limited ? std::min(minValue_, maxValue_) : std::numeric_limits<int32_t>::min();
     const int32_t upper = limited ? std::max(minValue_, maxValue_) : std::numeric_limits<int32_t>::max();
     const QString refusal = WholeNumberRefusal(*this, text(), lower, upper);

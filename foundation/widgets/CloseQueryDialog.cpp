@@ -1,6 +1,6 @@
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
-#include "controls/DialogField.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtWidgets/QLineEdit>
 
@@ -29,7 +29,7 @@ void AskFields(QWidget* area, bool& canClose) {
     std::vector<TDialogField*> fields;
     for (QWidget* widget : area->findChildren<QWidget*>()) {
         auto* field = dynamic_cast<TDialogField*>(widget);
-        if (field && widget->window() == form && Taken(*widget, *form)) fields.push_back(field);
+        if (field && widget->window() == form && Taken(*widget, *form) && field->Applies()) fields.push_back(field);
     }
     std::sort(fields.begin(), fields.end(),
               [](const TDialogField* a, const TDialogField* b) { return a->CreationNumber() < b->CreationNumber(); });

@@ -1,13 +1,15 @@
-#include "controls/NumberEntry.h"
-
-#include "controls/InputHint.h"
-#include "controls/NumberText.h"
+#include "foundation/widgets/NumberEntry.h"
 
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberText.h"
 
+#include <QtCore/QLocale>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 QString FieldCaption(const QWidget& field) {
     if (field.parentWidget()) {
@@ -26,14 +28,34 @@ QString RefusedEntryMessage(const QString& entry, int stopPosition, const QStrin
     return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, caption});
 }
 
-QString WholeRangeMessage(int32_t lower, int32_t upper) {
+namespace {
+
+// "Wert muß zwischen ... liegen" with its two "%f" written as the specifier
+// says; the text with that specifier when it cannot be formatted.
+QString RangeMessage(QLatin1String specifier, std::initializer_list<FormatArg> limits) {
     QString format = LocalizedText("IDS_ZROutOfRange");
-    format.replace(QLatin1String("%f"), QLatin1String("%d"));
+    format.replace(QLatin1String("%f"), specifier);
     try {
-        return FormatText(format, {lower, upper});
+        return FormatText(format, limits);
     } catch (const EConvertError&) {
         return format;
     }
+}
+
+// The decimals that show a limit as it is: two at least ("10,00"), more
+// where the limit has them ("0,001").
+int LimitDecimals(double limit) {
+    const QString shortest = QString::number(limit, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+    return std::max(2, point < 0 ? 0 : static_cast<int>(shortest.size() - point - 1));
+}
+
+}  // namespace
+
+QString WholeRangeMessage(int32_t lower, int32_t upper) { return RangeMessage(QLatin1String("%d"), {lower, upper}); }
+
+QString FloatRangeMessage(double lower, double upper) {
+    return RangeMessage(QLatin1String("%.*f"), {LimitDecimals(lower), lower, LimitDecimals(upper), upper});
 }
 
 QString WholeNumberRefusal(const QWidget& box, const QString& text, int32_t lower, int32_t upper) {

@@ -1,4 +1,4 @@
-#include "controls/TypedChar.h"
+#include "foundation/widgets/TypedChar.h"
 
 #include <QtGui/QKeyEvent>
 

@@ -11,8 +11,9 @@
 //
 // Only the fields whose values the dialog takes take part: not those that
 // are disabled or read-only, nor those on a page that is not shown (a tab, a
-// wizard's page). A field hidden on its own still carries a value that its
-// dialog takes back, and is asked too.
+// wizard's page), nor those bound to a choice that is not made
+// (TDialogField::SetChoice). A field hidden on its own still carries a value
+// that its dialog takes back, and is asked too.
 //
 // An OK whose handler reads the fields before it accepts asks first with
 // FormCloseQuery(this); a wizard asks FieldsCloseQuery(page) before it

@@ -1,4 +1,4 @@
-#include "controls/NumberText.h"
+#include "foundation/widgets/NumberText.h"
 
 #include "foundation/GeneralHelpers.h"
 

@@ -1,9 +1,0 @@
-#include "controls/DialogField.h"
-
-#include <atomic>
-
-namespace {
-std::atomic<uint64_t> nextFieldNumber{1};
-}  // namespace
-
-TDialogField::TDialogField() : creationNumber_(nextFieldNumber++) {}
