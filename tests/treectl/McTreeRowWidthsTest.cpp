@@ -176,7 +176,8 @@ TEST(McTreeRowWidths, KeptWidthsAreWhatMeasuringEveryShownRowGives) {
 }
 
 // After the rows were measured once, opening a folder measures its rows,
-// renaming an item its own row, closing the folder its rows again; a row
+// renaming an item its own row, closing the folder its rows again, a
+// bracket that adds rows (fewer than are shown) those rows; a row
 // whose width the tree cannot follow (its cell styles change unseen) has
 // every shown row measured whenever the width is asked.
 TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
@@ -205,6 +206,19 @@ TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
         EXPECT_EQ(measured([&] { folder->Expand(false); }), 10 * measures);
         EXPECT_EQ(measured([&] { folder->GetChild(3)->SetText("Ωραία φωτογραφία"); }), 2);
         EXPECT_EQ(measured([&] { folder->Collapse(false); }), 10 * measures);
+        TMcTreeItem* root = w.tree->Items().Root();
+        for (int32_t f = 0; f < root->GetChildCount(); ++f) root->GetChild(f)->Expand(false);
+        TMcTreeItem* last = root->GetLastChild();
+        const int64_t addingRows = measured([&] {
+            w.tree->SetUpdating(true);
+            for (int e = 0; e < 250; ++e) {
+                TMcTreeItem* entry = w.tree->Items().AddChild(last, "zdjęcie " + std::to_string(e));
+                entry->SetShowCheckBox(true);
+                entry->SetColumnText({"Изображение"});
+            }
+            w.tree->SetUpdating(false);
+        });
+        EXPECT_LT(addingRows, w.tree->ShownItemCount() * measures) << "a bracket of new rows measures them, not every row";
         w.Find("Katalog 7")->SetUseStyles(true);
         EXPECT_GE(measured([&] { w.Find("Katalog 8")->SetExpanded(false); }), w.tree->ShownItemCount())
             << (look == Look::kSizedColumns ? "columns" : "no columns");

@@ -261,7 +261,8 @@ void TCustomMcTree::SetUpdating(bool open) {
     if (closing_) return;
     if (open) {
         header_->BeginUpdate();
-        ++updateCount_;
+        // The rows a bracket may count one by one, from the rows shown as it opens.
+        if (updateCount_++ == 0 && items_) RenewWidthBudget();
     } else {
         if (updateCount_ == 0) return;  // a close without its open changes nothing
         --updateCount_;

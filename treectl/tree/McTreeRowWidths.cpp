@@ -78,10 +78,11 @@ int32_t TCustomMcTree::WidestShownRow(int32_t measure) {
     return widest;
 }
 
-// Counting rows one by one costs a measurement each: when a bracket's
-// changes would measure more rows than half of those shown, one full count
-// at its closing is cheaper.
-void TCustomMcTree::RenewWidthBudget() { widthBudget_ = std::max(ShownItemCount() / 2, 512); }
+// Counting a row that comes, goes or changes costs what counting it in a
+// full count costs (a measurement and a count): when a bracket's changes
+// would measure more rows than are shown, one full count at its closing is
+// cheaper.
+void TCustomMcTree::RenewWidthBudget() { widthBudget_ = std::max(ShownItemCount(), 512); }
 
 // ---- the rows of a change
 
