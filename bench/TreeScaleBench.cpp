@@ -12,10 +12,23 @@
 //    nothing, Shift+Up and Shift+Down at the end of a range from the view to
 //    the last row, a Shift+click that moves the end of a range from the
 //    first row, a plain click after select-all, deleting one item while
-//    every item is selected, and adding 1,000 children (in one update
-//    bracket) under the item on screen and under the first item (target:
-//    each under 5 ms at 1,000,000 items), and the same children under the
-//    first item each in an update bracket of its own;
+//    every item is selected, renaming the item on screen, and adding 1,000
+//    children (in one update bracket) under the item on screen and under
+//    the first item (target: each under 5 ms at 1,000,000 items), and the
+//    same children under the first item each in an update bracket of its
+//    own;
+//  - inserting 1,000 top-level items at the front, in the middle and at the
+//    end of the top level (on the flat tree a level of 1,000,000 items) and
+//    deleting them again, in one update bracket (target: under 5 ms at
+//    1,000,000 items) and each in a bracket of its own;
+//  - the same folder, rename and insertion actions on a tree without
+//    columns whose rows are as wide as their widest text, as the picture
+//    browser's folder tree is ("flat-plain", "nested-plain"), and on the
+//    folder columns set to size themselves ("flat-autosized",
+//    "nested-autosized");
+//  - collapsing a folder that holds every other item while children are
+//    deselected on collapse, with nothing and with a few items below it
+//    selected (target: under 5 ms at 1,000,000 items);
 //  - one full repaint of the view, beside a QTreeView over a model of the
 //    same shape (target: at most 1.5 times the QTreeView);
 //  - the whole-tree actions: inserting all items in one update bracket and
@@ -56,14 +69,37 @@ std::string NameOf(int i) { return "Datei " + std::to_string((static_cast<int64_
 std::string SizeOf(int i) { return std::to_string((static_cast<int64_t>(i) * 4099) % 900000); }
 const char* TypeOf(int i) { return i % 3 ? "Textdokument" : "Bilddatei"; }
 
+// How the rows look: the folder wizard's columns, no columns (the rows as
+// wide as their widest text), or the columns sized to their widest cell.
+enum class Look { kColumns, kPlain, kAutoSized };
+// Where the items stand: all at the top level, in top-level folders of 99
+// entries, or in such folders inside one top-level folder.
+enum class Shape { kFlat, kNested, kInOneFolder };
+
+void AddEntryAt(TMcTree& tree, TMcTreeItem* parent, int32_t index, int i) {
+    TMcTreeItem* entry = tree.Items().InsertItem(index, parent);
+    entry->SetText(NameOf(i));
+    entry->SetShowCheckBox(true);
+    entry->SetColumnText({SizeOf(i), TypeOf(i)});
+}
+
 void AddEntry(TMcTree& tree, TMcTreeItem* parent, int i) {
     TMcTreeItem* entry = tree.Items().AddChild(parent, NameOf(i));
     entry->SetShowCheckBox(true);
     entry->SetColumnText({SizeOf(i), TypeOf(i)});
 }
 
-void Fill(TMcTree& tree, int count, bool nested) {
+void Fill(TMcTree& tree, int count, Shape shape) {
     tree.SetUpdating(true);
+    TMcTreeItem* top = nullptr;
+    if (shape == Shape::kInOneFolder) {
+        top = tree.Items().AddChild(nullptr, "Alle Ordner");
+        top->SetShowCheckBox(true);
+        top->SetColumnText({"", "Ordner"});
+        top->SetExpanded(true);
+        --count;
+    }
+    const bool nested = shape != Shape::kFlat;
     TMcTreeItem* folder = nullptr;
     for (int i = 0; i < count; ++i) {
         const bool folderRow = nested && i % (kEntries + 1) == 0;
@@ -71,7 +107,7 @@ void Fill(TMcTree& tree, int count, bool nested) {
             AddEntry(tree, folder, i);
             continue;
         }
-        TMcTreeItem* item = tree.Items().AddChild(nullptr, NameOf(i));
+        TMcTreeItem* item = tree.Items().AddChild(top, NameOf(i));
         item->SetShowCheckBox(true);
         if (folderRow) {
             folder = item;
@@ -84,34 +120,40 @@ void Fill(TMcTree& tree, int count, bool nested) {
     tree.SetUpdating(false);
 }
 
-std::unique_ptr<TMcTree> MakeTree() {
+std::unique_ptr<TMcTree> MakeTree(Look look = Look::kColumns) {
     auto tree = std::make_unique<TMcTree>();
     tree->SetChangeDelay(0);
     tree->SetUpdating(true);
     AddFolderColumns(*tree, 200, 100);
+    if (look == Look::kPlain) tree->SetShowColumns(false);
+    if (look == Look::kAutoSized) {
+        for (int32_t i = 0; i < tree->HeaderSections().Count(); ++i) tree->HeaderSections().Item(i)->SetAutoSize(true);
+    }
     tree->SetUpdating(false);
     tree->resize(400, kViewHeight);
     tree->show();
     return tree;
 }
 
-// One tree kept between the benchmarks of the same size and shape: a tree
-// of a million items takes seconds to build.
+// One tree kept between the benchmarks of the same size, shape and look: a
+// tree of a million items takes seconds to build.
 struct Kept {
     int count = 0;
-    bool nested = false;
+    Shape shape = Shape::kFlat;
+    Look look = Look::kColumns;
     std::unique_ptr<TMcTree> tree;
 };
 
-TMcTree& TreeOf(int count, bool nested) {
+TMcTree& TreeOf(int count, Shape shape, Look look = Look::kColumns) {
     // Never destroyed: a widget must not outlive the application at exit.
     static Kept& kept = *new Kept;
-    if (!kept.tree || kept.count != count || kept.nested != nested) {
+    if (!kept.tree || kept.count != count || kept.shape != shape || kept.look != look) {
         kept.tree.reset();
-        kept.tree = MakeTree();
-        Fill(*kept.tree, count, nested);
+        kept.tree = MakeTree(look);
+        Fill(*kept.tree, count, shape);
         kept.count = count;
-        kept.nested = nested;
+        kept.shape = shape;
+        kept.look = look;
     }
     kept.tree->View().setFocus();
     return *kept.tree;
@@ -203,7 +245,7 @@ private:
 // ---- actions where the view stands
 
 struct Action {
-    const char* name;
+    std::string name;
     int iterations;
     std::function<void(benchmark::State&, TMcTree&, bool nested, int where)> run;
 };
@@ -427,6 +469,66 @@ void AddChildrenOneByOne(benchmark::State& state, TMcTree& tree, bool, int where
     AddChildren(state, tree, tree.Items().GetItem(0), false);
 }
 
+// The item on screen renamed to a longer text and back, one change a step.
+void Rename(benchmark::State& state, TMcTree& tree, bool, int where) {
+    StandAt(tree, where);
+    TMcTreeItem* item = RowItem(tree, kRow);
+    const std::string text = item->Text();
+    bool longer = true;
+    for (auto _ : state) {
+        item->SetText(longer ? text + " (Kopie)" : text);
+        longer = !longer;
+    }
+    item->SetText(text);
+}
+
+// Where in the top level 1,000 items go in and out again.
+enum Place : int { kFront, kMiddleOfLevel, kEndOfLevel };
+
+int32_t LevelIndex(TMcTree& tree, int place) {
+    const int32_t count = tree.Items().Root()->GetChildCount();
+    return place == kFront ? 0 : place == kMiddleOfLevel ? count / 2 : count;
+}
+
+constexpr int kInserted = 1000;
+
+void InsertInLevel(TMcTree& tree, int32_t at, bool bracket) {
+    if (bracket) tree.SetUpdating(true);
+    for (int e = 0; e < kInserted; ++e) AddEntryAt(tree, nullptr, at + e, e);
+    if (bracket) tree.SetUpdating(false);
+}
+
+void DeleteFromLevel(TMcTree& tree, int32_t at, bool bracket) {
+    if (bracket) tree.SetUpdating(true);
+    for (int e = 0; e < kInserted; ++e) tree.Items().Root()->GetChild(at)->Delete();
+    if (bracket) tree.SetUpdating(false);
+}
+
+void InsertAt(benchmark::State& state, TMcTree& tree, int where, int place, bool bracket) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        StandAt(tree, where);
+        const int32_t at = LevelIndex(tree, place);
+        state.ResumeTiming();
+        InsertInLevel(tree, at, bracket);
+        state.PauseTiming();
+        DeleteFromLevel(tree, at, true);
+        state.ResumeTiming();
+    }
+}
+
+void DeleteAt(benchmark::State& state, TMcTree& tree, int where, int place, bool bracket) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        StandAt(tree, where);
+        const int32_t at = LevelIndex(tree, place);
+        InsertInLevel(tree, at, true);
+        StandAt(tree, where);
+        state.ResumeTiming();
+        DeleteFromLevel(tree, at, bracket);
+    }
+}
+
 void PaintTree(benchmark::State& state, TMcTree& tree, bool, int where) {
     StandAt(tree, where);
     TMcTreeView& view = tree.View();
@@ -460,8 +562,27 @@ const std::vector<Action>& Actions() {
         {"BM_AddChildrenUnderFirst", 5, AddChildrenUnderFirst},
         {"BM_AddChildrenOneByOne", 3, AddChildrenOneByOne},
         {"BM_PaintTree", 50, PaintTree},
+        {"BM_Rename", 20, Rename},
     };
-    return actions;
+    static const std::vector<Action> withPlaces = [] {
+        std::vector<Action> all = actions;
+        const char* const places[] = {"Front", "Middle", "End"};
+        for (int place = kFront; place <= kEndOfLevel; ++place) {
+            for (const bool bracket : {true, false}) {
+                const std::string suffix = std::string(places[place]) + (bracket ? "" : "OneByOne");
+                all.push_back({"BM_InsertAt" + suffix, bracket ? 5 : 2,
+                               [place, bracket](benchmark::State& s, TMcTree& t, bool, int w) {
+                                   InsertAt(s, t, w, place, bracket);
+                               }});
+                all.push_back({"BM_DeleteAt" + suffix, bracket ? 5 : 2,
+                               [place, bracket](benchmark::State& s, TMcTree& t, bool, int w) {
+                                   DeleteAt(s, t, w, place, bracket);
+                               }});
+            }
+        }
+        return all;
+    }();
+    return withPlaces;
 }
 
 // ---- whole-tree actions
@@ -521,20 +642,51 @@ const WholeTreeAction kWholeTreeActions[] = {
     {"BM_SortAll", 3, SortAll},
 };
 
+// ---- collapsing a folder of every item while children are deselected on collapse
+
+void CollapseOneFolder(benchmark::State& state, TMcTree& tree, int selected) {
+    TMcTreeItem* folder = tree.Items().GetItem(0);
+    tree.SetDeselectChildrenOnCollapse(true);
+    const int32_t count = tree.Items().GetCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.UnselectItems(true);
+        folder->SetExpanded(true);
+        for (int k = 1; k <= selected; ++k) tree.Items().GetItem(count / (selected + 1) * k)->SetSelected(true);
+        tree.SetTopIndex(0);
+        state.ResumeTiming();
+        folder->Collapse(false);
+    }
+    state.counters["selected"] = selected;
+    folder->SetExpanded(true);
+    tree.SetDeselectChildrenOnCollapse(false);
+}
+
 const int kSizes[] = {10000, 100000, 1000000};
 
-// Every action for each shape and size in turn, so that each tree is built once.
-[[maybe_unused]] const bool registered = [] {
+// The actions whose cost depends on how rows are measured, run on every look.
+bool OnEveryLook(const std::string& name) {
+    for (const char* measured : {"BM_Collapse", "BM_Expand", "BM_CollapseDeletingChildren", "BM_Rename",
+                                 "BM_AddChildrenOnScreen", "BM_InsertAtFront", "BM_DeleteAtFront",
+                                 "BM_InsertAtMiddle", "BM_DeleteAtMiddle", "BM_ExpandAll", "BM_CollapseAll"}) {
+        if (name == measured) return true;
+    }
+    return false;
+}
+
+void RegisterTreeActions(Look look, const char* lookName) {
     for (const bool nested : {false, true}) {
-        const char* shape = nested ? "nested" : "flat";
+        const std::string shape = std::string(nested ? "nested" : "flat") + lookName;
+        const Shape kind = nested ? Shape::kNested : Shape::kFlat;
         for (const int size : kSizes) {
-            const std::string suffix = std::string("/") + shape + "/" + std::to_string(size);
+            const std::string suffix = "/" + shape + "/" + std::to_string(size);
             for (const Action& action : Actions()) {
+                if (look != Look::kColumns && !OnEveryLook(action.name)) continue;
                 for (int where = kTop; where <= kEnd; ++where) {
                     benchmark::RegisterBenchmark(
                         (action.name + suffix + "/" + kWhereNames[where]).c_str(),
-                        [&action, nested, size, where](benchmark::State& state) {
-                            action.run(state, TreeOf(size, nested), nested, where);
+                        [&action, nested, kind, look, size, where](benchmark::State& state) {
+                            action.run(state, TreeOf(size, kind, look), nested, where);
                             state.counters["items"] = size;
                         })
                         ->Unit(benchmark::kMillisecond)
@@ -542,14 +694,35 @@ const int kSizes[] = {10000, 100000, 1000000};
                 }
             }
             for (const WholeTreeAction& action : kWholeTreeActions) {
+                if (look != Look::kColumns && !OnEveryLook(action.name)) continue;
                 benchmark::RegisterBenchmark((action.name + suffix).c_str(),
-                                             [&action, nested, size](benchmark::State& state) {
-                                                 action.run(state, TreeOf(size, nested), nested);
+                                             [&action, nested, kind, look, size](benchmark::State& state) {
+                                                 action.run(state, TreeOf(size, kind, look), nested);
                                                  state.counters["items"] = size;
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(action.iterations);
             }
+        }
+    }
+}
+
+// Every action for each look, shape and size in turn, so that each tree is built once.
+[[maybe_unused]] const bool registered = [] {
+    RegisterTreeActions(Look::kColumns, "");
+    RegisterTreeActions(Look::kPlain, "-plain");
+    RegisterTreeActions(Look::kAutoSized, "-autosized");
+    for (const int size : kSizes) {
+        for (const int selected : {0, 5}) {
+            benchmark::RegisterBenchmark(
+                ("BM_CollapseDeselectingChildren/" + std::to_string(selected) + "-selected/" + std::to_string(size))
+                    .c_str(),
+                [size, selected](benchmark::State& state) {
+                    CollapseOneFolder(state, TreeOf(size, Shape::kInOneFolder), selected);
+                    state.counters["items"] = size;
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
         }
     }
     return true;
@@ -598,7 +771,7 @@ void BM_InsertAndDelete(benchmark::State& state, bool nested) {
         state.PauseTiming();
         auto tree = MakeTree();
         state.ResumeTiming();
-        Fill(*tree, static_cast<int>(state.range(0)), nested);
+        Fill(*tree, static_cast<int>(state.range(0)), nested ? Shape::kNested : Shape::kFlat);
         tree->Items().Clear();
         state.PauseTiming();
         tree.reset();

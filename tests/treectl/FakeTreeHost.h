@@ -49,7 +49,8 @@ public:
     void MarkSortPending(TMcTreeItem*) override { sortPending_ = true; }
     void MarkView(uint32_t marks) override { viewMarks |= marks; }
     void ResetWidthCache() override { ++widthResets; }
-    void UpdateContentWidth() override { ++widthMeasures; }
+    void RowsLeaving(TMcTreeItem*, TMcRowSpan) override {}
+    void RowsArriving(TMcTreeItem*, TMcRowSpan) override {}
     int32_t SortingCount() const override { return sorting_; }
     void ChangeSortingCount(int32_t delta) override { sorting_ += delta; }
     void ChangeEventSuppression(int32_t delta) override { suppression += delta; }
@@ -81,7 +82,10 @@ public:
         const int32_t res = a->Text() < b->Text() ? -1 : a->Text() > b->Text() ? 1 : 0;
         return mode == TMcSSortMode::hsmDescend ? -res : res;
     }
-    gdi::Rect RowRect(const TMcTreeItem*) const override { return {}; }
+    gdi::Rect RowRect(const TMcTreeItem*) const override {
+        ++rowRects;
+        return {};
+    }
     void InvalidateRect(const gdi::Rect&, bool) override { ++invalidations; }
     void RepaintNow() override { ++repaints; }
     void RemoveFromRows(TMcTreeItem*) override {}
@@ -121,7 +125,8 @@ public:
     bool changed = false;
     bool selectionChanged = false;
     uint32_t viewMarks = 0;
-    int32_t widthResets = 0, widthMeasures = 0, invalidations = 0, repaints = 0, suppression = 0;
+    int32_t widthResets = 0, invalidations = 0, repaints = 0, suppression = 0;
+    mutable int32_t rowRects = 0;  // rows asked for their rectangle, as every repaint of an item does
 
     // The lines logged since the last call.
     std::vector<std::string> TakeLog() {

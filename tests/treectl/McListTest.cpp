@@ -1,9 +1,11 @@
 // The pointer list and the pointer stack of the tree control: growth and
 // shrinking in their steps, index errors, moves of single items and blocks,
-// ranges leaving with their delete events, owned objects.
+// ranges leaving with their delete events, owned objects; the gap list of
+// children and of all items: runs of changes at one place.
 #include "FakeTreeHost.h"
 
 #include "treectl/items/McFlatList.h"
+#include "treectl/support/McGapList.h"
 #include "treectl/support/McList.h"
 #include "treectl/support/McStack.h"
 
@@ -270,6 +272,70 @@ TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
     EXPECT_EQ(MessageOf([&] { list.Insert(list.Count() + 1, nullptr); }),
               "List index [" + std::to_string(list.Count() + 1) + "] out of bounds...");
     EXPECT_EQ(MessageOf([&] { (void)list[-1]; }), "List index [-1] out of bounds...");
+}
+
+// A value that counts how often lists move it.
+struct Moving {
+    int32_t value = 0;
+    static inline int64_t moves = 0;
+    Moving() = default;
+    explicit Moving(int32_t v) : value(v) {}
+    Moving(const Moving& other) : value(other.value) { ++moves; }
+    Moving& operator=(const Moving& other) {
+        value = other.value;
+        ++moves;
+        return *this;
+    }
+    bool operator==(const Moving& other) const { return value == other.value; }
+};
+
+// A level of a hundred thousand children takes a thousand more at its
+// front, a thousand in its middle each before the last, and loses a
+// thousand at its front: each run moves the values behind it once, not once
+// a value; and a value remembered before a run is found where the run put
+// it (at once when the run went one way).
+TEST(McGapList, ARunOfChangesAtOnePlaceMovesTheRestOnce) {
+    constexpr int32_t kLevel = 100000, kRun = 1000;
+    TMcGapList<Moving> list;
+    std::vector<int32_t> model;
+    for (int32_t i = 0; i < kLevel; ++i) {
+        list.Add(Moving(i));
+        model.push_back(i);
+    }
+    struct Run {
+        const char* what;
+        std::function<int32_t(int32_t k)> at;  // where the k-th value goes in or out
+        bool insert;
+        bool oneWay;
+    };
+    const Run runs[] = {
+        {"at the front, one after another", [](int32_t k) { return k; }, true, true},
+        {"in the middle, each before the last", [](int32_t) { return kLevel / 2; }, true, false},
+        {"out at the front", [](int32_t) { return 0; }, false, true},
+    };
+    int32_t next = kLevel;
+    for (const Run& run : runs) {
+        const int32_t probe = model[static_cast<size_t>(kLevel - 10)];
+        const int32_t probeHint = static_cast<int32_t>(std::find(model.begin(), model.end(), probe) - model.begin());
+        Moving::moves = 0;
+        for (int32_t k = 0; k < kRun; ++k) {
+            const int32_t at = run.at(k);
+            if (run.insert) {
+                list.Insert(at, Moving(next));
+                model.insert(model.begin() + at, next++);
+            } else {
+                list.Delete(at);
+                model.erase(model.begin() + at);
+            }
+        }
+        EXPECT_LE(Moving::moves, list.Count() + 2 * kRun) << run.what;
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << run.what;
+        for (int32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list.At(i).value, model[static_cast<size_t>(i)]) << run.what;
+        const int32_t now = static_cast<int32_t>(std::find(model.begin(), model.end(), probe) - model.begin());
+        if (run.oneWay) EXPECT_EQ(list.Shifted(probeHint), now) << run.what;
+        EXPECT_EQ(list.Find(Moving(probe), probeHint), now) << run.what;
+    }
+    EXPECT_EQ(list.Find(Moving(-1), 5), -1);
 }
 
 TEST(McStack, GrowsByItsRuleAndHalvesWhenLessThanHalfIsUsed) {

@@ -307,6 +307,45 @@ TEST(McTreeItems, CollapsingMovesFocusAndDeselects) {
     EXPECT_TRUE(t.host.selectionChanged);
 }
 
+// A folder of two thousand items below it, a few of them selected (or all):
+// collapsing it with children deselected on collapse lets go of exactly the
+// selected ones below it, in display order, and looks at no other item
+// when only a few are selected.
+TEST(McTreeItems, CollapsingDeselectsWhatIsSelectedBelowAndLooksAtNothingElse) {
+    for (const bool everything : {false, true}) {
+        FakeTree t;
+        t.host.options.MultiSelect = true;
+        t.host.options.DeselectChildrenOnCollapse = true;
+        TMcTreeItem* folder = t.items.AddChild(nullptr, "Папка");
+        TMcTreeItem* outside = t.items.AddChild(nullptr, "Έξω");
+        std::vector<TMcTreeItem*> below;
+        for (int32_t i = 0; i < 40; ++i) {
+            TMcTreeItem* sub = t.items.AddChild(folder, "Teczka " + std::to_string(i));
+            below.push_back(sub);
+            for (int32_t k = 0; k < 49; ++k) below.push_back(t.items.AddChild(sub, "plik " + std::to_string(k)));
+            sub->Expand(false);
+        }
+        folder->Expand(false);
+        const std::vector<TMcTreeItem*> chosen =
+            everything ? below : std::vector<TMcTreeItem*>{below[1500], below[3], outside, below[60]};
+        folder->SetSelected(true);
+        for (TMcTreeItem* item : chosen) item->SetSelected(true);
+        t.host.log.clear();
+        t.host.rowRects = 0;
+        folder->Collapse(false);
+        std::vector<std::string> expected = {"collapsing Папка", "collapse Папка"};
+        for (TMcTreeItem* item : below) {
+            if (std::find(chosen.begin(), chosen.end(), item) != chosen.end()) expected.push_back("selected " + item->Text());
+        }
+        EXPECT_EQ(t.host.TakeLog(), expected) << everything;
+        if (!everything) EXPECT_LE(t.host.rowRects, 3) << "only the selected items below are repainted";
+        EXPECT_TRUE(folder->GetSelected());
+        EXPECT_EQ(outside->GetSelected(), !everything);
+        EXPECT_EQ(t.host.SelectedItemCount(), everything ? 1 : 2);
+        EXPECT_TRUE(std::none_of(below.begin(), below.end(), [](TMcTreeItem* i) { return i->GetSelected(); }));
+    }
+}
+
 TEST(McTreeItems, DeletingMovesFocusAndAnchor) {
     Sample t;
     TMcTreeItem* C = t.items.Add(t.B, "C");
@@ -382,6 +421,11 @@ TEST(McTreeItems, SortColumnAndKeys) {
         EXPECT_EQ(t.items.GetItem(i)->SortKey().GetKind(), TMcSortKey::Kind::None) << "keys are released";
     }
 }
+
+// A million items are walked, counted and sorted over and over: every byte
+// of an item is paid for a million times (sort keys live only while a sort
+// runs, and the fields leave no gaps).
+TEST(McTreeItems, AnItemStaysSmall) { EXPECT_LE(sizeof(TMcTreeItem), 288u); }
 
 TEST(McTreeItems, ChangesAskTheTree) {
     FakeTree t;
@@ -518,6 +562,15 @@ TEST(McTreeItems, PositionsOnAWideLevelFollowEveryChange) {
          }},
         {"deleted from the middle", [&] {
              for (int32_t i = 0; i < 600; ++i) root->GetChild(900)->Delete();
+         }},
+        {"a run inserted in the middle, each before the last", [&] {
+             for (int32_t i = 0; i < 300; ++i) t.items.InsertItem(800, nullptr)->SetText(name(i * 2 + 1) + "ł");
+         }},
+        {"a run inserted in the middle, one after another", [&] {
+             for (int32_t i = 0; i < 300; ++i) t.items.InsertItem(1200 + i, nullptr)->SetText(name(i * 2 + 1) + "ψ");
+         }},
+        {"deleted from the front", [&] {
+             for (int32_t i = 0; i < 400; ++i) root->GetChild(0)->Delete();
          }},
         {"collapsed and hidden in the middle", [&] {
              root->GetChild(root->GetChildCount() / 2)->GetTopParent()->Collapse(false);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-TMcChildSums::TMcChildSums(const TMcListOf<TMcTreeItem>& children) {
+TMcChildSums::TMcChildSums(const TMcChildList& children) {
     const int32_t count = children.Count();
     for (int32_t first = 0; first < count; first += kBlock) {
         Block block;
@@ -38,7 +38,7 @@ size_t TMcChildSums::BlockOf(int32_t index, int32_t& first) const {
     return 0;
 }
 
-void TMcChildSums::Split(const TMcListOf<TMcTreeItem>& children, size_t block, int32_t first) {
+void TMcChildSums::Split(const TMcChildList& children, size_t block, int32_t first) {
     Block second;
     second.count = blocks_[block].count - kBlock;
     for (int32_t i = first + kBlock; i < first + blocks_[block].count; ++i) second.sums += children.At(i)->SubtreeCounts();
@@ -47,7 +47,7 @@ void TMcChildSums::Split(const TMcListOf<TMcTreeItem>& children, size_t block, i
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, second);
 }
 
-void TMcChildSums::Inserted(const TMcListOf<TMcTreeItem>& children, int32_t index, TMcSubtreeCounts counts) {
+void TMcChildSums::Inserted(const TMcChildList& children, int32_t index, TMcSubtreeCounts counts) {
     if (blocks_.empty()) blocks_.emplace_back();
     int32_t first;
     const size_t b = BlockOf(index, first);
@@ -73,7 +73,7 @@ void TMcChildSums::Changed(int32_t index, TMcSubtreeCounts delta) {
     if (b < blocks_.size()) blocks_[b].sums += delta;
 }
 
-TMcSubtreeCounts TMcChildSums::Before(const TMcListOf<TMcTreeItem>& children, int32_t index) const {
+TMcSubtreeCounts TMcChildSums::Before(const TMcChildList& children, int32_t index) const {
     TMcSubtreeCounts sums;
     int32_t first = 0;
     for (const Block& block : blocks_) {
@@ -85,7 +85,7 @@ TMcSubtreeCounts TMcChildSums::Before(const TMcListOf<TMcTreeItem>& children, in
     return sums;
 }
 
-int32_t TMcChildSums::ChildOfRow(const TMcListOf<TMcTreeItem>& children, int32_t row, int32_t& rowsBefore) const {
+int32_t TMcChildSums::ChildOfRow(const TMcChildList& children, int32_t row, int32_t& rowsBefore) const {
     int32_t first = 0, rows = 0;
     for (const Block& block : blocks_) {
         if (row < rows + block.sums.rows) {

@@ -7,12 +7,17 @@
 // has grown to twice its size), so that inserting or deleting one child
 // costs a walk over the blocks, not over the children.
 
-#include "treectl/support/McList.h"
+#include "treectl/support/McGapList.h"
 
 #include <cstdint>
 #include <vector>
 
 class TMcTreeItem;
+
+// The children of an item: a thousand children put in at the front or in
+// the middle of a level of a million cost a step each, not a move of the
+// level each.
+using TMcChildList = TMcGapList<TMcTreeItem*>;
 
 struct TMcSubtreeCounts {
     int32_t items = 0;  // the child and everything below it
@@ -35,18 +40,18 @@ public:
     // A children list this long or longer keeps block sums.
     static constexpr int32_t kWide = 2 * kBlock;
 
-    explicit TMcChildSums(const TMcListOf<TMcTreeItem>& children);
+    explicit TMcChildSums(const TMcChildList& children);
 
     // The child now at index was inserted, with its counts.
-    void Inserted(const TMcListOf<TMcTreeItem>& children, int32_t index, TMcSubtreeCounts counts);
+    void Inserted(const TMcChildList& children, int32_t index, TMcSubtreeCounts counts);
     // The child at index (before its removal) was removed, with its counts.
     void Removed(int32_t index, TMcSubtreeCounts counts);
     void Changed(int32_t index, TMcSubtreeCounts delta);
     // The counts of the children before index.
-    TMcSubtreeCounts Before(const TMcListOf<TMcTreeItem>& children, int32_t index) const;
+    TMcSubtreeCounts Before(const TMcChildList& children, int32_t index) const;
     // The child whose rows hold the row (counted over the children's rows
     // from 0) and the rows before it; -1 beyond the last row.
-    int32_t ChildOfRow(const TMcListOf<TMcTreeItem>& children, int32_t row, int32_t& rowsBefore) const;
+    int32_t ChildOfRow(const TMcChildList& children, int32_t row, int32_t& rowsBefore) const;
 
 private:
     struct Block {
@@ -55,7 +60,7 @@ private:
     };
     // The block that holds the index, and the index of its first child.
     size_t BlockOf(int32_t index, int32_t& first) const;
-    void Split(const TMcListOf<TMcTreeItem>& children, size_t block, int32_t first);
+    void Split(const TMcChildList& children, size_t block, int32_t first);
 
     std::vector<Block> blocks_;
     int32_t total_ = 0;  // the children counted

@@ -9,12 +9,10 @@
 // first byte of its text, so that a search of a million texts for their
 // first letter reads a million bytes, not a million items.
 
-#include "treectl/support/McList.h"
+#include "treectl/support/McGapList.h"
 
 #include <array>
 #include <cstdint>
-#include <iterator>
-#include <vector>
 
 class TMcTreeItem;
 
@@ -24,13 +22,13 @@ public:
     TMcFlatList(const TMcFlatList&) = delete;
     TMcFlatList& operator=(const TMcFlatList&) = delete;
 
-    int32_t Count() const { return count_; }
+    int32_t Count() const { return items_.Count(); }
     // Without a range check: callers pass valid positions.
-    TMcTreeItem* At(int32_t index) const { return slots_[Slot(index)]; }
+    TMcTreeItem* At(int32_t index) const { return items_.At(index); }
     // With a range check (EMcListError).
-    TMcTreeItem* operator[](int32_t index) const;
+    TMcTreeItem* operator[](int32_t index) const { return items_[index]; }
     void Put(int32_t index, TMcTreeItem* item);
-    TMcTreeItem* LastItem() const { return count_ > 0 ? At(count_ - 1) : nullptr; }
+    TMcTreeItem* LastItem() const { return items_.Last(); }
 
     int32_t Add(TMcTreeItem* item);
     void Insert(int32_t index, TMcTreeItem* item);
@@ -44,51 +42,30 @@ public:
 
     // The first byte of the text of the item at the position (0 for an
     // empty text); TextChanged reads it again after the text changed.
-    uint8_t FirstByteAt(int32_t index) const { return firsts_[Slot(index)]; }
+    uint8_t FirstByteAt(int32_t index) const { return firsts_.At(index); }
     void TextChanged(int32_t index);
     // The first position from `from` on whose first byte is wanted; -1 when none.
-    int32_t FindFirstByte(int32_t from, const std::array<bool, 256>& wanted) const;
+    int32_t FindFirstByte(int32_t from, const std::array<bool, 256>& wanted) const {
+        return firsts_.FindFrom(from, [&](uint8_t first) { return wanted[first]; });
+    }
 
-    int32_t IndexOf(const TMcTreeItem* item) const;
+    int32_t IndexOf(const TMcTreeItem* item) const { return items_.IndexOf(const_cast<TMcTreeItem*>(item)); }
+    // Where an item remembered at the hint stands after the run of changes at
+    // the list's last place of change (TMcGapList::Shifted).
+    int32_t Shifted(int32_t hint) const { return items_.Shifted(hint); }
     // Searches outward from a remembered position (clamped to the list), so
     // that an item that moved a little is found in a few steps; -1 when absent.
-    int32_t IndexNear(const TMcTreeItem* item, int32_t hint) const;
+    int32_t IndexNear(const TMcTreeItem* item, int32_t hint) const {
+        return items_.IndexNear(const_cast<TMcTreeItem*>(item), hint);
+    }
 
-    class Iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = TMcTreeItem*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = TMcTreeItem* const*;
-        using reference = TMcTreeItem*;
-        Iterator(const TMcFlatList* list, int32_t index) : list_(list), index_(index) {}
-        TMcTreeItem* operator*() const { return list_->At(index_); }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
-
-    private:
-        const TMcFlatList* list_;
-        int32_t index_;
-    };
-    Iterator begin() const { return {this, 0}; }
-    Iterator end() const { return {this, count_}; }
+    using Iterator = TMcGapList<TMcTreeItem*>::Iterator;
+    Iterator begin() const { return items_.begin(); }
+    Iterator end() const { return items_.end(); }
 
 private:
-    size_t Slot(int32_t index) const {
-        return static_cast<size_t>(index < gapStart_ ? index : index + GapLength());
-    }
-    int32_t GapLength() const { return static_cast<int32_t>(slots_.size()) - count_; }
-    void MoveGap(int32_t to);
-    // Room for one more item, in a larger block when the gap is used up.
-    void MakeRoom();
-    void ShrinkIfSparse();
-
-    std::vector<TMcTreeItem*> slots_;
-    std::vector<uint8_t> firsts_;  // beside each slot
-    int32_t count_ = 0;
-    int32_t gapStart_ = 0;
+    static constexpr int32_t kFirstRoom = 256;
+    // The items and their first bytes, changed in step, so that their gaps stand at one place.
+    TMcGapList<TMcTreeItem*> items_{kFirstRoom};
+    TMcGapList<uint8_t> firsts_{kFirstRoom};
 };

@@ -53,6 +53,12 @@ enum TMcViewMark : uint32_t {
     vmRowList = 0x4,      // rebuild the list of rows on screen
 };
 
+// Which rows of an item a change of the shown rows' widths concerns: the
+// item's own row, the shown rows below it, both, or of the item's row only
+// the main cell (its text, check box, pictures) or only the other cells
+// (the column texts).
+enum class TMcRowSpan : uint8_t { Row, Below, RowAndBelow, MainCell, ColumnCells };
+
 // The kinds of OnItemChange.
 constexpr int32_t kItemTextChanged = 0;
 constexpr int32_t kItemStateChanged = 1;
@@ -73,8 +79,14 @@ public:
     virtual void MarkSortPending(TMcTreeItem* item) = 0;
     // Marks the view (TMcViewMark bits) and the tree changed.
     virtual void MarkView(uint32_t marks) = 0;
-    virtual void ResetWidthCache() = 0;     // the widest row is measured again on demand
-    virtual void UpdateContentWidth() = 0;  // measures the widest row now
+    virtual void ResetWidthCache() = 0;     // every shown row is measured again on demand
+    // The shown rows' widths follow the rows of the span: called before
+    // they stop being shown rows or change what they measure (text, font,
+    // check box, pictures, level), and again once they are shown rows or
+    // changed. The tree keeps the widths it sizes by (its rows without
+    // columns, its columns that size themselves) from these.
+    virtual void RowsLeaving(TMcTreeItem* item, TMcRowSpan span) = 0;
+    virtual void RowsArriving(TMcTreeItem* item, TMcRowSpan span) = 0;
 
     // ---- counters and flags
     virtual int32_t SortingCount() const = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TMcTreeItem::TMcTreeItem(TMcTreeHost& tree) : tree_(&tree), mainStyle_(std::make_unique<TMcCellStyle>(this)) {
     mainStyle_->UseParentProps = true;
@@ -19,20 +20,21 @@ TMcTreeItem::~TMcTreeItem() {
 
 // ---- the flat list
 
-// The position is remembered and checked first, then where the last block
-// that left the list has moved it, then where the counts of the items
-// before it put it; otherwise it is found by searching outward from there
-// (items of a deletion still under way stand in the list uncounted).
+// The position is remembered and checked first, then where the list's last
+// run of changes at one place (items put in or a block taken out) has moved
+// it, then where the counts of the items before it put it; otherwise it is
+// found by searching outward from there (items of a deletion still under way
+// stand in the list uncounted).
 int32_t TMcTreeItem::FlatIndex() const {
     if (IsRoot()) return -1;
     const TMcFlatList& flat = tree_->AllItems();
     const int32_t count = flat.Count();
     auto holds = [&](int32_t at) { return at >= 0 && at < count && flat.At(at) == this; };
     if (holds(flatHint_)) return flatHint_;
+    const int32_t shifted = flat.Shifted(flatHint_);
+    if (holds(shifted)) return flatHint_ = shifted;
     int32_t near = flatHint_;
     if (collection_) {
-        const int32_t shifted = collection_->ShiftedHint(flatHint_);
-        if (holds(shifted)) return flatHint_ = shifted;
         const int32_t counted = collection_->CountedIndex(this);
         if (holds(counted)) return flatHint_ = counted;
         if (counted >= 0) near = counted;
@@ -117,13 +119,14 @@ void TMcTreeItem::MarkView(uint32_t marks) {
 void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex) {
     tree_->AllItems().Insert(flatIndex, item);
     item->flatHint_ = flatIndex;
-    if (!children_) children_ = std::make_unique<TMcItemList>();
+    if (!children_) children_ = std::make_unique<TMcChildList>();
     children_->Insert(childIndex, item);
     item->childHint_ = childIndex;
     item->parent_ = this;
     item->root_ = root_;
     item->JoinCollection(collection_);
     CountChildIn(childIndex);
+    tree_->RowsArriving(item, TMcRowSpan::RowAndBelow);
 }
 
 void TMcTreeItem::JoinCollection(TMcTreeItems* collection) {
@@ -141,9 +144,12 @@ void TMcTreeItem::AddChildItem(TMcTreeItem* item) {
 void TMcTreeItem::InsertChildItem(int32_t index, TMcTreeItem* item) {
     const int32_t count = GetChildCount();
     if (index < 0 || index > count) throw EMcTreeError("McTree item index out of bounds.");
+    // Just after the subtree of the child before: items before a place of
+    // insertion keep their positions, so its remembered position holds also
+    // while many children go in one after another.
     int32_t at;
-    if (count > 0 && index == count) at = GetLastChild()->GetLastSubItem()->FlatIndex() + 1;
-    else if (index < count) at = GetChild(index)->FlatIndex();
+    if (index > 0) at = GetChild(index - 1)->GetLastSubItem()->FlatIndex() + 1;
+    else if (count > 0) at = GetChild(0)->FlatIndex();
     else at = IsRoot() ? 0 : FlatIndex() + 1;
     LinkAt(at, item, index);
     tree_->MarkChanged();
@@ -192,9 +198,7 @@ TMcTreeItem* TMcTreeItem::GetFirstVisibleChild() const {
 
 int32_t TMcTreeItem::IndexOfChild(const TMcTreeItem* child) const {
     if (!children_ || !child) return -1;
-    const int32_t hint = child->childHint_;
-    if (hint >= 0 && hint < children_->Count() && children_->At(hint) == child) return hint;
-    const int32_t found = children_->IndexNear(child, hint);
+    const int32_t found = children_->Find(const_cast<TMcTreeItem*>(child), child->childHint_);
     if (found >= 0) child->childHint_ = found;
     return found;
 }
@@ -339,14 +343,12 @@ void TMcTreeItem::NoteNewText() {
 }
 
 void TMcTreeItem::SetText(const std::string& value) {
-    text_ = value;
-    NoteNewText();
+    Remeasured(TMcRowSpan::MainCell, [&] {
+        text_ = value;
+        NoteNewText();
+    });
     tree_->DoItemChange(this, kItemTextChanged);
     const TMcTreeOptions& o = tree_->Options();
-    if (!o.ShowColumns && GetFullyExpanded()) {
-        if (tree_->IsUpdating()) tree_->ResetWidthCache();
-        else tree_->UpdateContentWidth();
-    }
     if (SortWanted(false)) ResortAfterChange();
     if (o.ShowColumns && !tree_->IsUpdating()) tree_->AutoSizeColumn(o.MainTreeColumn);
     UpdateItem();
@@ -359,19 +361,21 @@ void TMcTreeItem::ColumnTextChanged() {
 }
 
 void TMcTreeItem::SetColumnText(const std::vector<std::string>& texts) {
-    columnText_ = texts;
+    Remeasured(TMcRowSpan::ColumnCells, [&] { columnText_ = texts; });
     ColumnTextChanged();
 }
 
 void TMcTreeItem::AddColumnText(const std::string& text) {
-    columnText_.push_back(text);
+    Remeasured(TMcRowSpan::ColumnCells, [&] { columnText_.push_back(text); });
     ColumnTextChanged();
 }
 
 void TMcTreeItem::SetColumnTextAt(int32_t index, const std::string& text) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= columnText_.size()) columnText_.resize(static_cast<size_t>(index) + 1);
-    columnText_[static_cast<size_t>(index)] = text;
+    Remeasured(TMcRowSpan::ColumnCells, [&] {
+        if (static_cast<size_t>(index) >= columnText_.size()) columnText_.resize(static_cast<size_t>(index) + 1);
+        columnText_[static_cast<size_t>(index)] = text;
+    });
     ColumnTextChanged();
 }
 
@@ -397,7 +401,7 @@ void TMcTreeItem::SetSelectedMark(bool on) {
         selectionFlag_ |= kSelectedFlag;
         selectedGeneration_ = SelectionGeneration();
     } else {
-        selectionFlag_ &= ~kSelectedFlag;
+        selectionFlag_ = static_cast<uint8_t>(selectionFlag_ & ~kSelectedFlag);
     }
 }
 
@@ -418,11 +422,11 @@ void TMcTreeItem::SetState(int32_t index, bool value) {
     if (index == kFocused) {
         if (value) tree_->SetFocusedItem(this);
         else if (tree_->FocusedItem() == this) tree_->SetFocusedItem(nullptr);
-    } else {
+    } else if (index == kCut) {
         SetStateBit(index, value);
-        if ((index == kBold || index == kItalic) && !tree_->Options().ShowColumns && GetFullyExpanded()) {
-            tree_->UpdateContentWidth();
-        }
+    } else {
+        // The font's style: the width of the texts follows.
+        Remeasured(TMcRowSpan::Row, [&] { SetStateBit(index, value); });
     }
     if (state_ != before) tree_->DoItemChange(this, kItemStateChanged);
     UpdateItem();
@@ -492,12 +496,13 @@ void TMcTreeItem::Expand(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
+    const bool opens = !Expanded();
     SetExpandedBit(true);
+    if (opens) tree_->RowsArriving(this, TMcRowSpan::Below);
     if (!IsRoot()) tree_->DoItemExpand(this);
     if (recursive) {
         for (int32_t i = 0; i < GetChildCount(); ++i) children_->At(i)->Expand(true);
     }
-    if (!tree_->Options().ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
     MarkView(vmScrollRange);
     tree_->MarkChanged();
 }
@@ -509,6 +514,7 @@ void TMcTreeItem::Collapse(bool recursive) {
         if (!canProcess) return;
     }
     TMcUpdateBracket bracket(*tree_);
+    if (Expanded()) tree_->RowsLeaving(this, TMcRowSpan::Below);
     SetExpandedBit(false);
     if (!IsRoot()) tree_->DoItemCollapse(this);
     const TMcTreeOptions& o = tree_->Options();
@@ -522,7 +528,6 @@ void TMcTreeItem::Collapse(bool recursive) {
         for (int32_t i = 0; i < GetChildCount(); ++i) children_->At(i)->Collapse(true);
     }
     if (o.DeselectChildrenOnCollapse) DeselectSubtree();
-    if (!o.ShowColumns && GetFullyExpanded()) tree_->ResetWidthCache();
     MarkView(vmScrollRange);
     tree_->MarkChanged();
 }
@@ -534,15 +539,33 @@ void TMcTreeItem::SetExpandedBit(bool on) {
     else collection_->RowsChanged(collection_->IsShownInWalk(this));
 }
 
+// Only a multiple selection has items to let go (a single selection is the
+// focused item). They are found among the selected items when these are
+// fewer than the items below, else in the subtree's block of the list of
+// all items, and let go in display order.
 void TMcTreeItem::DeselectSubtree() {
-    if (!HasChildren()) return;
-    TMcTreeItems::SelectionBatch batch(collection_);
-    const TMcFlatList& flat = tree_->AllItems();
-    for (int32_t i = IsRoot() ? 0 : FlatIndex() + 1; i >= 0 && i < flat.Count(); ++i) {
-        TMcTreeItem* item = flat.At(i);
-        if (!item->IsUnder(this)) break;
-        item->SetSelected(false);
+    const TMcItemList* selected = tree_->SelectedList();
+    if (!HasChildren() || !selected || selected->Count() == 0) return;
+    std::vector<TMcTreeItem*> below;
+    if (selected->Count() < subItems_) {
+        std::vector<std::pair<int32_t, TMcTreeItem*>> placed;
+        for (TMcTreeItem* item : *selected) {
+            if (item != this && item->GetSelected() && item->IsUnder(this)) placed.emplace_back(item->FlatIndex(), item);
+        }
+        std::sort(placed.begin(), placed.end());
+        placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+        for (const auto& [at, item] : placed) below.push_back(item);
+    } else {
+        const TMcFlatList& flat = tree_->AllItems();
+        const int32_t first = IsRoot() ? 0 : FlatIndex() + 1;
+        const int32_t last = GetLastSubItem()->FlatIndex();
+        for (int32_t i = std::max(first, 0); i <= last; ++i) {
+            TMcTreeItem* item = flat.At(i);
+            if (!item->dying_ && item->GetSelected()) below.push_back(item);
+        }
     }
+    TMcTreeItems::SelectionBatch batch(collection_);
+    for (TMcTreeItem* item : below) item->SetSelected(false);
 }
 
 // ---- check box
@@ -567,7 +590,7 @@ void TMcTreeItem::SetCheckBoxState(TCheckBoxState value) {
 
 void TMcTreeItem::SetCheckBoxType(TMcCheckBoxType value) {
     if (value == checkBoxType_) return;
-    checkBoxType_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { checkBoxType_ = value; });
     CheckBoxRepaint();
 }
 
@@ -579,7 +602,7 @@ void TMcTreeItem::SetCheckBoxEnabled(bool value) {
 
 void TMcTreeItem::SetShowCheckBox(bool value) {
     if (value == showCheckBox_) return;
-    showCheckBox_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { showCheckBox_ = value; });
     const TMcTreeOptions& o = tree_->Options();
     if (o.ShowCheckboxes && o.ShowColumns) tree_->AutoSizeColumn(o.MainTreeColumn);
     UpdateItem();
@@ -619,7 +642,7 @@ void TMcTreeItem::SetParentColors(bool value) {
 
 void TMcTreeItem::SetParentStyle(bool value) {
     if (value == parentStyle_) return;
-    parentStyle_ = value;
+    Remeasured(TMcRowSpan::Row, [&] { parentStyle_ = value; });
     UpdateItem();
 }
 
@@ -635,7 +658,7 @@ void TMcTreeItem::SetHidden(bool value) {
     {
         TMcUpdateBracket bracket(*tree_);
         const int32_t rowsBefore = OwnRows();
-        hidden_ = value;
+        Remeasured(TMcRowSpan::RowAndBelow, [&] { hidden_ = value; });
         OwnRowsChanged(rowsBefore);
         tree_->ChangeHiddenCount(value ? 1 : -1);
         if (tree_->Options().FilteredVisibility) MarkView(vmRecount | vmScrollRange);
@@ -652,25 +675,25 @@ void TMcTreeItem::ImageChanged(bool second) {
 
 void TMcTreeItem::SetImageIndex(int32_t value) {
     if (value == imageIndex_) return;
-    imageIndex_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { imageIndex_ = value; });
     ImageChanged(false);
 }
 
 void TMcTreeItem::SetStateImageIndex(int32_t value) {
     if (value == stateImageIndex_) return;
-    stateImageIndex_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { stateImageIndex_ = value; });
     ImageChanged(false);
 }
 
 void TMcTreeItem::SetImageIndex2(int32_t value) {
     if (value == imageIndex2_) return;
-    imageIndex2_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { imageIndex2_ = value; });
     ImageChanged(true);
 }
 
 void TMcTreeItem::SetStateImageIndex2(int32_t value) {
     if (value == stateImageIndex2_) return;
-    stateImageIndex2_ = value;
+    Remeasured(TMcRowSpan::MainCell, [&] { stateImageIndex2_ = value; });
     ImageChanged(true);
 }
 
@@ -711,13 +734,15 @@ void TMcTreeItem::SetSuppressLines(bool value) {
 
 void TMcTreeItem::SetUseStyles(bool value) {
     if (value == useStyles_) return;
-    useStyles_ = value;
-    if (!value) {
-        styles_.reset();
-    } else if (!styles_) {
-        styles_ = std::make_unique<TMcListOf<TMcCellStyle>>();
-        styles_->OwnObjects<TMcCellStyle>();
-    }
+    Remeasured(TMcRowSpan::Row, [&] {
+        useStyles_ = value;
+        if (!value) {
+            styles_.reset();
+        } else if (!styles_) {
+            styles_ = std::make_unique<TMcListOf<TMcCellStyle>>();
+            styles_->OwnObjects<TMcCellStyle>();
+        }
+    });
     UpdateItem();
 }
 

@@ -58,7 +58,7 @@ public:
     bool HasVisibleChildren() const;
     TMcTreeItem* GetChild(int32_t index) const { return children_ ? (*children_)[index] : nullptr; }
     TMcTreeItem* GetFirstChild() const { return HasChildren() ? children_->At(0) : nullptr; }
-    TMcTreeItem* GetLastChild() const { return HasChildren() ? children_->LastItem() : nullptr; }
+    TMcTreeItem* GetLastChild() const { return HasChildren() ? children_->Last() : nullptr; }
     TMcTreeItem* GetFirstVisibleChild() const;
     TMcTreeItem* GetNextChild(const TMcTreeItem* child) const;
     TMcTreeItem* GetPrevChild(const TMcTreeItem* child) const;
@@ -183,16 +183,16 @@ public:
 
     // ---- what the application and the view keep with the item
     void* Data = nullptr;
+    std::shared_ptr<void> UserInterface;
     uint32_t UserWord = 0;
     uint32_t UserObject = 0;
-    std::shared_ptr<void> UserInterface;
     gdi::Color StrikeLineColor = 0;
+    int32_t TextLeft = 0;  // painted text extent, kept by the view
+    int32_t TextRight = 0;
     bool StrikeLine = false;
     bool HorizontalLine = true;
     bool AllowSelection = true;
     bool AllowEdit = true;
-    int32_t TextLeft = 0;   // painted text extent, kept by the view
-    int32_t TextRight = 0;
     bool ImageDrawn = false;
     bool ImageDrawn2 = false;
 
@@ -225,8 +225,9 @@ public:
     void RedrawItemPart(bool onlyIfVisible, int32_t left, int32_t right);
     void UpdateItem();
 
-    // The sort key of the current sort (kept by the item for the tree's comparison).
-    const TMcSortKey& SortKey() const { return sortKey_; }
+    // The sort key of the current sort of the item's level, for the tree's
+    // comparison; none outside a sort and in a sort without a column.
+    const TMcSortKey& SortKey() const;
     // Sets or clears a state bit without notifications: the tree's own
     // bookkeeping of the focused item.
     void SetStateBit(int32_t index, bool on);
@@ -239,8 +240,11 @@ public:
 private:
     friend class TMcTreeItems;
     class ItemReader;
+    // The children's keys for one sort of their level by a column: each child
+    // points at its key while the sort runs.
+    class LevelKeys;
 
-    static constexpr uint32_t kSelectedFlag = 0x2;
+    static constexpr uint8_t kSelectedFlag = 0x2;
 
     // SetSelectedMark (false) for every item of the list, reading ahead so
     // that a long list costs memory bandwidth rather than a wait per item.
@@ -266,6 +270,14 @@ private:
     void RemoveFromChildren(TMcTreeItem* child);
     // The list of all items keeps the first byte of the text beside the item.
     void NoteNewText();
+    // A change of what the row measures, between telling the tree that the
+    // rows of the span leave the widths and arrive again.
+    template <typename Change>
+    void Remeasured(TMcRowSpan span, Change change) {
+        tree_->RowsLeaving(this, span);
+        change();
+        tree_->RowsArriving(this, span);
+    }
     void CheckBoxRepaint();
     void RepaintOrMark();
     void ResortAfterChange();
@@ -275,8 +287,6 @@ private:
     void DeselectSubtree();
     void SetExpandedBit(bool on);
     void ChooseSortColumn(int32_t& column, TSortTypes& sortType, TMcSSortMode& mode) const;
-    void PrepareKeys(int32_t column, TSortTypes sortType);
-    void ReleaseKeys();
     void SortLevel(bool recursive, int32_t column, TSortTypes sortType, TMcSSortMode mode);
     // Where the changed child belongs among the others when they are in
     // order; -1 when they are not.
@@ -304,47 +314,49 @@ private:
     int32_t ChildOfRow(int32_t row, int32_t& rowsBefore) const;
     void MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor);
 
+    // The fields follow one another without gaps (the item is about 288
+    // bytes); what walks, positions and sorts read of every item stands
+    // together from state_ to text_.
+    uint16_t state_ = 0;
+    uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
+    bool dying_ = false;               // deleted, waiting for its block to leave the flat list
+    uint8_t textFirst_ = 0;            // the first byte of the text (0 when empty), beside the place hints
+    TMcTreeItem* parent_ = nullptr;
+    std::unique_ptr<TMcChildList> children_;
+    mutable int32_t flatHint_ = 0;
+    mutable int32_t childHint_ = 0;  // last known index among the parent's children
+    int32_t subItems_ = 0;           // the items below this one
+    int32_t childRows_ = 0;          // the rows of the children (SubtreeCounts) added up
+    std::string text_;
     TMcTreeHost* tree_;
     TMcTreeItems* collection_ = nullptr;
-    TMcTreeItem* parent_ = nullptr;
     TMcTreeItem* root_ = nullptr;
-    std::unique_ptr<TMcItemList> children_;
-    mutable int32_t flatHint_ = 0;
-    mutable int32_t childHint_ = 0;   // last known index among the parent's children
-    mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
-    bool dying_ = false;              // deleted, waiting for its block to leave the flat list
-    uint8_t textFirst_ = 0;           // the first byte of the text (0 when empty), beside the place hints
-    int32_t subItems_ = 0;            // the items below this one
-    int32_t childRows_ = 0;           // the rows of the children (SubtreeCounts) added up
     mutable std::unique_ptr<TMcChildSums> childSums_;
-    uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
-
-    TMcSortKey sortKey_;
-    bool suppressLines_ = false;
-    bool hidden_ = false;
-    bool enabled_ = true;
-    bool suppressButtons_ = false;
-    bool checkBoxEnabled_ = true;
-    TCheckBoxState checkBoxState_ = TCheckBoxState::cbUnchecked;
-    bool showCheckBox_ = false;
-    TMcCheckBoxType checkBoxType_ = TMcCheckBoxType::ectCheckBox;
+    const TMcSortKey* sortKey_ = nullptr;  // in the keys of a running sort
     std::unique_ptr<TMcCellStyle> mainStyle_;
-    bool useStyles_ = false;
-    uint16_t state_ = 0;
-    uint32_t selectionFlag_ = 0;
-    std::string text_;
+    std::unique_ptr<TMcListOf<TMcCellStyle>> styles_;
     std::vector<std::string> columnText_;
     std::string hint_;
+    mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
     gdi::Color rowBkColor_ = 0;
     gdi::Color color_ = 0;
     gdi::Color bkColor_ = 0;
-    bool useBkColor_ = true;
-    bool parentColors_ = true;
-    bool parentStyle_ = true;
     int32_t imageIndex_ = -1;
     int32_t stateImageIndex_ = -1;
     int32_t imageIndex2_ = -1;
     int32_t stateImageIndex2_ = -1;
+    TCheckBoxState checkBoxState_ = TCheckBoxState::cbUnchecked;
+    TMcCheckBoxType checkBoxType_ = TMcCheckBoxType::ectCheckBox;
+    uint8_t selectionFlag_ = 0;
+    bool hidden_ = false;
+    bool suppressLines_ = false;
+    bool enabled_ = true;
+    bool suppressButtons_ = false;
+    bool checkBoxEnabled_ = true;
+    bool showCheckBox_ = false;
+    bool useStyles_ = false;
+    bool useBkColor_ = true;
+    bool parentColors_ = true;
+    bool parentStyle_ = true;
     bool forceButtons_ = false;
-    std::unique_ptr<TMcListOf<TMcCellStyle>> styles_;
 };

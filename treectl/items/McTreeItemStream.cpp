@@ -262,7 +262,10 @@ private:
     TMcTreeHost& tree_;
 };
 
-void TMcTreeItem::LoadFromStream(TStream& stream) { ItemReader(stream, *tree_).Read(this); }
+void TMcTreeItem::LoadFromStream(TStream& stream) {
+    tree_->ResetWidthCache();  // what the rows read is measured again
+    ItemReader(stream, *tree_).Read(this);
+}
 
 void TMcTreeItems::CheckStream(TStream& stream) {
     const int64_t start = stream.Position();

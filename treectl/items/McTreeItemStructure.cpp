@@ -6,6 +6,9 @@
 #include "treectl/items/McTreeItems.h"
 #include "treectl/items/McUpdateBracket.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Raises a counter of the tree for a scope.
@@ -29,7 +32,7 @@ private:
 
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
     // The last child leaves most often (Clear); no search for it.
-    const int32_t index = children_->LastItem() == child ? children_->Count() - 1 : IndexOfChild(child);
+    const int32_t index = children_->Last() == child ? children_->Count() - 1 : IndexOfChild(child);
     if (index >= 0) {
         CountChildOut(index);
         children_->Delete(index);
@@ -42,6 +45,8 @@ void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
 
 void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
+    // Its children leave the widths as they are deleted, each on its own.
+    tree_->RowsLeaving(child, TMcRowSpan::Row);
     const int32_t position = child->FlatIndex();
     TMcTreeItems::Deletion deletion(collection_, position);
     child->Clear();
@@ -132,6 +137,7 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     // the item out of every children list.
     if (index < 0 || index > newParent->GetChildCount()) throw EMcTreeError("McTree item index out of bounds.");
     TMcUpdateBracket bracket(*tree_);
+    tree_->RowsLeaving(this, TMcRowSpan::RowAndBelow);
     TMcTreeItem* oldParent = parent_;
     const int32_t oldIndex = Index();
     const int32_t first = FlatIndex();
@@ -139,11 +145,11 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     DetachFromParent();
     if (newParent == oldParent && oldIndex < index && index >= newParent->GetChildCount()) {
         const TMcTreeItem* anchor = newParent->GetLastSubItem();
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcItemList>();
+        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
         childHint_ = newParent->children_->Add(this);
         MoveBlockAfter(first, last, anchor);
     } else {
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcItemList>();
+        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
         newParent->children_->Insert(index, this);
         childHint_ = index;
         const TMcTreeItem* anchor = index > 0 ? newParent->children_->At(index - 1)->GetLastSubItem() : newParent;
@@ -151,6 +157,7 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     }
     parent_ = newParent;
     newParent->CountChildIn(childHint_);
+    tree_->RowsArriving(this, TMcRowSpan::RowAndBelow);
     const TMcTreeOptions& o = tree_->Options();
     const bool sortOnMove = (o.SortMode == TSortModes::smAdd || o.SortMode == TSortModes::smAddClick) &&
                             tree_->SortingCount() == 0 && (o.SortSection == o.MainTreeColumn || o.SortSection == -1);
@@ -200,32 +207,58 @@ void TMcTreeItem::ChooseSortColumn(int32_t& column, TSortTypes& sortType, TMcSSo
     sortType = SortTypeOfField(section->FieldType());
 }
 
-void TMcTreeItem::PrepareKeys(int32_t column, TSortTypes sortType) {
-    for (TMcTreeItem* c : *children_) c->sortKey_.Prepare(c->CellText(column), sortType, column != -1);
-}
+// Only the comparison by a column of a type reads keys: a sort without a
+// column or of custom type compares by the handler and prepares none. A
+// child that has a key already (a sort within a sort) keeps it.
+class TMcTreeItem::LevelKeys {
+public:
+    LevelKeys(const TMcTreeItem& parent, int32_t column, TSortTypes sortType) : parent_(parent) {
+        if (column == -1 || sortType == TSortTypes::stCustom || !parent.children_) return;
+        const int32_t count = parent.GetChildCount();
+        keys_.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            TMcTreeItem* child = parent.children_->At(i);
+            if (child->sortKey_) continue;
+            TMcSortKey& key = keys_[static_cast<size_t>(i)];
+            key.Prepare(child->CellText(column), sortType, true);
+            child->sortKey_ = &key;
+        }
+    }
+    ~LevelKeys() {
+        if (keys_.empty() || !parent_.children_) return;
+        const TMcSortKey* first = keys_.data();
+        const TMcSortKey* end = first + keys_.size();
+        for (TMcTreeItem* child : *parent_.children_) {
+            if (child->sortKey_ >= first && child->sortKey_ < end) child->sortKey_ = nullptr;
+        }
+    }
+    LevelKeys(const LevelKeys&) = delete;
+    LevelKeys& operator=(const LevelKeys&) = delete;
 
-void TMcTreeItem::ReleaseKeys() {
-    for (TMcTreeItem* c : *children_) c->sortKey_.Release();
+private:
+    const TMcTreeItem& parent_;
+    std::vector<TMcSortKey> keys_;
+};
+
+const TMcSortKey& TMcTreeItem::SortKey() const {
+    static const TMcSortKey none;
+    return sortKey_ ? *sortKey_ : none;
 }
 
 void TMcTreeItem::QuickSortChildren(int32_t left, int32_t right, int32_t column, TSortTypes sortType,
                                     TMcSSortMode mode) {
-    TMcItemList& list = *children_;
-    const int32_t count = list.Count();
+    const int32_t count = children_->Count();
+    TMcTreeItem** list = children_->Block();
     auto compare = [&](TMcTreeItem* a, TMcTreeItem* b) { return tree_->CompareItems(a, b, column, sortType, mode); };
     int32_t l = left;
     do {
         int32_t i = l, j = right;
-        TMcTreeItem* pivot = list.At((l + right) / 2);
+        TMcTreeItem* pivot = list[(l + right) / 2];
         do {
-            while (i < count && compare(list.At(i), pivot) < 0) ++i;
-            while (j >= 0 && compare(list.At(j), pivot) > 0) --j;
+            while (i < count && compare(list[i], pivot) < 0) ++i;
+            while (j >= 0 && compare(list[j], pivot) > 0) --j;
             if (i <= j) {
-                if (i != j) {
-                    TMcTreeItem* swapped = list.At(i);
-                    list.Put(i, list.At(j));
-                    list.Put(j, swapped);
-                }
+                if (i != j) std::swap(list[i], list[j]);
                 ++i;
                 --j;
             }
@@ -237,14 +270,10 @@ void TMcTreeItem::QuickSortChildren(int32_t left, int32_t right, int32_t column,
 
 void TMcTreeItem::SortLevel(bool recursive, int32_t column, TSortTypes sortType, TMcSSortMode mode) {
     if (GetChildCount() > 1) {
-        PrepareKeys(column, sortType);
-        try {
+        {
+            const LevelKeys keys(*this, column, sortType);
             QuickSortChildren(0, GetChildCount() - 1, column, sortType, mode);
-        } catch (...) {
-            ReleaseKeys();
-            throw;
         }
-        ReleaseKeys();
         childSums_.reset();  // made again in the new order when asked
         NoteShapeChange();
     }
@@ -283,7 +312,7 @@ void TMcTreeItem::Sort(bool recursive) {
 }
 
 int32_t TMcTreeItem::PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode) {
-    const TMcItemList& list = *children_;
+    const TMcChildList& list = *children_;
     const int32_t others = list.Count() - 1;
     auto other = [&](int32_t k) { return list.At(k < at ? k : k + 1); };
     auto compare = [&](TMcTreeItem* a, TMcTreeItem* b) { return tree_->CompareItems(a, b, column, sortType, mode); };
@@ -312,15 +341,11 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
     TMcSSortMode mode;
     ChooseSortColumn(column, sortType, mode);
     const int32_t at = IndexOfChild(changed);
-    PrepareKeys(column, sortType);
     int32_t place;
-    try {
+    {
+        const LevelKeys keys(*this, column, sortType);
         place = PlaceAmongOrdered(at, column, sortType, mode);
-    } catch (...) {
-        ReleaseKeys();
-        throw;
     }
-    ReleaseKeys();
     if (place < 0) {
         Sort(false);
         return;
@@ -343,6 +368,7 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
 void TMcTreeItem::Assign(const TMcTreeItem& source) {
     if (&source == this) return;
     TMcUpdateBracket bracket(*tree_);
+    tree_->ResetWidthCache();
     text_ = source.text_;
     NoteNewText();
     columnText_ = source.columnText_;

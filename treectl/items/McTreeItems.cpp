@@ -16,6 +16,7 @@ TMcTreeItems::TMcTreeItems(TMcTreeHost& tree) : tree_(&tree), root_(std::make_un
 
 TMcTreeItems::~TMcTreeItems() {
     TMcUpdateBracket bracket(*tree_);
+    tree_->ResetWidthCache();
     root_->Clear();
 }
 
@@ -104,8 +105,8 @@ void TMcTreeItems::DeleteItem(TMcTreeItem* item) {
 void TMcTreeItems::Clear() {
     const int32_t count = GetCount();
     TMcUpdateBracket bracket(*tree_);
+    tree_->ResetWidthCache();  // the items leave without a look at their widths
     root_->Clear();
-    tree_->ResetWidthCache();
     MarkView(vmRecount | vmScrollRange | (count > 0 ? static_cast<uint32_t>(vmRowList) : 0u));
 }
 
@@ -157,7 +158,7 @@ void TMcTreeItems::CompactSelectedList() {
 void TMcTreeItems::CompactWholeSelectedList() {
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
-    constexpr uint32_t kKept = 0x4;
+    constexpr uint8_t kKept = 0x4;
     const int32_t count = selected->Count();
     std::vector<bool> keep(static_cast<size_t>(count));
     for (int32_t i = count - 1; i >= 0; --i) {
@@ -170,7 +171,7 @@ void TMcTreeItems::CompactWholeSelectedList() {
     for (int32_t i = 0; i < count; ++i) {
         if (!keep[static_cast<size_t>(i)]) continue;
         TMcTreeItem* item = selected->At(i);
-        item->selectionFlag_ &= ~kKept;
+        item->selectionFlag_ = static_cast<uint8_t>(item->selectionFlag_ & ~kKept);
         item->selectHint_ = kept;
         selected->Put(kept++, item);
     }
@@ -211,8 +212,6 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
     while (end < flat.Count() && flat.At(end)->dying_) ++end;
     if (end - start == dying) {
         if (dying > 0) flat.DeleteRange(start, end - 1);
-        shiftFrom_ = start + dying;
-        shift_ = -dying;
         return;
     }
     int32_t kept = 0;
@@ -221,7 +220,6 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
         if (!item->dying_) flat.Put(kept++, item);
     }
     flat.SetCount(kept);
-    shiftFrom_ = INT32_MAX;
 }
 
 void TMcTreeItems::BeginUpdate() { tree_->SetUpdating(true); }
@@ -240,7 +238,10 @@ int32_t TMcTreeItems::GetAbsIndex(const TMcTreeItem* item) const {
     return item && &item->Tree() == tree_ ? item->FlatIndex() : -1;
 }
 
+// The items below stand right after the item unless a deletion is under way
+// (its dying items stand among them uncounted).
 int32_t TMcTreeItems::SubtreeEnd(const TMcTreeItem* item, int32_t flatIndex) const {
+    if (deletionDepth_ == 0) return flatIndex + item->subItems_;
     return item->HasChildren() ? item->GetLastSubItem()->FlatIndex() : flatIndex;
 }
 
@@ -310,6 +311,21 @@ void TMcTreeItems::RecountRows() {
     }
 }
 
+bool TMcTreeItems::IsShownRow(const TMcTreeItem* item) const {
+    return item && !item->IsRoot() && !item->dying_ && item->parent_ && IsShownInWalk(item);
+}
+
+void TMcTreeItems::ForEachShownRowBelow(const TMcTreeItem* item, const std::function<void(TMcTreeItem*)>& visit) const {
+    if (!item->Expanded() || !item->HasChildren()) return;
+    const int32_t first = item->IsRoot() ? 0 : item->FlatIndex() + 1;
+    if (first <= 0 && !item->IsRoot()) return;
+    const int32_t last = item->IsRoot() ? GetCount() - 1 : SubtreeEnd(item, first - 1);
+    WalkForward(first, last, true, [&](TMcTreeItem* row) {
+        visit(row);
+        return true;
+    });
+}
+
 void TMcTreeItems::MarkView(uint32_t marks) { tree_->MarkView(marks); }
 
 void TMcTreeItems::RowsChanged(bool rowsOnScreen) {
@@ -334,9 +350,10 @@ TMcTreeItem* TMcTreeItems::ClosedAncestor(const TMcTreeItem* item) const {
     return outermost;
 }
 
-void TMcTreeItems::WalkForward(int32_t from, bool visibleOnly, const std::function<bool(TMcTreeItem*)>& visit) const {
+void TMcTreeItems::WalkForward(int32_t from, int32_t last, bool visibleOnly,
+                               const std::function<bool(TMcTreeItem*)>& visit) const {
     const TMcFlatList& flat = tree_->AllItems();
-    for (int32_t i = from; i >= 0 && i < flat.Count();) {
+    for (int32_t i = from; i >= 0 && i < flat.Count() && i <= last;) {
         TMcTreeItem* item = flat.At(i);
         if (item->dying_) {
             ++i;
@@ -362,7 +379,7 @@ void TMcTreeItems::IterateFrom(bool visibleOnly, const IterateProc& callback, vo
     }
     int32_t number = 0;
     bool go = true;
-    WalkForward(from, visibleOnly, [&](TMcTreeItem* item) {
+    WalkForward(from, INT32_MAX, visibleOnly, [&](TMcTreeItem* item) {
         callback(item, number++, go, data, *this);
         return go;
     });
@@ -443,6 +460,7 @@ void TMcTreeItems::LoadFromStream(TStream& stream) {
     // that a damaged stream changes nothing.
     if (!tree_->HasItemLoad() && !tree_->HasCellStyleLoad()) CheckStream(stream);
     TMcUpdateBracket bracket(*tree_);
+    tree_->ResetWidthCache();
     root_->Clear();
     struct Finish {
         TMcTreeItems& items;

@@ -63,6 +63,11 @@ public:
     int32_t ShownRowCount() const;
     // Counts every item's subtree again, after the rule of what is shown changed.
     void RecountRows();
+    // Whether the item is a shown row: every ancestor open and, while the
+    // tree filters, neither it nor an ancestor hidden.
+    bool IsShownRow(const TMcTreeItem* item) const;
+    // The shown rows below the item (the root: every shown row), in display order.
+    void ForEachShownRowBelow(const TMcTreeItem* item, const std::function<void(TMcTreeItem*)>& visit) const;
 
     // ---- walking
     void Iterate(bool visibleOnly, const IterateProc& callback, void* data);
@@ -127,9 +132,6 @@ private:
     void Bury(TMcTreeItem* item);
     void EndDeletion();
     void DropDyingItems(int32_t dying);
-    // The flat position of an item whose remembered one has moved with the
-    // last block that left the flat list.
-    int32_t ShiftedHint(int32_t hint) const { return hint >= shiftFrom_ ? hint + shift_ : hint; }
     // The item let go of its place in the selected list; the place goes at the batch's end.
     void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
     void CompactSelectedList();
@@ -143,9 +145,10 @@ private:
     TMcTreeItem* ClosedAncestor(const TMcTreeItem* item) const;
     bool WalkSkips(const TMcTreeItem* item) const;
     int32_t SubtreeEnd(const TMcTreeItem* item, int32_t flatIndex) const;
-    // Display order from a flat position; with visibleOnly past collapsed
-    // (and, when filtering, hidden) subtrees. visit answers whether to go on.
-    void WalkForward(int32_t from, bool visibleOnly, const std::function<bool(TMcTreeItem*)>& visit) const;
+    // Display order from a flat position up to another; with visibleOnly
+    // past collapsed (and, when filtering, hidden) subtrees. visit answers
+    // whether to go on.
+    void WalkForward(int32_t from, int32_t last, bool visibleOnly, const std::function<bool(TMcTreeItem*)>& visit) const;
     TMcTreeItem* Linked(TMcTreeItem* parent, int32_t index);
     // Reads the stream's records without making anything, then goes back:
     // EReadError when they are damaged.
@@ -174,9 +177,6 @@ private:
     // item: its place unless a deletion is under way; -1 when it is in no
     // children list.
     int32_t CountedIndex(const TMcTreeItem* item) const;
-
-    int32_t shiftFrom_ = INT32_MAX;
-    int32_t shift_ = 0;
 };
 
 class TMcTreeItems::Deletion {

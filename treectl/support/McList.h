@@ -87,11 +87,13 @@ public:
     void* const* begin() const { return items_; }
     void* const* end() const { return items_ + count_; }
 
+    // EMcListError "List index [n] out of bounds...", the lists' one message.
+    [[noreturn]] static void IndexError(int32_t index);
+
 protected:
     virtual void TriggerDeleteEvent(void* item);
 
 private:
-    [[noreturn]] static void IndexError(int32_t index);
     void CheckIndex(int32_t index) const;
     void Reallocate(int32_t capacity);
     void ShrinkAfterRemoval();

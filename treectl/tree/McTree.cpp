@@ -261,7 +261,8 @@ void TCustomMcTree::SetUpdating(bool open) {
     if (closing_) return;
     if (open) {
         header_->BeginUpdate();
-        ++updateCount_;
+        // The rows a bracket may count one by one, from the rows shown as it opens.
+        if (updateCount_++ == 0 && items_) RenewWidthBudget();
     } else {
         if (updateCount_ == 0) return;  // a close without its open changes nothing
         --updateCount_;
@@ -305,6 +306,7 @@ void TCustomMcTree::ClosingWork() {
         view_->InvalidateChanged();
     }
     changed_ = false;
+    RenewWidthBudget();
 }
 
 // The items forget their remembered row themselves when a change lies before it.
@@ -455,6 +457,7 @@ void TCustomMcTree::ImagesChanged() {
     if (view_->IsPainting()) return;
     TMcUpdateBracket bracket(*this);
     NewLineHeight();
+    ResetWidthCache();
     view_->rowsRepaint = true;
     changed_ = true;
 }
@@ -480,7 +483,7 @@ void TCustomMcTree::FontChanged() {
     TMcUpdateBracket bracket(*this);
     header_->SetFont(options_.Font);
     NewLineHeight();
-    view_->SetContentWidth(-1);
+    ResetWidthCache();
     view_->rowsRepaint = true;
     changed_ = true;
 }
@@ -558,7 +561,7 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     SetTopIndex(source.topIndex_);
     settings_.AutoLineHeight = s.AutoLineHeight;
     options_.LineHeight = source.options_.LineHeight;
-    view_->SetContentWidth(-1);
+    ResetWidthCache();
     view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
     changed_ = true;
 }

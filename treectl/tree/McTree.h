@@ -12,6 +12,7 @@
 #include "treectl/header/McScrollBar.h"
 #include "treectl/header/McScrollBarStyles.h"
 #include "treectl/items/McTreeItems.h"
+#include "treectl/tree/McRowWidths.h"
 #include "treectl/tree/McTreeSettings.h"
 #include "treectl/view/McTreeView.h"
 
@@ -203,6 +204,8 @@ public:
                          TMcSSortMode sectionSortMode) override;
     virtual void MeasureCell(TMcTreeItem* item, int32_t sectionIndex, gdi::Point& size);
     int32_t WidestCell(int32_t sectionIndex, bool shownOnly);
+    // The widest extent of the shown rows without columns (the view's content width).
+    int32_t WidestRowExtent() { return WidestShownRow(kRowExtents); }
     void AutoSizeColumn(int32_t column) override;
     void AutoSizeAllColumns() override;
     // The picture indexes a row shows (state images, then the picture requests).
@@ -325,8 +328,15 @@ public:
     void SetMoveColumnOnDrag(bool value) { header_->SetMoveOnDrag(value); }
     void SetDraggableSections(bool value) { header_->SetAllowDrag(value); }
     void SetAutoResizeColumns(bool value) { settings_.AutoResizeColumns = value; }
-    void SetOwnerDrawByColumn(bool value) { settings_.OwnerDrawByColumn = value; }
-    void SetOwnerDrawMask(const std::string& value) { settings_.OwnerDrawMask = value; }
+    // Which cells are owner-drawn: the rows are measured again.
+    void SetOwnerDrawByColumn(bool value) {
+        settings_.OwnerDrawByColumn = value;
+        ResetWidthCache();
+    }
+    void SetOwnerDrawMask(const std::string& value) {
+        settings_.OwnerDrawMask = value;
+        ResetWidthCache();
+    }
     void SetAutoLookup(bool value) { settings_.AutoLookup = value; }
     void SetSelectionMode(TZRSelModes value) { settings_.SelectionMode = value; }
     void SetRowSelect(bool value);
@@ -460,8 +470,9 @@ public:
     void MarkChanged() override { changed_ = true; }
     void MarkSortPending(TMcTreeItem* item) override;
     void MarkView(uint32_t marks) override;
-    void ResetWidthCache() override { view_->SetContentWidth(-1); }
-    void UpdateContentWidth() override { view_->UpdateContentWidth(); }
+    void ResetWidthCache() override;
+    void RowsLeaving(TMcTreeItem* item, TMcRowSpan span) override;
+    void RowsArriving(TMcTreeItem* item, TMcRowSpan span) override;
     int32_t SortingCount() const override { return sortingCount_; }
     void ChangeSortingCount(int32_t delta) override { sortingCount_ += delta; }
     void ChangeEventSuppression(int32_t delta) override { eventSuppression_ += delta; }
@@ -500,8 +511,10 @@ public:
     void DoCellStyleSave(TMcTreeItem* item, TStream& stream, TMcCellStyle& style) override;
     void DoCellStyleLoad(TMcTreeItem* item, TStream& stream, TMcCellStyle& style) override;
 
-    // ---- for tests: the number of closings that recalculated
+    // ---- for tests: the number of closings that recalculated, and of rows
+    // measured for the widths the tree sizes by
     int32_t Recalculations() const { return recalculations_; }
+    int64_t RowMeasurements() const { return rowMeasurements_; }
     TViewTimer* ChangeTimer() const { return changeTimer_.get(); }
 
 protected:
@@ -563,6 +576,22 @@ private:
     void MeasureMainCell(TMcTreeItem* item, gdi::Point& size);
     void MeasureColumnCell(TMcTreeItem* item, int32_t column, gdi::Point& size);
     int32_t CaptionWidth(TMcHeaderSection* section);
+
+    // ---- the widths of the shown rows (McTreeRowWidths.cpp); a measure is
+    // kRowExtents (the rows without columns) or a section index
+    static constexpr int32_t kRowExtents = -1;
+    TMcRowWidths& WidthsOf(int32_t measure);
+    // Whether the tree sizes by the measure now: it keeps only those.
+    bool WidthsKept(int32_t measure) const;
+    bool PictureRoomSettled(const TMcTreeItem* item, bool second) const;
+    // The row's width in the measure; settled is false when it can change
+    // without the tree being told.
+    int32_t RowWidth(TMcTreeItem* item, int32_t measure, bool& settled);
+    int32_t WidestShownRow(int32_t measure);
+    void RenewWidthBudget();
+    bool CountsRowWidths(int32_t measure, TMcRowSpan span);
+    void CountRowWidths(TMcTreeItem* item, TMcRowSpan span, bool arriving);
+    void ContentWidthFollows();
 
     // ---- selection walks and scrolling (McTreeSelection.cpp)
     void BringIntoView(TMcTreeItem* item, const std::function<int32_t(TMcTreeView&, int32_t)>& topFor);
@@ -635,6 +664,11 @@ private:
     int32_t recordedHeaderHeight_ = -1;
     int32_t lastHeaderHeight_ = 0;
     int32_t recalculations_ = 0;
+    TMcRowWidths rowExtents_;
+    std::vector<TMcRowWidths> cellWidths_;  // by section index
+    int32_t widthBudget_ = 0;  // rows a bracket may still measure one by one
+    bool keepsWidths_ = false;  // some measure's widths are kept
+    int64_t rowMeasurements_ = 0;
 };
 
 // The tree with its properties and events in use.

@@ -159,21 +159,16 @@ void TCustomMcTree::MeasureColumnCell(TMcTreeItem* item, int32_t column, gdi::Po
     }
 }
 
+// The shown rows' widest cell comes from the widths the tree keeps where it
+// keeps them (McTreeRowWidths.cpp).
 int32_t TCustomMcTree::WidestCell(int32_t sectionIndex, bool shownOnly) {
     if (sectionIndex >= header_->Sections().Count()) return 0;
+    if (shownOnly) return WidestShownRow(sectionIndex < 0 ? options_.MainTreeColumn : sectionIndex);
     int32_t widest = 0;
-    TMcTreeItem* skipping = nullptr;
     for (TMcTreeItem* item : allItems_) {
-        if (skipping && item->IsUnder(skipping)) continue;
-        skipping = nullptr;
-        if (shownOnly && options_.FilteredVisibility && item->Hidden()) {
-            skipping = item;
-            continue;
-        }
         gdi::Point size;
         MeasureCell(item, sectionIndex, size);
         widest = std::max(widest, size.x);
-        if (shownOnly && !item->Expanded()) skipping = item;
     }
     return widest;
 }
@@ -250,6 +245,7 @@ void TCustomMcTree::SectionResized(TMcHeaderSection* section) {
 void TCustomMcTree::SectionMoved(TMcHeaderSection* section, int32_t oldPos, int32_t newPos) {
     {
         TMcUpdateBracket bracket(*this);
+        ResetWidthCache();
         view_->fullRepaint = true;
         changed_ = true;
     }
@@ -259,7 +255,7 @@ void TCustomMcTree::SectionMoved(TMcHeaderSection* section, int32_t oldPos, int3
 void TCustomMcTree::SectionShownOrHidden(TMcHeaderSection*) {
     TMcUpdateBracket bracket(*this);
     view_->fullRepaint = true;
-    view_->SetContentWidth(-1);
+    ResetWidthCache();
     if (header_->SectionsWidth() < view_->width()) {
         header_->update();
         options_.LeftPosition = 0;
@@ -272,7 +268,7 @@ void TCustomMcTree::SectionDeleted(TMcHeaderSection*) {
     TMcUpdateBracket bracket(*this);
     if (header_->Sections().Count() == 0) SetShowColumns(false);
     if (options_.ShowColumns) view_->rowsDirty = true;
-    else view_->SetContentWidth(-1);
+    ResetWidthCache();
     if (options_.MainTreeColumn >= header_->Sections().Count()) options_.MainTreeColumn = 0;
     ArrangeChildren();
     changed_ = true;
@@ -280,11 +276,15 @@ void TCustomMcTree::SectionDeleted(TMcHeaderSection*) {
 
 void TCustomMcTree::SectionCreated(TMcHeaderSection*) {
     TMcUpdateBracket bracket(*this);
+    ResetWidthCache();
     changed_ = true;
     ArrangeChildren();
 }
 
 void TCustomMcTree::SectionChanged(TMcHeaderSection* section, TSectionChangeMode change) {
+    if (change == TSectionChangeMode::scmPassword || change == TSectionChangeMode::scmStyle) {
+        for (TMcRowWidths& widths : cellWidths_) widths.Invalidate();
+    }
     if (!section->Visible()) return;
     if (change == TSectionChangeMode::scmAlign ||
         (change == TSectionChangeMode::scmStyle && settings_.OwnerDrawByColumn)) {

@@ -15,10 +15,11 @@ void TCustomMcTree::Set(T& field, const T& value, uint32_t reactions) {
     React(reactions);
 }
 
+// Any setting may change what rows measure: they are measured again.
 void TCustomMcTree::React(uint32_t reactions) {
     TMcUpdateBracket bracket(*this);
     if (reactions & kLineHeight) NewLineHeight();
-    if ((reactions & kRemeasure) && !options_.ShowColumns) view_->SetContentWidth(-1);
+    ResetWidthCache();
     if (reactions & (kRowsRepaint | kRemeasure)) view_->rowsRepaint = true;
     if (reactions & kFullRepaint) view_->fullRepaint = true;
     if (reactions & kRebuild) {
@@ -184,13 +185,13 @@ void TCustomMcTree::SetImages(gdi::ImageList* images) {
     if (destroying_) return;
     TMcUpdateBracket bracket(*this);
     NewLineHeight();
+    React(kRowsRepaint);  // the rows are measured again
     if (!options_.ShowColumns) {
         view_->UpdateContentWidth();
         if (settings_.RightAlignedTree) SetLeftPosition(options_.LeftPosition);
     } else if (TMcHeaderSection* main = header_->Sections().Item(options_.MainTreeColumn); main && main->AutoSize()) {
         AutoSizeColumn(options_.MainTreeColumn);
     }
-    React(kRowsRepaint);
 }
 
 void TCustomMcTree::SetImages2(gdi::ImageList* images) {
@@ -199,8 +200,8 @@ void TCustomMcTree::SetImages2(gdi::ImageList* images) {
     if (destroying_) return;
     TMcUpdateBracket bracket(*this);
     NewLineHeight();
+    React(kRowsRepaint);  // the rows are measured again
     if (!options_.ShowColumns) view_->UpdateContentWidth();
-    React(kRowsRepaint);
 }
 
 void TCustomMcTree::SetChangeStateImage(bool value) { Set(settings_.ChangeStateImage, value, kRowsRepaint); }
@@ -230,7 +231,7 @@ void TCustomMcTree::SetShowColumns(bool value) {
     if (value == options_.ShowColumns) return;
     if (value && header_->Sections().Count() == 0 && !loading_) return;
     options_.ShowColumns = value;
-    if (!value) view_->SetContentWidth(-1);
+    ResetWidthCache();
     TMcUpdateBracket bracket(*this);
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
     ArrangeChildren();

@@ -254,13 +254,16 @@ void TCustomMcTree::SetSelectColumn(int32_t value) {
 
 // ---- expanding and bringing into view
 
+// A whole-tree change: the rows are measured again once, when the bracket closes.
 void TCustomMcTree::ExpandAll() {
     TMcUpdateBracket bracket(*this);
+    ResetWidthCache();
     for (int32_t i = 0; i < RootItem()->GetChildCount(); ++i) RootItem()->GetChild(i)->Expand(true);
 }
 
 void TCustomMcTree::CollapseAll() {
     TMcUpdateBracket bracket(*this);
+    ResetWidthCache();
     for (int32_t i = 0; i < RootItem()->GetChildCount(); ++i) RootItem()->GetChild(i)->Collapse(true);
 }
 

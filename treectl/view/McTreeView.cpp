@@ -182,13 +182,9 @@ int32_t TMcTreeView::ItemExtent(TMcTreeItem* item) {
     return extent;
 }
 
-void TMcTreeView::UpdateContentWidth() {
-    int32_t widest = 0;
-    tree_.Items().Iterate(
-        true, [&](TMcTreeItem* item, int32_t, bool&, void*, TMcTreeItems&) { widest = std::max(widest, ItemExtent(item)); },
-        nullptr);
-    contentWidth_ = widest;
-}
+// The tree keeps the extents of the shown rows as they change, and measures
+// them all where it cannot.
+void TMcTreeView::UpdateContentWidth() { contentWidth_ = tree_.WidestRowExtent(); }
 
 // ---- repainting
 
