@@ -7,6 +7,7 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
@@ -832,6 +833,41 @@ bool TRtEditorCore::ChangeAsOneStep(F&& change) {
     return done;
 }
 
+template <typename F>
+bool TRtEditorCore::PasteAsOneStep(F&& change) {
+    bool done = false;
+    try {
+        TRtUndoStep step(*text_);
+        done = change();
+    } catch (...) {
+        ReformatAll(true);
+        throw;
+    }
+    if (ObjectsToLoad()) {
+        ReformatAll(true);
+        ScrollAndRepaint();
+    } else {
+        TRtEditText& t = *text_;
+        t.ScrollToCursor();
+        t.UpdateCaretPos();
+        t.RepaintChangedLines();
+        CaretPositionChanged();
+        if (window_) window_->ScrollBarsChanged();
+    }
+    Changed();
+    return done;
+}
+
+// Objects waiting to be loaded or to be handed to the program (ReformatAll does both).
+bool TRtEditorCore::ObjectsToLoad() const {
+    for (TRtListItem* item = text_->ObjRefs().First(); item; item = item->next) {
+        const TRtObjectBase* object = static_cast<TRtObjReferenceItem*>(item)->obj.object;
+        const auto* own = dynamic_cast<const TRtObject*>(object);
+        if (object && (!object->Loaded || (own && !own->OnLoadStream))) return true;
+    }
+    return false;
+}
+
 // ================= finding and replacing
 
 bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
@@ -1535,7 +1571,7 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     TRestore<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
                                                                                                  filter);
     if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
-    return ChangeAsOneStep([&] {
+    return PasteAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format, wide);
     });

@@ -34,7 +34,12 @@ void TRtRTFTextInput::NotifyChange() {
 void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (NoCanvas()) return;
     if (level >= rlWindow || numberingDirty_) {
-        RepaintAll();
+        // A relayout after the edit knows the first line that changed: the window changed from there down.
+        if (!numberingDirty_ && LinesChanged()) {
+            RepaintChangedLines();
+        } else {
+            RepaintAll();
+        }
         return;
     }
     if (level == rlNothing || !Cursor.par) return;
@@ -105,11 +110,18 @@ void TRtRTFTextInput::RecoverFromFailure(const char* what) {
     Debug().Log((std::string("rich text: typing failed: ") + what).c_str());
     if (FirstPar()) Cursor = {FirstPar(), FirstPar()->firstLine, 0};
     level_ = rlWindow;
+    RepaintAll();
 }
 
+// A key changed the paragraph (and those marked changed right after it):
+// they are wrapped again and the pages laid out from there.
 void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
-    if (par) par->MarkChanged();
-    if (!NoCanvas()) ReformatAll(false);
+    if (NoCanvas()) return;
+    if (par) {
+        RelayoutAfterEdit(par);
+    } else {
+        ReformatAll(false);
+    }
 }
 
 // A key changed one paragraph: only that paragraph is wrapped again, and the
@@ -123,7 +135,7 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par) {
     uint8_t change = 0;
     WrapParagraph(par, true, change);
     if (change >= 3) {
-        RelayoutPar(par);
+        RelayoutAfterEdit(par, true);
         return;
     }
     ScrollToCursor();
@@ -157,7 +169,6 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
         level_ = rlWindow;
-        pagesDirty_ = pagesDirty_ || ch == kLineBreakChar;
     } else {
         level_ = std::max(level_, rlFlaggedLines);
     }
@@ -366,10 +377,9 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
         Cursor = {par->next, par->next->firstLine, 0};
         if (!Cursor.line->next && Cursor.line->Length() == 0) ApplyCollectionStyle(*par->next);
         if (Cursor.line->Length() == 0 && Cursor.line->HasAttrs()) PutAttr(Cursor.line, 0, CurrentAttr);
+        par->next->MarkChanged();
         RelayoutPar(par);
-        RelayoutPar(par->next);
     }
-    pagesDirty_ = true;
     level_ = rlWindow;
     EndUndoGroup();
 }
@@ -407,8 +417,8 @@ void TRtRTFTextInput::NewParagraphBeforeText() {
     ApplyCollectionStyle(*created);
     SaveUndo(created, uakCreated, kUndoKindInput);
     NotifyReset();
+    old->MarkChanged();
     RelayoutPar(created);
-    pagesDirty_ = true;
     level_ = rlWindow;
 }
 

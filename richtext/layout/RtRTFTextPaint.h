@@ -280,6 +280,19 @@ public:
 
     // ================= formatting passes (RtRTFTextPaintFormat.cpp)
     void ReformatAll(bool measure);
+    // After an edit: `first` and the paragraphs marked changed right after
+    // it are wrapped again and, in the plain layout, the pages laid out from
+    // there (RepaginateAfterEdit); with a window, the lines a few windows
+    // below the view wait for their places until something needs them. The
+    // lines from the first changed one down are to be repainted
+    // (RepaintChangedLines). Otherwise, and in the page views, the whole text
+    // is laid out (ReformatAll).
+    // `wrapped`: the caller has just wrapped `first` itself.
+    void RelayoutAfterEdit(TParagraph* first, bool wrapped = false);
+    // Paints the window from the first line a relayout after an edit changed
+    // down; the whole window when there is no such line.
+    void RepaintChangedLines();
+    bool LinesChanged() const { return changedFrom_ != INT32_MAX; }
     void FormatHeadersFooters();
     int32_t FormatParList(TParagraph* first);
     void InvalidateVisiblePars();
@@ -564,6 +577,9 @@ private:
     void MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr attr, int32_t& bookmarkDepth, TParagraph* par);
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);
+    // Whether lines below the view may wait for their places after an edit.
+    bool PagesMayWait();
+    int32_t changedFrom_ = INT32_MAX;  // layout y of the first line changed since its last paint
     void RestoreFromOverflow();
     bool FlowTextIn();
     void FlowTextOut();

@@ -7,10 +7,13 @@
 #include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
 
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -18,7 +21,26 @@ constexpr int32_t kProgressThreshold = 100;
 
 }  // namespace
 
-void TRtRTFTextPaint::RepaintAll() { HostOrNone().Invalidate(); }
+void TRtRTFTextPaint::RepaintAll() {
+    changedFrom_ = INT32_MAX;
+    HostOrNone().Invalidate();
+}
+
+void TRtRTFTextPaint::RepaintChangedLines() {
+    const int32_t from = std::exchange(changedFrom_, INT32_MAX);
+    if (from == INT32_MAX) {
+        RepaintAll();
+        return;
+    }
+    if (NoCanvas() || PaintLocked) return;
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    const int32_t width = UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth);
+    const int32_t top = std::max(0, TopInset + from - VertScroll);
+    if (top >= height) return;
+    const int32_t saved = BeginInsetClip();
+    PaintArea(0, top, height - top, width);
+    EndInsetClip(saved);
+}
 
 // Back to the text's top left, laid out anew; also while the text is loaded.
 void TRtRTFTextPaint::ResetView() {
@@ -34,10 +56,20 @@ void TRtRTFTextPaint::ResetView() {
     RepaintAll();
 }
 
+// A paste is measured and laid out from the paragraph it went into to the
+// one the cursor stands in behind it.
 void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
     if (intoEmptyText) {
         ShowBackgroundOfText();
         Reformat();
+    } else if (TParagraph* into = std::exchange(pastedInto_, nullptr); into && !NoCanvas()) {
+        Header().SortTabs();
+        FormatHeadersFooters();
+        for (TParagraph* p = into; p; p = p->next) {
+            MeasurePar(p);
+            if (p == Cursor.par) break;
+        }
+        RelayoutAfterEdit(into);
     } else {
         Refresh(false);
     }
@@ -158,6 +190,63 @@ int32_t TRtRTFTextPaint::UpdatePageLayout(TParagraph* start) {
     return total;
 }
 
+// A window shows only a few screens of the text: the lines below them may
+// wait. Not while page pictures are kept, lines outside the window are
+// painted, or objects stand where their anchor paragraphs' places put them.
+bool TRtRTFTextPaint::PagesMayWait() {
+    if (!Host || VisibleLayoutHeight <= 0 || PageBuffersActive() || (PaintModes & (pmOffWindowLines | pmPrinter))) {
+        return false;
+    }
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        if (static_cast<TRtObjReferenceItem*>(item)->obj.kind != tokInFlow) return false;
+    }
+    return true;
+}
+
+void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
+    if (!first || incremental_ || NoCanvas() || loading_ || PaintLocked) return;
+    first->MarkChanged();
+    int32_t unused = 0;
+    if (EditBoxModes || GetWrapAroundOffset(FirstPar(), 0, nullptr, unused, 1)) {
+        ReformatAll(false);
+        return;
+    }
+    UpdateHiddenMask();
+    TParagraph* last = first;
+    {
+        TFlagScope scope(incremental_);
+        uint8_t change = 0;
+        if (wrapped) {
+            first->flags &= ~pfChanged;
+        } else {
+            WrapParagraph(first, false, change);
+        }
+        while (last->next && last->next->Has(pfChanged)) {
+            last = last->next;
+            WrapParagraph(last, false, change);
+        }
+    }
+    const int32_t horizon = PagesMayWait() ? VertScroll + 3 * VisibleLayoutHeight : INT32_MAX;
+    if (RepaginateAfterEdit(first, last, horizon)) {
+        TotalHeight = TextHeightForEditor = GetTextHeight();
+        const TLine* top = first->firstLine;
+        changedFrom_ = std::min(changedFrom_, top->yPos - top->spaceAbove);
+        // A scroll bar that came or went changed the width the lines wrap at.
+        if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
+            for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
+            ReformatAll(false);
+            return;
+        }
+        if (!(PaintModes & pmNoNotify)) HostOrNone().HorzExtentChanged();
+    } else {
+        UpdatePageLayout(nullptr);
+        RepaintAll();
+    }
+    ScrollToCursor();
+    HostOrNone().CaretPositionChanged();
+    PostChangeNotification(3);
+}
+
 void TRtRTFTextPaint::FormatHeadersFooters() {
     if (NoCanvas()) return;
     for (const auto& item : HeaderFooters().Items()) {
@@ -194,6 +283,7 @@ void TRtRTFTextPaint::UpdateResolution() {
 }
 
 void TRtRTFTextPaint::InvalidateVisiblePars() {
+    CompletePages();
     const int32_t top = VertScroll;
     const int32_t bottom = VertScroll + std::max(VisibleLayoutHeight, 1);
     for (TParagraph* p = FirstPar(); p; p = p->next) {

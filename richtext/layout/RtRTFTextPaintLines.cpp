@@ -38,6 +38,7 @@ void TRtRTFTextPaint::PaintWindow() {
     if (OnPrinter() || !FirstPar()) return;
     const int32_t height = Host ? Host->ClientHeight() : VisibleHeight;
     const int32_t width = Host ? Host->ClientWidth() : VisibleWidth;
+    changedFrom_ = INT32_MAX;
     PaintScreenRect(0, 0, height, width);
 }
 
@@ -56,7 +57,10 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const int32_t top = y + VertScroll;
     const int32_t bottom = y + height + VertScroll;
     const int32_t windowBottom = VertScroll + std::max(y + height, VisibleLayoutHeight);
-    for (TParagraph* par = WalkStartAt(top, paintStart_); par; par = par->next) {
+    // Lines waiting for their places after an edit lie below the view; when
+    // the view reaches them they get their places first.
+    EnsurePagesBelow(windowBottom + FullPageGap + PageGapHalf);
+    for (TParagraph* par = WalkStartAt(top, paintStart_); par && !WaitsFrom(par); par = par->next) {
         const TLine* first = par->firstLine;
         if (first && first->yPos - first->spaceAbove - PageGapHalf > windowBottom && !par->IsCell()) break;
         for (TLine* line = par->firstLine; line; line = line->next) {

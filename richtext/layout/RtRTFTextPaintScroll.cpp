@@ -195,6 +195,7 @@ void TRtRTFTextPaint::HorzScrollRequest(int32_t code, int32_t position) {
 void TRtRTFTextPaint::ScrollToCursor() {
     // Without a visible area (no window yet) there is nothing to scroll.
     if (Printing || PaintLocked || NoCanvas() || !Cursor.line || VisibleLayoutHeight <= 0) return;
+    EnsurePagesUpTo(Cursor.par);
     TLine* line = Cursor.line;
     const int32_t top = line->yPos - line->spaceAbove;
     const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || ScrollingBlocked() ||
@@ -262,6 +263,7 @@ void TRtRTFTextPaint::ShowCursor() {
 
 void TRtRTFTextPaint::UpdateCaretPos() {
     if (PaintLocked || !Cursor.par || !Cursor.line) return;
+    EnsurePagesUpTo(Cursor.par);
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;
     CaretX = CharIndexToX(par, line, Cursor.offset);

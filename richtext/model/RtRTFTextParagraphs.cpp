@@ -264,6 +264,7 @@ int32_t TRtRTFText::CountParagraphs() const {
 
 int32_t TRtRTFText::CountPages() {
     if (IsEmpty()) return 0;
+    EnsurePagesUpTo(nullptr);
     int32_t pages = 1;
     for (const TParagraph* p = first_; p; p = p->next) {
         if (p->Has(pfPageBreak)) ++pages;
