@@ -240,15 +240,10 @@ void BM_PasteAParagraph(benchmark::State& state) {
     text.ClearSelection();
     const int32_t at = PlaceIndex(text, state.range(1));
     t.CursorTo(at);
-    int32_t pasted = 0;
     TimedKey(
-        state, t,
+        state, t, [&] { t.Key(Qt::Key_V, Qt::ControlModifier); },
         [&] {
-            t.Key(Qt::Key_V, Qt::ControlModifier);
-            pasted = text.GetCursorIndex() - at;
-        },
-        [&] {
-            text.SetSelection(at, pasted);
+            text.SetSelection(at, text.GetCursorIndex() - at);
             text.DeleteSelection();
             t.CursorTo(at);
         });

@@ -43,6 +43,7 @@ public:
 
     DeviceKind Kind() const override { return kind_; }
     Bitmap CopyPixels(const Rect& deviceRect) override;
+    bool MovePixels(const Rect& deviceRect, int32_t dy) override;
     QPainter* painter() const { return painter_; }
 
     // Whether simple outputs on an image take their shortcut (on unless

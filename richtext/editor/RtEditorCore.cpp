@@ -838,6 +838,7 @@ bool TRtEditorCore::PasteAsOneStep(F&& change) {
     bool done = false;
     try {
         TRtUndoStep step(*text_);
+        TRestore<bool> later(text_->RepaintChangedLinesLater, true);
         done = change();
     } catch (...) {
         ReformatAll(true);

@@ -19,8 +19,18 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     const bool caretShown = HostOrNone().HideCaret();
     if (FirstPar()) {
         numberingDirty_ = false;
-        const uint8_t level = TypeString(text);
-        if (singleChar && !loading_ && !leadBytePending_) RepaintAfterTyping(level);
+        // The changed lines are painted here, unless a caller paints them after more changes.
+        const bool callerPaints = RepaintChangedLinesLater;
+        uint8_t level = rlNothing;
+        {
+            TRestore<bool> later(RepaintChangedLinesLater, true);
+            level = TypeString(text);
+        }
+        if (singleChar && !loading_ && !leadBytePending_) {
+            RepaintAfterTyping(level);
+        } else if (!callerPaints) {
+            RepaintChangedLines();
+        }
     }
     if (!loading_) NotifyChange();
     if (caretShown) HostOrNone().ShowCaret();
@@ -33,13 +43,14 @@ void TRtRTFTextInput::NotifyChange() {
 
 void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (NoCanvas()) return;
-    if (level >= rlWindow || numberingDirty_) {
-        // A relayout after the edit knows the first line that changed: the window changed from there down.
-        if (!numberingDirty_ && LinesChanged()) {
-            RepaintChangedLines();
-        } else {
-            RepaintAll();
-        }
+    if (numberingDirty_ || (level >= rlWindow && !LinesChanged())) {
+        RepaintAll();
+        return;
+    }
+    // A relayout after the edit knows the first line that changed: the window changed from there down.
+    if (LinesChanged()) {
+        for (TLine* l = Cursor.par ? Cursor.par->firstLine : nullptr; l; l = l->next) l->flags &= ~lfChanged;
+        RepaintChangedLines();
         return;
     }
     if (level == rlNothing || !Cursor.par) return;

@@ -219,6 +219,10 @@ public:
     // EnsurePagesUpTo have made sure that it still is one).
     bool WaitsFrom(const TParagraph* par) const { return pendingFrom_ && par == pendingFrom_; }
     int32_t WaitingIndex() const { return pendingFrom_ ? pendingFrom_->index : INT32_MAX; }
+    // Where a paragraph's first line starts, also when it is the first of the lines that wait.
+    int32_t TopOf(const TParagraph* par) const {
+        return par->firstLine->yPos - par->firstLine->spaceAbove + (WaitsFrom(par) ? pendingDelta_ : 0);
+    }
     // Lays out the lines that wait (a layout of the whole text).
     void CompletePages();
     // The same when the paragraph's lines wait (null: when any do), or
@@ -358,6 +362,12 @@ private:
     int32_t pendingTop_ = 0;
     int32_t pendingDelta_ = 0;
     std::vector<TLaidOutLine> laidOut_;
+    // Where the text's last line ends as the last layout left it (-1: not
+    // known), while the chain's epoch stays laidOutEpoch_.
+    int32_t laidOutBottom_ = -1;
+    uint64_t laidOutEpoch_ = 0;
+    int32_t BottomOfLines() const;
+    void KeepLaidOutBottom(int32_t bottom);
 
     // Reading and writing helpers (RtRTFTextIoStreams.cpp).
     int32_t RunChosenWriter(TStream& stream, const std::string& className, bool selection);

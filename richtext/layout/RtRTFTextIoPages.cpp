@@ -33,6 +33,10 @@ struct TRtRTFTextIo::TPageState {
     bool anyCell = false;
     TLine* lastLine = nullptr;
     int32_t index = 0;
+    // How a pass after an edit ended: at the text's end, or with the lines
+    // after it moved by `shifted`.
+    bool atEnd = false;
+    int32_t shifted = 0;
     void SetKeepChain(TParagraph* par) {
         keepChain = par;
         keepChainKnown = true;
@@ -468,7 +472,8 @@ int32_t TRtRTFTextIo::UpdatePageLayout(TParagraph* start) {
         }
         if (!start && state.anyCell) AlignCellsVertically(FirstPar(), nullptr);
         const TLine* last = state.lastLine;
-        return last ? last->yPos + last->height + last->spaceBelow + TextBottomSpacing : GetTextHeight();
+        KeepLaidOutBottom(last ? last->yPos + last->height + last->spaceBelow : BottomOfLines());
+        return laidOutBottom_ + TextBottomSpacing;
     });
 }
 
@@ -503,7 +508,17 @@ bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int3
     while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
     TPageState s;
     if (!ResumeAt(start, s)) return false;
-    return Announced([&] { return RepaginateFrom(start, last, horizon, s); });
+    const int32_t bottom = laidOutBottom_ >= 0 ? laidOutBottom_ : BottomOfLines();
+    const int32_t waited = pendingFrom_ ? pendingDelta_ : 0;
+    if (!Announced([&] { return RepaginateFrom(start, last, horizon, s); })) return false;
+    // The text's end moved as far as the lines after the pass (those that wait included).
+    if (!s.atEnd) {
+        KeepLaidOutBottom(bottom + s.shifted + (pendingFrom_ ? pendingDelta_ : 0) - waited);
+    } else {
+        const TLine* end = s.lastLine;
+        KeepLaidOutBottom(end->yPos + end->height + end->spaceBelow);
+    }
+    return true;
 }
 
 // The first pass's state at the start of a paragraph whose previous one is
@@ -598,6 +613,7 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
             if (horizon == INT32_MAX) {
                 ShiftLaidOutLines(p->next, delta);
                 pendingTop_ += delta;
+                s.shifted = delta;
                 return true;
             }
             // Past the view the lines may wait: the pass goes on to the horizon.
@@ -607,6 +623,7 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
     }
     if (!metPending) return false;
     pendingFrom_ = nullptr;
+    s.atEnd = true;
     PageCount = s.page + 1;
     if (s.anyCell) AlignCellsVertically(start, nullptr);
     return true;
@@ -675,10 +692,20 @@ int32_t TRtRTFTextIo::GetCursorPage() {
     return starts;
 }
 
-// The text's last line waits with the others after an edit: its place is pendingDelta_ further down.
 int32_t TRtRTFTextIo::GetTextHeight() const {
+    const bool kept = laidOutBottom_ >= 0 && laidOutEpoch_ == ChainEpoch();
+    return (kept ? laidOutBottom_ : BottomOfLines()) + TextBottomSpacing;
+}
+
+// The text's last line waits with the others after an edit: its place is pendingDelta_ further down.
+int32_t TRtRTFTextIo::BottomOfLines() const {
     const TParagraph* last = GetLastParagraph();
     const TLine* line = last ? GetLastLine(last) : nullptr;
     const int32_t moved = pendingFrom_ ? pendingDelta_ : 0;
-    return line ? line->yPos + moved + line->height + line->spaceBelow + TextBottomSpacing : TextBottomSpacing;
+    return line ? line->yPos + moved + line->height + line->spaceBelow : 0;
+}
+
+void TRtRTFTextIo::KeepLaidOutBottom(int32_t bottom) {
+    laidOutBottom_ = bottom;
+    laidOutEpoch_ = ChainEpoch();
 }

@@ -290,9 +290,11 @@ public:
     // `wrapped`: the caller has just wrapped `first` itself.
     void RelayoutAfterEdit(TParagraph* first, bool wrapped = false);
     // Paints the window from the first line a relayout after an edit changed
-    // down; the whole window when there is no such line.
+    // down (nothing when there is none); RelayoutAfterEdit does so itself
+    // unless its caller paints them (RepaintChangedLinesLater).
     void RepaintChangedLines();
     bool LinesChanged() const { return changedFrom_ != INT32_MAX; }
+    bool RepaintChangedLinesLater = false;
     void FormatHeadersFooters();
     int32_t FormatParList(TParagraph* first);
     void InvalidateVisiblePars();
@@ -579,7 +581,20 @@ private:
     void ReformatPass(bool measure, bool restarted, bool progress);
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();
-    int32_t changedFrom_ = INT32_MAX;  // layout y of the first line changed since its last paint
+    bool PositionedObjectsPresent();
+    // Whether the lines shown from a paragraph on may move on the screen as
+    // pixels: nothing on them depends on their page or neighbours, and
+    // nothing stands behind or over them that stays where it is.
+    bool LinesMayMove(const TParagraph* from);
+    void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
+    // Moves the lines from the window's layout y `from` to its bottom by `by`
+    // as pixels; false where the canvas cannot.
+    bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);
+    // Layout y of the first line changed since its last paint; the lines
+    // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
+    int32_t changedFrom_ = INT32_MAX;
+    int32_t movedFrom_ = INT32_MAX;
+    int32_t movedBy_ = 0;
     void RestoreFromOverflow();
     bool FlowTextIn();
     void FlowTextOut();

@@ -22,23 +22,29 @@ constexpr int32_t kProgressThreshold = 100;
 }  // namespace
 
 void TRtRTFTextPaint::RepaintAll() {
-    changedFrom_ = INT32_MAX;
+    changedFrom_ = movedFrom_ = INT32_MAX;
     HostOrNone().Invalidate();
 }
 
 void TRtRTFTextPaint::RepaintChangedLines() {
     const int32_t from = std::exchange(changedFrom_, INT32_MAX);
-    if (from == INT32_MAX) {
-        RepaintAll();
-        return;
-    }
-    if (NoCanvas() || PaintLocked) return;
+    const int32_t moved = std::exchange(movedFrom_, INT32_MAX);
+    const int32_t by = std::exchange(movedBy_, 0);
+    if (from == INT32_MAX || NoCanvas() || PaintLocked) return;
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
     const int32_t width = UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth);
     const int32_t top = std::max(0, TopInset + from - VertScroll);
     if (top >= height) return;
     const int32_t saved = BeginInsetClip();
-    PaintArea(0, top, height - top, width);
+    // Lines that only moved are moved as pixels: the changed ones above them
+    // are painted, and the strip that moving up uncovers at the bottom.
+    const int32_t movedTop = moved == INT32_MAX ? INT32_MAX : TopInset + moved - VertScroll;
+    if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height))) {
+        if (movedTop > top) PaintArea(0, top, movedTop - top, width);
+        if (by < 0) PaintArea(0, std::max(movedTop, height + by), -by, width);
+    } else {
+        PaintArea(0, top, height - top, width);
+    }
     EndInsetClip(saved);
 }
 
@@ -194,13 +200,42 @@ int32_t TRtRTFTextPaint::UpdatePageLayout(TParagraph* start) {
 // wait. Not while page pictures are kept, lines outside the window are
 // painted, or objects stand where their anchor paragraphs' places put them.
 bool TRtRTFTextPaint::PagesMayWait() {
-    if (!Host || VisibleLayoutHeight <= 0 || PageBuffersActive() || (PaintModes & (pmOffWindowLines | pmPrinter))) {
+    return Host && VisibleLayoutHeight > 0 && !PageBuffersActive() &&
+           !(PaintModes & (pmOffWindowLines | pmPrinter)) && !PositionedObjectsPresent();
+}
+
+bool TRtRTFTextPaint::PositionedObjectsPresent() {
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        if (static_cast<TRtObjReferenceItem*>(item)->obj.kind != tokInFlow) return true;
+    }
+    return false;
+}
+
+bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
+    // Views that draw page edges, headers, footers or gap marks, a picture
+    // behind the text, a selection, a drop mark, objects over the text.
+    constexpr uint16_t kPageDrawingViews = 0xF0;
+    if ((LayoutFlags & (kPageDrawingViews | lyPageView | lyPageFill)) || BackgroundShown() || HasSelection() ||
+        dropMark_.par || PositionedObjectsPresent()) {
         return false;
     }
-    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
-        if (static_cast<TRtObjReferenceItem*>(item)->obj.kind != tokInFlow) return false;
+    // Cells and borders are drawn after their neighbours and page ends, fields may show page numbers.
+    const int32_t bottom = VertScroll + std::max(VisibleLayoutHeight, 1);
+    for (const TParagraph* p = from; p && p->firstLine && p->firstLine->yPos < bottom; p = p->next) {
+        if (p->IsCell() || (p->border.flags & bfOn)) return false;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            if (l->flags & lfHasObjects) return false;
+        }
     }
     return true;
+}
+
+void TRtRTFTextPaint::NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy) {
+    // A second change before the lines were painted: everything from the first one down.
+    movable = movable && changedFrom_ == INT32_MAX;
+    changedFrom_ = std::min(changedFrom_, from);
+    movedFrom_ = movable ? movedFrom : INT32_MAX;
+    movedBy_ = movable ? movedBy : 0;
 }
 
 void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
@@ -227,10 +262,14 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
         }
     }
     const int32_t horizon = PagesMayWait() ? VertScroll + 3 * VisibleLayoutHeight : INT32_MAX;
+    // The first paragraph after the edit: where it stood, and whether what follows may move as pixels.
+    TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
+    const int32_t before = after ? TopOf(after) : 0;
+    const bool movable = after && LinesMayMove(after);
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        const TLine* top = first->firstLine;
-        changedFrom_ = std::min(changedFrom_, top->yPos - top->spaceAbove);
+        const int32_t now = after ? TopOf(after) : 0;
+        NoteChangedLines(TopOf(first), movable, now, now - before);
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
