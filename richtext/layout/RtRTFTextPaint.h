@@ -587,6 +587,7 @@ private:
     // nothing stands behind or over them that stays where it is.
     bool LinesMayMove(const TParagraph* from);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
+    void NoteEditedLines(TParagraph* first, TParagraph* last, const TParagraph* after, int32_t before, bool movable);
     // Moves the lines from the window's layout y `from` to its bottom by `by`
     // as pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);

@@ -249,16 +249,17 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
     UpdateHiddenMask();
     TParagraph* last = first;
     {
+        // Wrapped against their old lines, the changed lines are flagged.
         TFlagScope scope(incremental_);
         uint8_t change = 0;
         if (wrapped) {
             first->flags &= ~pfChanged;
         } else {
-            WrapParagraph(first, false, change);
+            WrapParagraph(first, true, change);
         }
         while (last->next && last->next->Has(pfChanged)) {
             last = last->next;
-            WrapParagraph(last, false, change);
+            WrapParagraph(last, true, change);
         }
     }
     const int32_t horizon = PagesMayWait() ? VertScroll + 3 * VisibleLayoutHeight : INT32_MAX;
@@ -268,8 +269,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
     const bool movable = after && LinesMayMove(after);
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        const int32_t now = after ? TopOf(after) : 0;
-        NoteChangedLines(TopOf(first), movable, now, now - before);
+        NoteEditedLines(first, last, after, before, movable);
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -282,8 +282,34 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
         RepaintAll();
     }
     ScrollToCursor();
+    if (!RepaintChangedLinesLater) RepaintChangedLines();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);
+}
+
+// The lines the wrap flagged as changed are painted; those after the last
+// of them moved as far as the paragraph after the edit did (their text is
+// as it was). Without flagged lines, the paragraphs of the edit.
+void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, TParagraph* last, const TParagraph* after, int32_t before,
+                                      bool movable) {
+    const TLine* top = nullptr;
+    const TLine* bottom = nullptr;
+    for (TParagraph* p = first; p; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
+            if (!(l->flags & lfChanged)) continue;
+            if (!top) top = l;
+            bottom = l;
+            l->flags &= ~lfChanged;
+        }
+        if (p == last) break;
+    }
+    const int32_t now = after ? TopOf(after) : 0;
+    if (!top) {
+        NoteChangedLines(TopOf(first), movable, now, now - before);
+        return;
+    }
+    NoteChangedLines(top->yPos - top->spaceAbove, movable, bottom->yPos + bottom->height + bottom->spaceBelow,
+                     now - before);
 }
 
 void TRtRTFTextPaint::FormatHeadersFooters() {
