@@ -119,6 +119,14 @@ struct TShownText {
         Text().RepaintAll();
         QCoreApplication::processEvents();
     }
+    // The same with the cursor's line in the middle of the window, so that
+    // a key that adds or takes away a line scrolls nothing.
+    void CursorToMiddle(int32_t index) {
+        CursorTo(index);
+        TRtEditText& t = Text();
+        t.VertScrollRequest(4, std::max(0, t.Cursor.line->yPos - t.VisibleLayoutHeight / 2));
+        QCoreApplication::processEvents();
+    }
     void Settle() { QCoreApplication::processEvents(); }
     void Report(benchmark::State& state, int64_t paints, double pixels) {
         const double steps = double(state.iterations());
@@ -147,6 +155,15 @@ int32_t TextLength(TRtEditText& text) {
 // The cursor's place for a key: the text's start (0), its middle (1) or its end (2).
 int32_t PlaceIndex(TRtEditText& text, int64_t place) { return int32_t(int64_t(TextLength(text)) * place / 2); }
 
+// One key with the window's repaint, in seconds (a function of its own, so
+// that a profiler can count what it alone costs).
+[[gnu::noinline]] double KeyWithRepaint(TShownText& t, const std::function<void()>& key) {
+    const auto start = std::chrono::steady_clock::now();
+    key();
+    t.Settle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // A key and the key that undoes it, in turn: only the first is timed, with
 // the window's repaint; the paints counted are the timed key's.
 void TimedKey(benchmark::State& state, TShownText& t, const std::function<void()>& key,
@@ -156,10 +173,7 @@ void TimedKey(benchmark::State& state, TShownText& t, const std::function<void()
     for (auto _ : state) {
         const int64_t paintsBefore = t.counter.paints;
         const double pixelsBefore = t.counter.pixels;
-        const auto start = std::chrono::steady_clock::now();
-        key();
-        t.Settle();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(KeyWithRepaint(t, key));
         paints += t.counter.paints - paintsBefore;
         pixels += t.counter.pixels - pixelsBefore;
         back();
@@ -182,7 +196,7 @@ int32_t LineCount(const TParagraph* par) {
 
 void BM_TypeAKey(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    t.CursorTo(PlaceIndex(t.Text(), state.range(1)));
+    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
     TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
 }
 
@@ -196,7 +210,7 @@ void BM_TypeALetterThatWraps(benchmark::State& state) {
     TLine* last = par->firstLine;
     while (last->next) last = last->next;
     t.Text().Cursor = {par, last, int32_t(last->Length())};
-    t.CursorTo(t.Text().GetCursorIndex());
+    t.CursorToMiddle(t.Text().GetCursorIndex());
     const int32_t lines = LineCount(par);
     int32_t typed = 0;
     while (LineCount(t.Text().Cursor.par) == lines && typed < 400) {
@@ -204,7 +218,7 @@ void BM_TypeALetterThatWraps(benchmark::State& state) {
         ++typed;
     }
     Backspace(t);
-    t.Settle();
+    t.CursorToMiddle(t.Text().GetCursorIndex());
     TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
     for (int32_t i = 1; i < typed; ++i) Backspace(t);
     t.Settle();
@@ -212,13 +226,13 @@ void BM_TypeALetterThatWraps(benchmark::State& state) {
 
 void BM_Enter(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    t.CursorTo(PlaceIndex(t.Text(), state.range(1)));
+    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
     TimedKey(state, t, [&t] { Enter(t); }, [&t] { Backspace(t); });
 }
 
 void BM_BackspaceJoiningParagraphs(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    t.CursorTo(PlaceIndex(t.Text(), state.range(1)));
+    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
     Enter(t);
     t.Settle();
     TimedKey(state, t, [&t] { Backspace(t); }, [&t] { Enter(t); });
@@ -239,13 +253,13 @@ void BM_PasteAParagraph(benchmark::State& state) {
     t.Key(Qt::Key_C, Qt::ControlModifier);
     text.ClearSelection();
     const int32_t at = PlaceIndex(text, state.range(1));
-    t.CursorTo(at);
+    t.CursorToMiddle(at);
     TimedKey(
         state, t, [&] { t.Key(Qt::Key_V, Qt::ControlModifier); },
         [&] {
             text.SetSelection(at, text.GetCursorIndex() - at);
             text.DeleteSelection();
-            t.CursorTo(at);
+            t.CursorToMiddle(at);
         });
 }
 
@@ -277,7 +291,7 @@ void BM_TypeAKeyBesideAFloatingPicture(benchmark::State& state) {
     ref->x = 2000;
     ref->y = 200;
     t.Text().ReformatAll(false);
-    t.CursorTo(PlaceIndex(t.Text(), 1));
+    t.CursorToMiddle(PlaceIndex(t.Text(), 1));
     TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
 }
 BENCHMARK(BM_TypeAKeyBesideAFloatingPicture)->Arg(25)->Arg(250)->Arg(2500)->UseManualTime()->Unit(benchmark::kMicrosecond);

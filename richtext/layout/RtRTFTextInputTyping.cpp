@@ -8,10 +8,12 @@
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextOptions.h"
 
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     if (ReadOnly || deletingSelection_) return;
@@ -68,6 +70,7 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
 
 uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     level_ = rlNothing;
+    runStart_ = INT32_MAX;
     pagesDirty_ = false;
     // The word being typed is checked once the cursor leaves it.
     HoldBackCursorWord = true;
@@ -124,12 +127,12 @@ void TRtRTFTextInput::RecoverFromFailure(const char* what) {
     RepaintAll();
 }
 
-// A key changed the paragraph (and those marked changed right after it):
-// they are wrapped again and the pages laid out from there.
-void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
+// A key changed the paragraph from an offset on (and those marked changed
+// right after it): they are wrapped again and the pages laid out from there.
+void TRtRTFTextInput::RelayoutPar(TParagraph* par, int32_t editedAt) {
     if (NoCanvas()) return;
     if (par) {
-        RelayoutAfterEdit(par);
+        RelayoutAfterEdit(par, editedAt);
     } else {
         ReformatAll(false);
     }
@@ -137,16 +140,16 @@ void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
 
 // A key changed one paragraph: only that paragraph is wrapped again, and the
 // pages are laid out anew only when its lines changed in number or height.
-void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par) {
+void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
     if (NoCanvas() || !par) return;
     if (EditBoxModes || par->IsCell() || loading_ || PaintLocked) {
-        RelayoutPar(par);
+        RelayoutPar(par, editedAt);
         return;
     }
     uint8_t change = 0;
     WrapParagraph(par, true, change);
     if (change >= 3) {
-        RelayoutAfterEdit(par, true);
+        RelayoutAfterEdit(par, editedAt, true);
         return;
     }
     ScrollToCursor();
@@ -171,11 +174,13 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // (the table in use may be another font's, left by the last paint).
     if (!InsertingObject) CurrentAttr.width = 0;
     SelectCharFont(&CurrentAttr);
+    const int32_t at = OffsetInParagraph(par, line, Cursor.offset);
     // A refused character leaves the cursor where it stands.
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
+    runStart_ = std::min(runStart_, at);
     ++Cursor.offset;
     if (!lastOfRun) return;
-    RelayoutTypedPar(par);
+    RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
@@ -309,9 +314,9 @@ void TRtRTFTextInput::DeleteAtCursor() {
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     if (atParEnd) {
-        RelayoutPar(cursorPar);
+        RelayoutPar(cursorPar, at);
     } else {
-        RelayoutTypedPar(cursorPar);
+        RelayoutTypedPar(cursorPar, at);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
 }
@@ -371,6 +376,7 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     const bool atFirstLineStart = Cursor.offset == 0 && Cursor.line == par->firstLine;
     if (atFirstLineStart) par->markAttr = CurrentAttr;
     SaveUndo(par, uakParagraph, kUndoKindInput);
+    const int32_t splitAt = OffsetInParagraph(par, Cursor.line, Cursor.offset);
     bool split = false;
     {
         TRestore<bool> override(ChecksSuspended, ChecksSuspended || band);  // a band's own protection does not stop Enter
@@ -389,7 +395,7 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
         if (!Cursor.line->next && Cursor.line->Length() == 0) ApplyCollectionStyle(*par->next);
         if (Cursor.line->Length() == 0 && Cursor.line->HasAttrs()) PutAttr(Cursor.line, 0, CurrentAttr);
         par->next->MarkChanged();
-        RelayoutPar(par);
+        RelayoutPar(par, splitAt);
     }
     level_ = rlWindow;
     EndUndoGroup();
@@ -428,7 +434,10 @@ void TRtRTFTextInput::NewParagraphBeforeText() {
     ApplyCollectionStyle(*created);
     SaveUndo(created, uakCreated, kUndoKindInput);
     NotifyReset();
-    old->MarkChanged();
+    // The old first paragraph's end looks different only where it shows:
+    // on an empty line, or as the paragraph mark.
+    const TLine* oldLine = old->firstLine;
+    if ((oldLine && !oldLine->next && oldLine->Length() == 0) || (ViewOptions & rtShowCR)) old->MarkChanged();
     RelayoutPar(created);
     level_ = rlWindow;
 }

@@ -305,6 +305,7 @@ protected:
     // into, the first of those it changed, all marked changed up to the
     // cursor; null when not known (cells pasted into a table).
     TParagraph* pastedInto_ = nullptr;
+    int32_t pastedAt_ = 0;  // the offset in it where the paste began
 
     bool loading_ = false;
     bool cleared_ = false;

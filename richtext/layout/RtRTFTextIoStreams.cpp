@@ -356,6 +356,7 @@ void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     TRtPosition at = Cursor;
     // Cells pasted into a table change cells here and there.
     pastedInto_ = at.par->IsCell() && chain->IsCell() ? nullptr : at.par;
+    pastedAt_ = OffsetInParagraph(at.par, at.line, at.offset);
     InsertParagraphs(at.par, at.line, chain, at.offset);
     Cursor = at;
     NotifyReset();

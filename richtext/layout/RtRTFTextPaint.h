@@ -284,11 +284,13 @@ public:
     // it are wrapped again and, in the plain layout, the pages laid out from
     // there (RepaginateAfterEdit); with a window, the lines a few windows
     // below the view wait for their places until something needs them. The
-    // lines from the first changed one down are to be repainted
-    // (RepaintChangedLines). Otherwise, and in the page views, the whole text
-    // is laid out (ReformatAll).
-    // `wrapped`: the caller has just wrapped `first` itself.
-    void RelayoutAfterEdit(TParagraph* first, bool wrapped = false);
+    // lines that changed are repainted (RepaintChangedLines): in `first`
+    // those from the one holding `editedAt` (an offset in the paragraph: the
+    // edit left the text before it alone) and those its wrap rewrote, and
+    // the paragraphs after it. Otherwise, and in the page views, the whole
+    // text is laid out (ReformatAll). `wrapped`: the caller has just wrapped
+    // `first` against its old lines itself.
+    void RelayoutAfterEdit(TParagraph* first, int32_t editedAt = 0, bool wrapped = false);
     // Paints the window from the first line a relayout after an edit changed
     // down (nothing when there is none); RelayoutAfterEdit does so itself
     // unless its caller paints them (RepaintChangedLinesLater).
@@ -587,7 +589,9 @@ private:
     // nothing stands behind or over them that stays where it is.
     bool LinesMayMove(const TParagraph* from);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
-    void NoteEditedLines(TParagraph* first, TParagraph* last, const TParagraph* after, int32_t before, bool movable);
+    void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
+                         int32_t before, bool movable);
+    void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // Moves the lines from the window's layout y `from` to its bottom by `by`
     // as pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);

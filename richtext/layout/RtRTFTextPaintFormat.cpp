@@ -5,6 +5,7 @@
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include "foundation/Restore.h"
+#include "platform/gdi/Canvas.h"
 #include "richtext/layout/FlagScope.h"
 
 #include "richtext/model/RtObjReferenceList.h"
@@ -40,12 +41,32 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     // are painted, and the strip that moving up uncovers at the bottom.
     const int32_t movedTop = moved == INT32_MAX ? INT32_MAX : TopInset + moved - VertScroll;
     if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height))) {
-        if (movedTop > top) PaintArea(0, top, movedTop - top, width);
-        if (by < 0) PaintArea(0, std::max(movedTop, height + by), -by, width);
+        PaintBand(top, movedTop, width);
+        if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
     } else {
         PaintArea(0, top, height - top, width);
     }
     EndInsetClip(saved);
+}
+
+// A band of the window (layout y from top to bottom) painted alone: the lines
+// beside it keep their pixels.
+void TRtRTFTextPaint::PaintBand(int32_t top, int32_t bottom, int32_t width) {
+    if (bottom <= top) return;
+    const bool wasActive = clipActive_;
+    const gdi::Rect wasRect = clipRect_;
+    const gdi::Rect band{0, top, width, bottom};
+    clipRect_ = wasActive ? gdi::Rect{std::max(band.left, wasRect.left), std::max(band.top, wasRect.top),
+                                      std::min(band.right, wasRect.right), std::min(band.bottom, wasRect.bottom)}
+                          : band;
+    clipActive_ = true;
+    PrepareCanvasMapping(false);
+    const int32_t saved = Canvas()->SaveDC();
+    Canvas()->IntersectClipRect(band.left, band.top, band.right, band.bottom);
+    PaintArea(0, top, bottom - top, width);
+    Canvas()->RestoreDC(saved);
+    clipActive_ = wasActive;
+    clipRect_ = wasRect;
 }
 
 // Back to the text's top left, laid out anew; also while the text is loaded.
@@ -75,7 +96,7 @@ void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
             MeasurePar(p);
             if (p == Cursor.par) break;
         }
-        RelayoutAfterEdit(into);
+        RelayoutAfterEdit(into, pastedAt_);
     } else {
         Refresh(false);
     }
@@ -238,7 +259,7 @@ void TRtRTFTextPaint::NoteChangedLines(int32_t from, bool movable, int32_t moved
     movedBy_ = movable ? movedBy : 0;
 }
 
-void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
+void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, bool wrapped) {
     if (!first || incremental_ || NoCanvas() || loading_ || PaintLocked) return;
     first->MarkChanged();
     int32_t unused = 0;
@@ -269,7 +290,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
     const bool movable = after && LinesMayMove(after);
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        NoteEditedLines(first, last, after, before, movable);
+        NoteEditedLines(first, editedAt, last, after, before, movable);
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -287,27 +308,21 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, bool wrapped) {
     PostChangeNotification(3);
 }
 
-// The lines the wrap flagged as changed are painted; those after the last
-// of them moved as far as the paragraph after the edit did (their text is
-// as it was). Without flagged lines, the paragraphs of the edit.
-void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, TParagraph* last, const TParagraph* after, int32_t before,
-                                      bool movable) {
-    const TLine* top = nullptr;
-    const TLine* bottom = nullptr;
+// In the first paragraph the lines from the one before the edit's place
+// down changed (a word may move up into the line before it); the paragraphs
+// after it changed whole. The lines after those moved as far as the
+// paragraph after the edit did: their text is as it was.
+void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
+                                      int32_t before, bool movable) {
+    int32_t offset = std::max(0, editedAt);
+    const TLine* top = LocateInParagraph(first, offset);
+    if (top->prev) top = top->prev;
     for (TParagraph* p = first; p; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) {
-            if (!(l->flags & lfChanged)) continue;
-            if (!top) top = l;
-            bottom = l;
-            l->flags &= ~lfChanged;
-        }
+        for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~lfChanged;
         if (p == last) break;
     }
+    const TLine* bottom = GetLastLine(last);
     const int32_t now = after ? TopOf(after) : 0;
-    if (!top) {
-        NoteChangedLines(TopOf(first), movable, now, now - before);
-        return;
-    }
     NoteChangedLines(top->yPos - top->spaceAbove, movable, bottom->yPos + bottom->height + bottom->spaceBelow,
                      now - before);
 }

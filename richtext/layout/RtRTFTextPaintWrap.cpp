@@ -533,6 +533,7 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     if (!only->next && only->Length() == 0) {
         MeasureLineHeight(par, only);
         UpdateParObjectEdges(par);
+        if (compare) only->flags |= lfChanged;  // an empty paragraph's line is new or was emptied
         return;
     }
     if (par->Has(pfOneAttr) && only->HasAttrs()) {
