@@ -147,7 +147,11 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
         return;
     }
     uint8_t change = 0;
-    WrapParagraph(par, true, change);
+    {
+        shownLines_.clear();
+        TRestore<bool> noting(notingShownLines_, true);
+        WrapParagraph(par, true, change);
+    }
     if (change >= 3) {
         RelayoutAfterEdit(par, editedAt, true);
         return;

@@ -542,6 +542,10 @@ public:
 
 protected:
     void AfterRead(bool intoEmptyText) override;
+    // While notingShownLines_ is set, the wrapper notes in shownLines_ the
+    // new lines that show what an old piece showed, with the old piece's place.
+    std::vector<std::pair<const TLine*, int32_t>> shownLines_;
+    bool notingShownLines_ = false;
     TRtLayoutHost& HostOrNone();
     // Announces the cursor paragraph to OnSaveForUndo unless it was the last
     // one announced; always when asked.
@@ -600,6 +604,7 @@ private:
     int32_t changedFrom_ = INT32_MAX;
     int32_t movedFrom_ = INT32_MAX;
     int32_t movedBy_ = 0;
+    friend class TRtWrapper;
     void RestoreFromOverflow();
     bool FlowTextIn();
     void FlowTextOut();

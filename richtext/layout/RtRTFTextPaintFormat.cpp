@@ -270,12 +270,13 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     UpdateHiddenMask();
     TParagraph* last = first;
     {
-        // Wrapped against their old lines, the changed lines are flagged.
         TFlagScope scope(incremental_);
+        TRestore<bool> noting(notingShownLines_, true);
         uint8_t change = 0;
         if (wrapped) {
             first->flags &= ~pfChanged;
         } else {
+            shownLines_.clear();
             WrapParagraph(first, true, change);
         }
         while (last->next && last->next->Has(pfChanged)) {
@@ -309,22 +310,33 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
 }
 
 // In the first paragraph the lines from the one before the edit's place
-// down changed (a word may move up into the line before it); the paragraphs
-// after it changed whole. The lines after those moved as far as the
-// paragraph after the edit did: their text is as it was.
+// down changed (a word may move up into the line before it), and the
+// paragraphs after it, except lines that show what an old piece showed and
+// moved as far as the paragraph after the edit: with the lines after them
+// they only moved.
 void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                                       int32_t before, bool movable) {
     int32_t offset = std::max(0, editedAt);
-    const TLine* top = LocateInParagraph(first, offset);
-    if (top->prev) top = top->prev;
+    const TLine* edited = LocateInParagraph(first, offset);
+    const TLine* top = edited->prev ? edited->prev : edited;
+    const int32_t moved = after ? TopOf(after) - before : 0;
+    const auto onlyMoved = [&](const TLine* l) {
+        for (const auto& [line, y] : shownLines_) {
+            if (line == l) return l->yPos - y == moved;
+        }
+        return false;
+    };
+    const TLine* bottom = edited;
     for (TParagraph* p = first; p; p = p->next) {
+        for (TLine* l = p == first ? const_cast<TLine*>(edited) : p->firstLine; l; l = l->next) {
+            if (l != edited && !onlyMoved(l)) bottom = l;
+        }
         for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~lfChanged;
         if (p == last) break;
     }
-    const TLine* bottom = GetLastLine(last);
-    const int32_t now = after ? TopOf(after) : 0;
+    shownLines_.clear();
     NoteChangedLines(top->yPos - top->spaceAbove, movable, bottom->yPos + bottom->height + bottom->spaceBelow,
-                     now - before);
+                     moved);
 }
 
 void TRtRTFTextPaint::FormatHeadersFooters() {
