@@ -114,7 +114,7 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     const int32_t y = TopInset + line->yPos - VertScroll;
     const int32_t lineBottom = y + line->height + line->spaceBelow;
     PaintPage = line->pageNumber + 1;  // page fields on the screen show the line's page
-    if (clipActive_ && (lineBottom < clipRect_.top || y - line->spaceAbove > clipRect_.bottom)) return;
+    if (clipActive_ && (lineBottom <= clipRect_.top || y - line->spaceAbove >= clipRect_.bottom)) return;
     if (!OnPrinter() && !(PaintModes & pmOffWindowLines) && VisibleLayoutHeight > 0 &&
         (lineBottom < 0 || y - line->spaceAbove > VisibleLayoutHeight)) {
         return;

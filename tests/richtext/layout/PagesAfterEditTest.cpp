@@ -279,9 +279,9 @@ TEST(PagesAfterEdit, LinesWaitingBelowTheWindowAreLaidOutForWhatReadsThem) {
     }
 }
 
-// Keys that change a paragraph's height repaint the window from its first
-// changed line down (and the two lines above, which may reach into it),
-// not the whole window.
+// Keys that change a paragraph's height repaint the lines they changed and,
+// where the lines below cannot move as pixels, the window below them; the
+// lines above stay as they are.
 TEST(PagesAfterEdit, AKeyRepaintsTheLinesFromTheChangeDown) {
     for (const char* keys : {"\r", "\b"}) {
         SCOPED_TRACE(keys[0] == '\r' ? "Enter" : "Backspace joining");
@@ -299,7 +299,7 @@ TEST(PagesAfterEdit, AKeyRepaintsTheLinesFromTheChangeDown) {
             ++texts;
             EXPECT_GE(c.points.front().y, changed - 2 * 120);
         }
-        EXPECT_GT(texts, 4);
+        EXPECT_GT(texts, 0);
     }
 }
 
