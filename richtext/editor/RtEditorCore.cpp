@@ -1494,7 +1494,10 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
     const char following = CharFollowingCursor(t);
-    const int32_t start = t.GetCursorIndex();
+    // Where the cursor stood, to know whether anything came in (without counting through the text).
+    const TParagraph* startPar = t.Cursor.par;
+    const int32_t startId = startPar ? startPar->uniqueId : 0;
+    const int32_t startOffset = startPar ? TRtEditText::OffsetInParagraph(startPar, t.Cursor.line, t.Cursor.offset) : 0;
     TRestore<std::string> loadFormat(t.TextLoadFormat, format);
     TRestore<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
     t.ReadEndedParagraph = false;
@@ -1507,8 +1510,11 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     // A word put in right before another word gets a blank after it. The
     // cursor stands behind what came in, whatever the format was, but not
     // behind the paragraph end the text may end with (a cell drops it).
+    const bool cameIn = t.Cursor.par != startPar || (t.Cursor.par && t.Cursor.par->uniqueId != startId) ||
+                        (t.Cursor.par && TRtEditText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset) !=
+                                             startOffset);
     if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !t.ReadEndedParagraph &&
-        t.GetCursorIndex() != start) {
+        cameIn) {
         TRtPosition last = t.Cursor;
         if (TRtEditText::PriorCharPos(last) && !IsWhiteForPaste(TRtEditText::CharAt(last.line, last.offset))) {
             t.InputString(" ");

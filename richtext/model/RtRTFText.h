@@ -572,6 +572,9 @@ protected:
     bool busy_ = false;
     bool rangeDeletion_ = false;
     bool noBordersOnSplit_ = false;
+    // While set, RenumberFrom stops after this paragraph: an operation that
+    // changes the chain in several steps renumbers the rest once at its end.
+    const TParagraph* renumberStop_ = nullptr;
     int32_t applying_ = 0;  // 1 while an undo record, 2 while a redo record is applied
     bool recordApplied_ = false;
 

@@ -98,6 +98,7 @@ int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
     for (TParagraph* p = par; p; p = p->next) {
         p->index = index;
         last = index++;
+        if (p == renumberStop_) break;
     }
     pageCountValid_ = false;
     return last;
