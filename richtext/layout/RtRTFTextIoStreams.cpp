@@ -274,7 +274,6 @@ void TRtRTFTextIo::PrepareReader(TRtCustomTextReader& reader) {
         // Text read in a table cell is no cell of its own unless it says so.
         reader.TemplatePar.flags &= ~(pfTableCell | pfPrevCell | pfNextCell);
     }
-    reader.InsertPosition = GetCursorIndex();
     reader.FirstParNumber = Cursor.par ? Cursor.par->index : 0;
     reader.CharCount = reader.ParCount = 0;
     reader.Result = 0;
