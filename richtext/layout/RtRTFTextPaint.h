@@ -678,6 +678,8 @@ private:
     // walk's start and the text's start; the walk's start becomes it.
     TParagraph* WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other = nullptr);
     int32_t WalkTop(const TParagraph* par) const;
+    // After paragraphs left the chain, the walks start near an edited paragraph, not at the text's start.
+    void StartWalksNear(TParagraph* par);
     TWalkStart paintStart_;
     TWalkStart markedFrom_;  // the paragraphs whose lines MarkSelectedLines marked last
     TWalkStart markedTo_;

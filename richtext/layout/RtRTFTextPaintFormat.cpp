@@ -284,6 +284,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
             WrapParagraph(last, true, change);
         }
     }
+    StartWalksNear(first);
     const int32_t horizon = PagesMayWait() ? VertScroll + 3 * VisibleLayoutHeight : INT32_MAX;
     // The first paragraph after the edit: where it stood, and whether what follows may move as pixels.
     TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;

@@ -119,6 +119,12 @@ int32_t TRtRTFTextPaint::WalkTop(const TParagraph* par) const {
     return first ? first->yPos - first->spaceAbove - PageGapHalf : INT32_MIN;
 }
 
+void TRtRTFTextPaint::StartWalksNear(TParagraph* par) {
+    for (TWalkStart* start : {&paintStart_, &hitStart_}) {
+        if (start->epoch != ChainEpoch()) *start = {par, ChainEpoch()};
+    }
+}
+
 TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other) {
     TParagraph* p = FirstPar();
     if (!p) return nullptr;
