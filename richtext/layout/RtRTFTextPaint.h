@@ -587,6 +587,8 @@ private:
     void ReformatPass(bool measure, bool restarted, bool progress);
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();
+    // How far down the lines are laid out after an edit of a paragraph.
+    int32_t LayoutHorizon(const TParagraph* edited);
     bool PositionedObjectsPresent();
     // Whether the lines shown from a paragraph on may move on the screen as
     // pixels: nothing on them depends on their page or neighbours, and

@@ -225,6 +225,18 @@ bool TRtRTFTextPaint::PagesMayWait() {
            !(PaintModes & (pmOffWindowLines | pmPrinter)) && !PositionedObjectsPresent();
 }
 
+// A few windows below the one that shows the edit: the window as it is, or,
+// for an edit outside it, the one that comes to the cursor.
+int32_t TRtRTFTextPaint::LayoutHorizon(const TParagraph* edited) {
+    if (!PagesMayWait()) return INT32_MAX;
+    int32_t top = VertScroll;
+    if (edited->firstLine) {
+        const int32_t at = TopOf(edited);
+        if (at < VertScroll || at > VertScroll + VisibleLayoutHeight) top = at;
+    }
+    return top + 3 * VisibleLayoutHeight;
+}
+
 bool TRtRTFTextPaint::PositionedObjectsPresent() {
     for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
         if (static_cast<TRtObjReferenceItem*>(item)->obj.kind != tokInFlow) return true;
@@ -285,7 +297,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
         }
     }
     StartWalksNear(first);
-    const int32_t horizon = PagesMayWait() ? VertScroll + 3 * VisibleLayoutHeight : INT32_MAX;
+    const int32_t horizon = LayoutHorizon(first);
     // The first paragraph after the edit: where it stood, and whether what follows may move as pixels.
     TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
     const int32_t before = after ? TopOf(after) : 0;

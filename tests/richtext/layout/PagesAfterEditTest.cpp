@@ -135,11 +135,12 @@ struct TPagedEdit : TLaidOutAs<TCountingText> {
         text.LoadFromStream(stream);
         text.PasteUndoKind = 0;
     }
-    void Select(int32_t fromPar, int32_t fromOffset, int32_t toPar, int32_t toOffset) {
+    void Delete(int32_t fromPar, int32_t fromOffset, int32_t toPar, int32_t toOffset) {
         At(fromPar, fromOffset);
         const int32_t start = text.GetCursorIndex();
         At(toPar, toOffset);
         text.SetSelection(start, text.GetCursorIndex() - start);
+        text.InputString("\x7f");
     }
 };
 
@@ -168,30 +169,10 @@ const std::vector<TEdit>& Edits() {
         {"a paste at the start", [](TPagedEdit& t) { t.At(0, 0), t.Paste(Words(3) + "\r\n"); }, true},
         {"a paste in the middle", [](TPagedEdit& t) { t.At(20, 5), t.Paste(Words(2) + "\r\n" + Words(1)); }, true},
         {"a paste at the end", [](TPagedEdit& t) { t.At(-1, -1), t.Paste("\r\n" + Words(4)); }, true},
-        {"a deletion at the start",
-         [](TPagedEdit& t) {
-             t.Select(0, 3, 10, 4);
-             t.text.InputString("\x7f");
-         },
-         true},
-        {"a deletion in the middle",
-         [](TPagedEdit& t) {
-             t.Select(17, 20, 21, 2);
-             t.text.InputString("\x7f");
-         },
-         true},
-        {"a deletion at the end",
-         [](TPagedEdit& t) {
-             t.Select(33, 0, 39, 6);
-             t.text.InputString("\x7f");
-         },
-         true},
-        {"a deletion across the table",
-         [](TPagedEdit& t) {
-             t.Select(23, 2, 28, 1);
-             t.text.InputString("\x7f");
-         },
-         true},
+        {"a deletion at the start", [](TPagedEdit& t) { t.Delete(0, 3, 10, 4); }, true},
+        {"a deletion in the middle", [](TPagedEdit& t) { t.Delete(17, 20, 21, 2); }, true},
+        {"a deletion at the end", [](TPagedEdit& t) { t.Delete(33, 0, 39, 6); }, true},
+        {"a deletion across the table", [](TPagedEdit& t) { t.Delete(23, 2, 28, 1); }, true},
         {"a page break", [](TPagedEdit& t) { t.At(5, 4), t.text.InputString("\f"); }, false},
     };
     return edits;
@@ -277,6 +258,20 @@ TEST(PagesAfterEdit, LinesWaitingBelowTheWindowAreLaidOutForWhatReadsThem) {
         t.text.Reformat();
         EXPECT_EQ(afterEdit, LayoutOf(t.text));
     }
+}
+
+// A deletion far above the window brings the window to the cursor: the lines
+// wait from a few windows below the cursor, not below the window it left.
+TEST(PagesAfterEdit, LinesWaitBelowTheWindowTheCursorBrings) {
+    TPagedEdit t(true);
+    t.text.VertScroll = t.text.GetTextHeight() - t.text.VisibleLayoutHeight;
+    t.Delete(0, 3, 8, 2);
+    ASSERT_TRUE(t.text.PagesPending());
+    EXPECT_LT(t.text.TopOf(t.Par(t.text.WaitingIndex())), 5 * t.text.VisibleLayoutHeight);
+    t.text.CompletePages();
+    const TTextLayout afterEdit = LayoutOf(t.text);
+    t.text.Reformat();
+    EXPECT_EQ(afterEdit, LayoutOf(t.text));
 }
 
 // Keys that change a paragraph's height repaint the lines they changed and,
