@@ -9,6 +9,7 @@
 #include "app/MasterChild.h"
 #include "app/MessageBoxes.h"
 #include "app/SpeedButton.h"
+#include "app/SvgIcon.h"
 #include "app/ToolState.h"
 #include "app/ZRMenuSpacer.h"
 #include "app/ZRStatusBar.h"
@@ -452,9 +453,8 @@ void TMaster::AfterLocalize() {
     const int language = Localizer().LanguageIndex();
     const char* suffix = StyleGlyphSuffix(language);
     auto glyph = [&](const char* name, const char* base, const QImage& letter) {
-        Button(name)->setIcon(WithFaintDisabledForm(
-            suffix ? QIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(suffix)))
-                   : QIcon(QPixmap::fromImage(letter))));
+        Button(name)->setIcon(suffix ? SvgIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(suffix)))
+                                     : WithFaintDisabledForm(QIcon(QPixmap::fromImage(letter))));
     };
     glyph("cmdFett", "fett", Localizer().GetBoldGlyph());
     glyph("cmdKursiv", "kursiv", Localizer().GetItalicGlyph());

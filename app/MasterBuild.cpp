@@ -7,6 +7,7 @@
 #include "app/Child.h"
 #include "app/DrawModes.h"
 #include "app/SpeedButton.h"
+#include "app/SvgIcon.h"
 #include "app/ToolState.h"
 #include "app/ZRMenuSpacer.h"
 #include "app/ZRStatusBar.h"
@@ -77,7 +78,7 @@ public:
 
 private:
     static QIcon Made(const char* file) {
-        return WithFaintDisabledForm(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file)));
+        return SvgIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file));
     }
 
     static inline TBuiltIcons* current_ = nullptr;

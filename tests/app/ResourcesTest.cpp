@@ -5,6 +5,7 @@
 #include "app/FileInfo.h"
 #include "app/DlgInfo.h"
 #include "app/SpeedButton.h"
+#include "app/SvgIcon.h"
 
 #include "figures/Tracker.h"
 #include "foundation/MyMemIniFile.h"
@@ -52,6 +53,23 @@ TEST_F(MasterTest, EveryButtonAndMenuItemHasItsPicture) {
         for (const char* base : {"fett", "kursiv", "underline"})
             EXPECT_FALSE(QIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(language))).pixmap(16, 16).isNull())
                 << base << language;
+}
+
+// The window's icons, each parsed once, draw what Qt's own SVG icons draw at
+// every size, and a disabled one draws the faint form of its enabled look.
+TEST(SvgIcons, DrawTheFilesPixelsAtEverySizeAndFaintWhenDisabled) {
+    const auto image = [](const QIcon& icon, int side, QIcon::Mode mode = QIcon::Normal) {
+        return icon.pixmap(side, side, mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (const char* file : {"fett.svg", "drucken.svg", "zoomin.svg", "90clockwise.svg"}) {
+        const QString path = QStringLiteral(":/icons/") + QLatin1String(file);
+        const QIcon ours = SvgIcon(path);
+        ASSERT_FALSE(ours.isNull()) << file;
+        for (const int side : {16, 24, 32, 48})
+            EXPECT_TRUE(image(ours, side) == image(QIcon(path), side)) << file << " " << side;
+        EXPECT_TRUE(image(ours, 16, QIcon::Disabled) == image(WithFaintDisabledForm(QIcon(path)), 16, QIcon::Disabled)) << file;
+    }
+    EXPECT_TRUE(SvgIcon(QStringLiteral(":/icons/no-such-icon.svg")).isNull());
 }
 
 TEST_F(MasterTest, EveryTextOfTheWindowsIsInBothLanguages) {
