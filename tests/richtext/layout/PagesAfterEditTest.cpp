@@ -144,6 +144,15 @@ struct TPagedEdit : TLaidOutAs<TCountingText> {
     }
 };
 
+// The lines that wait get their places (as a reader of them would see
+// them); then lines and pages must be those of a layout of the whole text.
+void ExpectAWholeLayoutsResult(TPagedEdit& t) {
+    t.text.CompletePages();
+    const TTextLayout afterEdit = LayoutOf(t.text);
+    t.text.Reformat();
+    EXPECT_EQ(afterEdit, LayoutOf(t.text));
+}
+
 struct TEdit {
     const char* name;
     std::function<void(TPagedEdit&)> keys;
@@ -188,11 +197,7 @@ TEST(PagesAfterEdit, ComeOutAsALayoutOfTheWholeText) {
             edit.keys(t);
             if (edit.partial) EXPECT_EQ(t.text.wholeLayouts, 0);
             EXPECT_EQ(t.text.CheckInvariants(), "");
-            // What a reader of the lines below the window sees: they get their places first.
-            t.text.CompletePages();
-            const TTextLayout afterEdit = LayoutOf(t.text);
-            t.text.Reformat();
-            EXPECT_EQ(afterEdit, LayoutOf(t.text));
+            ExpectAWholeLayoutsResult(t);
         }
     }
 }
@@ -254,9 +259,7 @@ TEST(PagesAfterEdit, LinesWaitingBelowTheWindowAreLaidOutForWhatReadsThem) {
         EXPECT_EQ(t.text.PagesPending(), !reader.completes);
         t.text.CompletePages();
         EXPECT_EQ(t.text.GetTextHeight(), height);
-        const TTextLayout afterEdit = LayoutOf(t.text);
-        t.text.Reformat();
-        EXPECT_EQ(afterEdit, LayoutOf(t.text));
+        ExpectAWholeLayoutsResult(t);
     }
 }
 
@@ -268,10 +271,7 @@ TEST(PagesAfterEdit, LinesWaitBelowTheWindowTheCursorBrings) {
     t.Delete(0, 3, 8, 2);
     ASSERT_TRUE(t.text.PagesPending());
     EXPECT_LT(t.text.TopOf(t.Par(t.text.WaitingIndex())), 5 * t.text.VisibleLayoutHeight);
-    t.text.CompletePages();
-    const TTextLayout afterEdit = LayoutOf(t.text);
-    t.text.Reformat();
-    EXPECT_EQ(afterEdit, LayoutOf(t.text));
+    ExpectAWholeLayoutsResult(t);
 }
 
 // Keys that change a paragraph's height repaint the lines they changed and,
