@@ -19,13 +19,13 @@
 namespace gdi {
 namespace {
 
-constexpr int kSide = 48;
-constexpr Color kPen = Rgb(0x12, 0xA4, 0x56), kFill = Rgb(0xC8, 0x30, 0x9A);
+constexpr int kCanvasSide = 48;
+constexpr Color kOutlinePen = Rgb(0x12, 0xA4, 0x56), kInsideFill = Rgb(0xC8, 0x30, 0x9A);
 
 // A background of varied colours; on images with alpha, a third of the
 // pixels are partly or wholly transparent.
 QImage Background(QImage::Format format) {
-    QImage image(kSide + 9, kSide + 7, QImage::Format_ARGB32);
+    QImage image(kCanvasSide + 9, kCanvasSide + 7, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = (x + y) % 3 == 0 ? (x * 37 + y * 11) % 256 : 255;
@@ -40,7 +40,7 @@ QImage Background(QImage::Format format) {
 QImage Drawn(QImage::Format format, int offset, bool shortcuts, const std::function<void(Canvas&)>& draw) {
     QImage image = Background(format);
     DeviceCaps caps;
-    caps.horzRes = caps.physicalWidth = caps.vertRes = caps.physicalHeight = kSide;
+    caps.horzRes = caps.physicalWidth = caps.vertRes = caps.physicalHeight = kCanvasSide;
     QPainter painter(&image);
     painter.translate(offset, offset);
     {
@@ -81,7 +81,7 @@ Pen PenOf(PenStyle style, int32_t width) {
     Pen pen;
     pen.style = style;
     pen.width = width;
-    pen.color = kPen;
+    pen.color = kOutlinePen;
     return pen;
 }
 
@@ -105,9 +105,9 @@ const Look kPens[] = {
     {"wide", [](Canvas& c) { c.pen() = PenOf(PenStyle::Solid, 3); }},
 };
 const Look kBrushes[] = {
-    {"solid", [](Canvas& c) { c.brush() = SolidBrush(kFill); }},
+    {"solid", [](Canvas& c) { c.brush() = SolidBrush(kInsideFill); }},
     {"null", [](Canvas& c) { c.brush() = NullBrush(); }},
-    {"hatched", [](Canvas& c) { c.brush() = HatchBrush(HatchStyle::DiagCross, kFill); }},
+    {"hatched", [](Canvas& c) { c.brush() = HatchBrush(HatchStyle::DiagCross, kInsideFill); }},
 };
 const Look kClips[] = {
     {"no clip", [](Canvas& c) { c.SelectClipRgn(nullptr); }},
@@ -134,7 +134,7 @@ const Look kMaps[] = {
          c.SetMapMode(MapMode::Anisotropic);
          c.SetWindowExt(1, 1);
          c.SetViewportExt(-1, 1);
-         c.SetViewportOrg(kSide - 1, 0);
+         c.SetViewportOrg(kCanvasSide - 1, 0);
      }},
     {"world scale", [](Canvas& c) {
          c.SetGraphicsMode(GraphicsMode::Advanced);
@@ -142,7 +142,7 @@ const Look kMaps[] = {
      }},
     {"quarter turn", [](Canvas& c) {
          c.SetGraphicsMode(GraphicsMode::Advanced);
-         c.SetWorldTransform(XForm{0, 1, -1, 0, kSide, 0});
+         c.SetWorldTransform(XForm{0, 1, -1, 0, kCanvasSide, 0});
      }},
 };
 
