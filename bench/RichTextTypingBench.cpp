@@ -4,9 +4,16 @@
 // characters of words, every tenth word bold; each size drawn afresh from
 // its own seed). Every step waits for the window's repaint, and the repaints
 // it caused are counted (paints and the painted share of the window).
-//  - a typed character and its backspace in the middle of the text, the view
-//    there (target: under 0.5 ms a key at 250 pages, at most 3x that at 2,500);
-//  - the same with one positioned (floating) picture at the text's start;
+//  - keys with the cursor at the text's start, in its middle and at its end
+//    (place 0, 1, 2), the view there; each timed key is followed by an
+//    untimed one that puts the text back (target for each: under 0.5 ms with
+//    its repaint at 250 pages, at most 3x that at 2,500):
+//    a typed letter (Backspace after it), a letter that wraps into a new line
+//    (Backspace after it), Enter (Backspace after it), Backspace that joins
+//    two paragraphs (Enter after it), and a paste of one paragraph of at
+//    least 500 characters with its paragraph end (the pasted text deleted
+//    after it);
+//  - a typed character beside one positioned (floating) picture at the text's start;
 //  - hit-testing points of the first, the middle and the last screen of the
 //    text, and the first click after the view jumped between the text's start
 //    and end (target: under 10 us anywhere in 250 pages);
@@ -15,8 +22,8 @@
 //  - Shift+Down and Shift+Up in the middle of the text (one line more or
 //    less selected, with the window's repaint), alone and at the end of a
 //    selection from the text's start;
-//  - deleting a 1 MB selection: across paragraphs in the middle of the text,
-//    and inside one paragraph that does not wrap (target: under 50 ms).
+//  - deleting a 1 MB selection at the text's start, middle and end, and
+//    inside one paragraph that does not wrap (target: under 50 ms at 2,500 pages).
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextInput.h"
@@ -30,7 +37,9 @@
 #include <QtGui/QPaintEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -110,6 +119,14 @@ struct TShownText {
         Text().RepaintAll();
         QCoreApplication::processEvents();
     }
+    // The same with the cursor's line in the middle of the window, so that
+    // a key that adds or takes away a line scrolls nothing.
+    void CursorToMiddle(int32_t index) {
+        CursorTo(index);
+        TRtEditText& t = Text();
+        t.VertScrollRequest(4, std::max(0, t.Cursor.line->yPos - t.VisibleLayoutHeight / 2));
+        QCoreApplication::processEvents();
+    }
     void Settle() { QCoreApplication::processEvents(); }
     void Report(benchmark::State& state, int64_t paints, double pixels) {
         const double steps = double(state.iterations());
@@ -135,24 +152,130 @@ int32_t TextLength(TRtEditText& text) {
     return length;
 }
 
-void TypeAndBackspace(benchmark::State& state, TShownText& t) {
-    t.CursorTo(TextLength(t.Text()) / 2);
-    const int64_t paints = t.counter.paints;
-    const double pixels = t.counter.pixels;
-    int64_t n = 0;
-    for (auto _ : state) {
-        if (n++ % 2 == 0) {
-            t.Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        } else {
-            t.Key(Qt::Key_Backspace);
-        }
-        t.Settle();
-    }
-    t.Report(state, paints, pixels);
+// The cursor's place for a key: the text's start (0), its middle (1) or its end (2).
+int32_t PlaceIndex(TRtEditText& text, int64_t place) { return int32_t(int64_t(TextLength(text)) * place / 2); }
+
+// One key with the window's repaint, in seconds (a function of its own, so
+// that a profiler can count what it alone costs).
+[[gnu::noinline]] double KeyWithRepaint(TShownText& t, const std::function<void()>& key) {
+    const auto start = std::chrono::steady_clock::now();
+    key();
+    t.Settle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_TypeAKey(benchmark::State& state) { TypeAndBackspace(state, Shown(int32_t(state.range(0)))); }
-BENCHMARK(BM_TypeAKey)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+// A key and the key that undoes it, in turn: only the first is timed, with
+// the window's repaint; the paints counted are the timed key's.
+void TimedKey(benchmark::State& state, TShownText& t, const std::function<void()>& key,
+              const std::function<void()>& back) {
+    int64_t paints = 0;
+    double pixels = 0;
+    for (auto _ : state) {
+        const int64_t paintsBefore = t.counter.paints;
+        const double pixelsBefore = t.counter.pixels;
+        state.SetIterationTime(KeyWithRepaint(t, key));
+        paints += t.counter.paints - paintsBefore;
+        pixels += t.counter.pixels - pixelsBefore;
+        back();
+        t.Settle();
+    }
+    const double steps = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["paints/step"] = double(paints) / steps;
+    state.counters["window share/step"] = pixels / steps / (kViewWidth * double(kViewHeight));
+}
+
+void TypeX(TShownText& t) { t.Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }
+void Backspace(TShownText& t) { t.Key(Qt::Key_Backspace); }
+void Enter(TShownText& t) { t.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }
+
+int32_t LineCount(const TParagraph* par) {
+    int32_t n = 0;
+    for (const TLine* l = par->firstLine; l; l = l->next) ++n;
+    return n;
+}
+
+void BM_TypeAKey(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
+    TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
+}
+
+// At the end of the place's paragraph, letters are typed until the last word
+// no longer fits its line; without the last of them it fits, and typing it
+// again wraps the word into a new line.
+void BM_TypeALetterThatWraps(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorTo(PlaceIndex(t.Text(), state.range(1)));
+    TParagraph* par = t.Text().Cursor.par;
+    TLine* last = par->firstLine;
+    while (last->next) last = last->next;
+    t.Text().Cursor = {par, last, int32_t(last->Length())};
+    t.CursorToMiddle(t.Text().GetCursorIndex());
+    const int32_t lines = LineCount(par);
+    int32_t typed = 0;
+    while (LineCount(t.Text().Cursor.par) == lines && typed < 400) {
+        TypeX(t);
+        ++typed;
+    }
+    Backspace(t);
+    t.CursorToMiddle(t.Text().GetCursorIndex());
+    TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
+    for (int32_t i = 1; i < typed; ++i) Backspace(t);
+    t.Settle();
+}
+
+void BM_Enter(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
+    TimedKey(state, t, [&t] { Enter(t); }, [&t] { Backspace(t); });
+}
+
+void BM_BackspaceJoiningParagraphs(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
+    Enter(t);
+    t.Settle();
+    TimedKey(state, t, [&t] { Backspace(t); }, [&t] { Enter(t); });
+    Backspace(t);
+    t.Settle();
+}
+
+// A paragraph of the middle of the text, with its end, is copied once and
+// pasted at the place; the pasted text is selected and deleted again.
+void BM_PasteAParagraph(benchmark::State& state) {
+    TShownText& t = Shown(int32_t(state.range(0)));
+    TRtEditText& text = t.Text();
+    t.CursorTo(PlaceIndex(text, 1));
+    TParagraph* par = text.Cursor.par;
+    while (par->next && TRtRTFText::ParagraphLength(par) < 500) par = par->next;
+    text.Cursor = {par, par->firstLine, 0};
+    text.SetSelection(text.GetCursorIndex(), TRtRTFText::ParagraphLength(par) + 1);
+    t.Key(Qt::Key_C, Qt::ControlModifier);
+    text.ClearSelection();
+    const int32_t at = PlaceIndex(text, state.range(1));
+    t.CursorToMiddle(at);
+    TimedKey(
+        state, t, [&] { t.Key(Qt::Key_V, Qt::ControlModifier); },
+        [&] {
+            text.SetSelection(at, text.GetCursorIndex() - at);
+            text.DeleteSelection();
+            t.CursorToMiddle(at);
+        });
+}
+
+// Keys at the text's start, middle and end.
+#define ZORBIT_KEY_BENCHMARK(name)                       \
+    BENCHMARK(name)                                      \
+        ->ArgsProduct({{25, 250, 2500}, {0, 1, 2}})      \
+        ->ArgNames({"pages", "place"})                   \
+        ->UseManualTime()                                \
+        ->Unit(benchmark::kMicrosecond)
+ZORBIT_KEY_BENCHMARK(BM_TypeAKey);
+ZORBIT_KEY_BENCHMARK(BM_TypeALetterThatWraps);
+ZORBIT_KEY_BENCHMARK(BM_Enter);
+ZORBIT_KEY_BENCHMARK(BM_BackspaceJoiningParagraphs);
+ZORBIT_KEY_BENCHMARK(BM_PasteAParagraph);
+#undef ZORBIT_KEY_BENCHMARK
 
 void BM_TypeAKeyBesideAFloatingPicture(benchmark::State& state) {
     const int32_t pages = int32_t(state.range(0));
@@ -168,9 +291,10 @@ void BM_TypeAKeyBesideAFloatingPicture(benchmark::State& state) {
     ref->x = 2000;
     ref->y = 200;
     t.Text().ReformatAll(false);
-    TypeAndBackspace(state, t);
+    t.CursorToMiddle(PlaceIndex(t.Text(), 1));
+    TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
 }
-BENCHMARK(BM_TypeAKeyBesideAFloatingPicture)->Arg(25)->Arg(250)->Arg(2500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAKeyBesideAFloatingPicture)->Arg(25)->Arg(250)->Arg(2500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A click's point spread over the window, step n.
 void ClickAt(TShownText& t, int32_t n) {
@@ -276,12 +400,18 @@ void DeleteSelected(benchmark::State& state, TShownText& t, int32_t start, int32
     }
 }
 
-// A megabyte selected from the middle of the text.
+// A megabyte selected at the text's start, middle or end.
 void BM_DeleteAMegabyteSelection(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    DeleteSelected(state, t, TextLength(t.Text()) / 2 - kMegabyte / 2, kMegabyte);
+    const int32_t length = TextLength(t.Text());
+    const int32_t start = std::clamp(PlaceIndex(t.Text(), state.range(1)) - kMegabyte / 2, 0, length - kMegabyte);
+    DeleteSelected(state, t, start, kMegabyte);
 }
-BENCHMARK(BM_DeleteAMegabyteSelection)->Arg(250)->Arg(2500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteAMegabyteSelection)
+    ->ArgsProduct({{250, 2500}, {0, 1, 2}})
+    ->ArgNames({"pages", "place"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // One paragraph of a megabyte that does not wrap: one long line piece.
 void BM_DeleteAMegabyteInsideALine(benchmark::State& state) {

@@ -469,6 +469,8 @@ bool Canvas::DoFloodFill(int32_t, int32_t, Color, FloodFillType) { return false;
 std::string Canvas::DoTextFace() { return {}; }
 Bitmap Canvas::CopyPixels(const Rect&) { return {}; }
 
+bool Canvas::MovePixels(const Rect&, int32_t) { return false; }
+
 // ---- text
 
 void Canvas::TextOut(int32_t x, int32_t y, std::u16string_view text) { ExtTextOut(x, y, 0, nullptr, text); }

@@ -288,6 +288,11 @@ public:
     // The canvas's own pixels (device units), for canvases that have them;
     // empty for printers and recordings.
     virtual Bitmap CopyPixels(const Rect& deviceRect);
+    // Moves the pixels inside a rectangle (device units) dy rows down (up
+    // when negative), as ScrollDC does: rows moved out of it are dropped,
+    // the rows it uncovers keep what they had; clipping plays no part. False
+    // (and nothing moved) for canvases without pixels of their own.
+    virtual bool MovePixels(const Rect& deviceRect, int32_t dy);
 
 protected:
     explicit Canvas(const DeviceCaps& caps);

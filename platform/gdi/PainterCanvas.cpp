@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 
 namespace gdi {
@@ -727,6 +728,24 @@ Bitmap PainterCanvas::CopyPixels(const Rect& deviceRect) {
     if (!image) return {};
     const QPoint offset = ImageOffset();
     return Bitmap(image->copy(ToQRect(deviceRect.Normalized()).translated(offset)));
+}
+
+bool PainterCanvas::MovePixels(const Rect& deviceRect, int32_t dy) {
+    QImage* image = TargetImage();
+    if (!image || image->depth() != 32) return false;
+    const QRect area = ToQRect(deviceRect.Normalized()).translated(ImageOffset()) & image->rect();
+    const int rows = area.height() - std::abs(dy);
+    if (area.isEmpty() || dy == 0 || rows <= 0) return true;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const size_t bytes = size_t(area.width()) * 4;
+    const qsizetype x = qsizetype(area.left()) * 4;
+    // Rows are copied in the order that reads each before it is overwritten.
+    for (int i = 0; i < rows; ++i) {
+        const int from = dy > 0 ? area.top() + rows - 1 - i : area.top() - dy + i;
+        std::memmove(bits + (from + dy) * stride + x, bits + from * stride + x, bytes);
+    }
+    return true;
 }
 
 }  // namespace gdi

@@ -21,7 +21,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 
@@ -135,6 +140,48 @@ uint32_t ByteMul(uint32_t x, uint32_t a) {
     return static_cast<uint32_t>(t) | static_cast<uint32_t>(t >> 24);
 }
 
+#if defined(__SSE2__)
+// ByteMul in each 16-bit lane: channels of up to 255 times a up to 255.
+inline __m128i ByteMulLanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_mullo_epi16(x, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// BlendCoverage of premultiplied pixels four at a time, with the same
+// rounding: ByteMul(x, 255) is x and ByteMul(x, 0) is 0, so full and no
+// coverage need no branch, and the two products of a channel add up to at
+// most 255. Returns how many pixels it did.
+int32_t BlendCoverageFours(uint32_t* pixels, int32_t count, const uint8_t* coverage, QRgb color) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i colour = _mm_unpacklo_epi8(solid, zero);
+    const __m128i full = _mm_set1_epi16(255);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, coverage + i, sizeof four);
+        auto* at = reinterpret_cast<__m128i*>(pixels + i);
+        if (four == 0) continue;
+        if (four == 0xFFFFFFFFu) {
+            _mm_storeu_si128(at, solid);
+            continue;
+        }
+        const __m128i under = _mm_loadu_si128(at);
+        __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a);  // each coverage in the four channels of its pixel
+        const __m128i aLow = _mm_unpacklo_epi8(a, zero);
+        const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
+        const __m128i low = _mm_add_epi16(ByteMulLanes(colour, aLow),
+                                          ByteMulLanes(_mm_unpacklo_epi8(under, zero), _mm_sub_epi16(full, aLow)));
+        const __m128i high = _mm_add_epi16(ByteMulLanes(colour, aHigh),
+                                           ByteMulLanes(_mm_unpackhi_epi8(under, zero), _mm_sub_epi16(full, aHigh)));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+    return i;
+}
+#endif
+
 // Draws an opaque colour over pixels by their coverage (none: full), as the
 // painter's anti-aliased fills do.
 void BlendCoverage(uint32_t* pixels, int32_t count, const uint8_t* coverage, QRgb color, bool premultiplied) {
@@ -142,7 +189,11 @@ void BlendCoverage(uint32_t* pixels, int32_t count, const uint8_t* coverage, QRg
         std::fill_n(pixels, count, color);
         return;
     }
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (premultiplied) i = BlendCoverageFours(pixels, count, coverage, color);
+#endif
+    for (; i < count; ++i) {
         const uint32_t a = coverage[i];
         if (a == 255) {
             pixels[i] = color;

@@ -7,6 +7,7 @@
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/formats/RtTextWriter.h"
 #include "richtext/layout/RtObjectEnv.h"
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtTableList.h"
@@ -832,6 +833,42 @@ bool TRtEditorCore::ChangeAsOneStep(F&& change) {
     return done;
 }
 
+template <typename F>
+bool TRtEditorCore::PasteAsOneStep(F&& change) {
+    bool done = false;
+    try {
+        TRtUndoStep step(*text_);
+        TRestore<bool> later(text_->RepaintChangedLinesLater, true);
+        done = change();
+    } catch (...) {
+        ReformatAll(true);
+        throw;
+    }
+    if (ObjectsToLoad()) {
+        ReformatAll(true);
+        ScrollAndRepaint();
+    } else {
+        TRtEditText& t = *text_;
+        t.ScrollToCursor();
+        t.UpdateCaretPos();
+        t.RepaintChangedLines();
+        CaretPositionChanged();
+        if (window_) window_->ScrollBarsChanged();
+    }
+    Changed();
+    return done;
+}
+
+// Objects waiting to be loaded or to be handed to the program (ReformatAll does both).
+bool TRtEditorCore::ObjectsToLoad() const {
+    for (TRtListItem* item = text_->ObjRefs().First(); item; item = item->next) {
+        const TRtObjectBase* object = static_cast<TRtObjReferenceItem*>(item)->obj.object;
+        const auto* own = dynamic_cast<const TRtObject*>(object);
+        if (object && (!object->Loaded || (own && !own->OnLoadStream))) return true;
+    }
+    return false;
+}
+
 // ================= finding and replacing
 
 bool TRtEditorCore::FindText(const std::string& pattern, bool backward) {
@@ -1461,7 +1498,10 @@ bool TRtEditorCore::CanPasteFrom(const QMimeData* data) const {
 bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide) {
     TRtEditText& t = *text_;
     const char following = CharFollowingCursor(t);
-    const int32_t start = t.GetCursorIndex();
+    // Where the cursor stood, to know whether anything came in (without counting through the text).
+    const TParagraph* startPar = t.Cursor.par;
+    const int32_t startId = startPar ? startPar->uniqueId : 0;
+    const int32_t startOffset = startPar ? TRtEditText::OffsetInParagraph(startPar, t.Cursor.line, t.Cursor.offset) : 0;
     TRestore<std::string> loadFormat(t.TextLoadFormat, format);
     TRestore<uint8_t> undoKind(t.PasteUndoKind, readUndoKind_);
     t.ReadEndedParagraph = false;
@@ -1474,8 +1514,11 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     // A word put in right before another word gets a blank after it. The
     // cursor stands behind what came in, whatever the format was, but not
     // behind the paragraph end the text may end with (a cell drops it).
+    const bool cameIn = t.Cursor.par != startPar || (t.Cursor.par && t.Cursor.par->uniqueId != startId) ||
+                        (t.Cursor.par && TRtEditText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset) !=
+                                             startOffset);
     if (!(ClipboardOptions & rtcoDontAutoAppendSpace) && !IsWhiteForPaste(following) && !t.ReadEndedParagraph &&
-        t.GetCursorIndex() != start) {
+        cameIn) {
         TRtPosition last = t.Cursor;
         if (TRtEditText::PriorCharPos(last) && !IsWhiteForPaste(TRtEditText::CharAt(last.line, last.offset))) {
             t.InputString(" ");
@@ -1539,7 +1582,7 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
     TRestore<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
                                                                                                  filter);
     if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
-    return ChangeAsOneStep([&] {
+    return PasteAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format, wide);
     });

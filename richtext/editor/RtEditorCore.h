@@ -747,6 +747,12 @@ private:
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>
     bool ChangeAsOneStep(F&& change);
+    // The same for text read in at the cursor: the text lays out what came
+    // in as it reads it, and the lines it changed are repainted; objects
+    // that came along are loaded, then the whole text is laid out.
+    template <typename F>
+    bool PasteAsOneStep(F&& change);
+    bool ObjectsToLoad() const;
     bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts);
     // Plain text given as wide characters (wide not empty) is put in with
     // InputWide instead of being read from bytes.

@@ -112,6 +112,7 @@ int32_t TRtEditorCore::PaintLineRun(int32_t first, int32_t lineCount, int32_t ma
 // Moves (par, line) past the lines painted, to none at the text's end.
 void TRtEditorCore::PaintLinesFrom(TParagraph*& par, TLine*& line, const TLineRun& run, int32_t y, bool paint) {
     TRtEditText& t = *text_;
+    t.CompletePages();  // the lines are placed by their places in the text
     const int32_t offset = run.firstOffset;
     while (run.skipEmpty && offset == 0 && line && line->Length() == 0) StepToNextFlowLine(par, line);
     if (!line) return;

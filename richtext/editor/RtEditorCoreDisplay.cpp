@@ -159,6 +159,7 @@ bool TRtEditorCore::GetPageRulerInfo(bool anyLine, int32_t& pageTop, int32_t& pa
     TParagraph* par = t.Cursor.par;
     TLine* line = t.Cursor.line;
     if (!par || !line) return false;
+    if (anyLine) t.EnsurePagesUpTo(nullptr);
     const int32_t windowBottom = t.UnscaleByZoom(viewHeight_);
     for (; par; par = par->next, line = par ? par->firstLine : nullptr) {
         for (; line; line = line->next) {

@@ -241,6 +241,7 @@ private:
     bool deletingSelection_ = false;
     bool leadBytePending_ = false;
     uint8_t level_ = rlNothing;
+    int32_t runStart_ = INT32_MAX;  // where in its paragraph the run of typed characters began
 
     struct TRememberedCursor {
         TRtPosition at;
@@ -263,9 +264,9 @@ private:
     void NewParagraph(bool pageBreak);
     void PageBreak();
     void NewParagraphBeforeText();
-    void RelayoutPar(TParagraph* par);
+    void RelayoutPar(TParagraph* par, int32_t editedAt = 0);
     void ClearBandLook(TParagraph& par);
-    void RelayoutTypedPar(TParagraph* par);
+    void RelayoutTypedPar(TParagraph* par, int32_t editedAt);
     void RepaintAfterTyping(uint8_t level);
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);

@@ -92,10 +92,15 @@ void TRtRTFTextInput::FinishDeletion() {
     RecheckCursorParagraph(false);
     ClearSelection();
     MarkSelectedLines();
-    if (Cursor.par) Cursor.par->MarkChanged();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(4);
-    if (!NoCanvas()) ReformatAll(false);
+    if (Cursor.par) {
+        // The paragraphs the deletion emptied or joined follow the cursor's, marked changed.
+        Cursor.par->MarkChanged();
+        RelayoutAfterEdit(Cursor.par);
+    } else if (!NoCanvas()) {
+        ReformatAll(false);
+    }
     CheckSelectionChange();
 }
 

@@ -8,10 +8,12 @@
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextOptions.h"
 
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     if (ReadOnly || deletingSelection_) return;
@@ -19,8 +21,18 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
     const bool caretShown = HostOrNone().HideCaret();
     if (FirstPar()) {
         numberingDirty_ = false;
-        const uint8_t level = TypeString(text);
-        if (singleChar && !loading_ && !leadBytePending_) RepaintAfterTyping(level);
+        // The changed lines are painted here, unless a caller paints them after more changes.
+        const bool callerPaints = RepaintChangedLinesLater;
+        uint8_t level = rlNothing;
+        {
+            TRestore<bool> later(RepaintChangedLinesLater, true);
+            level = TypeString(text);
+        }
+        if (singleChar && !loading_ && !leadBytePending_) {
+            RepaintAfterTyping(level);
+        } else if (!callerPaints) {
+            RepaintChangedLines();
+        }
     }
     if (!loading_) NotifyChange();
     if (caretShown) HostOrNone().ShowCaret();
@@ -33,8 +45,14 @@ void TRtRTFTextInput::NotifyChange() {
 
 void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (NoCanvas()) return;
-    if (level >= rlWindow || numberingDirty_) {
+    if (numberingDirty_ || (level >= rlWindow && !LinesChanged())) {
         RepaintAll();
+        return;
+    }
+    // A relayout after the edit knows the first line that changed: the window changed from there down.
+    if (LinesChanged()) {
+        for (TLine* l = Cursor.par ? Cursor.par->firstLine : nullptr; l; l = l->next) l->flags &= ~lfChanged;
+        RepaintChangedLines();
         return;
     }
     if (level == rlNothing || !Cursor.par) return;
@@ -52,6 +70,7 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
 
 uint8_t TRtRTFTextInput::TypeString(std::string_view text) {
     level_ = rlNothing;
+    runStart_ = INT32_MAX;
     pagesDirty_ = false;
     // The word being typed is checked once the cursor leaves it.
     HoldBackCursorWord = true;
@@ -105,25 +124,36 @@ void TRtRTFTextInput::RecoverFromFailure(const char* what) {
     Debug().Log((std::string("rich text: typing failed: ") + what).c_str());
     if (FirstPar()) Cursor = {FirstPar(), FirstPar()->firstLine, 0};
     level_ = rlWindow;
+    RepaintAll();
 }
 
-void TRtRTFTextInput::RelayoutPar(TParagraph* par) {
-    if (par) par->MarkChanged();
-    if (!NoCanvas()) ReformatAll(false);
+// A key changed the paragraph from an offset on (and those marked changed
+// right after it): they are wrapped again and the pages laid out from there.
+void TRtRTFTextInput::RelayoutPar(TParagraph* par, int32_t editedAt) {
+    if (NoCanvas()) return;
+    if (par) {
+        RelayoutAfterEdit(par, editedAt);
+    } else {
+        ReformatAll(false);
+    }
 }
 
 // A key changed one paragraph: only that paragraph is wrapped again, and the
 // pages are laid out anew only when its lines changed in number or height.
-void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par) {
+void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
     if (NoCanvas() || !par) return;
     if (EditBoxModes || par->IsCell() || loading_ || PaintLocked) {
-        RelayoutPar(par);
+        RelayoutPar(par, editedAt);
         return;
     }
     uint8_t change = 0;
-    WrapParagraph(par, true, change);
+    {
+        shownLines_.clear();
+        TRestore<bool> noting(notingShownLines_, true);
+        WrapParagraph(par, true, change);
+    }
     if (change >= 3) {
-        RelayoutPar(par);
+        RelayoutAfterEdit(par, editedAt, true);
         return;
     }
     ScrollToCursor();
@@ -148,16 +178,17 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // (the table in use may be another font's, left by the last paint).
     if (!InsertingObject) CurrentAttr.width = 0;
     SelectCharFont(&CurrentAttr);
+    const int32_t at = OffsetInParagraph(par, line, Cursor.offset);
     // A refused character leaves the cursor where it stands.
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
+    runStart_ = std::min(runStart_, at);
     ++Cursor.offset;
     if (!lastOfRun) return;
-    RelayoutTypedPar(par);
+    RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
         level_ = rlWindow;
-        pagesDirty_ = pagesDirty_ || ch == kLineBreakChar;
     } else {
         level_ = std::max(level_, rlFlaggedLines);
     }
@@ -287,9 +318,9 @@ void TRtRTFTextInput::DeleteAtCursor() {
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     if (atParEnd) {
-        RelayoutPar(cursorPar);
+        RelayoutPar(cursorPar, at);
     } else {
-        RelayoutTypedPar(cursorPar);
+        RelayoutTypedPar(cursorPar, at);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
 }
@@ -349,6 +380,7 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
     const bool atFirstLineStart = Cursor.offset == 0 && Cursor.line == par->firstLine;
     if (atFirstLineStart) par->markAttr = CurrentAttr;
     SaveUndo(par, uakParagraph, kUndoKindInput);
+    const int32_t splitAt = OffsetInParagraph(par, Cursor.line, Cursor.offset);
     bool split = false;
     {
         TRestore<bool> override(ChecksSuspended, ChecksSuspended || band);  // a band's own protection does not stop Enter
@@ -366,10 +398,9 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
         Cursor = {par->next, par->next->firstLine, 0};
         if (!Cursor.line->next && Cursor.line->Length() == 0) ApplyCollectionStyle(*par->next);
         if (Cursor.line->Length() == 0 && Cursor.line->HasAttrs()) PutAttr(Cursor.line, 0, CurrentAttr);
-        RelayoutPar(par);
-        RelayoutPar(par->next);
+        par->next->MarkChanged();
+        RelayoutPar(par, splitAt);
     }
-    pagesDirty_ = true;
     level_ = rlWindow;
     EndUndoGroup();
 }
@@ -407,8 +438,11 @@ void TRtRTFTextInput::NewParagraphBeforeText() {
     ApplyCollectionStyle(*created);
     SaveUndo(created, uakCreated, kUndoKindInput);
     NotifyReset();
+    // The old first paragraph's end looks different only where it shows:
+    // on an empty line, or as the paragraph mark.
+    const TLine* oldLine = old->firstLine;
+    if ((oldLine && !oldLine->next && oldLine->Length() == 0) || (ViewOptions & rtShowCR)) old->MarkChanged();
     RelayoutPar(created);
-    pagesDirty_ = true;
     level_ = rlWindow;
 }
 

@@ -16,10 +16,12 @@
 #include "richtext/model/RtTextIoClasses.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TRtSpecialTextProperty;
 
@@ -197,9 +199,36 @@ public:
     uint32_t HiddenStyleMask = afsHidden | afsDelete;
 
     // ================= pagination (RtRTFTextIoPages.cpp)
-    int32_t LocatePage(int32_t page, TParagraph*& par, int32_t& charIndex, TLine*& line) const;
-    int32_t GetCursorPage() const;
+    int32_t LocatePage(int32_t page, TParagraph*& par, int32_t& charIndex, TLine*& line);
+    int32_t GetCursorPage();
     int32_t GetTextHeight() const;
+    // The pages laid out again after an edit that changed the paragraphs
+    // from first to last (their lines wrapped anew; paragraphs may have come
+    // or gone between them), in the plain layout: from the first paragraph
+    // that nothing before it reaches into (a keep chain or a table row) to
+    // where the page breaks meet those of the last layout again, or to the
+    // text's end. Lines that start below `horizon` (layout y; INT32_MAX:
+    // none) may be left for later, once the edit and the keep chains and
+    // rows reaching into it are behind. False when only a layout of the
+    // whole text will do (the caller makes it).
+    bool RepaginateAfterEdit(TParagraph* first, TParagraph* last, int32_t horizon);
+    // Whether lines wait for their places and page marks since the last
+    // edit; the lines of the paragraphs before the first of them hold theirs.
+    bool PagesPending() const { return pendingFrom_ != nullptr; }
+    // The first paragraph whose lines wait (after EnsurePagesBelow or
+    // EnsurePagesUpTo have made sure that it still is one).
+    bool WaitsFrom(const TParagraph* par) const { return pendingFrom_ && par == pendingFrom_; }
+    int32_t WaitingIndex() const { return pendingFrom_ ? pendingFrom_->index : INT32_MAX; }
+    // Where a paragraph's first line starts, also when it is the first of the lines that wait.
+    int32_t TopOf(const TParagraph* par) const {
+        return par->firstLine->yPos - par->firstLine->spaceAbove + (WaitsFrom(par) ? pendingDelta_ : 0);
+    }
+    // Lays out the lines that wait (a layout of the whole text).
+    void CompletePages();
+    // The same when the paragraph's lines wait (null: when any do), or
+    // lines from layout y on.
+    void EnsurePagesUpTo(const TParagraph* par) override;
+    void EnsurePagesBelow(int32_t y);
     int32_t PageTextHeight(int32_t page);
     const std::array<TRtHeaderFooterSet, 3>& HeaderFooterSets() const { return sets_; }
     // The header and footer set of a page (from 0).
@@ -272,6 +301,11 @@ protected:
     virtual void ShowObjectDeselected() {}
     // The layout after a read (reformat after reading into an empty text, refresh after a paste).
     virtual void AfterRead(bool intoEmptyText) {}
+    // The paragraph the last read into a text with text put its paragraphs
+    // into, the first of those it changed, all marked changed up to the
+    // cursor; null when not known (cells pasted into a table).
+    TParagraph* pastedInto_ = nullptr;
+    int32_t pastedAt_ = 0;  // the offset in it where the paste began
 
     bool loading_ = false;
     bool cleared_ = false;
@@ -292,14 +326,49 @@ protected:
 private:
     // Pagination helpers (RtRTFTextIoPages.cpp).
     struct TPageState;
+    // What a line had from the last layout, to compare with what it gets now.
+    struct TLaidOutLine {
+        int32_t y = 0;
+        uint16_t page = 0;
+        bool pageStart = false;
+    };
     void BuildHeaderFooterSets(bool empty);
     void FirstPass(TParagraph* start, TPageState& s);
+    void LayOutParagraph(TParagraph* par, TPageState& s);
     void LayOutLines(TParagraph* par, TPageState& s);
     void CloseCell(TParagraph* par, TPageState& s);
     void BreakPageAt(TParagraph* par, TLine* line, TPageState& s);
     void SecondPass();
-    void AlignCellsVertically();
+    // The cells from `from` up to `end` (null: the text's end).
+    void AlignCellsVertically(TParagraph* from, const TParagraph* end);
     int32_t LineExcessOfSpacing(TParagraph* par, TLine* line);
+    template <typename F>
+    auto Announced(F&& layout);
+    bool CanRepaginate() const;
+    bool PendingKnown() const;
+    bool ResumeAt(TParagraph* par, TPageState& s);
+    int32_t PageTopBefore(const TParagraph* par) const;
+    bool NoKeepChainBefore(const TParagraph* par) const;
+    bool RepaginateFrom(TParagraph* start, const TParagraph* last, int32_t horizon, TPageState& s);
+    bool KeepsItsPages(const TParagraph* par) const;
+    void LeavePagesFrom(TParagraph* par, const TPageState& s);
+
+    // Lines from pendingFrom_ (its unique id kept to know it again, valid
+    // while the chain's epoch stays pendingEpoch_) wait for their places:
+    // their y is pendingDelta_ short of it, their page marks unknown;
+    // pendingTop_ is where the first of them starts.
+    TParagraph* pendingFrom_ = nullptr;
+    int32_t pendingId_ = 0;
+    uint64_t pendingEpoch_ = 0;
+    int32_t pendingTop_ = 0;
+    int32_t pendingDelta_ = 0;
+    std::vector<TLaidOutLine> laidOut_;
+    // Where the text's last line ends as the last layout left it (-1: not
+    // known), while the chain's epoch stays laidOutEpoch_.
+    int32_t laidOutBottom_ = -1;
+    uint64_t laidOutEpoch_ = 0;
+    int32_t BottomOfLines() const;
+    void KeepLaidOutBottom(int32_t bottom);
 
     // Reading and writing helpers (RtRTFTextIoStreams.cpp).
     int32_t RunChosenWriter(TStream& stream, const std::string& className, bool selection);
@@ -310,6 +379,7 @@ private:
     void ReadIntoText(TStream& stream, TRtCustomTextReader& reader);
     void ApplyPasteOptions(TParagraph* chain) const;
     void InsertChainAtCursor(TParagraph* chain);
+    bool NumberingTouched(const TParagraph* first, const TParagraph* last) const;
     std::string LinkBackup(const std::string& fileName);
 
     // Assigning (RtRTFTextIoAssign.cpp).

@@ -2,6 +2,13 @@
 // position relative to the text and breaks pages by height, hard breaks,
 // keep rules and table rows; the second adds the page-view margins and gaps
 // and numbers the pages; at the end table cells align their contents.
+//
+// After an edit the plain layout is laid out again from the edited
+// paragraphs only: the first pass resumes where the lines before them left
+// it and stops where the page breaks meet those of the last layout again
+// (everything after is as it was), or, for a text shown in a window, a few
+// windows below the view: the lines after that wait until something needs
+// them (CompletePages), and a full layout gives them their places.
 #include "richtext/layout/RtRTFTextIo.h"
 
 #include "foundation/Rounding.h"
@@ -17,13 +24,25 @@ struct TRtRTFTextIo::TPageState {
     int32_t pageTop = 0;
     int32_t available = 0;
     TParagraph* keepChain = nullptr;
+    // False while a pass that resumed after the text's start has neither
+    // started nor dropped a keep chain: one may be pending from before.
+    bool keepChainKnown = true;
     TParagraph* rowStart = nullptr;
     int32_t rowHeight = 0;
     bool numberPages = false;  // page numbers are given on the way (a plain full layout)
     bool anyCell = false;
     TLine* lastLine = nullptr;
     int32_t index = 0;
+    // How a pass after an edit ended: at the text's end, or with the lines
+    // after it moved by `shifted`.
+    bool atEnd = false;
+    int32_t shifted = 0;
+    void SetKeepChain(TParagraph* par) {
+        keepChain = par;
+        keepChainKnown = true;
+    }
 };
+
 
 namespace {
 
@@ -57,6 +76,20 @@ void RepairCellFlags(TParagraph* p) {
 }
 
 int16_t Clamp16s(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+// The lines of the paragraphs from `from` on, and the rectangles of their
+// objects, move down by delta (up when negative).
+void ShiftLaidOutLines(TParagraph* from, int32_t delta) {
+    for (TParagraph* p = from; p; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) l->yPos += delta;
+        for (TParObject* o = p->objects; o; o = o->next) {
+            if (auto* rect = dynamic_cast<TParRectObject*>(o)) {
+                rect->top += delta;
+                rect->bottom += delta;
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -178,7 +211,7 @@ void TRtRTFTextIo::LayOutLines(TParagraph* p, TPageState& s) {
             } else {
                 BreakPageAt(p, p->firstLine, s);
             }
-            s.keepChain = nullptr;
+            s.SetKeepChain(nullptr);
         }
         above += line->height;
     }
@@ -235,34 +268,37 @@ void TRtRTFTextIo::FirstPass(TParagraph* start, TPageState& s) {
     }
     s.available = PageTextHeight(s.page);
     for (TParagraph* p = first; p; p = p->next) {
-        if (!p->firstLine) continue;
-        if (p->Has(pfPageBreak) && p->prev) {
-            s.pageTop = s.y;
-            ++s.page;
-            s.available = PageTextHeight(s.page);
-            s.keepChain = nullptr;
-        }
-        RepairCellFlags(p);
-        s.anyCell = s.anyCell || p->IsCell();
-        if (s.numberPages) p->index = s.index++;
-        if (p->IsCell()) {
-            if (!p->Has(pfPrevCell)) {
-                s.rowStart = p;
-                s.rowHeight = 0;
-                if (p->Has(pfKeepWithNext) && !s.keepChain) s.keepChain = p;
-            }
-            p->spaceAfter = 0;
-        } else if (p->Has(pfKeepWithNext) && (!p->prev || !p->prev->Has(pfKeepWithNext) || !s.keepChain)) {
-            s.keepChain = p;
-        }
-        LayOutLines(p, s);
-        if (p->IsCell()) {
-            CloseCell(p, s);
-        } else {
-            s.y += LinesHeight(p);
-        }
-        SetRectObjects(p, p->firstLine->yPos, s.y);
+        if (p->firstLine) LayOutParagraph(p, s);
     }
+}
+
+void TRtRTFTextIo::LayOutParagraph(TParagraph* p, TPageState& s) {
+    if (p->Has(pfPageBreak) && p->prev) {
+        s.pageTop = s.y;
+        ++s.page;
+        s.available = PageTextHeight(s.page);
+        s.SetKeepChain(nullptr);
+    }
+    RepairCellFlags(p);
+    s.anyCell = s.anyCell || p->IsCell();
+    if (s.numberPages) p->index = s.index++;
+    if (p->IsCell()) {
+        if (!p->Has(pfPrevCell)) {
+            s.rowStart = p;
+            s.rowHeight = 0;
+            if (p->Has(pfKeepWithNext) && !s.keepChain) s.SetKeepChain(p);
+        }
+        p->spaceAfter = 0;
+    } else if (p->Has(pfKeepWithNext) && (!p->prev || !p->prev->Has(pfKeepWithNext) || !s.keepChain)) {
+        s.SetKeepChain(p);
+    }
+    LayOutLines(p, s);
+    if (p->IsCell()) {
+        CloseCell(p, s);
+    } else {
+        s.y += LinesHeight(p);
+    }
+    SetRectObjects(p, p->firstLine->yPos, s.y);
 }
 
 // ---- second pass
@@ -366,8 +402,8 @@ void TRtRTFTextIo::SecondPass() {
     (void)textHeight;
 }
 
-void TRtRTFTextIo::AlignCellsVertically() {
-    for (TParagraph* p = FirstPar(); p; p = p->next) {
+void TRtRTFTextIo::AlignCellsVertically(TParagraph* from, const TParagraph* end) {
+    for (TParagraph* p = from; p && p != end; p = p->next) {
         if (!p->IsCell() || p->spaceAfter <= 0 || !p->firstLine) continue;
         // A hidden cell takes no space; the cells after it still align.
         if (p->flags & pfHiddenAny) {
@@ -393,7 +429,10 @@ void TRtRTFTextIo::AlignCellsVertically() {
     }
 }
 
-int32_t TRtRTFTextIo::UpdatePageLayout(TParagraph* start) {
+// Runs a layout between the formatting notification's begin and end,
+// unless one already runs.
+template <typename F>
+auto TRtRTFTextIo::Announced(F&& layout) {
     const bool announce = !layoutRunning_;
     layoutRunning_ = true;
     if (announce && OnFormatting) OnFormatting(1);
@@ -402,8 +441,23 @@ int32_t TRtRTFTextIo::UpdatePageLayout(TParagraph* start) {
         layoutRunning_ = false;
         if (OnFormatting) OnFormatting(0);
     };
-    int32_t height = 0;
     try {
+        auto result = layout();
+        finish();
+        InvalidatePageCount();
+        return result;
+    } catch (...) {
+        finish();
+        throw;
+    }
+}
+
+int32_t TRtRTFTextIo::UpdatePageLayout(TParagraph* start) {
+    // A layout from a paragraph on leaves the page numbers as they are: the
+    // lines waiting for their places would not get theirs.
+    if (start && pendingFrom_) start = nullptr;
+    pendingFrom_ = nullptr;
+    return Announced([&] {
         PageGapHalf = (LayoutFlags & (lyPageView | lyPageFill)) ? PixelsY(Header().PageGap / 2) : 0;
         BuildHeaderFooterSets(start != nullptr);
         TPageState state;
@@ -416,21 +470,193 @@ int32_t TRtRTFTextIo::UpdatePageLayout(TParagraph* start) {
         } else if (!start && !FirstPassOnly) {
             SecondPass();
         }
-        if (!start && state.anyCell) AlignCellsVertically();
+        if (!start && state.anyCell) AlignCellsVertically(FirstPar(), nullptr);
         const TLine* last = state.lastLine;
-        height = last ? last->yPos + last->height + last->spaceBelow + TextBottomSpacing : GetTextHeight();
-    } catch (...) {
-        finish();
-        throw;
+        KeepLaidOutBottom(last ? last->yPos + last->height + last->spaceBelow : BottomOfLines());
+        return laidOutBottom_ + TextBottomSpacing;
+    });
+}
+
+// ---- the pages after an edit
+
+// Only the plain layout gives every line its final place in the first pass.
+bool TRtRTFTextIo::CanRepaginate() const {
+    return !(LayoutFlags & (lyPageView | lyPageFill | lyFixedGap)) && !PageMarksFrozen && !FirstPassOnly;
+}
+
+// While the chain's epoch is unchanged, the paragraph that waits first is alive.
+bool TRtRTFTextIo::PendingKnown() const { return pendingFrom_ && pendingEpoch_ == ChainEpoch(); }
+
+void TRtRTFTextIo::CompletePages() {
+    if (pendingFrom_) TRtRTFTextIo::UpdatePageLayout(nullptr);
+}
+
+void TRtRTFTextIo::EnsurePagesUpTo(const TParagraph* par) {
+    if (pendingFrom_ && (!par || !PendingKnown() || par->index >= pendingFrom_->index)) CompletePages();
+}
+
+void TRtRTFTextIo::EnsurePagesBelow(int32_t y) {
+    if (pendingFrom_ && (!PendingKnown() || y >= pendingTop_)) CompletePages();
+}
+
+bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int32_t horizon) {
+    if (!first || !last || !CanRepaginate()) return false;
+    if (PendingKnown() && first->index >= pendingFrom_->index) return false;  // the edit lies among the waiting lines
+    // Nothing that runs on from before may reach into the start: neither a
+    // keep chain nor a table row.
+    TParagraph* start = first;
+    while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
+    TPageState s;
+    if (!ResumeAt(start, s)) return false;
+    const int32_t bottom = laidOutBottom_ >= 0 ? laidOutBottom_ : BottomOfLines();
+    const int32_t waited = pendingFrom_ ? pendingDelta_ : 0;
+    if (!Announced([&] { return RepaginateFrom(start, last, horizon, s); })) return false;
+    // The text's end moved as far as the lines after the pass (those that wait included).
+    if (!s.atEnd) {
+        KeepLaidOutBottom(bottom + s.shifted + (pendingFrom_ ? pendingDelta_ : 0) - waited);
+    } else {
+        const TLine* end = s.lastLine;
+        KeepLaidOutBottom(end->yPos + end->height + end->spaceBelow);
     }
-    finish();
-    InvalidatePageCount();
-    return height;
+    return true;
+}
+
+// The first pass's state at the start of a paragraph whose previous one is
+// no table cell and keeps with nothing, as the last layout left it.
+bool TRtRTFTextIo::ResumeAt(TParagraph* par, TPageState& s) {
+    s.numberPages = true;
+    s.index = par->index;
+    if (!par->prev) {
+        par->flags &= ~pfPageBreak;
+        s.available = PageTextHeight(0);
+        return true;
+    }
+    const TLine* last = GetLastLine(par->prev);
+    if (!last || last->pageNumber == UINT16_MAX) return false;  // page numbers beyond 16 bits are not kept
+    s.y = last->yPos + last->height;
+    s.page = last->pageNumber;
+    s.pageTop = Paginate ? PageTopBefore(par) : 0;
+    s.available = PageTextHeight(s.page);
+    s.keepChainKnown = NoKeepChainBefore(par);
+    return true;
+}
+
+// Where the page of the lines before a paragraph starts: the line that
+// starts it, the start of a paragraph with a page break, or the text's top.
+int32_t TRtRTFTextIo::PageTopBefore(const TParagraph* par) const {
+    for (const TParagraph* p = par->prev; p; p = p->prev) {
+        for (const TLine* l = GetLastLine(p); l; l = l->prev) {
+            if ((l->flags & lfPageStart) || (!l->prev && p->Has(pfPageBreak) && p->prev)) return l->yPos;
+        }
+    }
+    return 0;
+}
+
+// Whether no keep chain is pending at a paragraph's start: going back, the
+// text starts, or a page starts in a paragraph that is no cell and keeps
+// with nothing (its break dropped any chain), before any paragraph that
+// could have started one. Looks back a few dozen paragraphs at most.
+bool TRtRTFTextIo::NoKeepChainBefore(const TParagraph* par) const {
+    int32_t budget = 64;
+    for (const TParagraph* p = par->prev; p; p = p->prev) {
+        if (p->Has(pfKeepWithNext) || --budget == 0) return false;
+        if (p->IsCell()) continue;
+        if (p->Has(pfPageBreak) && p->prev) return true;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            if (l->flags & lfPageStart) return true;
+        }
+    }
+    return true;
+}
+
+// The pass after an edit. Past the edit, a paragraph that is no cell, keeps
+// with nothing and starts a page in itself ends the pass when its lines
+// keep their page marks from the last layout, all moved by the same
+// distance: the state after it is the one the last layout had, so the lines
+// after it keep their pages too and move by that distance. Lines waiting
+// from an earlier edit hold no marks to compare with, and the pass runs on
+// until it meets the first of them (or the text's end: then the first of
+// them was before the edit, or gone, and the whole text is laid out).
+bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int32_t horizon, TPageState& s) {
+    const TParagraph* const pending = pendingFrom_;
+    const int32_t pendingId = pendingId_;
+    const bool comparable = !pending || PendingKnown();
+    bool metPending = !pending;
+    bool pastEdit = false;
+    bool converging = true;
+    for (TParagraph* p = start; p; p = p->next) {
+        if (!p->firstLine) {
+            pastEdit = pastEdit || p == last;
+            continue;
+        }
+        if (!metPending && p == pending && p->uniqueId == pendingId) metPending = true;
+        const bool clear = s.keepChainKnown && !s.keepChain && !s.rowStart;
+        if (pastEdit && metPending && clear && s.y > horizon) {
+            if (s.anyCell) AlignCellsVertically(start, p);
+            LeavePagesFrom(p, s);
+            return true;
+        }
+        if (p->IsCell() && !s.keepChainKnown) return false;
+        const bool compare = converging && pastEdit && comparable && (!pending || !metPending) && !p->IsCell() &&
+                             !p->Has(pfKeepWithNext | pfChanged);
+        if (compare) {
+            laidOut_.clear();
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                laidOut_.push_back({l->yPos, l->pageNumber, (l->flags & lfPageStart) != 0});
+            }
+        }
+        LayOutParagraph(p, s);
+        if (compare && KeepsItsPages(p)) {
+            const int32_t delta = p->firstLine->yPos - laidOut_.front().y;
+            if (s.anyCell) AlignCellsVertically(start, p->next);
+            if (delta == 0) return true;  // nothing after it changes, lines that wait included
+            if (horizon == INT32_MAX) {
+                ShiftLaidOutLines(p->next, delta);
+                pendingTop_ += delta;
+                s.shifted = delta;
+                return true;
+            }
+            // Past the view the lines may wait: the pass goes on to the horizon.
+            converging = false;
+        }
+        pastEdit = pastEdit || p == last;
+    }
+    if (!metPending) return false;
+    pendingFrom_ = nullptr;
+    s.atEnd = true;
+    PageCount = s.page + 1;
+    if (s.anyCell) AlignCellsVertically(start, nullptr);
+    return true;
+}
+
+// The lines of a paragraph keep the page numbers and page starts they had,
+// all moved by one distance, and a page starts among them.
+bool TRtRTFTextIo::KeepsItsPages(const TParagraph* par) const {
+    bool startsPage = par->Has(pfPageBreak) && par->prev;
+    const int32_t delta = par->firstLine->yPos - laidOut_.front().y;
+    size_t i = 0;
+    for (const TLine* l = par->firstLine; l; l = l->next, ++i) {
+        if (i >= laidOut_.size()) return false;
+        const TLaidOutLine& was = laidOut_[i];
+        const bool start = (l->flags & lfPageStart) != 0;
+        if (l->pageNumber != was.page || start != was.pageStart || l->yPos - was.y != delta) return false;
+        startsPage = startsPage || start;
+    }
+    return i == laidOut_.size() && startsPage;
+}
+
+void TRtRTFTextIo::LeavePagesFrom(TParagraph* par, const TPageState& s) {
+    pendingFrom_ = par;
+    pendingId_ = par->uniqueId;
+    pendingEpoch_ = ChainEpoch();
+    pendingTop_ = s.y;
+    pendingDelta_ = s.y - par->firstLine->yPos;
 }
 
 // ---- pages
 
-int32_t TRtRTFTextIo::LocatePage(int32_t page, TParagraph*& par, int32_t& charIndex, TLine*& line) const {
+int32_t TRtRTFTextIo::LocatePage(int32_t page, TParagraph*& par, int32_t& charIndex, TLine*& line) {
+    CompletePages();
     par = nullptr;
     line = nullptr;
     charIndex = 0;
@@ -453,7 +679,8 @@ int32_t TRtRTFTextIo::LocatePage(int32_t page, TParagraph*& par, int32_t& charIn
     return passed;
 }
 
-int32_t TRtRTFTextIo::GetCursorPage() const {
+int32_t TRtRTFTextIo::GetCursorPage() {
+    EnsurePagesUpTo(Cursor.par);
     int32_t starts = 0;
     for (const TParagraph* p = FirstPar(); p; p = p->next) {
         if (p->Has(pfPageBreak) && p->prev) ++starts;
@@ -466,7 +693,19 @@ int32_t TRtRTFTextIo::GetCursorPage() const {
 }
 
 int32_t TRtRTFTextIo::GetTextHeight() const {
+    const bool kept = laidOutBottom_ >= 0 && laidOutEpoch_ == ChainEpoch();
+    return (kept ? laidOutBottom_ : BottomOfLines()) + TextBottomSpacing;
+}
+
+// The text's last line waits with the others after an edit: its place is pendingDelta_ further down.
+int32_t TRtRTFTextIo::BottomOfLines() const {
     const TParagraph* last = GetLastParagraph();
     const TLine* line = last ? GetLastLine(last) : nullptr;
-    return line ? line->yPos + line->height + line->spaceBelow + TextBottomSpacing : TextBottomSpacing;
+    const int32_t moved = pendingFrom_ ? pendingDelta_ : 0;
+    return line ? line->yPos + moved + line->height + line->spaceBelow : 0;
+}
+
+void TRtRTFTextIo::KeepLaidOutBottom(int32_t bottom) {
+    laidOutBottom_ = bottom;
+    laidOutEpoch_ = ChainEpoch();
 }

@@ -67,6 +67,8 @@ std::unique_ptr<TRtCustomTextReader> TRtRTFTextIo::CreateReader(const std::strin
 // ---- writing
 
 void TRtRTFTextIo::PrepareWriter(TRtCustomTextWriter& writer) {
+    // Page starts are written with the lines: none may wait for its place.
+    if (Header().HasStoreOption(soPagebreakInformation)) CompletePages();
     writer.Text = this;
     writer.WriterOptions = WriterOptions;
     writer.WriteBitmapMode = WriteBitmapMode;
@@ -272,7 +274,6 @@ void TRtRTFTextIo::PrepareReader(TRtCustomTextReader& reader) {
         // Text read in a table cell is no cell of its own unless it says so.
         reader.TemplatePar.flags &= ~(pfTableCell | pfPrevCell | pfNextCell);
     }
-    reader.InsertPosition = GetCursorIndex();
     reader.FirstParNumber = Cursor.par ? Cursor.par->index : 0;
     reader.CharCount = reader.ParCount = 0;
     reader.Result = 0;
@@ -352,9 +353,23 @@ void TRtRTFTextIo::ApplyPasteOptions(TParagraph* chain) const {
 
 void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     TRtPosition at = Cursor;
+    // Cells pasted into a table change cells here and there.
+    pastedInto_ = at.par->IsCell() && chain->IsCell() ? nullptr : at.par;
+    pastedAt_ = OffsetInParagraph(at.par, at.line, at.offset);
     InsertParagraphs(at.par, at.line, chain, at.offset);
     Cursor = at;
     NotifyReset();
+}
+
+// Whether the numbers of numbered paragraphs may have changed with the
+// paragraphs from first to last: numbered ones are among them or beside them.
+bool TRtRTFTextIo::NumberingTouched(const TParagraph* first, const TParagraph* last) const {
+    if (NumberingOverride) return true;
+    for (const TParagraph* p = first->prev ? first->prev : first; p; p = p->next) {
+        if (p->numberStyle) return true;
+        if (p == last) return last->next && last->next->numberStyle;
+    }
+    return true;
 }
 
 void TRtRTFTextIo::ReadIntoText(TStream& stream, TRtCustomTextReader& reader) {
@@ -394,6 +409,7 @@ void TRtRTFTextIo::ReadWithReader(TStream& stream, TRtCustomTextReader& reader) 
     BeginProgress(100);
     const TAttr remembered = CurrentAttr;
     const bool intoEmpty = IsEmpty() && PasteUndoKind == 0;
+    pastedInto_ = nullptr;
     try {
         if (intoEmpty) {
             ReadIntoEmptyText(stream, reader);
@@ -406,7 +422,7 @@ void TRtRTFTextIo::ReadWithReader(TStream& stream, TRtCustomTextReader& reader) 
     }
     LastIOResult = reader.Result;
     if (IsAttrMode()) CurrentAttr = remembered;
-    UpdateNumbering();
+    if (intoEmpty || !pastedInto_ || NumberingTouched(pastedInto_, Cursor.par)) UpdateNumbering();
     AfterRead(intoEmpty);
     EndProgress();
 }

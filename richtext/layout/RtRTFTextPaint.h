@@ -280,6 +280,23 @@ public:
 
     // ================= formatting passes (RtRTFTextPaintFormat.cpp)
     void ReformatAll(bool measure);
+    // After an edit: `first` and the paragraphs marked changed right after
+    // it are wrapped again and, in the plain layout, the pages laid out from
+    // there (RepaginateAfterEdit); with a window, the lines a few windows
+    // below the view wait for their places until something needs them. The
+    // lines that changed are repainted (RepaintChangedLines): in `first`
+    // those from the one holding `editedAt` (an offset in the paragraph: the
+    // edit left the text before it alone) and those its wrap rewrote, and
+    // the paragraphs after it. Otherwise, and in the page views, the whole
+    // text is laid out (ReformatAll). `wrapped`: the caller has just wrapped
+    // `first` against its old lines itself.
+    void RelayoutAfterEdit(TParagraph* first, int32_t editedAt = 0, bool wrapped = false);
+    // Paints the window from the first line a relayout after an edit changed
+    // down (nothing when there is none); RelayoutAfterEdit does so itself
+    // unless its caller paints them (RepaintChangedLinesLater).
+    void RepaintChangedLines();
+    bool LinesChanged() const { return changedFrom_ != INT32_MAX; }
+    bool RepaintChangedLinesLater = false;
     void FormatHeadersFooters();
     int32_t FormatParList(TParagraph* first);
     void InvalidateVisiblePars();
@@ -528,6 +545,10 @@ public:
 
 protected:
     void AfterRead(bool intoEmptyText) override;
+    // While notingShownLines_ is set, the wrapper notes in shownLines_ the
+    // new lines that show what an old piece showed, with the old piece's place.
+    std::vector<std::pair<const TLine*, int32_t>> shownLines_;
+    bool notingShownLines_ = false;
     TRtLayoutHost& HostOrNone();
     // Announces the cursor paragraph to OnSaveForUndo unless it was the last
     // one announced; always when asked.
@@ -567,6 +588,28 @@ private:
     void MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr attr, int32_t& bookmarkDepth, TParagraph* par);
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);
+    // Whether lines below the view may wait for their places after an edit.
+    bool PagesMayWait();
+    // How far down the lines are laid out after an edit of a paragraph.
+    int32_t LayoutHorizon(const TParagraph* edited);
+    bool PositionedObjectsPresent();
+    // Whether the lines shown from a paragraph on may move on the screen as
+    // pixels: nothing on them depends on their page or neighbours, and
+    // nothing stands behind or over them that stays where it is.
+    bool LinesMayMove(const TParagraph* from);
+    void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
+    void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
+                         int32_t before, bool movable);
+    void PaintBand(int32_t top, int32_t bottom, int32_t width);
+    // Moves the lines from the window's layout y `from` to its bottom by `by`
+    // as pixels; false where the canvas cannot.
+    bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);
+    // Layout y of the first line changed since its last paint; the lines
+    // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
+    int32_t changedFrom_ = INT32_MAX;
+    int32_t movedFrom_ = INT32_MAX;
+    int32_t movedBy_ = 0;
+    friend class TRtWrapper;
     void RestoreFromOverflow();
     bool FlowTextIn();
     void FlowTextOut();
@@ -643,6 +686,8 @@ private:
     // walk's start and the text's start; the walk's start becomes it.
     TParagraph* WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other = nullptr);
     int32_t WalkTop(const TParagraph* par) const;
+    // After paragraphs left the chain, the walks start near an edited paragraph, not at the text's start.
+    void StartWalksNear(TParagraph* par);
     TWalkStart paintStart_;
     TWalkStart markedFrom_;  // the paragraphs whose lines MarkSelectedLines marked last
     TWalkStart markedTo_;

@@ -216,6 +216,7 @@ void TRtRTFTextPaint::FreePageBuffers() { pageBuffers_.clear(); }
 
 void TRtRTFTextPaint::RenderPageBuffer(bool force, int32_t page) {
     if (NoCanvas()) return;
+    CompletePages();
     if (!(ViewOptions & rtUseWatermark)) {
         FreePageBuffers();
         pageBuffersActive_ = false;

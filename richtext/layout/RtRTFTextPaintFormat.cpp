@@ -5,12 +5,16 @@
 #include "richtext/layout/RtRTFTextPaint.h"
 
 #include "foundation/Restore.h"
+#include "platform/gdi/Canvas.h"
 #include "richtext/layout/FlagScope.h"
 
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -18,7 +22,52 @@ constexpr int32_t kProgressThreshold = 100;
 
 }  // namespace
 
-void TRtRTFTextPaint::RepaintAll() { HostOrNone().Invalidate(); }
+void TRtRTFTextPaint::RepaintAll() {
+    changedFrom_ = movedFrom_ = INT32_MAX;
+    HostOrNone().Invalidate();
+}
+
+void TRtRTFTextPaint::RepaintChangedLines() {
+    const int32_t from = std::exchange(changedFrom_, INT32_MAX);
+    const int32_t moved = std::exchange(movedFrom_, INT32_MAX);
+    const int32_t by = std::exchange(movedBy_, 0);
+    if (from == INT32_MAX || NoCanvas() || PaintLocked) return;
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    const int32_t width = UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth);
+    const int32_t top = std::max(0, TopInset + from - VertScroll);
+    if (top >= height) return;
+    const int32_t saved = BeginInsetClip();
+    // Lines that only moved are moved as pixels: the changed ones above them
+    // are painted, and the strip that moving up uncovers at the bottom.
+    const int32_t movedTop = moved == INT32_MAX ? INT32_MAX : TopInset + moved - VertScroll;
+    if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height))) {
+        PaintBand(top, movedTop, width);
+        if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
+    } else {
+        PaintArea(0, top, height - top, width);
+    }
+    EndInsetClip(saved);
+}
+
+// A band of the window (layout y from top to bottom) painted alone: the lines
+// beside it keep their pixels.
+void TRtRTFTextPaint::PaintBand(int32_t top, int32_t bottom, int32_t width) {
+    if (bottom <= top) return;
+    const bool wasActive = clipActive_;
+    const gdi::Rect wasRect = clipRect_;
+    const gdi::Rect band{0, top, width, bottom};
+    clipRect_ = wasActive ? gdi::Rect{std::max(band.left, wasRect.left), std::max(band.top, wasRect.top),
+                                      std::min(band.right, wasRect.right), std::min(band.bottom, wasRect.bottom)}
+                          : band;
+    clipActive_ = true;
+    PrepareCanvasMapping(false);
+    const int32_t saved = Canvas()->SaveDC();
+    Canvas()->IntersectClipRect(band.left, band.top, band.right, band.bottom);
+    PaintArea(0, top, bottom - top, width);
+    Canvas()->RestoreDC(saved);
+    clipActive_ = wasActive;
+    clipRect_ = wasRect;
+}
 
 // Back to the text's top left, laid out anew; also while the text is loaded.
 void TRtRTFTextPaint::ResetView() {
@@ -34,10 +83,20 @@ void TRtRTFTextPaint::ResetView() {
     RepaintAll();
 }
 
+// A paste is measured and laid out from the paragraph it went into to the
+// one the cursor stands in behind it.
 void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
     if (intoEmptyText) {
         ShowBackgroundOfText();
         Reformat();
+    } else if (TParagraph* into = std::exchange(pastedInto_, nullptr); into && !NoCanvas()) {
+        Header().SortTabs();
+        FormatHeadersFooters();
+        for (TParagraph* p = into; p; p = p->next) {
+            MeasurePar(p);
+            if (p == Cursor.par) break;
+        }
+        RelayoutAfterEdit(into, pastedAt_);
     } else {
         Refresh(false);
     }
@@ -158,6 +217,141 @@ int32_t TRtRTFTextPaint::UpdatePageLayout(TParagraph* start) {
     return total;
 }
 
+// A window shows only a few screens of the text: the lines below them may
+// wait. Not while page pictures are kept, lines outside the window are
+// painted, or objects stand where their anchor paragraphs' places put them.
+bool TRtRTFTextPaint::PagesMayWait() {
+    return Host && VisibleLayoutHeight > 0 && !PageBuffersActive() &&
+           !(PaintModes & (pmOffWindowLines | pmPrinter)) && !PositionedObjectsPresent();
+}
+
+// A few windows below the one that shows the edit: the window as it is, or,
+// for an edit outside it, the one that comes to the cursor.
+int32_t TRtRTFTextPaint::LayoutHorizon(const TParagraph* edited) {
+    if (!PagesMayWait()) return INT32_MAX;
+    int32_t top = VertScroll;
+    if (edited->firstLine) {
+        const int32_t at = TopOf(edited);
+        if (at < VertScroll || at > VertScroll + VisibleLayoutHeight) top = at;
+    }
+    return top + 3 * VisibleLayoutHeight;
+}
+
+bool TRtRTFTextPaint::PositionedObjectsPresent() {
+    for (TRtListItem* item = ObjRefs().First(); item; item = item->next) {
+        if (static_cast<TRtObjReferenceItem*>(item)->obj.kind != tokInFlow) return true;
+    }
+    return false;
+}
+
+bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
+    // Views that draw page edges, headers, footers or gap marks, a picture
+    // behind the text, a selection, a drop mark, objects over the text.
+    constexpr uint16_t kPageDrawingViews = 0xF0;
+    if ((LayoutFlags & (kPageDrawingViews | lyPageView | lyPageFill)) || BackgroundShown() || HasSelection() ||
+        dropMark_.par || PositionedObjectsPresent()) {
+        return false;
+    }
+    // Cells and borders are drawn after their neighbours and page ends, fields may show page numbers.
+    const int32_t bottom = VertScroll + std::max(VisibleLayoutHeight, 1);
+    for (const TParagraph* p = from; p && p->firstLine && p->firstLine->yPos < bottom; p = p->next) {
+        if (p->IsCell() || (p->border.flags & bfOn)) return false;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            if (l->flags & lfHasObjects) return false;
+        }
+    }
+    return true;
+}
+
+void TRtRTFTextPaint::NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy) {
+    // A second change before the lines were painted: everything from the first one down.
+    movable = movable && changedFrom_ == INT32_MAX;
+    changedFrom_ = std::min(changedFrom_, from);
+    movedFrom_ = movable ? movedFrom : INT32_MAX;
+    movedBy_ = movable ? movedBy : 0;
+}
+
+void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, bool wrapped) {
+    if (!first || incremental_ || NoCanvas() || loading_ || PaintLocked) return;
+    first->MarkChanged();
+    int32_t unused = 0;
+    if (EditBoxModes || GetWrapAroundOffset(FirstPar(), 0, nullptr, unused, 1)) {
+        ReformatAll(false);
+        return;
+    }
+    UpdateHiddenMask();
+    TParagraph* last = first;
+    {
+        TFlagScope scope(incremental_);
+        TRestore<bool> noting(notingShownLines_, true);
+        uint8_t change = 0;
+        if (wrapped) {
+            first->flags &= ~pfChanged;
+        } else {
+            shownLines_.clear();
+            WrapParagraph(first, true, change);
+        }
+        while (last->next && last->next->Has(pfChanged)) {
+            last = last->next;
+            WrapParagraph(last, true, change);
+        }
+    }
+    StartWalksNear(first);
+    const int32_t horizon = LayoutHorizon(first);
+    // The first paragraph after the edit: where it stood, and whether what follows may move as pixels.
+    TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
+    const int32_t before = after ? TopOf(after) : 0;
+    const bool movable = after && LinesMayMove(after);
+    if (RepaginateAfterEdit(first, last, horizon)) {
+        TotalHeight = TextHeightForEditor = GetTextHeight();
+        NoteEditedLines(first, editedAt, last, after, before, movable);
+        // A scroll bar that came or went changed the width the lines wrap at.
+        if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
+            for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
+            ReformatAll(false);
+            return;
+        }
+        if (!(PaintModes & pmNoNotify)) HostOrNone().HorzExtentChanged();
+    } else {
+        UpdatePageLayout(nullptr);
+        RepaintAll();
+    }
+    ScrollToCursor();
+    if (!RepaintChangedLinesLater) RepaintChangedLines();
+    HostOrNone().CaretPositionChanged();
+    PostChangeNotification(3);
+}
+
+// In the first paragraph the lines from the one before the edit's place
+// down changed (a word may move up into the line before it), and the
+// paragraphs after it, except lines that show what an old piece showed and
+// moved as far as the paragraph after the edit: with the lines after them
+// they only moved.
+void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
+                                      int32_t before, bool movable) {
+    int32_t offset = std::max(0, editedAt);
+    const TLine* edited = LocateInParagraph(first, offset);
+    const TLine* top = edited->prev ? edited->prev : edited;
+    const int32_t moved = after ? TopOf(after) - before : 0;
+    const auto onlyMoved = [&](const TLine* l) {
+        for (const auto& [line, y] : shownLines_) {
+            if (line == l) return l->yPos - y == moved;
+        }
+        return false;
+    };
+    const TLine* bottom = edited;
+    for (TParagraph* p = first; p; p = p->next) {
+        for (TLine* l = p == first ? const_cast<TLine*>(edited) : p->firstLine; l; l = l->next) {
+            if (l != edited && !onlyMoved(l)) bottom = l;
+        }
+        for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~lfChanged;
+        if (p == last) break;
+    }
+    shownLines_.clear();
+    NoteChangedLines(top->yPos - top->spaceAbove, movable, bottom->yPos + bottom->height + bottom->spaceBelow,
+                     moved);
+}
+
 void TRtRTFTextPaint::FormatHeadersFooters() {
     if (NoCanvas()) return;
     for (const auto& item : HeaderFooters().Items()) {
@@ -194,6 +388,7 @@ void TRtRTFTextPaint::UpdateResolution() {
 }
 
 void TRtRTFTextPaint::InvalidateVisiblePars() {
+    CompletePages();
     const int32_t top = VertScroll;
     const int32_t bottom = VertScroll + std::max(VisibleLayoutHeight, 1);
     for (TParagraph* p = FirstPar(); p; p = p->next) {

@@ -119,15 +119,27 @@ int32_t TRtRTFTextPaint::WalkTop(const TParagraph* par) const {
     return first ? first->yPos - first->spaceAbove - PageGapHalf : INT32_MIN;
 }
 
+void TRtRTFTextPaint::StartWalksNear(TParagraph* par) {
+    for (TWalkStart* start : {&paintStart_, &hitStart_}) {
+        if (start->epoch != ChainEpoch()) *start = {par, ChainEpoch()};
+    }
+}
+
 TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start, const TWalkStart* other) {
     TParagraph* p = FirstPar();
     if (!p) return nullptr;
+    // Lines below y hold their places, so that the walk may pass them; those
+    // that wait for theirs after an edit are not passed.
+    EnsurePagesBelow(y);
     // The walk begins at the known paragraph nearest to the point.
     const auto distance = [y, this](const TParagraph* par) { return std::abs(int64_t(WalkTop(par)) - y); };
     for (const TWalkStart* known : {static_cast<const TWalkStart*>(&start), other}) {
-        if (known && known->par && known->epoch == ChainEpoch() && distance(known->par) < distance(p)) p = known->par;
+        if (known && known->par && known->epoch == ChainEpoch() && distance(known->par) < distance(p) &&
+            !(PagesPending() && known->par->index >= WaitingIndex())) {
+            p = known->par;
+        }
     }
-    while (p->next && WalkTop(p->next) <= y) p = p->next;
+    while (p->next && !WaitsFrom(p->next) && WalkTop(p->next) <= y) p = p->next;
     while (p->prev && WalkTop(p) > y) p = p->prev;
     // One paragraph more, for a line above the point that reaches down to it.
     if (p->prev) p = p->prev;
@@ -143,12 +155,12 @@ bool TRtRTFTextPaint::FindLineAtPos(TParagraph*& par, TLine*& line, int32_t x, i
     if (y < line->yPos) return true;
     TParagraph* found = nullptr;
     TParagraph* last = nullptr;
-    for (TParagraph* p = WalkStartAt(y, hitStart_, &paintStart_); p && !found; p = p->next) {
+    for (TParagraph* p = WalkStartAt(y, hitStart_, &paintStart_); p && !found && !WaitsFrom(p); p = p->next) {
         last = p;
         if (!p->firstLine || (p->IsCell() && p->Has(pfPrevCell))) continue;
         // Paragraphs that end above the point are passed without walking their lines.
         const TParagraph* after = p->next;
-        if (!p->IsCell() && after && after->firstLine && !after->IsCell() &&
+        if (!p->IsCell() && after && after->firstLine && !after->IsCell() && !WaitsFrom(after) &&
             after->firstLine->yPos - after->firstLine->spaceAbove <= y) {
             continue;
         }

@@ -38,6 +38,7 @@ void TRtRTFTextPaint::PaintWindow() {
     if (OnPrinter() || !FirstPar()) return;
     const int32_t height = Host ? Host->ClientHeight() : VisibleHeight;
     const int32_t width = Host ? Host->ClientWidth() : VisibleWidth;
+    changedFrom_ = INT32_MAX;
     PaintScreenRect(0, 0, height, width);
 }
 
@@ -56,7 +57,10 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     const int32_t top = y + VertScroll;
     const int32_t bottom = y + height + VertScroll;
     const int32_t windowBottom = VertScroll + std::max(y + height, VisibleLayoutHeight);
-    for (TParagraph* par = WalkStartAt(top, paintStart_); par; par = par->next) {
+    // Lines waiting for their places after an edit lie below the view; when
+    // the view reaches them they get their places first.
+    EnsurePagesBelow(windowBottom + FullPageGap + PageGapHalf);
+    for (TParagraph* par = WalkStartAt(top, paintStart_); par && !WaitsFrom(par); par = par->next) {
         const TLine* first = par->firstLine;
         if (first && first->yPos - first->spaceAbove - PageGapHalf > windowBottom && !par->IsCell()) break;
         for (TLine* line = par->firstLine; line; line = line->next) {
@@ -110,7 +114,7 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     const int32_t y = TopInset + line->yPos - VertScroll;
     const int32_t lineBottom = y + line->height + line->spaceBelow;
     PaintPage = line->pageNumber + 1;  // page fields on the screen show the line's page
-    if (clipActive_ && (lineBottom < clipRect_.top || y - line->spaceAbove > clipRect_.bottom)) return;
+    if (clipActive_ && (lineBottom <= clipRect_.top || y - line->spaceAbove >= clipRect_.bottom)) return;
     if (!OnPrinter() && !(PaintModes & pmOffWindowLines) && VisibleLayoutHeight > 0 &&
         (lineBottom < 0 || y - line->spaceAbove > VisibleLayoutHeight)) {
         return;
@@ -348,11 +352,13 @@ void TRtRTFTextPaint::RepaintLinesBetween(const TRtPosition& a, const TRtPositio
     const TRtPosition& to = ordered ? b : a;
     const int32_t top = VertScroll - TopInset;
     const int32_t bottom = top + height;
+    // Lines that wait for their places after an edit lie below the window.
+    EnsurePagesBelow(bottom + FullPageGap + PageGapHalf);
     TParagraph* start = WalkStartAt(top, paintStart_);
     if (start->index < from.par->index) start = from.par;
     const int32_t saved = BeginInsetClip();
     const int32_t cut = BeginObjectCutOut();
-    for (TParagraph* p = start; p && p->index <= to.par->index; p = p->next) {
+    for (TParagraph* p = start; p && p->index <= to.par->index && !WaitsFrom(p); p = p->next) {
         if (!p->IsCell() && WalkTop(p) > bottom) break;
         for (TLine* l = p == from.par ? from.line : p->firstLine; l; l = l->next) {
             if (l->yPos - l->spaceAbove - PageGapHalf > bottom) break;

@@ -3,6 +3,8 @@
 // place and size.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "platform/gdi/Canvas.h"
+
 #include "richtext/layout/FlagScope.h"
 
 #include "richtext/model/TextHeader.h"
@@ -51,6 +53,17 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
     if (sx < 0) PaintScreenRect(area.left, area.top, areaHeight, -sx);
     EndInsetClip(saved);
     PartialScrollDone = true;
+}
+
+// After an edit the lines below it move on the screen as they moved in the text.
+bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom) {
+    PrepareCanvasMapping(false);
+    const auto device = [this](int32_t y) { return canvas_->LPtoDP({0, y}).y; };
+    const gdi::Rect window = ScrollArea();
+    const int32_t areaTop = std::max(window.top, device(std::min(from, from + by)));
+    const gdi::Rect area{window.left, areaTop, window.right, std::min(window.bottom, device(bottom))};
+    // The first line that moved stands where a paint puts it.
+    return area.bottom > area.top && canvas_->MovePixels(area, device(from + by) - device(from));
 }
 
 // Painting stays inside the view inset rectangle until EndInsetClip; nothing
@@ -195,6 +208,7 @@ void TRtRTFTextPaint::HorzScrollRequest(int32_t code, int32_t position) {
 void TRtRTFTextPaint::ScrollToCursor() {
     // Without a visible area (no window yet) there is nothing to scroll.
     if (Printing || PaintLocked || NoCanvas() || !Cursor.line || VisibleLayoutHeight <= 0) return;
+    EnsurePagesUpTo(Cursor.par);
     TLine* line = Cursor.line;
     const int32_t top = line->yPos - line->spaceAbove;
     const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || ScrollingBlocked() ||
@@ -262,6 +276,7 @@ void TRtRTFTextPaint::ShowCursor() {
 
 void TRtRTFTextPaint::UpdateCaretPos() {
     if (PaintLocked || !Cursor.par || !Cursor.line) return;
+    EnsurePagesUpTo(Cursor.par);
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;
     CaretX = CharIndexToX(par, line, Cursor.offset);

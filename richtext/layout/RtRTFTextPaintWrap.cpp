@@ -61,6 +61,10 @@ public:
     TRtWrapper(TRtRTFTextPaint& text, TParagraph* par) : t_(text), par_(par) {}
     void Run(bool compare, uint8_t& change);
     static bool SameLineHeights(const TLine* a, const TLine* b);
+    // Notes the new lines that show what an old piece at the same place in
+    // the paragraph showed, untouched since, with the old piece's place.
+    void NoteShownLines(const TLine* first) const;
+    static bool ShowsTheSame(const TLine& n, const TLine& o);
 
 private:
     TRtRTFTextPaint& t_;
@@ -467,6 +471,7 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         t_.MeasureLineHeight(par_, l);
         lineY += l->height;
     }
+    if (t_.notingShownLines_) NoteShownLines(first);
     if (compare) {
         int32_t newTotal = 0;
         for (TLine* l = first; l; l = l->next) newTotal += l->height;
@@ -514,6 +519,34 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     par_->firstLine = first;
 }
 
+void TRtWrapper::NoteShownLines(const TLine* first) const {
+    const TLine* o = old_;
+    uint32_t oldAt = 0;
+    uint32_t at = 0;
+    for (const TLine* n = first; n; at += n->Length(), n = n->next) {
+        // The old pieces are walked by the place of their first character; empty ones show nothing.
+        while (o && (oldAt < at || (o->Length() == 0 && n->Length() > 0))) {
+            oldAt += o->Length();
+            o = o->next;
+        }
+        if (o && oldAt == at && ShowsTheSame(*n, *o)) t_.shownLines_.push_back({n, o->yPos});
+    }
+}
+
+// The same characters in the same attributes and widths, as high and as
+// stretched, in a piece that no edit touched since it was laid out.
+bool TRtWrapper::ShowsTheSame(const TLine& n, const TLine& o) {
+    if ((o.flags & lfChanged) || n.Length() != o.Length() || n.height != o.height || n.baseLine != o.baseLine ||
+        n.justFirst != o.justFirst || n.justAdd != o.justAdd || n.justRest != o.justRest ||
+        n.HasAttrs() != o.HasAttrs() || !std::equal(n.Text(), n.Text() + n.Length(), o.Text())) {
+        return false;
+    }
+    for (uint32_t i = 0; n.HasAttrs() && i < n.Length(); ++i) {
+        if (n.WidthAt(i) != o.WidthAt(i) || n.FormatAt(i) != o.FormatAt(i)) return false;
+    }
+    return true;
+}
+
 // ---- the operations
 
 // Both chains have as many lines, each as high as its partner.
@@ -533,6 +566,7 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     if (!only->next && only->Length() == 0) {
         MeasureLineHeight(par, only);
         UpdateParObjectEdges(par);
+        if (compare) only->flags |= lfChanged;  // an empty paragraph's line is new or was emptied
         return;
     }
     if (par->Has(pfOneAttr) && only->HasAttrs()) {

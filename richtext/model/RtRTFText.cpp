@@ -449,10 +449,16 @@ void TRtRTFText::ReportStatus(int32_t kind) {
         text = std::to_string(ScaleByZoom(x));
         break;
     }
-    case 9: text = std::to_string(ScaleByZoom(Cursor.line ? Cursor.line->yPos : 0)); break;
+    case 9:
+        if (Cursor.par) EnsurePagesUpTo(Cursor.par);
+        text = std::to_string(ScaleByZoom(Cursor.line ? Cursor.line->yPos : 0));
+        break;
     case 10: text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QDate::currentDate(), QLocale::ShortFormat)); break;
     case 11: text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QTime::currentTime(), QLocale::ShortFormat)); break;
-    case 12: text = std::to_string(Cursor.line ? Cursor.line->pageNumber + 1 : 1); break;
+    case 12:
+        if (Cursor.par) EnsurePagesUpTo(Cursor.par);
+        text = std::to_string(Cursor.line ? Cursor.line->pageNumber + 1 : 1);
+        break;
     case 13: text = std::to_string(Cursor.par ? Cursor.par->index + 1 : 1); break;
     case 15: text = header_->Fonts[CurrentAttr.font].name; break;
     case 20: text = FileName; break;

@@ -173,6 +173,10 @@ public:
     // The I/O layer's copies of one header or footer through a stream; false here.
     virtual bool SaveHeaderFooterToStream(uint8_t range, uint8_t kind, TStream& stream) { return false; }
     virtual bool LoadHeaderFooterFromStream(uint8_t range, uint8_t kind, TStream& stream) { return false; }
+    // The page marks of the lines up to a paragraph's (all of them for null)
+    // are about to be read: a layout that left the pages after an edit for
+    // later lays them out now. Nothing here.
+    virtual void EnsurePagesUpTo(const TParagraph* par) {}
 
     // ================= subscribers
     using TChangeListener = std::function<void(const TTextChange&)>;
@@ -572,6 +576,9 @@ protected:
     bool busy_ = false;
     bool rangeDeletion_ = false;
     bool noBordersOnSplit_ = false;
+    // While set, RenumberFrom stops after this paragraph: an operation that
+    // changes the chain in several steps renumbers the rest once at its end.
+    const TParagraph* renumberStop_ = nullptr;
     int32_t applying_ = 0;  // 1 while an undo record, 2 while a redo record is applied
     bool recordApplied_ = false;
 

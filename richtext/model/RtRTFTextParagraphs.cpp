@@ -98,6 +98,7 @@ int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
     for (TParagraph* p = par; p; p = p->next) {
         p->index = index;
         last = index++;
+        if (p == renumberStop_) break;
     }
     pageCountValid_ = false;
     return last;
@@ -264,6 +265,7 @@ int32_t TRtRTFText::CountParagraphs() const {
 
 int32_t TRtRTFText::CountPages() {
     if (IsEmpty()) return 0;
+    EnsurePagesUpTo(nullptr);
     int32_t pages = 1;
     for (const TParagraph* p = first_; p; p = p->next) {
         if (p->Has(pfPageBreak)) ++pages;

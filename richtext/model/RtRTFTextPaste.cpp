@@ -2,6 +2,7 @@
 // into the text at a place. Plain paragraphs go between the two halves of
 // the paragraph at the place; into a cell they go as lines of that cell;
 // cells replace the text and look of the cells from the place on.
+#include "foundation/Restore.h"
 #include "richtext/model/ParExtra.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/ScribenUndoObject.h"
@@ -85,6 +86,9 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     // was empty.
     const bool takesLook = parOffset == 0 && !chain->IsCell() && (chain != last || ParagraphLength(at) == 0);
     const TParagraph former = *at;
+    // The paragraphs after the place are renumbered once, at the end; the
+    // steps between keep the indices of the pasted ones right.
+    TRestore<const TParagraph*> renumberOnce(renumberStop_, at->next);
     if (!SplitParagraph(at, line, offset)) {
         FreeParagraphChain(chain);
         if (undoKind != 0) EndUndoGroup();
@@ -104,6 +108,7 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     const bool single = last == chain;
     const bool headJoined = !(chain->IsCell() && parOffset > 0) && JoinFollower(at);
     if (takesLook && !single && tailJoined && !atTextEnd) TakeWholeLook(*last, former);
+    renumberStop_ = nullptr;
     RenumberFrom(at);
     TParagraph* end = single && headJoined ? at : last;
     if (undoKind != 0) {

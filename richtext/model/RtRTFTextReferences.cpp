@@ -87,6 +87,7 @@ void TRtRTFText::GetReferenceText(TTextObj* reference, TParagraph* par, std::str
     if (done) return;
     std::vector<int32_t> bookmarks;
     objRefs_->CollectNamedRefs(reference->name, tosBookmark, &bookmarks);
+    EnsurePagesUpTo(nullptr);
     for (const TParagraph* p = first_; p; p = p->next) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
             if (!l->HasAttrs()) continue;

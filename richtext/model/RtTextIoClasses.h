@@ -49,7 +49,6 @@ public:
     int32_t CurrentSize = 0;
     TAttr CurrentAttr;
     TParagraph TemplatePar;  // a copy of the cursor paragraph's fields (no lines, no links)
-    int32_t InsertPosition = 0;
     int32_t FirstParNumber = 0;
     // Counters of the run, cleared before it.
     int32_t CharCount = 0;

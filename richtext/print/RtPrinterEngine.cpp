@@ -353,6 +353,7 @@ int32_t TRtPrinterEngine::PrintPagesScaled(TRtRTFTextPaint& text, TRtPrinterWrap
             page = {-caps.physicalOffsetX, -caps.physicalOffsetY, page.right - caps.physicalOffsetX,
                     page.bottom - caps.physicalOffsetY};
         }
+        text.CompletePages();
         const int32_t pageCount = std::max(1, text.PageCount);
         const std::vector<int32_t> pages = PagesToPrint(first, last, pageCount, driverCopies ? 1 : NumberOfCopies);
         RunPages(

@@ -4,6 +4,7 @@
 #include "PixelTestSupport.h"
 
 #include "platform/gdi/BitmapCanvas.h"
+#include "platform/gdi/RecordingCanvas.h"
 #include "support/Colors.h"
 
 #include <gtest/gtest.h>
@@ -575,6 +576,30 @@ TEST(PixelRules, BitmapCanvasKeepsPixelsWhenResized) {
     canvas.SetPixel(6, 1, kBlack);
     EXPECT_EQ(canvas.CopyPixels({5, 0, 8, 2}).Pixel(1, 1), kBlack);
     EXPECT_EQ(canvas.Kind(), DeviceKind::Bitmap);
+}
+
+// Rows move inside a rectangle as ScrollDC moves them: down and up, the rows
+// moved out of it dropped, those it uncovers and the columns beside it kept.
+TEST(PixelRules, MovePixelsShiftsRowsInsideARectangle) {
+    const auto rows = [](const BitmapCanvas& canvas, int32_t x) {
+        std::vector<Color> column;
+        for (int32_t y = 0; y < canvas.bitmap().Height(); ++y) column.push_back(canvas.bitmap().Pixel(x, y));
+        return column;
+    };
+    const std::vector<Color> colours{kRed, kBlack, 0x00FF00, 0xFF0000, 0x808080, 0x00FFFF};
+    for (const int32_t dy : {2, -2, 6, 0}) {
+        BitmapCanvas canvas(4, 6);
+        for (int32_t y = 0; y < 6; ++y) canvas.FillRect({0, y, 4, y + 1}, SolidBrush(colours[size_t(y)]));
+        EXPECT_TRUE(canvas.MovePixels({1, 1, 3, 6}, dy)) << dy;
+        std::vector<Color> moved = colours;
+        for (int32_t y = 1; y < 6; ++y) {
+            const int32_t from = y - dy;
+            if (from >= 1 && from < 6) moved[size_t(y)] = colours[size_t(from)];
+        }
+        EXPECT_EQ(rows(canvas, 1), moved) << dy;
+        EXPECT_EQ(rows(canvas, 3), colours) << dy;
+    }
+    EXPECT_FALSE(RecordingCanvas().MovePixels({0, 0, 4, 4}, 1));
 }
 
 // A view's buffer: its memory grows in steps and stays when it shrinks;

@@ -263,6 +263,37 @@ TEST(Text, GlyphsAreThoseOfThePaintersOwnFill) {
     }
 }
 
+// Small glyphs are blended from their coverage into the pixels: on an
+// opaque image (four pixels at a time) as on an image with alpha (one at a
+// time), over a background of every shade, in every colour.
+TEST(Text, GlyphsBlendAlikeOnOpaqueAndAlphaImages) {
+    QImage background(240, 64, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(x, y * 4, (x * y) & 255));
+    }
+    DeviceCaps caps;
+    caps.horzRes = caps.physicalWidth = background.width();
+    caps.vertRes = caps.physicalHeight = background.height();
+    const auto draw = [&](QImage& image, Color colour) {
+        QPainter painter(&image);
+        PainterCanvas canvas(painter, DeviceKind::Bitmap, caps);
+        canvas.font().height = -13;
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.SetTextColor(colour);
+        canvas.TextOut(3, 4, u"Wolke 7 \u00e4gyp \u0142\u00f3d\u017a \u03a9\u03bb\u03c6\u03b1");
+        canvas.TextOut(2, 30, u"\u0416\u0443\u0440\u043d\u0430\u043b iiii WWWW ,;:!");
+    };
+    for (const Color colour : {Color(0x000000), Color(0xFFFFFF), Color(0x3080C0), Color(0x00FF7F)}) {
+        SCOPED_TRACE(colour);
+        QImage opaque = background.copy();
+        QImage alpha = background.convertToFormat(QImage::Format_ARGB32);
+        draw(opaque, colour);
+        draw(alpha, colour);
+        EXPECT_NE(opaque, background);
+        EXPECT_EQ(opaque, alpha.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 TEST(Text, GlyphsKeepToTheClipRegion) {
     BitmapCanvas canvas(300, 120);
     canvas.font().height = -90;

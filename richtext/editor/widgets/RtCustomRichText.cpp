@@ -315,6 +315,7 @@ bool TRtCustomRichText::InsertFieldObjectMask(const std::string& name, const std
 bool TRtCustomRichText::PrintDialog() {
     TRtPrintChoice choice;
     choice.printer = printer_.GetPrinterName();
+    Text().CompletePages();
     choice.pageCount = std::max(1, Text().PageCount);
     choice.toPage = choice.pageCount;
     if (!AskPrint(choice)) {

@@ -1,0 +1,349 @@
+// After a key the pages are laid out from the edited paragraphs on; lines
+// far below a window wait until something needs them. Whatever the path,
+// lines and pages must come out as a layout of the whole text lays them out.
+#include "LayoutFixtures.h"
+
+#include "foundation/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// What the layout gave a text: the break, place and page of every line, the
+// free space of every cell, the page count and the height.
+struct TLineLayout {
+    uint32_t length = 0;
+    int32_t y = 0;
+    uint16_t height = 0;
+    uint16_t baseLine = 0;
+    uint16_t page = 0;
+    bool pageStart = false;
+    bool operator==(const TLineLayout&) const = default;
+};
+
+struct TTextLayout {
+    std::vector<TLineLayout> lines;
+    std::vector<std::pair<int16_t, int16_t>> cellSpace;
+    int32_t pageCount = 0;
+    int32_t height = 0;
+    bool operator==(const TTextLayout&) const = default;
+};
+
+void PrintTo(const TTextLayout& layout, std::ostream* out) {
+    *out << layout.lines.size() << " lines, " << layout.pageCount << " pages, height " << layout.height << ":";
+    for (const TLineLayout& l : layout.lines) {
+        *out << " [" << l.length << " y" << l.y << " h" << l.height << " p" << l.page << (l.pageStart ? "*" : "")
+             << "]";
+    }
+}
+
+TTextLayout LayoutOf(TRtRTFTextPaint& text) {
+    TTextLayout layout;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber,
+                                    (l->flags & lfPageStart) != 0});
+        }
+        if (p->IsCell()) layout.cellSpace.emplace_back(p->spaceBefore, p->spaceAfter);
+    }
+    layout.pageCount = text.PageCount;
+    layout.height = text.GetTextHeight();
+    return layout;
+}
+
+// Counts the layouts of the whole text (a layout from a paragraph on is no such layout).
+class TCountingText : public TRtRTFTextInput {
+public:
+    int32_t UpdatePageLayout(TParagraph* start) override {
+        if (!start) ++wholeLayouts;
+        return TRtRTFTextInput::UpdatePageLayout(start);
+    }
+    int32_t wholeLayouts = 0;
+};
+
+// A window of sixteen lines of 120 layout pixels over the text's top.
+class TSmallWindow : public TRtLayoutHost {
+public:
+    int32_t ClientWidth() const override { return 400; }
+    int32_t ClientHeight() const override { return 256; }
+    void Invalidate() override { ++invalidated; }
+    int32_t invalidated = 0;
+};
+
+std::string Words(int32_t lines) {
+    std::string s;
+    while (int32_t(s.size()) < lines * 38) s += "word" + std::to_string(s.size() % 7) + " ";
+    return s;
+}
+
+// Pages of 6 lines of 40 characters. Paragraphs of one to four lines, hard
+// page breaks, a keep-with-next chain, a paragraph kept together and a table
+// row whose second cell is three lines high.
+struct TPagedEdit : TLaidOutAs<TCountingText> {
+    TSmallWindow window;
+
+    explicit TPagedEdit(bool withWindow) {
+        text.EditOptions |= rtActivateUndo;
+        SetWidthInChars(40);
+        TTextHeader& h = text.Header();
+        h.SetTopMargin(1440);
+        h.SetBottomMargin(1440);
+        h.SetPageHeight(2880 + 6 * 240);
+        h.UpdatePixelMetrics();
+        std::vector<std::string> pars;
+        for (int32_t i = 0; i < 40; ++i) pars.push_back(Words(1 + (i * 7) % 4));
+        Fill(pars);
+        Par(9)->flags |= pfPageBreak;
+        Par(14)->flags |= pfKeepWithNext;
+        Par(15)->flags |= pfKeepWithNext;
+        Par(18)->flags |= pfKeepTogether;
+        Par(31)->flags |= pfPageBreak;
+        std::vector<TRtRowCell> cells(2);
+        cells[0].text = "left";
+        cells[0].width = 200;
+        cells[1].text = Words(1).substr(0, 24);
+        cells[1].width = 55;
+        TParagraph* row = Par(24);
+        text.ApplyRowRecord(row, 2, cells.data());
+        if (withWindow) {
+            text.Host = &window;
+            text.VisibleLayoutHeight = 16 * 120;
+            text.VisibleHeight = 256;
+        }
+        Layout();
+        text.ClearUndo();
+        text.wholeLayouts = 0;
+    }
+    void At(int32_t par, int32_t offset) {
+        TParagraph* p = Par(par < 0 ? int32_t(text.CountParagraphs()) + par : par);
+        if (offset < 0) offset = TRtRTFText::ParagraphLength(p);
+        TLine* line = TRtRTFText::LocateInParagraph(p, offset);
+        text.Cursor = {p, line, offset};
+    }
+    // Letters at the paragraph's end until its last word wraps into a new line.
+    void TypeUntilItWraps(int32_t par) {
+        At(par, -1);
+        const auto lines = [this] { return LinesOf(text.Cursor.par).size(); };
+        const size_t before = lines();
+        for (int32_t i = 0; i < 60 && lines() == before; ++i) text.InputString("x");
+    }
+    void Paste(const std::string& plain) {
+        TMemoryStream stream(std::vector<uint8_t>(plain.begin(), plain.end()));
+        text.PasteUndoKind = 12;
+        text.LoadFromStream(stream);
+        text.PasteUndoKind = 0;
+    }
+    void Delete(int32_t fromPar, int32_t fromOffset, int32_t toPar, int32_t toOffset) {
+        At(fromPar, fromOffset);
+        const int32_t start = text.GetCursorIndex();
+        At(toPar, toOffset);
+        text.SetSelection(start, text.GetCursorIndex() - start);
+        text.InputString("\x7f");
+    }
+};
+
+// The lines that wait get their places (as a reader of them would see
+// them); then lines and pages must be those of a layout of the whole text.
+void ExpectAWholeLayoutsResult(TPagedEdit& t) {
+    t.text.CompletePages();
+    const TTextLayout afterEdit = LayoutOf(t.text);
+    t.text.Reformat();
+    EXPECT_EQ(afterEdit, LayoutOf(t.text));
+}
+
+struct TEdit {
+    const char* name;
+    std::function<void(TPagedEdit&)> keys;
+    bool partial;  // the pages are laid out from the edit on, not for the whole text
+};
+
+const std::vector<TEdit>& Edits() {
+    static const std::vector<TEdit> edits{
+        {"Enter at the start", [](TPagedEdit& t) { t.At(0, 0), t.text.InputString("\r"); }, true},
+        {"Enter in the middle", [](TPagedEdit& t) { t.At(20, 9), t.text.InputString("\r"); }, true},
+        {"Enter at the end", [](TPagedEdit& t) { t.At(-1, -1), t.text.InputString("\r"); }, true},
+        {"Enter in a keep chain", [](TPagedEdit& t) { t.At(15, 3), t.text.InputString("\r"); }, true},
+        {"Enter before a hard break", [](TPagedEdit& t) { t.At(8, -1), t.text.InputString("\r"); }, true},
+        {"Backspace joining at the start", [](TPagedEdit& t) { t.At(1, 0), t.text.InputString("\b"); }, true},
+        {"Backspace joining in the middle", [](TPagedEdit& t) { t.At(21, 0), t.text.InputString("\b"); }, true},
+        {"Backspace joining at the end", [](TPagedEdit& t) { t.At(-1, 0), t.text.InputString("\b"); }, true},
+        {"Backspace joining a hard break", [](TPagedEdit& t) { t.At(31, 0), t.text.InputString("\b"); }, true},
+        {"a letter that wraps at the start", [](TPagedEdit& t) { t.TypeUntilItWraps(0); }, true},
+        {"a letter that wraps in the middle", [](TPagedEdit& t) { t.TypeUntilItWraps(19); }, true},
+        {"a letter that wraps at the end", [](TPagedEdit& t) { t.TypeUntilItWraps(-1); }, true},
+        {"a letter that wraps in a kept paragraph", [](TPagedEdit& t) { t.TypeUntilItWraps(18); }, true},
+        {"a line break in a table cell", [](TPagedEdit& t) { t.At(25, 2), t.text.InputString("\r"); }, false},
+        {"a paste at the start", [](TPagedEdit& t) { t.At(0, 0), t.Paste(Words(3) + "\r\n"); }, true},
+        {"a paste in the middle", [](TPagedEdit& t) { t.At(20, 5), t.Paste(Words(2) + "\r\n" + Words(1)); }, true},
+        {"a paste at the end", [](TPagedEdit& t) { t.At(-1, -1), t.Paste("\r\n" + Words(4)); }, true},
+        {"a deletion at the start", [](TPagedEdit& t) { t.Delete(0, 3, 10, 4); }, true},
+        {"a deletion in the middle", [](TPagedEdit& t) { t.Delete(17, 20, 21, 2); }, true},
+        {"a deletion at the end", [](TPagedEdit& t) { t.Delete(33, 0, 39, 6); }, true},
+        {"a deletion across the table", [](TPagedEdit& t) { t.Delete(23, 2, 28, 1); }, true},
+        {"a page break", [](TPagedEdit& t) { t.At(5, 4), t.text.InputString("\f"); }, false},
+    };
+    return edits;
+}
+
+}  // namespace
+
+TEST(PagesAfterEdit, ComeOutAsALayoutOfTheWholeText) {
+    for (const bool withWindow : {false, true}) {
+        for (const TEdit& edit : Edits()) {
+            SCOPED_TRACE(std::string(edit.name) + (withWindow ? ", in a window" : ""));
+            TPagedEdit t(withWindow);
+            edit.keys(t);
+            if (edit.partial) EXPECT_EQ(t.text.wholeLayouts, 0);
+            EXPECT_EQ(t.text.CheckInvariants(), "");
+            ExpectAWholeLayoutsResult(t);
+        }
+    }
+}
+
+// Far below the window the lines wait after a key; whatever reads them, or
+// the page marks, lays them out first, and what it reads is what a layout of
+// the whole text gives. The text's height is known while they wait.
+TEST(PagesAfterEdit, LinesWaitingBelowTheWindowAreLaidOutForWhatReadsThem) {
+    struct Reader {
+        const char* name;
+        std::function<void(TPagedEdit&)> read;
+        bool completes;
+    };
+    const std::vector<Reader> readers{
+        {"a paint of the window", [](TPagedEdit& t) { t.text.PaintWindow(); }, false},
+        {"a click in the window",
+         [](TPagedEdit& t) {
+             TParagraph* par = nullptr;
+             TLine* line = nullptr;
+             t.text.FindLineAtPos(par, line, 10, 300);
+         },
+         false},
+        {"the page of the cursor", [](TPagedEdit& t) { t.text.GetCursorPage(); }, false},
+        {"a click far below",
+         [](TPagedEdit& t) {
+             TParagraph* par = nullptr;
+             TLine* line = nullptr;
+             t.text.FindLineAtPos(par, line, 10, 9000);
+             ASSERT_TRUE(line);
+             EXPECT_LE(line->yPos, 9000);
+             EXPECT_GT(line->yPos + line->height, 9000);
+         },
+         true},
+        {"a paint at the text's end",
+         [](TPagedEdit& t) {
+             t.text.VertScroll = t.text.GetTextHeight() - 240;
+             t.text.PaintWindow();
+         },
+         true},
+        {"the cursor at the text's end", [](TPagedEdit& t) { t.text.MoveCursor(5, false); }, true},
+        {"the page count", [](TPagedEdit& t) { EXPECT_EQ(t.text.CountPages(), 28); }, true},
+        {"a page looked up",
+         [](TPagedEdit& t) {
+             TParagraph* par = nullptr;
+             TLine* line = nullptr;
+             int32_t index = 0;
+             t.text.LocatePage(20, par, index, line);
+         },
+         true},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        TPagedEdit t(true);
+        t.At(0, -1);
+        t.text.InputString("\r");
+        ASSERT_TRUE(t.text.PagesPending());
+        const int32_t height = t.text.GetTextHeight();
+        reader.read(t);
+        EXPECT_EQ(t.text.PagesPending(), !reader.completes);
+        t.text.CompletePages();
+        EXPECT_EQ(t.text.GetTextHeight(), height);
+        ExpectAWholeLayoutsResult(t);
+    }
+}
+
+// A deletion far above the window brings the window to the cursor: the lines
+// wait from a few windows below the cursor, not below the window it left.
+TEST(PagesAfterEdit, LinesWaitBelowTheWindowTheCursorBrings) {
+    TPagedEdit t(true);
+    t.text.VertScroll = t.text.GetTextHeight() - t.text.VisibleLayoutHeight;
+    t.Delete(0, 3, 8, 2);
+    ASSERT_TRUE(t.text.PagesPending());
+    EXPECT_LT(t.text.TopOf(t.Par(t.text.WaitingIndex())), 5 * t.text.VisibleLayoutHeight);
+    ExpectAWholeLayoutsResult(t);
+}
+
+// Keys that change a paragraph's height repaint the lines they changed and,
+// where the lines below cannot move as pixels, the window below them; the
+// lines above stay as they are.
+TEST(PagesAfterEdit, AKeyRepaintsTheLinesFromTheChangeDown) {
+    for (const char* keys : {"\r", "\b"}) {
+        SCOPED_TRACE(keys[0] == '\r' ? "Enter" : "Backspace joining");
+        TPagedEdit t(true);
+        t.At(3, keys[0] == '\r' ? 5 : 0);
+        t.canvas.Clear();
+        t.text.InputString(keys);
+        EXPECT_EQ(t.window.invalidated, 0);
+        const int32_t changed = t.Par(keys[0] == '\r' ? 3 : 2)->firstLine->yPos;
+        EXPECT_LT(changed, 12 * 120);
+        ASSERT_GE(changed, 4 * 120);
+        int32_t texts = 0;
+        for (const gdi::RecordedCall& c : t.canvas.Calls()) {
+            if (c.op != gdi::RecordedCall::Op::Text) continue;
+            ++texts;
+            EXPECT_GE(c.points.front().y, changed - 2 * 120);
+        }
+        EXPECT_GT(texts, 0);
+    }
+}
+
+namespace {
+
+// A view's buffer that counts the pixel moves asked of it.
+class TMovingCanvas : public gdi::BitmapCanvas {
+public:
+    using gdi::BitmapCanvas::BitmapCanvas;
+    bool MovePixels(const gdi::Rect& deviceRect, int32_t dy) override {
+        ++moves;
+        return gdi::BitmapCanvas::MovePixels(deviceRect, dy);
+    }
+    int32_t moves = 0;
+};
+
+}  // namespace
+
+// The lines below a change move as pixels, the changed ones are painted:
+// the window shows what a paint of the whole window shows, whatever the key
+// (a key that asks for the whole window is given a paint of it).
+TEST(PagesAfterEdit, LinesBelowAChangeMoveOnTheScreen) {
+    std::vector<TEdit> keys = Edits();
+    keys.push_back({"a letter that wraps in the window", [](TPagedEdit& t) { t.TypeUntilItWraps(3); }, true});
+    keys.push_back({"a Backspace that takes a line away",
+                    [](TPagedEdit& t) {
+                        t.TypeUntilItWraps(3);
+                        t.text.PaintWindow();
+                        t.text.InputString("\b");
+                    },
+                    true});
+    keys.push_back({"Enter in the window", [](TPagedEdit& t) { t.At(1, 5), t.text.InputString("\r"); }, true});
+    keys.push_back({"Backspace joining in the window", [](TPagedEdit& t) { t.At(2, 0), t.text.InputString("\b"); }, true});
+    int32_t moves = 0;
+    for (const TEdit& key : keys) {
+        SCOPED_TRACE(key.name);
+        TPagedEdit t(true);
+        TMovingCanvas canvas(400, 256, 96);
+        t.text.SetCanvas(&canvas);
+        t.text.Reformat();
+        t.text.PaintWindow();
+        key.keys(t);
+        if (t.window.invalidated > 0) t.text.PaintWindow();
+        moves += canvas.moves;
+        const QImage edited = canvas.bitmap().image().copy();
+        canvas.FillRect({0, 0, 400, 256}, gdi::SolidBrush(gdi::Rgb(255, 0, 0)));
+        t.text.PaintWindow();
+        EXPECT_TRUE(edited == canvas.bitmap().image());
+        t.text.SetCanvas(&t.canvas);
+    }
+    EXPECT_GE(moves, 4);
+}
