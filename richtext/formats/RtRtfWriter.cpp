@@ -203,6 +203,10 @@ int32_t TRtRTFWriter::BeginParagraph() {
         }
         out += "{\\intbl";
         ++openGroups_;
+    } else if (OnlyStartInRange()) {
+        // Nothing of the paragraph is written: not its look either.
+        writtenTableId_ = 0;
+        return Put("\\pard ");
     } else {
         writtenTableId_ = 0;
         out += "\\pard";
@@ -211,6 +215,11 @@ int32_t TRtRTFWriter::BeginParagraph() {
     AppendParagraphProps(out);
     if (out.back() != '}') out += ' ';
     return Put(out);
+}
+
+bool TRtRTFWriter::OnlyStartInRange() const {
+    return !Range.IsWholeText() && Par == Range.endPar && Par != Range.startPar && Range.endPos <= 0 &&
+           Range.endLine == Par->firstLine;
 }
 
 void TRtRTFWriter::AppendParagraphProps(std::string& out) const {

@@ -76,6 +76,9 @@ private:
     bool rowOpen_ = false;         // a row group is open
     int32_t openGroups_ = 0;       // row and cell groups open
     bool WritesAsCell() const;
+    // The range ends at the start of the paragraph being written, so that
+    // only the end of the paragraph before it is in the range.
+    bool OnlyStartInRange() const;
     // The name and comment groups of the cell being ended.
     void AppendCellNames(std::string& out) const;
 

@@ -77,6 +77,10 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     // is only text: it takes the look of the paragraph it joins, unless that
     // was empty.
     const bool takesLook = parOffset == 0 && !chain->IsCell() && (chain != last || ParagraphLength(at) == 0);
+    // A chain that ends with an empty paragraph ends with the end of the one
+    // before it (what a copy of whole paragraphs gives): the text after the
+    // place keeps the target's look there too.
+    const bool endsAtParagraphEnd = chain != last && lastLength == 0 && !last->IsCell();
     const TParagraph former = *at;
     if (!SplitParagraph(at, line, offset)) {
         FreeParagraphChain(chain);
@@ -96,7 +100,7 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     if (takesLook) TakeWholeLook(*at, *chain);
     const bool single = last == chain;
     const bool headJoined = !(chain->IsCell() && parOffset > 0) && JoinFollower(at);
-    if (takesLook && !single && tailJoined && !atTextEnd) TakeWholeLook(*last, former);
+    if (!single && tailJoined && ((takesLook && !atTextEnd) || endsAtParagraphEnd)) TakeWholeLook(*last, former);
     RenumberFrom(at);
     TParagraph* end = single && headJoined ? at : last;
     if (undoKind != 0) {
