@@ -835,12 +835,19 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
+        State.ownIndents = false;
         mergeName_.clear();
         propsGiven_ = 0;
         break;
-    case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
+    case 4:
+        p.leftIndent = ClampToInt16(std::max(0, value));
+        State.ownIndents = true;
+        break;
     case 5: p.rightIndent = ClampToInt16(value); break;
-    case 6: p.firstIndent = ClampToInt16(value); break;
+    case 6:
+        p.firstIndent = ClampToInt16(value);
+        State.ownIndents = true;
+        break;
     case 41: p.spaceBefore = ClampToInt16(value); break;
     case 43: p.spaceAfter = ClampToInt16(value); break;
     case 42:
@@ -1011,7 +1018,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
-    if (State.listOverride > 0 && par.numberStyle && !par.firstIndent && !par.leftIndent) {
+    if (State.listOverride > 0 && par.numberStyle && !State.ownIndents && !par.firstIndent && !par.leftIndent) {
         // A list paragraph without indents of its own takes its level's.
         if (const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par)) {
             par.firstIndent = style->IndentFirst;

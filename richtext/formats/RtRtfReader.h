@@ -93,6 +93,7 @@ protected:
         int32_t listOverride = 0;  // \ls: the list of that entry of the override table
         int32_t listLevel = 0;     // \ilvl
         bool skipNumberText = false;  // after \wpnr, up to the next \plain
+        bool ownIndents = false;      // \li or \fi given since \pard
     };
 public:
     // A numbering level as read from a numbering group or the list table.

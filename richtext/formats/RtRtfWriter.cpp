@@ -226,15 +226,23 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
     AppendParagraphMarks(out);
-    if (Par->leftIndent) AppendWord(out, "\\li", Par->leftIndent);
-    if (Par->firstIndent) AppendWord(out, "\\fi", Par->firstIndent);
-    if (Par->rightIndent) AppendWord(out, "\\ri", Par->rightIndent);
-    if (Par->spaceBefore) AppendWord(out, "\\sb", Par->spaceBefore);
-    if (Par->lineSpacing) {
+    // A value is written where it differs from what the reader gives the
+    // paragraph without it: its style's value, a 0 included.
+    const TParagraph given = StyleParagraphProps();
+    const auto put = [&out](const char* word, int16_t mine, int16_t theirs, bool always = false) {
+        if (always || mine != theirs) AppendWord(out, word, mine);
+    };
+    // A list paragraph without indents of its own would take its level's.
+    const bool listIndents = LevelGivesIndents();
+    put("\\li", Par->leftIndent, given.leftIndent, listIndents);
+    put("\\fi", Par->firstIndent, given.firstIndent, listIndents);
+    put("\\ri", Par->rightIndent, given.rightIndent);
+    put("\\sb", Par->spaceBefore, given.spaceBefore);
+    if (Par->lineSpacing != given.lineSpacing || Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
         AppendWord(out, "\\sl", Par->lineSpacing);
         if (Par->Has(pfMultSpacing)) out += "\\slmult1";
     }
-    if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
+    put("\\sa", Par->spaceAfter, given.spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
     if (Par->Has(pfKeepWithNext)) out += "\\keepn";
     AppendTabs(out, Par->tabs);
@@ -242,6 +250,13 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     if (WritesAsCell()) return;
     AppendBorder(out, Par->border, false);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
+}
+
+TParagraph TRtRTFWriter::StyleParagraphProps() const {
+    if (!WritesStyleWord()) return {};
+    const auto& sheet = Text->StyleSheet();
+    const auto style = sheet.find(Par->style);
+    return style == sheet.end() ? TParagraph{} : style->second.props;
 }
 
 void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const {

@@ -142,6 +142,11 @@ private:
     void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;
+    bool WritesStyleWord() const;
+    // The paragraph properties the style written for the paragraph gives it.
+    TParagraph StyleParagraphProps() const;
+    // The paragraph is written in a list whose level has indents.
+    bool LevelGivesIndents() const;
     // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.
     bool AppendListReference(std::string& out) const;
     // The font's number in the font table, -1 for a font not in it.

@@ -138,8 +138,18 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     styleSheetWritten_ = true;
 }
 
+bool TRtRTFWriter::WritesStyleWord() const {
+    return styleSheetWritten_ && Par->style > 0 && Par->style <= Text->NameCount();
+}
+
 void TRtRTFWriter::AppendStyleWord(std::string& out) const {
-    if (styleSheetWritten_ && Par->style > 0 && Par->style <= Text->NameCount()) AppendWord(out, "\\s", Par->style);
+    if (WritesStyleWord()) AppendWord(out, "\\s", Par->style);
+}
+
+bool TRtRTFWriter::LevelGivesIndents() const {
+    if (Par->numberStyle == 0 || Text->Header().HasStoreOption(soOnlyNumberCompatibilityText)) return false;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
+    return style && groupOverrides_.count(style->Group) && (style->IndentLeft || style->IndentFirst);
 }
 
 bool TRtRTFWriter::AppendListReference(std::string& out) const {

@@ -1,4 +1,5 @@
 #include "richtext/model/ModelFixtures.h"
+#include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -399,12 +400,6 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
 }
 
 namespace {
-
-std::string FixtureBytes(const std::string& name) {
-    const std::string folder = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
-    std::ifstream in(folder + "/fixtures/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Lines of UTF-8 text without blank lines and the tabs the exported text
 // puts before list items; object characters (pictures) are left out, as the

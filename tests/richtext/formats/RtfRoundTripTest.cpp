@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -990,5 +991,53 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         first.Load(c.rtf);
         const std::string rtf = ExpectStableRoundTrip(first);
         for (const char* fragment : c.written) EXPECT_NE(rtf.find(fragment), std::string::npos) << fragment << "\n" << rtf;
+    }
+}
+
+// Texts that other programs wrote give the same bytes from the first writing
+// on: nothing that they say is lost or changed by the first save.
+TEST(RtfWriter, FilesOfOtherProgramsWriteTheSameBytesFromTheFirstWriting) {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FixtureFolder())) {
+        if (entry.path().extension() != ".rtf") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        TRtfText read;
+        read.Load(FixtureBytes(entry.path().filename().string()));
+        ExpectStableRoundTrip(read);
+    }
+    EXPECT_GE(files, 3u);
+}
+
+// A paragraph's own value where its style (or its list level) gives another
+// one is written, a 0 included, so that reading does not give the style's back.
+TEST(RtfWriter, ValuesThatDifferFromTheStyleAreWrittenAZeroToo) {
+    const std::string head =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\li720\\fi-360\\ri240\\sb120\\sa283\\sl360\\slmult1 "
+        "Liste;}}";
+    const std::string list =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}"
+        "\\li720\\fi-360}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    struct TCase {
+        std::string rtf;
+        int16_t TParagraph::*property;
+        int16_t value;
+    };
+    const TCase cases[] = {
+        {head + "\\pard\\s1\\li0 a\\par\\pard\\s1 b}", &TParagraph::leftIndent, 0},
+        {head + "\\pard\\s1\\fi0 a\\par\\pard\\s1 b}", &TParagraph::firstIndent, 0},
+        {head + "\\pard\\s1\\ri0 a\\par\\pard\\s1 b}", &TParagraph::rightIndent, 0},
+        {head + "\\pard\\s1\\sb0 a\\par\\pard\\s1 b}", &TParagraph::spaceBefore, 0},
+        {head + "\\pard\\s1\\sa0 a\\par\\pard\\s1 b}", &TParagraph::spaceAfter, 0},
+        {head + "\\pard\\s1\\sl0 a\\par\\pard\\s1 b}", &TParagraph::lineSpacing, 0},
+        {head + "\\pard\\s1\\sl360 a\\par\\pard\\s1 b}", &TParagraph::lineSpacing, 360},  // not multiple
+        {list + "\\pard\\ls1\\li0\\fi0 a\\par\\pard\\ls1 b}", &TParagraph::leftIndent, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        ASSERT_EQ(read.text.FirstPar()->*c.property, c.value);
+        ExpectStableRoundTrip(read);
     }
 }

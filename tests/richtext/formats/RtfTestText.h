@@ -8,8 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+// The folder of the files other programs wrote, beside this header.
+inline std::filesystem::path FixtureFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "fixtures";
+}
+
+inline std::string FixtureBytes(const std::string& name) {
+    std::ifstream in(FixtureFolder() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct TRtfText {
     TRtRTFTextIo text;
