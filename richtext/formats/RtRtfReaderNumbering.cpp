@@ -159,9 +159,8 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::NumberingFont(int32_t value) {
     if (value < 0 || value >= 255) return;
-    const auto index = size_t(fontMap_[size_t(value)]);
-    numbering_.font = Header->Fonts[index].name;
-    fontAddedUnused_[index] = false;
+    // The font stays when a paragraph read is numbered in that list (KeepNumberingFonts).
+    numbering_.font = Header->Fonts[size_t(fontMap_[size_t(value)])].name;
 }
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
@@ -299,8 +298,9 @@ std::string StyleEntryName(const std::string& text, size_t limit) {
     std::string name = text.substr(0, text.find(';'));
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-    return name.substr(0, limit);
+    // Cut to its longest length, the name ends without blanks all the same.
+    name = name.substr(first, std::min(name.find_last_not_of(' ') - first + 1, limit));
+    return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFText.h"
@@ -28,6 +29,18 @@ void AppendHexEscape(std::string& out, uint8_t byte) {
     out += kRtfHex[byte & 15];
 }
 
+// A byte of a name or text in a group.
+void AppendEscapedByte(std::string& out, uint8_t byte) {
+    if (byte == '\\' || byte == '{' || byte == '}') {
+        out += '\\';
+        out += char(byte);
+    } else if (byte == ';' || (byte < 33 && byte != ' ') || byte > 126) {
+        AppendHexEscape(out, byte);
+    } else {
+        out += char(byte);
+    }
+}
+
 const char* FamilyWord(int32_t familyPitch) {
     switch (familyPitch & 0xF0) {
     case 0x10: return "\\froman";
@@ -54,19 +67,18 @@ void TRtRTFWriter::AppendWord(std::string& out, const char* word, int32_t value)
 }
 
 void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) {
-    for (const char c : name) {
-        const auto byte = uint8_t(c);
-        if (c == '\\' || c == '{' || c == '}') {
-            out += '\\';
-            out += c;
-        } else if (c == ';' || byte < 33 || byte > 126) {
-            if (byte == ' ') {
-                out += ' ';
-            } else {
-                AppendHexEscape(out, byte);
-            }
+    for (const char c : name) AppendEscapedByte(out, uint8_t(c));
+}
+
+void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset) {
+    for (const char16_t letter : letters) {
+        uint8_t byte = 0;
+        if (UnicodeToCharsetByte(letter, charset, byte)) {
+            AppendEscapedByte(out, byte);
         } else {
-            out += c;
+            // The word's value is a signed 16-bit number.
+            AppendWord(out, "\\u", int32_t(int16_t(letter)));
+            out += '?';
         }
     }
 }
@@ -81,6 +93,7 @@ void TRtRTFWriter::ResetOutput() {
     rowOpen_ = false;
     openGroups_ = 0;
     groupOverrides_.clear();
+    unnamedPoints_.clear();
     outlineTableWritten_ = false;
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
     engineObjectEnd_ = -1;
@@ -334,8 +347,11 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
     AppendWord(words, "\\cf", ColorNumber(attr.textColor));
     if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
+    // An object or a mark is no RTF code, whatever its attribute says.
+    const bool code = attr.Has(afsIsRTFCode) && !attr.Has(afsIsObject | afsIsFootnote);
     for (const TRtfStyleWord& w : kRtfStyleWords) {
         if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
+        if (w.bit == afsIsRTFCode && !code) continue;
         if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
     }
     std::string merge;
@@ -345,7 +361,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     runWritten_ = true;
     lastRun_ = words;
     lastRunHidden_ = attr.Has(afsHidden);
-    rawOpen_ = attr.Has(afsIsRTFCode);
+    rawOpen_ = code;
     out += words;
     out += ' ';
     out += merge;
@@ -431,8 +447,10 @@ int32_t TRtRTFWriter::EndParagraph() {
         out += "\r\n";
         return Put(out);
     }
-    // Hidden text ends before the paragraph mark, which stays visible.
-    if (AnotherParFollows && runWritten_ && lastRunHidden_) out += "\\v0";
+    // Hidden text ends before the paragraph mark, which stays visible; an
+    // empty paragraph's own attribute is the mark's.
+    const bool empty = TRtRTFText::ParagraphLength(Par) == 0;
+    if (AnotherParFollows && runWritten_ && lastRunHidden_ && !empty) out += "\\v0";
     if (AnotherParFollows) out += "\\par\r\n";
     return Put(out);
 }

@@ -52,6 +52,10 @@ public:
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.
     static void AppendEscapedName(std::string& out, const std::string& name);
+    // Appends letters as AppendEscapedName does in the bytes of the charset;
+    // a letter the charset lacks as "\u" with its code and "?" for readers
+    // that do not know the word.
+    static void AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset);
 
 protected:
     // Appends a control word with its value.
@@ -95,6 +99,7 @@ private:
     bool OpenLinkField(std::string& out, const TAttr& attr);
     // An insert point with a name opens a merge field for its character.
     void OpenMergeField(std::string& out, const TAttr& attr);
+    std::map<int32_t, int32_t> unnamedPoints_;  // insert point id to its number in the output
     // The hidden text after the hyperlink at the current place.
     std::string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
@@ -139,6 +144,8 @@ private:
     // The number text for other readers, and the numbering group or list reference.
     void AppendNumberText(std::string& out, bool inList) const;
     void AppendNumbering(std::string& out) const;
+    // The font a number text for other readers is written in.
+    uint8_t ParagraphFont() const;
     void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;

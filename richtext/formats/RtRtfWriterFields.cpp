@@ -198,8 +198,10 @@ void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
     const TRtInsertpointItem* point = Text->Insertpoints().FindItem(attr.reference);
     if (!point) return;
     if (point->name.empty()) {
-        // Without a name: its number, and its character after it.
-        AppendWord(out, "\\inspnt", point->id);
+        // Without a name: a number of its own in the order of first use (a
+        // reader gives it an id of its own), and its character after it.
+        const auto number = unnamedPoints_.try_emplace(point->id, int32_t(unnamedPoints_.size()) + 1).first->second;
+        AppendWord(out, "\\inspnt", number);
         out += ' ';
         return;
     }
@@ -264,7 +266,11 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     }
     // A result read from another program goes back; otherwise the name stands for it.
     out += "}}{\\*\\fldrslt{";
-    AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
+    if (!field->ResultWide.empty()) {
+        AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
+    } else {
+        AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
+    }
     out += "}}}";
     return Put(out);
 }
@@ -280,7 +286,8 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
         out += ' ';
     }
     out += "\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
-    if (note) AppendEscapedName(out, note->text);
+    // The text in the code page of the anchor's font, in which it is read.
+    if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     out += "}}";
     runWritten_ = false;
     return Put(out);
@@ -289,11 +296,19 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
 int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     if (!reference || reference->subKind != tosBookmark || reference->name.empty()) return 0;
     std::string out;
-    // Bookmarks still open at the end of the text close after RTF code has ended, not inside it.
+    // Bookmarks still open at the end of the text close there, after RTF code
+    // has ended, not inside it. A reader gives their ends the look in force:
+    // the words of the last run, without the code.
     if (rawOpen_) {
+        static constexpr std::string_view kCodeWord = "\\wprtf1";
         out += "\\wprtf0";
         rawOpen_ = false;
         runWritten_ = false;
+        if (lastRun_.ends_with(kCodeWord)) lastRun_.resize(lastRun_.size() - kCodeWord.size());
+    }
+    if (!runWritten_ && !lastRun_.empty()) {
+        out += lastRun_ + ' ';
+        runWritten_ = true;
     }
     out += code == kCodeOpenChar ? "{\\*\\bkmkstart " : "{\\*\\bkmkend ";
     AppendEscapedName(out, reference->name);

@@ -207,10 +207,18 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     const bool simple = h.HasStoreOption(soSimpleNumberCompatibilityText);
     if (!simple) out += inList ? "{\\listtext" : "{\\pntext";
     const int32_t font = style ? FontNumberOf(style->Font) : -1;
-    AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[Par->markAttr.font]);
+    AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[ParagraphFont()]);
     out += ' ';
     AppendEscapedName(out, text);
     out += simple ? "\\tab" : "\\tab}";
+}
+
+uint8_t TRtRTFWriter::ParagraphFont() const {
+    // The font of the first character; an empty paragraph's own font is the
+    // one its mark is written and read back with.
+    const TLine* line = Par->firstLine;
+    while (line && line->Length() == 0) line = line->next;
+    return line && line->HasAttrs() ? Text->GetAttr(line, 0).font : Par->markAttr.font;
 }
 
 void TRtRTFWriter::AppendNumbering(std::string& out) const {
