@@ -88,6 +88,8 @@ void TRtRTFWriter::ResetOutput() {
     fontNumbers_.fill(0);
     colorNumbers_.fill(-1);
     runWritten_ = false;
+    pendingRun_.clear();
+    wroteInParagraph_ = false;
     writtenTableId_ = 0;
     whiteNumber_ = -1;
     rowOpen_ = false;
@@ -178,6 +180,7 @@ int32_t TRtRTFWriter::BeginWrite() {
 int32_t TRtRTFWriter::EndWrite() {
     // A walk that stopped inside a field or a row closes its groups here.
     std::string close;
+    EndRuns(close);
     CloseAllFields(close);
     close.append(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
@@ -206,6 +209,8 @@ void TRtRTFWriter::AppendTabs(std::string& out, uint64_t tabs) const {
 int32_t TRtRTFWriter::BeginParagraph() {
     PrevAttr = TAttr{};
     runWritten_ = false;
+    wroteInParagraph_ = false;
+    pendingRun_.clear();
     std::string out;
     if (WritesAsCell()) {
         if (!rowOpen_) {
@@ -356,16 +361,42 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     }
     std::string merge;
     OpenMergeField(merge, attr);
+    // A run that wrote nothing gives way to this one.
+    pendingRun_.clear();
     // Attributes that differ only where RTF does not see it make no new run.
     if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
-    runWritten_ = true;
-    lastRun_ = words;
-    lastRunHidden_ = attr.Has(afsHidden);
-    rawOpen_ = code;
-    out += words;
-    out += ' ';
+    pendingRun_ = std::move(words);
+    pendingHidden_ = attr.Has(afsHidden);
+    pendingCode_ = code;
+    // A field opened here holds the run; other words wait for what the run writes.
+    if (opensLink || !merge.empty()) TakePendingRun(out);
     out += merge;
     return Put(out);
+}
+
+void TRtRTFWriter::TakePendingRun(std::string& out) {
+    if (pendingRun_.empty()) return;
+    out += pendingRun_;
+    out += ' ';
+    runWritten_ = true;
+    lastRun_ = std::move(pendingRun_);
+    lastRunHidden_ = pendingHidden_;
+    rawOpen_ = pendingCode_;
+    pendingRun_.clear();
+    wroteInParagraph_ = true;
+}
+
+int32_t TRtRTFWriter::PutContent(const std::string& content) {
+    if (content.empty()) return 0;
+    std::string out;
+    TakePendingRun(out);
+    return Put(out + content);
+}
+
+void TRtRTFWriter::EndRuns(std::string& out) {
+    // An empty paragraph's own run is its mark's look.
+    if (!wroteInParagraph_) TakePendingRun(out);
+    pendingRun_.clear();
 }
 
 int32_t TRtRTFWriter::WriteChars(int32_t count) {
@@ -379,7 +410,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         std::string code;
         for (int32_t i = 0; i < available; ++i) code += Line->CharAt(uint32_t(CharIndex + i));
         CharIndex += available;
-        return Put(code);
+        return PutContent(code);
     }
     // A place where the word may be hyphenated: "\-" before the character.
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
@@ -410,7 +441,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         }
     }
     CharIndex += available;
-    return Put(out);
+    return PutContent(out);
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {
@@ -431,6 +462,7 @@ int32_t TRtRTFWriter::WriteLineEnd() {
 
 int32_t TRtRTFWriter::EndParagraph() {
     std::string out;
+    EndRuns(out);
     CloseAllFields(out);
     if (WritesAsCell()) {
         // The row ends with its last cell, and with the last cell written.

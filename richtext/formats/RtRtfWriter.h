@@ -67,6 +67,18 @@ private:
     bool runWritten_ = false;
     std::string lastRun_;  // the words of the run written last
     bool lastRunHidden_ = false;
+    // The words of a run are written with the first thing it writes: a run
+    // whose characters or objects write nothing leaves no words, which a
+    // reader could not give back. An empty paragraph's run is written at its end.
+    std::string pendingRun_;
+    bool pendingHidden_ = false;
+    bool pendingCode_ = false;
+    bool wroteInParagraph_ = false;  // a run's words were written in this paragraph
+    void TakePendingRun(std::string& out);
+    // Puts what a run writes, after its words when they are still due.
+    int32_t PutContent(const std::string& content);
+    // At a paragraph's end: an empty paragraph's run, else nothing more.
+    void EndRuns(std::string& out);
 
     void AppendFontTable(std::string& out);
     void AppendColorTable(std::string& out);

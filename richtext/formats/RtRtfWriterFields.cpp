@@ -154,7 +154,7 @@ int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
     out += '{';
     AppendObjectData(out, data.Bytes());
     out += "}}";
-    return Put(out);
+    return PutContent(out);
 }
 
 void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
@@ -238,7 +238,7 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     out += "}}}{\\fldrslt{";
     AppendEscapedName(out, page);
     out += "}}}";
-    return Put(out);
+    return PutContent(out);
 }
 
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
@@ -250,7 +250,7 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         // An empty ignorable group keeps it from passing for an object's own picture.
         if (engineObjectEnd_ >= 0 && Output->Position() == engineObjectEnd_) out = "{\\*\\wpobjsep}";
         AppendPicture(out, *picture, *reference);
-        return Put(out);
+        return PutContent(out);
     }
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
     // Tag fields and objects of other kinds go out as embedded objects.
@@ -272,7 +272,7 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
     }
     out += "}}}";
-    return Put(out);
+    return PutContent(out);
 }
 
 int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
@@ -289,13 +289,15 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
     // The text in the code page of the anchor's font, in which it is read.
     if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     out += "}}";
+    const int32_t result = PutContent(out);
     runWritten_ = false;
-    return Put(out);
+    return result;
 }
 
 int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     if (!reference || reference->subKind != tosBookmark || reference->name.empty()) return 0;
     std::string out;
+    TakePendingRun(out);
     // Bookmarks still open at the end of the text close there, after RTF code
     // has ended, not inside it. A reader gives their ends the look in force:
     // the words of the last run, without the code.
@@ -359,6 +361,7 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
     // Every paragraph ends with "\par", the last one too (a table ends with its row);
     // RTF code and fields still open end before it.
     std::string fields;
+    EndRuns(fields);
     CloseAllFields(fields);
     std::string close(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
