@@ -416,6 +416,9 @@ void TRtRtfReader::TakeFootnoteBytes() {
 void TRtRtfReader::EndFootnote() {
     TakeFootnoteBytes();
     std::u16string text = std::exchange(footnoteText_, {});
+    // Control characters other than a TAB are no text, also where they would
+    // hide the blanks at the start.
+    std::erase_if(text, [](char16_t c) { return c < 32 && c != u'\t'; });
     // The anchor is repeated at the start of the text, before or after a TAB.
     const auto skipBlanks = [&text] {
         const size_t start = text.find_first_not_of(u" \t");
