@@ -277,11 +277,17 @@ TParagraph TRtRTFWriter::StyleParagraphProps() const {
     return style == sheet.end() ? TParagraph{} : style->second.props;
 }
 
-void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const {
+void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style, int32_t index) const {
     // A style based on another writes what differs from that one, a 0 included,
     // since a reader takes what a style leaves out from its based-on style.
+    // A reader takes a style based on itself, or followed by itself, as one
+    // based on none, or followed by none.
     const auto& sheet = Text->StyleSheet();
-    const int32_t basedOn = style.basedOn.empty() ? 0 : Text->FindName(style.basedOn);
+    const auto other = [this, index](const std::string& name) {
+        const int32_t found = name.empty() ? 0 : Text->FindName(name);
+        return found == index ? 0 : found;
+    };
+    const int32_t basedOn = other(style.basedOn);
     const auto base = basedOn ? sheet.find(basedOn) : sheet.end();
     const TRtReadParagraphStyle plain;
     const TRtReadParagraphStyle& from = base == sheet.end() ? plain : base->second;
@@ -317,7 +323,7 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
     put("\\cb", ColorNumber(a.backColor), hasBase ? ColorNumber(from.attr.backColor) : 0);
     if (basedOn) AppendWord(out, "\\sbasedon", basedOn);
-    if (const int32_t next = style.next.empty() ? 0 : Text->FindName(style.next)) AppendWord(out, "\\snext", next);
+    if (const int32_t next = other(style.next)) AppendWord(out, "\\snext", next);
 }
 
 void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {

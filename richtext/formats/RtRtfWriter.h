@@ -84,8 +84,8 @@ private:
     void AppendColorTable(std::string& out);
     void AppendPageFormat(std::string& out) const;
     void AppendTabs(std::string& out, uint64_t tabs) const;
-    // What a style of the style sheet defines.
-    void AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const;
+    // What the style of the style sheet at `index` defines.
+    void AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style, int32_t index) const;
     int32_t ColorNumber(uint8_t index) const;
 
     // Tables, borders and shading (RtRtfWriterTables.cpp).

@@ -129,7 +129,7 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     const auto& styles = Text->StyleSheet();
     for (int32_t index = 1; index <= names; ++index) {
         AppendWord(out, "{\\s", index);
-        if (const auto style = styles.find(index); style != styles.end()) AppendStyleProperties(out, style->second);
+        if (const auto style = styles.find(index); style != styles.end()) AppendStyleProperties(out, style->second, index);
         out += ' ';
         AppendEscapedName(out, Text->GetNameByIndex(index));
         out += ";}";
