@@ -344,7 +344,26 @@ void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
     if (Par->outlineLevel) AppendWord(out, "\\wplevel", Par->outlineLevel);
 }
 
+std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
+    std::string words = "\\plain";
+    AppendWord(words, "\\f", fontNumbers_[attr.font]);
+    // Without a size the character follows the default size, in this program and in others.
+    if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
+    AppendWord(words, "\\cf", ColorNumber(attr.textColor));
+    if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
+    for (const TRtfStyleWord& w : kRtfStyleWords) {
+        if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
+        if (w.bit == afsIsRTFCode && !code) continue;
+        if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
+    }
+    return words;
+}
+
 int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
+    // An object or a mark is no RTF code, whatever its attribute says.
+    const bool code = attr.Has(afsIsRTFCode) && !attr.Has(afsIsObject | afsIsFootnote);
+    // RTF code goes on over the pieces of its paragraph's lines.
+    if (rawOpen_ && code && RunWords(attr, code) == lastRun_) return 0;
     std::string out;
     CloseFields(out, attr);
     if (skipLinkTarget_) {
@@ -352,19 +371,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
         skipLinkTarget_ = false;
     }
     const bool opensLink = OpenLinkField(out, attr);
-    std::string words = "\\plain";
-    AppendWord(words, "\\f", fontNumbers_[attr.font]);
-    // Without a size the character follows the default size, in this program and in others.
-    if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
-    AppendWord(words, "\\cf", ColorNumber(attr.textColor));
-    if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
-    // An object or a mark is no RTF code, whatever its attribute says.
-    const bool code = attr.Has(afsIsRTFCode) && !attr.Has(afsIsObject | afsIsFootnote);
-    for (const TRtfStyleWord& w : kRtfStyleWords) {
-        if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
-        if (w.bit == afsIsRTFCode && !code) continue;
-        if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
-    }
+    std::string words = RunWords(attr, code);
     std::string merge;
     OpenMergeField(merge, attr);
     // A run that wrote nothing gives way to this one.

@@ -75,6 +75,8 @@ private:
     bool pendingCode_ = false;
     bool wroteInParagraph_ = false;  // a run's words were written in this paragraph
     void TakePendingRun(std::string& out);
+    // The words of a run's attribute ("\plain" and what differs from it).
+    std::string RunWords(const TAttr& attr, bool code) const;
     // Puts what a run writes, after its words when they are still due.
     int32_t PutContent(const std::string& content);
     // At a paragraph's end: an empty paragraph's run, else nothing more.
