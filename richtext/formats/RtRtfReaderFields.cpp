@@ -302,8 +302,18 @@ TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const s
 void TRtRtfReader::EndFieldResult() {
     mergePoint_ = 0;
     if (hyperlinkTarget_.empty()) return;
-    // The target follows the visible text as hidden text.
+    // The target follows the visible text as hidden text, in the look of the
+    // link's last letter (a writer keeps the target in the instruction, so
+    // that the target's own look is not written).
     TAttr attr = State.attr;
+    if (const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{}; last.Has(afsHyperLink)) {
+        constexpr uint32_t kMarks = afsIsObject | afsIsInsertpoint | afsAutomatic | afsIsFootnote | afsBookmark;
+        attr.font = last.font;
+        attr.size = last.size;
+        attr.textColor = last.textColor;
+        attr.backColor = last.backColor;
+        attr.style = (last.style & ~kMarks) | (attr.style & afsBookmark);
+    }
     attr.style = (attr.style & ~afsHyperLink) | afsHidden;
     const std::string target = std::exchange(hyperlinkTarget_, {});
     for (const char c : target) {
