@@ -221,7 +221,8 @@ void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
     while (at < arguments.size()) {
         const std::string word = NextFieldWord(arguments, at);
         if (word == "\\f" && !Header->HasLoadOption(loIgnoreFonts)) {
-            const std::string font = NextFieldWord(arguments, at);
+            // A name as the font table has it: without blanks around it.
+            const std::string font = TrimmedField(NextFieldWord(arguments, at));
             if (!font.empty() && font.size() <= kMaxFontName) {
                 const int32_t index = Header->FindOrAddFont(font, -1);
                 if (index >= 0 && index < kFontCount) attr.font = uint8_t(index);
