@@ -364,13 +364,16 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     const bool code = attr.Has(afsIsRTFCode) && !attr.Has(afsIsObject | afsIsFootnote);
     // RTF code goes on over the pieces of its paragraph's lines.
     if (rawOpen_ && code && RunWords(attr, code) == lastRun_) return 0;
+    // RTF code is read as code only outside fields: a linked one stays "\uldb" text.
+    TAttr fieldAttr = attr;
+    if (code) fieldAttr.style &= ~afsHyperLink;
     std::string out;
-    CloseFields(out, attr);
+    CloseFields(out, fieldAttr);
     if (skipLinkTarget_) {
         if (attr.Has(afsHidden)) return Put(out);
         skipLinkTarget_ = false;
     }
-    const bool opensLink = OpenLinkField(out, attr);
+    const bool opensLink = OpenLinkField(out, fieldAttr);
     std::string words = RunWords(attr, code);
     std::string merge;
     OpenMergeField(merge, attr);
