@@ -185,7 +185,9 @@ void TRtRTFWriter::CloseAllFields(std::string& out) {
 bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
     if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return false;
     const std::string target = HyperlinkTarget();
-    if (target.empty()) return false;
+    // A target with a quotation mark cannot stand between the instruction's
+    // quotation marks: the link stays "\uldb" text with its hidden target.
+    if (target.empty() || target.find('"') != std::string::npos) return false;
     out += "{\\field{\\*\\fldinst { HYPERLINK \"";
     AppendEscapedName(out, target);
     out += "\"}}{\\fldrslt{";
