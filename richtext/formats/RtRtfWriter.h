@@ -117,6 +117,8 @@ private:
     // The hidden text after the hyperlink at the current place.
     std::string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
+    // The header and footer texts are written with the text (the whole text, not while one is edited).
+    bool WritesHeadersAndFooters() const;
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.

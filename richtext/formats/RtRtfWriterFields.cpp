@@ -320,8 +320,14 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     return Put(out);
 }
 
+bool TRtRTFWriter::WritesHeadersAndFooters() const {
+    // The chains are swapped in for writing; not while one is being edited.
+    return Range.IsWholeText() && !Text->Header().HasStoreOption(soNoHeaderText) && !Text->Locked &&
+           Text->EditedKind == 0;
+}
+
 int32_t TRtRTFWriter::WriteBody() {
-    if (Range.IsWholeText() && !Text->Header().HasStoreOption(soNoHeaderText)) {
+    if (WritesHeadersAndFooters()) {
         if (const int32_t result = WriteHeadersAndFooters(); result != 0) return result;
     }
     return TRtTextWriter::WriteBody();
@@ -329,8 +335,6 @@ int32_t TRtRTFWriter::WriteBody() {
 
 int32_t TRtRTFWriter::WriteHeadersAndFooters() {
     TRtRTFText& t = *Text;
-    // The chains are swapped in for writing; not while one is being edited.
-    if (t.Locked || t.EditedKind != 0) return 0;
     const bool special = HasRange(t, rtraOnLastPage) || HasRange(t, rtraNotOnFirstAndLastPages);
     const bool oddEven = HasRange(t, rtraOnOddPages) || HasRange(t, rtraOnEvenPages);
     std::string out = "\\endnhere\\sectdefaultcl";

@@ -5,6 +5,7 @@
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -86,9 +87,16 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     // override of its own, numbered in the order of the groups.
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     std::set<int32_t> groups;
-    for (const TParagraph* p = Text->FirstPar(); p; p = p->next) {
-        const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
-        if (style && style->Group > 0) groups.insert(style->Group);
+    const auto note = [&](const TParagraph* chain) {
+        for (const TParagraph* p = chain; p; p = p->next) {
+            const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
+            if (style && style->Group > 0) groups.insert(style->Group);
+        }
+    };
+    note(Text->FirstPar());
+    // Header and footer texts are written with the text, their lists too.
+    if (WritesHeadersAndFooters()) {
+        for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
     }
     if (groups.empty()) return;
     out += "{\\*\\listtable";
