@@ -205,7 +205,10 @@ int32_t TRtTextWriter::WriteBody() {
         if (Par == last || !Par->next) {
             AnotherParFollows = false;
             const bool withinOneCell = first == last && Range.startPar == Range.endPar && !Range.IsWholeText();
-            if (Par->IsCell() && !withinOneCell) result = EndParagraph();
+            if (Par->IsCell() && !withinOneCell) {
+                // References still open end in the last cell, before its row ends.
+                if ((result = CloseOpenReferences()) == 0) result = EndParagraph();
+            }
             break;
         }
         AnotherParFollows = true;
