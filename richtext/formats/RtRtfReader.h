@@ -339,6 +339,7 @@ private:
     void EndFieldObjectResult();
     // The code page a field's result is kept in.
     static uint8_t ResultCharset(const std::u32string& letters, uint8_t own);
+    static bool ResultByte(char32_t code, uint8_t charset, uint8_t& byte);
     uint8_t FontCharset(uint8_t font) const;
     void StoreSymbolCode(const std::string& arguments);
     // The fields open, innermost last. A field ends with the group it began

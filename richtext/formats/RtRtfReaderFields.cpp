@@ -3,6 +3,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
@@ -163,7 +164,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     uint8_t byte = 0;
     bool whole = true;
     for (const char32_t code : result) {
-        const bool held = UnicodeToCharsetByte(code, charset, byte);
+        const bool held = ResultByte(code, charset, byte);
         text += held ? char(byte) : '?';
         whole = whole && held;
     }
@@ -180,6 +181,15 @@ void TRtRtfReader::EndFieldObjectResult() {
     Text->PutAttr(at.line, at.index, attr);
 }
 
+bool TRtRtfReader::ResultByte(char32_t code, uint8_t charset, uint8_t& byte) {
+    // A symbol font's bytes read as its own codes U+F020 to U+F0FF.
+    if (charset == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
+        byte = uint8_t(code & 0xFF);
+        return true;
+    }
+    return UnicodeToCharsetByte(code, charset, byte);
+}
+
 uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) {
     // Of the font's own code page and those its missing letters would take,
     // the one that holds most letters; the own one, or the earlier, on a tie.
@@ -189,7 +199,7 @@ uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) 
         if (held[charset] < 0) {
             uint8_t byte = 0;
             held[charset] = int32_t(std::count_if(letters.begin(), letters.end(), [&](char32_t code) {
-                return UnicodeToCharsetByte(code, charset, byte);
+                return ResultByte(code, charset, byte);
             }));
         }
         return held[charset];
@@ -197,7 +207,7 @@ uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) 
     uint8_t best = own;
     for (const char32_t code : letters) {
         uint8_t byte = 0;
-        if (UnicodeToCharsetByte(code, own, byte)) continue;
+        if (ResultByte(code, own, byte)) continue;
         for (const uint8_t charset : kVariantCharsets) {
             if (!UnicodeToCharsetByte(code, charset, byte)) continue;
             if (count(charset) > count(best)) best = charset;
