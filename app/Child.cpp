@@ -42,6 +42,9 @@
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -384,11 +387,45 @@ TEinzelEtikett& TChild::AddDesignTab(const QString& caption) {
     return design;
 }
 
-void TChild::NewDesignTab() {
-    const QString base = LocalizedText("IDS_CHILDMSG1") + QLatin1Char(' ');
+namespace {
+
+// The n of a caption "<word> n" (n written as QString::number writes it); 0 for any other caption.
+int DesignCaptionNumber(const QString& caption, QString& word) {
+    const qsizetype blank = caption.lastIndexOf(QLatin1Char(' '));
+    if (blank <= 0) return 0;
+    bool ok = false;
+    const int n = caption.mid(blank + 1).toInt(&ok);
+    if (!ok || n < 1 || QString::number(n) != caption.mid(blank + 1)) return 0;
+    word = caption.left(blank);
+    return n;
+}
+
+}  // namespace
+
+int TChild::NextDesignNumber() const {
+    const QString current = LocalizedText("IDS_CHILDMSG1");
+    std::set<int> taken;
+    std::vector<std::pair<QString, int>> otherWords;
+    for (int i = 0; i < etiTab_->Tabs().Count(); ++i) {
+        QString word;
+        const int n = DesignCaptionNumber(etiTab_->Tabs().Strings(i), word);
+        if (n == 0) continue;
+        if (word == current) taken.insert(n);
+        else otherWords.emplace_back(word, n);
+    }
+    if (!otherWords.empty()) {
+        const QStringList words =
+            Localizer().TextInEveryLanguage(QStringLiteral("Default"), QStringLiteral("IDS_CHILDMSG1"));
+        for (const auto& [word, n] : otherWords)
+            if (words.contains(word)) taken.insert(n);
+    }
     int n = 1;
-    while (etiTab_->Tabs().IndexOf(base + QString::number(n)) >= 0) ++n;
-    AddTab(base + QString::number(n));
+    while (taken.contains(n)) ++n;
+    return n;
+}
+
+void TChild::NewDesignTab() {
+    AddTab(LocalizedText("IDS_CHILDMSG1") + QLatin1Char(' ') + QString::number(NextDesignNumber()));
     etiTab_->SetTabIndex(etiTab_->Tabs().Count() - 1);
 }
 

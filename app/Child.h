@@ -120,7 +120,9 @@ public:
     // ---- designs (tab order)
     TEinzelEtikett* CurrentDesign() const { return currentDesign_; }
     // Adds a design after the last with the first free caption "Design n" and
-    // makes it current.
+    // makes it current. A number is taken by a caption "Design n" in any of
+    // the program's languages, so that designs added after a language switch
+    // number on from the document's designs.
     void NewDesignTab();
     // The "Neu" button: from the button (askToCopy) the user is asked whether
     // the figures of the current design go onto the new one as well, when
@@ -417,6 +419,7 @@ private:
     TEinzelEtikett& AddTab(const QString& caption);
     void UpdateDesignButtons();
     int32_t DesignLimit() const;
+    int NextDesignNumber() const;
     // The designs a sheet has room for: one per label, any number with free designs.
     static int32_t DesignLimitOf(const TEtikett& sheet);
     void MoveCurrentDesign(int delta);

@@ -7,6 +7,7 @@
 #include "app/Master.h"
 #include "app/MessageBoxes.h"
 #include "controls/DlgInputQuery.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 
 #include "design/DocumentFile.h"
 #include "design/EinzelEtikett.h"
@@ -38,6 +39,7 @@ QString RunSaveDialog(const TChild::TSaveDialogRequest& request, QWidget* parent
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowFilesInProgramLanguage(dialog);
     dialog.setDefaultSuffix(request.DefaultExt);
     dialog.setNameFilters(FileDialogNameFilters(request.Filter));
     // QFileDialog asks before overwriting and accepts only existing folders.

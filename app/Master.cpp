@@ -25,6 +25,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/widgets/FormPlacement.h"
 #include "foundation/ZRRegIniFile.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/printer/Printer.h"
 
 #include <QtCore/QAbstractEventDispatcher>
@@ -128,7 +129,10 @@ const char* StyleGlyphSuffix(int language) {
 
 }  // namespace
 
-TMaster::TMaster(QWidget* parent) : TMaster([] { return gdi::AvailablePrinters().size(); }, parent) {}
+// The PDF printer is always there (AvailablePrinters ends with it), so the
+// start counts it without asking the print system, whose first question
+// loads its library and drivers.
+TMaster::TMaster(QWidget* parent) : TMaster([] { return size_t{1}; }, parent) {}
 
 TMaster::TMaster(PrinterCounter printers, QWidget* parent)
     : TLocalizerMainWindow(parent),
@@ -740,7 +744,7 @@ void TMaster::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
     if (!data->hasUrls()) return;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
+        if (!clipboard::DroppedFilePath(url).isEmpty()) {
             event->acceptProposedAction();
             return;
         }
@@ -750,7 +754,7 @@ void TMaster::dragEnterEvent(QDragEnterEvent* event) {
 void TMaster::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
+        if (const QString path = clipboard::DroppedFilePath(url); !path.isEmpty()) paths << path;
     event->acceptProposedAction();
     DropFiles(paths);
 }

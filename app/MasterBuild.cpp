@@ -17,6 +17,7 @@
 #include "controls/ZRRastenButton2.h"
 #include "controls/ZRThemeManager.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QIcon>
@@ -58,9 +59,33 @@ struct MenuItemDef {
     unsigned flags;
 };
 
-QIcon Icon(const char* file) {
-    return WithFaintDisabledForm(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file)));
-}
+// The icons made while the window is built, by file: an icon that several
+// commands show (a menu item and its tool button) is read and drawn once.
+class TBuiltIcons {
+public:
+    TBuiltIcons() : outer_(current_) { current_ = this; }
+    ~TBuiltIcons() { current_ = outer_; }
+    TBuiltIcons(const TBuiltIcons&) = delete;
+    TBuiltIcons& operator=(const TBuiltIcons&) = delete;
+
+    static QIcon Of(const char* file) {
+        if (!current_) return Made(file);
+        QIcon& icon = current_->icons_[QString::fromLatin1(file)];
+        if (icon.isNull()) icon = Made(file);
+        return icon;
+    }
+
+private:
+    static QIcon Made(const char* file) {
+        return WithFaintDisabledForm(QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file)));
+    }
+
+    static inline TBuiltIcons* current_ = nullptr;
+    TBuiltIcons* outer_;
+    QHash<QString, QIcon> icons_;
+};
+
+QIcon Icon(const char* file) { return TBuiltIcons::Of(file); }
 
 QAction* AddItem(QMenu* menu, const MenuItemDef& def) {
     QAction* action = def.flags & kSeparator ? menu->addSeparator() : menu->addAction(QString::fromUtf8(def.text));
@@ -121,6 +146,7 @@ QList<QWidget*> TMaster::ControlList(std::initializer_list<const char*> names) c
 }
 
 void TMaster::BuildWindow() {
+    const TBuiltIcons icons;
     SetCaption(QStringLiteral("Kroxa Zorbit-Software"));
     setWindowIcon(Icon("zorbit.svg"));
     resize(857, 596);

@@ -16,10 +16,10 @@
 #include "controls/ColorList.h"
 #include "controls/ColorToolbar.h"
 #include "controls/DropMenu.h"
-#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRPenWidthButton.h"
 #include "controls/ZRRastenButton2.h"
+#include "foundation/widgets/NumberEntry.h"
 
 #include "design/DesignDialogs.h"
 #include "design/EinzelEtikett.h"
@@ -37,7 +37,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -269,10 +268,10 @@ void TMaster::ConnectPaletteCommands() {
     auto* sizes = findChild<TQDXTBComboBox*>(QStringLiteral("cbFontSize"));
     sizes->setInsertPolicy(QComboBox::NoInsert);
     connect(sizes, &QComboBox::activated, this, [this] { cbFontSizeClick(); });
-    // A typed size that no item shows: the box itself reports nothing. A
-    // text that is no size is refused aloud and changes nothing.
-    connect(sizes->lineEdit(), &QLineEdit::returnPressed, this, [this, sizes] {
-        if (sizes->findText(sizes->currentText()) >= 0) return;
+    // A size typed and sent with Return, whether an item shows it or not,
+    // reaches the command once. A text that is no size is refused aloud and
+    // changes nothing.
+    sizes->TakeReturn([this, sizes] {
         if (ReadWholeNumber(*sizes, sizes->currentText(), kMinFontSize, kMaxFontSize)) cbFontSizeClick();
     });
     sizes->OnCloseUp = [this] { FocusActiveDocument(); };

@@ -94,12 +94,19 @@ void TMaster::ConnectHelpCommands() {
     });
 }
 
-// A page beside the shown one that its language lacks comes from the
-// language the help falls back to.
+// A link between pages of the help leads to the page in the user's language,
+// also from a page that another language stood in for; a page the language
+// lacks comes from the language the help falls back to.
 QUrl TMaster::HelpLinkTarget(const QUrl& link) const {
     const QUrl target = helpViewer_->source().resolved(link);
-    if (!target.isLocalFile() || QFileInfo::exists(target.toLocalFile())) return target;
-    return QUrl::fromLocalFile(HelpPage(QFileInfo(target.toLocalFile()).fileName()));
+    if (!target.isLocalFile()) return target;
+    const QFileInfo file(target.toLocalFile());
+    const bool inLanguageFolder = QFileInfo(file.absolutePath()).absolutePath() ==
+                                  QFileInfo(helpFolder_ + QStringLiteral("HTMLHelp")).absoluteFilePath();
+    if (!inLanguageFolder && file.exists()) return target;
+    QUrl page = QUrl::fromLocalFile(HelpPage(file.fileName()));
+    page.setFragment(target.fragment());
+    return page;
 }
 
 // ---- manuals and documents

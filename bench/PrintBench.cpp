@@ -6,7 +6,10 @@
 // 3 x 7 address sheet, the labels made of figures (a filled rectangle, an
 // ellipse and two lines), 20 sheets in one job; and the same page printed as
 // one clip region through the page bitmap. And the address sheet of daily
-// work: a filled box, a bold three-line address and an EAN-13 on each label.
+// work: a filled box, a bold three-line address and an EAN-13 on each label,
+// with the address as a plain text and as the rich-text figure most users
+// print (the anchor sheet), timed per extra sheet and as a job of one sheet.
+#include "AnchorSheet.h"
 #include "content/barcode/ZRBarcode.h"
 #include "document/Stationery.h"
 #include "figures/Barcode.h"
@@ -178,37 +181,59 @@ static void BM_EnginePrintsPageAsBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_EnginePrintsPageAsBitmap)->Unit(benchmark::kMillisecond);
 
-namespace {
-
-// Each of the 21 labels of the sheet: a filled box, a three-line address in
-// bold and an EAN-13 barcode.
-void AddAddressLabel(printtest::TestDocument& doc, double w, double h) {
-    auto box = printtest::Box<TRechteck>(w / 2, h / 2, w - 4, h - 4);
-    box->SetFillColor(gdi::Rgb(255, 240, 220));
-    doc.design(0).Add(std::move(box));
-    auto text = printtest::Box<TText>(w * 0.4, h * 0.35, w * 0.7, h * 0.5);
-    text->Text = "Erika Mustermann\r\nHauptstra\xDF" "e 1\r\n12345 Musterstadt";
-    text->Font.SetStyle(fsBold);
-    text->Font.SetSize(10);
-    text->HAlign = 0;
-    doc.design(0).Add(std::move(text));
-    auto barcode = printtest::Box<TBarcode>(w * 0.7, h * 0.78, 30, 9);
-    barcode->Barcode->SetBarcodeType(btEAN13);
-    barcode->Barcode->SetText("400638133393");
-    doc.design(0).Add(std::move(barcode));
-}
-
-}  // namespace
-
-// The address sheet of a label program's daily work, 20 sheets in one job
-// per iteration; the counter is the time per sheet.
+// The address sheet of a label program's daily work with the address as a
+// plain text, 20 sheets in one job per iteration; the counter is the time per
+// sheet.
 static void BM_EnginePrintsTextAndBarcodeAddressSheetsToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     UseSettingsFile(dir.filePath(QStringLiteral("registry.dat")));
     SelectPdfPrinter(true);
     printtest::TestDocument doc(1);
-    AssignStationeryProduct(doc.sheet, *FindStationeryProduct("Avery", "L7160"));
-    AddAddressLabel(doc, doc.sheet.LabelWidth, doc.sheet.LabelHeight);
+    anchorsheet::AddLabels(doc, [](double w, double h) {
+        auto text = printtest::Box<TText>(w * 0.4, h * 0.35, w * 0.7, h * 0.5);
+        text->Text = anchorsheet::kAddress;
+        text->Font.SetStyle(fsBold);
+        text->Font.SetSize(10);
+        text->HAlign = 0;
+        return text;
+    });
     PrintSheetJobs(state, doc, dir.filePath(QStringLiteral("addresses.pdf")));
 }
 BENCHMARK(BM_EnginePrintsTextAndBarcodeAddressSheetsToPdf)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+constexpr int kAnchorSheets = 21;
+
+// Nanoseconds of processor time of one job of the anchor sheet (so that a
+// busy machine blurs the figure less than the time on the clock would).
+double TimeAnchorJob(benchmark::State& state, printtest::TestDocument& doc, const QString& pdfFile, int sheets) {
+    const double before = anchorsheet::ProcessorNanoseconds();
+    if (!anchorsheet::PrintSheets(doc, pdfFile, sheets)) state.SkipWithError("not every label was printed");
+    return anchorsheet::ProcessorNanoseconds() - before;
+}
+
+}  // namespace
+
+// The anchor sheet: each iteration prints a job of one sheet and one of
+// kAnchorSheets sheets. The time is the processor time of an extra sheet (the
+// difference of the two jobs per sheet more); the counter one_sheet_job_ms is
+// the job of one sheet.
+static void BM_EnginePrintsAnchorSheetsToPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    UseSettingsFile(dir.filePath(QStringLiteral("registry.dat")));
+    SelectPdfPrinter(true);
+    printtest::TestDocument doc(1);
+    anchorsheet::Prepare(doc);
+    const QString pdfFile = dir.filePath(QStringLiteral("anchor.pdf"));
+    double oneSheetJobs = 0;
+    for (auto _ : state) {
+        const double one = TimeAnchorJob(state, doc, pdfFile, 1);
+        const double many = TimeAnchorJob(state, doc, pdfFile, kAnchorSheets);
+        oneSheetJobs += one;
+        state.SetIterationTime((many - one) / (kAnchorSheets - 1) / 1e9);
+    }
+    state.counters["one_sheet_job_ms"] =
+        benchmark::Counter(oneSheetJobs / 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EnginePrintsAnchorSheetsToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);

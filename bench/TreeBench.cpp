@@ -3,7 +3,8 @@
 //  - inserting them inside one update bracket, folder by folder (target: 50 ms);
 //  - sorting every folder's entries by name;
 //  - expanding all of them (target: 100 ms);
-//  - one full repaint of a view 1,000 pixels high with check boxes (target:
+//  - one full repaint of a view 1,000 pixels high with check boxes, the view
+//    standing at the top, in the middle and at the end of the rows (target:
 //    4 ms), and the same rows painted by a QTreeView over a model of the same
 //    items (the tree at most 1.5 times that);
 //  - 100,000 keys hashed into a hash list with MD5 and with CRC-32 keys
@@ -111,12 +112,15 @@ void BM_ExpandAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond);
 
-// One full repaint of the view, as a paint event draws it.
+// One full repaint of the view, as a paint event draws it; the view at the
+// top (0), in the middle (1) or at the end (2) of the rows.
 void BM_PaintTreeView(benchmark::State& state) {
     auto tree = MakeTree();
     Fill(*tree);
     tree->ExpandAll();
-    tree->SetTopIndex(5000);
+    const int32_t shown = tree->ShownItemCount();
+    const int64_t where = state.range(0);
+    tree->SetTopIndex(where == 0 ? 0 : where == 1 ? shown / 2 : shown - tree->View().PageRowCount() + 1);
     TMcTreeView& view = tree->View();
     QImage image(view.size(), QImage::Format_RGB32);
     for (auto _ : state) {
@@ -126,7 +130,7 @@ void BM_PaintTreeView(benchmark::State& state) {
     state.counters["rows"] = view.Rows().Count();
     state.counters["height"] = view.height();
 }
-BENCHMARK(BM_PaintTreeView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintTreeView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The same rows in a QTreeView over a model of the same items.
 void BM_PaintQTreeView(benchmark::State& state) {

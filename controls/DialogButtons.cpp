@@ -1,5 +1,7 @@
 #include "controls/DialogButtons.h"
 
+#include "foundation/widgets/CancelButton.h"
+
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -18,6 +20,7 @@ OkCancel MakeOkCancel(QWidget* parent, const char* okName, const char* cancelNam
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), parent);
     cancel->setObjectName(QString::fromLatin1(cancelName));
+    MarkAsCancelButton(cancel);
     return {ok, cancel};
 }
 

@@ -3,7 +3,7 @@
 // decimals) typed or picked from nine quick buttons. An invalid or
 // out-of-range width keeps the dialog open with a warning.
 
-#include "controls/CloseQueryDialog.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <array>
 

@@ -6,9 +6,11 @@
 
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QStyledItemDelegate>
@@ -171,6 +173,10 @@ void TQDXTBComboBox::focusInEvent(QFocusEvent* event) {
 }
 
 void TQDXTBComboBox::focusOutEvent(QFocusEvent* event) {
+    // Leaving the field, the box reports a text that differs from its item
+    // as a choice of the item that shows it; with that item selected first
+    // it does not.
+    if (takeReturn_) SelectTypedItemQuietly();
     QComboBox::focusOutEvent(event);
     SetBit(kFocused, false);
 }
@@ -183,6 +189,32 @@ void TQDXTBComboBox::mousePressEvent(QMouseEvent* event) {
 void TQDXTBComboBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) SetBit(kPressed, false);
     QComboBox::mouseReleaseEvent(event);
+}
+
+void TQDXTBComboBox::TakeReturn(std::function<void()> take) {
+    takeReturn_ = std::move(take);
+    installEventFilter(this);
+    if (lineEdit()) lineEdit()->installEventFilter(this);
+}
+
+bool TQDXTBComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (takeReturn_ && (watched == this || watched == lineEdit())) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                takeReturn_();
+                return true;
+            }
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void TQDXTBComboBox::SelectTypedItemQuietly() {
+    const int index = findText(currentText(), Qt::MatchFixedString);
+    if (index < 0 || index == currentIndex()) return;
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(index);
 }
 
 void TQDXTBComboBox::changeEvent(QEvent* event) {

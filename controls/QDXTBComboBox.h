@@ -30,7 +30,15 @@ public:
     // The list closed.
     std::function<void()> OnCloseUp;
 
+    // Return or Enter in the box or its text field runs `take`, once: the
+    // key goes no further, so that the box does not report the entry as an
+    // activated item as well. Leaving the field takes nothing either (a
+    // typed text that an item shows would otherwise be reported as that item
+    // then). Called after the box was made editable.
+    void TakeReturn(std::function<void()> take);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -42,8 +50,11 @@ protected:
 private:
     void SetBit(int bit, bool on);
     void FitHeight();
+    // Selects the item that shows the typed text, reporting nothing.
+    void SelectTypedItemQuietly();
 
     int state_ = 0;
+    std::function<void()> takeReturn_;
 };
 
 class TQDXTBFontComboBox : public TQDXTBComboBox {

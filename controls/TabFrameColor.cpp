@@ -2,9 +2,9 @@
 
 #include "controls/ControlPainting.h"
 #include "controls/EnterAsTab.h"
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "controls/ZRColorPopupButton.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include "foundation/Rounding.h"
 

@@ -6,6 +6,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <utility>
 
 TTreeExpander::TTreeExpander(TMcTree& tree) : QObject(&tree), tree_(tree) {
     timer_.setSingleShot(true);
@@ -15,6 +16,7 @@ TTreeExpander::TTreeExpander(TMcTree& tree) : QObject(&tree), tree_(tree) {
 
 void TTreeExpander::Start(TMcTreeItem* item) {
     pending_.clear();
+    opening_ = nullptr;
     opened_ = 0;
     if (!item) return;
     pending_.push_back(item);
@@ -27,14 +29,31 @@ void TTreeExpander::Cancel() {
 
 void TTreeExpander::Forget(const TMcTreeItem* item) {
     pending_.erase(std::remove(pending_.begin(), pending_.end(), item), pending_.end());
+    if (opening_ == item) opening_ = nullptr;
+}
+
+void TTreeExpander::Descend(TMcTreeItem* item) {
+    for (int32_t i = item->GetChildCount() - 1; i >= 0; --i) {
+        TMcTreeItem* child = item->GetChild(i);
+        if (child->HasChildren() || child->ForceButtons()) pending_.push_back(child);
+    }
 }
 
 void TTreeExpander::Step() {
+    if (opening_ && Busy && Busy()) {
+        timer_.start();
+        return;
+    }
     QElapsedTimer slice;
     slice.start();
     tree_.SetUpdating(true);
     bool stopped = false;
-    while (!pending_.empty() && slice.elapsed() < kSliceMilliseconds) {
+    while (slice.elapsed() < kSliceMilliseconds) {
+        if (opening_) {
+            if (Busy && Busy()) break;
+            Descend(std::exchange(opening_, nullptr));
+        }
+        if (pending_.empty()) break;
         TMcTreeItem* item = pending_.back();
         pending_.pop_back();
         if (MayGoOn && !MayGoOn(item)) {
@@ -44,14 +63,11 @@ void TTreeExpander::Step() {
         if (!item->Expanded()) item->Expand(false);
         if (!item->Expanded()) continue;
         ++opened_;
-        for (int32_t i = item->GetChildCount() - 1; i >= 0; --i) {
-            TMcTreeItem* child = item->GetChild(i);
-            if (child->HasChildren() || child->ForceButtons()) pending_.push_back(child);
-        }
+        opening_ = item;
     }
     tree_.SetUpdating(false);
     if (OnProgress) OnProgress(opened_);
-    if (stopped || pending_.empty()) {
+    if (stopped || !Running()) {
         Finish(!stopped);
     } else {
         timer_.start();
@@ -61,5 +77,6 @@ void TTreeExpander::Step() {
 void TTreeExpander::Finish(bool complete) {
     timer_.stop();
     pending_.clear();
+    opening_ = nullptr;
     if (OnFinished) OnFinished(complete);
 }

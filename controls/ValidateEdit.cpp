@@ -1,34 +1,20 @@
 #include "controls/ValidateEdit.h"
 
-#include "controls/InputHint.h"
-#include "controls/NumberEntry.h"
-#include "controls/NumberText.h"
-#include "controls/TypedChar.h"
-
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/TypedChar.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QDialogButtonBox>
-
-#include <atomic>
 
 namespace {
-
-std::atomic<uint64_t> nextCreationNumber{1};
-
-// A press on a dialog's cancel button discards the entry, so leaving the
-// field for it is not checked.
-bool IsRejectButton(QWidget* widget) {
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    auto* box = button ? qobject_cast<QDialogButtonBox*>(button->parentWidget()) : nullptr;
-    return box && box->buttonRole(button) == QDialogButtonBox::RejectRole;
-}
 
 bool IsNumberChar(QChar c) {
     return c == QChar(8) || c == QLatin1Char('+') || c == QLatin1Char('-') || IsDigit(c);
@@ -38,7 +24,7 @@ bool IsNumberChar(QChar c) {
 
 // ---- TQDXValidateEdit
 
-TQDXValidateEdit::TQDXValidateEdit(QWidget* parent) : QLineEdit(parent), creationNumber_(nextCreationNumber++) {}
+TQDXValidateEdit::TQDXValidateEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TQDXValidateEdit::SetOnOwnerCloseQuery(TCloseQueryEvent handler) {
     onOwnerCloseQuery_ = std::move(handler);
@@ -98,6 +84,7 @@ bool TQDXValidateEdit::CheckRange() {
     if (!valid) {
         if (invalidAction_.testFlag(vaFocusBack)) FocusBack();
         if (invalidAction_.testFlag(vaOutOfRangeException)) throw EValidation(GetRangeMessage());
+        if (HandlesFailures()) ShowInputHint(this, GetRangeMessage());
         return false;
     }
     setText(entry);
@@ -174,7 +161,8 @@ bool TQDXValidateEdit::ChecksOnExit(const QFocusEvent& event) const {
     if (!validate_.testFlag(veOnExit)) return false;
     // Switching windows and opening popups is no leaving of the field.
     if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason) return false;
-    return !IsRejectButton(QApplication::focusWidget());
+    // A button acts on the entry as typed (OK asks the field itself).
+    return !LeftForButton(QApplication::focusWidget());
 }
 
 void TQDXValidateEdit::focusOutEvent(QFocusEvent* event) {
@@ -208,7 +196,7 @@ bool TQDXIntegerEdit::IsValidEntry() {
 bool TQDXIntegerEdit::IsValidChar(QChar key) { return IsNumberChar(key); }
 
 bool TQDXIntegerEdit::IsInRange() {
-    if (lowerLimit_ >= upperLimit_) return true;
+    if (lowerLimit_ > upperLimit_ || (lowerLimit_ == upperLimit_ && !limitsHoldWhenEqual_)) return true;
     const int32_t value = GetValue();
     return lowerLimit_ <= value && value <= upperLimit_;
 }
@@ -234,6 +222,8 @@ double TQDXFloatEdit::GetValue() const {
 
 void TQDXFloatEdit::SetValue(double value) { setText(FloatText(value, DecimalSeparator())); }
 
+void TQDXFloatEdit::SetValue(float value) { setText(FloatText(value, DecimalSeparator())); }
+
 bool TQDXFloatEdit::IsValidEntry() {
     TQDXValidateEdit::IsValidEntry();
     double value = 0;
@@ -256,4 +246,4 @@ bool TQDXFloatEdit::IsInRange() {
 
 void TQDXFloatEdit::Normalize() { SetValue(GetValue()); }
 
-QString TQDXFloatEdit::GetRangeMessage() const { return LocalizedFormat("IDS_ZROutOfRange", {lowerLimit_, upperLimit_}); }
+QString TQDXFloatEdit::GetRangeMessage() const { return FloatRangeMessage(lowerLimit_, upperLimit_); }

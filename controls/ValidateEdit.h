@@ -2,8 +2,9 @@
 // Single-line edit fields that check what the user types and what they hold.
 //
 // TQDXValidateEdit checks each typed character (veOnKeyPress), the whole
-// entry when the field is entered (veOnEnter) or left (veOnExit), and the
-// whole entry when its dialog is about to close with OK
+// entry when the field is entered (veOnEnter) or left (veOnExit; not when it
+// is left for a button, which acts on the entry as typed, CancelButton.h),
+// and the whole entry when its dialog is about to close with OK
 // (veOnOwnerCloseQuery, see CloseQueryDialog.h). InvalidAction says what a
 // failure does: swallow the character (vaIgnoreChar), give the field the
 // focus back with the bad part selected (vaFocusBack), raise EValidation
@@ -16,17 +17,19 @@
 // and check it against LowerLimit .. UpperLimit (no range check while the
 // lower limit is not below the upper one, as with the default 0 and 0). The
 // float field writes the program language's decimal separator and reads ","
-// and "." alike (no thousands separator is in use there).
+// and "." alike (no thousands separator is in use there); a value the program
+// keeps as a float is written at float precision, as it was typed ("2,3").
 //
-// A refusal that raises nothing still tells the user: a swallowed character
-// or an entry that cannot be read shows a short note beside the field
-// (InputHint.h). Edit shortcuts (select all, copy, cut, paste, undo, redo)
+// A refusal that raises nothing still tells the user: a swallowed character,
+// an entry that cannot be read or a value out of range shows a short note
+// beside the field (InputHint.h). Edit shortcuts (select all, copy, cut, paste, undo, redo)
 // always reach the field; a pasted text is checked as the entry is.
 //
 // Raised exceptions leave the event handler; the application object shows
 // them as warnings.
 
 #include "foundation/Exceptions.h"
+#include "foundation/widgets/DialogField.h"
 
 #include <QtCore/QFlags>
 #include <QtWidgets/QLineEdit>
@@ -63,7 +66,7 @@ using TValidationEvent = std::function<void(QObject* sender, QString& text, bool
 // (the form, may it close; may be changed)
 using TCloseQueryEvent = std::function<void(QObject* sender, bool& canClose)>;
 
-class TQDXValidateEdit : public QLineEdit {
+class TQDXValidateEdit : public QLineEdit, public TDialogField {
     Q_OBJECT
 public:
     explicit TQDXValidateEdit(QWidget* parent = nullptr);
@@ -97,9 +100,7 @@ public:
     // The field's part of its form's close query: runs the entry check when
     // canClose is still true and veOnOwnerCloseQuery is set, then
     // OnOwnerCloseQuery.
-    void OwnerCloseQuery(QObject* form, bool& canClose);
-    // Order of creation; the close query asks the fields in this order.
-    uint64_t CreationNumber() const { return creationNumber_; }
+    void OwnerCloseQuery(QObject* form, bool& canClose) override;
 
     // The overridable checks.
     virtual bool IsValidEntry();
@@ -134,7 +135,6 @@ private:
     int errorPosition_ = 0;
     QChar rejectedChar_;
     bool focusingBack_ = false;
-    uint64_t creationNumber_;
 };
 
 class TQDXIntegerEdit : public TQDXValidateEdit {
@@ -150,6 +150,10 @@ public:
         lowerLimit_ = lower;
         upperLimit_ = upper;
     }
+    // Equal limits mean none, unless they are to hold when equal: a range
+    // that may shrink to one value (the records of a one-record set) takes
+    // that value alone.
+    void SetLimitsHoldWhenEqual(bool hold) { limitsHoldWhenEqual_ = hold; }
 
     // The text as an integer; LowerLimit when it is none.
     int32_t GetValue() const;
@@ -166,6 +170,7 @@ public:
 private:
     int32_t lowerLimit_ = 0;
     int32_t upperLimit_ = 0;
+    bool limitsHoldWhenEqual_ = false;
 };
 
 class TQDXFloatEdit : public TQDXValidateEdit {
@@ -186,8 +191,11 @@ public:
 
     // The text as a float; LowerLimit when it is none.
     double GetValue() const;
-    // Writes the shortest text of the value ("0,25" under a German locale).
+    // Writes the shortest text of the value ("0,25" under a German locale);
+    // a float's at float precision.
     void SetValue(double value);
+    void SetValue(float value);
+    void SetValue(int32_t value) { SetValue(double(value)); }
     double Value() const { return GetValue(); }
 
     bool IsValidEntry() override;
@@ -200,3 +208,18 @@ private:
     double lowerLimit_ = 0;
     double upperLimit_ = 0;
 };
+
+// The checks of a number field in a dialog: as it is typed, when it is left
+// and when the dialog's OK is pressed (CloseQueryDialog.h).
+inline constexpr TValidityCheck kDialogFieldChecks{veOnOwnerCloseQuery | veOnExit | veOnKeyPress};
+
+// A number field of a dialog from lower to upper, named for its texts, with
+// the dialog's checks.
+template <class Edit, class Value>
+Edit* NewDialogNumberField(QWidget* parent, const char* name, Value lower, Value upper) {
+    auto* field = new Edit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->SetLimits(lower, upper);
+    field->SetValidate(kDialogFieldChecks);
+    return field;
+}

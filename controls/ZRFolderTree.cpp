@@ -5,9 +5,9 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "platform/shell/NativeNames.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -49,8 +49,10 @@ std::unique_ptr<gdi::ImageList> FolderTreePictures(const QString& home) {
 }
 
 bool HasSubfolders(const QString& path) {
-    QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    return it.hasNext();
+    shell::FolderReader reader(path);
+    while (const std::optional<shell::FolderEntry> entry = reader.Next())
+        if (entry->isFolder) return true;
+    return false;
 }
 
 // Whether the folder path lies in or is the folder.
@@ -117,11 +119,11 @@ void TZRFolderTree::SetDisplayMode(TDisplayMode value) {
 
 std::string TZRFolderTree::Shown(const QString& name) const {
     switch (displayMode_) {
-    case TDisplayMode::dmUppercase: return UnicodeToMarkedAnsi(name.toUpper());
-    case TDisplayMode::dmLowercase: return UnicodeToMarkedAnsi(name.toLower());
+    case TDisplayMode::dmUppercase: return UnicodeToMarkedAnsi(shell::ShownName(name, shell::NameCase::Upper));
+    case TDisplayMode::dmLowercase: return UnicodeToMarkedAnsi(shell::ShownName(name, shell::NameCase::Lower));
     case TDisplayMode::dmAsis: break;
     }
-    return UnicodeToMarkedAnsi(name);
+    return UnicodeToMarkedAnsi(shell::ShownName(name));
 }
 
 void TZRFolderTree::ApplyDisplayMode(TMcTreeItem* item) {
@@ -246,8 +248,7 @@ bool TZRFolderTree::ListChildren(TMcTreeItem* item) {
     TFolderNode& node = nodes_[item];
     if (node.kind != TFolderNode::kFolder && node.kind != TFolderNode::kHome && node.kind != TFolderNode::kDrives)
         return true;
-    const QFileInfo folder(node.path);
-    if (node.kind != TFolderNode::kDrives && !(folder.isDir() && folder.isReadable())) return false;
+    if (node.kind != TFolderNode::kDrives && !shell::IsReadableFolder(node.path)) return false;
     // A volume or the home folder is the start of its walk; other folders
     // were let in (or not) when they were listed.
     const bool walkStart = node.kind == TFolderNode::kHome || item->GetParent() == drivesNode_;
@@ -286,9 +287,13 @@ bool NameBefore(const QString& a, const QString& b) {
     return byLetters != 0 ? byLetters < 0 : a < b;
 }
 
-// The subfolders' names, hidden ones too, sorted by NameBefore.
+// The subfolders' names, hidden ones too, sorted by NameBefore; names that
+// are no UTF-8 keep their bytes (shell::NameFromNative).
 QStringList SubfolderNames(const QString& path) {
-    QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    QStringList names;
+    shell::FolderReader reader(path);
+    while (const std::optional<shell::FolderEntry> entry = reader.Next())
+        if (entry->isFolder) names << entry->name;
     std::sort(names.begin(), names.end(), NameBefore);
     return names;
 }
@@ -317,7 +322,7 @@ TMcTreeItem* TZRFolderTree::AddFolderNode(TMcTreeItem* parent, const QString& na
         const shell::FolderVerdict verdict = rule.Check(child, static_cast<int32_t>(onPath.size()), onPath, &id);
         if (verdict == shell::FolderVerdict::Enter) {
             node.folder = id;
-            hasChildren = !QFileInfo(child).isReadable() || HasSubfolders(child);
+            hasChildren = !shell::IsReadableFolder(child) || HasSubfolders(child);
         } else if (verdict == shell::FolderVerdict::TooDeep && HasSubfolders(child)) {
             Tell(LocalizedFormat("IDS_FOLDERDEEP", {static_cast<int>(kMaxFolderLevel)}));
         }
@@ -395,8 +400,8 @@ void TZRFolderTree::RefreshNode(TMcTreeItem* item) {
     if (folder && node->listed) {
         RelistFolders(item);
     } else if (folder && node->folder && !item->HasChildren() && item->GetParent() != drivesNode_) {
-        const QFileInfo info(node->path);
-        if (info.isDir()) item->SetForceButtons(!info.isReadable() || HasSubfolders(node->path));
+        if (shell::FolderIdOf(node->path))
+            item->SetForceButtons(!shell::IsReadableFolder(node->path) || HasSubfolders(node->path));
     }
     for (TMcTreeItem* child = item->GetFirstChild(); child; child = child->GetNextSibling()) RefreshNode(child);
 }
@@ -476,7 +481,7 @@ TMcTreeItem* TZRFolderTree::SelectPath(const QString& path) {
     if (!item) return nullptr;
     MakeItemVisible(item);
     const QString selected = PathOf(item);
-    if (!selected.isEmpty() && !QFileInfo(selected).isDir()) {
+    if (!selected.isEmpty() && !shell::FolderIdOf(selected)) {
         RefreshVolume(selected);
         return nullptr;
     }
@@ -493,7 +498,7 @@ void TZRFolderTree::CheckSelection() {
     if (PathOf(item).isEmpty() || volumeRoot) {
         if (!item->HasChildren()) item->SetForceButtons(true);
         nodes_[item].listed = false;
-    } else if (!QFileInfo(node->path).isDir()) {
+    } else if (!shell::FolderIdOf(node->path)) {
         RefreshVolume(node->path);
     }
 }

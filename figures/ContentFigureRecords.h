@@ -104,7 +104,7 @@ struct TAutoFormRecord {
 // The WordArt text.
 struct TWordartRecord {
     int32_t Version = 100;  // read and not used
-    std::vector<std::string> Lines{"Text"};
+    std::vector<std::string> Lines{"Text"};  // Windows-1252, or marked UTF-8 beyond it (UnicodeToMarkedAnsi)
     int32_t Alignment = 0;  // 0 left, 1 right, 2 centred
     float LineSpacing = 1.0f;
     TFontRecord Font;

@@ -4,6 +4,8 @@
 #include "foundation/ScaleCanvas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +42,72 @@ private:
     gdi::BkMode bkMode_;
 };
 
+// Whether glyphs placed from one point by whole advances land on the device
+// units they would take from points of their own: logical units are device
+// units, moved by whole units at most.
+bool PlacesGlyphsExactly(const gdi::Canvas& canvas) {
+    const gdi::XForm m = canvas.LogicalToDevice();
+    return m.eM11 == 1 && m.eM22 == 1 && m.eM12 == 0 && m.eM21 == 0 && m.eDx == std::floor(m.eDx) &&
+           m.eDy == std::floor(m.eDy);
+}
+
 }  // namespace
+
+// Tokens of one line in one font, drawn as one text output in which every
+// glyph stands where it would stand if its token were drawn on its own. A
+// piece is a token's text at its point with one advance per character, or
+// with none (a single character at its point).
+class TRTFDrawer::TTextRun {
+public:
+    explicit TTextRun(gdi::Canvas& canvas) : canvas_(canvas) {}
+    TTextRun(const TTextRun&) = delete;
+    TTextRun& operator=(const TTextRun&) = delete;
+
+    bool Empty() const { return pieces_.empty(); }
+    uint32_t Style() const { return style_; }
+    void Add(uint32_t style, gdi::Point at, std::u16string text, std::vector<int32_t> dx) {
+        style_ = style;
+        pieces_.push_back({at, std::move(text), std::move(dx)});
+    }
+    // Draws what was added in the canvas's font and empties the run.
+    void Draw() {
+        if (pieces_.empty()) return;
+        const TPiece& first = pieces_.front();
+        if (pieces_.size() == 1 && first.dx.empty()) {
+            canvas_.TextOut(first.at.x, first.at.y, first.text);
+        } else {
+            std::u16string text;
+            std::vector<int32_t> dx;
+            for (size_t i = 0; i < pieces_.size(); ++i) AppendPiece(i, text, dx);
+            canvas_.ExtTextOut(first.at.x, first.at.y, 0, nullptr, text, dx);
+        }
+        pieces_.clear();
+    }
+
+private:
+    struct TPiece {
+        gdi::Point at;
+        std::u16string text;
+        std::vector<int32_t> dx;
+    };
+    // The piece's advances, its last one reaching to the next piece.
+    void AppendPiece(size_t i, std::u16string& text, std::vector<int32_t>& dx) {
+        const TPiece& piece = pieces_[i];
+        std::vector<int32_t> own = piece.dx;
+        if (own.empty()) own = {canvas_.TextExtent(piece.text).cx};  // a single character
+        if (i + 1 < pieces_.size()) {
+            int64_t lastGlyph = piece.at.x;
+            for (size_t k = 0; k + 1 < own.size(); ++k) lastGlyph += own[k];
+            own.back() = gdi::Saturated(pieces_[i + 1].at.x - lastGlyph);
+        }
+        text += piece.text;
+        dx.insert(dx.end(), own.begin(), own.end());
+    }
+
+    gdi::Canvas& canvas_;
+    uint32_t style_ = 0;
+    std::vector<TPiece> pieces_;
+};
 
 TRTFDrawer::TRTFDrawer() = default;
 
@@ -187,6 +254,20 @@ size_t TRTFDrawer::ShownLength(TScaleCanvas& canvas, const TRecord& token, const
     return units == 0 ? 0 : decoded.ByteEnd[units - 1];
 }
 
+std::vector<int32_t> TRTFDrawer::DeviceAdvances(TScaleCanvas& canvas, const TRecord& token, const TCharsetText& decoded,
+                                               float x0) const {
+    // One device advance per character, from the measured advances.
+    std::vector<int32_t> dx(decoded.Text.size());
+    const int32_t origin = canvas.MMToPixelX(x0);
+    int32_t placed = 0;
+    for (size_t k = 0; k < dx.size(); ++k) {
+        const int32_t end = canvas.MMToPixelX(x0 + Tokens.AdvanceAfter(token, decoded.ByteEnd[k] - 1)) - origin;
+        dx[k] = end - placed;
+        placed = end;
+    }
+    return dx;
+}
+
 void TRTFDrawer::DrawToken(TScaleCanvas& canvas, const TRecord& token, const TBox& box, size_t length, gdi::Point at,
                            float x0, bool spaced) {
     if (canvas.TextSuppressed) return;
@@ -197,19 +278,22 @@ void TRTFDrawer::DrawToken(TScaleCanvas& canvas, const TRecord& token, const TBo
         canvas.Canvas().TextOut(at.x, at.y, decoded.Text);
         return;
     }
-    // One device advance per character, from the measured advances.
-    std::vector<int32_t> dx(decoded.Text.size());
-    const int32_t origin = canvas.MMToPixelX(x0);
-    int32_t placed = 0;
-    for (size_t k = 0; k < dx.size(); ++k) {
-        const int32_t end = canvas.MMToPixelX(x0 + Tokens.AdvanceAfter(token, decoded.ByteEnd[k] - 1)) - origin;
-        dx[k] = end - placed;
-        placed = end;
-    }
-    canvas.Canvas().ExtTextOut(at.x, at.y, 0, nullptr, decoded.Text, dx);
+    canvas.Canvas().ExtTextOut(at.x, at.y, 0, nullptr, decoded.Text, DeviceAdvances(canvas, token, decoded, x0));
+}
+
+bool TRTFDrawer::JoinToken(TScaleCanvas& canvas, TTextRun& run, const TRecord& token, size_t length, gdi::Point at,
+                           float x0, bool spaced) {
+    if (canvas.TextSuppressed) return true;
+    TCharsetText decoded = DecodeCharsetText(Tokens.Text(token).substr(0, length), Tokens.Style(token).Font.Charset);
+    if (decoded.Text.empty()) return true;
+    if (!spaced && decoded.Text.size() != 1) return false;
+    std::vector<int32_t> dx = spaced ? DeviceAdvances(canvas, token, decoded, x0) : std::vector<int32_t>{};
+    run.Add(token.Style, at, std::move(decoded.Text), std::move(dx));
+    return true;
 }
 
 void TRTFDrawer::DrawLines(TScaleCanvas& canvas, const TBox& box, float top, bool cell, uint8_t alignment) {
+    const bool joinsRuns = JoinsRuns && box.angle == 0 && PlacesGlyphsExactly(canvas.Canvas());
     const float left = box.cx - box.w / 2;
     const float bottom = box.cy + box.ht / 2;
     float y = top;
@@ -224,20 +308,29 @@ void TRTFDrawer::DrawLines(TScaleCanvas& canvas, const TBox& box, float top, boo
         const bool justified = a == kAlignJustify && !line.ParagraphEnd && line.SpaceCount > 0;
         const float gap = justified ? (box.w - line.Width) / static_cast<float>(line.SpaceCount) : 0;
         const int32_t lineTop = canvas.MMToPixelY(y);
+        TTextRun run(canvas.Canvas());
         for (int32_t i = line.FirstToken; i <= line.LastToken; ++i) {
             const TRecord& token = Tokens.At(static_cast<size_t>(i));
             if (!token.IsDrawable()) continue;
             TRTFTokenStyle& style = Tokens.Style(token);
+            if (!run.Empty() && run.Style() != token.Style) run.Draw();
             ApplyTokenFont(style.Font, canvas);
             canvas.SetFontAngle(box.angle);
             const gdi::Point at{canvas.MMToPixelX(x0),
                                 gdi::Saturated(int64_t{lineTop} + line.DeviceAscent - style.DeviceAscent)};
             const size_t length = ShownLength(canvas, token, line, box, at.x, cell);
             const bool spaced = cell ? token.Kind == kTokenWord : IsWordOrField(token);
-            DrawToken(canvas, token, box, length, at, x0, spaced);
+            // Lines under or through a text follow its own advances: such
+            // fonts are drawn token by token.
+            const bool joinable = joinsRuns && (style.Font.FontStyle & (fsUnderline | fsStrikeOut)) == 0;
+            if (!joinable || !JoinToken(canvas, run, token, length, at, x0, spaced)) {
+                run.Draw();
+                DrawToken(canvas, token, box, length, at, x0, spaced);
+            }
             x0 += token.Width;
             if (IsJustifiedSpace(token)) x0 += gap;
         }
+        run.Draw();
         y += line.Height;
     }
 }

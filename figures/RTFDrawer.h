@@ -16,6 +16,7 @@
 
 class TCustomScaler;
 class TScaleCanvas;
+struct TCharsetText;
 
 // Vertical alignments of DrawInRect.
 constexpr uint8_t kVAlignTop = 0;
@@ -47,11 +48,17 @@ public:
     std::vector<TRTFLine> Lines;
     double WrapWidth = -1.0;  // of the last wrap; -1 when not wrapped
     float TotalHeight = 0;
+    // Upright text goes to the canvas as one text output per line and font
+    // (fonts with underline or strike-out token by token), each glyph where
+    // it stands when every token is drawn on its own. Off: token by token
+    // (tests compare the two).
+    bool JoinsRuns = true;
 
 private:
     struct TBox {
         float cx, cy, w, ht, angle;
     };
+    class TTextRun;
     void EnsureWrapped(float width);
     void CloseLine(int32_t first, int32_t last, uint8_t alignment, bool paragraphEnd);
     void MeasureDeviceMetrics(TScaleCanvas& canvas, float angle, float height);
@@ -61,6 +68,13 @@ private:
     void DrawLines(TScaleCanvas& canvas, const TBox& box, float top, bool cell, uint8_t alignment);
     void DrawToken(TScaleCanvas& canvas, const TRTFTokenList::Record& token, const TBox& box, size_t length,
                    gdi::Point at, float x0, bool spaced);
+    // Adds an upright token to the line's run; false when it must be drawn
+    // on its own (a text of several characters without advances).
+    bool JoinToken(TScaleCanvas& canvas, TTextRun& run, const TRTFTokenList::Record& token, size_t length,
+                   gdi::Point at, float x0, bool spaced);
+    // The device advance of each character of a token at x0 (mm).
+    std::vector<int32_t> DeviceAdvances(TScaleCanvas& canvas, const TRTFTokenList::Record& token,
+                                        const TCharsetText& decoded, float x0) const;
     // How much of a token's text a line shows.
     size_t ShownLength(TScaleCanvas& canvas, const TRTFTokenList::Record& token, const TRTFLine& line,
                        const TBox& box, int32_t x, bool cell) const;

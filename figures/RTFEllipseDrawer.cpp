@@ -3,6 +3,7 @@
 #include "figures/RTFTextMeasurer.h"
 #include "foundation/CharsetText.h"
 #include "foundation/Matrix.h"
+#include "foundation/PointHelpers.h"
 #include "foundation/Rounding.h"
 #include "foundation/ScaleCanvas.h"
 #include "shapes/KonturList.h"
@@ -214,7 +215,8 @@ void TRTFEllipseDrawer::DrawGreekedChar(TScaleCanvas& canvas, const TCharDraw& c
     const gdi::Point up{canvas.MMToPixel(static_cast<float>(std::cos(toward) * rise)),
                         canvas.MMToPixel(static_cast<float>(std::sin(toward) * rise))};
     const gdi::Point p0 = baseline(c.Place->Start), p1 = baseline(c.Place->End);
-    const gdi::Point frame[5] = {p0, p1, {p1.x + up.x, p1.y + up.y}, {p0.x + up.x, p0.y + up.y}, p0};
+    // Baseline points far off the page stop at the integer range: so do the tops.
+    const gdi::Point frame[5] = {p0, p1, AddPoints(p1, up), AddPoints(p0, up), p0};
     gdi::Canvas& dc = canvas.Canvas();
     gdi::Pen pen;
     pen.color = Tokens.Style(*c.Token).Font.FontColor;

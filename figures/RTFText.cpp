@@ -615,7 +615,10 @@ bool TRotateRTFText::HitTest(TPoint p) {
     const TPoint c = DeviceCenter(WindowCanvas());
     const double dx = static_cast<double>(p.x) - c.x, dy = static_cast<double>(p.y) - c.y;
     const double d = std::hypot(dx, dy);
-    if (d > DrawnRing.OuterRadius + kRTFRingSlack || d < DrawnRing.InnerRadius - kRTFRingSlack) return false;
+    // In floating point: a ring far larger than the page reaches the integer range.
+    const double outer = static_cast<double>(DrawnRing.OuterRadius) + kRTFRingSlack;
+    const double inner = static_cast<double>(DrawnRing.InnerRadius) - kRTFRingSlack;
+    if (d > outer || d < inner) return false;
     double a = dx == 0 ? (dy > 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2) : std::atan2(dy, dx);
     if (!(DrawnRing.EndAngle >= DrawnRing.StartAngle)) return false;
     while (a < DrawnRing.StartAngle) a += 2 * std::numbers::pi;

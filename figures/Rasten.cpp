@@ -22,10 +22,21 @@ void SetAngleStep(double step) {
     if (IsValidStep(step)) RasterWinkel = step == 0 ? 0.2 : step;
 }
 
+namespace {
+
 // nearbyint rounds ties to even in the default rounding mode and, unlike a
-// conversion to an integer, cannot overflow.
-double SnapX(double v) { return std::nearbyint(v / RasterWeite) * RasterWeite; }
-double SnapY(double v) { return std::nearbyint(v / RasterWeite) * RasterWeite; }
+// conversion to an integer, cannot overflow. A step so small (a damaged
+// setting) that the count of steps is no longer finite leaves the value as
+// it is.
+double Snap(double v) {
+    const double snapped = std::nearbyint(v / RasterWeite) * RasterWeite;
+    return std::isfinite(snapped) || !std::isfinite(v) ? snapped : v;
+}
+
+}  // namespace
+
+double SnapX(double v) { return Snap(v); }
+double SnapY(double v) { return Snap(v); }
 
 namespace {
 

@@ -19,6 +19,7 @@ double GetAngleStep();
 // 0 stands for 0.2. A step that is not valid is refused: the step stays.
 void SetAngleStep(double step);
 
+// A finite value snaps to a finite one, whatever the step.
 double SnapX(double v);
 double SnapY(double v);
 

@@ -255,7 +255,7 @@ void TWordart::WriteToIni(TMyMemIniFile& ini, const QString& section) {
     const std::vector<std::string>& lines = Wordart->Lines();
     ini.WriteInteger(section, QStringLiteral("TextCount"), static_cast<int32_t>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i)
-        ini.WriteString(section, QStringLiteral("Text%1").arg(i), AnsiToUnicode(lines[i]));
+        ini.WriteString(section, QStringLiteral("Text%1").arg(i), MarkedAnsiToUnicode(lines[i]));
     ini.WriteInteger(section, QStringLiteral("Alignment"), Wordart->Alignment());
     ini.WriteFloat(section, QStringLiteral("Zeilenabstand"), Wordart->LineSpacing());
     ini.WriteString(section, QStringLiteral("Fontname"), AnsiToUnicode(Wordart->Font.Name()));

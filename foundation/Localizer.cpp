@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTranslator>
 #include <QtGui/QCursor>
 #include <QtGui/QFont>
@@ -237,6 +238,24 @@ bool TLocalizer::FindLanguageText(const QString& section, const QString& key, QS
     return true;
 }
 
+QStringList TLocalizer::TextInEveryLanguage(const QString& section, const QString& key) const {
+    const QString id = section + QLatin1Char('\n') + key;
+    const auto kept = everyLanguage_.find(id);
+    if (kept != everyLanguage_.end()) return kept->second;
+    const QString sentinel = QString::fromLatin1(kSentinel);
+    QStringList texts;
+    const auto add = [&](const TMyMemIniFile& ini) {
+        const QString text = ini.ReadString(section, key, sentinel);
+        if (text != sentinel && !texts.contains(UnescapeText(text))) texts << UnescapeText(text);
+    };
+    add(*defaults_);
+    TMyMemIniFile language;
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (LoadLanguageResource(i, language)) add(language);
+    everyLanguage_[id] = texts;
+    return texts;
+}
+
 QString TLocalizer::GetText(const QString& section, const QString& key) const {
     const QString sentinel = QString::fromLatin1(kSentinel);
     QString v = languageFile_->ReadString(section, key, sentinel);
@@ -398,6 +417,14 @@ QString TLocalizer::GetLanguageCode() const {
 
 QLocale TLocalizer::LanguageLocale() const {
     return QLocale(QString::fromLatin1(LangDataTable[static_cast<size_t>(languageIndex_)].qtName));
+}
+
+QString TLocalizer::ShortDateText(const QDate& date) const {
+    const QLocale locale = LanguageLocale();
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return locale.toString(date, format);
 }
 
 QString TLocalizer::GetManualFileName(int index) const {

@@ -20,6 +20,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FormatText.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QLocale>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -30,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -79,6 +81,10 @@ public:
     QString GetGlobalText(const QString& key) const { return GetText(QStringLiteral("Default"), key); }
     // The language file's text only (escaped as stored); false when missing.
     bool FindLanguageText(const QString& section, const QString& key, QString& text) const;
+    // The key's text in every language whose resource can be read, and the
+    // registered default, each text once. The resources are read on the
+    // first call for a key; its texts are kept.
+    QStringList TextInEveryLanguage(const QString& section, const QString& key) const;
 
     void RegisterDefault(const QString& section, const QString& key, const QString& text);
     void RegisterGlobalDefault(const QString& key, const QString& text) {
@@ -107,6 +113,9 @@ public:
     // default locale stays the user's own, as the settings and INI files
     // that store numbers through it need.
     QLocale LanguageLocale() const;
+    // A date in the current language's short order, with the year in four
+    // digits ("24.12.2023", "12/24/2023"), so that 1960 and 2060 differ.
+    QString ShortDateText(const QDate& date) const;
     // The manual of the language in the program folder (ManualFileName).
     QString GetManualFileName(int index) const;
 
@@ -117,7 +126,10 @@ public:
 
     // Where the language resources are ("<folder>/<code>.ini"); tests point
     // it at their own files.
-    void SetResourceFolder(const QString& folder) { resourceFolder_ = folder; }
+    void SetResourceFolder(const QString& folder) {
+        resourceFolder_ = folder;
+        everyLanguage_.clear();
+    }
     const QString& ResourceFolder() const { return resourceFolder_; }
     QString ResourcePath(int index) const;
     // Loads one resource into an INI object; false with the reason when it
@@ -171,6 +183,7 @@ private:
     std::unique_ptr<QTranslator> qtTranslator_;
     std::unique_ptr<QTranslator> platformTranslator_;
     bool exportWritten_ = false;
+    mutable std::map<QString, QStringList> everyLanguage_;  // by section and key
 };
 
 // The process-wide localizer, created on first use with the program's

@@ -198,6 +198,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_GRADIENT3", "Der Eintrag %s ist bereits vorhanden. Soll er überschrieben werden?"},
     {"Default", "IDS_GRADIENT4", "Der Name muß mindestens ein Zeichen lang sein"},
     {"Default", "IDS_GRADIENT5", "Soll der Verlauf %s gelöscht werden?"},
+    {"Default", "IDS_GRADIENT6", "Der Name %s ist für den zuletzt verwendeten Verlauf reserviert. Bitte wählen Sie einen anderen Namen."},
     {"Default", "IDS_THUMBLI1", "In dem ausgewählten Verzeichnis sind sehr viele Grafiken (%d Stück) enthalten. Es werden nur die ersten 500 geladen"},
     {"Default", "IDS_VIEWERNOGRAPHIC", "Keine Grafik (*.BMP, *.JPG, *.TIF, *.PNG, *.WMF) im aktuellen Verzeichnis"},
     {"Default", "IDS_VIEWERLOADING", "Grafiken werden geladen..."},

@@ -12,7 +12,8 @@ struct TMyMemIniFile::Section {
     QString name;
     QStringList lines;
     // Case-folded name -> index of the first line with that name; built on
-    // demand and dropped on every change.
+    // demand, kept up to date by appends and replacements (so that writing
+    // many values costs no rebuild per value) and dropped by deletions.
     mutable QHash<QString, int> index;
     mutable bool indexed = false;
 
@@ -29,6 +30,13 @@ struct TMyMemIniFile::Section {
             indexed = true;
         }
         return index.value(name.toCaseFolded(), -1);
+    }
+    void Append(const QString& line) {
+        lines.append(line);
+        // An earlier line of the same name still wins.
+        if (!indexed || !line.contains(QLatin1Char('='))) return;
+        const QString key = NameOf(line).toCaseFolded();
+        if (!index.contains(key)) index.insert(key, static_cast<int>(lines.size() - 1));
     }
     void Touch() { indexed = false; }
 };
@@ -83,11 +91,10 @@ void TMyMemIniFile::WriteString(const QString& section, const QString& name, con
     const int i = s.Find(name);
     const QString line = name + QLatin1Char('=') + value;
     if (i >= 0) {
-        s.lines[i] = line;
+        s.lines[i] = line;  // the same name: the index stays right
     } else {
-        s.lines.append(line);
+        s.Append(line);
     }
-    s.Touch();
 }
 
 int32_t TMyMemIniFile::ReadInteger(const QString& section, const QString& name, int32_t defaultValue) const {
@@ -182,8 +189,7 @@ void TMyMemIniFile::Parse(const QStringList& lines) {
             continue;
         }
         if (!current) continue;  // lines before the first header
-        current->lines.append(line);
-        current->Touch();
+        current->Append(line);
     }
 }
 

@@ -89,6 +89,19 @@ TFont& TScaleCanvas::Font() {
     return fontMM_;
 }
 
+TScaleCanvas::TTextScale TScaleCanvas::TextScale() const {
+    const gdi::DeviceCaps& caps = canvas_->Caps();
+    const bool printing = PrintingOnPrinter();
+    return {Zoom,
+            ScaleY,
+            FontPixelsPerInch,
+            printing,
+            printing ? caps.logPixelsY : gdi::ScreenCaps().logPixelsY,
+            caps.logPixelsX,
+            caps.logPixelsY,
+            canvas_->Kind()};
+}
+
 void TScaleCanvas::AssignFont(const TFont& font) {
     fontMM_.Assign(font);
     FontChanged();

@@ -58,6 +58,22 @@ public:
     // Turns the text clockwise by angle degrees; set it last before drawing text.
     void SetFontAngle(float angle);
 
+    // What turns the font's points into device units and device units into
+    // millimetres: the same font measures alike on canvases of equal text
+    // scales.
+    struct TTextScale {
+        float zoom = 1;
+        float scaleY = 1;
+        int32_t fontPixelsPerInch = 0;
+        bool printing = false;
+        int32_t devicePixelsPerInch = 0;  // of the device font's height
+        int32_t logPixelsX = 0;
+        int32_t logPixelsY = 0;
+        gdi::DeviceKind device = gdi::DeviceKind::Screen;
+        friend bool operator==(const TTextScale&, const TTextScale&) = default;
+    };
+    TTextScale TextScale() const;
+
     gdi::Canvas& Canvas() const { return *canvas_; }
 
     bool TextSuppressed = false;

@@ -4,9 +4,9 @@
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
 #include "platform/shell/FolderWalkRule.h"
+#include "platform/shell/NativeNames.h"
 #include "platform/shell/Volumes.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QScopedValueRollback>
 
 #include <dirent.h>
@@ -55,7 +55,7 @@ std::vector<OutlSubfolder> OutlListSubfolders(const QByteArray& folder, dev_t vo
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.' || !OutlIsFolder(dirfd(dir), *entry)) continue;
         const QByteArray native(entry->d_name);
-        found.push_back({QFile::decodeName(native), native});
+        found.push_back({shell::NameFromNative(native), native});
     }
     closedir(dir);
     std::sort(found.begin(), found.end(), [](const OutlSubfolder& a, const OutlSubfolder& b) {
@@ -197,7 +197,7 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
 
     const QString root = shell::VolumeRootPath(rootPath);
     struct stat rootInfo {};
-    if (root.isEmpty() || stat(QFile::encodeName(root).constData(), &rootInfo) != 0) return true;
+    if (root.isEmpty() || stat(shell::NativeName(root).constData(), &rootInfo) != 0) return true;
     // Links are left out; folders at kMaxReadLevel are listed, not opened.
     const std::optional<shell::FolderWalkRule> rule =
         shell::FolderWalkRule::ForRoot(root, shell::FolderLinks::Skip, kMaxReadLevel, kMaxEntries + 1);
@@ -227,7 +227,7 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
                 node.onPath.push_back(id);
             }
             node.entry = std::make_unique<TZROutlData>();
-            node.entry->Path = UnicodeToMarkedAnsi(node.path);
+            node.entry->Path = UnicodeToMarkedAnsi(shell::ShownName(node.path));
             node.entry->Level = level;
             into.push_back(std::move(node));
         }
@@ -235,7 +235,7 @@ bool TZROutlDataList::ReadTree(const QString& rootPath) {
     };
 
     std::vector<OutlWalkNode> top;
-    makeChildren(root, QFile::encodeName(root), {}, 0, top);
+    makeChildren(root, shell::NativeName(root), {}, 0, top);
     for (OutlWalkNode& node : top) node.entry->Visible = 1;
 
     // Depth-first, each folder's subfolders made when it is visited.

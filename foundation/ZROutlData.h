@@ -16,7 +16,7 @@ class TStream;
 
 // One folder. The order of the fields is the order they are stored in.
 struct TZROutlData {
-    std::string Path;   // root path, then "/" and each folder name (UnicodeToMarkedAnsi)
+    std::string Path;   // root path, then "/" and each folder name as shown (shell::ShownName, UnicodeToMarkedAnsi)
     std::string Note;   // copied and stored with the entry, never shown
     int32_t Level = 0;  // 0 for the folders directly on the volume
     uint8_t Visible = 0;      // a line of the layout and select outlines

@@ -316,7 +316,7 @@ TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job,
     const TCatalogueLayout layout = CatalogueLayout(s, count);
     // Jobs of their own would each write the one file afresh: a file takes
     // all pages in one job.
-    const bool pageJobs = (s.SinglePage || s.AskForPage) && !job.ToFile;
+    const bool pageJobs = (s.SinglePage || s.AskForPage) && !printer.WritesFile();
     const std::string firstTitle =
         (pageJobs ? job.Title + LocalizedText("IDS_DLGSELGRAFIK29") + QStringLiteral(" 1") : job.Title).toStdString();
 

@@ -74,14 +74,13 @@ struct TCatalogueJob {
     QString Title;      // the program's title
     QString Date;       // the footer's date
     TCatalogueSettings Settings;
-    // The printer writes a file: its pages make one job, whatever the
-    // settings say about jobs per page.
-    bool ToFile = false;
 };
 
 enum class TCatalogueResult { Printed, Cancelled, Nothing };
 
 // Prints the catalogue on the printer (its output file, if any, set by the
-// caller). Texts come from the program's text table. A job the printer does
-// not take or does not finish raises an Exception.
+// caller); a printer that writes a file gets all pages in one job, whatever
+// the settings say about jobs per page. Texts come from the program's text
+// table. A job the printer does not take or does not finish raises an
+// Exception.
 TCatalogueResult PrintCatalogue(gdi::Printer& printer, const TCatalogueJob& job, TCatalogueHost& host);

@@ -48,6 +48,8 @@ public:
     // Another name (exact comparison) makes a new warp with its default handles.
     void SetTransformName(const std::string& name);
     void SetFont(const TFont& font);
+    // Each line is Windows-1252 text as stored before, or text beyond it in
+    // the marked UTF-8 form (UnicodeToMarkedAnsi), which keeps every letter.
     void SetLines(const std::vector<std::string>& lines);
     // Reconverts the text only where it changes the layout: the alignment with
     // several lines or in columns, the spacing with several lines.

@@ -1,6 +1,7 @@
 #include "shapes/TTFConverter.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/LittleEndian.h"
 #include "foundation/Rounding.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -17,6 +18,12 @@ constexpr int32_t kTextPoints = 288;
 
 uint32_t ReadU32(std::span<const uint8_t> d, size_t at) { return static_cast<uint32_t>(GetLittleEndian(&d[at], 4)); }
 uint16_t ReadU16(std::span<const uint8_t> d, size_t at) { return static_cast<uint16_t>(GetLittleEndian(&d[at], 2)); }
+
+// A line as stored: bytes of the font's charset, or a text beyond it in the
+// marked UTF-8 form of UnicodeToMarkedAnsi.
+std::u16string WordartLineToWide(const std::string& line, uint8_t charset) {
+    return line.starts_with(kUtf8TextMark) ? MarkedAnsiToWide(line) : CharsetToWide(line, charset);
+}
 
 TPoint ReadPoint(std::span<const uint8_t> d, size_t at) {
     return {gdi::RoundFixed(static_cast<gdi::Fixed>(ReadU32(d, at))),
@@ -145,7 +152,7 @@ void TTTFConverter::TextToKonturList(TKonturList& list, const std::vector<std::s
     Font.SetSize(kTextPoints);
     std::vector<std::u16string> wide;
     wide.reserve(lines.size());
-    for (const std::string& line : lines) wide.push_back(CharsetToWide(line, Font.Charset()));
+    for (const std::string& line : lines) wide.push_back(WordartLineToWide(line, Font.Charset()));
     if (Vertical) {
         LayOutColumns(list, wide);
     } else {

@@ -29,7 +29,8 @@ public:
     // lines (or columns when Vertical), then normalises the whole list into
     // the unit square. Horizontally the square spans the full layout width,
     // blank space included, and the glyphs' own height. Lines are bytes of
-    // the font's charset.
+    // the font's charset, or text beyond it in the marked UTF-8 form of
+    // UnicodeToMarkedAnsi.
     void TextToKonturList(TKonturList& list, const std::vector<std::string>& lines);
 
     // Appends the outline of one character (the low byte of code, in the

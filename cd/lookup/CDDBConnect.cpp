@@ -3,6 +3,7 @@
 #include "cd/lookup/CDInfo.h"
 #include "cd/lookup/FreeDBCache.h"
 #include "cd/net/HttpClient.h"
+#include "cd/net/NetText.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/GeneralHelpers.h"
@@ -116,23 +117,6 @@ std::vector<std::string> SplitAnswerLines(const std::string& text) {
     return lines;
 }
 
-std::string AnswerExcerpt(const std::string& answer) {
-    std::string excerpt;
-    size_t start = 0;
-    for (size_t lines = 0; start < answer.size() && lines < kExcerptLines;) {
-        const size_t end = std::min(answer.find_first_of("\r\n", start), answer.size());
-        std::string line = answer.substr(start, std::min(end - start, kExcerptLineLength));
-        for (char& c : line)
-            if (static_cast<unsigned char>(c) < 32) c = ' ';
-        if (end - start > kExcerptLineLength) line += "...";
-        start = end + (answer.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (line.find_first_not_of(' ') == std::string::npos) continue;
-        excerpt += (lines++ > 0 ? "\n" : "") + line;
-    }
-    if (answer.find_first_not_of(" \r\n", start) < answer.size()) excerpt += "\n...";
-    return excerpt;
-}
-
 std::string StripTitleForHello(const std::string& title) {
     std::string out;
     for (const char c : title)
@@ -244,7 +228,7 @@ const std::vector<std::string>& TCDDBConnect::SendCommand(const std::string& com
 }
 
 void TCDDBConnect::RaiseUnexpectedAnswer() const {
-    throw Exception(LocalizedText("IDS_CDINFO4") + AnsiToUnicode(AnswerExcerpt(answerText_)));
+    throw Exception(LocalizedText("IDS_CDINFO4") + AnsiToUnicode(nettext::ServerTextExcerpt(answerText_)));
 }
 
 bool TCDDBConnect::Query(TCDDBEntry& entry) {

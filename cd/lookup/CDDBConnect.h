@@ -28,13 +28,6 @@ inline constexpr const char* kCddbHomePage = "https://gnudb.org/";
 // The largest answer taken from a server.
 inline constexpr int64_t kMaxCddbAnswerBytes = 1 << 20;
 
-// The start of an answer for a message: at most kExcerptLines lines that are
-// not blank, of at most kExcerptLineLength characters each, control
-// characters as blanks, "..." where something was left out.
-inline constexpr size_t kExcerptLines = 8;
-inline constexpr size_t kExcerptLineLength = 100;
-std::string AnswerExcerpt(const std::string& answer);
-
 // A lookup ended by TCDDBConnect::Cancel; callers show nothing for it.
 class ECddbCancelled : public std::runtime_error {
 public:

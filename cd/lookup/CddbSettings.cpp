@@ -76,6 +76,18 @@ std::string DecodeProxyPassword(const std::string& stored) {
     return UnscrambleString(bytes, kProxyPasswordKey, kProxyPasswordMultiplier, kProxyPasswordAddend);
 }
 
+std::vector<std::string> StoredServerLines() {
+    const TZRRegIniFile& settings = Settings();
+    std::vector<std::string> lines = {DefaultServerLine()};
+    std::vector<std::string> names;
+    settings.ReadSection(kCddbSitesSection, names);
+    for (const std::string& name : names) {
+        const std::string line = settings.ReadString(kCddbSitesSection, name, "");
+        if (!line.empty() && line.find(kDefaultCddbHost) == std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
 void TCDDBConnect::LoadSettings() {
     TZRRegIniFile& settings = Settings();
     std::string server, path;
@@ -85,11 +97,13 @@ void TCDDBConnect::LoadSettings() {
     }
     if (!settings.ReadBool(kCddbSection, "UseProxy", false)) return;
     ProxyServer = settings.ReadString(kCddbSection, "Proxyserver", "");
+    // The whole text is the number: "8o80" is no port 8.
     try {
-        ProxyPort = std::stoi(settings.ReadString(kCddbSection, "Proxyport", "80"));
+        ProxyPort = settings.ReadInteger(kCddbSection, "Proxyport", kDefaultProxyPort);
     } catch (const std::exception&) {
-        ProxyPort = 80;
+        ProxyPort = kDefaultProxyPort;
     }
+    if (ProxyPort < kLowestProxyPort || ProxyPort > kHighestProxyPort) ProxyPort = kDefaultProxyPort;
     ProxyUser = settings.ReadString(kCddbSection, "ProxyUser", "");
     ProxyPassword = DecodeProxyPassword(settings.ReadString(kCddbSection, "ProxyPWD", ""));
 }

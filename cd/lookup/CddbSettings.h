@@ -8,17 +8,28 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 inline constexpr const char* kCddbSection = "freedb";
 inline constexpr const char* kCddbSitesSection = "freedb\\Sites";
 
+// The proxy port: kept as typed; the lookup takes 80 for one that is missing,
+// no whole number or no port.
+inline constexpr int32_t kDefaultProxyPort = 80;
+inline constexpr int32_t kLowestProxyPort = 1;
+inline constexpr int32_t kHighestProxyPort = 65535;
+
 // The built-in line of the default server.
 std::string DefaultServerLine();
 // Host and path of a server line as the client's URL (the port honoured,
 // ":80" left out); false for a line of four fields or fewer.
 bool ServerOfLine(const std::string& line, std::string& server, std::string& cgiPath);
+// The server lines the options offer, read from the settings: the default
+// server's first, then each stored one that is not empty and names another
+// host, in the order they were stored.
+std::vector<std::string> StoredServerLines();
 // The text the server box shows of a line: the whole line when it has fewer
 // than 7 fields, else the host and the description.
 std::string ServerLineCaption(const std::string& line);

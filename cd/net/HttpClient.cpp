@@ -79,7 +79,7 @@ void THttpClient::RequestAndWait(THttpRequest kind) {
         SetState(THttpPhase::hpReady);
         WindowProcedure(kRequestDoneMessage, static_cast<intptr_t>(serial));
     }
-    if (statusCode_ > 399) throw EHttpException(reasonPhrase_, statusCode_);
+    if (statusCode_ > 399) throw EHttpException(nettext::ServerTextExcerpt(reasonPhrase_), statusCode_);
 }
 
 void THttpClient::StartRequest(THttpRequest kind) {

@@ -69,7 +69,8 @@ void THttpClient::ProcessHeaderField(const std::string& name, const std::string&
     if (name == "location") {
         NoteLocation(value);
     } else if (name == "content-length") {
-        if (!ParseContentLength(value, contentLength_)) throw EHttpException("HTTP Content-Length invalid: " + value, 0);
+        if (!ParseContentLength(value, contentLength_))
+            throw EHttpException("HTTP Content-Length invalid: " + nettext::ServerTextExcerpt(value), 0);
     } else if (name == "content-range") {
         const size_t dash = value.find('-');
         const size_t slash = value.find('/');

@@ -24,7 +24,7 @@ bool ParseHttpStatusLine(std::string_view line, int32_t& code, std::string& reas
     if (line.substr(0, 8) != "HTTP/1.0" && line.substr(0, 8) != "HTTP/1.1") return false;
     const std::string number = nettext::Trim(line.substr(std::min<size_t>(9, line.size()), 3));
     if (number.empty() || !std::all_of(number.begin(), number.end(), nettext::IsDigit)) {
-        throw EHttpException("HTTP status line invalid: " + std::string(line.substr(0, 64)), 0);
+        throw EHttpException("HTTP status line invalid: " + nettext::ServerTextExcerpt(line), 0);
     }
     code = std::stoi(number);
     reason = std::string(line.substr(std::min<size_t>(13, line.size())));

@@ -14,4 +14,13 @@ std::string UpperCase(std::string_view text);
 bool StartsWith(std::string_view text, std::string_view prefix);
 inline bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// What a server sent, as a message may show it: at most kExcerptLines lines
+// that are not blank, of at most kExcerptLineLength characters each, control
+// characters as blanks, "..." where something was left out. Every text of a
+// server that reaches a message goes through it, so that no answer makes a
+// message larger than the screen.
+inline constexpr size_t kExcerptLines = 8;
+inline constexpr size_t kExcerptLineLength = 100;
+std::string ServerTextExcerpt(std::string_view text);
+
 }  // namespace nettext

@@ -4,6 +4,7 @@
 #include "cd/lookup/CddbSettings.h"
 #include "cd/widgets/ServiceCaption.h"
 #include "controls/DialogButtons.h"
+#include "controls/ValidateEdit.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/ZRRegIniFile.h"
 
@@ -27,18 +28,29 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TDlgFreeDBOptionen::TDlgFreeDBOptionen(QWidget* parent) : TLocalizerDialog(parent) {
+TDlgFreeDBOptionen::TDlgFreeDBOptionen(QWidget* parent) : TCloseQueryDialog(parent) {
     setWindowTitle(QStringLiteral("Optionen"));
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Proxy"), this), "GroupBox1");
     chProxyserver = Named(new QCheckBox(QStringLiteral("ProxyServer verwenden"), GroupBox1), "chProxyserver");
-    auto field = [this](QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName, const char* text) {
+    auto caption = [this](QLabel*& label, QLineEdit* edit, const char* labelName, const char* text) {
         label = Named(new QLabel(QString::fromUtf8(text), GroupBox1), labelName);
-        edit = Named(new QLineEdit(GroupBox1), editName);
         MarkAsData(edit);
         label->setBuddy(edit);
     };
+    auto field = [&](QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName, const char* text) {
+        edit = Named(new QLineEdit(GroupBox1), editName);
+        caption(label, edit, labelName, text);
+    };
     field(lblProxyServer, edProxyServer, "lblProxyServer", "edProxyServer", "Proxyserver:");
-    field(lblProxyPort, edProxyPort, "lblProxyPort", "edProxyPort", "Proxyport");
+    edProxyPort = NewDialogNumberField<TQDXIntegerEdit>(GroupBox1, "edProxyPort", kLowestProxyPort, kHighestProxyPort);
+    // Kept as typed ("0080" too); an empty port leaves it to the lookup.
+    edProxyPort->SetInvalidAction(vaIgnoreChar | vaFocusBack);
+    edProxyPort->SetOnInvalidEntry([](QObject*, QString& text, bool& valid) {
+        if (!text.trimmed().isEmpty()) return;
+        text.clear();
+        valid = true;
+    });
+    caption(lblProxyPort, edProxyPort, "lblProxyPort", "Proxyport");
     field(lblProxyUsername, edProxyUsername, "lblProxyUsername", "edProxyUsername", "Username:");
     field(lblProxyPassword, edProxyPassword, "lblProxyPassword", "edProxyPassword", "Password:");
     edProxyPassword->setEchoMode(QLineEdit::Password);
@@ -68,6 +80,7 @@ TDlgFreeDBOptionen::TDlgFreeDBOptionen(QWidget* parent) : TLocalizerDialog(paren
     AddOkCancel(this, layout, BtnOK, BtnAbbrechen);
     disconnect(BtnOK, nullptr, this, nullptr);
     connect(BtnOK, &QPushButton::clicked, this, [this] {
+        if (!::FormCloseQuery(this)) return;
         SaveToSettings();
         accept();
     });
@@ -84,13 +97,7 @@ void TDlgFreeDBOptionen::LoadFromSettings() {
     edProxyPort->setText(AnsiToUnicode(settings.ReadString(kCddbSection, "Proxyport", "")));
     edProxyUsername->setText(AnsiToUnicode(settings.ReadString(kCddbSection, "ProxyUser", "")));
     edProxyPassword->setText(AnsiToUnicode(DecodeProxyPassword(settings.ReadString(kCddbSection, "ProxyPWD", ""))));
-    std::vector<std::string> lines = {DefaultServerLine()};
-    std::vector<std::string> names;
-    settings.ReadSection(kCddbSitesSection, names);
-    for (const std::string& name : names) {
-        const std::string line = settings.ReadString(kCddbSitesSection, name, "");
-        if (!line.empty() && line.find(kDefaultCddbHost) == std::string::npos) lines.push_back(line);
-    }
+    const std::vector<std::string> lines = StoredServerLines();
     SetServerLines(lines);
     const std::string chosen = settings.ReadString(kCddbSection, "Server", DefaultServerLine());
     for (size_t i = 0; i < lines.size(); ++i)
@@ -102,7 +109,7 @@ void TDlgFreeDBOptionen::SaveToSettings() {
     settings.BeginUpdate();
     settings.WriteBool(kCddbSection, "UseProxy", chProxyserver->isChecked());
     settings.WriteString(kCddbSection, "Proxyserver", Ansi(edProxyServer));
-    settings.WriteString(kCddbSection, "Proxyport", Ansi(edProxyPort));
+    settings.WriteString(kCddbSection, "Proxyport", UnicodeToAnsi(edProxyPort->text().trimmed()));
     settings.WriteString(kCddbSection, "ProxyUser", Ansi(edProxyUsername));
     settings.WriteString(kCddbSection, "ProxyPWD", EncodeProxyPassword(Ansi(edProxyPassword)));
     settings.WriteString(kCddbSection, "Server", SelectedServerLine());
@@ -113,7 +120,7 @@ void TDlgFreeDBOptionen::SaveToSettings() {
 }
 
 void TDlgFreeDBOptionen::chProxyserverClick() {
-    for (QLineEdit* edit : {edProxyServer, edProxyPort, edProxyUsername, edProxyPassword})
+    for (QLineEdit* edit : {edProxyServer, static_cast<QLineEdit*>(edProxyPort), edProxyUsername, edProxyPassword})
         edit->setEnabled(chProxyserver->isChecked());
 }
 

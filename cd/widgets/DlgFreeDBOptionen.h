@@ -2,8 +2,10 @@
 // "Optionen" of the disc lookup: the HTTP proxy (server, port, user and
 // password) and the CDDB server from a list, which can be downloaded again
 // from the service. OK writes everything to the settings; cancel nothing.
+// The port is a whole number from 1 to 65535, or nothing for the lookup's
+// own (80); OK takes no other.
 
-#include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +16,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TQDXIntegerEdit;
 
-class TDlgFreeDBOptionen : public TLocalizerDialog {
+class TDlgFreeDBOptionen : public TCloseQueryDialog {
     Q_OBJECT
 public:
     explicit TDlgFreeDBOptionen(QWidget* parent = nullptr);
@@ -38,7 +41,7 @@ public:
     QLabel* lblProxyServer;
     QLineEdit* edProxyServer;
     QLabel* lblProxyPort;
-    QLineEdit* edProxyPort;
+    TQDXIntegerEdit* edProxyPort;
     QLabel* lblProxyUsername;
     QLineEdit* edProxyUsername;
     QLabel* lblProxyPassword;

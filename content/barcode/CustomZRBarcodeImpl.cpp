@@ -55,16 +55,17 @@ int32_t QuarterTurns(float angle) {
     return static_cast<int32_t>(quarters) % 4;
 }
 
-// Fills the bars of one symbol. At a quarter turn the edges run along a
-// device axis: they are placed in whole device units from the symbol's first
-// edge (so bars of n printer dots are exactly n dots wide on the printer) and
-// filled as device rectangles. At other angles each bar is a turned polygon.
+// Fills the bars of one symbol as one output with the current brush. At a
+// quarter turn the edges run along a device axis: they are placed in whole
+// device units from the symbol's first edge (so bars of n printer dots are
+// exactly n dots wide on the printer) and filled as device rectangles. At
+// other angles each bar is a turned polygon, all of them filled as one
+// (winding, so that bars that touch at a low resolution join).
 class TBarPainter {
 public:
-    TBarPainter(TCustomZRBarcodeImpl& impl, TScaleCanvas& canvas, const TMatrix3& M, double runStart,
-                double module, float referenceY)
-        : impl_(impl), canvas_(canvas), M_(M), runStart_(runStart), module_(module),
-          quarters_(QuarterTurns(impl.Angle)) {
+    TBarPainter(TScaleCanvas& canvas, const TMatrix3& M, float angle, double runStart, double module,
+                float referenceY)
+        : canvas_(canvas), M_(M), runStart_(runStart), module_(module), quarters_(QuarterTurns(angle)) {
         if (quarters_ < 0) return;
         float x = 0, y = 0;
         MatrixTransformPoint(M, static_cast<float>(runStart), referenceY, x, y);
@@ -77,11 +78,13 @@ public:
         unitDevice_ = module * scale;
     }
 
-    void Fill(int32_t fromUnit, int32_t toUnit, float top, float bottom) {
+    void Add(int32_t fromUnit, int32_t toUnit, float top, float bottom) {
         if (quarters_ < 0) {
             const auto x1 = static_cast<float>(runStart_ + fromUnit * module_);
             const auto x2 = static_cast<float>(runStart_ + toUnit * module_);
-            impl_.FillQuad(canvas_, M_, x1, top, x2, bottom);
+            const TFloatPoint corners[] = {{x1, top}, {x2, top}, {x2, bottom}, {x1, bottom}};
+            for (const TFloatPoint& corner : corners) corners_.push_back(ThroughMatrix(canvas_, M_, corner.X, corner.Y));
+            counts_.push_back(4);
             return;
         }
         const int32_t a = Edge(fromUnit), b = Edge(toUnit);
@@ -89,7 +92,21 @@ public:
         const gdi::Point q = ThroughMatrix(canvas_, M_, static_cast<float>(runStart_), bottom);
         const int32_t c1 = alongX_ ? p.y : p.x, c2 = alongX_ ? q.y : q.x;
         const gdi::Rect run{std::min(a, b), std::min(c1, c2), std::max(a, b), std::max(c1, c2)};
-        canvas_.Canvas().FillRect(alongX_ ? run : gdi::Rect{run.top, run.left, run.bottom, run.right});
+        runs_.push_back(alongX_ ? run : gdi::Rect{run.top, run.left, run.bottom, run.right});
+    }
+
+    // Fills what was added; the pen is solid afterwards.
+    void Fill() {
+        gdi::Canvas& dc = canvas_.Canvas();
+        if (quarters_ >= 0) {
+            dc.FillRects(runs_, dc.brush());
+        } else if (!counts_.empty()) {
+            canvas_.Pen().style = gdi::PenStyle::Null;
+            const gdi::PolyFillMode mode = dc.SetPolyFillMode(gdi::PolyFillMode::Winding);
+            dc.PolyPolygon(corners_, counts_);
+            dc.SetPolyFillMode(mode);
+        }
+        canvas_.Pen().style = gdi::PenStyle::Solid;
     }
 
 private:
@@ -98,7 +115,6 @@ private:
         return gdi::Saturated(start_ + sign_ * offset);
     }
 
-    TCustomZRBarcodeImpl& impl_;
     TScaleCanvas& canvas_;
     const TMatrix3& M_;
     double runStart_;
@@ -108,6 +124,9 @@ private:
     int32_t sign_ = 1;
     int64_t start_ = 0;
     double unitDevice_ = 0;
+    std::vector<gdi::Rect> runs_;
+    std::vector<gdi::Point> corners_;
+    std::vector<int32_t> counts_;
 };
 
 }  // namespace
@@ -271,7 +290,51 @@ void TBarcodeSymbology::Render(TScaleCanvas& canvas, bool draw, TRect& rect) {
     if (draw) PaintSymbol(canvas, s);
 }
 
+TBarcodeSymbology::TLayoutInputs TBarcodeSymbology::InputsOf(TScaleCanvas& canvas) {
+    TLayoutInputs inputs;
+    inputs.text = Text;
+    inputs.addOn = AddOn;
+    inputs.calcCheckDigit = CalcCheckDigit;
+    inputs.showText = ShowText;
+    inputs.aecoc = AECOC;
+    inputs.valid = Valid;
+    inputs.width = Width;
+    inputs.height = Height;
+    inputs.centerX = CenterX;
+    inputs.centerY = CenterY;
+    inputs.dpi = PrinterDpiX();
+    // The font matters only where the text is fitted.
+    if (ShowText && Valid && PassesLengthRules()) {
+        inputs.font = canvas.Font().ToLogFont();
+        inputs.deviceFont = canvas.Canvas().font();
+        inputs.textScale = canvas.TextScale();
+    }
+    return inputs;
+}
+
 bool TBarcodeSymbology::LayOut(TScaleCanvas& canvas, TSymbolLayout& s) {
+    TLayoutInputs inputs = InputsOf(canvas);
+    if (kept_ && kept_->inputs == inputs) {
+        s = kept_->layout;
+        if (kept_->laidOut && ShowText) {
+            // The fitted font, as FitFont leaves it.
+            TFont& font = canvas.Font();
+            font.SetName("Arial");
+            font.SetStyle(0);
+            font.SetSize(kept_->fontSize);
+        }
+        return kept_->laidOut;
+    }
+    kept_.reset();
+    TKeptLayout kept;
+    kept.laidOut = MakeLayout(canvas, s, inputs.dpi, kept.fontSize);
+    kept.layout = s;
+    kept.inputs = std::move(inputs);
+    kept_ = std::move(kept);
+    return kept_->laidOut;
+}
+
+bool TBarcodeSymbology::MakeLayout(TScaleCanvas& canvas, TSymbolLayout& s, int32_t dpi, int32_t& fontSize) {
     if (!PassesLengthRules() || !Valid) return false;
     s.fullText = GetFullText();
     s.pattern = BuildPattern(s.fullText);
@@ -279,22 +342,22 @@ bool TBarcodeSymbology::LayOut(TScaleCanvas& canvas, TSymbolLayout& s) {
     if (s.units <= 0) return false;
     const TBarcodeFamily family = Family();
     s.quiet = family.quietUnits;
-    s.dpi = PrinterDpiX();
+    s.dpi = dpi;
     const int32_t totalUnits = s.units + 2 * s.quiet;
     s.dots = ModuleDots(totalUnits, Width, s.dpi, family.minModuleMM, family.maxModuleMM);
     s.module = s.dots * 25.4 / s.dpi;
     s.width = totalUnits * s.module;
     if (ShowText) {
         const std::string fitted = FittedText(s);
-        FitFont(canvas, fitted, TextBudget(s) * s.module, family.startPoints);
+        fontSize = FitFont(canvas, fitted, TextBudget(s) * s.module, family.startPoints);
         s.textHeight = canvas.TextHeightMM(fitted);
     }
     LayOutHeight(canvas, s);
     return true;
 }
 
-void TBarcodeSymbology::FitFont(TScaleCanvas& canvas, const std::string& text, double availableMM,
-                                int32_t startPoints) {
+int32_t TBarcodeSymbology::FitFont(TScaleCanvas& canvas, const std::string& text, double availableMM,
+                                   int32_t startPoints) {
     TFont& font = canvas.Font();
     font.SetName("Arial");
     font.SetStyle(0);
@@ -304,6 +367,7 @@ void TBarcodeSymbology::FitFont(TScaleCanvas& canvas, const std::string& text, d
         canvas.Font().SetSize(--size);
         if (size <= 4) break;
     }
+    return size;
 }
 
 void TBarcodeSymbology::LayOutHeight(TScaleCanvas&, TSymbolLayout& s) const {
@@ -336,7 +400,7 @@ void TBarcodeSymbology::PaintSymbol(TScaleCanvas& canvas, const TSymbolLayout& s
 // bars are filled.
 void TBarcodeSymbology::PaintBars(TScaleCanvas& canvas, const TSymbolLayout& s, const TMatrix3& M) {
     const float barTop = s.top + s.barOffset;
-    TBarPainter painter(*this, canvas, M, s.left + s.quiet * s.module, s.module, barTop);
+    TBarPainter painter(canvas, M, Angle, s.left + s.quiet * s.module, s.module, barTop);
     canvas.Brush() = gdi::SolidBrush(kBlack);
     int32_t unit = 0;
     for (size_t i = 0; i < s.pattern.size(); ++i) {
@@ -344,14 +408,24 @@ void TBarcodeSymbology::PaintBars(TScaleCanvas& canvas, const TSymbolLayout& s, 
         if (i % 2 == 0 && width > 0) {
             float top = barTop, bottom = barTop + s.barHeight;
             ElementSpan(static_cast<int32_t>(i) + 1, s, top, bottom);
-            painter.Fill(unit, unit + width, top, bottom);
+            painter.Add(unit, unit + width, top, bottom);
         }
         unit += width;
     }
+    painter.Fill();
+}
+
+const std::vector<TTextPiece>& TBarcodeSymbology::KeptTextPieces(TScaleCanvas& canvas, const TSymbolLayout& s) {
+    // Render lays the symbol out (and keeps it) before it paints.
+    if (!kept_->hasPieces) {
+        kept_->pieces = TextPieces(canvas, s);
+        kept_->hasPieces = true;
+    }
+    return kept_->pieces;
 }
 
 void TBarcodeSymbology::PaintText(TScaleCanvas& canvas, const TSymbolLayout& s, const TMatrix3& M) {
-    const std::vector<TTextPiece> pieces = TextPieces(canvas, s);
+    const std::vector<TTextPiece>& pieces = KeptTextPieces(canvas, s);
     gdi::Canvas& dc = canvas.Canvas();
     const gdi::BkMode mode = dc.SetBkMode(gdi::BkMode::Transparent);
     canvas.SetFontAngle(Angle);

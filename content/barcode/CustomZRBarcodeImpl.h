@@ -14,6 +14,7 @@
 #include "content/barcode/MMPos.h"
 #include "foundation/Matrix.h"
 #include "foundation/PointHelpers.h"
+#include "foundation/ScaleCanvas.h"
 #include "platform/gdi/Region.h"
 #include "platform/printer/Printer.h"
 
@@ -22,8 +23,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TScaleCanvas;
 
 // The symbology number; the low seven bits choose the implementation.
 using TBarcodeTyp = uint8_t;
@@ -170,7 +169,9 @@ public:
     virtual std::string BuildPattern(const std::string& fullText) { return EncodePattern(fullText); }
     // Everything but the place of the box: text, pattern, module, font and
     // heights; the font is left on the canvas. False when the text cannot be
-    // drawn. s.top and s.left are set by Render.
+    // drawn. s.top and s.left are set by Render. A symbol laid out from the
+    // same text, options, size, printer resolution and canvas font as the
+    // last one takes that layout (and its text pieces) as it was kept.
     bool LayOut(TScaleCanvas& canvas, TSymbolLayout& s);
 
 protected:
@@ -197,10 +198,42 @@ protected:
     static TTextPiece Centred(TScaleCanvas& canvas, const std::string& text, float x, float y);
 
 private:
-    void FitFont(TScaleCanvas& canvas, const std::string& text, double availableMM, int32_t startPoints);
+    // What a layout is made of besides the symbology and its derived state.
+    struct TLayoutInputs {
+        std::string text;
+        std::string addOn;
+        bool calcCheckDigit = false;
+        bool showText = false;
+        bool aecoc = false;
+        bool valid = false;
+        float width = 0, height = 0, centerX = 0, centerY = 0;
+        int32_t dpi = 0;
+        // With the text shown: the font it is fitted from (as kept and on the
+        // device) and how the canvas measures it.
+        gdi::LogFont font;
+        gdi::LogFont deviceFont;
+        TScaleCanvas::TTextScale textScale;
+        friend bool operator==(const TLayoutInputs&, const TLayoutInputs&) = default;
+    };
+    struct TKeptLayout {
+        TLayoutInputs inputs;
+        bool laidOut = false;
+        TSymbolLayout layout;
+        int32_t fontSize = 0;  // the fitted font's, with the text shown
+        bool hasPieces = false;
+        std::vector<TTextPiece> pieces;
+    };
+    TLayoutInputs InputsOf(TScaleCanvas& canvas);
+    // The layout; fontSize becomes the fitted font's size.
+    bool MakeLayout(TScaleCanvas& canvas, TSymbolLayout& s, int32_t dpi, int32_t& fontSize);
+    const std::vector<TTextPiece>& KeptTextPieces(TScaleCanvas& canvas, const TSymbolLayout& s);
+    // Returns the size the font was given last.
+    int32_t FitFont(TScaleCanvas& canvas, const std::string& text, double availableMM, int32_t startPoints);
     void PaintSymbol(TScaleCanvas& canvas, const TSymbolLayout& s);
     void PaintBars(TScaleCanvas& canvas, const TSymbolLayout& s, const TMatrix3& M);
     void PaintText(TScaleCanvas& canvas, const TSymbolLayout& s, const TMatrix3& M);
+
+    std::optional<TKeptLayout> kept_;
 };
 
 // The check digit of a digit string with weights 3, 1, 3 ... from its right

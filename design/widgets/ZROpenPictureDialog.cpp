@@ -1,5 +1,6 @@
 #include "design/widgets/ZROpenPictureDialog.h"
 
+#include "foundation/widgets/FileDialogLanguage.h"
 #include "design/widgets/CanvasPanel.h"
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
@@ -45,6 +46,7 @@ TZROpenPictureDialog::TZROpenPictureDialog(QWidget* parent)
     setObjectName(QStringLiteral("ZROpenPictureDialog"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(QFileDialog::AcceptOpen);
+    ShowFilesInProgramLanguage(*this);
     timer_->OnTimeout = [this] { PreviewTimerFired(); };
     BuildPreviewPane();
     ExcludeDialogControls(this, panel1_);

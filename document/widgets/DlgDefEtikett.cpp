@@ -75,9 +75,7 @@ void ExcludeFieldTexts(std::initializer_list<const char*> names) {
 // A number field from 0 to the limit that refuses other input at once.
 template <class Edit, class Value>
 Edit* NumberField(QWidget* owner, const char* name, Value limit) {
-    auto* field = Named(new Edit(owner), name);
-    field->SetLimits(Value{0}, limit);
-    field->SetValidate(veOnOwnerCloseQuery | veOnExit | veOnKeyPress);
+    auto* field = NewDialogNumberField<Edit>(owner, name, Value{0}, limit);
     field->SetInvalidAction(vaNormalize | vaIgnoreChar | vaFocusBack | vaFocusException | vaOutOfRangeException |
                             vaInvalidCharException);
     field->setMaximumWidth(90);
@@ -186,6 +184,7 @@ TLabelTypeDefinition TDlgDefEtikett::Definition() const {
 }
 
 void TDlgDefEtikett::BtnOKClick() {
+    if (!::FormCloseQuery(this)) return;
     const std::vector<const char*> problems = LabelTypeDefinitionProblems(Definition());
     for (const char* key : problems) ShowError(LocalizedText(key));
     if (problems.empty()) accept();

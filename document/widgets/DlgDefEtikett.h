@@ -6,8 +6,8 @@
 // failing check's message one after the other; the dialog closes only when
 // all pass and its fields hold values within their limits.
 
-#include "controls/CloseQueryDialog.h"
 #include "document/LabelTypes.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <functional>
 

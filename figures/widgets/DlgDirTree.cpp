@@ -9,6 +9,9 @@
 #include "foundation/ScaleCanvas.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "platform/gdi/PainterCanvas.h"
+#include "platform/shell/FileTypes.h"
+#include "platform/shell/NativeNames.h"
+#include "platform/shell/Volumes.h"
 #include "treectl/header/McHeaderSection.h"
 #include "treectl/header/McHeaderSections.h"
 #include "treectl/items/McTreeItem.h"
@@ -17,11 +20,11 @@
 
 #include <QtCore/QCollator>
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QMimeDatabase>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -35,6 +38,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,14 +79,40 @@ private:
 // Both stop at the first entry that answers them, so that a folder of
 // thousands of subfolders does not read all that they hold.
 bool FolderHasEntries(const QString& path) {
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext())
-        if (!it.nextFileInfo().fileName().startsWith(QLatin1Char('.'))) return true;
+    shell::FolderReader reader(path);
+    while (const std::optional<shell::FolderEntry> entry = reader.Next())
+        if (!entry->name.startsWith(QLatin1Char('.'))) return true;
     return false;
 }
 
-bool FolderCanBeSearched(const QString& path) {
-    return QDirIterator(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).hasNext();
+bool FolderCanBeSearched(const QString& path) { return shell::FolderReader(path).Next().has_value(); }
+
+// A slice of reading ends when its time is up, once it has done this much
+// work at least (so that a small folder is always read at once).
+constexpr int kReadSliceMilliseconds = 20;
+constexpr int kMinReadSliceWork = 256;
+// The entries of a folder sorted at once (about a millisecond's work).
+constexpr size_t kSortedRun = 4096;
+
+// The icon cache's key of the subfolders.
+const QString kFolderIconKey = QStringLiteral("folder");
+
+// Folders before files, each in name order without regard to case: the
+// text that gives the order, and the collator that compares it.
+QString DirTreeSortText(bool folder, const QString& name) {
+    return (folder ? QStringLiteral("   ") : QString()) + name;
+}
+
+// In the program's language: its sort keys then ignore case as its
+// comparison does (those of the C locale would not).
+const QCollator& DirTreeCollator() {
+    static QCollator collator;
+    const QLocale language = Localizer().LanguageLocale();
+    if (collator.locale() != language || collator.caseSensitivity() != Qt::CaseInsensitive) {
+        collator.setLocale(language);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return collator;
 }
 
 // Tree texts and listing entries keep every letter of a name.
@@ -138,7 +169,9 @@ TDlgDirTree::TDlgDirTree(QWidget* parent, TVolumeSource volumes)
 
 TDlgDirTree::~TDlgDirTree() {
     // The tree outlives this part of the wizard: it must not call back.
+    if (readTimer_) readTimer_->stop();
     expander_->Cancel();
+    expander_->Busy = nullptr;
     expander_->MayGoOn = nullptr;
     expander_->OnProgress = nullptr;
     expander_->OnFinished = nullptr;
@@ -304,27 +337,24 @@ void TDlgDirTree::BindTreeEvents() {
     };
     Tree->OnItemCollapse = [this](TCustomMcTree&, TMcTreeItem* item) {
         if (restoring_) return;
+        StopReadingBelow(item);
         Tree->SetUpdating(true);
         item->Clear();
         Tree->SetUpdating(false);
     };
     Tree->OnItemDeletion = [this](TCustomMcTree&, TMcTreeItem* item) {
+        StopReadingBelow(item);
         paths_.erase(item);
         folders_.erase(item);
         expander_->Forget(item);
     };
     Tree->OnItemChecked = [this](TCustomMcTree&, TMcTreeItem* item) { ItemChecked(item); };
     Tree->OnCompareItems = [](TCustomMcTree&, TMcTreeItem* a, TMcTreeItem* b, int32_t& result) {
-        static const QCollator collator = [] {
-            QCollator c;
-            c.setCaseSensitivity(Qt::CaseInsensitive);
-            return c;
-        }();
         const auto key = [](const TMcTreeItem* item) {
             const bool folder = !item->ColumnText().empty() && item->ColumnText().front().empty();
-            return (folder ? QStringLiteral("   ") : QString()) + MarkedAnsiToUnicode(item->Text());
+            return DirTreeSortText(folder, MarkedAnsiToUnicode(item->Text()));
         };
-        result = collator.compare(key(a), key(b));
+        result = DirTreeCollator().compare(key(a), key(b));
     };
     Tree->OnKeyDown = [this](TCustomMcTree&, int& key, Qt::KeyboardModifiers) {
         TMcTreeItem* item = Tree->FocusedItem();
@@ -345,21 +375,35 @@ QString TDlgDirTree::PathOf(const TMcTreeItem* item) const {
     return found == paths_.end() ? QString() : found->second;
 }
 
-int32_t TDlgDirTree::IconIndex(const QString& path, const QString& typeName, bool ownIcon) {
-    const std::string key = Ansi(typeName);
+int32_t TDlgDirTree::IconIndex(const QString& key, bool ownIcon, const std::function<QIcon()>& iconOf) {
+    const std::string cacheKey = Ansi(key);
     if (!ownIcon) {
-        const int32_t cached = iconCache_.IndexOf(key);
+        const int32_t cached = iconCache_.IndexOf(cacheKey);
         if (cached >= 0) return static_cast<int32_t>(iconCache_.GetData(cached));
     }
-    static const QFileIconProvider provider;
-    const QImage icon = provider.icon(QFileInfo(path)).pixmap(16, 16).toImage();
+    const QImage icon = iconOf().pixmap(16, 16).toImage();
     if (icon.isNull()) return -1;
     const int32_t index = icons_.Add(icon);
     if (index < 0) return -1;
     images_.Add(gdi::Bitmap(icon.convertToFormat(QImage::Format_ARGB32).scaled(16, 16)));
-    iconCache_.AddItem(key, index);
+    iconCache_.AddItem(cacheKey, index);
     return index;
 }
+
+namespace {
+
+const QFileIconProvider& FileIconProvider() {
+    static const QFileIconProvider provider;
+    return provider;
+}
+
+void ShowEntryIcon(TMcTreeItem* item, int32_t icon) {
+    if (icon < 0) return;
+    item->SetImageIndex(icon);
+    item->SetStateImageIndex(icon);
+}
+
+}  // namespace
 
 TMcTreeItem* TDlgDirTree::AddEntry(TMcTreeItem* parent, const QString& path, const std::string& name) {
     TMcTreeItem* item = Tree->Items().AddItem(parent);
@@ -370,6 +414,7 @@ TMcTreeItem* TDlgDirTree::AddEntry(TMcTreeItem* parent, const QString& path, con
 
 void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
     expander_->Cancel();
+    reads_.clear();
     notices_.clear();
     lblHinweis->clear();
     Tree->SetUpdating(true);
@@ -382,11 +427,8 @@ void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
     top->SetParentStyle(false);
     top->SetForceButtons(true);
     for (int i = 0; i < kDirTreeColumnTexts; ++i) top->AddColumnText({});
-    const int32_t icon = IconIndex(rootPath, QStringLiteral("inode/directory"), false);
-    if (icon >= 0) {
-        top->SetImageIndex(icon);
-        top->SetStateImageIndex(icon);
-    }
+    ShowEntryIcon(top, IconIndex(QStringLiteral("inode/directory"), false,
+                            [&rootPath] { return FileIconProvider().icon(QFileInfo(rootPath)); }));
     Tree->SetUpdating(false);
     top->Expand(false);
 }
@@ -395,6 +437,10 @@ QString TDlgDirTree::SizeText(qint64 bytes) {
     const qint64 kilobytes = std::max<qint64>(bytes, 1024) / 1024;
     return Localizer().LanguageLocale().toString(kilobytes) + QStringLiteral(" KB");
 }
+
+QString TDlgDirTree::DateText(const QDateTime& stamp) { return Localizer().ShortDateText(stamp.date()); }
+
+QString TDlgDirTree::TimeText(const QDateTime& stamp) { return stamp.time().toString(QStringLiteral("HH:mm:ss")); }
 
 bool TDlgDirTree::MayOpen(const TMcTreeItem* item) {
     if (!rule_ || !folders_.contains(item)) return false;
@@ -412,60 +458,208 @@ std::vector<shell::FolderId> TDlgDirTree::FoldersOnPath(const TMcTreeItem* item)
     return onPath;
 }
 
+// ---- reading folders
+
+// An entry read from a folder, with the key that sorts it.
+struct TDlgDirTree::ReadEntry {
+    shell::FolderEntry file;
+    QString shown;  // the name as the tree shows it
+    QCollatorSortKey key;
+};
+
+// A folder being read: its entries are read from the disk (no more than the
+// listing has room for), then shown in order. They are sorted in runs, each
+// as soon as it is full, and shown by merging the runs, so that no single
+// step sorts a large folder at once.
+struct TDlgDirTree::FolderRead {
+    FolderRead(TMcTreeItem* folder, const QString& folderPath, size_t run)
+        : item(folder), path(folderPath), reader(folderPath), runLength(run) {}
+
+    void Add(ReadEntry entry) {
+        entries.push_back(std::move(entry));
+        order.push_back(static_cast<uint32_t>(entries.size() - 1));
+        if (order.size() % runLength == 0) SortRun(order.size() / runLength - 1);
+    }
+    // The next entry in order; nullptr after the last. The first call sorts
+    // the last run and puts the runs' first entries into a heap.
+    const ReadEntry* NextInOrder() {
+        if (!showing) StartShowing();
+        if (heads.empty()) return nullptr;
+        std::pop_heap(heads.begin(), heads.end(), HeadAfter{this});
+        const uint32_t run = heads.back();
+        const ReadEntry* next = &entries[order[runNext[run]++]];
+        if (runNext[run] < RunEnd(run)) {
+            std::push_heap(heads.begin(), heads.end(), HeadAfter{this});
+        } else {
+            heads.pop_back();
+        }
+        return next;
+    }
+    bool Showing() const { return showing; }
+    bool Shown() const { return showing && heads.empty(); }
+
+    TMcTreeItem* item;
+    QString path;
+    shell::FolderReader reader;
+    std::vector<shell::FolderId> onPath;
+    int32_t childLevel = 0;
+    QLocale language = Localizer().LanguageLocale();
+    std::deque<ReadEntry> entries;  // never moved as it grows
+    bool allRead = false;
+
+private:
+    void StartShowing() {
+        showing = true;
+        if (order.size() % runLength != 0) SortRun(order.size() / runLength);
+        for (size_t first = 0; first < order.size(); first += runLength) {
+            runNext.push_back(first);
+            heads.push_back(static_cast<uint32_t>(runNext.size() - 1));
+        }
+        std::make_heap(heads.begin(), heads.end(), HeadAfter{this});
+    }
+    // By key, and in reading order where keys are equal.
+    bool Before(uint32_t a, uint32_t b) const {
+        const int byKey = entries[a].key.compare(entries[b].key);
+        return byKey != 0 ? byKey < 0 : a < b;
+    }
+    size_t RunEnd(size_t run) const { return std::min(order.size(), (run + 1) * runLength); }
+    void SortRun(size_t run) {
+        const auto first = order.begin() + static_cast<ptrdiff_t>(run * runLength);
+        std::sort(first, order.begin() + static_cast<ptrdiff_t>(RunEnd(run)),
+                  [this](uint32_t a, uint32_t b) { return Before(a, b); });
+    }
+    // The heap's order: the run whose next entry comes first is on top.
+    struct HeadAfter {
+        const FolderRead* read;
+        bool operator()(uint32_t runA, uint32_t runB) const {
+            return read->Before(read->order[read->runNext[runB]], read->order[read->runNext[runA]]);
+        }
+    };
+
+    const size_t runLength;        // the entries sorted at once
+    std::vector<uint32_t> order;   // entry indices, in sorted runs
+    std::vector<size_t> runNext;   // each run's next place in order
+    std::vector<uint32_t> heads;   // the runs with entries left
+    bool showing = false;
+};
+
 void TDlgDirTree::LoadFolder(TMcTreeItem* item) {
-    const QString folder = PathOf(item);
     item->SetChecked(true);
     if (!rule_) return;
-    static const QMimeDatabase mimeTypes;
-    const QLocale language = Localizer().LanguageLocale();
-    const std::vector<shell::FolderId> onPath = FoldersOnPath(item);
-    const int32_t childLevel = item->GetLevel() + 1;
-    // Read entry by entry, so that a folder of millions of files is read
-    // only as far as the listing has room.
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        if (entry.fileName().compare(QLatin1String("Recycled"), Qt::CaseInsensitive) == 0) continue;
-        if (!rule_->HasRoom(Tree->Items().GetCount())) {
-            AddFullNotice();
-            break;
-        }
-        TMcTreeItem* child = AddEntry(item, entry.absoluteFilePath(), Ansi(entry.fileName()));
-        child->SetShowCheckBox(true);
-        child->SetChecked(true);
-        ItemChecked(child);
-        // The type by the name, as a file manager lists it; reading each
-        // file's first bytes made a large folder slow to open.
-        const QString typeName = mimeTypes.mimeTypeForFile(entry, QMimeDatabase::MatchExtension).comment();
-        if (entry.isDir()) {
-            child->SetParentStyle(false);
-            for (int i = 0; i < kDirTreeColumnTexts; ++i) child->AddColumnText({});
-            shell::FolderId id;
-            const shell::FolderVerdict verdict = rule_->Check(entry.absoluteFilePath(), childLevel, onPath, &id);
-            const bool hasEntries = FolderHasEntries(entry.absoluteFilePath());
-            if (verdict == shell::FolderVerdict::Enter) folders_[child] = id;
-            if (verdict == shell::FolderVerdict::TooDeep && hasEntries)
-                AddNotice(LocalizedFormat("IDS_FOLDERDEEP", {static_cast<int>(rule_->MaxLevel())}));
-            child->SetForceButtons(verdict == shell::FolderVerdict::Enter && hasEntries);
-        } else {
-            const QDateTime stamp = entry.lastModified();
-            child->SetColumnText({Ansi(SizeText(entry.size())), Ansi(typeName),
-                                  Ansi(language.toString(stamp.date(), QLocale::ShortFormat)),
-                                  Ansi(stamp.time().toString(QStringLiteral("HH:mm:ss")))});
-        }
-        const QString suffix = QLatin1Char('.') + entry.suffix().toLower();
-        const bool ownIcon = suffix == QLatin1String(".exe") || suffix == QLatin1String(".ico") ||
-                             suffix == QLatin1String(".lnk");
-        const int32_t icon = IconIndex(entry.absoluteFilePath(), typeName, ownIcon);
-        if (icon >= 0) {
-            child->SetImageIndex(icon);
-            child->SetStateImageIndex(icon);
-        }
+    auto read = std::make_unique<FolderRead>(item, PathOf(item), readStep_ > 0 ? static_cast<size_t>(readStep_) : kSortedRun);
+    read->onPath = FoldersOnPath(item);
+    read->childLevel = item->GetLevel() + 1;
+    reads_.push_back(std::move(read));
+    if (reads_.size() == 1 && ReadSlice(readStep_)) ScheduleReading();
+}
+
+void TDlgDirTree::ScheduleReading() {
+    if (!readTimer_) {
+        readTimer_ = new QTimer(this);
+        readTimer_->setSingleShot(true);
+        readTimer_->setInterval(0);
+        connect(readTimer_, &QTimer::timeout, this, [this] {
+            if (ReadSlice(readStep_)) readTimer_->start();
+        });
     }
-    item->Sort(false);
+    if (!readTimer_->isActive()) readTimer_->start();
+}
+
+void TDlgDirTree::FinishReading() {
+    while (ReadSlice(-1)) {
+    }
+}
+
+void TDlgDirTree::StopReadingBelow(const TMcTreeItem* item) {
+    std::erase_if(reads_, [item](const std::unique_ptr<FolderRead>& read) {
+        for (const TMcTreeItem* up = read->item; up; up = up->GetParent())
+            if (up == item) return true;
+        return false;
+    });
+}
+
+// Work on the first folder being read, then on the next: units < 0 without
+// end, 0 until the slice's time is up, otherwise that much work.
+bool TDlgDirTree::ReadSlice(int units) {
+    QElapsedTimer clock;
+    clock.start();
+    int done = 0;
+    const auto sliceOver = [&] {
+        if (units != 0) return units > 0 && done >= units;
+        return done >= kMinReadSliceWork && clock.elapsed() >= kReadSliceMilliseconds;
+    };
+    const QCollator& collator = DirTreeCollator();
+    while (!reads_.empty()) {
+        FolderRead& read = *reads_.front();
+        while (!read.allRead && !sliceOver()) {
+            std::optional<shell::FolderEntry> file = read.reader.Next();
+            if (!file) {
+                read.allRead = true;
+            } else if (file->name.compare(QLatin1String("Recycled"), Qt::CaseInsensitive) != 0) {
+                ++done;
+                if (!rule_->HasRoom(Tree->Items().GetCount() + static_cast<int64_t>(read.entries.size()))) {
+                    AddFullNotice();
+                    read.allRead = true;
+                    break;
+                }
+                const QString shown = shell::ShownName(file->name);
+                QCollatorSortKey key = collator.sortKey(DirTreeSortText(file->isFolder, shown));
+                read.Add({std::move(*file), shown, std::move(key)});
+            }
+        }
+        if (!read.allRead) return true;
+        // Room for the paths at once: the map grows in no step of the showing.
+        if (!read.Showing()) paths_.reserve(paths_.size() + read.entries.size());
+        if (!read.Shown()) {
+            Tree->SetUpdating(true);
+            while (!sliceOver()) {
+                const ReadEntry* next = read.NextInOrder();
+                if (!next) break;
+                AddReadEntry(read, *next);
+                ++done;
+            }
+            Tree->SetUpdating(false);
+        }
+        if (!read.Shown()) return true;
+        reads_.pop_front();
+        if (sliceOver()) return !reads_.empty();
+    }
+    return false;
+}
+
+void TDlgDirTree::AddReadEntry(const FolderRead& read, const ReadEntry& entry) {
+    const QString path = shell::JoinVolumePath(read.path, entry.file.name);
+    TMcTreeItem* child = AddEntry(read.item, path, Ansi(entry.shown));
+    child->SetShowCheckBox(true);
+    child->SetChecked(true);
+    ItemChecked(child);
+    if (entry.file.isFolder) {
+        child->SetParentStyle(false);
+        for (int i = 0; i < kDirTreeColumnTexts; ++i) child->AddColumnText({});
+        shell::FolderId id;
+        const shell::FolderVerdict verdict = rule_->Check(path, read.childLevel, read.onPath, &id);
+        const bool hasEntries = FolderHasEntries(path);
+        if (verdict == shell::FolderVerdict::Enter) folders_[child] = id;
+        if (verdict == shell::FolderVerdict::TooDeep && hasEntries)
+            AddNotice(LocalizedFormat("IDS_FOLDERDEEP", {static_cast<int>(rule_->MaxLevel())}));
+        child->SetForceButtons(verdict == shell::FolderVerdict::Enter && hasEntries);
+        ShowEntryIcon(child, IconIndex(kFolderIconKey, false,
+                                       [] { return FileIconProvider().icon(QFileIconProvider::Folder); }));
+        return;
+    }
+    // The type by the name, as a file manager lists it; reading each file's
+    // first bytes made a large folder slow to open.
+    const QString type = shell::FileTypeText(entry.file.name, read.language);
+    child->SetColumnText({Ansi(SizeText(entry.file.size)), Ansi(type), Ansi(DateText(entry.file.modified)),
+                          Ansi(TimeText(entry.file.modified))});
+    const QString suffix = QLatin1Char('.') + QFileInfo(entry.file.name).suffix().toLower();
+    const bool ownIcon =
+        suffix == QLatin1String(".exe") || suffix == QLatin1String(".ico") || suffix == QLatin1String(".lnk");
+    ShowEntryIcon(child, IconIndex(type, ownIcon, [&path] { return FileIconProvider().icon(QFileInfo(path)); }));
 }
 
 void TDlgDirTree::ExpandBelow(TMcTreeItem* item) {
+    expander_->Busy = [this] { return ReadingFolders(); };
     expander_->MayGoOn = [this](TMcTreeItem*) {
         if (!rule_ || rule_->HasRoom(Tree->Items().GetCount())) return true;
         AddFullNotice();
@@ -544,6 +738,7 @@ void TDlgDirTree::UncheckAll() {
 // ---- the listing and the tree
 
 void TDlgDirTree::StoreTreeToData() {
+    FinishReading();
     TZRTreeData& data = *treeData_;
     data.Clear();
     for (int32_t i = 0; i < Tree->Items().GetCount(); ++i) {
@@ -589,6 +784,7 @@ void TDlgDirTree::MarkLastVisible(int32_t entry) {
 void TDlgDirTree::FillTreeFromData() {
     const TZRTreeData& data = *treeData_;
     expander_->Cancel();
+    reads_.clear();
     Tree->SetUpdating(true);
     Tree->Items().Clear();
     paths_.clear();

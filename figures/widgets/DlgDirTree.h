@@ -15,12 +15,17 @@
 
 #include <QtCore/QString>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 class QCheckBox;
+class QDateTime;
+class QIcon;
+class QTimer;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -56,8 +61,19 @@ public:
     // subfolder is opened later only when the folder rule lets the walk in
     // (never back into a folder on its own path, never off the volume, not
     // below the listing's deepest level); no more entries are read than a
-    // listing holds.
+    // listing holds. Names that are no UTF-8 are listed with their odd bytes
+    // written "\xNN" and opened by their own bytes. A small folder is read at
+    // once; a large one in slices from the event loop, so that the window
+    // answers meanwhile: its entries show when they are all read and sorted.
     void LoadFolder(TMcTreeItem* item);
+    // True while a folder is being read.
+    bool ReadingFolders() const { return !reads_.empty(); }
+    // Reads the folders being read to their end now.
+    void FinishReading();
+    // The entries a slice of reading reads or shows at most, and that are
+    // sorted at once; tests lower it, so that small folders are read in
+    // slices and sorted in several runs too.
+    void SetReadStep(int entries) { readStep_ = entries; }
     // Opens the item and everything below it, a few folders at a time, so
     // that the window answers; Escape ends it.
     void ExpandBelow(TMcTreeItem* item);
@@ -80,6 +96,10 @@ public:
     // The size column of a file: whole kilobytes, at least 1, with
     // thousands separators, then " KB".
     static QString SizeText(qint64 bytes);
+    // The date and time columns of a file: the date in the language's short
+    // order with a four-digit year, the time with seconds.
+    static QString DateText(const QDateTime& stamp);
+    static QString TimeText(const QDateTime& stamp);
 
     QStackedWidget* Pages;
     TZRDrivesList* lbDrives;
@@ -110,8 +130,17 @@ private:
     QWidget* TreePage();
     QWidget* LayoutPage();
     void BindTreeEvents();
+    struct ReadEntry;
+    struct FolderRead;
     TMcTreeItem* AddEntry(TMcTreeItem* parent, const QString& path, const std::string& name);
-    int32_t IconIndex(const QString& path, const QString& typeName, bool ownIcon);
+    void AddReadEntry(const FolderRead& read, const ReadEntry& entry);
+    // The icon of the key (a type), from the cache unless the entry has an icon of its own.
+    int32_t IconIndex(const QString& key, bool ownIcon, const std::function<QIcon()>& icon);
+    // One slice of the first folder being read; false when the work is done.
+    bool ReadSlice(int units);
+    void ScheduleReading();
+    // Drops the reading of the item's folder and of the folders below it.
+    void StopReadingBelow(const TMcTreeItem* item);
     void SyncLayoutControls();
     void LayoutClicked();
     void MarkLastVisible(int32_t entry);
@@ -130,6 +159,10 @@ private:
     // The folders the rule lets the walk open, by item.
     std::unordered_map<const TMcTreeItem*, shell::FolderId> folders_;
     std::optional<shell::FolderWalkRule> rule_;
+    // The folders being read, the first one now; the others wait.
+    std::deque<std::unique_ptr<FolderRead>> reads_;
+    QTimer* readTimer_ = nullptr;
+    int readStep_ = 0;  // 0: slices end by time, runs of 4096 entries
     int64_t maxEntries_ = TZRTreeData::kMaxItems;
     TTreeExpander* expander_ = nullptr;
     QStringList notices_;

@@ -19,7 +19,9 @@
 
 #include <functional>
 
-// A float field that tells its dialog when it has been left (after its own check).
+// A float field that tells its dialog when it has been left with an entry it
+// can take (after its own check): not when the check gave it the focus back,
+// nor when it was left for OK with an entry that OK will refuse.
 class TExitFloatEdit : public TQDXFloatEdit {
 public:
     using TQDXFloatEdit::TQDXFloatEdit;
@@ -28,7 +30,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         TQDXFloatEdit::focusOutEvent(event);
-        if (OnExit) OnExit();
+        if (OnExit && !hasFocus() && IsValidEntry() && IsInRange()) OnExit();
     }
 };
 
@@ -79,10 +81,8 @@ TDlgPosition::TDlgPosition(QWidget* parent) : TCloseQueryDialog(parent) {
 }
 
 TExitFloatEdit* TDlgPosition::MakeEdit(const char* name, double lower, double upper) {
-    auto* edit = Named(new TExitFloatEdit(this), name);
+    auto* edit = NewDialogNumberField<TExitFloatEdit>(this, name, lower, upper);
     edit->setMaxLength(10);
-    edit->SetLimits(lower, upper);
-    edit->SetValidate(veOnOwnerCloseQuery | veOnExit | veOnKeyPress);
     edit->SetInvalidAction(vaNormalize | vaIgnoreChar | vaFocusBack | vaOutOfRangeException);
     return edit;
 }

@@ -7,6 +7,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -26,6 +27,9 @@ TDlgRTFRotText::TDlgRTFRotText(QWidget* parent) : TRTFEditDialog(parent) {
     udKerning->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     udKerning->setFixedWidth(18);
     udKerning->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+    // An up-down, no field: the factor shows in its panel, and the arrows
+    // alone change it, so that nothing is typed where no number shows.
+    udKerning->findChild<QLineEdit*>()->setReadOnly(true);
     // The value panel is one line high, as the arrows beside it, however
     // tall the group grows beside the placement buttons.
     panKerning->setFixedHeight(udKerning->sizeHint().height());

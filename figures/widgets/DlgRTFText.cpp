@@ -34,8 +34,7 @@
 namespace {
 
 TQDXFloatEdit* RTFDialogFloatEdit(QWidget* parent, const char* name, double value) {
-    auto* edit = Named(new TQDXFloatEdit(parent), name);
-    edit->SetLimits(0, 100);
+    auto* edit = NewDialogNumberField<TQDXFloatEdit>(parent, name, 0.0, 100.0);
     edit->SetValue(value);
     edit->setFixedWidth(56);
     return edit;
@@ -109,7 +108,9 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
                 {"lblUnten", "unten", edRandUnten}};
     int row = 0;
     for (const auto& r : rows) {
-        margins->addWidget(Named(new QLabel(QString::fromUtf8(r.caption), gbRaender), r.label), row, 0);
+        auto* label = Named(new QLabel(QString::fromUtf8(r.caption), gbRaender), r.label);
+        label->setBuddy(r.edit);
+        margins->addWidget(label, row, 0);
         margins->addWidget(r.edit, row, 1);
         const std::string mm = std::string(r.label) + "MM";
         margins->addWidget(Named(new QLabel(QStringLiteral("mm"), gbRaender), mm.c_str()), row, 2);
@@ -133,6 +134,7 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     sbRahmen->addButton(BtnRund, 3);
     lblRadius = Named(new QLabel(QStringLiteral("Radius:"), gbRahmen), "lblRadius");
     edRadius = RTFDialogFloatEdit(gbRahmen, "edRadius", 2);
+    lblRadius->setBuddy(edRadius);
     lblRadiusMM = Named(new QLabel(QStringLiteral("mm"), gbRahmen), "lblRadiusMM");
     auto* frame = new QGridLayout(gbRahmen);
     frame->addWidget(cbRahmenAnzeigen, 0, 0, 1, 3);
@@ -180,7 +182,7 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
         if (PickColor(color, this)) cpStift->SetColor(static_cast<int32_t>(color));
     };
     connect(cbZoom, &QComboBox::currentTextChanged, this, [this] { cbZoomChange(); });
-    TakeEnterIn(cbZoom, [this] { cbZoomChange(); });
+    cbZoom->TakeReturn([this] { cbZoomChange(); });
     connect(BtnDBFeldEinfuegen, &QPushButton::clicked, this,
             [this] { pmDBFelder->popup(BtnDBFeldEinfuegen->mapToGlobal(QPoint(0, 0))); });
     connect(BtnTextbaustein, &QPushButton::clicked, this, [this] { BtnTextbausteinClick(); });

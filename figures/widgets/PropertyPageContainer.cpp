@@ -6,6 +6,8 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "foundation/widgets/LocalizerForm.h"
 
@@ -34,6 +36,7 @@ TPropertyPageContainer::TPropertyPageContainer(QWidget* parent)
     BtnOK = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnOK->setDefault(true);
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    MarkAsCancelButton(BtnAbbrechen);
     row->addWidget(BtnOK);
     row->addWidget(BtnAbbrechen);
     layout->addLayout(row);
@@ -98,6 +101,7 @@ int TPropertyPageContainer::exec() {
 }
 
 void TPropertyPageContainer::BtnOKClick() {
+    if (!FormCloseQuery(this)) return;
     if (gradientPage_ && CurrentPage() == gradientTab_) {
         fill_->Assign(gradientPage_->GetFillData());
         fill_->SetKind(fkGradient);

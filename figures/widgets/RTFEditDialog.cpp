@@ -1,7 +1,6 @@
 #include "figures/widgets/RTFEditDialog.h"
 
 #include "controls/DialogButtons.h"
-#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/FigureDialogs.h"
@@ -12,6 +11,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/RGBHSL.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/NumberEntry.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
@@ -25,7 +25,6 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -46,7 +45,7 @@ QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hi
 
 }  // namespace
 
-TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
+TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
     AssignStatusFont(this);
@@ -92,8 +91,9 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TLocalizerDialog(parent) {
 
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
-    TakeEnterIn(cbSize, [this] { cbSizeChange(); });
-    TakeEnterIn(cbFont, [this] { cbFontChange(); });
+    // Enter in a box takes its value and leaves the dialog open.
+    cbSize->TakeReturn([this] { cbSizeChange(); });
+    cbFont->TakeReturn([this] { cbFontChange(); });
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
@@ -170,6 +170,7 @@ void TRTFEditDialog::FinishLayout() {
 }
 
 void TRTFEditDialog::accept() {
+    if (!::FormCloseQuery(this)) return;
     // A label text larger than a document takes back stays here to be made
     // smaller: stored, it would keep the whole document from opening again.
     if (GetRTF().size() > TRTFText::kMaxRTFBytes) {
@@ -177,7 +178,7 @@ void TRTFEditDialog::accept() {
         return;
     }
     TakeProperties();
-    TLocalizerDialog::accept();
+    TCloseQueryDialog::accept();
 }
 
 QStringList TRTFEditDialog::SizeList() {
@@ -298,17 +299,9 @@ void TRTFEditDialog::TakeProperties() {
 }
 
 void TRTFEditDialog::showEvent(QShowEvent* event) {
-    TLocalizerDialog::showEvent(event);
+    TCloseQueryDialog::showEvent(event);
     SyncToolbar();
     rtf->setFocus();
-}
-
-void TRTFEditDialog::TakeEnterIn(QComboBox* box, std::function<void()> take) {
-    for (QObject* target : {static_cast<QObject*>(box), static_cast<QObject*>(box->lineEdit())}) {
-        if (!target) continue;
-        target->installEventFilter(this);
-        enterTakers_.emplace_back(target, take);
-    }
 }
 
 bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -318,15 +311,8 @@ bool TRTFEditDialog::eventFilter(QObject* watched, QEvent* event) {
             reject();
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            for (const auto& [target, take] : enterTakers_) {
-                if (target != watched) continue;
-                take();
-                return true;
-            }
-        }
     }
-    return TLocalizerDialog::eventFilter(watched, event);
+    return TCloseQueryDialog::eventFilter(watched, event);
 }
 
 void TRTFEditDialog::AfterLocalize() {

@@ -3,19 +3,16 @@
 // tool bar (font, size, bold, italic, underline, text colour), which follows
 // the cursor and applies to the selection or the insertion point, the
 // editor's context menu, and OK, which takes
-// the look of the whole text into Properties.
+// the look of the whole text into Properties once every field of the dialog
+// can be taken (CloseQueryDialog.h).
 
 #include "figures/RTFText.h"
-#include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 class QBoxLayout;
-class QComboBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -27,7 +24,7 @@ class TRtCustomRtfEdit;
 class TZRColorPopupButton;
 class TCharMapDlg;
 
-class TRTFEditDialog : public TLocalizerDialog {
+class TRTFEditDialog : public TCloseQueryDialog {
     Q_OBJECT
 public:
     explicit TRTFEditDialog(QWidget* parent = nullptr);
@@ -81,8 +78,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Enter in the box takes its value (take) and leaves the dialog open.
-    void TakeEnterIn(QComboBox* box, std::function<void()> take);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void AfterLocalize() override;
     // Places OK and Cancel at the end of the layout.
@@ -93,6 +88,4 @@ protected:
 
 private:
     void BuildContextMenu();
-
-    std::vector<std::pair<QObject*, std::function<void()>>> enterTakers_;
 };

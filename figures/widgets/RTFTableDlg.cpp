@@ -1,6 +1,5 @@
 #include "figures/widgets/RTFTableDlg.h"
 
-#include "controls/NumberEntry.h"
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
@@ -12,6 +11,7 @@
 #include "foundation/Stream.h"
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/NumberEntry.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -25,7 +25,6 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -196,7 +195,8 @@ QWidget* TRTFTableDlg::BuildToolbar() {
     connect(BtnGleicheZeilenhoehe, &QToolButton::clicked, this, [this] { BtnGleicheZeilenhoeheClick(); });
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
-    connect(cbSize->lineEdit(), &QLineEdit::returnPressed, this, [this] { cbSizeChange(); });
+    // A size sent with Return reaches the cells once, whether an item shows it or not.
+    cbSize->TakeReturn([this] { cbSizeChange(); });
     colpopFont->OnColorChange = [this](int32_t color) { colpopFontColorChange(color); };
     colpopFont->OnMenuButtonClick = [this](int) {
         if (Updating) return;

@@ -3,7 +3,6 @@
 #include "controls/DefGradientPanel.h"
 #include "controls/DlgInputQuery.h"
 #include "controls/GradientPreview.h"
-#include "controls/SpinEdit.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "foundation/Codepage1252.h"
@@ -12,6 +11,7 @@
 #include "foundation/MyMemIniFile.h"
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QComboBox>
@@ -87,6 +87,10 @@ void TTabFrameGradient::BuildControls() {
     edWinkel = GradientSpin("edWinkel", 0, 359, 0, options);
     lblStreifen = GradientLabel("Streifenanzahl", "lblStreifen", options);
     edStreifen = GradientSpin("edStreifen", 2, 255, kGradientStripes, options);
+    lblAbstandX->setBuddy(edAbstandX);
+    lblAbstandY->setBuddy(edAbstandY);
+    lblWinkel->setBuddy(edWinkel);
+    lblStreifen->setBuddy(edStreifen);
     auto* colours = Named(new QGroupBox(QStringLiteral("Farbauswahl"), this), "gbFarbauswahl");
     dgp = Named(new TDefGradientPanel(colours), "dgp");
     dgp->SetStartColor(0xFFFFFF);
@@ -354,6 +358,11 @@ void TTabFrameGradient::BtnVerlaufSpeichernClick() {
         name = name.trimmed();
         if (name.isEmpty()) {
             QMessageBox::information(this, window()->windowTitle(), LocalizedText("IDS_GRADIENT4"));
+            continue;
+        }
+        // The section of the last gradient used is not the user's to overwrite.
+        if (SameGradientName(name, QLatin1String(kLastGradient))) {
+            QMessageBox::information(this, window()->windowTitle(), LocalizedFormat("IDS_GRADIENT6", {name}));
             continue;
         }
         if (ListedIndex(name) >= 0 && !AskYes(this, LocalizedFormat("IDS_GRADIENT3", {name}))) continue;

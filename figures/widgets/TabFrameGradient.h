@@ -44,7 +44,8 @@ public:
     void SaveGradient(const QString& name);
     // Nothing when the section has no "Typ".
     void LoadGradient(const QString& name);
-    // Asks for a name until it is usable or the user cancels.
+    // Asks for a name until it is usable or the user cancels; the name of
+    // the last gradient's section is refused in any case.
     void BtnVerlaufSpeichernClick();
     void BtnVerlaufLoeschenClick();
     void BtnVerlaufZurueckClick();

@@ -21,7 +21,7 @@ namespace {
 constexpr int kPreviewLines = 5;
 }  // namespace
 
-TZaehlerfeldDlg::TZaehlerfeldDlg(QWidget* parent) : TLocalizerDialog(parent) {
+TZaehlerfeldDlg::TZaehlerfeldDlg(QWidget* parent) : TCloseQueryDialog(parent) {
     setWindowTitle(QStringLiteral("Zählerfeld"));
     AssignStatusFont(this);
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Zählerfeld"), this), "GroupBox1");
@@ -31,14 +31,14 @@ TZaehlerfeldDlg::TZaehlerfeldDlg(QWidget* parent) : TLocalizerDialog(parent) {
     Label8 = Named(new QLabel(QStringLiteral("Postfix"), GroupBox1), "Label8");
     edPostfix = Named(new QLineEdit(GroupBox1), "edPostfix");
     Label9 = Named(new QLabel(QStringLiteral("Startwert"), GroupBox1), "Label9");
-    edStartwert = Named(new TQDXIntegerEdit(GroupBox1), "edStartwert");
-    edStartwert->SetLimits(INT_MIN, INT_MAX);
+    edStartwert = NewDialogNumberField<TQDXIntegerEdit>(GroupBox1, "edStartwert", INT_MIN, INT_MAX);
     Label4 = Named(new QLabel(QStringLiteral("Inkrement:"), GroupBox2), "Label4");
-    edInkrement = Named(new TQDXIntegerEdit(GroupBox2), "edInkrement");
-    edInkrement->SetLimits(INT_MIN, INT_MAX);
+    edInkrement = NewDialogNumberField<TQDXIntegerEdit>(GroupBox2, "edInkrement", INT_MIN, INT_MAX);
     Label5 = Named(new QLabel(QStringLiteral("Feste Stellenanzahl:"), GroupBox2), "Label5");
-    edStellenzahl = Named(new TQDXIntegerEdit(GroupBox2), "edStellenzahl");
-    edStellenzahl->SetLimits(0, TZaehlerfeld::kMaxDigits);
+    edStellenzahl = NewDialogNumberField<TQDXIntegerEdit>(GroupBox2, "edStellenzahl", 0, TZaehlerfeld::kMaxDigits);
+    Label9->setBuddy(edStartwert);
+    Label4->setBuddy(edInkrement);
+    Label5->setBuddy(edStellenzahl);
     Label6 = Named(new QLabel(QStringLiteral("(0 - automatisch)"), GroupBox2), "Label6");
     cbStartwertAktualisieren = Named(
         new QCheckBox(QStringLiteral("Startwert nach Druck aktualisieren"), GroupBox2), "cbStartwertAktualisieren");

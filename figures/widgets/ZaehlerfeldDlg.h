@@ -2,9 +2,10 @@
 // "Zählerfeld": the start value of a counter field, its fixed number of
 // digits and whether printing moves the start value on, with a preview of
 // the first five numbers. Prefix, postfix and increment are kept in hidden
-// fields: what a document stores for them stays in effect.
+// fields: what a document stores for them stays in effect. OK takes no start
+// value or number of digits that cannot be read or lies beyond its limits.
 
-#include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -14,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TQDXIntegerEdit;
 
-class TZaehlerfeldDlg : public TLocalizerDialog {
+class TZaehlerfeldDlg : public TCloseQueryDialog {
     Q_OBJECT
 public:
     explicit TZaehlerfeldDlg(QWidget* parent = nullptr);

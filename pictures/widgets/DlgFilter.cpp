@@ -1,6 +1,8 @@
 #include "pictures/widgets/DlgFilter.h"
 
 #include "foundation/WaitCursor.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "foundation/widgets/DialogStyle.h"
 #include "pictures/widgets/FilterPic.h"
 
@@ -114,6 +116,7 @@ void TDlgFilter::BuildLayout() {
     BtnOK = AddButton("BtnOK", QStringLiteral("OK"), 464);
     BtnOK->setDefault(true);
     Button2 = AddButton("Button2", QStringLiteral("Abbrechen"), 544);
+    MarkAsCancelButton(Button2);
     PlaceButtons();
     ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -154,7 +157,7 @@ void TDlgFilter::SetControlsEnabled(bool enabled) {
 }
 
 void TDlgFilter::BtnOKClick() {
-    if (filtering_) return;
+    if (filtering_ || !FormCloseQuery(this)) return;
     if (imaging::Dib* picture = GetDIB()) {
         filtering_ = true;
         SetControlsEnabled(false);

@@ -2,9 +2,10 @@
 
 #include "controls/CtrlFocus.h"
 #include "controls/EnterAsTab.h"
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "printing/PrinterSupport.h"
 
 #include <QtWidgets/QCheckBox>
@@ -57,7 +58,7 @@ std::function<void(QWidget*)>& TDlgGrafikenDrucken::ShowPrinterProperties() {
     return show;
 }
 
-TDlgGrafikenDrucken::TDlgGrafikenDrucken(QWidget* owner) : TLocalizerDialog(owner) {
+TDlgGrafikenDrucken::TDlgGrafikenDrucken(QWidget* owner) : TCloseQueryDialog(owner) {
     setObjectName(QStringLiteral("DlgGrafikenDrucken"));
     setWindowTitle(QStringLiteral("Drucken"));
     AssignStatusFont(this);
@@ -84,6 +85,7 @@ TDlgGrafikenDrucken::TDlgGrafikenDrucken(QWidget* owner) : TLocalizerDialog(owne
     auto* buttons = new QHBoxLayout;
     BtnOK = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    MarkAsCancelButton(BtnAbbrechen);
     BtnOK->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(BtnOK);

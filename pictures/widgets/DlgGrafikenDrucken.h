@@ -4,7 +4,7 @@
 // inside the printer's unprintable border), the thumbnails' resolution and
 // whether every page is a job of its own or asked for first.
 
-#include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "pictures/CataloguePrint.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ class TQNSpinEdit;
 class TZRCtrlFocus;
 class TZREnterAsTab;
 
-class TDlgGrafikenDrucken : public TLocalizerDialog {
+class TDlgGrafikenDrucken : public TCloseQueryDialog {
     Q_OBJECT
 public:
     explicit TDlgGrafikenDrucken(QWidget* owner = nullptr);

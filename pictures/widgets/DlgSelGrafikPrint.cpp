@@ -61,7 +61,6 @@ void TDlgSelGrafik::BtnDruckenClick() {
         job.Settings = printSettings_;
         QString pdfPath = QString::fromStdString(printer.Identity().port);
         const bool toPdf = printer.Name() == gdi::PdfPrinterName();
-        job.ToFile = toPdf;
         if (!job.Files.isEmpty() && (!toPdf || !ChoosePdfOutput() || ChoosePdfOutput()(this, pdfPath))) {
             if (toPdf && ChoosePdfOutput()) printer.SetOutputFile(pdfPath.toStdString());
             PrintCatalogue(printer, job, progress);

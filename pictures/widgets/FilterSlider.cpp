@@ -1,17 +1,20 @@
 #include "pictures/widgets/FilterSlider.h"
 
 #include "controls/ControlPainting.h"
-#include "controls/InputHint.h"
-#include "controls/NumberText.h"
 #include "foundation/FormatText.h"
 #include "foundation/Localizer.h"
 #include "foundation/Rounding.h"
 #include "foundation/ViewTimer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/InputHint.h"
+#include "foundation/widgets/NumberEntry.h"
+#include "foundation/widgets/NumberText.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
@@ -144,10 +147,39 @@ bool TFilterSlider::EditKey(QKeyEvent* key) {
     return !allowed;
 }
 
+QString TFilterSlider::EditRefusal() const {
+    double typed = 0;
+    int stop = 0;
+    if (ParseDecimal(edit_->text(), typed, stop)) return QString();
+    return RefusedEntryMessage(edit_->text(), stop, FieldCaption(*this));
+}
+
+// A number is written back in the slider's form; what is no number stays
+// and is named, unless the dialog is being cancelled.
+void TFilterSlider::EditLeft(const QFocusEvent& event) {
+    const QString refusal = EditRefusal();
+    if (refusal.isEmpty()) {
+        WriteEditText();
+        return;
+    }
+    const bool leaving = event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+    if (leaving && !IsCancelButton(QApplication::focusWidget())) ShowInputHint(edit_, refusal);
+}
+
+void TFilterSlider::OwnerCloseQuery(QObject*, bool& canClose) {
+    if (!canClose) return;
+    const QString refusal = EditRefusal();
+    if (refusal.isEmpty()) return;
+    canClose = false;
+    edit_->setFocus(Qt::OtherFocusReason);
+    edit_->selectAll();
+    ShowInputHint(edit_, refusal);
+}
+
 bool TFilterSlider::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
         if (event->type() == QEvent::KeyPress && EditKey(static_cast<QKeyEvent*>(event))) return true;
-        if (event->type() == QEvent::FocusOut) WriteEditText();
+        if (event->type() == QEvent::FocusOut) EditLeft(*static_cast<QFocusEvent*>(event));
     }
     return QWidget::eventFilter(watched, event);
 }

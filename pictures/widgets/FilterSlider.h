@@ -4,6 +4,12 @@
 // the value. Linear mode runs from -100 to 100, exponential mode from 0.1 to
 // 10 (1 in the middle). Changes are reported ChangeDelay milliseconds after
 // the last one of a burst (at once with a delay of 0).
+//
+// A typed text that is no number leaves the position as it was; the text
+// stays for the user to mend, with a note when the edit is left, and the
+// dialog's OK refuses it (CloseQueryDialog.h).
+
+#include "foundation/widgets/DialogField.h"
 
 #include <QtWidgets/QWidget>
 
@@ -15,7 +21,7 @@ class TViewTimer;
 
 enum class TSliderMode { smLinear, smExpo };
 
-class TFilterSlider : public QWidget {
+class TFilterSlider : public QWidget, public TDialogField {
     Q_OBJECT
 public:
     explicit TFilterSlider(QWidget* parent = nullptr);
@@ -46,6 +52,9 @@ public:
 
     std::function<void(TFilterSlider& sender)> OnChange;
 
+    // Refuses an edit text that is no number.
+    void OwnerCloseQuery(QObject* form, bool& canClose) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +79,9 @@ private:
     void WriteEditText();
     void EditTextChanged();
     bool EditKey(QKeyEvent* key);
+    void EditLeft(const QFocusEvent& event);
+    // Why the edit's text is no number; empty when it is one.
+    QString EditRefusal() const;
     void PaintTicks(QPainter& painter, const QRect& track) const;
 
     QLineEdit* edit_;

@@ -1,11 +1,13 @@
 #include "pictures/widgets/IndexPrint.h"
 
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
 #include "controls/ZRFolderTree.h"
 #include "foundation/Debug.h"
 #include "foundation/ZRRegIniFile.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "pictures/PicFileList.h"
 
 #include <QtCore/QTimer>
@@ -156,6 +158,7 @@ TIndexPrint::TIndexPrint(QWidget* parent) : TLocalizerDialog(parent) {
     BtnZurueck = Named(new QPushButton(QStringLiteral("<< Zurück"), bar), "BtnZurueck");
     BtnWeiter = Named(new QPushButton(bar), "BtnWeiter");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), bar), "BtnAbbrechen");
+    MarkAsCancelButton(BtnAbbrechen);
     BtnWeiter->setDefault(true);
     barLayout->addWidget(panInfoSeite1_, 1);
     barLayout->addStretch();
@@ -165,7 +168,10 @@ TIndexPrint::TIndexPrint(QWidget* parent) : TLocalizerDialog(parent) {
     outer->addWidget(bar);
 
     connect(BtnZurueck, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
-    connect(BtnWeiter, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
+    connect(BtnWeiter, &QPushButton::clicked, this, [this] {
+        // The collage is made of the sizes on the first page: they must be read.
+        if (page_ > 0 || FieldsCloseQuery(pages_->widget(0))) ShowPage(page_ + 1);
+    });
     connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { done(2); });
 
     cbFuellform->setCurrentIndex(0);
@@ -218,11 +224,9 @@ void TIndexPrint::BuildPage0(QWidget* page) {
     cbTyp = Named(new QComboBox(group), "cbTyp");
     cbTyp->addItems({QString(), QStringLiteral("CD Ringetikett"), QStringLiteral("CD Covercard"),
                      QStringLiteral("CD Inlaycard"), QStringLiteral("Bilderstreifen")});
-    feBreite = Named(new TQDXFloatEdit(group), "feBreite");
-    feBreite->SetLimits(1, 220);
+    feBreite = NewDialogNumberField<TQDXFloatEdit>(group, "feBreite", 1.0, 220.0);
     feBreite->SetValue(100);
-    feHoehe = Named(new TQDXFloatEdit(group), "feHoehe");
-    feHoehe->SetLimits(1, 310);
+    feHoehe = NewDialogNumberField<TQDXFloatEdit>(group, "feHoehe", 1.0, 310.0);
     feHoehe->SetValue(100);
     seAnzahlZeilen = Named(new TQNSpinEdit(group), "seAnzahlZeilen");
     seAnzahlZeilen->SetLimits(1, 30);

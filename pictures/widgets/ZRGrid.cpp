@@ -373,9 +373,10 @@ void TZRCustomGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TZRCustomGrid::wheelEvent(QWheelEvent* event) {
     // Touchpads and fine wheels send parts of a notch; they add up, and a turn
-    // the other way starts afresh.
+    // the other way starts afresh. An event without a vertical part (a finger
+    // drifting sideways) keeps what was turned so far, whichever way.
     const int32_t delta = event->angleDelta().y();
-    if ((delta < 0) != (wheelRemainder_ < 0)) wheelRemainder_ = 0;
+    if (delta != 0 && (delta < 0) != (wheelRemainder_ < 0)) wheelRemainder_ = 0;
     wheelRemainder_ += delta;
     const int32_t notches = wheelRemainder_ / kWheelStep;
     wheelRemainder_ -= notches * kWheelStep;

@@ -1,5 +1,6 @@
 #include "platform/clipboard/Clipboard.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -88,6 +89,12 @@ void SetContent(const Content& content) {
 
 void Clear() {
     if (QClipboard* board = QGuiApplication::clipboard()) board->clear();
+}
+
+QString DroppedFilePath(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    return QDir::isAbsolutePath(path) ? path : QString();
 }
 
 }  // namespace clipboard

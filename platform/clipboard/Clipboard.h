@@ -7,6 +7,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtGui/QImage>
 
 #include <cstdint>
@@ -38,5 +39,12 @@ struct Content {
 // Replaces what the clipboard holds.
 void SetContent(const Content& content);
 void Clear();
+
+// ---- drag and drop of files
+
+// The file a dropped URL names, by its absolute path; empty for a URL of
+// another scheme and for a relative path, which would name a file of
+// whatever folder the program happens to run in.
+QString DroppedFilePath(const QUrl& url);
 
 }  // namespace clipboard

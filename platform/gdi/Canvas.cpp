@@ -394,6 +394,18 @@ void Canvas::FillRect(const Rect& r, const Brush& b) {
     DoFillRegion(Region::FromRect(geometry::MapRect(LogicalToDevice(), r)), b, PATCOPY);
 }
 
+void Canvas::FillRects(std::span<const Rect> rects, const Brush& b) {
+    const XForm m = LogicalToDevice();
+    std::vector<Rect> device;
+    device.reserve(rects.size());
+    for (const Rect& r : rects) device.push_back(geometry::MapRect(m, r));
+    DoFillRects(device, b);
+}
+
+void Canvas::DoFillRects(std::span<const Rect> deviceRects, const Brush& b) {
+    for (const Rect& r : deviceRects) DoFillRegion(Region::FromRect(r), b, PATCOPY);
+}
+
 void Canvas::FrameRect(const Rect& r, const Brush& b) {
     const XForm m = LogicalToDevice();
     const Rect outer = geometry::MapRect(m, r);

@@ -217,6 +217,8 @@ public:
     // ---- areas without the pen
     void FillRect(const Rect& r, const Brush& b);
     void FillRect(const Rect& r) { FillRect(r, state_.brush); }  // with the current brush
+    // The rectangles as FillRect fills each, one after the other, in one call.
+    void FillRects(std::span<const Rect> rects, const Brush& b);
     void FrameRect(const Rect& r, const Brush& b);             // a one-unit frame inside r
     void InvertRect(const Rect& r);
     void FillRgn(const Region& rgn, const Brush& b);            // region in device units
@@ -302,6 +304,9 @@ protected:
     // Boxes and colours of the same count; by default one Ellipse after the other.
     virtual void DoNestedEllipses(std::span<const Rect> boxes, std::span<const Color> colors);
     virtual void DoFillRegion(const Region& deviceRegion, const Brush& b, uint32_t rop) = 0;
+    // Device rectangles filled as FillRect fills each; by default one region
+    // fill after the other.
+    virtual void DoFillRects(std::span<const Rect> deviceRects, const Brush& b);
     virtual void DoPath(const PathData& devicePath, bool fill, bool stroke) = 0;
     virtual void DoText(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                         std::span<const int32_t> dx) = 0;

@@ -153,28 +153,36 @@ QImage* PainterCanvas::TargetImage() const {
 
 bool PainterCanvas::Prepare() {
     if (!painter_ || !painter_->isActive()) return false;
-    painter_->setWorldTransform(base_);
-    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_->setOpacity(1.0);
+    // Only what differs is set: the painter takes every setting as a change,
+    // and a printer or PDF file then writes its graphics state anew.
+    QPainter& p = *painter_;
     const std::optional<Region>& clip = state().clip;
-    const bool same = clipApplied_ && appliedClip_.has_value() == clip.has_value() &&
-                      (!clip || *appliedClip_ == clip->qt());
-    if (!same) {
+    const bool sameClip = clipApplied_ && appliedClip_.has_value() == clip.has_value() &&
+                          (!clip || *appliedClip_ == clip->qt());
+    // A new clip region goes with the base transform set anew: a printer's
+    // painter maps the region by the transform it handed on last, which may
+    // still be that of a text.
+    if (!sameClip || p.worldTransform() != base_) p.setWorldTransform(base_);
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    constexpr QPainter::RenderHints kSmoothing = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+    if (p.renderHints() & kSmoothing) p.setRenderHints(kSmoothing, false);
+    if (p.opacity() != 1.0) p.setOpacity(1.0);
+    if (!sameClip) {
         if (clip) {
-            painter_->setClipRegion(clip->qt());
+            p.setClipRegion(clip->qt());
             appliedClip_ = clip->qt();
         } else {
             // Not setClipping(false): the raster engine keeps that clip switched
             // off and reuses it for the next complex clip region, which then
             // clips nothing.
-            painter_->setClipRegion(QRegion(), Qt::NoClip);
+            p.setClipRegion(QRegion(), Qt::NoClip);
             appliedClip_.reset();
         }
         clipApplied_ = true;
     }
-    painter_->setBrushOrigin(QPointF(state().brushOrg.x, state().brushOrg.y));
+    const QPoint origin(state().brushOrg.x, state().brushOrg.y);
+    if (p.brushOrigin() != origin) p.setBrushOrigin(origin);
     return true;
 }
 
@@ -413,7 +421,37 @@ void PainterCanvas::DoFillRegion(const Region& deviceRegion, const Brush& b, uin
     const std::optional<QColor> color = VectorMix(mix, brush.color());
     if (!color) return;
     if (brush.style() == Qt::SolidPattern || !usesPattern) brush = QBrush(*color);
-    for (const QRect& r : deviceRegion.qt()) painter_->fillRect(r, brush);
+    VectorFillRects(deviceRegion.qt(), brush);
+}
+
+void PainterCanvas::DoFillRects(std::span<const Rect> deviceRects, const Brush& b) {
+    if (IsRaster()) {
+        // Their union: the pixels of one fill after the other, as the brush copies.
+        std::vector<Rect> rects(deviceRects.begin(), deviceRects.end());
+        DoFillRegion(Region::FromRects(rects), b, PATCOPY);
+        return;
+    }
+    const QBrush brush = MakeBrush(b);
+    if (brush.style() == Qt::NoBrush || !Prepare()) return;
+    std::vector<QRect> rects;
+    for (const Rect& r : deviceRects) {
+        const Rect n = r.Normalized();
+        if (!n.IsEmpty()) rects.push_back(ToQRect(n));
+    }
+    VectorFillRects(rects, brush.style() == Qt::SolidPattern ? QBrush(brush.color()) : brush);
+}
+
+template <typename Rects>
+void PainterCanvas::VectorFillRects(const Rects& rects, const QBrush& brush) {
+    // As fillRect does for each: no pen and the brush, then the painter's own back.
+    QPainter& p = *painter_;
+    const QPen pen = p.pen();
+    const QBrush before = p.brush();
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    for (const QRect& r : rects) p.drawRect(r);
+    p.setBrush(before);
+    p.setPen(pen);
 }
 
 // ---- text

@@ -43,6 +43,7 @@ public:
 
     DeviceKind Kind() const override { return kind_; }
     Bitmap CopyPixels(const Rect& deviceRect) override;
+    using Canvas::FillRects;
     QPainter* painter() const { return painter_; }
 
     // Whether simple outputs on an image take their shortcut (on unless
@@ -63,6 +64,7 @@ protected:
     void DoShape(Shape shape, const Rect& box, Point a, Point b) override;
     void DoPolygon(std::span<const Point> points, std::span<const int32_t> counts) override;
     void DoFillRegion(const Region& deviceRegion, const Brush& b, uint32_t rop) override;
+    void DoFillRects(std::span<const Rect> deviceRects, const Brush& b) override;
     void DoPath(const PathData& devicePath, bool fill, bool stroke) override;
     void DoText(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                 std::span<const int32_t> dx) override;
@@ -145,6 +147,11 @@ private:
     void PaintKnownPolygon(QPoint origin, bool framed);
     void RasterPath(const PathData& devicePath, bool fill, bool stroke);
     void RasterFillRegion(const Region& deviceRegion, const QBrush& brush, Rop2 mix);
+    // Device rectangles filled on a device without pixels of its own, each
+    // on its own as fillRect fills it, under one setting of pen and brush
+    // (so that a printer or PDF file writes the brush once).
+    template <typename Rects>
+    void VectorFillRects(const Rects& rects, const QBrush& brush);
     // Glyphs of one face at their positions (in the frame's units) from the
     // glyph mask cache, blended straight into the target image; false when
     // the device or the size leaves them to the painter.

@@ -147,6 +147,9 @@ public:
 
     // A job. For the PDF printer the output file must be set first.
     virtual void SetOutputFile(const std::string& fileName) = 0;
+    // Whether a job goes into a file (the PDF printer, or a printer whose
+    // output was sent to a file) rather than to paper.
+    virtual bool WritesFile() const = 0;
     virtual bool BeginDoc(const std::string& title) = 0;
     virtual void NewPage() = 0;
     virtual bool EndDoc() = 0;

@@ -12,6 +12,10 @@
 
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace gdi {
 
 namespace {
@@ -28,6 +32,25 @@ const QPageSize::PageSizeId kPdfPageSizes[] = {
 };
 
 int32_t Tenths(double mm) { return static_cast<int32_t>(std::lround(mm * 10)); }
+
+// Qt compresses every page of a job (into a PDF file, and for a system
+// printer, which gets PDF too) through two buffers of 16 MB that it takes
+// from the heap and frees again. The allocator's own thresholds follow such
+// sizes, so the freed buffers lie on top of the heap, which is then handed
+// back to the system after every page and faulted in again for the next one:
+// a sheet of labels cost more in that than in drawing it. Allocations of up
+// to 32 MB (where the allocator's own threshold ends) now always come from
+// the heap, and the heap keeps up to 64 MB free on top.
+void KeepPageBuffersInHeap() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
 
 PaperInfo PaperOf(const QPageSize& size) {
     PaperInfo paper;
@@ -330,8 +353,11 @@ void QtPrinter::SetOutputFile(const std::string& fileName) {
     printer_->setOutputFileName(QString::fromStdString(fileName));
 }
 
+bool QtPrinter::WritesFile() const { return isPdf_ || !printer_->outputFileName().isEmpty(); }
+
 bool QtPrinter::BeginDoc(const std::string& title) {
     if (Printing()) return false;
+    KeepPageBuffersInHeap();
     if (isPdf_ && printer_->outputFileName().isEmpty()) return false;
     printer_->setDocName(QString::fromStdString(title));
     aborted_ = false;

@@ -62,6 +62,7 @@ public:
     void ResetToDefaults() override;
     QPrinter* NativePrinter() override { return printer_.get(); }
     void SetOutputFile(const std::string& fileName) override;
+    bool WritesFile() const override;
     bool BeginDoc(const std::string& title) override;
     void NewPage() override;
     bool EndDoc() override;

@@ -1,7 +1,8 @@
 #include "platform/shell/FolderWalkRule.h"
 
+#include "platform/shell/NativeNames.h"
+
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 
 #include <sys/stat.h>
 
@@ -19,7 +20,7 @@ FolderId FolderIdOfStat(const struct stat& info) {
 
 std::optional<FolderId> FolderIdOf(const QString& path) {
     struct stat info {};
-    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (path.isEmpty() || stat(NativeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
     return FolderIdOfStat(info);
 }
@@ -33,7 +34,7 @@ std::optional<FolderWalkRule> FolderWalkRule::ForRoot(const QString& rootPath, F
 
 FolderVerdict FolderWalkRule::Check(const QString& path, int32_t level, std::span<const FolderId> onPath,
                                     FolderId* id) const {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = NativeName(path);
     struct stat info {};
     if (lstat(native.constData(), &info) != 0) return FolderVerdict::NotAFolder;
     const bool link = S_ISLNK(info.st_mode);

@@ -6,6 +6,8 @@
 #include "document/Etikett.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "printing/DatasetPreview.h"
 #include "printing/LabelPlacement.h"
 #include "printing/widgets/PageHeading.h"
@@ -31,9 +33,10 @@ namespace {
 constexpr int32_t kMostCopies = 1000;
 constexpr int32_t kMostNumber = 999999;
 
+// A range of one record or one page has that number for its limits.
 TQDXIntegerEdit* NumberEdit(QWidget* parent, const char* name) {
-    auto* edit = Named(new TQDXIntegerEdit(parent), name);
-    edit->SetLimits(1, kMostNumber);
+    auto* edit = NewDialogNumberField<TQDXIntegerEdit>(parent, name, 1, kMostNumber);
+    edit->SetLimitsHoldWhenEqual(true);
     edit->SetValue(1);
     edit->setFixedWidth(70);
     return edit;
@@ -65,6 +68,7 @@ TDatasetDruckDlg::TDatasetDruckDlg(QWidget* parent) : TLocalizerDialog(parent) {
     BtnZurueck_ = Named(new QPushButton(QStringLiteral("Zurück"), panBottom), "BtnZurueck");
     BtnWeiter_ = Named(new QPushButton(QStringLiteral("Weiter"), panBottom), "BtnWeiter");
     auto* abbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), panBottom), "BtnAbbrechen");
+    MarkAsCancelButton(abbrechen);
     BtnDruckvorschau_ = Named(new QPushButton(QStringLiteral("Druckvorschau"), panBottom), "BtnDruckvorschau");
     BtnWeiter_->setDefault(true);
     auto* buttons = new QHBoxLayout(panBottom);
@@ -139,7 +143,9 @@ QWidget* TDatasetDruckDlg::CreateCountPanel() {
     grid->addWidget(edSeiteBis_, 2, 3);
     grid->setColumnStretch(4, 1);
     auto* copies = new QHBoxLayout;
-    copies->addWidget(Named(new QLabel(QStringLiteral("Anzahl gleicher Etiketten"), panel), "lblAnzahl"));
+    auto* copiesLabel = Named(new QLabel(QStringLiteral("Anzahl gleicher Etiketten"), panel), "lblAnzahl");
+    copiesLabel->setBuddy(edAnzahl_);
+    copies->addWidget(copiesLabel);
     copies->addWidget(edAnzahl_);
     copies->addStretch(1);
     auto* layout = new QVBoxLayout(panel);
@@ -150,10 +156,16 @@ QWidget* TDatasetDruckDlg::CreateCountPanel() {
     layout->addWidget(Named(new QLabel(QStringLiteral("jeweils identische Etiketten werden gedruckt"), panel),
                             "lblAnzahlHinweis"));
     layout->addStretch(1);
-    for (TQDXIntegerEdit* edit : {edDSVon_, edDSBis_})
+    // Typing a number chooses its range; the numbers of a range not chosen
+    // are not asked.
+    for (TQDXIntegerEdit* edit : {edDSVon_, edDSBis_}) {
+        edit->SetChoice(rbDatensaetzeVonBis_);
         connect(edit, &QLineEdit::textEdited, this, [this] { rbDatensaetzeVonBis_->setChecked(true); });
-    for (TQDXIntegerEdit* edit : {edSeiteVon_, edSeiteBis_})
+    }
+    for (TQDXIntegerEdit* edit : {edSeiteVon_, edSeiteBis_}) {
+        edit->SetChoice(rbSeiteVonBis_);
         connect(edit, &QLineEdit::textEdited, this, [this] { rbSeiteVonBis_->setChecked(true); });
+    }
     return panel;
 }
 
@@ -181,6 +193,9 @@ void TDatasetDruckDlg::AfterLocalize() {
     setWindowTitle(PrintDialogCaption());
     printer_->ShowOffsets();
     ShowNextCaption();
+    // The ranges' choices name their fields in the notes on what they refuse.
+    for (TQDXIntegerEdit* edit : {edDSVon_, edDSBis_}) edit->setAccessibleName(rbDatensaetzeVonBis_->text());
+    for (TQDXIntegerEdit* edit : {edSeiteVon_, edSeiteBis_}) edit->setAccessibleName(rbSeiteVonBis_->text());
 }
 
 void TDatasetDruckDlg::showEvent(QShowEvent* event) {
@@ -239,6 +254,7 @@ void TDatasetDruckDlg::ShowNextCaption() {
 }
 
 void TDatasetDruckDlg::BtnWeiterClick() {
+    if (!CurrentPanelTaken()) return;
     if (panelIndex_ >= static_cast<int>(panels_.size()) - 1) {
         printer_->SaveUseScanlines();
         accept();
@@ -318,8 +334,13 @@ void TDatasetDruckDlg::BtnKeinsFehltClick() { pbPreview_->FillMask('1'); }
 
 void TDatasetDruckDlg::BtnAlleFehlenClick() { pbPreview_->FillMask('0'); }
 
+bool TDatasetDruckDlg::CurrentPanelTaken() {
+    if (panels_.empty() || panelIndex_ < 0) return FormCloseQuery(this);
+    return FieldsCloseQuery(panels_[static_cast<size_t>(panelIndex_)]);
+}
+
 void TDatasetDruckDlg::BtnDruckvorschauClick() {
-    if (!source_ || !records_ || building_) return;
+    if (!source_ || !records_ || building_ || !CurrentPanelTaken()) return;
     std::vector<QString> files;
     {
         building_ = true;

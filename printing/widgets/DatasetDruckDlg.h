@@ -81,6 +81,9 @@ private:
     QWidget* CreateFirstSheetPanel();
     void CollectPanels();
     void ShowNextCaption();
+    // The fields of the panel shown can all be taken; otherwise the first
+    // that cannot is focused with a note.
+    bool CurrentPanelTaken();
 
     TPrintSource* source_ = nullptr;
     TPrintRecordSet* records_ = nullptr;

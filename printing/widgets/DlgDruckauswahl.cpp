@@ -1,11 +1,13 @@
 #include "printing/widgets/DlgDruckauswahl.h"
 
-#include "controls/MinimumSizeFloor.h"
 #include "controls/CtrlFocus.h"
+#include "controls/MinimumSizeFloor.h"
 #include "controls/StatusFont.h"
 #include "controls/ValidateEdit.h"
 #include "document/Etikett.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "printing/widgets/PageHeading.h"
 #include "printing/widgets/PrinterChoicePanel.h"
 #include "printing/widgets/SheetMaskBox.h"
@@ -25,8 +27,7 @@ namespace {
 constexpr int32_t kMostCount = 99999;
 
 TQDXIntegerEdit* CountEdit(QWidget* parent, const char* name) {
-    auto* edit = Named(new TQDXIntegerEdit(parent), name);
-    edit->SetLimits(1, kMostCount);
+    auto* edit = NewDialogNumberField<TQDXIntegerEdit>(parent, name, 1, kMostCount);
     edit->SetValue(1);
     edit->setFixedWidth(70);
     return edit;
@@ -47,6 +48,7 @@ TDlgDruckauswahl::TDlgDruckauswahl(QWidget* parent) : TLocalizerDialog(parent) {
     cmdWeiter_ = Named(new QPushButton(QStringLiteral("Weiter"), this), "cmdWeiter");
     cmdDrucken_ = Named(new QPushButton(QStringLiteral("Drucken"), this), "cmdDrucken");
     auto* cmdAbbruch = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "cmdAbbruch");
+    MarkAsCancelButton(cmdAbbruch);
     cmdWeiter_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -163,6 +165,9 @@ QWidget* TDlgDruckauswahl::CreateFirstSheetPage() {
 void TDlgDruckauswahl::AfterLocalize() {
     setWindowTitle(PrintDialogCaption());
     printer_->ShowOffsets();
+    // The counts' choices name them in the notes on what they refuse.
+    edNrLabel_->setAccessibleName(rbNrLabels_->text());
+    edNrBoegen_->setAccessibleName(rbNrBoegen_->text());
 }
 
 void TDlgDruckauswahl::SetSheet(const TEtikett& sheet) { pbPreview_->SetSheet(sheet); }
@@ -198,7 +203,7 @@ void TDlgDruckauswahl::ShowPage(int page) {
 
 void TDlgDruckauswahl::cmdWeiterClick() {
     int page = Page();
-    if (page == kFirstSheetPage) return;
+    if (page == kFirstSheetPage || !FieldsCloseQuery(nb_->currentWidget())) return;
     ++page;
     if (page == kDesignPage && OneDesign()) ++page;
     ShowPage(page);
@@ -228,6 +233,7 @@ void TDlgDruckauswahl::cmdKeinsFehltClick() { pbPreview_->FillMask('1'); }
 void TDlgDruckauswahl::cmdAlleFehlenClick() { pbPreview_->FillMask('0'); }
 
 void TDlgDruckauswahl::cmdDruckenClick() {
+    if (!FormCloseQuery(this)) return;
     printer_->SaveUseScanlines();
     accept();
 }

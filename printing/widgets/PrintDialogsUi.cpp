@@ -4,6 +4,7 @@
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
+#include "foundation/widgets/FileDialogLanguage.h"
 #include "platform/printer/Printer.h"
 #include "printing/EtikettPrinter.h"
 #include "printing/PrintSource.h"
@@ -117,11 +118,12 @@ bool TPrintDialogsUi::AskDatasetOptions(TPrintSource& source, TPrintRecordSet& r
 
 bool TPrintDialogsUi::AskPdfFile(QString& path) {
     // The engine asks before it replaces a file, in the program's words.
-    const QString chosen = QFileDialog::getSaveFileName(mainWindow_, LocalizedText("IDS_PRINTPDFFILE"), path,
-                                                        LocalizedText("IDS_PRINTPDFFILTER"), nullptr,
-                                                        QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) return false;
-    path = WithPdfExtension(chosen);
+    QFileDialog dialog(mainWindow_, LocalizedText("IDS_PRINTPDFFILE"), path, LocalizedText("IDS_PRINTPDFFILTER"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    ShowFilesInProgramLanguage(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = WithPdfExtension(dialog.selectedFiles().constFirst());
     return true;
 }
 

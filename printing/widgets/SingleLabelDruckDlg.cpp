@@ -1,9 +1,10 @@
 #include "printing/widgets/SingleLabelDruckDlg.h"
 
-#include "controls/SpinEdit.h"
 #include "controls/StatusFont.h"
 #include "foundation/FillData.h"
+#include "foundation/widgets/CancelButton.h"
 #include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "printing/PrinterOptions.h"
 #include "printing/PrinterSupport.h"
 #include "platform/printer/Printer.h"
@@ -20,7 +21,7 @@
 
 #include <algorithm>
 
-TSingleLabelDruckDlg::TSingleLabelDruckDlg(QWidget* parent) : TLocalizerDialog(parent) {
+TSingleLabelDruckDlg::TSingleLabelDruckDlg(QWidget* parent) : TCloseQueryDialog(parent) {
     AssignStatusFont(this);
     setWindowTitle(QStringLiteral("Drucken"));
 }
@@ -58,7 +59,9 @@ void TSingleLabelDruckDlg::CreateControls(const std::function<void(QVBoxLayout&)
     edAnzahl_->SetValue(1);
     edAnzahl_->setFixedWidth(80);
     auto* countRow = new QHBoxLayout(gbAnzahl);
-    countRow->addWidget(Named(new QLabel(QStringLiteral("Exemplare:"), gbAnzahl), "lblExemplare"));
+    auto* copiesLabel = Named(new QLabel(QStringLiteral("Exemplare:"), gbAnzahl), "lblExemplare");
+    copiesLabel->setBuddy(edAnzahl_);
+    countRow->addWidget(copiesLabel);
     countRow->addWidget(edAnzahl_);
     countRow->addStretch(1);
 
@@ -75,6 +78,7 @@ void TSingleLabelDruckDlg::CreateControls(const std::function<void(QVBoxLayout&)
     auto* hinweis = Named(new QLabel(QStringLiteral("(bei Druckproblemen)"), this), "lblScanlinesHinweis");
     auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     auto* abbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    MarkAsCancelButton(abbrechen);
     ok->setDefault(true);
 
     auto* middle = new QHBoxLayout;
@@ -135,7 +139,7 @@ void TSingleLabelDruckDlg::cbUseScanlinesClick() { UseScanlines = cbUseScanlines
 int TSingleLabelDruckDlg::exec() {
     const std::string printer = gdi::CurrentPrinter().Name();
     const gdi::PrinterSettings settings = gdi::CurrentPrinter().Settings();
-    const int result = TLocalizerDialog::exec();
+    const int result = TCloseQueryDialog::exec();
     if (result == QDialog::Accepted) {
         WriteUseScanlines(cbUseScanlines_->isChecked());
         Accepted();

@@ -6,7 +6,7 @@
 // dialog is cancelled the printer that was current before comes back with
 // all of its settings.
 
-#include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "platform/printer/Printer.h"
 
 #include <string>
@@ -19,7 +19,7 @@ class QRadioButton;
 class QVBoxLayout;
 class TQNSpinEdit;
 
-class TSingleLabelDruckDlg : public TLocalizerDialog {
+class TSingleLabelDruckDlg : public TCloseQueryDialog {
     Q_OBJECT
 public:
     static constexpr int32_t kMostCopies = 1000;

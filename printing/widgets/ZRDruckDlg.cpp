@@ -19,6 +19,8 @@ public:
     PageEdit(QWidget* parent, const char* name, bool& entered) : TQDXIntegerEdit(parent), entered_(entered) {
         setObjectName(QString::fromLatin1(name));
         SetLimits(1, kMostPage);
+        SetValidate(kDialogFieldChecks);
+        SetValue(1);
         setFixedWidth(60);
     }
 
@@ -55,6 +57,9 @@ TZRDruckDlg::TZRDruckDlg(QWidget* parent) : TSingleLabelDruckDlg(parent) {
     edBis_ = new PageEdit(gbDruckbereich_, "edBis", bisEntered_);
     TakeOtherWhenEmpty(edVon_, edBis_);
     TakeOtherWhenEmpty(edBis_, edVon_);
+    // The page numbers are asked only while pages are chosen.
+    edVon_->SetChoice(rbSeiten_);
+    edBis_->SetChoice(rbSeiten_);
     auto* pages = new QHBoxLayout;
     pages->addWidget(rbSeiten_);
     pages->addWidget(lblVon_);

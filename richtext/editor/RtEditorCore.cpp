@@ -799,7 +799,7 @@ void TRtEditorCore::Redo() {
 }
 
 void TRtEditorCore::SelectAll() {
-    text_->SetSelection(0, 16777215);
+    text_->SelectWholeText();
     Invalidate();
 }
 
@@ -1373,7 +1373,11 @@ void TRtEditorCore::UpdateInsertAttr() {
 
 void TRtEditorCore::InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) {
     if ((toEnd || index == 0) && window_) window_->TakeFocus();
-    text_->SetCursorToIndex(toEnd ? 16777215 : index);
+    if (toEnd) {
+        text_->SetCursorToEnd();
+    } else {
+        text_->SetCursorToIndex(index);
+    }
     if (ch == 0 || (ch == '\b' && text_->IsEmpty())) return;
     InsertText(std::string(1, ch));
 }

@@ -436,13 +436,10 @@ void TRtRTFTextInput::MoveCursor(int32_t code, bool extend) {
             case 2:
             case 3: PageMove(code == 3); break;
             case 4: GoalColumn = 0; Cursor = {FirstPar(), FirstPar()->firstLine, 0}; break;
-            case 5: {
+            case 5:
                 GoalColumn = 9999;
-                TParagraph* last = GetLastParagraph();
-                TLine* end = GetLastLine(last);
-                Cursor = {last, end, int32_t(end->Length())};
+                SetCursorToEnd();
                 break;
-            }
             case 12:
                 while (Cursor.line->yPos > VertScroll && LineUp()) {
                 }

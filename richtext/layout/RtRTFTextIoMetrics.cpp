@@ -88,7 +88,9 @@ bool TRtRTFTextIo::GetWrapAroundOffset(TParagraph* par, int32_t y, int32_t* righ
     int32_t budget = WrapSearchHeight;
     const int32_t resX = Header().LayoutResX;
     for (TParagraph* p = par; p && budget > 0; p = p->prev) {
-        for (TLine* l = p->firstLine; l; l = l->next) budget -= l->height + l->spaceAbove + l->spaceBelow;
+        // Once the budget is spent no earlier paragraph is searched, so a
+        // long paragraph's lines are counted no further.
+        for (TLine* l = p->firstLine; l && budget > 0; l = l->next) budget -= l->height + l->spaceAbove + l->spaceBelow;
         if (!p->Has(pfHasObjects)) continue;
         const int32_t top = p->firstLine ? p->firstLine->yPos : 0;
         for (TLine* l = p->firstLine; l && l->HasAttrs(); l = l->next) {

@@ -431,6 +431,9 @@ public:
     // A point of the window (layout pixels).
     virtual bool SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool clearSelection);
     void SetSelection(int32_t start, int32_t length);
+    // Selects from the text's start to its end, however long the text; the
+    // cursor stands at the end.
+    void SelectWholeText();
     bool GetSelPosLen(int32_t& start, int32_t& length) const;
     bool HiddenParagraph(const TParagraph* par) const;
 
@@ -596,6 +599,9 @@ private:
     void ComputeRowPosition(TRtLinePaint& rec, TParagraph* par);
     void ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* line);
     void ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line);
+    // The selection from one place to the other (in text order), marked and
+    // repainted where it shows.
+    void SelectBetween(const TRtPosition& from, const TRtPosition& to);
     void PaintDropMark();
     void FillBands(const TRtLinePaint& rec, TParagraph* par);
     void PaintGapMark(const TRtLinePaint& rec, TParagraph* par, int32_t page);

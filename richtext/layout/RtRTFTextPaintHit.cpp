@@ -214,14 +214,33 @@ bool TRtRTFTextPaint::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool
 // ---- selection by index
 
 void TRtRTFTextPaint::SetSelection(int32_t start, int32_t length) {
-    SelDirection = 0;
-    SelStart = SelEnd = TRtPosition{};
-    MarkSelectedLines();
-    if (length <= 0 || !FirstPar()) return;
+    if (length <= 0 || !FirstPar()) {
+        SelDirection = 0;
+        SelStart = SelEnd = TRtPosition{};
+        MarkSelectedLines();
+        return;
+    }
     SetCursorToIndex(start);
-    SelStart = Cursor;
-    SetCursorToIndex(start + length);
-    SelEnd = Cursor;
+    const TRtPosition from = Cursor;
+    // A length past the text's end selects up to the end.
+    SetCursorToIndex(int32_t(std::min<int64_t>(int64_t(start) + length, INT32_MAX)));
+    SelectBetween(from, Cursor);
+}
+
+void TRtRTFTextPaint::SelectWholeText() {
+    TParagraph* first = FirstPar();
+    if (!first) {
+        SetSelection(0, 0);
+        return;
+    }
+    SetCursorToEnd();
+    SelectBetween({first, first->firstLine, 0}, Cursor);
+}
+
+void TRtRTFTextPaint::SelectBetween(const TRtPosition& from, const TRtPosition& to) {
+    SelDirection = 0;
+    SelStart = from;
+    SelEnd = to;
     MarkSelectedLines();
     if (SelStart.par == SelEnd.par) RepaintLinesBetween(SelStart, SelEnd);
     PostChangeNotification(4);

@@ -261,15 +261,6 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
 
 namespace {
 
-// Line a comes before line b of the same paragraph.
-bool LineBefore(const TLine* a, const TLine* b) {
-    if (a == b) return false;
-    for (const TLine* l = a->next; l; l = l->next) {
-        if (l == b) return true;
-    }
-    return false;
-}
-
 void SetLineMarks(TParagraph* from, TParagraph* to, const TLine* firstLine, const TLine* lastLine, bool on) {
     for (TParagraph* p = from; p; p = p->next) {
         for (TLine* l = p == from && firstLine ? const_cast<TLine*>(firstLine) : p->firstLine; l; l = l->next) {
@@ -341,22 +332,32 @@ bool TRtRTFTextPaint::LineInSelection(const TParagraph* par, const TLine* line, 
     return !(par == last.par && LineBefore(last.line, line));
 }
 
+// Only the lines the window shows are painted: the walk starts at the
+// window's top (or at the range's start below it) and ends at its bottom, so
+// that the repaint of a long selection costs what is on screen.
 void TRtRTFTextPaint::RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b) {
     if (NoCanvas() || PaintLocked) return;
     if (!a.line || !b.line) {
         RepaintAll();
         return;
     }
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    if (height <= 0) return;
     const bool ordered = !ComesBefore(b, a);
     const TRtPosition& from = ordered ? a : b;
     const TRtPosition& to = ordered ? b : a;
+    const int32_t top = VertScroll - TopInset;
+    const int32_t bottom = top + height;
+    TParagraph* start = WalkStartAt(top, paintStart_);
+    if (start->index < from.par->index) start = from.par;
     const int32_t saved = BeginInsetClip();
     const int32_t cut = BeginObjectCutOut();
-    bool done = false;
-    for (TParagraph* p = from.par; p && !done; p = p->next) {
-        for (TLine* l = p == from.par ? from.line : p->firstLine; l && !done; l = l->next) {
-            PaintLine(p, l);
-            done = l == to.line;
+    for (TParagraph* p = start; p && p->index <= to.par->index; p = p->next) {
+        if (!p->IsCell() && WalkTop(p) > bottom) break;
+        for (TLine* l = p == from.par ? from.line : p->firstLine; l; l = l->next) {
+            if (l->yPos - l->spaceAbove - PageGapHalf > bottom) break;
+            if (l->yPos + l->height + l->spaceBelow + FullPageGap >= top) PaintLine(p, l);
+            if (l == to.line) break;
         }
     }
     EndObjectCutOut(cut);

@@ -332,10 +332,38 @@ void TRtRTFText::ClearSelection() {
     }
 }
 
-// Paragraph indices run along the chain, so two places compare without a walk.
+// Paragraph indices run along the chain, so two places compare without a
+// walk. Within a paragraph the order of their lines decides, unless the
+// earlier place stands at its line's end and the later one at its line's
+// start: only then do the characters between count.
 bool TRtRTFText::ComesBefore(const TRtPosition& a, const TRtPosition& b) {
     if (a.par != b.par) return a.par->index < b.par->index;
+    if (a.line == b.line) return a.offset < b.offset;
+    if (a.line && b.line) {
+        const bool aFirst = LineBefore(a.line, b.line);
+        const TRtPosition& early = aFirst ? a : b;
+        const TRtPosition& late = aFirst ? b : a;
+        const int32_t earlyLength = int32_t(early.line->Length());
+        const bool inside = early.offset >= 0 && early.offset <= earlyLength && late.offset >= 0;
+        if (inside && (early.offset < earlyLength || late.offset > 0)) return aFirst;
+    }
     return OffsetInParagraph(a.par, a.line, a.offset) < OffsetInParagraph(b.par, b.line, b.offset);
+}
+
+// The walk goes both ways from a at once and ends at b or at the end of the
+// paragraph on one side: it costs the lines between a and b or between a and
+// that end, not the paragraph's length.
+bool TRtRTFText::LineBefore(const TLine* a, const TLine* b) {
+    if (a == b) return false;
+    const TLine* ahead = a->next;
+    const TLine* behind = a->prev;
+    for (;;) {
+        if (ahead == b) return true;
+        if (behind == b || !ahead) return false;
+        if (!behind) return true;
+        ahead = ahead->next;
+        behind = behind->prev;
+    }
 }
 
 void TRtRTFText::SelectionBounds(TRtPosition& first, TRtPosition& last) const {

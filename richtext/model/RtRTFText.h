@@ -333,11 +333,15 @@ public:
     std::string GetWordAt(TLine* line, int32_t offset) const;
     int32_t GetCursorIndex() const;
     void SetCursorToIndex(int32_t index);
+    // The cursor after the text's last character, however long the text.
+    void SetCursorToEnd();
     void SetTextMode(int32_t mode);
     void CheckSelectionChange();
     void ClearSelection();
     // a lies before b in text order.
     static bool ComesBefore(const TRtPosition& a, const TRtPosition& b);
+    // Line a lies before line b of the same paragraph.
+    static bool LineBefore(const TLine* a, const TLine* b);
     // The selection's ends in text order.
     void SelectionBounds(TRtPosition& first, TRtPosition& last) const;
     // SelDirection from the two ends: backwards when the end lies before the anchor.

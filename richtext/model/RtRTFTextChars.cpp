@@ -623,6 +623,10 @@ void TRtRTFText::SetCursorToIndex(int32_t index) {
         }
         --rest;
     }
+    SetCursorToEnd();
+}
+
+void TRtRTFText::SetCursorToEnd() {
     TParagraph* last = GetLastParagraph();
     TLine* line = GetLastLine(last);
     Cursor = {last, line, line ? int32_t(line->Length()) : 0};

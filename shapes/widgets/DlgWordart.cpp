@@ -1,11 +1,12 @@
 #include "shapes/widgets/DlgWordart.h"
 
 #include "controls/QDXTBComboBox.h"
-#include "controls/SpinEdit.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "controls/AlignGlyphs.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/PainterCanvas.h"
@@ -169,7 +170,7 @@ const std::vector<QImage>& TDlgWordart::EffectIcons() {
 }
 
 TDlgWordart::TDlgWordart(QWidget* parent)
-    : TLocalizerDialog(parent), wordart_(std::make_unique<TPixelWordart>()), previewFill_(std::make_unique<TFillData>()) {
+    : TCloseQueryDialog(parent), wordart_(std::make_unique<TPixelWordart>()), previewFill_(std::make_unique<TFillData>()) {
     setObjectName(QStringLiteral("DlgWordart"));
     effectNames_.assign(std::begin(kEffectOrder), std::end(kEffectOrder));
     previewFill_->SetKind(fkColor);
@@ -215,6 +216,7 @@ void TDlgWordart::BuildLayout() {
     seZeilenabstand->SetLimits(0, 200);
     seZeilenabstand->SetValue(100);
     seZeilenabstand->setFixedWidth(73);
+    Label1->setBuddy(seZeilenabstand);
     chTextVertikal = Named(new QCheckBox(QStringLiteral("Text vertikal:"), GroupBox1), "chTextVertikal");
     chTextVertikal->setLayoutDirection(Qt::RightToLeft);
 
@@ -244,6 +246,7 @@ void TDlgWordart::BuildLayout() {
 
     BtnOK = Named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnAbbrechen = Named(new QPushButton(QStringLiteral("Abbrechen"), this), "BtnAbbrechen");
+    MarkAsCancelButton(BtnAbbrechen);
     BtnOK->setDefault(true);
 
     auto* grid = new QGridLayout(this);
@@ -297,7 +300,7 @@ void TDlgWordart::UpdatePreview() {
     std::vector<std::string> lines;
     const QStringList text = meText->toPlainText().split(QLatin1Char('\n'));
     if (!meText->toPlainText().isEmpty())
-        for (const QString& line : text) lines.push_back(UnicodeToAnsi(line));
+        for (const QString& line : text) lines.push_back(UnicodeToMarkedAnsi(line));
     w.SetLines(lines);
     w.SetLineSpacing(static_cast<float>(seZeilenabstand->Value()) / 100);
     w.SetVertical(chTextVertikal->isChecked());
@@ -317,7 +320,7 @@ void TDlgWordart::LoadFromWordart() {
     updating_ = true;
     const TPixelWordart& w = *wordart_;
     QStringList lines;
-    for (const std::string& line : w.Lines()) lines.push_back(AnsiToUnicode(line));
+    for (const std::string& line : w.Lines()) lines.push_back(MarkedAnsiToUnicode(line));
     meText->setPlainText(lines.join(QLatin1Char('\n')));
     seZeilenabstand->SetValue(static_cast<int32_t>(std::lround(w.LineSpacing() * 100)));
     chTextVertikal->setChecked(w.Vertical());

@@ -5,7 +5,7 @@
 // WordArt object of its own; EditWordartDialog copies the values in and, on
 // OK, back (the adjust handles stay with the figure).
 
-#include "foundation/widgets/LocalizerForm.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <QtGui/QImage>
 
@@ -27,7 +27,7 @@ class TQDXTBFontComboBox;
 class TQNSpinEdit;
 class TWordartEffectGrid;
 
-class TDlgWordart : public TLocalizerDialog {
+class TDlgWordart : public TCloseQueryDialog {
     Q_OBJECT
 public:
     explicit TDlgWordart(QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include "app/SpeedButton.h"
 
 #include "../support/FormTexts.h"
+#include "../support/ProgramLanguage.h"
 #include "../support/Screenshot.h"
 #include "../support/SheetGrid.h"
 #include "design/EinzelEtikett.h"
@@ -156,6 +157,25 @@ TEST_F(ChildTest, DesignsTakeTheSmallestFreeNumberAndStayWithinTheLabelsOfTheShe
     c.pmTabsetPopup();
     EXPECT_FALSE(c.TabMenu().actions()[1]->isEnabled());
     EXPECT_TRUE(c.TabMenu().actions()[2]->isEnabled());
+}
+
+// Designs added after a language switch number on from the designs named in
+// the language before: "Design 1" to "Design 3", then "Макет 4".
+TEST_F(ChildTest, DesignsAddedAfterALanguageSwitchNumberOn) {
+    TEtikett sheet;
+    GridSheet(sheet, 8, 1);
+    TChild& c = OpenShownDocument(&sheet);
+    c.cmdEtiPlusClick(false);
+    c.cmdEtiPlusClick(false);
+    c.RenameCurrentDesign(QStringLiteral("Seite 5"));
+    {
+        const ScopedProgramLanguage speaking(kRussian);
+        c.cmdEtiPlusClick(false);
+        c.cmdEtiPlusClick(false);
+    }
+    c.cmdEtiPlusClick(false);
+    EXPECT_EQ(Captions(c), (QStringList{QStringLiteral("Design 1"), QStringLiteral("Design 2"), QStringLiteral("Seite 5"),
+                                        QStringLiteral("Макет 3"), QStringLiteral("Макет 4"), QStringLiteral("Design 5")}));
 }
 
 TEST_F(ChildTest, ANewDesignFromTheButtonMayTakeCopiesOfTheFigures) {

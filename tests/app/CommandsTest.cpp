@@ -664,6 +664,22 @@ TEST_F(CommandsTest, AFontSizeFromTheToolBarKeepsATextTheEditorCannotRead) {
     EXPECT_EQ(warnings, QStringList{LocalizedText("IDS_TEXTUNREADABLE")});
     EXPECT_EQ(d.UndoCount(), 0);
 
+    // Typed into the box and sent with Return, a size the list shows and
+    // one it lacks: one warning each.
+    for (const QString& typed : {QStringLiteral("24"), QStringLiteral("25")}) {
+        SCOPED_TRACE(typed.toStdString());
+        warnings.clear();
+        sizes->setFocus();
+        sizes->lineEdit()->selectAll();
+        QTest::keyClicks(sizes->lineEdit(), typed);
+        QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+        ReturnToLoop();
+        EXPECT_EQ(unreadable.RTF, deep);
+        EXPECT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings, QStringList{LocalizedText("IDS_TEXTUNREADABLE")});
+    }
+    EXPECT_EQ(d.UndoCount(), 0);
+
     d.SelectFigure(d.IndexOf(&readable));
     ReturnToLoop();  // the tool bar shows the selection's size
     sizes->setEditText(QStringLiteral("24"));

@@ -250,13 +250,22 @@ TEST_F(MasterTest, MissingPagesOfALanguageComeInEnglish) {
     EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("Nur auf Deutsch")));
     EXPECT_TRUE(messages.empty());
 
-    // Polish has one page of its own: a link from an English page finds it.
+    // Polish has pages of its own: links from an English page that stands in
+    // for a Polish one find them, the contents among them.
+    WritePage(folder + "HTMLHelp/eng/nur-englisch.htm", "<p>English only <a href=\"index.htm#top\">Contents</a></p>");
+    WritePage(folder + "HTMLHelp/pol/index.htm", "<p>Spis treści</p>");
     Localizer().SetLanguage(6);
     ASSERT_EQ(Localizer().GetLanguageCode(), QStringLiteral("pol"));
     m.ShowHelpPanel(true);
     emit m.HelpViewer()->anchorClicked(QUrl(QStringLiteral("seite.htm")));
     EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/pol/seite.htm")));
     EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("zażółć")));
+    emit m.HelpViewer()->anchorClicked(QUrl(QStringLiteral("nur-englisch.htm")));
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/eng/nur-englisch.htm")));
+    emit m.HelpViewer()->anchorClicked(m.HelpViewer()->source().resolved(QUrl(QStringLiteral("index.htm#top"))));
+    EXPECT_TRUE(m.HelpViewer()->source().toLocalFile().endsWith(QStringLiteral("/pol/index.htm")));
+    EXPECT_EQ(m.HelpViewer()->source().fragment(), QStringLiteral("top"));
+    EXPECT_TRUE(m.HelpViewer()->toPlainText().contains(QStringLiteral("Spis treści")));
     EXPECT_TRUE(messages.empty());
 }
 

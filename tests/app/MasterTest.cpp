@@ -17,6 +17,7 @@
 #include "figures/Rasten.h"
 #include "foundation/Exceptions.h"
 #include "foundation/GeneralHelpers.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -514,7 +515,8 @@ TEST_F(MasterTest, DroppedFilesOpenOneByOneAndAFailureStopsNone) {
                               QUrl::fromLocalFile(QStringLiteral("/tmp/seltsam.odd")),
                               QUrl::fromLocalFile(QStringLiteral("/tmp/zweite.qem"))};
     QMimeData data;
-    data.setUrls(urls);
+    // A relative path would name a file of the working folder: left out.
+    data.setUrls(urls + QList<QUrl>{QUrl(QStringLiteral("file:relative.qem"))});
     m.show();
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m, &enter);

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -418,5 +422,119 @@ TEST(BarcodeDamagedValues, DrawAndMeasureWithoutFault) {
             barcode.GetBounds(canvas, bounds);
             barcode.GetRegion(canvas);
         }
+    }
+}
+
+namespace {
+
+// What a recording holds, call by call: the kind, the points, the region's
+// rectangles, the text and its font.
+std::vector<std::string> CallSummary(const gdi::RecordingCanvas& recording) {
+    std::vector<std::string> out;
+    for (const auto& call : recording.Calls()) {
+        std::string s = std::to_string(static_cast<int>(call.op));
+        for (const gdi::Point& p : call.points) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        for (const int32_t n : call.counts) s += " #" + std::to_string(n);
+        for (const QRect& r : call.region.qt()) s += " [" + std::to_string(r.x()) + "," + std::to_string(r.y()) + "," +
+                                                     std::to_string(r.width()) + "," + std::to_string(r.height()) + "]";
+        if (call.op == Op::Text)
+            s += " " + QString::fromStdU16String(call.text).toStdString() + " " + call.state.font.faceName + " " +
+                 std::to_string(call.state.font.height) + " " + std::to_string(call.state.font.escapement);
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The bars of a symbol are filled in one call: rectangles upright and at
+// quarter turns, one polygon of them all at other angles. On an image they
+// give the pixels of every bar filled on its own, as a recording of the same
+// symbol plays them back one by one.
+TEST(BarcodeBars, FilledTogetherGiveThePixelsOfEachBarOnItsOwn) {
+    constexpr int32_t kDpi = 300;
+    WithPrinterDpi printer(kDpi);
+    for (const float angle : {0.0f, 90.0f, 37.0f, 200.0f}) {
+        BarcodeSetup setup = Sized(btEAN13, "123456789012", 35);
+        setup.showText = false;
+        setup.angle = angle;
+        setup.centreX = setup.centreY = 30;
+        TZRBarcode barcode;
+        Apply(barcode, setup);
+        ScaleRecording r(kDpi);
+        barcode.Draw(r.canvas);
+
+        const auto side = static_cast<int32_t>(60 / 25.4 * kDpi);
+        gdi::BitmapCanvas together(side, side, kDpi, kDpi), oneByOne(side, side, kDpi, kDpi);
+        TScaleCanvas canvas(&together);
+        canvas.SetResolutionX(static_cast<float>(kDpi / 25.4L));
+        canvas.SetResolutionY(static_cast<float>(kDpi / 25.4L));
+        barcode.Draw(canvas);
+        int32_t polygonCalls = 0;
+        for (const auto& call : r.recording.Calls()) {
+            if (call.op == Op::FillRegion) oneByOne.FillRgn(call.region, call.fillBrush);
+            if (call.op != Op::Polygon) continue;
+            ++polygonCalls;
+            oneByOne.SetPen(call.state.pen);
+            oneByOne.SetBrush(call.state.brush);
+            size_t first = 0;
+            for (const int32_t count : call.counts) {
+                oneByOne.Polygon(std::span(call.points).subspan(first, static_cast<size_t>(count)));
+                first += static_cast<size_t>(count);
+            }
+        }
+        EXPECT_TRUE(together.bitmap().image() == oneByOne.bitmap().image()) << angle;
+        // Turned: the white box and the bars.
+        if (angle == 37.0f) EXPECT_EQ(polygonCalls, 2);
+    }
+}
+
+// A symbol drawn again with nothing changed takes the layout it kept; after
+// any change that shapes it (its settings, the printer's resolution, the
+// canvas's scale or font) it draws what a new barcode object draws.
+TEST(BarcodeLayout, AKeptLayoutDrawsWhatANewObjectDraws) {
+    struct Change {
+        const char* what;
+        std::function<void(BarcodeSetup&)> apply;
+        int32_t printerDpi = 600;
+        float zoom = 1;
+        uint8_t charset = gdi::DEFAULT_CHARSET;
+    };
+    const Change changes[] = {
+        {"nothing", [](BarcodeSetup&) {}},
+        {"text", [](BarcodeSetup& s) { s.text = "400638133393"; }},
+        {"add-on", [](BarcodeSetup& s) { s.addOn = "12345"; }},
+        {"no text", [](BarcodeSetup& s) { s.showText = false; }},
+        {"text again", [](BarcodeSetup& s) { s.showText = true; }},
+        {"AECOC", [](BarcodeSetup& s) { s.aecoc = true; }},
+        {"width", [](BarcodeSetup& s) { s.width = 60; }},
+        {"height", [](BarcodeSetup& s) { s.aecoc = false; s.height = 35; }},
+        {"centre", [](BarcodeSetup& s) { s.centreX = 70; s.centreY = 40; }},
+        {"angle", [](BarcodeSetup& s) { s.angle = 30; }},
+        {"printer", [](BarcodeSetup&) {}, 300},
+        {"zoom", [](BarcodeSetup&) {}, 600, 3},
+        {"canvas font", [](BarcodeSetup&) {}, 600, 1, gdi::SYMBOL_CHARSET},
+        {"symbology", [](BarcodeSetup& s) { s.type = btCode128; s.text = "Zorbit 2024"; }},
+        {"invalid", [](BarcodeSetup& s) { s.type = btEAN8; s.text = "12"; }},
+    };
+    BarcodeSetup setup = Sized(btEAN13, "123456789012", 35, 20);
+    setup.addOn = "12";
+    TZRBarcode kept;
+    for (const Change& c : changes) {
+        c.apply(setup);
+        WithPrinterDpi printer(c.printerDpi);
+        const auto drawn = [&](TZRBarcode& barcode) {
+            ScaleRecording r;
+            r.canvas.SetZoom(c.zoom);
+            r.canvas.Font().SetCharset(c.charset);
+            barcode.Draw(r.canvas);
+            return CallSummary(r.recording);
+        };
+        Apply(kept, setup);
+        TZRBarcode fresh;
+        Apply(fresh, setup);
+        const std::vector<std::string> expected = drawn(fresh);
+        EXPECT_EQ(drawn(kept), expected) << c.what;
+        EXPECT_EQ(drawn(kept), expected) << c.what << ", drawn again";
     }
 }

@@ -11,6 +11,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -81,4 +82,17 @@ inline void ClickButton(QWidget* dialog, const char* name) {
     auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
     button->click();
+}
+
+// Takes away the note beside any field, so that the next one can be told
+// apart from it.
+inline void ClearNote() {
+    QToolTip::showText(QPoint(), QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The note given since ClearNote: at once, or once the focus has settled.
+inline QString NoteGiven() {
+    if (QToolTip::text().isEmpty()) QCoreApplication::processEvents();
+    return QToolTip::text();
 }

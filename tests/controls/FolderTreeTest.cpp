@@ -4,6 +4,8 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
+#include "platform/shell/NativeNames.h"
+#include "support/Files.h"
 #include "support/ProgramLanguage.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +306,23 @@ TEST_F(FolderTreeTest, FolderNamesAndTheProgramsTextsKeepEveryLetter) {
         EXPECT_EQ(MarkedAnsiToUnicode(tree_->DrivesNode()->Text()), drives);
         EXPECT_EQ(MarkedAnsiToUnicode(Home()->Text()), LocalizedText("IDS_FOLDERTREEHOME"));
     }
+}
+
+// A folder name that is no UTF-8 shows its odd byte readably, and the
+// folder opens: its path keeps the name's own bytes.
+TEST_F(FolderTreeTest, FolderNamesThatAreNoUtf8ShowReadablyAndOpen) {
+    const QByteArray folder = QFile::encodeName(home_.path()) + "/f\xE9lder";
+    NativeEntries odd;
+    odd.Make(folder, true);
+    odd.Make(folder + "/innen", true);
+    tree_->SetActive(true);
+    TMcTreeItem* item = ChildNamed(Home(), "f\\xE9lder");
+    ASSERT_NE(item, nullptr) << Children(Home());
+    EXPECT_EQ(shell::NativeName(tree_->PathOf(item)), folder);
+    EXPECT_TRUE(item->HasChildren() || item->ForceButtons());
+    item->Expand(false);
+    EXPECT_EQ(Children(item), "innen");
+    tree_->SetDisplayMode(TDisplayMode::dmUppercase);
+    EXPECT_EQ(item->Text(), "F\\xE9LDER");
+    EXPECT_EQ(tree_->SelectPath(tree_->PathOf(item)), item);
 }

@@ -155,7 +155,7 @@ TEST_F(SmallDialogs, PenWidthOutsideTheLimitsKeepsTheDialogOpen) {
     TDlgStift dialog;
     dialog.show();
     dialog.WidthField()->SetValue(11);
-    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen"));
+    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen"));
     EXPECT_TRUE(dialog.isVisible());
     dialog.WidthField()->setText(QStringLiteral("0,5x"));
     EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Falscher Eintrag 0,5x im Feld feDicke"));

@@ -1,11 +1,13 @@
 #include "ControlsTesting.h"
 
-#include "controls/SpinEdit.h"
+#include "foundation/widgets/SpinEdit.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
@@ -15,6 +17,7 @@ namespace {
 class CountingSpinEdit : public TQNSpinEdit {
 public:
     using TQNSpinEdit::TQNSpinEdit;
+    using TQNSpinEdit::dropEvent;
     int beeps = 0;
 
 protected:
@@ -86,6 +89,42 @@ TEST(SpinEdit, EditShortcutsWorkAndAPasteIsCheckedAsTyping) {
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Falscher Buchstabe , in der Eingabe!"));
 }
 
+// The context menu's paste and a dropped text take only what could be typed.
+TEST(SpinEdit, APastedOrDroppedTextIsCheckedAsTyping) {
+    const std::function<void(CountingSpinEdit&, const QString&)> ways[] = {
+        [](CountingSpinEdit& edit, const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(&edit, &open);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QString keys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            for (QAction* item : menu->actions())
+                if (item->text().endsWith(keys)) item->trigger();
+            menu->close();
+        },
+        [](CountingSpinEdit& edit, const QString& text) {
+            QMimeData dropped;
+            dropped.setText(text);
+            QDropEvent drop(QPointF(edit.width() - 2, 2), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            edit.dropEvent(&drop);
+        },
+    };
+    for (const auto& pasteIn : ways) {
+        CountingSpinEdit edit;
+        ShowActive(&edit);
+        edit.setText(QStringLiteral("4"));
+        edit.end(false);
+        ClearNote();
+        pasteIn(edit, QStringLiteral("x1"));
+        EXPECT_EQ(edit.text(), QStringLiteral("4"));
+        EXPECT_EQ(edit.beeps, 1);
+        EXPECT_EQ(NoteGiven(), QStringLiteral("Falscher Buchstabe x in der Eingabe!"));
+        pasteIn(edit, QStringLiteral("2"));
+        EXPECT_TRUE(edit.text().contains(QLatin1Char('2'))) << edit.text().toStdString();
+    }
+}
+
 TEST(SpinEdit, ValueIsClampedToTheLimitsUnlessTheyAreEqual) {
     struct Case {
         int32_t minValue, maxValue, value;
@@ -112,23 +151,39 @@ TEST(SpinEdit, ValueIsClampedToTheLimitsUnlessTheyAreEqual) {
     }
     edit.setText(QStringLiteral("20"));
     EXPECT_EQ(edit.GetValue(), 20);  // reading does not clamp
+    // A range of one value keeps its limits where they are to hold.
+    edit.SetLimits(1, 1);
+    edit.SetLimitsHoldWhenEqual(true);
+    edit.SetValue(5);
+    EXPECT_EQ(edit.text(), QStringLiteral("1"));
 }
 
+// Clamped and said so; leaving for a button leaves the entry to the button.
 TEST(SpinEdit, ATypedValueBeyondTheLimitsIsClampedWhenTheFieldIsLeft) {
     QWidget window;
     auto* edit = new TQNSpinEdit(&window);
     auto* other = new TQNSpinEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(edit);
     layout->addWidget(other);
+    layout->addWidget(button);
     edit->SetLimits(0, 255);
     ShowActive(&window);
     edit->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("0"));  // AutoSelect
     Type(edit, QStringLiteral("300"));
     EXPECT_EQ(edit->text(), QStringLiteral("300"));
+    QToolTip::hideText();
     other->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
     EXPECT_EQ(edit->text(), QStringLiteral("255"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Wert muß zwischen 0 und 255 liegen"));
+
+    edit->setText(QStringLiteral("300"));
+    edit->setFocus(Qt::TabFocusReason);
+    button->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(edit->text(), QStringLiteral("300"));
 }
 
 TEST(SpinEdit, ArrowKeysButtonsAndTheStripStepByTheIncrement) {

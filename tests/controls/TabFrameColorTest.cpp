@@ -1,9 +1,9 @@
 #include "ControlsTesting.h"
 
 #include "controls/ControlPainting.h"
-#include "controls/SpinEdit.h"
 #include "controls/TabFrameColor.h"
 #include "controls/ZRColorPopupButton.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include "foundation/Localizer.h"
 #include "foundation/MyMemIniFile.h"

@@ -1,9 +1,11 @@
 #include "ControlsTesting.h"
 
-#include "controls/CloseQueryDialog.h"
-#include "controls/NumberText.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/CancelButton.h"
+#include "foundation/widgets/CloseQueryDialog.h"
+#include "foundation/widgets/NumberText.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "support/ProgramLanguage.h"
 
 #include <QtGui/QClipboard>
@@ -90,6 +92,13 @@ TEST(NumberText, ScansStopWhereTheNumberEnds) {
     }
     EXPECT_EQ(FloatText(0.25, QLatin1Char(',')), QStringLiteral("0,25"));
     EXPECT_EQ(FloatText(0.1 + 0.2, QLatin1Char('.')), QStringLiteral("0.30000000000000004"));
+    // A float reads back as the float it is, as it was typed.
+    EXPECT_EQ(FloatText(2.3f, QLatin1Char(',')), QStringLiteral("2,3"));
+    EXPECT_EQ(FloatText(1e20f, QLatin1Char(',')), QStringLiteral("1e+20"));
+    TQDXFloatEdit edit;
+    edit.SetValue(2.3f);
+    EXPECT_EQ(edit.text(), QStringLiteral("2,3"));
+    EXPECT_EQ(static_cast<float>(edit.GetValue()), 2.3f);
 }
 
 TEST_F(ValidateEditTest, TypedCharactersAreCheckedAsTheActionsSay) {
@@ -241,21 +250,27 @@ TEST_F(ValidateEditTest, AnEmptyFieldReadsAsTheLowerLimitButFailsTheEntryCheck) 
     EXPECT_EQ(f.first->text(), QString());
 }
 
-TEST_F(ValidateEditTest, LeavingForTheCancelButtonIsNotChecked) {
+// A button acts on the entry as typed: cancel drops it, OK asks it itself.
+TEST_F(ValidateEditTest, LeavingForAButtonIsNotChecked) {
     QDialog dialog;
     auto* edit = new TQDXIntegerEdit(&dialog);
+    auto* other = new QLineEdit(&dialog);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(edit);
+    layout->addWidget(other);
     layout->addWidget(buttons);
     ShowActive(&dialog);
-    edit->setFocus(Qt::TabFocusReason);
     edit->setText(QStringLiteral("12x"));
-    buttons->button(QDialogButtonBox::Cancel)->setFocus(Qt::MouseFocusReason);
-    EXPECT_TRUE(buttons->button(QDialogButtonBox::Cancel)->hasFocus());
+    for (const auto which : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        edit->setFocus(Qt::TabFocusReason);
+        buttons->button(which)->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(buttons->button(which)->hasFocus());
+        EXPECT_EQ(edit->text(), QStringLiteral("12x"));
+    }
     // Leaving it for any other control is checked.
     edit->setFocus(Qt::TabFocusReason);
-    buttons->button(QDialogButtonBox::Ok)->setFocus(Qt::MouseFocusReason);
+    other->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(edit->hasFocus());
 }
 
@@ -271,7 +286,9 @@ TEST_F(ValidateEditTest, RangeChecksAndTheirMessages) {
         {"integer above", false, 1, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 1 und 10 liegen")},
         {"integer below", false, 1, 10, QStringLiteral("0"), QStringLiteral("Wert muß zwischen 1 und 10 liegen")},
         {"integer inside", false, 1, 10, QStringLiteral("10"), {}},
-        {"float above", true, 0.001, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen")},
+        // The limits as they are, with two decimals at least.
+        {"float above", true, 0.001, 10, QStringLiteral("11"), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen")},
+        {"float below", true, -2.5, 1e6, QStringLiteral("-3"), QStringLiteral("Wert muß zwischen -2,50 und 1000000,00 liegen")},
         {"float inside", true, 0.001, 10, QStringLiteral("0,004"), {}},
         {"limits 0 and 0", false, 0, 0, QStringLiteral("-99999"), {}},
         {"lower not below upper", true, 5, 5, QStringLiteral("7"), {}},
@@ -431,6 +448,86 @@ TEST_F(ValidateEditTest, OkAsksTheFormAndThenEachFieldInTheOrderOfCreation) {
     EXPECT_FALSE(first->Validate() & veOnOwnerCloseQuery);
 }
 
+// OK takes no field whose text cannot be read or lies beyond its limits: the
+// field takes the focus and a note says why. Fields the dialog does not take
+// (disabled, read-only, on a page not shown) are not asked; one hidden on its
+// own still is. Cancel closes whatever the fields hold.
+TEST_F(ValidateEditTest, OkTakesNoFieldItCannotReadAndCancelClosesAnyway) {
+    TCloseQueryDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* whole = NewDialogNumberField<TQDXIntegerEdit>(&dialog, "whole", 0, 20);
+    auto* decimal = NewDialogNumberField<TQDXFloatEdit>(&dialog, "decimal", 0.0, 100.0);
+    auto* spin = Named(new TQNSpinEdit(&dialog), "spin");
+    spin->SetLimits(1, 30);
+    auto* page = new QWidget(&dialog);
+    auto* onHiddenPage = NewDialogNumberField<TQDXIntegerEdit>(page, "onHiddenPage", 0, 20);
+    auto* disabled = NewDialogNumberField<TQDXIntegerEdit>(&dialog, "disabled", 0, 20);
+    auto* readOnly = Named(new TQNSpinEdit(&dialog), "readOnly");
+    auto* hidden = NewDialogNumberField<TQDXIntegerEdit>(&dialog, "hidden", 0, 20);
+    auto* cancel = Named(new QPushButton(QStringLiteral("Abbrechen"), &dialog), "cancel");
+    MarkAsCancelButton(cancel);
+    for (QWidget* w : std::initializer_list<QWidget*>{whole, decimal, spin, page, disabled, readOnly, hidden, cancel})
+        layout->addWidget(w);
+    page->hide();
+    hidden->hide();
+    disabled->setEnabled(false);
+    readOnly->SetReadOnly(true);
+    for (QLineEdit* out : std::initializer_list<QLineEdit*>{onHiddenPage, disabled, readOnly})
+        out->setText(QStringLiteral("x"));
+    ShowActive(&dialog);
+
+    struct Case {
+        QLineEdit* field;
+        const char* typed;
+        QString note;
+    };
+    const Case cases[] = {
+        {whole, "", QStringLiteral("Falscher Eintrag  im Feld whole")},
+        {whole, "-", QStringLiteral("Falscher Eintrag - im Feld whole")},
+        {whole, "99999999999", QStringLiteral("Falscher Eintrag 99999999999 im Feld whole")},
+        {whole, "21", QStringLiteral("Wert muß zwischen 0 und 20 liegen")},
+        {whole, "1,5", QStringLiteral("Falscher Buchstabe , in der Eingabe!")},
+        {decimal, "2,5.5", QStringLiteral("Falscher Buchstabe . in der Eingabe!")},
+        {decimal, "1e400", QStringLiteral("Falscher Eintrag 1e400 im Feld decimal")},
+        {decimal, "-0,01", QStringLiteral("Wert muß zwischen 0,00 und 100,00 liegen")},
+        {spin, "x1", QStringLiteral("Falscher Buchstabe x in der Eingabe!")},
+        {spin, "", QStringLiteral("Falscher Eintrag  im Feld spin")},
+        {spin, "31", QStringLiteral("Wert muß zwischen 1 und 30 liegen")},
+        {hidden, "--", QStringLiteral("Falscher Buchstabe - in der Eingabe!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        whole->SetValue(5);
+        decimal->SetValue(2.5);
+        spin->SetValue(3);
+        hidden->SetValue(1);
+        c.field->setText(QString::fromLatin1(c.typed));
+        cancel->setFocus();
+        ClearNote();
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(NoteGiven(), c.note);
+        if (c.field != hidden) {
+            EXPECT_EQ(QApplication::focusWidget(), c.field);
+        }
+    }
+    // Leaving a field for the cancel button checks nothing; cancel closes.
+    whole->setText(QStringLiteral("x"));
+    whole->setFocus(Qt::TabFocusReason);
+    ClearNote();
+    cancel->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(NoteGiven(), QString());
+    EXPECT_TRUE(cancel->hasFocus());
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+
+    whole->SetValue(20);
+    hidden->SetValue(1);
+    dialog.show();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(ValidateEditTest, ARangeExceptionOnOkKeepsTheDialogOpen) {
     TCloseQueryDialog dialog;
     auto* edit = new TQDXFloatEdit(&dialog);
@@ -440,7 +537,7 @@ TEST_F(ValidateEditTest, ARangeExceptionOnOkKeepsTheDialogOpen) {
                            vaInvalidCharException);
     dialog.show();
     edit->setText(QStringLiteral("11"));
-    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,00 und 10,00 liegen"));
+    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen"));
     EXPECT_TRUE(dialog.isVisible());
     edit->setText(QStringLiteral("0,004"));
     dialog.accept();

@@ -140,12 +140,20 @@ TEST_F(LabelTypeTest, DefinitionDialogShowsEveryFailingCheckAndStaysOpen) {
                                   QStringLiteral("Breite und Höhe müssen größer 0 sein.")}));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
+    // A field that cannot be read is named before the definition is judged:
+    // it is no 0.
     shown.clear();
     dialog.edNX->SetValue(2);
     dialog.edX->setText(QStringLiteral("105"));
-    dialog.edY->setText(QStringLiteral("kein Wert"));  // no number: the lower limit, 0
-    dialog.BtnOKClick();
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Breite und Höhe müssen größer 0 sein.")}));
+    dialog.edY->setText(QStringLiteral("kein Wert"));
+    try {
+        dialog.BtnOKClick();
+        ADD_FAILURE() << "no field refused";
+    } catch (const EValidation& e) {
+        EXPECT_EQ(QString::fromUtf8(e.Message()), QStringLiteral("Falscher Eintrag kein Wert im Feld edY"));
+    }
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
     shown.clear();
     dialog.edY->SetValue(38);

@@ -6,6 +6,9 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/Stream.h"
+#include "platform/shell/FileTypes.h"
+#include "support/Files.h"
+#include "support/ProgramLanguage.h"
 #include "support/Screenshot.h"
 #include "treectl/header/McHeaderSection.h"
 #include "treectl/header/McHeaderSections.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -372,11 +376,92 @@ TEST(DlgDirTree, CheckingAFolderLeavesWhatItHoldsAsItWas) {
     EXPECT_FALSE(Child(wizard.Tree->Items().GetItem(0), "Musik")->GetChecked());
 }
 
-TEST(DlgDirTree, DatesAreWrittenInTheProgramLanguage) {
+// The date column has four-digit years in the language's order, the type
+// column the language's description of the type; a folder has neither.
+TEST(DlgDirTree, FileColumnsFollowTheProgramLanguage) {
     DirTreeVolume volume;
+    const QDir root(volume.dir.path());
+    for (const auto& [name, year] : {std::pair{"alt.txt", 1960}, std::pair{"neu.txt", 2060}}) {
+        volume.AddFile(name);
+        QFile file(root.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(year, 12, 24), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    const struct {
+        ProgramLanguage language;
+        QString old, future, type;
+    } cases[] = {
+        {kGerman, QStringLiteral("24.12.1960"), QStringLiteral("24.12.2060"), QStringLiteral("Einfaches Textdokument")},
+        {kEnglish, QStringLiteral("12/24/1960"), QStringLiteral("12/24/2060"), QStringLiteral("plain text document")},
+        {kRussian, QStringLiteral("24.12.1960"), QStringLiteral("24.12.2060"), QStringLiteral("Текстовый документ")},
+    };
+    for (const auto& c : cases) {
+        const ScopedProgramLanguage speaking(c.language);
+        TDlgDirTree wizard(nullptr, volume.Source());
+        wizard.Next();
+        const TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
+        EXPECT_EQ(Shown(Child(top, "alt.txt")->ColumnText()[2]), c.old);
+        EXPECT_EQ(Shown(Child(top, "neu.txt")->ColumnText()[2]), c.future);
+        EXPECT_EQ(Shown(Child(top, "alt.txt")->ColumnText()[3]), QStringLiteral("12:00:00"));
+        EXPECT_EQ(Shown(Child(top, "readme.txt")->ColumnText()[1]), c.type);
+        EXPECT_EQ(Child(top, "Fotos")->ColumnText(), (std::vector<std::string>(4)));
+    }
+}
+
+// A name that is no UTF-8 (Latin-1 from an old archive, or broken) is
+// listed with its odd bytes written readably, its folder opens by its own
+// bytes, and the stored listing keeps it as shown.
+TEST(DlgDirTree, NamesThatAreNoUtf8AreListedOpenedAndStored) {
+    DirTreeVolume volume;
+    const QByteArray root = QFile::encodeName(volume.dir.path());
+    NativeEntries odd;
+    odd.Make(root + "/f\xE9lder", true);
+    odd.Make(root + "/f\xE9lder/bad\xC3( file.txt", false);
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
-    const TMcTreeItem* readme = Child(wizard.Tree->Items().GetItem(0), "readme.txt");
-    const QDate date = QFileInfo(QDir(volume.dir.path()).filePath(QStringLiteral("readme.txt"))).lastModified().date();
-    EXPECT_EQ(Shown(readme->ColumnText()[2]), Localizer().LanguageLocale().toString(date, QLocale::ShortFormat));
+    TMcTreeItem* folder = Child(wizard.Tree->Items().GetItem(0), "f\\xE9lder");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->ForceButtons());
+    folder->Expand(false);
+    const TMcTreeItem* file = Child(folder, "bad\\xC3( file.txt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Shown(file->ColumnText()[1]), shell::FileTypeText(QStringLiteral("a.txt"), Localizer().LanguageLocale()));
+    wizard.Next();
+    TZRTreeData read;
+    StoreAndRead(wizard.TreeData(), read);
+    QStringList names;
+    for (int32_t i = 0; i < read.Count(); ++i) names << Shown(read.GetItem(i).Name);
+    EXPECT_TRUE(names.contains(QStringLiteral("f\\xE9lder"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("bad\\xC3( file.txt")));
+}
+
+// A large folder is read in slices from the event loop: the click returns
+// at once, and the folder shows whole and sorted once it is read. Closing it
+// meanwhile ends the reading; "*" waits for each folder to be read.
+TEST(DlgDirTree, ALargeFolderIsReadInSlices) {
+    DirTreeVolume volume;
+    QDir(volume.dir.path()).mkpath(QStringLiteral("viele/tief"));
+    for (int i = 0; i < 120; ++i) volume.AddFile(QStringLiteral("viele/Datei %1").arg(119 - i, 3, 10, QLatin1Char('0')).toUtf8().constData());
+    volume.AddFile("viele/tief/unten.txt");
+    TDlgDirTree wizard(nullptr, volume.Source());
+    wizard.Next();
+    wizard.SetReadStep(20);
+    TMcTreeItem* many = Child(wizard.Tree->Items().GetItem(0), "viele");
+    many->Expand(false);
+    EXPECT_TRUE(wizard.ReadingFolders());
+    EXPECT_EQ(many->GetChildCount(), 0);
+    many->Collapse(false);
+    EXPECT_FALSE(wizard.ReadingFolders());
+
+    many->Expand(false);
+    const QDeadlineTimer deadline(30000);
+    while (wizard.ReadingFolders() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(many->GetChildCount(), 121);
+    EXPECT_EQ(many->GetChild(0)->Text(), "tief");
+    for (int i = 1; i < 121; ++i) EXPECT_EQ(Shown(many->GetChild(i)->Text()), QStringLiteral("Datei %1").arg(i - 1, 3, 10, QLatin1Char('0')));
+
+    many->Collapse(false);
+    ExpandAllBelow(wizard, wizard.Tree->Items().GetItem(0));
+    EXPECT_NE(Child(Child(many, "tief"), "unten.txt"), nullptr);
+    EXPECT_NE(Child(Child(Child(wizard.Tree->Items().GetItem(0), "Fotos"), "2026"), "bild.png"), nullptr);
 }

@@ -2,6 +2,7 @@
 // line alignments, and effects not offered select the first cell.
 #include "shapes/PixelWordart.h"
 #include "shapes/widgets/DlgWordart.h"
+#include "foundation/Codepage1252.h"
 
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -44,4 +45,18 @@ TEST(DlgWordart, AlignmentButtonsAndEffectCellsMapBothWays) {
     EXPECT_EQ(dialog.Wordart().TransformName(), "TWAKreisRingUnten");
     EXPECT_EQ(TDlgWordart::EffectIcons().size(), 32u);
     EXPECT_EQ(TDlgWordart::EffectIcons()[0].size(), QSize(26, 26));
+}
+
+// Typed letters beyond Windows-1252 reach the WordArt and come back into the
+// dialog; Windows-1252 lines stay their bytes.
+TEST(DlgWordart, KeepsEveryTypedLetter) {
+    const QString polish = QStringLiteral("Łódź Żółw");
+    const QString text = polish + QStringLiteral("\n") + QString::fromUtf8("Grüße €");
+    TDlgWordart dialog;
+    dialog.meText->setPlainText(text);
+    EXPECT_EQ(dialog.Wordart().Lines(), (std::vector<std::string>{UnicodeToMarkedAnsi(polish), "Gr\xFC\xDF" "e \x80"}));
+    TDlgWordart again;
+    again.Wordart().SetLines(dialog.Wordart().Lines());
+    again.LoadFromWordart();
+    EXPECT_EQ(again.meText->toPlainText(), text);
 }

@@ -3,7 +3,6 @@
 // directory-tree wizard, and their texts in both languages.
 #include "controls/ControlsTesting.h"
 
-#include "controls/CloseQueryDialog.h"
 #include "controls/ValidateEdit.h"
 #include "document/FeldListe.h"
 #include "figures/FigureDialogs.h"
@@ -17,6 +16,7 @@
 #include "figures/widgets/FigureDialogs.h"
 #include "foundation/Localizer.h"
 #include "foundation/MyMemIniFile.h"
+#include "foundation/widgets/CloseQueryDialog.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -134,6 +134,38 @@ TEST(DlgPosition, EnterMovesOnAndOkChecksTheLimits) {
     }
     d.edWinkel->SetValue(-360);
     EXPECT_TRUE(FormCloseQuery(&d));
+}
+
+// After a refused width and its message, "Abbrechen" closes the dialog
+// without checking anything; a refused entry leaves the proportional height
+// alone. OK refuses it with one message: leaving the field for OK says
+// nothing, OK does.
+TEST(DlgPosition, CancelClosesAfterARefusedWidth) {
+    TDlgPosition d;
+    d.SetFlags(13);
+    Fill(d, 0, 0, 20, 10, 0);
+    ShowActive(&d);
+    d.edWidth->setFocus(Qt::TabFocusReason);
+    d.edWidth->setText(QStringLiteral("5000"));
+    EXPECT_THROW(d.edHeight->setFocus(Qt::TabFocusReason), EValidation);
+    EXPECT_TRUE(d.edWidth->hasFocus());
+    EXPECT_EQ(d.edHeight->text(), QStringLiteral("10"));
+    d.edWidth->setText(QStringLiteral("abc"));
+    d.edHeight->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(d.edWidth->hasFocus());
+    EXPECT_EQ(d.edHeight->text(), QStringLiteral("10"));
+
+    d.edWidth->setText(QStringLiteral("5000"));
+    EXPECT_NO_THROW(d.BtnOK->setFocus(Qt::MouseFocusReason));
+    EXPECT_EQ(d.edHeight->text(), QStringLiteral("10"));
+    EXPECT_THROW(d.BtnOK->click(), EValidation);
+    EXPECT_TRUE(d.edWidth->hasFocus());
+    EXPECT_TRUE(d.isVisible());
+
+    EXPECT_NO_THROW(d.BtnAbbrechen->setFocus(Qt::MouseFocusReason));
+    d.BtnAbbrechen->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 TEST(DlgPosition, FigureEditsThroughTheInstalledDialog) {

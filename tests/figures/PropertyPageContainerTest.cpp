@@ -7,7 +7,6 @@
 #include "controls/ColorList.h"
 #include "controls/DefGradientPanel.h"
 #include "controls/GradientPreview.h"
-#include "controls/SpinEdit.h"
 #include "controls/DlgInputQuery.h"
 #include "controls/TabFrameColor.h"
 #include "figures/widgets/TabFrameGradient.h"
@@ -16,6 +15,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
 #include "foundation/FillData.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "support/Colors.h"
 
 #include <QtWidgets/QPushButton>
@@ -209,6 +209,29 @@ TEST_F(GradientPage, ANameThatDiffersOnlyInCaseAsksBeforeItReplacesTheSameEntry)
     for (int i = 0; i < reopened.cbVerlaeufe->count(); ++i) relisted << reopened.cbVerlaeufe->itemText(i);
     relisted.sort();
     EXPECT_EQ(relisted, listed);
+}
+
+// The last gradient's name is refused in any case with a message, and the
+// name is asked for again: the last gradient stays, and no entry is listed.
+TEST_F(GradientPage, TheLastGradientsNameIsRefused) {
+    TTabFrameGradient page(nullptr);
+    page.cbGradienttyp->setCurrentIndex(2);
+    page.GetFillData();
+    page.cbGradienttyp->setCurrentIndex(1);
+    QStringList told;
+    WhenShown<TDlgInputQuery>([&](TDlgInputQuery& query) {
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            told << box.text();
+            WhenShown<TDlgInputQuery>([](TDlgInputQuery& again) { again.reject(); });
+            box.button(QMessageBox::Ok)->click();
+        });
+        query.TextField()->setText(QStringLiteral(" lastgradient "));
+        query.accept();
+    });
+    page.BtnVerlaufSpeichernClick();
+    EXPECT_EQ(told, QStringList{LocalizedFormat("IDS_GRADIENT6", {QStringLiteral("lastgradient")})});
+    EXPECT_EQ(IniValue("LastGradient", "Typ"), 2);
+    EXPECT_EQ(page.cbVerlaeufe->count(), 0);
 }
 
 }  // namespace

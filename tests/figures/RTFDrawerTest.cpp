@@ -6,6 +6,7 @@
 #include "content/DataSet.h"
 #include "figures/RTFParser.h"
 #include "foundation/ScaleCanvas.h"
+#include "platform/gdi/BitmapCanvas.h"
 
 #include <QtCore/QLocale>
 
@@ -212,7 +213,7 @@ TEST(RTFDrawerTokens, ParserErrorsLeaveTheTokensReadSoFar) {
     // The drawer still draws what it has.
     FixedScreen screen;
     d.drawer.DrawInRect(screen.canvas, 0, 20, 20, 30, 10, 0, 0);
-    EXPECT_EQ(screen.device.Texts().size(), 2u);
+    EXPECT_EQ(screen.device.Glyphs().size(), 4u);
 }
 
 TEST(RTFDrawerTokens, HostileTextsEndCleanly) {
@@ -321,7 +322,7 @@ TEST(RTFDrawerDraw, AlignmentsJustificationAndGlyphAdvances) {
         FixedScreen screen;
         d.drawer.DrawInRect(screen.canvas, h, 20, 20, w, 30, 0, kVAlignTop);
         std::map<std::string, int32_t> at;
-        for (const auto& t : screen.device.Texts()) at[Narrow(t.text)] = t.at.x;
+        for (const auto& word : screen.device.Words()) at[Narrow(word.text)] = word.at.x;
         return std::pair{at, screen.canvas.MMToPixelX(left)};
     };
     const auto [justified, origin] = xs(kAlignJustify);
@@ -337,14 +338,13 @@ TEST(RTFDrawerDraw, AlignmentsJustificationAndGlyphAdvances) {
     const auto [centred, o3] = xs(kAlignCenter);
     EXPECT_EQ(centred.at("dddd"), X(20 - Chars(2)));
 
-    // Every glyph sits at its measured advance: the spacing array adds up.
+    // Every glyph sits at its measured advance, the space after the word too.
     FixedScreen screen;
     d.drawer.DrawInRect(screen.canvas, kAlignLeft, 20, 20, w, 30, 0, kVAlignTop);
-    const auto texts = screen.device.Texts();
-    ASSERT_EQ(Narrow(texts[0].text), "aaa");
-    int32_t end = texts[0].at.x;
-    for (int32_t dx : texts[0].dx) end += dx;
-    EXPECT_EQ(end, screen.canvas.MMToPixelX(left + Chars(3)));
+    const auto glyphs = screen.device.Glyphs();
+    ASSERT_GE(glyphs.size(), 4u);
+    EXPECT_EQ(glyphs[3].c, u' ');
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(glyphs[i].at.x, screen.canvas.MMToPixelX(left + Chars(static_cast<float>(i)))) << i;
 }
 
 TEST(RTFDrawerDraw, ABreakAfterAHyphenIsNotWidenedByJustification) {
@@ -353,7 +353,7 @@ TEST(RTFDrawerDraw, ABreakAfterAHyphenIsNotWidenedByJustification) {
     FixedScreen screen;
     d.drawer.DrawInRect(screen.canvas, kAlignJustify, 20, 20, w, 30, 0, kVAlignTop);
     std::map<std::string, int32_t> at;
-    for (const auto& t : screen.device.Texts()) at[Narrow(t.text)] = t.at.x;
+    for (const auto& word : screen.device.Words()) at[Narrow(word.text)] = word.at.x;
     const float left = 20 - w / 2;
     EXPECT_EQ(d.drawer.Lines[0].SpaceCount, 1);
     EXPECT_EQ(at.at("cd"), screen.canvas.MMToPixelX(left + Chars(3)));
@@ -376,18 +376,65 @@ TEST(RTFDrawerDraw, QuarterTurnTurnsGlyphsAndPositionsAboutTheCentre) {
     FixedScreen straight, turned;
     d.drawer.DrawInRect(straight.canvas, kAlignCenter, 20, 20, 30, 20, 0, kVAlignCenter);
     d.drawer.DrawInRect(turned.canvas, kAlignCenter, 20, 20, 30, 20, 90, kVAlignCenter);
-    const auto a = straight.device.Texts(), b = turned.device.Texts();
+    const auto a = straight.device.Glyphs(), b = turned.device.Glyphs();
     ASSERT_EQ(a.size(), b.size());
     const int32_t mx = straight.canvas.MMToPixelX(20), my = straight.canvas.MMToPixelY(20);
     for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].escapement, 0);
-        EXPECT_EQ(b[i].escapement, -900);
-        EXPECT_EQ(b[i].text, a[i].text);
-        EXPECT_EQ(b[i].dx, a[i].dx);
+        EXPECT_EQ(a[i].font.escapement, 0);
+        EXPECT_EQ(b[i].font.escapement, -900);
+        EXPECT_EQ(b[i].c, a[i].c);
         // A quarter turn clockwise: right of the centre becomes below it.
         EXPECT_EQ(b[i].at.x, mx - (a[i].at.y - my)) << i;
         EXPECT_EQ(b[i].at.y, my + (a[i].at.x - mx)) << i;
     }
+}
+
+// Upright text goes to the canvas as one text per line and font, every glyph
+// where it stands when the tokens are drawn one by one: in every alignment,
+// with a cut word, hyphens, fonts of other scripts, an underlined font (token
+// by token) and fields, in a box and in a table cell; on a bitmap with the
+// system's fonts the pixels are the same.
+TEST(RTFDrawerDraw, RunsPerLineAndFontPlaceEveryGlyphAsTokenByToken) {
+    const std::string rtf =
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset238 Arial;}{\\f2\\fcharset161 Arial;}"
+        "{\\f3\\fcharset204 Arial;}}\\f0\\fs20 Zwei W\\'f6rter und well-known \\b fett\\b0  "
+        "\\ul unter strichen\\ulnone  Ende\\par\\f1 Za\\'bf\\'f3\\'b3\\'e6 g\\'ea\\'9cl\\'b9 "
+        "ja\\'9f\\'f1 \\f2 \\'c1\\'eb\\'f6\\'e1 \\f3 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par "
+        "\\f0 Abcdefghijklmnopqrstuvwxyz\\par Feld {\\field{\\*\\fldinst Name}} und mehr}";
+    const auto draw = [&](bool joined, auto&& onto) {
+        FixedDrawer d(rtf);
+        d.drawer.JoinsRuns = joined;
+        onto(d.drawer);
+    };
+    const auto compare = [&](const char* what, auto&& onto) {
+        FixedScreen joined, apart;
+        draw(true, [&](TRTFDrawer& drawer) { onto(drawer, joined.canvas); });
+        draw(false, [&](TRTFDrawer& drawer) { onto(drawer, apart.canvas); });
+        EXPECT_EQ(joined.device.Glyphs(), apart.device.Glyphs()) << what;
+        EXPECT_LT(joined.device.Texts().size(), apart.device.Texts().size()) << what;
+    };
+    for (const uint8_t h : {kAlignLeft, kAlignCenter, kAlignRight, kAlignJustify}) {
+        compare("box", [&](TRTFDrawer& drawer, TScaleCanvas& canvas) {
+            drawer.DrawInRect(canvas, h, 50, 50, Chars(14), 80, 0, kVAlignTop);
+        });
+    }
+    compare("cell", [](TRTFDrawer& drawer, TScaleCanvas& canvas) { drawer.DrawCell(canvas, 50, 50, Chars(14), 80, 0); });
+
+    // The program's own measuring and fonts on a bitmap of 300 dpi.
+    std::vector<gdi::Bitmap> pages;
+    for (const bool joined : {true, false}) {
+        gdi::BitmapCanvas bitmap(800, 800, 300, 300);
+        bitmap.FillRect({0, 0, 800, 800}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        TScaleCanvas canvas(&bitmap);
+        canvas.SetResolutionX(300 / 25.4f);
+        canvas.SetResolutionY(300 / 25.4f);
+        TRTFDrawer drawer;
+        drawer.SetRTF(rtf);
+        drawer.JoinsRuns = joined;
+        drawer.DrawInRect(canvas, kAlignJustify, 33, 33, 60, 60, 0, kVAlignTop);
+        pages.push_back(bitmap.bitmap());
+    }
+    EXPECT_TRUE(pages[0].image() == pages[1].image());
 }
 
 TEST(RTFDrawerDraw, RotateDevicePoint) {
@@ -412,8 +459,7 @@ TEST(RTFDrawerDraw, TextOfAFontsCharsetIsDecodedByItsCodePage) {
     FixedScreen screen;
     d.drawer.DrawInRect(screen.canvas, kAlignLeft, 50, 50, 90, 90, 0, kVAlignTop);
     std::vector<std::u16string> words;
-    for (const auto& t : screen.device.Texts())
-        if (t.text != u" ") words.push_back(t.text);
+    for (const auto& word : screen.device.Words()) words.push_back(word.text);
     EXPECT_EQ(words, (std::vector<std::u16string>{u"Grüße", u"€", u"Аб", u"\uF061"}));
 }
 

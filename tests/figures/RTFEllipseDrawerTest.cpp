@@ -245,4 +245,24 @@ TEST_F(CircleDrawTiming, TinyCharactersAreGreekedOnTheScreenOnly) {
     EXPECT_EQ(printer.device.Texts().size(), 3u);
 }
 
+// A circle far off the page puts its baseline at the ends of the integer
+// range; the tops of the greeked characters stop there too.
+TEST_F(CircleDrawTiming, GreekedCharactersFarOffThePageStopAtTheIntegerRange) {
+    const struct {
+        float cx;
+        uint8_t alignment;  // the text's start on the circle's left, its end on the right
+        int32_t edge;
+    } cases[] = {{-1e12f, kAlignLeft, INT32_MIN}, {1e12f, kAlignRight, INT32_MAX}};
+    for (const auto& c : cases) {
+        Circle circle("{ab}");
+        CircleScreen screen(gdi::DeviceKind::Bitmap, 0.4f);  // greeked, and the tops a few pixels high
+        screen.canvas.VisibleRect = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+        TTextRing ring;
+        circle.drawer.DrawOnCircle(screen.canvas, kCircleTop, c.cx, 500, 300, 0, 1, c.alignment, ring);
+        ASSERT_EQ(screen.Lines(), 2u) << c.edge;
+        for (const auto& call : screen.device.Calls())
+            for (const gdi::Point& p : call.points) EXPECT_EQ(p.x, c.edge);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // with the arrows and Tab, formats on selected cells, the table undo list
 // beside the editor's own undo, inserting and deleting columns and rows,
 // row heights and the window placement.
+#include "controls/QDXTBComboBox.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "foundation/ZRRegIniFile.h"
@@ -12,6 +13,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
@@ -188,6 +190,18 @@ TEST_F(RTFTableDlgTest, FormatsOnSelectedCellsAndTheUndoLists) {
     dlg.Grid->SelectColumns(2, 2);
     dlg.BtnKursiv->click();
     EXPECT_EQ(dlg.UndoList.size(), after + 1);
+
+    // A size typed and sent with Return, one the list shows and one it
+    // lacks: one snapshot each.
+    for (const char* typed : {"24", "25"}) {
+        SCOPED_TRACE(typed);
+        const size_t sized = dlg.UndoList.size();
+        dlg.cbSize->setFocus();
+        dlg.cbSize->setEditText(QString::fromLatin1(typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dlg.cbSize->lineEdit(), &enter);
+        EXPECT_EQ(dlg.UndoList.size(), sized + 1);
+    }
 }
 
 TEST_F(RTFTableDlgTest, ColumnsAndRowsAreInsertedAndDeletedWhereAsked) {

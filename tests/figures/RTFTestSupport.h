@@ -8,6 +8,7 @@
 #include "platform/gdi/RecordingCanvas.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,58 @@ public:
         return texts;
     }
 
+    // Every character of the text calls where it stands: the call's point
+    // moved along the text's direction by the advances before it (the
+    // call's own, or the font's where it gave none).
+    struct Glyph {
+        char16_t c = 0;
+        gdi::Point at;
+        gdi::LogFont font;
+        gdi::Color color = 0;
+        friend bool operator==(const Glyph&, const Glyph&) = default;
+    };
+    std::vector<Glyph> Glyphs() const {
+        std::vector<Glyph> glyphs;
+        for (const Text& t : Texts()) AddGlyphs(t, glyphs);
+        return glyphs;
+    }
+    // The words the glyphs make, cut at spaces, after hyphens and where a
+    // text call ends, each at its first glyph.
+    struct Word {
+        std::u16string text;
+        gdi::Point at;
+    };
+    std::vector<Word> Words() const {
+        std::vector<Word> words;
+        for (const Text& t : Texts()) {
+            std::vector<Glyph> glyphs;
+            AddGlyphs(t, glyphs);
+            bool open = false;
+            for (const Glyph& g : glyphs) {
+                if (g.c == u' ') {
+                    open = false;
+                    continue;
+                }
+                if (!open) words.push_back({{}, g.at});
+                words.back().text += g.c;
+                open = g.c != u'-';
+            }
+        }
+        return words;
+    }
+
 protected:
+    static void AddGlyphs(const Text& t, std::vector<Glyph>& glyphs) {
+        const double direction = t.escapement * std::numbers::pi / 1800;
+        int64_t advance = 0;
+        for (size_t i = 0; i < t.text.size(); ++i) {
+            const gdi::Point at{t.at.x + static_cast<int32_t>(std::lround(advance * std::cos(direction))),
+                                t.at.y - static_cast<int32_t>(std::lround(advance * std::sin(direction)))};
+            glyphs.push_back({t.text[i], at, t.font, t.color});
+            advance += i < t.dx.size() ? t.dx[i] : Advance(t.font, t.text[i]);
+        }
+    }
+
     gdi::TextMetrics DoTextMetrics() override {
         const int32_t em = Em(font());
         gdi::TextMetrics m;

@@ -229,6 +229,45 @@ TEST_F(RTFTextDialogTest, RoundTextButtonsGivePlacementAndAlignment) {
     dialog.SetKerning(1.26);
     EXPECT_EQ(dialog.udKerning->value(), 13);
     EXPECT_DOUBLE_EQ(dialog.Kerning, 1.26);
+    // Only the arrows change the factor: nothing is typed where no number shows.
+    dialog.udKerning->selectAll();
+    for (const auto& [key, text] : {std::pair{Qt::Key_5, "5"}, std::pair{Qt::Key_Backspace, "\b"}}) {
+        QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(dialog.udKerning, &typed);
+        EXPECT_DOUBLE_EQ(dialog.Kerning, 1.26) << text;
+    }
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.udKerning, &up);
+    EXPECT_DOUBLE_EQ(dialog.Kerning, 1.4);
+}
+
+// OK takes no margin or corner size that cannot be read or lies beyond 0 to
+// 100 mm; a corner size kept as a float shows as it was typed.
+TEST_F(RTFTextDialogTest, OkTakesNoMarginItCannotReadAndTheCornerShowsAsTyped) {
+    TDlgRTFText dialog;
+    TRTFTextDlgProperties in;
+    in.RTF = kPlainRTF;
+    in.FrameKind = 2;
+    in.CornerSize = 2.3f;
+    dialog.SetProperties(in);
+    EXPECT_EQ(dialog.edRadius->text(), QStringLiteral("2,3"));
+    dialog.show();
+    for (TQDXFloatEdit* field : {dialog.edRandLinks, dialog.edRandRechts, dialog.edRandOben, dialog.edRandUnten, dialog.edRadius}) {
+        const QString kept = field->text();
+        for (const char* typed : {"2,5.5", "1e400", "-", "", "150", "-0,5"}) {
+            field->setText(QString::fromLatin1(typed));
+            dialog.BtnOK->click();
+            EXPECT_TRUE(dialog.isVisible()) << field->objectName().toStdString() << " " << typed;
+        }
+        field->setText(kept);
+    }
+    dialog.edRandLinks->setText(QStringLiteral("2.5"));
+    dialog.BtnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    TRTFTextDlgProperties out;
+    dialog.GetProperties(out);
+    EXPECT_EQ(out.Left, 2.5);
+    EXPECT_EQ(out.CornerSize, 2.3f);
 }
 
 TEST_F(RTFTextDialogTest, EditTextTakesTheDialogsValuesOnOkAndNothingOnCancel) {

@@ -413,6 +413,9 @@ TEST(RotateRTFText, StaysASquareAndHitsOnItsRing) {
     const int32_t middle = (circle.DrawnRing.InnerRadius + circle.DrawnRing.OuterRadius) / 2;
     EXPECT_TRUE(circle.HitTest({c.x, c.y - middle}));
     EXPECT_FALSE(circle.HitTest({c.x, c.y + middle}));
+    // A ring as large as the integer range still answers.
+    circle.DrawnRing.OuterRadius = INT32_MAX;
+    EXPECT_TRUE(circle.HitTest({c.x, c.y - middle}));
 
     const std::unique_ptr<TFigure> read = ReadElementBytes(ElementBytes(circle));
     auto* again = dynamic_cast<TRotateRTFText*>(read.get());

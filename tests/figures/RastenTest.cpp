@@ -58,6 +58,19 @@ TEST_F(RastenTest, SnapToTheNearestMultipleTiesToEven) {
     }
 }
 
+// A step read from damaged settings may be as small as a double gets: the
+// count of steps overflows, and the value stays as it was.
+TEST_F(RastenTest, AStepTooSmallToCountLeavesTheValue) {
+    SetGridX(4.9e-324);
+    for (double v : {1.0, -37.5, 1e6}) {
+        EXPECT_EQ(SnapX(v), v);
+        EXPECT_EQ(SnapY(v), v);
+    }
+    EXPECT_EQ(SnapX(0), 0);
+    SetGridX(1e-300);
+    EXPECT_DOUBLE_EQ(SnapX(2.5), 2.5);
+}
+
 TEST_F(RastenTest, SnapPixelsThroughTheScaler) {
     TCustomScaler scaler;
     scaler.SetResolutionX(4);

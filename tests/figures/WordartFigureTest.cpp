@@ -7,6 +7,7 @@
 #include "figures/FigureDialogs.h"
 #include "figures/Tracker.h"
 #include "figures/Wordart.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/FillData.h"
 #include "foundation/MyMemIniFile.h"
 #include "shapes/PixelWordart.h"
@@ -189,6 +190,28 @@ TEST(WordartFigure, ExportsItsLinesAndFontInTheirOwnLetters) {
     EXPECT_EQ(ini.ReadString("Figur1", "Text0", ""), QString::fromUtf8("Grüße"));
     EXPECT_EQ(ini.ReadString("Figur1", "Text1", ""), QString::fromUtf8("Größe €"));
     EXPECT_EQ(ini.ReadString("Figur1", "Fontname", ""), QString::fromUtf8("Façade"));
+}
+
+// A line beyond Windows-1252 is stored in the marked UTF-8 form and comes
+// back whole from the file; a Windows-1252 line keeps its bytes.
+TEST(WordartFigure, EveryLetterSurvivesTheFile) {
+    const QString polish = QStringLiteral("Łódź Żółw");
+    TWordart figure(nullptr);
+    const std::vector<std::string> lines{UnicodeToMarkedAnsi(polish), "Gr\xFC\xDF" "e"};
+    figure.Wordart->SetLines(lines);
+    const std::vector<uint8_t> bytes = ElementBytes(figure);
+    const std::string stored(bytes.begin(), bytes.end());
+    EXPECT_NE(stored.find("Gr\xFC\xDF" "e"), std::string::npos);
+    EXPECT_NE(stored.find(polish.toUtf8().toStdString()), std::string::npos);
+
+    const std::unique_ptr<TFigure> read = ReadElementBytes(bytes);
+    auto* wordart = dynamic_cast<TWordart*>(read.get());
+    ASSERT_NE(wordart, nullptr);
+    EXPECT_EQ(wordart->Wordart->Lines(), lines);
+    TMyMemIniFile ini;
+    wordart->WriteToIni(ini, "Figur1");
+    EXPECT_EQ(ini.ReadString("Figur1", "Text0", ""), polish);
+    EXPECT_EQ(ini.ReadString("Figur1", "Text1", ""), QString::fromUtf8("Grüße"));
 }
 
 TEST(WordartFigure, TextSettersMapOntoTheWordart) {

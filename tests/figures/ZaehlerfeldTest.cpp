@@ -3,7 +3,9 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/TextDialogs.h"
 #include "figures/Zaehlerfeld.h"
+#include "figures/widgets/TextDialogs.h"
 #include "figures/widgets/ZaehlerfeldDlg.h"
+#include "controls/ControlsTesting.h"
 #include "controls/ValidateEdit.h"
 #include "../support/Screenshot.h"
 
@@ -203,4 +205,42 @@ TEST(Zaehlerfeld, TheDialogPreviewsFiveNumbersAndHidesPrefixPostfixAndIncrement)
     dialog.edStartwert->SetValue(1);
     dialog.edStellenzahl->SetValue(3);
     SaveScreenshot(dialog, QStringLiteral("counter-dialog"));
+}
+
+// OK takes no start value and no number of digits it cannot read or that
+// lies beyond its limits: the dialog stays open, and after "Abbrechen" the
+// counter is as it was, also when the dialog is opened again.
+TEST(Zaehlerfeld, TheDialogsOkTakesNoNumberItCannotRead) {
+    InstallTextDialogs();
+    TZaehlerfeld counter(nullptr);
+    counter.Counter = 5;
+    counter.Digits = 3;
+    const struct {
+        const char* field;
+        const char* typed;
+    } refused[] = {{"edStartwert", ""},  {"edStartwert", "-"},   {"edStartwert", "99999999999"},
+                   {"edStartwert", "1,5"}, {"edStellenzahl", "50"}, {"edStellenzahl", "-3"},
+                   {"edStellenzahl", "21"}, {"edInkrement", "--"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.field) + " " + r.typed);
+        WhenShown<TZaehlerfeldDlg>([&r](TZaehlerfeldDlg& dialog) {
+            auto* field = dialog.findChild<TQDXIntegerEdit*>(QString::fromLatin1(r.field));
+            field->setText(QString::fromLatin1(r.typed));
+            ClickButton(&dialog, "BtnOK");
+            EXPECT_TRUE(dialog.isVisible());
+            ClickButton(&dialog, "BtnAbbrechen");
+        });
+        EXPECT_FALSE(counter.EditCounter());
+        EXPECT_EQ(counter.Counter, 5);
+        EXPECT_EQ(counter.Increment, 1);
+        EXPECT_EQ(counter.Digits, 3);
+    }
+    WhenShown<TZaehlerfeldDlg>([](TZaehlerfeldDlg& dialog) {
+        EXPECT_EQ(dialog.edStartwert->text(), QStringLiteral("5"));
+        dialog.edStellenzahl->setText(QStringLiteral("20"));
+        ClickButton(&dialog, "BtnOK");
+    });
+    EXPECT_TRUE(counter.EditCounter());
+    EXPECT_EQ(counter.Digits, 20);
+    SetCounterDialog(nullptr);
 }

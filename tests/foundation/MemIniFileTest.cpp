@@ -86,3 +86,43 @@ TEST(MemIniFile, MemoryStreamAppendsAndMissingFileIsEmpty) {
     ini.LoadFromFile("/nonexistent/folder/file.ini");
     EXPECT_TRUE(ini.ReadSections().isEmpty());
 }
+
+// Values written one after the other between reads, as the message catalogue
+// registers its texts: every name is found without regard to case, the first
+// line of a name wins, also after lines were loaded into the section or
+// removed from it, and a name written with "=" is found by its part before it.
+TEST(MemIniFile, ManyWritesBetweenReadsFindEveryName) {
+    TMyMemIniFile ini;
+    const QString s = QStringLiteral("Texte");
+    const auto name = [](int i) {
+        static const QString stems[] = {QStringLiteral("Key"), QStringLiteral("Źródło"), QStringLiteral("Σελίδα"),
+                                        QStringLiteral("Ключ")};
+        return stems[i % 4] + QString::number(i);
+    };
+    constexpr int kCount = 400;
+    for (int i = 0; i < kCount; ++i) {
+        ini.WriteString(s, name(i), QString::number(i));
+        ASSERT_EQ(ini.ReadString(s, name(i).toUpper(), {}), QString::number(i)) << i;
+        ASSERT_EQ(ini.ReadString(s, name(i / 2).toLower(), {}), QString::number(i / 2)) << i;
+    }
+    for (int i = 0; i < kCount; i += 3) ini.WriteString(s, name(i).toUpper(), QStringLiteral("new"));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(ini.ReadString(s, name(i), {}), i % 3 == 0 ? QStringLiteral("new") : QString::number(i)) << i;
+    EXPECT_EQ(ini.ReadSection(s).size(), kCount);
+    EXPECT_EQ(ini.ReadSection(s)[3], name(3).toUpper());  // replaced under the name written last
+
+    TMemoryStream more = Bytes("[texte]\r\nkey4=second\r\nloaded=1\r\n");
+    ini.LoadFromMemoryStream(more);
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("KEY4"), {}), QStringLiteral("4"));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("Loaded"), {}), QStringLiteral("1"));
+    ini.DeleteKey(s, QStringLiteral("kEY4"));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("key4"), {}), QStringLiteral("second"));
+    ini.WriteString(s, QStringLiteral("KEY4"), QStringLiteral("third"));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("key4"), {}), QStringLiteral("third"));
+
+    ini.WriteString(s, QStringLiteral("a=b"), QStringLiteral("c"));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("A"), {}), QStringLiteral("b=c"));
+    ini.WriteString(s, QStringLiteral("a"), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadString(s, QStringLiteral("a"), {}), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadSection(s).count(QStringLiteral("a")), 1);
+}

@@ -3,6 +3,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,22 @@ TEST(ZROutlDataList, AnEmptyOrMissingRootGivesAnEmptyList) {
         EXPECT_EQ(list.Count(), 0);
         EXPECT_EQ(list.FoundCount(), 0);
     }
+}
+
+// A folder name that is no UTF-8 (Latin-1 from an old archive) is listed
+// with its odd byte written readably, and the folders in it are read too.
+TEST(ZROutlDataList, FolderNamesThatAreNoUtf8AreListedAndRead) {
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    NativeEntries odd;
+    odd.Make(root + "/f\xE9lder", true);
+    odd.Make(root + "/f\xE9lder/innen", true);
+    TZROutlDataList list;
+    ASSERT_TRUE(list.ReadTree(dir.path()));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetItem(0).Path, RootedPath(dir, "f\\xE9lder"));
+    EXPECT_EQ(list.GetItem(1).Path, RootedPath(dir, "f\\xE9lder/innen"));
+    EXPECT_EQ(list.GetItem(0).HasChildren, 1);
 }
 
 // 20 top folders of 999 subfolders each, and under the first subfolder a

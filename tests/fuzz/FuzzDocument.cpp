@@ -9,7 +9,6 @@
 #include "foundation/Stream.h"
 #include "platform/imaging/Dib.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
-#include "tests/fuzz/SystemLeaks.h"
 #include "tests/support/FakeDocument.h"
 
 #include <QtGui/QGuiApplication>

@@ -8,7 +8,6 @@
 #include "platform/imaging/Dib.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
 #include "shapes/AutoShape.h"
-#include "tests/fuzz/SystemLeaks.h"
 
 #include <QtGui/QGuiApplication>
 

@@ -7,7 +7,6 @@
 // - a PNG that decodes comes out its size divided by the factor, rounded up,
 //   and the same reading of the whole picture gives its size too.
 // fuzz-max-len: 65536
-#include "tests/fuzz/SystemLeaks.h"
 #include "platform/imaging/Dib.h"
 #include "platform/imaging/PictureFile.h"
 #include "platform/imaging/Png.h"

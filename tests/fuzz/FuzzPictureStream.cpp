@@ -5,7 +5,6 @@
 // - it draws on a small bitmap and on a recording printer at several angles
 //   (larger pictures are read smaller, and again larger for the printer).
 // fuzz-max-len: 65536
-#include "tests/fuzz/SystemLeaks.h"
 #include "foundation/BmpScaleCanvas.h"
 #include "foundation/Exceptions.h"
 #include "pictures/QDXRotate90DIB.h"

@@ -3,7 +3,6 @@
 // circle with turned fonts and with glyph outlines. The first byte chooses
 // the width, angle, zoom and alignments.
 // fuzz-max-len: 8192
-#include "tests/fuzz/SystemLeaks.h"
 
 #include "figures/RTFDrawer.h"
 #include "figures/RTFEllipseDrawer.h"

@@ -3,7 +3,6 @@
 // - what was read writes back into bytes that read and write the same again;
 // - the table draws, upright and turned, without fault.
 // fuzz-max-len: 8192
-#include "tests/fuzz/SystemLeaks.h"
 
 #include "figures/RTFTabelleData.h"
 

@@ -2,7 +2,6 @@
 // What the two metafile fuzz targets share: an offscreen application for the
 // fonts, a low pixel limit for the pictures in records, and playback that
 // must leave the canvas's clip and saved states as they were.
-#include "tests/fuzz/SystemLeaks.h"
 
 #include "pictures/ZRMetaFile.h"
 #include "foundation/Exceptions.h"

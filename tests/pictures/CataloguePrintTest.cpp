@@ -216,8 +216,9 @@ TEST(CataloguePrint, AFileGathersAllPagesAndFailedJobsAreNoSuccess) {
     job.Settings = Settings(20, 10, 10, 10, 3, true);  // 9 pictures a page: 2 pages
     job.Settings.SinglePage = true;
     job.Settings.AskForPage = true;
-    job.ToFile = true;
+    const std::string file = dir.filePath(QStringLiteral("katalog.pdf")).toStdString();
     FailingPrinter printer;
+    printer.SetOutputFile(file);  // the caller sets no more than the printer's file
     ScriptedHost host;
     EXPECT_EQ(PrintCatalogue(printer, job, host), TCatalogueResult::Printed);
     EXPECT_EQ(printer.titles, std::vector<std::string>{"Zorbit"});
@@ -233,7 +234,7 @@ TEST(CataloguePrint, AFileGathersAllPagesAndFailedJobsAreNoSuccess) {
         FailingPrinter failing;
         failing.failBeginFrom = c.failBeginFrom;
         failing.failEnd = c.failEnd;
-        job.ToFile = c.toFile;
+        if (c.toFile) failing.SetOutputFile(file);
         ScriptedHost quiet;
         EXPECT_THROW(PrintCatalogue(failing, job, quiet), Exception) << c.failBeginFrom << c.failEnd;
         EXPECT_FALSE(failing.Printing());

@@ -12,6 +12,7 @@
 #include "pictures/widgets/FilterPic.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 
 #include <cmath>
@@ -202,6 +203,35 @@ TEST(FilterDialogs, CancelGivesNothingBack) {
     EXPECT_EQ(photo->Packed(), before);
     WhenShown<TDlgFilterHSL>([](TDlgFilterHSL& dialog) { dialog.reject(); });
     EXPECT_EQ(ShowFilterHSLDialog(*photo), nullptr);
+}
+
+// A slider text that is no number stays for the user to mend, named when
+// its field is left; OK filters nothing with it, and the picture comes back
+// unchanged after "Abbrechen".
+TEST(FilterDialogs, OkTakesNoSliderTextThatIsNoNumber) {
+    DibHandle photo = PhotoLike(120, 90, 24);
+    const std::vector<uint8_t> before = photo->Packed();
+    WhenShown<TDlgFilterHKIG>([](TDlgFilterHKIG& dialog) {
+        ShowActive(&dialog);
+        QLineEdit* edit = dialog.Sliders[0]->Edit();
+        for (const char* typed : {"1,2,3", "12-", "--", ""}) {
+            SCOPED_TRACE(typed);
+            edit->setFocus(Qt::TabFocusReason);
+            edit->setText(QString::fromLatin1(typed));
+            ClearNote();
+            dialog.Sliders[1]->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(edit->text(), QString::fromLatin1(typed));
+            EXPECT_FALSE(NoteGiven().isEmpty());
+            ClearNote();
+            ClickButton(&dialog, "BtnOK");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(edit->hasFocus());
+            EXPECT_FALSE(NoteGiven().isEmpty());
+        }
+        ClickButton(&dialog, "Button2");
+    });
+    EXPECT_EQ(ShowFilterHKIGDialog(*photo), nullptr);
+    EXPECT_EQ(photo->Packed(), before);
 }
 
 // OK filters the whole picture while the event loop keeps running; the

@@ -2,10 +2,10 @@
 // stopped in quick succession.
 #include "pictures/widgets/IndexPrint.h"
 
-#include "controls/SpinEdit.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "pictures/PictureFolderWalk.h"
 #include "platform/imaging/PictureFile.h"
 #include "support/Screenshot.h"

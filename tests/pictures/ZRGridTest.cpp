@@ -35,9 +35,9 @@ struct GridFixture {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(&grid, &press);
     }
-    void Wheel(int delta) {
-        QWheelEvent wheel(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+    void Wheel(int delta, int sideways = 0) {
+        QWheelEvent wheel(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(sideways, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.viewport(), &wheel);
     }
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
@@ -73,13 +73,22 @@ TEST(ZRGrid, WheelScrollsTheViewNotTheCurrentCell) {
 }
 
 // Touchpads and fine wheels send parts of a notch: they add up to whole rows,
-// and turning back starts counting afresh.
+// also with sideways-only events between them, and turning back starts
+// counting afresh.
 TEST(ZRGrid, PartialWheelStepsAddUpToRows) {
     GridFixture f;
     f.grid.resize(100, 80);
     QApplication::processEvents();
     for (int i = 0; i < 4; ++i) f.Wheel(-30);
     EXPECT_EQ(f.grid.TopRow(), 1);
+    for (const int step : {-30, 30}) {
+        const int before = f.grid.TopRow();
+        for (int i = 0; i < 4; ++i) {
+            f.Wheel(step);
+            f.Wheel(0, -40);  // the finger drifts sideways
+        }
+        EXPECT_EQ(f.grid.TopRow(), before - step / 30) << step;
+    }
     for (int i = 0; i < 5; ++i) f.Wheel(-50);  // 250: two rows, 10 left over
     EXPECT_EQ(f.grid.TopRow(), 3);
     f.Wheel(100);  // the other way: the 10 left over do not count against it

@@ -62,3 +62,18 @@ TEST(Clipboard, AsksWhatIsOfferedOnceAfterEachChange) {
     clipboard::Clear();
     EXPECT_TRUE(clipboard::Formats().isEmpty());
 }
+
+TEST(Clipboard, ADroppedFileIsALocalFileByItsAbsolutePath) {
+    const struct {
+        const char* url;
+        QString path;
+    } cases[] = {
+        {"file:///home/anna/Etykiety/p%C5%82yta.qem", QStringLiteral("/home/anna/Etykiety/płyta.qem")},
+        {"file:///tmp/%CE%B5%CE%B9%CE%BA%CF%8C%CE%BD%CE%B1.qem", QStringLiteral("/tmp/εικόνα.qem")},
+        {"file:relative.qem", QString()},  // would name a file of the working folder
+        {"file:../up.qem", QString()},
+        {"http://example.invalid/a.qem", QString()},
+        {"", QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clipboard::DroppedFilePath(QUrl(QString::fromUtf8(c.url))), c.path) << c.url;
+}

@@ -21,6 +21,7 @@ TEST(Printer, PdfPrinterIsAlwaysThereAndLast) {
     EXPECT_FALSE(SelectPrinter("No such printer"));
     EXPECT_TRUE(SelectPrinter("PDF"));
     EXPECT_EQ(CurrentPrinter().Name(), "PDF");
+    EXPECT_TRUE(CurrentPrinter().WritesFile());
 }
 
 TEST(Printer, PdfPageIsA4At600DpiWithPixelExactFills) {

@@ -4,10 +4,11 @@
 // and a print command through the real dialogs.
 #include "EnginePrintingTesting.h"
 
-#include "controls/SpinEdit.h"
+#include "controls/ControlsTesting.h"
 #include "controls/ValidateEdit.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "printing/PrinterOptions.h"
 #include "printing/PrintSheetPicture.h"
 #include "printing/widgets/CILDruckDlg.h"
@@ -136,6 +137,38 @@ TEST_F(PrintDialogs, SheetWizardAnswersAndTheFirstSheetMask) {
     EXPECT_NE(picture.Pixel(present.x() + 10, present.y() + 20), gdi::Color(0xF3F3F3));
 }
 
+// "Weiter" leaves the count page only with a count it can read from 1 to
+// 99999: a larger one is named, not cut down.
+TEST_F(PrintDialogs, SheetWizardTakesNoCountItCannotRead) {
+    TDlgDruckauswahl dialog;
+    dialog.SetDesigns({"Vorne", "Hinten"});
+    ShowActive(&dialog);
+    while (dialog.Page() < TDlgDruckauswahl::kCountPage) dialog.cmdWeiterClick();
+    auto* labels = Child<TQDXIntegerEdit>(&dialog, "edNrLabel");
+    const struct {
+        const char* typed;
+        QString note;
+    } refused[] = {{"100000", QStringLiteral("Wert muß zwischen 1 und 99999 liegen")},
+                   {"0", QStringLiteral("Wert muß zwischen 1 und 99999 liegen")},
+                   {"", QStringLiteral("Falscher Eintrag  im Feld Anzahl Einzeldesigns")},
+                   {"1,5", QStringLiteral("Falscher Buchstabe , in der Eingabe!")}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        labels->setText(QString::fromLatin1(r.typed));
+        ClearNote();
+        Child<QPushButton>(&dialog, "cmdWeiter")->click();
+        EXPECT_EQ(dialog.Page(), TDlgDruckauswahl::kCountPage);
+        EXPECT_TRUE(labels->hasFocus());
+        EXPECT_EQ(NoteGiven(), r.note);
+    }
+    labels->setText(QStringLiteral("99999"));
+    dialog.cmdWeiterClick();
+    EXPECT_EQ(dialog.Page(), TDlgDruckauswahl::kFirstSheetPage);
+    TSheetPrintOptions options;
+    dialog.ReadOptions(options);
+    EXPECT_EQ(options.LabelsPerDesign, 99999);
+}
+
 TEST_F(PrintDialogs, TheMaskPictureCoversSheetsOfMoreThan1024Labels) {
     TEtikett big;
     big.SetColumns(40);
@@ -197,6 +230,11 @@ TEST_F(PrintDialogs, OneLabelDialogRangesCopiesAndAnEmptiedPageNumber) {
     EXPECT_TRUE(from->ValidateEntry());
     EXPECT_EQ(from->text(), QStringLiteral("4"));
     EXPECT_EQ(dialog.FromPage(), 4);
+    // The page numbers are asked only while pages are chosen.
+    from->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(FormCloseQuery(&dialog));
+    Child<QRadioButton>(&dialog, "rbAlle")->setChecked(true);
+    EXPECT_TRUE(FormCloseQuery(&dialog));
 
     for (const auto& [asked, kept] : {std::pair{5000, 1000}, std::pair{0, 1}, std::pair{12, 12}}) {
         dialog.SetCopies(asked);
@@ -347,6 +385,48 @@ TEST_F(PrintDialogs, SerialPrintDialogRangesAndLimits) {
     dialog.BtnWeiterClick();
     dialog.BtnWeiterClick();
     SaveScreenshot(dialog, "print-serial-count");
+}
+
+// "Weiter" asks the numbers of the chosen range only, within its limits also
+// when the range holds one page; the number of equal labels always.
+TEST_F(PrintDialogs, SerialPrintAsksTheChosenRangeWithinItsLimits) {
+    TDatasetDruckDlg dialog;
+    TwoByTwo(doc.sheet);
+    dialog.SetSheet(doc.sheet);
+    dialog.SetRecordFrom(1);
+    dialog.SetRecordTo(3);
+    dialog.SetPageFrom(1);
+    dialog.SetPageTo(1);  // three records on one page
+    dialog.SetDesigns({"Design"}, 0);
+    ShowActive(&dialog);
+    dialog.BtnWeiterClick();
+    const int countPanel = dialog.PanelIndex();
+    ASSERT_EQ(dialog.Panels()[static_cast<size_t>(countPanel)]->objectName(), QStringLiteral("panAnzahl"));
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* chosenAfter;  // the range the user then chooses
+        bool taken;
+    } cases[] = {
+        {"edSeiteBis", "2", nullptr, false},
+        {"edSeiteBis", "1", nullptr, true},
+        {"edDSVon", "abc", nullptr, false},
+        {"edDSVon", "abc", "rbDatensaetzeAlle", true},
+        {"edSeiteVon", "0", "rbDatensaetzeVonBis", true},
+        {"edAnzahl", "abc", "rbDatensaetzeAlle", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.typed + "\"");
+        auto* field = Child<TQDXIntegerEdit>(&dialog, c.field);
+        const QString kept = field->text();
+        field->selectAll();
+        field->insert(QString::fromLatin1(c.typed));  // typing chooses the field's range
+        if (c.chosenAfter) Child<QRadioButton>(&dialog, c.chosenAfter)->setChecked(true);
+        dialog.BtnWeiterClick();
+        EXPECT_EQ(dialog.PanelIndex(), c.taken ? countPanel + 1 : countPanel);
+        if (dialog.PanelIndex() != countPanel) dialog.BtnZurueckClick();
+        field->setText(kept);
+    }
 }
 
 TEST_F(PrintDialogs, EveryTextOfThePrintDialogsIsInBothLanguages) {

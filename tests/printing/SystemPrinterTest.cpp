@@ -9,6 +9,7 @@
 #include "support/PdfPage.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 
 namespace {
 
@@ -47,6 +48,12 @@ TEST_F(PrintingTest, PagesPrintedThroughACupsQueueArriveWithTheirSizeAndMarks) {
     EXPECT_EQ(info.PrinterName.toStdString(), queue->name);
     EXPECT_FALSE(info.DriverName.isEmpty());
     EXPECT_EQ(info.Status, QStringLiteral("Bereit"));
+    // Paper, until its output is sent to a file.
+    EXPECT_FALSE(gdi::CurrentPrinter().WritesFile());
+    gdi::CurrentPrinter().SetOutputFile(QDir::temp().filePath(QStringLiteral("queue.pdf")).toStdString());
+    EXPECT_TRUE(gdi::CurrentPrinter().WritesFile());
+    gdi::CurrentPrinter().SetOutputFile({});
+    EXPECT_FALSE(gdi::CurrentPrinter().WritesFile());
     // Smaller than the driver takes: A4 instead, and the caller hears of it.
     EXPECT_FALSE(PrinterSupport().SetUserPaperSize(10, 10));
     EXPECT_EQ(gdi::CurrentPrinter().CurrentPaper().key, "A4");

@@ -1,6 +1,8 @@
 // Texts laid out as contour lists in the unit square, and cubic glyphs kept cubic.
 #include "shapes/KonturList.h"
 #include "shapes/TTFConverter.h"
+#include "foundation/Codepage1252.h"
+#include "foundation/Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,26 @@ TKonturList Converted(const std::vector<std::string>& lines, uint8_t alignment =
     TKonturList list;
     converter.TextToKonturList(list, lines);
     return list;
+}
+
+std::vector<uint8_t> Bytes(const TKonturList& list) {
+    TMemoryStream stream;
+    list.SaveToStream(stream);
+    return stream.Bytes();
+}
+
+// A line beyond Windows-1252, stored marked as UTF-8, draws the letters that
+// the same text gives as Windows-1250 bytes in a Central European font.
+TEST(TextToKonturList, LettersBeyondWindows1252DrawAsTheyAre) {
+    const QString polish = QStringLiteral("Łódź Żółw");
+    const std::vector<uint8_t> marked = Bytes(Converted({UnicodeToMarkedAnsi(polish)}));
+    TTTFConverter central;
+    central.Font.SetName("Liberation Sans");
+    central.Font.SetCharset(238);
+    TKonturList list;
+    central.TextToKonturList(list, {"\xA3\xF3" "d\x9F \xAF\xF3\xB3w"});
+    EXPECT_EQ(marked, Bytes(list));
+    EXPECT_NE(marked, Bytes(Converted({UnicodeToAnsi(polish)}))) << "no question marks";
 }
 
 TEST(TextToKonturList, TheSquareSpansTheAdvanceWidthAndTheGlyphsHeight) {

@@ -128,6 +128,7 @@ public:
     }
 
     void SetOutputFile(const std::string& fileName) override { outputFile_ = fileName; }
+    bool WritesFile() const override { return !outputFile_.empty(); }
     bool BeginDoc(const std::string& title) override {
         if (printing_) return false;
         printing_ = true;

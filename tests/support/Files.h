@@ -8,8 +8,13 @@
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The file's bytes; empty when it cannot be read.
@@ -45,3 +50,33 @@ inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const st
     WriteFile(path, QByteArray::fromStdString(content));
     return path;
 }
+
+// Folders and empty files made at paths given as the file system's bytes,
+// so that names that are no UTF-8 can be made too; removed again, the last
+// first, when it ends (Qt's own removal leaves such names behind). Declared
+// after the temporary folder that holds them.
+class NativeEntries {
+public:
+    NativeEntries() = default;
+    NativeEntries(const NativeEntries&) = delete;
+    NativeEntries& operator=(const NativeEntries&) = delete;
+    ~NativeEntries() {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+            if (it->second) rmdir(it->first.constData());
+            else unlink(it->first.constData());
+        }
+    }
+    void Make(const QByteArray& path, bool folder) {
+        if (folder) {
+            ASSERT_EQ(mkdir(path.constData(), 0755), 0) << path.toStdString();
+        } else {
+            const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0) << path.toStdString();
+            close(fd);
+        }
+        made_.emplace_back(path, folder);
+    }
+
+private:
+    std::vector<std::pair<QByteArray, bool>> made_;
+};

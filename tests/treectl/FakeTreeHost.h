@@ -30,7 +30,6 @@ public:
     TMcTreeItem* edited = nullptr;
     bool validating = false;
     std::string failingDeletion;  // the item whose deletion event raises
-    int32_t shownDelta = 0;       // the shown rows the items counted in and out
 
     const TMcTreeOptions& Options() const override { return options; }
     void SetUpdating(bool open) override {
@@ -49,14 +48,13 @@ public:
     void MarkChanged() override { changed = true; }
     void MarkSortPending(TMcTreeItem*) override { sortPending_ = true; }
     void MarkView(uint32_t marks) override { viewMarks |= marks; }
-    void AdjustShownCount(int32_t delta) override { shownDelta += delta; }
     void ResetWidthCache() override { ++widthResets; }
     void UpdateContentWidth() override { ++widthMeasures; }
     int32_t SortingCount() const override { return sorting_; }
     void ChangeSortingCount(int32_t delta) override { sorting_ += delta; }
     void ChangeEventSuppression(int32_t delta) override { suppression += delta; }
     bool IsValidating() const override { return validating; }
-    TMcItemList& AllItems() override { return all_; }
+    TMcFlatList& AllItems() override { return all_; }
     TMcItemList* SelectedList() override { return options.MultiSelect ? selected_.get() : nullptr; }
     void ChangeHiddenCount(int32_t delta) override { hiddenCount += delta; }
     void MarkSelectionChanged() override { selectionChanged = true; }
@@ -133,7 +131,7 @@ public:
     }
 
 private:
-    TMcItemList all_;
+    TMcFlatList all_;
     std::unique_ptr<TMcItemList> selected_;
     TMcTreeItem* focused_ = nullptr;
     int32_t updating_ = 0;

@@ -1,12 +1,19 @@
 // The pointer list and the pointer stack of the tree control: growth and
 // shrinking in their steps, index errors, moves of single items and blocks,
 // ranges leaving with their delete events, owned objects.
+#include "FakeTreeHost.h"
+
+#include "treectl/items/McFlatList.h"
 #include "treectl/support/McList.h"
 #include "treectl/support/McStack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +180,96 @@ TEST(McList, SetCountAndAssign) {
     EXPECT_EQ(copy.Capacity(), l.list.Capacity());
     EXPECT_EQ(copy.IndexOf(l.At('b')), 1);
     EXPECT_EQ(copy.IndexOfFrom(1, l.At('a')), -1);
+}
+
+// The tree's list of all items keeps a gap where it was changed last; read
+// through it, it must always be what a plain vector under the same changes
+// holds, with the first bytes of the texts beside the items: runs of
+// inserts at one place, inserts elsewhere, ranges deleted, blocks moved,
+// the count set, past many moves of the gap and growths.
+TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
+    std::mt19937 random(7);
+    auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1))); };
+    FakeTreeHost host;
+    std::vector<std::unique_ptr<TMcTreeItem>> made;
+    auto item = [&] {
+        made.push_back(std::make_unique<TMcTreeItem>(host));
+        made.back()->SetText(std::string(1, static_cast<char>('a' + made.size() % 26)) + "x");
+        return made.back().get();
+    };
+    TMcFlatList list;
+    std::vector<TMcTreeItem*> model;
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t count = static_cast<int32_t>(model.size());
+        switch (random() % 6) {
+        case 0:
+        case 1: {  // a run of items at one place, as a folder's children come
+            int32_t at = below(count + 1);
+            for (int32_t k = below(40); k >= 0; --k, ++at) {
+                model.insert(model.begin() + at, item());
+                list.Insert(at, model[static_cast<size_t>(at)]);
+            }
+            break;
+        }
+        case 2:
+            model.push_back(item());
+            list.Add(model.back());
+            break;
+        case 3:
+            if (count > 0) {
+                const int32_t first = below(count), last = std::min(count - 1, first + below(30));
+                list.DeleteRange(first, last);
+                model.erase(model.begin() + first, model.begin() + last + 1);
+            }
+            break;
+        case 4:
+            if (count > 2) {
+                const int32_t first = below(count - 1), last = first + below(std::min(5, count - first - 1));
+                int32_t dest = below(count);
+                if (dest >= first && dest <= last) dest = last + 1 < count ? last + 1 : 0;
+                if (dest == last + 1) break;  // before the next item: nothing moves
+                list.MoveRange(first, last, dest);
+                if (dest < first) std::rotate(model.begin() + dest, model.begin() + first, model.begin() + last + 1);
+                else std::rotate(model.begin() + first, model.begin() + last + 1, model.begin() + dest);
+            }
+            break;
+        default:
+            if (count > 0 && random() % 8 == 0) {
+                const int32_t to = below(count + 3);
+                list.SetCount(to);
+                model.resize(static_cast<size_t>(to), nullptr);
+                for (int32_t i = count; i < to; ++i) {
+                    model[static_cast<size_t>(i)] = item();
+                    list.Put(i, model[static_cast<size_t>(i)]);
+                }
+            } else if (count > 0) {
+                const int32_t at = below(count);
+                model[static_cast<size_t>(at)]->SetText("Ω");
+                list.TextChanged(at);
+            }
+            break;
+        }
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << "step " << step;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            ASSERT_EQ(list.At(i), model[static_cast<size_t>(i)]) << "step " << step;
+            ASSERT_EQ(list.FirstByteAt(i), static_cast<uint8_t>(model[static_cast<size_t>(i)]->Text()[0])) << step;
+        }
+    }
+    ASSERT_GT(list.Count(), 100);
+    const int32_t probe = list.Count() / 2;
+    EXPECT_EQ(list.IndexNear(model[static_cast<size_t>(probe)], probe + 9), probe);
+    EXPECT_EQ(list.IndexOf(model.back()), list.Count() - 1);
+    EXPECT_EQ(list.IndexNear(nullptr, 0), -1);
+    EXPECT_EQ(std::vector<TMcTreeItem*>(list.begin(), list.end()), model);
+    std::array<bool, 256> wanted{};
+    wanted[static_cast<uint8_t>(model[static_cast<size_t>(probe)]->Text()[0])] = true;
+    const auto firstWanted = std::find_if(model.begin() + probe / 2, model.end(), [&](TMcTreeItem* i) {
+        return wanted[static_cast<uint8_t>(i->Text()[0])];
+    });
+    EXPECT_EQ(list.FindFirstByte(probe / 2, wanted), static_cast<int32_t>(firstWanted - model.begin()));
+    EXPECT_EQ(MessageOf([&] { list.Insert(list.Count() + 1, nullptr); }),
+              "List index [" + std::to_string(list.Count() + 1) + "] out of bounds...");
+    EXPECT_EQ(MessageOf([&] { (void)list[-1]; }), "List index [-1] out of bounds...");
 }
 
 TEST(McStack, GrowsByItsRuleAndHalvesWhenLessThanHalfIsUsed) {

@@ -127,6 +127,22 @@ TEST(McScrollBar, PositionAndRange) {
     EXPECT_EQ(b.changes, 0) << "only users change the bar";
 }
 
+// A handler that answers the report by setting the reported position again
+// (one beyond the range) is told once, not again and again.
+TEST(McScrollBar, PositionSetAgainByItsOwnReportEndsAtOnce) {
+    Bar b;
+    b.bar.OnScroll = [&b](QObject*, TMcScrollCode code, int32_t& pos, bool&) {
+        b.log.push_back(std::to_string(static_cast<int>(code)) + ":" + std::to_string(pos));
+        b.bar.SetPosition(pos);
+    };
+    b.bar.SetPosition(150);
+    EXPECT_EQ(b.bar.Position(), 100);
+    EXPECT_EQ(b.Take(), std::vector<std::string>{"4:150"});
+    b.bar.SetPosition(40);
+    EXPECT_EQ(b.bar.Position(), 40);
+    EXPECT_EQ(b.Take(), std::vector<std::string>{"4:40"});
+}
+
 TEST(McScrollBar, CanScroll) {
     Bar b;
     b.bar.SetPosition(91);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -492,6 +493,64 @@ TEST(McTreeItems, ShownRowsFollowEveryChangeOfTheTree) {
     }
 }
 
+// A level wider than where the children's counts are kept in blocks:
+// positions found through the blocks must agree with a walk after inserts,
+// deletions, moves and a sort anywhere on it, and with blocks that grew
+// past their size and split.
+TEST(McTreeItems, PositionsOnAWideLevelFollowEveryChange) {
+    FakeTree t;
+    t.host.options.FilteredVisibility = true;
+    auto name = [](int32_t i) {
+        std::string digits = std::to_string(i);
+        return "Ω" + std::string(5 - digits.size(), '0') + digits;
+    };
+    for (int32_t i = 0; i < TMcChildSums::kWide + 300; ++i) {
+        TMcTreeItem* top = t.items.AddChild(nullptr, name(i * 2));
+        if (i % 97 != 0) continue;
+        for (int32_t k = 0; k < 3; ++k) t.items.AddChild(top, name(i * 2) + "ж" + std::to_string(k));
+        top->Expand(false);
+    }
+    ExpectRowsAgree(t.items, "built");
+    TMcTreeItem* root = t.items.Root();
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"a run inserted at the front", [&] {
+             for (int32_t i = 0; i < 700; ++i) t.items.InsertItem(i, nullptr)->SetText(name(i * 2 + 1));
+         }},
+        {"deleted from the middle", [&] {
+             for (int32_t i = 0; i < 600; ++i) root->GetChild(900)->Delete();
+         }},
+        {"collapsed and hidden in the middle", [&] {
+             root->GetChild(root->GetChildCount() / 2)->GetTopParent()->Collapse(false);
+             for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+                 if (root->GetChild(i)->HasChildren() && i > 1000) {
+                     root->GetChild(i)->Collapse(false);
+                     root->GetChild(i - 1)->SetHidden(true);
+                     break;
+                 }
+             }
+         }},
+        {"a subtree moved from the end to the front", [&] {
+             for (int32_t i = root->GetChildCount() - 1; i >= 0; --i) {
+                 if (root->GetChild(i)->HasChildren()) {
+                     root->GetChild(i)->MoveToIns(nullptr, 0);
+                     break;
+                 }
+             }
+         }},
+        {"sorted", [&] { root->Sort(false); }},
+        {"filtering ended", [&] {
+             t.host.options.FilteredVisibility = false;
+             t.items.RecountRows();
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        EXPECT_FALSE(Shape(t).empty()) << step;
+        ExpectRowsAgree(t.items, step);
+        EXPECT_EQ(t.items.ShownRowCount(), static_cast<int32_t>(ShownByWalk(t.items).size())) << step;
+    }
+}
+
 TEST(McTreeItems, DeletingASubtreeFreesItsItemsAndKeepsTheOthersInPlace) {
     Sample t;
     t.host.options.MultiSelect = true;
@@ -508,6 +567,39 @@ TEST(McTreeItems, DeletingASubtreeFreesItsItemsAndKeepsTheOthersInPlace) {
     EXPECT_EQ(t.host.SelectedList()->At(1), C);
     EXPECT_EQ(C->GetAbsIndex(), 2);
     EXPECT_EQ(C->GetPrevSibling(), t.B);
+}
+
+// A batch lets go of places in the selected list and drops them at its end:
+// few at once leave the rest where they were, many at once tell every item
+// its new place; an item selected again stands once, in its new place.
+TEST(McTreeItems, SelectionBatchDropsTheFewOrManyPlacesItLetGo) {
+    FakeTree t;
+    t.host.options.MultiSelect = true;
+    std::vector<TMcTreeItem*> items, order;  // in the tree, in the selected list
+    for (int32_t i = 0; i < 300; ++i) {
+        items.push_back(t.items.AddChild(nullptr, "ł" + std::to_string(i)));
+        items.back()->SetSelected(true);
+    }
+    order = items;
+    for (const auto& [from, to, again] : {std::tuple{10, 13, 11}, std::tuple{100, 200, 150}}) {
+        TMcTreeItem* reselected = items[static_cast<size_t>(again)];
+        const int32_t before = t.host.SelectedList()->Count();
+        {
+            TMcTreeItems::SelectionBatch batch(&t.items);
+            for (int32_t i = from; i < to; ++i) items[static_cast<size_t>(i)]->SetSelected(false);
+            reselected->SetSelected(true);
+            EXPECT_EQ(t.items.DeferredDeselections(), to - from);
+            EXPECT_EQ(t.host.SelectedList()->Count(), before + 1) << "nothing leaves while it runs";
+        }
+        std::erase_if(order, [&](TMcTreeItem* item) { return !item->GetSelected() || item == reselected; });
+        order.push_back(reselected);
+        const TMcItemList& list = *t.host.SelectedList();
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(order.size())) << from;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            EXPECT_EQ(list.At(i), order[static_cast<size_t>(i)]) << from << ", place " << i;
+            EXPECT_EQ(list.At(i)->SelectedListIndex(), i) << from << ", place " << i;
+        }
+    }
 }
 
 // Unselecting everything at once moves the collection to its next selection

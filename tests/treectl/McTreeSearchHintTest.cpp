@@ -3,6 +3,8 @@
 
 #include "treectl/support/McHintWindow.h"
 
+#include "foundation/Codepage1252.h"
+
 #include <gtest/gtest.h>
 
 TEST(McTreeSearch, TypedTextFindsItemsAlsoInCollapsedBranches) {
@@ -30,6 +32,32 @@ TEST(McTreeSearch, TypedTextFindsItemsAlsoInCollapsedBranches) {
     EXPECT_EQ(w.Focused(), "apple") << "Backspace widens the search";
     w.Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_EQ(w.View().SearchText(), "");
+}
+
+// Names that keep letters beyond the code page are searched by their
+// letters, in any case, as the single-byte ones are.
+TEST(McTreeSearch, LettersBeyondWesternEurope) {
+    TreeWindow w;
+    w.tree->SetIncrementalSearch(true);
+    std::vector<std::string> lines;
+    for (const char* name : {"Zürich", "Łódź", "  łąka-", "    Ωμέγα", "Москва", "Öl"}) {
+        const QString text = QString::fromUtf8(name);
+        const qsizetype indent = text.size() - text.trimmed().size();
+        lines.push_back(std::string(static_cast<size_t>(indent), ' ') + UnicodeToMarkedAnsi(text.trimmed()));
+    }
+    w.Build(lines);
+    const auto type = [&](const char* letters) {
+        for (const QChar c : QString::fromUtf8(letters)) w.Key(Qt::Key_A, Qt::NoModifier, QString(c));
+        const std::string focused = w.Focused();
+        w.Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        return MarkedAnsiToUnicode(focused).toStdString();
+    };
+    EXPECT_EQ(type("ŁĄ"), "łąka");
+    EXPECT_EQ(type("ωμ"), "Ωμέγα") << "in a collapsed branch";
+    EXPECT_EQ(type("мос"), "Москва");
+    EXPECT_EQ(type("öl"), "Öl");
+    EXPECT_EQ(type("zü"), "Zürich");
+    EXPECT_EQ(type("ł"), "Łódź");
 }
 
 TEST(McTreeHints, LineHintsOverCutOffTexts) {

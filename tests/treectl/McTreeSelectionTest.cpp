@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 TEST(McTreeSelection, ChangingTheFocus) {
     TreeWindow w;
     w.Build({"a", "b", "c"});
@@ -202,7 +206,9 @@ struct SelectionView {
     bool operator==(const SelectionView&) const = default;
 };
 
-SelectionView ViewOf(TMcTree& tree) {
+// With the tree's stream, whose writing takes the focus away and gives it
+// back (a change of the selection of its own).
+SelectionView ViewOf(TMcTree& tree, bool withStream = true) {
     const uint16_t bit = TMcTreeItem::Bit(TMcTreeItem::kSelected);
     SelectionView v;
     for (TMcTreeItem* item : tree.AllItems()) {
@@ -222,6 +228,7 @@ SelectionView ViewOf(TMcTree& tree) {
     for (TMcTreeItem* item : copy) v.copied += item->Text() + " ";
     EXPECT_EQ(v.copied, v.walked);
     v.count = tree.SelectedItemCount();
+    if (!withStream) return v;
     TMemoryStream stream;
     tree.Items().SaveToStream(stream);
     v.stream = stream.Bytes();
@@ -234,6 +241,81 @@ SelectionView ViewOf(TMcTree& tree) {
 // as cleared instead of clearing them; whatever follows must see what the
 // way with the events leaves: selecting again, a batch that unselects and
 // selects, the stream, copies, a second select-all.
+// Shift ranges with keys and the mouse, forwards and backwards, across the
+// anchor, into and out of the range, over disabled items and collapsed
+// folders: a tree that only changes what differs from the last range (no
+// listener) must end each step with what a tree that unselects everything
+// and selects the range again (a listener) ends with; the steps marked quick
+// must not have unselected everything.
+TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back((i % 3 == 0 ? "Łąka" : i % 3 == 1 ? "Ψάρι" : "Щука") + n + (i % 7 == 4 ? "-" : ""));
+        if (i % 7 == 4) lines.push_back("  ćma" + n);
+    }
+    struct Step {
+        std::string what;
+        bool quick;
+        std::function<void(TreeWindow&)> act;
+    };
+    const auto key = [](int k, Qt::KeyboardModifiers m = Qt::ShiftModifier) {
+        return [k, m](TreeWindow& w) { w.Key(k, m); };
+    };
+    const auto click = [](const char* text, Qt::KeyboardModifiers m = Qt::ShiftModifier) {
+        return [text, m](TreeWindow& w) {
+            const QPoint p = w.RowPoint(text);
+            SendMouse(&w.View(), QEvent::MouseButtonPress, p, Qt::LeftButton, m);
+            SendMouse(&w.View(), QEvent::MouseButtonRelease, p, Qt::LeftButton, m);
+        };
+    };
+    const std::vector<Step> steps = {
+        {"a plain click sets the anchor", false, click("Łąka9", Qt::NoModifier)},
+        {"Shift+Down", false, key(Qt::Key_Down)},
+        {"Shift+Down again", true, key(Qt::Key_Down)},
+        {"Shift+End", true, key(Qt::Key_End)},
+        {"Shift+Up", true, key(Qt::Key_Up)},
+        {"Shift+Page Up, across the anchor to the top", false, key(Qt::Key_PageUp)},
+        {"Shift+Down, backwards", true, key(Qt::Key_Down)},
+        {"Shift+Down again, backwards", true, key(Qt::Key_Down)},
+        {"Shift+Up, backwards", true, key(Qt::Key_Up)},
+        {"Shift+click below, the mouse's way", false, click("Ψάρι13")},
+        {"Shift+click further down", true, click("Щука20")},
+        {"Shift+click inside the range", true, click("Łąka15")},
+        {"Shift+click above the anchor", false, click("Ψάρι4")},
+        {"Shift+click further up", true, click("Łąka0")},
+        {"Shift+click inside, backwards", true, click("Щука2")},
+        {"an item in the range disabled", false, [](TreeWindow& w) { w.Find("Ψάρι7")->SetEnabled(false); }},
+        {"Shift+click after it", false, click("Łąka3")},
+        {"Shift+click beyond the disabled one", true, click("Щука8")},
+        {"Shift+Down onto the anchor", false, key(Qt::Key_Down)},
+        {"Shift+Down past the anchor", false, key(Qt::Key_Down)},
+        {"Ctrl+Shift+Down is Shift+Down", true, key(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier)},
+        {"a plain click again", false, click("Ψάρι22", Qt::NoModifier)},
+    };
+    TreeWindow heard(204, 794), quiet(204, 794);
+    int32_t events = 0;
+    for (TreeWindow* w : {&heard, &quiet}) {
+        w->Build(lines);
+        w->Find("Ψάρι10")->SetEnabled(false);
+    }
+    heard.tree->OnItemSelectedChange = [&](TCustomMcTree&, TMcTreeItem*) { ++events; };
+    ASSERT_GE(heard.View().Rows().Count(), static_cast<int32_t>(lines.size()) - 5);
+    for (const Step& step : steps) {
+        step.act(heard);
+        const uint16_t generation = quiet.Items().SelectionGeneration();
+        step.act(quiet);
+        EXPECT_EQ(ViewOf(*quiet.tree, false), ViewOf(*heard.tree, false)) << step.what;
+        EXPECT_EQ(quiet.Focused(), heard.Focused()) << step.what;
+        EXPECT_EQ(quiet.View().AnchorItem() ? quiet.View().AnchorItem()->Text() : "-",
+                  heard.View().AnchorItem() ? heard.View().AnchorItem()->Text() : "-")
+            << step.what;
+        if (step.quick) EXPECT_EQ(quiet.Items().SelectionGeneration(), generation) << step.what << " went the long way";
+    }
+    EXPECT_GT(events, 0);
+    EXPECT_EQ(ViewOf(*quiet.tree), ViewOf(*heard.tree));
+}
+
 TEST(McTreeSelection, WhatFollowsUnselectingEverythingSeesTheSameMarksWithAndWithoutAListener) {
     const auto follow = [](bool listening) {
         std::vector<SelectionView> seen;

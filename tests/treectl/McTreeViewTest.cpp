@@ -3,6 +3,8 @@
 // in-place editor open.
 #include "TreeTesting.h"
 
+#include <QtGui/QPaintEvent>
+#include <QtGui/QRegion>
 #include <QtWidgets/QLineEdit>
 
 #include <functional>
@@ -219,5 +221,109 @@ TEST(McTreeView, RowsAndShownCountFollowChangesAboveAndBelowTheTop) {
     for (const auto& [step, change] : steps) {
         change();
         agree(step);
+    }
+}
+
+// An expansion that first makes the rows outgrow the view scrolls its new
+// children in before the bar has its new range; bar and top index must
+// agree at once, whichever of position and range reaches the bar first.
+TEST(McTreeView, ExpandingScrollsTheChildrenInWithOrWithoutABarBefore) {
+    struct Case {
+        const char* name;
+        int itemsAfter;  // rows below the folder: enough of them show the bar before
+        bool byMouse;
+    };
+    const Case cases[] = {
+        {"key, no bar before", 0, false},
+        {"mouse, no bar before", 0, true},
+        {"key, bar before", 12, false},
+        {"mouse, bar before", 12, true},
+    };
+    for (const Case& c : cases) {
+        TreeWindow w;
+        std::vector<std::string> lines = {"a0", "a1", "a2", "a3", "Ordner-"};
+        for (int i = 0; i < 20; ++i) lines.push_back("  Στοιχείο" + std::to_string(i));
+        for (int i = 0; i < c.itemsAfter; ++i) lines.push_back("b" + std::to_string(i));
+        w.Build(lines);
+        TMcTree& tree = *w.tree;
+        TMcTreeItem* folder = w.Find("Ordner");
+        tree.SetFocusedItem(folder);
+        ASSERT_EQ(tree.VertScrollBar().Max() > 0, c.itemsAfter > 0) << c.name;
+        if (c.byMouse) Click(&w.View(), {5, 4 * tree.LineHeight() + 8});
+        else w.Key(Qt::Key_Right);
+        ASSERT_TRUE(folder->Expanded()) << c.name;
+        EXPECT_EQ(tree.TopIndex(), 4) << c.name << ": the folder stays on screen, its children below it";
+        EXPECT_EQ(w.View().Rows().At(0), folder) << c.name;
+        EXPECT_EQ(tree.VertScrollBar().Max(), tree.ShownItemCount() - 1) << c.name;
+        EXPECT_EQ(tree.VertScrollBar().Position(), tree.TopIndex()) << c.name;
+        // Scrolling on from there moves both.
+        w.Key(Qt::Key_End);
+        EXPECT_EQ(tree.VertScrollBar().Position(), tree.TopIndex()) << c.name;
+        EXPECT_GT(tree.TopIndex(), 4) << c.name;
+    }
+}
+
+// The same for the horizontal position: a row made wider inside a bracket,
+// and the view scrolled to see it before the bar learns of the width.
+TEST(McTreeView, LeftPositionSetBeforeTheBarKnowsTheNewWidth) {
+    TreeWindow w;
+    w.Build({"a", "b"});
+    TMcTree& tree = *w.tree;
+    ASSERT_EQ(tree.HorzScrollBar().Max(), 0);
+    tree.SetUpdating(true);
+    w.Find("b")->SetText("Zażółć gęślą jaźń, a text far wider than the narrow view can show");
+    tree.SetLeftPosition(60);
+    tree.SetUpdating(false);
+    EXPECT_EQ(tree.LeftPosition(), 60);
+    EXPECT_EQ(tree.HorzScrollBar().Position(), 60);
+    EXPECT_EQ(tree.HorzScrollBar().Max(), w.View().ContentWidth());
+    EXPECT_EQ(tree.Header().LeftPos(), 60);
+}
+
+namespace {
+
+// The region each paint of a widget covers.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+// Rows that close (a folder collapsed, its children deleted as the folder
+// tree does, an item deleted) are painted over: nothing of them stays
+// below the last row.
+TEST(McTreeView, RowsThatCloseArePaintedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(TreeWindow&)> close;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"collapsed", [](TreeWindow& w) { w.Find("Ordner")->Collapse(false); }, 3},
+        {"collapsed, the children deleted", [](TreeWindow& w) {
+             w.tree->OnItemCollapse = [](TCustomMcTree&, TMcTreeItem* item) { item->Clear(); };
+             w.Find("Ordner")->Collapse(false);
+         }, 3},
+        {"the last row deleted", [](TreeWindow& w) { w.Find("Żuraw")->Delete(); }, 5},
+    };
+    for (const Case& c : cases) {
+        TreeWindow w;
+        w.Build({"Ąbc", "Ordner", "  Ćma", "  Ęłk", "  Ńoc", "Żuraw"});
+        QCoreApplication::processEvents();
+        PaintedRegions regions(&w.View());
+        c.close(w);
+        QCoreApplication::processEvents();
+        const int32_t h = w.tree->LineHeight();
+        ASSERT_EQ(w.View().Rows().Count(), c.rowsLeft) << c.name;
+        EXPECT_TRUE(regions.painted.contains(QRect(0, c.rowsLeft * h, w.View().width(), (6 - c.rowsLeft) * h)))
+            << c.name << ": painted " << regions.painted.boundingRect().height() << " pixels down";
     }
 }

@@ -5,6 +5,7 @@
 #include "treectl/support/McGuiUtils.h"
 #include "treectl/support/McHintWindow.h"
 
+#include "foundation/Restore.h"
 #include "platform/system/SystemMetrics.h"
 
 #include <QtGui/QResizeEvent>
@@ -87,6 +88,9 @@ void TCustomMcScrollBar::Redraw() {
 
 void TCustomMcScrollBar::SetPosition(int32_t value) {
     if (value == position_) return;
+    // A handler that answers the report by asking for the reported value
+    // again, one that the range cut, would be told again without end.
+    if (reportedPosition_ == value) return;
     int32_t requested = value;
     if (loading_) {
         position_ = value;
@@ -100,6 +104,7 @@ void TCustomMcScrollBar::SetPosition(int32_t value) {
             else update();
         }
     }
+    const TRestore<std::optional<int32_t>> reporting(reportedPosition_, requested);
     bool doChange = true;
     DoScroll(TMcScrollCode::scPosition, requested, doChange);
 }

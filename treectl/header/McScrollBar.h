@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gdi {
@@ -267,6 +268,7 @@ private:
     TMcScrollBarPart hotPart_ = TMcScrollBarPart::sbpNone;
     bool scrollActive_ = false;
     bool mouseInside_ = false;
+    std::optional<int32_t> reportedPosition_;  // while SetPosition reports it
     QTimer repeatTimer_;
     std::unique_ptr<TMcHintWindow> trackHint_;
     TMcPaintBuffer buffer_;

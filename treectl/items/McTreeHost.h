@@ -7,6 +7,7 @@
 
 #include "foundation/Exceptions.h"
 #include "platform/gdi/GdiTypes.h"
+#include "treectl/items/McFlatList.h"
 #include "treectl/support/McList.h"
 #include "treectl/support/McTypes.h"
 
@@ -72,9 +73,6 @@ public:
     virtual void MarkSortPending(TMcTreeItem* item) = 0;
     // Marks the view (TMcViewMark bits) and the tree changed.
     virtual void MarkView(uint32_t marks) = 0;
-    // The number of shown rows changed by delta (a change whose rows the
-    // items counted themselves, instead of a recount of every item).
-    virtual void AdjustShownCount(int32_t delta) = 0;
     virtual void ResetWidthCache() = 0;     // the widest row is measured again on demand
     virtual void UpdateContentWidth() = 0;  // measures the widest row now
 
@@ -87,7 +85,7 @@ public:
     virtual bool IsValidating() const = 0;
 
     // ---- lists: every item in display order, the selected items
-    virtual TMcItemList& AllItems() = 0;
+    virtual TMcFlatList& AllItems() = 0;
     virtual TMcItemList* SelectedList() = 0;  // nil unless MultiSelect
     virtual void ChangeHiddenCount(int32_t delta) = 0;
     virtual void MarkSelectionChanged() = 0;

@@ -20,20 +20,93 @@ TMcTreeItem::~TMcTreeItem() {
 // ---- the flat list
 
 // The position is remembered and checked first, then where the last block
-// that left the list has moved it; otherwise it is found by searching
-// outward from where it was.
+// that left the list has moved it, then where the counts of the items
+// before it put it; otherwise it is found by searching outward from there
+// (items of a deletion still under way stand in the list uncounted).
 int32_t TMcTreeItem::FlatIndex() const {
     if (IsRoot()) return -1;
-    const TMcItemList& flat = tree_->AllItems();
+    const TMcFlatList& flat = tree_->AllItems();
     const int32_t count = flat.Count();
-    if (flatHint_ >= 0 && flatHint_ < count && flat.At(flatHint_) == this) return flatHint_;
+    auto holds = [&](int32_t at) { return at >= 0 && at < count && flat.At(at) == this; };
+    if (holds(flatHint_)) return flatHint_;
+    int32_t near = flatHint_;
     if (collection_) {
         const int32_t shifted = collection_->ShiftedHint(flatHint_);
-        if (shifted >= 0 && shifted < count && flat.At(shifted) == this) return flatHint_ = shifted;
+        if (holds(shifted)) return flatHint_ = shifted;
+        const int32_t counted = collection_->CountedIndex(this);
+        if (holds(counted)) return flatHint_ = counted;
+        if (counted >= 0) near = counted;
     }
-    const int32_t found = flat.IndexNear(this, flatHint_);
+    const int32_t found = flat.IndexNear(this, near);
     if (found >= 0) flatHint_ = found;
     return found;
+}
+
+// ---- the counts of the subtree
+
+void TMcTreeItem::AddToCounts(TMcSubtreeCounts delta) {
+    for (TMcTreeItem* item = this; item;) {
+        const int32_t before = item->OwnRows();
+        item->subItems_ += delta.items;
+        item->childRows_ += delta.rows;
+        delta.rows = item->OwnRows() - before;
+        TMcTreeItem* parent = item->parent_;
+        if (!parent || (delta.items == 0 && delta.rows == 0)) return;
+        if (parent->childSums_) parent->childSums_->Changed(parent->IndexOfChild(item), delta);
+        item = parent;
+    }
+}
+
+void TMcTreeItem::OwnRowsChanged(int32_t before) {
+    const int32_t rows = OwnRows() - before;
+    if (rows == 0 || !parent_) return;
+    if (parent_->childSums_) parent_->childSums_->Changed(parent_->IndexOfChild(this), {0, rows});
+    parent_->AddToCounts({0, rows});
+}
+
+void TMcTreeItem::NoteShapeChange() {
+    if (collection_) ++collection_->shapeChanges_;
+}
+
+void TMcTreeItem::CountChildIn(int32_t index) {
+    NoteShapeChange();
+    const TMcSubtreeCounts counts = children_->At(index)->SubtreeCounts();
+    if (childSums_) childSums_->Inserted(*children_, index, counts);
+    AddToCounts(counts);
+}
+
+void TMcTreeItem::CountChildOut(int32_t index) {
+    NoteShapeChange();
+    TMcSubtreeCounts counts = children_->At(index)->SubtreeCounts();
+    if (childSums_) childSums_->Removed(index, counts);
+    AddToCounts({-counts.items, -counts.rows});
+}
+
+const TMcChildSums* TMcTreeItem::ChildSums() const {
+    if (!childSums_ && GetChildCount() >= TMcChildSums::kWide) childSums_ = std::make_unique<TMcChildSums>(*children_);
+    return childSums_.get();
+}
+
+TMcSubtreeCounts TMcTreeItem::CountsBefore(const TMcTreeItem* child) const {
+    const int32_t index = IndexOfChild(child);
+    if (const TMcChildSums* sums = ChildSums()) return sums->Before(*children_, index);
+    TMcSubtreeCounts counts;
+    for (int32_t i = 0; i < index; ++i) counts += children_->At(i)->SubtreeCounts();
+    return counts;
+}
+
+int32_t TMcTreeItem::ChildOfRow(int32_t row, int32_t& rowsBefore) const {
+    if (const TMcChildSums* sums = ChildSums()) return sums->ChildOfRow(*children_, row, rowsBefore);
+    int32_t rows = 0;
+    for (int32_t i = 0; i < GetChildCount(); ++i) {
+        const int32_t own = children_->At(i)->OwnRows();
+        if (row < rows + own) {
+            rowsBefore = rows;
+            return i;
+        }
+        rows += own;
+    }
+    return -1;
 }
 
 void TMcTreeItem::MarkView(uint32_t marks) {
@@ -50,6 +123,7 @@ void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childInde
     item->parent_ = this;
     item->root_ = root_;
     item->JoinCollection(collection_);
+    CountChildIn(childIndex);
 }
 
 void TMcTreeItem::JoinCollection(TMcTreeItems* collection) {
@@ -259,8 +333,14 @@ void TMcTreeItem::ResortAfterChange() {
     tree_->DoSortEnd();
 }
 
+void TMcTreeItem::NoteNewText() {
+    textFirst_ = text_.empty() ? 0 : static_cast<uint8_t>(text_[0]);
+    if (collection_ && !IsRoot()) tree_->AllItems().TextChanged(FlatIndex());
+}
+
 void TMcTreeItem::SetText(const std::string& value) {
     text_ = value;
+    NoteNewText();
     tree_->DoItemChange(this, kItemTextChanged);
     const TMcTreeOptions& o = tree_->Options();
     if (!o.ShowColumns && GetFullyExpanded()) {
@@ -298,8 +378,10 @@ void TMcTreeItem::SetColumnTextAt(int32_t index, const std::string& text) {
 // ---- state and selection
 
 void TMcTreeItem::SetStateBit(int32_t index, bool on) {
+    const int32_t rowsBefore = index == kExpanded ? OwnRows() : 0;
     if (on) state_ |= Bit(index);
     else state_ &= static_cast<uint16_t>(~Bit(index));
+    if (index == kExpanded) OwnRowsChanged(rowsBefore);
 }
 
 uint16_t TMcTreeItem::SelectionGeneration() const { return collection_ ? collection_->SelectionGeneration() : 0; }
@@ -319,7 +401,7 @@ void TMcTreeItem::SetSelectedMark(bool on) {
     }
 }
 
-void TMcTreeItem::ClearSelectedMarks(const TMcItemList& items) {
+void TMcTreeItem::ClearSelectedMarks(const TMcFlatList& items) {
     constexpr int32_t kAhead = 16;
     const int32_t count = items.Count();
     for (int32_t i = 0; i < count; ++i) {
@@ -358,7 +440,7 @@ void TMcTreeItem::LeaveSelectedList(bool now) {
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
     if (!now && collection_ && collection_->InSelectionBatch()) {
-        collection_->NoteDeferredDeselection();
+        collection_->NoteDeferredDeselection(this, SelectedListIndex());
         return;
     }
     const int32_t at = SelectedListIndex();
@@ -445,26 +527,17 @@ void TMcTreeItem::Collapse(bool recursive) {
     tree_->MarkChanged();
 }
 
-// The rows that open or close are counted under this item alone.
+// The counts follow the state; the rows on screen change when the item is a row.
 void TMcTreeItem::SetExpandedBit(bool on) {
-    if (IsRoot() || !collection_) {
-        MarkView(vmRecount);
-        SetStateBit(kExpanded, on);
-        return;
-    }
-    const bool shown = collection_->IsShownInWalk(this);
-    int32_t delta = 0;
-    if (shown && !on && Expanded()) delta = -collection_->ShownRowsUnder(this);
-    const bool opens = on && !Expanded();
     SetStateBit(kExpanded, on);
-    if (shown && opens) delta = collection_->ShownRowsUnder(this);
-    collection_->ShownRowsChanged(delta, FlatIndex() + 1, shown);
+    if (IsRoot() || !collection_) MarkView(vmRecount);
+    else collection_->RowsChanged(collection_->IsShownInWalk(this));
 }
 
 void TMcTreeItem::DeselectSubtree() {
     if (!HasChildren()) return;
     TMcTreeItems::SelectionBatch batch(collection_);
-    const TMcItemList& flat = tree_->AllItems();
+    const TMcFlatList& flat = tree_->AllItems();
     for (int32_t i = IsRoot() ? 0 : FlatIndex() + 1; i >= 0 && i < flat.Count(); ++i) {
         TMcTreeItem* item = flat.At(i);
         if (!item->IsUnder(this)) break;
@@ -553,6 +626,7 @@ void TMcTreeItem::SetParentStyle(bool value) {
 void TMcTreeItem::SetEnabled(bool value) {
     if (value == enabled_) return;
     enabled_ = value;
+    NoteShapeChange();
     UpdateItem();
 }
 
@@ -560,7 +634,9 @@ void TMcTreeItem::SetHidden(bool value) {
     if (value == hidden_) return;
     {
         TMcUpdateBracket bracket(*tree_);
+        const int32_t rowsBefore = OwnRows();
         hidden_ = value;
+        OwnRowsChanged(rowsBefore);
         tree_->ChangeHiddenCount(value ? 1 : -1);
         if (tree_->Options().FilteredVisibility) MarkView(vmRecount | vmScrollRange);
     }

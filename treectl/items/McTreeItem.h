@@ -10,6 +10,7 @@
 // through TMcTreeHost.
 
 #include "treectl/items/McCellStyle.h"
+#include "treectl/items/McChildSums.h"
 #include "treectl/items/McSortKey.h"
 #include "treectl/items/McTreeHost.h"
 
@@ -77,12 +78,19 @@ public:
     bool GetFullyVisible() const;
     int32_t GetOwnerHeight() const { return tree_->Options().LineHeight; }
     int32_t GetSubtreeHeight() const;
+    // The item with everything below it, and the rows they show while the
+    // parent is open: none for an item hidden while the tree filters, else
+    // its own row and, when it is open, the rows of its children. Kept up
+    // to date by every change, so that positions are found without a walk.
+    TMcSubtreeCounts SubtreeCounts() const { return {1 + subItems_, OwnRows()}; }
     // The text of a column: Text for the main column, else its column text
     // (empty beyond the list).
     std::string CellText(int32_t column) const;
 
     // ---- texts
     const std::string& Text() const { return text_; }
+    // The first byte of the text, 0 for an empty one.
+    uint8_t TextFirstByte() const { return textFirst_; }
     virtual void SetText(const std::string& value);
     const std::vector<std::string>& ColumnText() const { return columnText_; }
     const std::vector<std::string>& SubItems() const { return columnText_; }
@@ -225,6 +233,8 @@ public:
     // Marks the item selected or not without notifications: the tree's own
     // bookkeeping of the one selected item of a single selection.
     void SetSelectedMark(bool on);
+    // Where the tree put the item in its selected list, when it fills the list itself.
+    void SetSelectedListPlace(int32_t index) { selectHint_ = index; }
 
 private:
     friend class TMcTreeItems;
@@ -234,7 +244,7 @@ private:
 
     // SetSelectedMark (false) for every item of the list, reading ahead so
     // that a long list costs memory bandwidth rather than a wait per item.
-    static void ClearSelectedMarks(const TMcItemList& items);
+    static void ClearSelectedMarks(const TMcFlatList& items);
     int32_t FlatIndex() const;
     // Whether the selected marks (state bit kSelected and the selection
     // flag) were set in the collection's current selection generation: the
@@ -254,6 +264,8 @@ private:
     void LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex);
     void DetachFromParent();
     void RemoveFromChildren(TMcTreeItem* child);
+    // The list of all items keeps the first byte of the text beside the item.
+    void NoteNewText();
     void CheckBoxRepaint();
     void RepaintOrMark();
     void ResortAfterChange();
@@ -270,7 +282,26 @@ private:
     // order; -1 when they are not.
     int32_t PlaceAmongOrdered(int32_t at, int32_t column, TSortTypes sortType, TMcSSortMode mode);
     void QuickSortChildren(int32_t left, int32_t right, int32_t column, TSortTypes sortType, TMcSSortMode mode);
-    int32_t WriteSubtree(TMcItemList& flat, int32_t at) const;
+    int32_t WriteSubtree(TMcFlatList& flat, int32_t at) const;
+
+    // ---- the counts of the subtree
+    int32_t OwnRows() const {
+        if (tree_->Options().FilteredVisibility && hidden_) return 0;
+        return 1 + ((state_ & Bit(kExpanded)) ? childRows_ : 0);
+    }
+    // The counts below this item changed by delta; its ancestors follow.
+    void AddToCounts(TMcSubtreeCounts delta);
+    // The item's own rows were `before` until its expanded or hidden state changed.
+    void OwnRowsChanged(int32_t before);
+    void NoteShapeChange();
+    void CountChildIn(int32_t index);
+    void CountChildOut(int32_t index);
+    // The children's block sums, made when the list is wide enough to need them.
+    const TMcChildSums* ChildSums() const;
+    // The counts of the children before the child.
+    TMcSubtreeCounts CountsBefore(const TMcTreeItem* child) const;
+    // The child whose rows hold the row of this item's children's rows; -1 beyond them.
+    int32_t ChildOfRow(int32_t row, int32_t& rowsBefore) const;
     void MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor);
 
     TMcTreeHost* tree_;
@@ -282,6 +313,10 @@ private:
     mutable int32_t childHint_ = 0;   // last known index among the parent's children
     mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
     bool dying_ = false;              // deleted, waiting for its block to leave the flat list
+    uint8_t textFirst_ = 0;           // the first byte of the text (0 when empty), beside the place hints
+    int32_t subItems_ = 0;            // the items below this one
+    int32_t childRows_ = 0;           // the rows of the children (SubtreeCounts) added up
+    mutable std::unique_ptr<TMcChildSums> childSums_;
     uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
 
     TMcSortKey sortKey_;

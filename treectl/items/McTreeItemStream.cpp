@@ -172,7 +172,10 @@ public:
             text.resize(static_cast<size_t>(first));
             s_.ReadBuffer(text.data(), first);
         }
-        if (item) item->text_ = std::move(text);
+        if (item) {
+            item->text_ = std::move(text);
+            item->NoteNewText();
+        }
         FixedBlock block;
         if (ReadFixedBlock(s_, version, block) && item) Apply(block, *item);
         ReadHintAndColumns(item);
@@ -191,6 +194,7 @@ public:
 
 private:
     void Apply(const FixedBlock& f, TMcTreeItem& item) {
+        const int32_t rowsBefore = item.OwnRows();
         item.state_ = static_cast<uint16_t>(f.state & ~(Bit(kFocused) | Bit(kSelected)));
         item.imageIndex_ = f.imageIndex;
         item.stateImageIndex_ = f.stateImageIndex;
@@ -208,6 +212,7 @@ private:
             item.stateImageIndex2_ = f.stateImageIndex2;
         }
         if (f.hasEnabled) item.enabled_ = f.enabled;
+        item.NoteShapeChange();
         if (f.hasRowBkColor) item.rowBkColor_ = f.rowBkColor;
         if (f.hasUseBkColor) item.useBkColor_ = f.useBkColor;
         if (f.hasHidden && f.hidden != item.hidden_ && !item.IsRoot()) {
@@ -215,6 +220,7 @@ private:
             tree_.ChangeHiddenCount(f.hidden ? 1 : -1);
             item.hidden_ = f.hidden;
         }
+        item.OwnRowsChanged(rowsBefore);
     }
 
     void ReadHintAndColumns(TMcTreeItem* item) {

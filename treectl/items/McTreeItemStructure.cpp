@@ -29,21 +29,27 @@ private:
 
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
     // The last child leaves most often (Clear); no search for it.
-    if (children_->LastItem() == child) children_->Delete(children_->Count() - 1);
-    else if (const int32_t index = IndexOfChild(child); index >= 0) children_->Delete(index);
-    if (children_->Count() == 0) children_.reset();
+    const int32_t index = children_->LastItem() == child ? children_->Count() - 1 : IndexOfChild(child);
+    if (index >= 0) {
+        CountChildOut(index);
+        children_->Delete(index);
+    }
+    if (children_->Count() == 0) {
+        children_.reset();
+        childSums_.reset();
+    }
 }
 
 void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
     const int32_t position = child->FlatIndex();
-    // Whether the child is a row now: its children leave before it, each counting itself.
-    const bool shown = collection_ && collection_->IsShownInWalk(child);
     TMcTreeItems::Deletion deletion(collection_, position);
     child->Clear();
     if (child->hidden_) {
         tree_->ChangeHiddenCount(-1);
+        const int32_t rowsBefore = child->OwnRows();
         child->hidden_ = false;
+        child->OwnRowsChanged(rowsBefore);
     }
     const bool topLevel = IsRoot();
     if (child == tree_->AnchorItem()) {
@@ -78,7 +84,7 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
         delete child;
     }
     tree_->MarkChanged();
-    if (collection_) collection_->ShownRowsChanged(shown ? -1 : 0, position, true);
+    if (collection_) collection_->RowsChanged(true);
     else MarkView(vmRecount | vmScrollRange | vmRowList);
 }
 
@@ -89,6 +95,7 @@ void TMcTreeItem::Clear() {
         while (HasChildren()) DeleteChild(GetLastChild());
     }
     children_.reset();
+    childSums_.reset();
 }
 
 void TMcTreeItem::Delete() {
@@ -98,7 +105,7 @@ void TMcTreeItem::Delete() {
 // ---- moving
 
 void TMcTreeItem::MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor) {
-    TMcItemList& flat = tree_->AllItems();
+    TMcFlatList& flat = tree_->AllItems();
     const int32_t dest = anchor->IsRoot() ? 0 : anchor->FlatIndex() + 1;
     if (dest == first || dest == last + 1) return;
     const int32_t count = flat.Count();
@@ -143,6 +150,7 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
         MoveBlockAfter(first, last, anchor);
     }
     parent_ = newParent;
+    newParent->CountChildIn(childHint_);
     const TMcTreeOptions& o = tree_->Options();
     const bool sortOnMove = (o.SortMode == TSortModes::smAdd || o.SortMode == TSortModes::smAddClick) &&
                             tree_->SortingCount() == 0 && (o.SortSection == o.MainTreeColumn || o.SortSection == -1);
@@ -237,6 +245,8 @@ void TMcTreeItem::SortLevel(bool recursive, int32_t column, TSortTypes sortType,
             throw;
         }
         ReleaseKeys();
+        childSums_.reset();  // made again in the new order when asked
+        NoteShapeChange();
     }
     if (!recursive) return;
     // Every level below is sorted, also under an item with a single child.
@@ -246,7 +256,7 @@ void TMcTreeItem::SortLevel(bool recursive, int32_t column, TSortTypes sortType,
     }
 }
 
-int32_t TMcTreeItem::WriteSubtree(TMcItemList& flat, int32_t at) const {
+int32_t TMcTreeItem::WriteSubtree(TMcFlatList& flat, int32_t at) const {
     for (int32_t i = 0; i < GetChildCount(); ++i) {
         TMcTreeItem* child = children_->At(i);
         child->childHint_ = i;
@@ -318,9 +328,11 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
     if (place == at) return;
     const int32_t first = changed->FlatIndex();
     const int32_t last = changed->GetLastSubItem()->FlatIndex();
+    CountChildOut(at);
     children_->Delete(at);
     children_->Insert(place, changed);
     changed->childHint_ = place;
+    CountChildIn(place);
     const TMcTreeItem* anchor = place > 0 ? children_->At(place - 1)->GetLastSubItem() : this;
     MoveBlockAfter(first, last, anchor);
     MarkView(vmRowList);
@@ -332,12 +344,14 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     if (&source == this) return;
     TMcUpdateBracket bracket(*tree_);
     text_ = source.text_;
+    NoteNewText();
     columnText_ = source.columnText_;
     Data = source.Data;
     color_ = source.color_;
     bkColor_ = source.bkColor_;
     rowBkColor_ = source.rowBkColor_;
     const uint16_t kept = Bit(kFocused) | Bit(kSelected);
+    const int32_t rowsBefore = OwnRows();
     state_ = static_cast<uint16_t>((source.State() & ~kept) | (State() & kept));
     parentStyle_ = source.parentStyle_;
     parentColors_ = source.parentColors_;
@@ -350,8 +364,10 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     checkBoxType_ = source.checkBoxType_;
     checkBoxEnabled_ = source.checkBoxEnabled_;
     enabled_ = source.enabled_;
+    NoteShapeChange();
     if (hidden_ != source.hidden_ && !IsRoot()) tree_->ChangeHiddenCount(source.hidden_ ? 1 : -1);
     hidden_ = source.hidden_;
+    OwnRowsChanged(rowsBefore);
     forceButtons_ = source.forceButtons_;
     useStyles_ = source.useStyles_;
     UserWord = source.UserWord;

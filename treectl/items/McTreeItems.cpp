@@ -30,8 +30,7 @@ TMcTreeItem* TMcTreeItems::Linked(TMcTreeItem* parent, int32_t index) {
     std::unique_ptr<TMcTreeItem> item(CreateItem());
     if (index < 0) parent->AddChildItem(item.get());
     else parent->InsertChildItem(index, item.get());
-    const bool shown = IsShownInWalk(item.get());
-    ShownRowsChanged(shown ? 1 : 0, item->FlatIndex(), parent->Expanded() && parent->GetFullyExpanded());
+    RowsChanged(IsShownInWalk(item.get()) || (parent->Expanded() && parent->GetFullyExpanded()));
     return item.release();
 }
 
@@ -115,20 +114,47 @@ void TMcTreeItems::Clear() {
 void TMcTreeItems::EndSelectionBatch() {
     if (--selectionBatch_ > 0) return;
     selectionBatch_ = 0;
-    if (deferredDeselections_ > 0) CompactSelectedList();
+    if (!deferred_.empty()) CompactSelectedList();
 }
 
 void TMcTreeItems::EverythingUnselected() {
-    deferredDeselections_ = 0;
+    deferred_.clear();
     if (++selectionGeneration_ != 0) return;
     TMcTreeItem::ClearSelectedMarks(tree_->AllItems());
     root_->SetSelectedMark(false);
 }
 
+// The places let go leave the list in one pass, without a look at the items
+// that stay; their remembered places move by at most the few that went,
+// and after many every remaining item is told its new place. When the list
+// no longer holds what was noted (it changed beside the batch), the whole
+// list is compacted instead.
+void TMcTreeItems::CompactSelectedList() {
+    std::vector<Deferred> dead = std::move(deferred_);
+    deferred_.clear();
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected) return;
+    std::sort(dead.begin(), dead.end(), [](const Deferred& a, const Deferred& b) { return a.index < b.index; });
+    std::vector<int32_t> indexes;
+    indexes.reserve(dead.size());
+    for (const Deferred& d : dead) {
+        const bool noted = d.index >= 0 && d.index < selected->Count() && selected->At(d.index) == d.item &&
+                           (indexes.empty() || indexes.back() < d.index);
+        if (!noted) {
+            CompactWholeSelectedList();
+            return;
+        }
+        indexes.push_back(d.index);
+    }
+    selected->DeleteAscending(indexes);
+    constexpr size_t kFewMoved = 64;
+    if (dead.size() <= kFewMoved) return;
+    for (int32_t i = indexes.front(); i < selected->Count(); ++i) selected->At(i)->selectHint_ = i;
+}
+
 // Keeps each still-selected item once, in its last place: an item selected
 // again during the batch stands where its new selection put it.
-void TMcTreeItems::CompactSelectedList() {
-    deferredDeselections_ = 0;
+void TMcTreeItems::CompactWholeSelectedList() {
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
     constexpr uint32_t kKept = 0x4;
@@ -179,7 +205,7 @@ void TMcTreeItems::EndDeletion() {
 // The dying items stand in one block from where the deletion began; only a
 // deletion that an event handler broke off can leave them elsewhere.
 void TMcTreeItems::DropDyingItems(int32_t dying) {
-    TMcItemList& flat = tree_->AllItems();
+    TMcFlatList& flat = tree_->AllItems();
     const int32_t start = std::max(deletionStart_, 0);
     int32_t end = start;
     while (end < flat.Count() && flat.At(end)->dying_) ++end;
@@ -196,7 +222,6 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
     }
     flat.SetCount(kept);
     shiftFrom_ = INT32_MAX;
-    ForgetVisCursor();
 }
 
 void TMcTreeItems::BeginUpdate() { tree_->SetUpdating(true); }
@@ -207,7 +232,7 @@ void TMcTreeItems::EndUpdate() { tree_->SetUpdating(false); }
 int32_t TMcTreeItems::GetCount() const { return tree_->AllItems().Count(); }
 
 TMcTreeItem* TMcTreeItems::GetItem(int32_t index) const {
-    const TMcItemList& flat = tree_->AllItems();
+    const TMcFlatList& flat = tree_->AllItems();
     return index >= 0 && index < flat.Count() ? flat.At(index) : nullptr;
 }
 
@@ -224,118 +249,71 @@ bool TMcTreeItems::WalkSkips(const TMcTreeItem* item) const {
 }
 
 TMcTreeItem* TMcTreeItems::GetVisItem(int32_t index) const {
-    const int32_t flatIndex = FlatOfVisIndex(index);
-    return flatIndex >= 0 ? tree_->AllItems().At(flatIndex) : nullptr;
+    if (index < 0 || index >= ShownRowCount()) return nullptr;
+    const TMcTreeItem* parent = root_.get();
+    for (int32_t row = index;;) {
+        int32_t before = 0;
+        const int32_t child = parent->ChildOfRow(row, before);
+        if (child < 0) return nullptr;
+        TMcTreeItem* item = parent->children_->At(child);
+        row -= before;
+        if (row == 0) return item;
+        row -= 1;  // the item's own row; the rest lies among its children
+        parent = item;
+    }
 }
 
+// The rows of the earlier siblings on every level, and one row for each ancestor.
 int32_t TMcTreeItems::GetVisIndex(const TMcTreeItem* target) const {
     if (!target || target->IsRoot() || &target->Tree() != tree_ || target->dying_ || !IsShownInWalk(target)) return -1;
-    const int32_t flatIndex = target->FlatIndex();
-    if (flatIndex < 0) return -1;
-    if (cursorVis_ < 0) {
-        cursorFlat_ = FirstShown();
-        if (cursorFlat_ < 0) return -1;
-        cursorVis_ = 0;
+    int32_t row = 0;
+    for (const TMcTreeItem* item = target; !item->IsRoot(); item = item->parent_) {
+        if (item->parent_->IndexOfChild(item) < 0) return -1;
+        row += item->parent_->CountsBefore(item).rows + (item->parent_->IsRoot() ? 0 : 1);
     }
-    int32_t vis = cursorVis_, at = cursorFlat_;
-    while (at >= 0 && at < flatIndex) {
-        at = NextShown(at);
-        ++vis;
-    }
-    while (at > flatIndex) {
-        at = PrevShown(at);
-        --vis;
-    }
-    if (at != flatIndex) return -1;
-    cursorVis_ = vis;
-    cursorFlat_ = at;
-    return vis;
+    return row;
 }
 
 int32_t TMcTreeItems::FlatOfVisIndex(int32_t index) const {
-    if (index < 0) return -1;
-    if (cursorVis_ < 0 || index < std::abs(cursorVis_ - index)) {
-        cursorFlat_ = FirstShown();
-        if (cursorFlat_ < 0) {
-            cursorVis_ = -1;
-            return -1;
-        }
-        cursorVis_ = 0;
-    }
-    int32_t vis = cursorVis_, at = cursorFlat_;
-    while (vis < index) {
-        const int32_t next = NextShown(at);
-        if (next < 0) return -1;
-        at = next;
-        ++vis;
-    }
-    while (vis > index) {
-        at = PrevShown(at);
-        --vis;
-    }
-    cursorVis_ = vis;
-    cursorFlat_ = at;
-    return at;
+    const TMcTreeItem* item = GetVisItem(index);
+    return item ? item->FlatIndex() : -1;
 }
 
-// From the flat position on, the first item whose ancestors let it be a row.
-int32_t TMcTreeItems::ShownFrom(int32_t flatIndex) const {
-    const TMcItemList& flat = tree_->AllItems();
-    for (int32_t i = flatIndex; i < flat.Count();) {
+// The items of the earlier siblings on every level, and one for each ancestor.
+int32_t TMcTreeItems::CountedIndex(const TMcTreeItem* target) const {
+    int32_t index = 0;
+    for (const TMcTreeItem* item = target; !item->IsRoot(); item = item->parent_) {
+        if (!item->parent_ || item->parent_->IndexOfChild(item) < 0) return -1;
+        index += item->parent_->CountsBefore(item).items + (item->parent_->IsRoot() ? 0 : 1);
+    }
+    return index;
+}
+
+int32_t TMcTreeItems::ShownRowCount() const { return root_->childRows_; }
+
+// Every item's counts again, after the rule of what is shown changed (the
+// tree began or ended filtering): the list backwards holds every item's
+// descendants before the item.
+void TMcTreeItems::RecountRows() {
+    const TMcFlatList& flat = tree_->AllItems();
+    for (TMcTreeItem* item : flat) {
+        item->subItems_ = item->childRows_ = 0;
+        item->childSums_.reset();
+    }
+    root_->subItems_ = root_->childRows_ = 0;
+    root_->childSums_.reset();
+    for (int32_t i = flat.Count() - 1; i >= 0; --i) {
         const TMcTreeItem* item = flat.At(i);
-        if (item->dying_) ++i;
-        else if (WalkSkips(item)) i = SubtreeEnd(item, i) + 1;
-        else return i;
+        if (item->dying_ || !item->parent_) continue;
+        item->parent_->subItems_ += 1 + item->subItems_;
+        item->parent_->childRows_ += item->OwnRows();
     }
-    return -1;
 }
 
-int32_t TMcTreeItems::FirstShown() const { return ShownFrom(0); }
+void TMcTreeItems::MarkView(uint32_t marks) { tree_->MarkView(marks); }
 
-int32_t TMcTreeItems::NextShown(int32_t flatIndex) const {
-    const TMcTreeItem* item = tree_->AllItems().At(flatIndex);
-    return ShownFrom(item->Expanded() ? flatIndex + 1 : SubtreeEnd(item, flatIndex) + 1);
-}
-
-int32_t TMcTreeItems::PrevShown(int32_t flatIndex) const {
-    const TMcItemList& flat = tree_->AllItems();
-    for (int32_t j = flatIndex - 1; j >= 0;) {
-        TMcTreeItem* item = flat.At(j);
-        if (item->dying_) {
-            --j;
-            continue;
-        }
-        if (TMcTreeItem* closed = ClosedAncestor(item)) {
-            // The outermost closed ancestor is itself a row, unless hidden.
-            if (!WalkSkips(closed)) return closed->FlatIndex();
-            j = closed->FlatIndex() - 1;
-            continue;
-        }
-        if (!WalkSkips(item)) return j;
-        --j;
-    }
-    return -1;
-}
-
-void TMcTreeItems::MarkView(uint32_t marks) {
-    ForgetVisCursor();
-    tree_->MarkView(marks);
-}
-
-void TMcTreeItems::ShownRowsChanged(int32_t delta, int32_t flatPosition, bool rowsOnScreen) {
-    if (cursorVis_ >= 0 && (flatPosition < 0 || flatPosition <= cursorFlat_)) ForgetVisCursor();
-    tree_->AdjustShownCount(delta);
-    tree_->MarkView(vmScrollRange | (rowsOnScreen || delta != 0 ? static_cast<uint32_t>(vmRowList) : 0u));
-}
-
-int32_t TMcTreeItems::ShownRowsUnder(const TMcTreeItem* item) const {
-    if (!item->HasChildren()) return 0;
-    const int32_t first = item->FlatIndex();
-    if (first < 0) return 0;
-    const int32_t end = SubtreeEnd(item, first);
-    int32_t rows = 0;
-    for (int32_t at = NextShown(first); at >= 0 && at <= end; at = NextShown(at)) ++rows;
-    return rows;
+void TMcTreeItems::RowsChanged(bool rowsOnScreen) {
+    tree_->MarkView(vmScrollRange | (rowsOnScreen ? static_cast<uint32_t>(vmRowList) : 0u));
 }
 
 // ---- walking
@@ -357,7 +335,7 @@ TMcTreeItem* TMcTreeItems::ClosedAncestor(const TMcTreeItem* item) const {
 }
 
 void TMcTreeItems::WalkForward(int32_t from, bool visibleOnly, const std::function<bool(TMcTreeItem*)>& visit) const {
-    const TMcItemList& flat = tree_->AllItems();
+    const TMcFlatList& flat = tree_->AllItems();
     for (int32_t i = from; i >= 0 && i < flat.Count();) {
         TMcTreeItem* item = flat.At(i);
         if (item->dying_) {
@@ -417,7 +395,7 @@ void TMcTreeItems::IterateBackFrom(bool visibleOnly, const IterateProc& callback
     int32_t number = 0;
     bool go = true;
     if (!(visibleOnly && WalkSkips(from))) callback(from, number++, go, data, *this);
-    const TMcItemList& flat = tree_->AllItems();
+    const TMcFlatList& flat = tree_->AllItems();
     for (int32_t i = at - 1; i >= 0 && go; --i) {
         TMcTreeItem* item = flat.At(i);
         if (visibleOnly && !IsShownInWalk(item)) continue;

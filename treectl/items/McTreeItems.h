@@ -56,12 +56,13 @@ public:
     int32_t GetAbsIndex(const TMcTreeItem* item) const;
     TMcTreeItem* GetVisItem(int32_t index) const;
     int32_t GetVisIndex(const TMcTreeItem* item) const;
-    // The flat position of the shown row index; -1 past the last one. Walks
-    // from the last row found, so nearby rows (scrolling, paging) cost steps
-    // in proportion to the distance, not to the row's number.
+    // The flat position of the shown row index; -1 past the last one.
     int32_t FlatOfVisIndex(int32_t index) const;
-    // The remembered row must be found again after the shown rows changed.
-    void ForgetVisCursor() const { cursorVis_ = -1; }
+    // The number of shown rows (all ancestors open; hidden items left out
+    // while the tree filters), kept by the items' counts.
+    int32_t ShownRowCount() const;
+    // Counts every item's subtree again, after the rule of what is shown changed.
+    void RecountRows();
 
     // ---- walking
     void Iterate(bool visibleOnly, const IterateProc& callback, void* data);
@@ -81,7 +82,7 @@ public:
     void EndSelectionBatch();
     bool InSelectionBatch() const { return selectionBatch_ > 0; }
     // Entries of the selected list that are no longer selected.
-    int32_t DeferredDeselections() const { return deferredDeselections_; }
+    int32_t DeferredDeselections() const { return static_cast<int32_t>(deferred_.size()); }
     // The tree emptied its selected list at once: no entry waits to be
     // dropped, and every selected mark set so far counts as cleared, for the
     // cost of one step: the selection generation moves on. When it comes
@@ -89,6 +90,9 @@ public:
     // no mark of 65,536 generations ago counts again.
     void EverythingUnselected();
     uint16_t SelectionGeneration() const { return selectionGeneration_; }
+    // Counts the changes of the items' order and number and of their enabled
+    // states: what a range of flat positions holds changes with each.
+    uint64_t ShapeChanges() const { return shapeChanges_; }
     class SelectionBatch {
     public:
         explicit SelectionBatch(TMcTreeItems* items) : items_(items) {
@@ -126,8 +130,11 @@ private:
     // The flat position of an item whose remembered one has moved with the
     // last block that left the flat list.
     int32_t ShiftedHint(int32_t hint) const { return hint >= shiftFrom_ ? hint + shift_ : hint; }
-    void NoteDeferredDeselection() { ++deferredDeselections_; }
+    // The item let go of its place in the selected list; the place goes at the batch's end.
+    void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
     void CompactSelectedList();
+    // Every entry that is no longer selected goes, each item kept once in its last place.
+    void CompactWholeSelectedList();
 
     // Whether the walk shows the item: not hidden (when filtering) and every
     // ancestor expanded and not hidden.
@@ -149,25 +156,25 @@ private:
     uint16_t selectionGeneration_ = 0;  // before the root, which reads it while it goes
     std::unique_ptr<TMcTreeItem> root_;
     int32_t selectionBatch_ = 0;
-    int32_t deferredDeselections_ = 0;
+    // The places let go in the selected list while a batch runs.
+    struct Deferred {
+        TMcTreeItem* item;
+        int32_t index;
+    };
+    std::vector<Deferred> deferred_;
+    uint64_t shapeChanges_ = 0;
     int32_t deletionDepth_ = 0;
     int32_t deletionStart_ = 0;
     std::vector<TMcTreeItem*> graveyard_;
-    // The flat position of the next and the previous shown row; -1 when none.
-    int32_t NextShown(int32_t flatIndex) const;
-    int32_t PrevShown(int32_t flatIndex) const;
-    int32_t FirstShown() const;
-    int32_t ShownFrom(int32_t flatIndex) const;
-    // The view and the cursor after a change of the shown rows.
     void MarkView(uint32_t marks);
-    // A change of delta shown rows from the flat position on, counted by the
-    // items: no recount; the remembered row stays when it lies before.
-    void ShownRowsChanged(int32_t delta, int32_t flatPosition, bool rowsOnScreen);
-    // The shown rows inside the item's subtree, by its current expanded state.
-    int32_t ShownRowsUnder(const TMcTreeItem* item) const;
+    // The shown rows changed (the items keep their counts): the scroll range,
+    // and the rows on screen when the change lies among them.
+    void RowsChanged(bool rowsOnScreen);
+    // The flat position that the counts of the items before it give the
+    // item: its place unless a deletion is under way; -1 when it is in no
+    // children list.
+    int32_t CountedIndex(const TMcTreeItem* item) const;
 
-    mutable int32_t cursorVis_ = -1;
-    mutable int32_t cursorFlat_ = -1;
     int32_t shiftFrom_ = INT32_MAX;
     int32_t shift_ = 0;
 };

@@ -71,6 +71,19 @@ void TMcList::Insert(int32_t index, void* item) {
     ++count_;
 }
 
+void TMcList::InsertRange(int32_t index, const std::vector<void*>& items) {
+    if (index < 0 || index > count_) IndexError(index);
+    const auto added = static_cast<int32_t>(items.size());
+    if (added == 0) return;
+    if (count_ + added > capacity_) {
+        const int32_t steps = (count_ + added - capacity_ + kGrowStep - 1) / kGrowStep;
+        SetCapacity(capacity_ + steps * kGrowStep);
+    }
+    std::memmove(items_ + index + added, items_ + index, sizeof(void*) * static_cast<size_t>(count_ - index));
+    std::copy(items.begin(), items.end(), items_ + index);
+    count_ += added;
+}
+
 void* TMcList::Get(int32_t index) const {
     CheckIndex(index);
     return items_[index];
@@ -97,14 +110,7 @@ int32_t TMcList::IndexOfFrom(int32_t start, const void* item) const {
 }
 
 int32_t TMcList::IndexNear(const void* item, int32_t hint) const {
-    if (count_ == 0) return -1;
-    hint = std::clamp(hint, 0, count_ - 1);
-    for (int32_t distance = 0;; ++distance) {
-        const int32_t after = hint + distance, before = hint - distance;
-        if (after >= count_ && before < 0) return -1;
-        if (after < count_ && items_[after] == item) return after;
-        if (before >= 0 && items_[before] == item) return before;
-    }
+    return McIndexNear(count_, hint, [&](int32_t at) { return items_[at] == item; });
 }
 
 void TMcList::ShrinkAfterRemoval() {
@@ -141,6 +147,24 @@ void TMcList::DeleteRange(int32_t first, int32_t last) {
     for (int32_t i = first; i <= last; ++i) TriggerDeleteEvent(items_[i]);
     std::memmove(items_ + first, items_ + last + 1, sizeof(void*) * static_cast<size_t>(count_ - last - 1));
     count_ -= last - first + 1;
+    ShrinkAfterRemoval();
+}
+
+void TMcList::DeleteAscending(const std::vector<int32_t>& indexes) {
+    if (indexes.empty()) return;
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        CheckIndex(indexes[k]);
+        if (k > 0 && indexes[k] <= indexes[k - 1]) IndexError(indexes[k]);
+    }
+    for (int32_t index : indexes) TriggerDeleteEvent(items_[index]);
+    int32_t to = indexes.front();
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const int32_t from = indexes[k] + 1;
+        const int32_t end = k + 1 < indexes.size() ? indexes[k + 1] : count_;
+        std::memmove(items_ + to, items_ + from, sizeof(void*) * static_cast<size_t>(end - from));
+        to += end - from;
+    }
+    count_ = to;
     ShrinkAfterRemoval();
 }
 

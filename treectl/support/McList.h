@@ -8,8 +8,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 ZORBIT_DECLARE_EXCEPTION(EMcListError, Exception);
+
+// The position nearest to the hint (clamped to 0 .. count - 1), searching
+// outward on both sides, at which holds(position) is true; -1 when none is.
+template <typename Holds>
+int32_t McIndexNear(int32_t count, int32_t hint, Holds holds) {
+    if (count == 0) return -1;
+    hint = hint < 0 ? 0 : hint >= count ? count - 1 : hint;
+    for (int32_t distance = 0;; ++distance) {
+        const int32_t after = hint + distance, before = hint - distance;
+        if (after >= count && before < 0) return -1;
+        if (after < count && holds(after)) return after;
+        if (before >= 0 && holds(before)) return before;
+    }
+}
 
 class TMcList {
 public:
@@ -40,6 +55,8 @@ public:
 
     int32_t Add(void* item);
     void Insert(int32_t index, void* item);
+    // Inserts the items in their order before the item now at index, moving the rest once.
+    void InsertRange(int32_t index, const std::vector<void*>& items);
     virtual void* Get(int32_t index) const;
     // Without a range check: callers pass valid indexes.
     void* FastGet(int32_t index) const { return items_[index]; }
@@ -55,6 +72,9 @@ public:
     void DeleteAt(int32_t index);
     int32_t Remove(void* item);
     virtual void DeleteRange(int32_t first, int32_t last);
+    // Deletes the items at the positions (ascending, each once) in one pass,
+    // each with its delete event.
+    void DeleteAscending(const std::vector<int32_t>& indexes);
     virtual void Clear();
     void Move(int32_t curIndex, int32_t newIndex);
     // Moves first..last so that the block stands just before the item now at dest.

@@ -6,6 +6,46 @@
 #include <QtCore/QLocale>
 
 
+namespace {
+
+// A to Z (as a to z) and 0 to 9; 0 for every other character.
+char16_t PlainFolded(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c - u'A' + u'a');
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return c;
+    return 0;
+}
+
+}  // namespace
+
+TMcPrefixMatcher::TMcPrefixMatcher(const QString& prefix) : prefix_(prefix) {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    if (!prefix_.isEmpty()) plainFirst_ = PlainFolded(prefix_.at(0).unicode());
+    for (int32_t b = 0; b < 256; ++b) {
+        const char16_t first = PlainFolded(static_cast<char16_t>(b));
+        possibleFirst_[static_cast<size_t>(b)] = !plainFirst_ || !first || first == plainFirst_;
+    }
+}
+
+bool TMcPrefixMatcher::SameAsPrefix(const QString& beginning) const {
+    return collator_.compare(beginning, prefix_) == 0;
+}
+
+bool TMcPrefixMatcher::Matches(const std::string& text) {
+    const auto length = static_cast<size_t>(prefix_.size());
+    if (length == 0) return true;
+    if (std::string_view(text).starts_with(kUtf8TextMark)) {
+        const QString wide = MarkedAnsiToUnicode(text);
+        return static_cast<size_t>(wide.size()) >= length && SameAsPrefix(wide.left(prefix_.size()));
+    }
+    if (text.size() < length) return false;
+    if (!possibleFirst_[static_cast<uint8_t>(text[0])]) return false;
+    const std::string_view beginning(text.data(), length);
+    if (const auto known = known_.find(beginning); known != known_.end()) return known->second;
+    const bool same = SameAsPrefix(AnsiToUnicode(beginning));
+    known_.emplace(std::string(beginning), same);
+    return same;
+}
+
 bool TextEqualsNoCase(const std::string& a, const std::string& b) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

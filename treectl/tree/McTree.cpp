@@ -307,11 +307,6 @@ void TCustomMcTree::ClosingWork() {
     changed_ = false;
 }
 
-// A change of the shown items (a recount) also changes the rows on screen.
-void TCustomMcTree::AdjustShownCount(int32_t delta) {
-    if (!view_->countStale) shownCount_ += delta;
-}
-
 // The items forget their remembered row themselves when a change lies before it.
 void TCustomMcTree::MarkView(uint32_t marks) {
     if (marks & vmRecount) view_->countStale = true;
@@ -345,13 +340,8 @@ int32_t TCustomMcTree::DefaultLineHeight() const {
     return h;
 }
 
-int32_t TCustomMcTree::CountVisibleItems() {
-    ForgetVisCursor();
-    int32_t count = 0;
-    items_->Iterate(true, [&](TMcTreeItem*, int32_t, bool&, void*, TMcTreeItems&) { ++count; }, nullptr);
-    shownCount_ = count;
-    return count;
-}
+// The items keep the count of the shown rows themselves.
+int32_t TCustomMcTree::CountVisibleItems() { return items_->ShownRowCount(); }
 
 // ---- scroll ranges
 
@@ -397,11 +387,11 @@ bool TCustomMcTree::HorizontalRangeStep() {
 }
 
 bool TCustomMcTree::VerticalRangeStep() {
-    if (shownCount_ == 0) CountVisibleItems();
-    int32_t max = shownCount_ - 1;
+    const int32_t shownCount = ShownItemCount();
+    int32_t max = shownCount - 1;
     const int32_t rows = view_->Rows().Count();
     const bool shown = (topIndex_ > 0 || rows * options_.LineHeight > view_->height() ||
-                        (rows > 0 && rows < shownCount_ - 1)) &&
+                        (rows > 0 && rows < shownCount - 1)) &&
                        !settings_.HideVertScrollBar;
     int32_t page = view_->PageRowCount() - 1;
     if (!shown) {
@@ -449,7 +439,6 @@ void TCustomMcTree::Rearranged() {
     TMcUpdateBracket bracket(*this);
     ArrangeChildren();
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
-    ForgetVisCursor();
     changed_ = true;
 }
 
@@ -571,13 +560,23 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     options_.LineHeight = source.options_.LineHeight;
     view_->SetContentWidth(-1);
     view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
-    ForgetVisCursor();
     changed_ = true;
 }
 
+// Shows the position as scroll information, which tells no one: the view
+// sets it after it scrolled, and a report back would scroll it again. A
+// position beyond the bar's range (rows just added, not yet counted into
+// it) waits for the closing of the bracket, which gives the bar range and
+// position in one step.
 void TCustomMcTree::SetBarPosition(TScrollBarKind kind, int32_t position) {
     TMcScrollBar* bar = kind == TScrollBarKind::sbHorizontal ? horzBar_ : vertBar_;
-    if (bar->Position() != position) bar->SetPosition(position);
+    if (bar->Position() != position) {
+        if (position < bar->Min() || position > bar->Max()) changed_ = true;
+        TMcScrollBarInfo info;
+        info.fMask = SIF_POS;
+        info.nPos = position;
+        bar->SetScrollInfo(info, true);
+    }
     TMcStandardScrollBar* standard = kind == TScrollBarKind::sbHorizontal ? horzStandard_ : vertStandard_;
     if (standard->value() != position) {
         const QSignalBlocker quiet(standard);

@@ -125,7 +125,7 @@ public:
     // Moves the thumb of the bar (custom and standard) to the position.
     void SetBarPosition(TScrollBarKind kind, int32_t position);
     int32_t BottomIndex() const { return bottomIndex_; }
-    int32_t ShownItemCount() const { return shownCount_; }
+    int32_t ShownItemCount() const { return items_->ShownRowCount(); }
     int32_t LeftPosition() const { return options_.LeftPosition; }
     void SetLeftPosition(int32_t value);
     bool HorzBarShown() const { return horzShown_; }
@@ -159,6 +159,26 @@ public:
     bool SelectionChanged() const { return selectionChanged_; }
     void ClearSelectionChanged() { selectionChanged_ = false; }
 
+    // ---- Shift ranges. A range from the anchor that a Shift key or click
+    // makes is, as the steps go, everything unselected and the range
+    // selected again; the tree notes what the last one left, so that the
+    // next one from the same anchor, with nothing else changed meanwhile,
+    // changes only the items that differ and leaves the selected list as
+    // those steps would.
+    struct ShiftRangeWay {
+        bool anchorFirst = false;    // the anchor heads the selected list (the mouse's way)
+        bool anchorInRange = false;  // the anchor stands in the range (the keys' way, when it was selected)
+        bool targetInRange = false;  // the target stays in the range, not selected after it
+    };
+    // Gives the selection that unselecting the shown items and selecting the
+    // range from the anchor to the target (its enabled items, the target
+    // left out unless it stays) gives, when the selection is what the noted
+    // range left after pressChanges changes of a press on the target; false,
+    // with nothing changed, otherwise.
+    bool MoveShiftRange(TMcTreeItem* anchor, TMcTreeItem* target, ShiftRangeWay way, int32_t pressChanges);
+    // Notes what the range from the anchor to the focused target left.
+    void NoteShiftRange(TMcTreeItem* anchor, TMcTreeItem* target, ShiftRangeWay way);
+
     // ---- expansion, scrolling and queries (tree coordinates)
     virtual void ExpandAll();
     virtual void CollapseAll();
@@ -179,10 +199,6 @@ public:
     virtual void SortItems(bool recursive);
     // Sorts the children of every parent that asked while the bracket was open.
     void SortPendingParents();
-    // The items' remembered row is found again (nothing while the items go).
-    void ForgetVisCursor() {
-        if (items_) items_->ForgetVisCursor();
-    }
     int32_t CompareItems(TMcTreeItem* a, TMcTreeItem* b, int32_t column, TSortTypes sortType,
                          TMcSSortMode sectionSortMode) override;
     virtual void MeasureCell(TMcTreeItem* item, int32_t sectionIndex, gdi::Point& size);
@@ -444,18 +460,20 @@ public:
     void MarkChanged() override { changed_ = true; }
     void MarkSortPending(TMcTreeItem* item) override;
     void MarkView(uint32_t marks) override;
-    void AdjustShownCount(int32_t delta) override;
     void ResetWidthCache() override { view_->SetContentWidth(-1); }
     void UpdateContentWidth() override { view_->UpdateContentWidth(); }
     int32_t SortingCount() const override { return sortingCount_; }
     void ChangeSortingCount(int32_t delta) override { sortingCount_ += delta; }
     void ChangeEventSuppression(int32_t delta) override { eventSuppression_ += delta; }
     bool IsValidating() const override { return validating_; }
-    TMcItemList& AllItems() override { return allItems_; }
-    const TMcItemList& AllItems() const { return allItems_; }
+    TMcFlatList& AllItems() override { return allItems_; }
+    const TMcFlatList& AllItems() const { return allItems_; }
     TMcItemList* SelectedList() override { return selected_.get(); }
     void ChangeHiddenCount(int32_t delta) override { hiddenCount_ += delta; }
-    void MarkSelectionChanged() override { selectionChanged_ = true; }
+    void MarkSelectionChanged() override {
+        selectionChanged_ = true;
+        ++selectionChanges_;
+    }
     const TMcHeaderSections* HeaderSections() const override { return &header_->Sections(); }
     gdi::Rect RowRect(const TMcTreeItem* item) const override;
     void InvalidateRect(const gdi::Rect& r, bool erase) override;
@@ -562,7 +580,7 @@ private:
     std::unique_ptr<TMcScrollBarStyles> horzStyles_, vertStyles_;
     TMcStandardScrollBar* horzStandard_ = nullptr;
     TMcStandardScrollBar* vertStandard_ = nullptr;
-    TMcItemList allItems_;
+    TMcFlatList allItems_;
     std::unique_ptr<TMcItemList> selected_;
 
     TMcTreeOptions options_;
@@ -589,11 +607,30 @@ private:
     bool destroying_ = false;
     bool validating_ = false;
     bool selectionChanged_ = false;
+    uint64_t selectionChanges_ = 0;
+    // What the last Shift range left: the anchor (first, with anchorFirst),
+    // then the enabled items of the flat positions low .. high in their
+    // order, then `last` (the focused target, unless it stays in the range).
+    struct NotedShiftRange {
+        TMcTreeItem* anchor = nullptr;
+        ShiftRangeWay way;
+        bool forward = true;
+        int32_t low = 0, high = -1;
+        TMcTreeItem* last = nullptr;
+        uint64_t selectionChanges = 0, shapeChanges = 0;
+        bool valid = false;
+    } shiftRange_;
+    bool ShiftRangesQuick() const;
+    // The flat positions of the range from the anchor to the target, as the way leaves them.
+    void ShiftRangeBounds(int32_t anchorFlat, int32_t targetFlat, ShiftRangeWay way, int32_t& low, int32_t& high) const;
+    // The enabled items of the flat positions from .. to, in their order.
+    std::vector<TMcTreeItem*> EnabledItems(int32_t from, int32_t to) const;
+    void QuietlySelect(TMcTreeItem* item, bool selected);
     bool mouseOver_ = false;
     int32_t sortingCount_ = 0;
     int32_t eventSuppression_ = 0;
     int32_t hiddenCount_ = 0;
-    int32_t topIndex_ = 0, bottomIndex_ = 0, shownCount_ = 0;
+    int32_t topIndex_ = 0, bottomIndex_ = 0;
     bool horzShown_ = false, vertShown_ = false;
     int32_t recordedHeaderHeight_ = -1;
     int32_t lastHeaderHeight_ = 0;

@@ -316,7 +316,6 @@ void TCustomMcTree::HeaderResized() {
         changed_ = true;
         if (header_->height() != lastHeaderHeight_ && options_.ShowColumns) {
             view_->fullRepaint = view_->countStale = true;
-            ForgetVisCursor();
             ArrangeChildren();
         }
         if (header_->LeftPos() != options_.LeftPosition) header_->SetLeftPos(options_.LeftPosition);

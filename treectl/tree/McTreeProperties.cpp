@@ -23,7 +23,6 @@ void TCustomMcTree::React(uint32_t reactions) {
     if (reactions & kFullRepaint) view_->fullRepaint = true;
     if (reactions & kRebuild) {
         view_->countStale = view_->rowsDirty = view_->fullRepaint = true;
-        ForgetVisCursor();
     }
     if (reactions & kRowsDirty) view_->rowsDirty = true;
     if (reactions & kRelayout) ArrangeChildren();
@@ -142,7 +141,6 @@ void TCustomMcTree::ButtonPictureChanged() {
     if (!settings_.CustomPlusMinus) return;
     TMcUpdateBracket bracket(*this);
     view_->countStale = true;
-    ForgetVisCursor();
     React(kLineHeight | kRowsRepaint);
 }
 
@@ -235,7 +233,6 @@ void TCustomMcTree::SetShowColumns(bool value) {
     if (!value) view_->SetContentWidth(-1);
     TMcUpdateBracket bracket(*this);
     view_->countStale = view_->fullRepaint = view_->rowsDirty = true;
-    ForgetVisCursor();
     ArrangeChildren();
     changed_ = true;
 }
@@ -281,7 +278,10 @@ void TCustomMcTree::SetMoveFocusOnCollapse(bool value) {
 }
 
 void TCustomMcTree::SetFilteredVisibility(bool value) {
-    Set(options_.FilteredVisibility, value, kRebuild | kRemeasure | kRowsRepaint);
+    if (value == options_.FilteredVisibility) return;
+    options_.FilteredVisibility = value;
+    items_->RecountRows();
+    React(kRebuild | kRemeasure | kRowsRepaint);
 }
 
 void TCustomMcTree::SetHideSelection(bool value) {

@@ -140,7 +140,6 @@ void TCustomMcTree::SectionClicked(TMcHeaderSection* section) {
         SortItems(true);
         changed_ = true;
         view_->rowsRepaint = view_->countStale = true;
-        ForgetVisCursor();
     }
     if (OnHeaderColumnClick) OnHeaderColumnClick(*this, section->Index());
 }

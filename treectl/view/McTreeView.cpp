@@ -69,7 +69,12 @@ TMcTreeItem* TMcTreeView::GetItemAtY(int32_t y) const {
 
 int32_t TMcTreeView::SummedRowsHeight() const { return rows_.Count() * tree_.LineHeight(); }
 
+// Rows that go leave their pixels until painted over: the area they took
+// is repainted with the rows at the next invalidation.
+void TMcTreeView::RowsLeaving() { leftRowsHeight_ = std::max(leftRowsHeight_, SummedRowsHeight()); }
+
 void TMcTreeView::FillRows(int32_t topIndex) {
+    RowsLeaving();
     rows_.Clear();
     const int32_t lineHeight = tree_.LineHeight();
     int32_t sum = 0;
@@ -86,7 +91,7 @@ void TMcTreeView::FillRows(int32_t topIndex) {
 }
 
 int32_t TMcTreeView::ClampTop(int32_t value) const {
-    const int32_t highest = tree_.shownCount_ - PageRowCount() + 1;
+    const int32_t highest = tree_.ShownItemCount() - PageRowCount() + 1;
     if (value > highest) value = highest;
     return std::max(value, 0);
 }
@@ -103,6 +108,7 @@ void TMcTreeView::RebuildRows(int32_t value) {
         FillRows(value);
         tree_.bottomIndex_ = value + rows_.Count() - 1;
     } else {
+        RowsLeaving();
         rows_.Clear();
         tree_.bottomIndex_ = 0;
     }
@@ -193,8 +199,9 @@ void TMcTreeView::InvalidateChanged() {
         update();
         fullRepaint = false;
     } else {
-        update(0, 0, width(), SummedRowsHeight());
+        update(0, 0, width(), std::max(SummedRowsHeight(), leftRowsHeight_));
     }
+    leftRowsHeight_ = 0;
     rowsRepaint = false;
 }
 
@@ -210,6 +217,7 @@ int32_t TMcTreeView::RowsAbove(int32_t visibleIndex) const {
 }
 
 void TMcTreeView::DropItem(TMcTreeItem* item) {
+    RowsLeaving();
     rows_.Remove(item);
     for (TMcTreeItem** held : {&hot_, &dropTarget_, &hintedItem_, &itemHintItem_, &pendingItem_, &armedItem_,
                                &editDelayItem_}) {

@@ -128,7 +128,8 @@ public:
     void DragMessage(TDragState state, TMcTreeDragObject* source, QPoint p, bool& accept);
     void DropMessage(TMcTreeDragObject* source, QPoint p, bool drop);
     bool SearchKey(char16_t key);
-    const std::string& SearchText() const { return searchText_; }
+    // The typed text as the items keep texts.
+    std::string SearchText() const;
     void StopSearch();
 
     // ---- timers, for tests
@@ -186,6 +187,7 @@ private:
     int32_t ClampTop(int32_t value) const;
     void RowsAndLength(int32_t& rows, int32_t& height) const;
     int32_t SummedRowsHeight() const;
+    void RowsLeaving();
     int32_t MapSecondary(QObject* sender, int32_t code) const;
 
     // ---- painting (McTreeViewPaint.cpp, McTreeViewCells.cpp)
@@ -226,7 +228,7 @@ private:
     void LeftSelection(TMcTreeItem* item, TMcTreeHitPart part, Qt::KeyboardModifiers shift);
     void RightSelection(TMcTreeItem* item, TMcTreeHitPart part, Qt::KeyboardModifiers shift);
     void ClickSelect(TMcTreeItem* item, Qt::KeyboardModifiers shift, bool rightButton);
-    void SelectFromAnchor(TMcTreeItem* item);
+    void SelectFromAnchor(TMcTreeItem* item, bool itemStays, int32_t pressChanges);
     void CheckBoxClicked(TMcTreeItem* item);
     void TrackHot(int32_t y);
     void RepaintHotRow(TMcTreeItem* item);
@@ -282,6 +284,7 @@ private:
     TCustomMcTree& tree_;
     TMcItemList rows_;
     int32_t contentWidth_ = -1;
+    int32_t leftRowsHeight_ = 0;  // the height of rows gone since the last invalidation
     bool painting_ = false;
     bool destroying_ = false;
     int32_t wheelRest_ = 0;
@@ -348,7 +351,7 @@ private:
     std::unique_ptr<TViewTimer> dragExpandTimer_;
 
     // search
-    std::string searchText_;
+    QString searchText_;
     std::unique_ptr<TViewTimer> searchTimer_;
     bool searchKeepAlive_ = false;
 };

@@ -251,9 +251,14 @@ bool TMcTreeView::NavigationKey(int key, Qt::KeyboardModifiers shift) {
     TMcTreeItem* anchor = anchor_;
     const bool anchorSelected = anchor && anchor->GetSelected();
     const bool targetSelected = target->GetSelected();
-    if (multi && usual && !ctrl) tree_.UnselectShownItems();
+    // A Shift range from the anchor: only what differs from the last one
+    // changes when that one is still what the selection holds.
+    const bool range = multi && usual && sh && !ctrl && anchor && target != focused_;
+    const TCustomMcTree::ShiftRangeWay keys{false, anchorSelected, false};
+    const bool rangeMoved = range && tree_.MoveShiftRange(anchor, target, keys, 0);
+    if (multi && usual && !ctrl && !rangeMoved) tree_.UnselectShownItems();
     if (keepFocusState && oldFocus) oldFocus->SetSelected(oldFocusSelected);
-    if (multi && sh) {
+    if (multi && sh && !rangeMoved) {
         tree_.SelectItemRangeEx(anchor, target, false, false);
         if (anchor) anchor->SetSelected(anchorSelected);
     }
@@ -272,6 +277,7 @@ bool TMcTreeView::NavigationKey(int key, Qt::KeyboardModifiers shift) {
         anchor_ = focused_;
         if (multi && usual && focused_) focused_->SetSelected(true);
     }
+    if (range) tree_.NoteShiftRange(anchor, target, keys);
     ScrollAfterMove(key);
     return true;
 }

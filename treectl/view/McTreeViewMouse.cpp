@@ -249,10 +249,13 @@ void TMcTreeView::ClickSelect(TMcTreeItem* item, Qt::KeyboardModifiers shift, bo
         if (!Ctrl(shift) && !Shift(shift)) {
             tree_.UnselectShownItems();
         } else if (Shift(shift)) {
-            SelectFromAnchor(item);
+            SelectFromAnchor(item, item == focused_, 0);
             if (item != focused_) item->SetSelected(false);
         }
     }
+    TMcTreeItem* anchor = anchor_;
+    const bool range = multi && s.SelectionMode == TZRSelModes::smUsual && Shift(shift) && !Ctrl(shift) &&
+                       item != focused_;
     if (item == focused_) {
         const bool toggle = rightButton ? !item->GetSelected()
                                         : !item->GetSelected() || !s.AlwaysKeepSelection || count > 1;
@@ -261,6 +264,7 @@ void TMcTreeView::ClickSelect(TMcTreeItem* item, Qt::KeyboardModifiers shift, bo
         tree_.ChangeFocus(item, false, false);
     }
     if (item->AllowSelection && (rightButton || !multi || (!Ctrl(shift) && !Shift(shift)))) anchor_ = item;
+    if (range) tree_.NoteShiftRange(anchor, item, {true, false, false});
 }
 
 void TMcTreeView::LeftSelection(TMcTreeItem* item, TMcTreeHitPart part, Qt::KeyboardModifiers shift) {
@@ -307,9 +311,12 @@ void TMcTreeView::RightSelection(TMcTreeItem* item, TMcTreeHitPart part, Qt::Key
 }
 
 // Shift with the mouse: the anchor stays and the range from it to the item
-// (its enabled items) becomes the selection.
-void TMcTreeView::SelectFromAnchor(TMcTreeItem* item) {
+// (its enabled items) becomes the selection, the anchor first. Only what
+// differs from the last range changes when that one is still what the
+// selection holds (after the press's own changes of a selected item).
+void TMcTreeView::SelectFromAnchor(TMcTreeItem* item, bool itemStays, int32_t pressChanges) {
     TMcTreeItem* anchor = anchor_;
+    if (anchor && tree_.MoveShiftRange(anchor, item, {true, false, itemStays}, pressChanges)) return;
     tree_.UnselectShownItems();
     anchor_ = anchor;
     if (anchor) anchor->SetSelected(true);
@@ -331,12 +338,13 @@ void TMcTreeView::ApplyDeferredSelection() {
             focusedSelected = focused_ && focused_->GetSelected();
             tree_.UnselectShownItems();
         } else if (Shift(shift)) {
-            SelectFromAnchor(item);
+            SelectFromAnchor(item, true, 2);
         }
     }
     if (item != focused_) tree_.ChangeFocus(item, false, false);
     else if ((!focusedSelected || s.AlwaysKeepSelection) && usual && !item->GetSelected()) ToggleItemSelection(item);
     if (!multi || (!Ctrl(shift) && !Shift(shift))) anchor_ = item;
+    if (multi && usual && Shift(shift) && !Ctrl(shift)) tree_.NoteShiftRange(anchor_, item, {true, false, true});
     tree_.DoAfterSelectionChange();
     tree_.ClearSelectionChanged();
 }
@@ -402,15 +410,15 @@ void TMcTreeView::RevealChildren(TMcTreeItem* item) {
     const int32_t index = rows_.IndexOf(item);
     if (index < 0) return;
     const int32_t lineHeight = tree_.LineHeight();
-    const int32_t descendants = item->GetSubtreeHeight();
-    int32_t bottom = (index + 1) * lineHeight, shift = 0;
+    // The rows of the shown descendants, as the item counts them.
+    const int64_t descendants = int64_t{item->SubtreeCounts().rows - 1} * lineHeight;
+    int64_t bottom = int64_t{index + 1} * lineHeight;
+    int32_t shift = 0;
     while (shift < rows_.Count() && bottom + descendants >= height() && index - shift > 0) {
         bottom -= lineHeight;
         ++shift;
     }
     if (shift == 0) return;
-    tree_.CountVisibleItems();
-    countStale = false;
     tree_.SetTopIndex(tree_.TopIndex() + shift);
 }
 

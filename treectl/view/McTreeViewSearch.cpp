@@ -11,6 +11,8 @@
 
 #include "foundation/Codepage1252.h"
 
+std::string TMcTreeView::SearchText() const { return UnicodeToMarkedAnsi(searchText_); }
+
 bool TMcTreeView::SearchKey(char16_t key) {
     if (key == 27) {
         searchText_.clear();
@@ -18,23 +20,28 @@ bool TMcTreeView::SearchKey(char16_t key) {
         return false;
     }
     if (key == 8) {
-        if (searchText_.empty()) return false;
-        searchText_.pop_back();
+        if (searchText_.isEmpty()) return false;
+        searchText_.chop(1);
     } else if (key <= 32) {
         return false;
     } else {
-        searchText_ += UnicodeToCp1252(key);
+        searchText_ += QChar(key);
     }
-    if (!searchText_.empty()) SearchFor();
+    if (!searchText_.isEmpty()) SearchFor();
     KeepSearchAlive();
     return false;
 }
 
+// Every item is asked, a million of them too: the list of all items tells
+// which texts may begin with the search text by their first byte alone, and
+// one matcher compares each distinct beginning of the others once.
 void TMcTreeView::SearchFor() {
-    const size_t length = searchText_.size();
-    for (TMcTreeItem* item : tree_.AllItems()) {
-        const std::string& text = item->Text();
-        if (text.size() < length || !TextEqualsNoCase(text.substr(0, length), searchText_)) continue;
+    TMcPrefixMatcher matcher(searchText_);
+    const TMcFlatList& flat = tree_.AllItems();
+    for (int32_t i = flat.FindFirstByte(0, matcher.PossibleFirstBytes()); i >= 0;
+         i = flat.FindFirstByte(i + 1, matcher.PossibleFirstBytes())) {
+        TMcTreeItem* item = flat.At(i);
+        if (!matcher.Matches(item->Text())) continue;
         tree_.MakeItemVisible(item);
         item->SetState(TMcTreeItem::kFocused, true);
         item->SetSelected(false);

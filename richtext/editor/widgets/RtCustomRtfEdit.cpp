@@ -5,6 +5,7 @@
 #include "richtext/editor/widgets/RtHyperlinkBox.h"
 #include "richtext/editor/widgets/RtTableSelect.h"
 
+#include "platform/clipboard/Clipboard.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
 #include "richtext/layout/RtObjectEnv.h"
@@ -444,7 +445,7 @@ void TRtCustomRtfEdit::StartDrag() {
 
 namespace {
 bool HasLocalFile(const QMimeData* data) {
-    return data && data->hasUrls() && !data->urls().value(0).toLocalFile().isEmpty();
+    return data && data->hasUrls() && !clipboard::DroppedFilePath(data->urls().value(0)).isEmpty();
 }
 }  // namespace
 
@@ -509,7 +510,7 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
         return;
     }
     // A file from the desktop: only the first one, and only a text file, is read in.
-    const QString file = data->hasUrls() ? data->urls().value(0).toLocalFile() : QString();
+    const QString file = data->hasUrls() ? clipboard::DroppedFilePath(data->urls().value(0)) : QString();
     if (!file.isEmpty()) {
         const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
         if (core_.DropFile(path, p.x(), p.y()) || DropPictureFile(file, p)) event->acceptProposedAction();

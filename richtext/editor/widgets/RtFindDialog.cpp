@@ -163,15 +163,25 @@ bool TRtReplaceDialog::ReplaceNext() {
     if (!editor_) return false;
     TRtEditorCore& core = editor_->Core();
     TRtTextFinder& f = DialogFinder(core, Options());
-    // Only a hit is replaced: with any other selection the next hit is found first.
-    if (!core.SelectionMatches(FindText().toStdU16String()) && !FindNext()) return false;
+    // Only a hit is replaced: with any other selection the next hit is found
+    // first, and so it is behind a replacement that the find text matches again.
+    const bool hitSelected = !SelectsLastReplacement() && core.SelectionMatches(FindText().toStdU16String());
+    if (!hitSelected && !FindNext()) return false;
     int32_t start = 0, length = 0;
     core.Text().GetSelPosLen(start, length);
     core.ReplaceSelection(ReplaceText().toStdU16String());
     int32_t replaced = 0;
     core.Text().GetSelPosLen(start, replaced);
     f.SetPosition(start + replaced);
+    lastReplaced_ = {editor_, start, replaced, FindText()};
     return true;
+}
+
+bool TRtReplaceDialog::SelectsLastReplacement() const {
+    int32_t start = 0, length = 0;
+    return editor_ && lastReplaced_.editor == editor_ && lastReplaced_.findText == FindText() &&
+           editor_->Core().Text().GetSelPosLen(start, length) && start == lastReplaced_.start &&
+           length == lastReplaced_.length;
 }
 
 int32_t TRtReplaceDialog::ReplaceAll() {

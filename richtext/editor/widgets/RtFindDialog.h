@@ -70,7 +70,9 @@ public:
     void SetReplaceText(const QString& text);
     // Replaces the selection when it is a hit of the find text under the
     // options, else the next hit after the cursor, and selects the new text;
-    // false when there is no hit.
+    // false when there is no hit. The text the last Replace put in is no hit
+    // while it stays selected, even when the find text matches it: the
+    // search goes on behind it (before it, upwards).
     bool ReplaceNext();
     // Replaces every hit from the cursor on as one undo step; the count.
     int32_t ReplaceAll();
@@ -78,5 +80,14 @@ public:
     static TRtReplaceDialog& Show(TRtCustomRtfEdit* editor);
 
 private:
+    bool SelectsLastReplacement() const;
+
     QLineEdit* replaceEdit_;
+    // Where the last Replace put its text, in which editor, for which find text.
+    struct TReplaced {
+        const TRtCustomRtfEdit* editor = nullptr;
+        int32_t start = 0;
+        int32_t length = 0;
+        QString findText;
+    } lastReplaced_;
 };

@@ -1,6 +1,8 @@
 #include "richtext/editor/widgets/RtPrintDialogs.h"
 
 #include "foundation/Localizer.h"
+#include "foundation/widgets/FileDialogLanguage.h"
+#include "foundation/widgets/SpinEdit.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
@@ -15,12 +17,13 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+constexpr int32_t kMostRtCopies = 999;
 
 // Tenths of a millimetre in millimetres, with the language's decimal sign and
 // no thousands sign ("215,9" in German, "1189" for A0's height).
@@ -31,10 +34,22 @@ QString Millimetres(int32_t tenths) {
 QDialogButtonBox* OkCancel(QDialog* dialog, const char* okKey) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(LocalizedText(okKey));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
     buttons->button(QDialogButtonBox::Cancel)->setText(LocalizedText("IDS_RTPRINTCANCEL"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+// A field from lower to upper; a text of one page has that page for its limits.
+TQNSpinEdit* NumberField(QWidget* parent, const char* name, int32_t lower, int32_t upper, int32_t value) {
+    auto* field = new TQNSpinEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->SetLimits(lower, upper);
+    field->SetLimitsHoldWhenEqual(true);
+    field->SetValue(value);
+    return field;
 }
 
 // The printers of the system and the PDF printer, the named one chosen (and
@@ -63,6 +78,7 @@ QString FileFilters() {
 bool AskFile(QWidget* parent, TRtFileChoice& choice, bool save) {
     QFileDialog dialog(parent, LocalizedText(save ? "IDS_RTSAVEASCAPTION" : "IDS_RTOPENCAPTION"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowFilesInProgramLanguage(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = FileFilters().split(QStringLiteral(";;"));
@@ -86,7 +102,7 @@ bool AskFile(QWidget* parent, TRtFileChoice& choice, bool save) {
 
 // ================= print window
 
-TRtPrintDialog::TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice) : QDialog(parent), choice_(choice) {
+TRtPrintDialog::TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice) : TCloseQueryDialog(parent), choice_(choice) {
     setWindowTitle(LocalizedText("IDS_RTPRINTCAPTION"));
     printers_ = new QComboBox(this);
     FillPrinters(printers_, choice.printer, &isPdf_);
@@ -94,11 +110,9 @@ TRtPrintDialog::TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice) : 
     auto* range = new QGroupBox(LocalizedText("IDS_RTPRINTRANGE"), this);
     allPages_ = new QRadioButton(LocalizedText("IDS_RTPRINTALLPAGES"), range);
     pageRange_ = new QRadioButton(LocalizedText("IDS_RTPRINTPAGES"), range);
-    from_ = new QSpinBox(range);
-    to_ = new QSpinBox(range);
-    for (QSpinBox* box : {from_, to_}) box->setRange(1, std::max(1, choice.pageCount));
-    from_->setValue(choice.fromPage);
-    to_->setValue(choice.toPage);
+    const int32_t lastPage = std::max(1, choice.pageCount);
+    from_ = NumberField(range, "edFromPage", 1, lastPage, choice.fromPage);
+    to_ = NumberField(range, "edToPage", 1, lastPage, choice.toPage);
     (choice.pageRange ? pageRange_ : allPages_)->setChecked(true);
     auto* pagesRow = new QHBoxLayout;
     pagesRow->addWidget(pageRange_);
@@ -109,14 +123,15 @@ TRtPrintDialog::TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice) : 
     auto* rangeLayout = new QVBoxLayout(range);
     rangeLayout->addWidget(allPages_);
     rangeLayout->addLayout(pagesRow);
-    // Typing a page number means printing those pages.
-    for (QSpinBox* box : {from_, to_}) {
-        connect(box, &QSpinBox::valueChanged, this, [this] { pageRange_->setChecked(true); });
+    // Typing a page number means printing those pages; otherwise the numbers
+    // are not asked.
+    for (TQNSpinEdit* field : {from_, to_}) {
+        field->setAccessibleName(pageRange_->text().remove(QLatin1Char('&')));
+        field->SetChoice(pageRange_);
+        connect(field, &QLineEdit::textChanged, this, [this] { pageRange_->setChecked(true); });
     }
 
-    copies_ = new QSpinBox(this);
-    copies_->setRange(1, 999);
-    copies_->setValue(choice.copies);
+    copies_ = NumberField(this, "edCopies", 1, kMostRtCopies, choice.copies);
     collate_ = new QCheckBox(LocalizedText("IDS_RTPRINTCOLLATE"), this);
     collate_->setChecked(choice.collate);
 
@@ -126,7 +141,9 @@ TRtPrintDialog::TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice) : 
     copiesRow->addWidget(copies_);
     copiesRow->addWidget(collate_);
     copiesRow->addStretch();
-    form->addRow(LocalizedText("IDS_RTPRINTCOPIES"), copiesRow);
+    auto* copiesLabel = new QLabel(LocalizedText("IDS_RTPRINTCOPIES"), this);
+    copiesLabel->setBuddy(copies_);
+    form->addRow(copiesLabel, copiesRow);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(range);
@@ -137,9 +154,11 @@ TRtPrintChoice TRtPrintDialog::Choice() const {
     TRtPrintChoice c = choice_;
     c.printer = printers_->currentData().toString().toStdString();
     c.pageRange = pageRange_->isChecked();
-    c.fromPage = std::min(from_->value(), to_->value());
-    c.toPage = std::max(from_->value(), to_->value());
-    c.copies = copies_->value();
+    if (c.pageRange) {
+        c.fromPage = std::min(from_->Value(), to_->Value());
+        c.toPage = std::max(from_->Value(), to_->Value());
+    }
+    c.copies = copies_->Value();
     c.collate = collate_->isChecked();
     return c;
 }
@@ -240,6 +259,7 @@ bool AskRichTextPrint(QWidget* parent, TRtPrintChoice& choice) {
     if (dialog.PdfChosen()) {
         QFileDialog files(parent, LocalizedText("IDS_RTPRINTPDFFILE"), {}, LocalizedText("IDS_RTFILTERPDF"));
         files.setOption(QFileDialog::DontUseNativeDialog);
+        ShowFilesInProgramLanguage(files);
         files.setAcceptMode(QFileDialog::AcceptSave);
         files.setDefaultSuffix(QStringLiteral("pdf"));  // a name typed without one
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;

@@ -2,7 +2,13 @@
 // The windows of the rich-text component: opening and saving a text file,
 // the question whether to save a changed text, the print window (printer,
 // pages, copies) and the printer set-up (printer, paper, orientation).
+//
+// The print window's OK takes no page or copy number it cannot read or that
+// lies beyond its limits, as every dialog's number fields
+// (CloseQueryDialog.h); the page numbers count only while the page range is
+// chosen.
 
+#include "foundation/widgets/CloseQueryDialog.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
 
 #include <QtWidgets/QDialog>
@@ -12,9 +18,9 @@
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
-class QSpinBox;
+class TQNSpinEdit;
 
-class TRtPrintDialog : public QDialog {
+class TRtPrintDialog : public TCloseQueryDialog {
     Q_OBJECT
 public:
     TRtPrintDialog(QWidget* parent, const TRtPrintChoice& choice);
@@ -26,9 +32,9 @@ public:
     QComboBox* PrinterBox() const { return printers_; }
     QRadioButton* AllPages() const { return allPages_; }
     QRadioButton* PageRange() const { return pageRange_; }
-    QSpinBox* FromPage() const { return from_; }
-    QSpinBox* ToPage() const { return to_; }
-    QSpinBox* Copies() const { return copies_; }
+    TQNSpinEdit* FromPage() const { return from_; }
+    TQNSpinEdit* ToPage() const { return to_; }
+    TQNSpinEdit* Copies() const { return copies_; }
     QCheckBox* Collate() const { return collate_; }
 
 private:
@@ -37,9 +43,9 @@ private:
     QComboBox* printers_;
     QRadioButton* allPages_;
     QRadioButton* pageRange_;
-    QSpinBox* from_;
-    QSpinBox* to_;
-    QSpinBox* copies_;
+    TQNSpinEdit* from_;
+    TQNSpinEdit* to_;
+    TQNSpinEdit* copies_;
     QCheckBox* collate_;
 };
 

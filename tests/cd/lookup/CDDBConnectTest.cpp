@@ -232,18 +232,6 @@ TEST_F(CDDBConnectTest, AnswersTooLargeAndSecureAddressesAreToldInTheProgramsLan
     }
 }
 
-TEST(CDDBAnswerExcerpt, KeepsTheStartOfLongAnswersReadable) {
-    EXPECT_EQ(AnswerExcerpt(""), "");
-    EXPECT_EQ(AnswerExcerpt("500 Error\r\n"), "500 Error");
-    EXPECT_EQ(AnswerExcerpt("a\tb\x01" "c\rd\n\r\n  \r\n"), "a b c\nd");
-    std::string lines;
-    for (int i = 0; i < 20; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
-    EXPECT_EQ(AnswerExcerpt(lines), "Zeile 0\nZeile 1\nZeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6\nZeile 7\n...");
-    const std::string huge(1 << 20, 'y');
-    EXPECT_EQ(AnswerExcerpt(huge), std::string(kExcerptLineLength, 'y') + "...");
-    EXPECT_EQ(AnswerExcerpt(lines + std::string(1 << 20, '\n') + "z"), AnswerExcerpt(lines));
-}
-
 // A disc changed while the drive is open is the one looked up.
 TEST_F(CDDBConnectTest, TheLookupReadsTheDiscInTheDriveNow) {
     const TCDInfo held;  // keeps the drive open, as the import dialog does

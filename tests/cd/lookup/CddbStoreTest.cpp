@@ -101,6 +101,11 @@ TEST(CddbSettings, TheClientTakesServerPortPathAndProxyFromTheSettings) {
         {"cddb.example.org http 8880 /cddb/cddb.cgi N0 W0 Somewhere far", true, "3128", "http://cddb.example.org:8880",
          "/cddb/cddb.cgi", "proxy.local", 3128},
         {"cddb.example.org http 80 /~cddb/cddb.cgi N0 W0 X", false, "3128", "http://cddb.example.org", "/~cddb/cddb.cgi", "", 80},
+        // A port is the whole text, and a port: "8o80" is no port 8.
+        {"", true, "8o80", kDefaultCddbServer, kDefaultCddbPath, "proxy.local", 80},
+        {"", true, "70000", kDefaultCddbServer, kDefaultCddbPath, "proxy.local", 80},
+        {"", true, "0", kDefaultCddbServer, kDefaultCddbPath, "proxy.local", 80},
+        {"", true, "0081", kDefaultCddbServer, kDefaultCddbPath, "proxy.local", 81},
     };
     for (const Case& c : cases) {
         s.WriteString(kCddbSection, "Server", c.line);
@@ -114,7 +119,7 @@ TEST(CddbSettings, TheClientTakesServerPortPathAndProxyFromTheSettings) {
         EXPECT_EQ(connect.Server, c.server) << c.line;
         EXPECT_EQ(connect.CGIPath, c.path) << c.line;
         EXPECT_EQ(connect.ProxyServer, c.proxy) << c.line;
-        EXPECT_EQ(connect.ProxyPort, c.proxyPort) << c.line;
+        EXPECT_EQ(connect.ProxyPort, c.proxyPort) << c.line << " " << c.port;
         EXPECT_EQ(connect.ProxyPassword, c.useProxy ? "pw" : "") << c.line;
     }
 }

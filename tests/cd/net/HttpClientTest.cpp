@@ -1,4 +1,5 @@
 #include "cd/net/HttpClient.h"
+#include "cd/net/NetText.h"
 
 #include "NetTestSupport.h"
 #include "support/loopback/LoopbackServers.h"
@@ -234,6 +235,28 @@ TEST_F(HttpClientTest, AnAnswerCutShortIsAFailure) {
     client.OnHeaderEnd = nullptr;
     server.SetRawResponse("HTTP/1.0 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n");
     EXPECT_EQ(Request(THttpRequest::hrGet, "/raw"), "HTTP line too long");
+}
+
+// A server's long reason or header value reaches the message as an excerpt:
+// one line of at most a hundred characters, so that no message box runs off
+// the screen.
+TEST_F(HttpClientTest, LongServerTextsReachTheMessageAsAnExcerpt) {
+    std::string words;
+    while (words.size() < 7700) words += "Wort ";
+    const std::string value(8000, '7');
+    const struct {
+        std::string raw;
+        std::string start;
+    } cases[] = {
+        {"HTTP/1.0 500 " + words + "\r\nContent-Length: 0\r\n\r\n", "Wort Wort"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: " + value + "\r\n\r\n", "HTTP Content-Length invalid: 777"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = Answer(c.raw);
+        EXPECT_TRUE(message.starts_with(c.start)) << message;
+        EXPECT_LE(message.size(), nettext::kExcerptLineLength + 3);
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
 }
 
 // A header without end, many short lines or many long ones: the request fails

@@ -6,6 +6,7 @@
 #include "cd/widgets/DlgTrackEinlesen.h"
 #include "cd/widgets/DlgTrackTabelle.h"
 #include "cd/widgets/TrackGrid.h"
+#include "controls/ValidateEdit.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
@@ -322,7 +323,21 @@ TEST_F(TrackDialogs, TheOptionsKeepServerListAndProxyOnlyOnOk) {
     options.chProxyserver->setChecked(true);
     options.edProxyPassword->setText(QStringLiteral("geheim"));
     options.ApplySiteList({"210 OK", "c.example.org http 8080 /cgi N0 W0 C", "."});
+    // OK takes a port only as a whole number from 1 to 65535, or none.
+    options.show();
+    for (const char* refused : {"8o80", "65536", "0", "-"}) {
+        options.edProxyPort->setText(QString::fromLatin1(refused));
+        options.BtnOK->click();
+        EXPECT_TRUE(options.isVisible()) << refused;
+        EXPECT_FALSE(Settings().ReadBool(kCddbSection, "UseProxy", false)) << refused;
+    }
+    options.edProxyPort->setText(QStringLiteral(" "));
     options.BtnOK->click();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(Settings().ReadString(kCddbSection, "Proxyport", "?"), "");
+    options.edProxyPort->setText(QStringLiteral("3128"));
+    options.BtnOK->click();
+    EXPECT_EQ(Settings().ReadString(kCddbSection, "Proxyport", ""), "3128");
     EXPECT_TRUE(Settings().ReadBool(kCddbSection, "UseProxy", false));
     EXPECT_EQ(DecodeProxyPassword(Settings().ReadString(kCddbSection, "ProxyPWD", "")), "geheim");
     EXPECT_EQ(Settings().ReadString(kCddbSection, "Server", ""), "c.example.org http 8080 /cgi N0 W0 C");

@@ -8,6 +8,7 @@
 #include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/ModelFixtures.h"
 #include "richtext/model/TextOptions.h"
 #include "support/PlainPng.h"
 
@@ -339,4 +340,35 @@ TEST(EditorKeys, ShiftUpAndDownOnTheOuterLinesShownSelectToTheTextsEnds) {
         EXPECT_EQ(t.GetCursorIndex(), down ? 14 : 0) << down;
         EXPECT_TRUE(t.HasSelection()) << down;
     }
+}
+
+// A text of more than 16,777,215 characters (the text's end lies beyond the
+// old "everything" count): Select All (the command and Ctrl+A) runs to the
+// text's end, and so does a character handed over "to the end". The text
+// is never laid out and keeps no attributes; only its places count.
+TEST(EditorKeys, SelectAllAndTheTextsEndReachPastSixteenMillionCharacters) {
+    TRtEditorCore core;
+    core.BeginUpdate();
+    core.Text().SetTextMode(1);
+    std::vector<std::string> paragraphs(17, std::string(1'000'000, 'x'));
+    paragraphs.push_back("Ende");
+    Fill(core.Text(), paragraphs);
+    const int32_t length = 17 * 1'000'001 + 4;  // each paragraph end counts one
+    ASSERT_GT(length, 16'777'215);
+    const auto expectAllSelected = [&](const char* how) {
+        SCOPED_TRACE(how);
+        int32_t start = -1;
+        int32_t selected = -1;
+        ASSERT_TRUE(core.Text().GetSelPosLen(start, selected));
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(selected, length);
+    };
+    core.SelectAll();
+    expectAllSelected("command");
+    core.CancelSelection();
+    core.KeyDown(Qt::Key_A, Qt::ControlModifier);
+    expectAllSelected("Ctrl+A");
+    core.CancelSelection();
+    core.InputCharAt(true, 0, nullptr, 0);
+    EXPECT_EQ(core.Text().GetCursorIndex(), length);
 }

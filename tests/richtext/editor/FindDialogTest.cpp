@@ -169,3 +169,40 @@ TEST(FindDialog, FinderReplaceReplacesTheWordFoundUnlessItWasSelected) {
     e.edit.Core().Undo();
     EXPECT_EQ(e.Plain(), "Preis 5 Euro, preis 7 Euro|Preisliste Preis|");
 }
+
+// A replacement that the find text matches again (match case off): each
+// Replace goes on behind the text it put in, downwards and upwards, until
+// no hit is left; Replace All replaces every hit once.
+TEST(FindDialog, ReplaceGoesOnBehindAReplacementThatMatchesAgain) {
+    struct TCase {
+        const char* replacement;
+        uint32_t options;
+        std::vector<std::string> afterEachPress;
+    } const cases[] = {
+        {"EURO", frDown, {"EURO euro euro|", "EURO EURO euro|", "EURO EURO EURO|"}},
+        {"EURO", 0, {"euro euro EURO|", "euro EURO EURO|", "EURO EURO EURO|"}},
+        {"Euro euro", frDown, {"Euro euro euro euro|", "Euro euro Euro euro euro|", "Euro euro Euro euro Euro euro|"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.replacement) + ((c.options & frDown) ? ", down" : ", up"));
+        TDialogEditor e;
+        e.edit.SetText("{\\rtf1\\ansi euro euro euro\\par}");
+        e.edit.Text().SetCursorToIndex((c.options & frDown) ? 0 : 14);
+        TRtReplaceDialog dialog;
+        e.Prepare(dialog, "euro", c.options);
+        dialog.SetReplaceText(QString::fromLatin1(c.replacement));
+        for (const std::string& expected : c.afterEachPress) {
+            ASSERT_TRUE(dialog.ReplaceNext());
+            EXPECT_EQ(e.Plain(), expected);
+        }
+        EXPECT_FALSE(dialog.ReplaceNext());
+        EXPECT_EQ(e.notFound, 1);
+        EXPECT_EQ(e.Plain(), c.afterEachPress.back());
+
+        e.edit.SetText("{\\rtf1\\ansi euro euro euro\\par}");
+        e.edit.Text().SetCursorToIndex(0);
+        dialog.SetOptions(frDown);
+        EXPECT_EQ(dialog.ReplaceAll(), 3);
+        EXPECT_EQ(e.Plain(), c.afterEachPress.back());
+    }
+}

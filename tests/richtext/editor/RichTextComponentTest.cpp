@@ -2,6 +2,7 @@
 // dispatcher with the windows answered by the test.
 #include "EditorFixture.h"
 
+#include "foundation/widgets/SpinEdit.h"
 #include "richtext/editor/widgets/RtCustomRichText.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/editor/widgets/RtFindDialog.h"
@@ -19,7 +20,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -308,15 +308,47 @@ TEST(RichTextComponent, PrinterSetupGivesThePageThePapersSize) {
     EXPECT_EQ(h.StoredPageWidth(), 15840);  // cancelled: as it was
 }
 
+// The print window's OK takes no page or copy number it cannot read or that
+// lies beyond the text, also for a text of one page; the page numbers are not
+// asked while all pages are chosen.
+TEST(RichTextComponent, ThePrintWindowTakesOnlyNumbersItCanPrint) {
+    WithFakePrinter fake;
+    TRtPrintDialog print(nullptr, TRtPrintChoice{"Fake", "", false, 1, 1, 1, 1, true});
+    const struct {
+        TQNSpinEdit* field;
+        const char* typed;
+        bool allPagesAfter;  // the user then chooses all pages
+        bool taken;
+    } cases[] = {
+        {print.ToPage(), "2", false, false},     {print.ToPage(), "1", false, true},
+        {print.FromPage(), "abc", false, false}, {print.FromPage(), "abc", true, true},
+        {print.Copies(), "1000", false, false},  {print.Copies(), "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString() + " \"" + c.typed + "\"");
+        print.show();
+        const QString kept = c.field->text();
+        c.field->selectAll();
+        c.field->insert(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(print.PageRange()->isChecked() || c.field == print.Copies());
+        if (c.allPagesAfter) print.AllPages()->setChecked(true);
+        print.accept();
+        EXPECT_EQ(print.isVisible(), !c.taken);
+        EXPECT_EQ(print.result() == QDialog::Accepted, c.taken);
+        c.field->setText(kept);
+        print.setResult(QDialog::Rejected);
+    }
+}
+
 // The windows themselves: what they offer and what they hand back.
 TEST(RichTextComponent, PrintWindowsOfferTheChoiceAndHandItBack) {
     WithFakePrinter fake;
     TRtPrintDialog print(nullptr, TRtPrintChoice{"Fake", "", false, 1, 5, 5, 1, true});
     EXPECT_EQ(print.PrinterBox()->currentText(), QStringLiteral("Fake"));
     EXPECT_TRUE(print.AllPages()->isChecked());
-    print.ToPage()->setValue(2);  // typing a page chooses the range
-    print.FromPage()->setValue(4);
-    print.Copies()->setValue(3);
+    print.ToPage()->SetValue(2);  // typing a page chooses the range
+    print.FromPage()->SetValue(4);
+    print.Copies()->SetValue(3);
     print.Collate()->setChecked(false);
     const TRtPrintChoice chosen = print.Choice();
     EXPECT_TRUE(chosen.pageRange);

@@ -117,7 +117,7 @@ TEST(HitTest, SelectionByIndexRoundTrips) {
     struct Case {
         int32_t start, length;
     };
-    for (const Case c : {Case{0, 5}, Case{6, 10}, Case{18, 8}, Case{22, 7}, Case{3, 1000}}) {
+    for (const Case c : {Case{0, 5}, Case{6, 10}, Case{18, 8}, Case{22, 7}, Case{3, 1000}, Case{3, INT32_MAX}}) {
         t.text.SetSelection(c.start, c.length);
         int32_t start = -1;
         int32_t length = -1;

@@ -11,6 +11,7 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/TextOptions.h"
 
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,35 @@ TEST(Paint, WhollySelectedLinesPaintTheirEndSelectedToo) {
         if (box.right == t.Device({0, 0, right, 0}).right && box.top == t.Device({0, top, 0, 0}).top) found = true;
     }
     EXPECT_TRUE(found);
+}
+
+// Selecting a long paragraph repaints its lines where the window shows
+// them: nothing while the window has no height, else the lines the window
+// shows at its scroll position, never the rest of the paragraph.
+TEST(Paint, ASelectionRepaintsOnlyTheLinesOnScreen) {
+    std::string words;
+    for (int i = 0; i < 1000; ++i) words += "wort ";
+    TPainted t({words}, 20);
+    const std::vector<std::string> lines = LinesOf(t.Par(0));
+    ASSERT_EQ(lines.size(), 250u);
+    const int32_t lineHeight = t.Par(0)->firstLine->height;
+    const struct {
+        const char* name;
+        int32_t windowLines;
+        int32_t scrolledLines;
+    } cases[] = {{"no window", 0, 0}, {"at the start", 10, 0}, {"in the middle", 10, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetView(t.text, 400, t.text.ScaleByZoom(c.windowLines * lineHeight));
+        t.text.VertScroll = c.scrolledLines * lineHeight;
+        t.text.SetSelection(0, 0);
+        t.canvas.Clear();
+        t.text.SetSelection(3, 1 << 30);
+        std::set<int32_t> paintedRows;
+        for (const RecordedCall& r : t.Texts()) paintedRows.insert(r.points[0].y);
+        EXPECT_LE(int32_t(paintedRows.size()), c.windowLines + 2);  // a part line above and below
+        EXPECT_GE(int32_t(paintedRows.size()), c.windowLines);
+    }
 }
 
 TEST(Paint, HiddenAndControlCharactersAndJustifiedBlanks) {

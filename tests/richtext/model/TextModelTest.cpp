@@ -279,6 +279,36 @@ TEST(TextModel, PiecesJoinAndSplit) {
     EXPECT_EQ(text.CheckInvariants(), "");
 }
 
+// Places of one paragraph compare by the characters before them, also at
+// the seams of its pieces (the end of one piece is the start of the next,
+// across an empty one) and with places of the next paragraph.
+TEST(TextModel, PlacesCompareInTextOrder) {
+    TRtRTFText text;
+    Fill(text, {"abcdef", "xy"});
+    TParagraph* p = text.FirstPar();
+    text.SplitLinePiece(p->firstLine, 2);
+    text.SplitLinePiece(p->firstLine->next, 0);
+    text.SplitLinePiece(p->firstLine->next->next, 2);
+    std::vector<TLine*> lines;
+    for (TLine* l = p->firstLine; l; l = l->next) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 4u);  // "ab", "", "cd", "ef"
+    ASSERT_EQ(lines[1]->Length(), 0u);
+    std::vector<TRtPosition> places;
+    for (TLine* l : lines) {
+        for (int32_t offset = 0; offset <= int32_t(l->Length()); ++offset) places.push_back({p, l, offset});
+    }
+    places.push_back({p->next, p->next->firstLine, 0});
+    const auto index = [](const TRtPosition& at) {
+        return at.par->index * 100 + TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset);
+    };
+    for (const TRtPosition& a : places) {
+        for (const TRtPosition& b : places) {
+            EXPECT_EQ(TRtRTFText::ComesBefore(a, b), index(a) < index(b))
+                << index(a) << " " << index(b) << " (lines " << a.line->Text() << ", " << b.line->Text() << ")";
+        }
+    }
+}
+
 TEST(TextModel, ChangesAreToldToSubscribers) {
     TRtRTFText text;
     Fill(text, {"ab", "cd"});

@@ -1,9 +1,0 @@
-#pragma once
-// A short note beside a field that refused what was typed or entered: the
-// field keeps the focus and the user sees why, instead of a character
-// vanishing without a word. The note goes away by itself, like a tool tip.
-
-class QString;
-class QWidget;
-
-void ShowInputHint(QWidget* field, const QString& text);

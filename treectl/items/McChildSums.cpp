@@ -1,0 +1,106 @@
+#include "treectl/items/McChildSums.h"
+
+#include "treectl/items/McTreeItem.h"
+
+#include <algorithm>
+
+TMcChildSums::TMcChildSums(const TMcListOf<TMcTreeItem>& children) {
+    const int32_t count = children.Count();
+    for (int32_t first = 0; first < count; first += kBlock) {
+        Block block;
+        block.count = std::min(kBlock, count - first);
+        for (int32_t i = first; i < first + block.count; ++i) block.sums += children.At(i)->SubtreeCounts();
+        blocks_.push_back(block);
+    }
+    total_ = count;
+}
+
+// Counted from the nearer end, so that the last children (those that a
+// level being cleared loses one by one) are found at once.
+size_t TMcChildSums::BlockOf(int32_t index, int32_t& first) const {
+    if (blocks_.empty()) {
+        first = 0;
+        return 0;
+    }
+    if (index < total_ / 2) {
+        first = 0;
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            if (index < first + blocks_[b].count) return b;
+            first += blocks_[b].count;
+        }
+    }
+    first = total_;
+    for (size_t b = blocks_.size(); b-- > 0;) {
+        first -= blocks_[b].count;
+        if (index >= first) return b;
+    }
+    first = 0;
+    return 0;
+}
+
+void TMcChildSums::Split(const TMcListOf<TMcTreeItem>& children, size_t block, int32_t first) {
+    Block second;
+    second.count = blocks_[block].count - kBlock;
+    for (int32_t i = first + kBlock; i < first + blocks_[block].count; ++i) second.sums += children.At(i)->SubtreeCounts();
+    blocks_[block].count = kBlock;
+    blocks_[block].sums -= second.sums;
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, second);
+}
+
+void TMcChildSums::Inserted(const TMcListOf<TMcTreeItem>& children, int32_t index, TMcSubtreeCounts counts) {
+    if (blocks_.empty()) blocks_.emplace_back();
+    int32_t first;
+    const size_t b = BlockOf(index, first);
+    blocks_[b].count += 1;
+    blocks_[b].sums += counts;
+    ++total_;
+    if (blocks_[b].count >= 2 * kBlock) Split(children, b, first);
+}
+
+void TMcChildSums::Removed(int32_t index, TMcSubtreeCounts counts) {
+    int32_t first;
+    const size_t b = BlockOf(index, first);
+    if (b >= blocks_.size()) return;
+    blocks_[b].count -= 1;
+    blocks_[b].sums -= counts;
+    --total_;
+    if (blocks_[b].count == 0) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+}
+
+void TMcChildSums::Changed(int32_t index, TMcSubtreeCounts delta) {
+    int32_t first;
+    const size_t b = BlockOf(index, first);
+    if (b < blocks_.size()) blocks_[b].sums += delta;
+}
+
+TMcSubtreeCounts TMcChildSums::Before(const TMcListOf<TMcTreeItem>& children, int32_t index) const {
+    TMcSubtreeCounts sums;
+    int32_t first = 0;
+    for (const Block& block : blocks_) {
+        if (index < first + block.count) break;
+        sums += block.sums;
+        first += block.count;
+    }
+    for (int32_t i = first; i < index; ++i) sums += children.At(i)->SubtreeCounts();
+    return sums;
+}
+
+int32_t TMcChildSums::ChildOfRow(const TMcListOf<TMcTreeItem>& children, int32_t row, int32_t& rowsBefore) const {
+    int32_t first = 0, rows = 0;
+    for (const Block& block : blocks_) {
+        if (row < rows + block.sums.rows) {
+            for (int32_t i = first; i < first + block.count; ++i) {
+                const int32_t own = children.At(i)->SubtreeCounts().rows;
+                if (row < rows + own) {
+                    rowsBefore = rows;
+                    return i;
+                }
+                rows += own;
+            }
+            return -1;  // the block's sums disagree with its children: never when kept in step
+        }
+        rows += block.sums.rows;
+        first += block.count;
+    }
+    return -1;
+}
