@@ -122,6 +122,7 @@ void TRtRtfReader::ResetRead() {
     listStyles_.clear();
     styles_.clear();
     styleSheetDepth_ = 0;
+    styleSheetEnded_ = false;
     styleText_.clear();
     styleBasedOn_ = -1;
     styleNext_ = -1;

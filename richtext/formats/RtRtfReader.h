@@ -507,6 +507,7 @@ private:
     static constexpr size_t kMaxStyleName = 60;
     std::unordered_map<int32_t, TStyleDef> styles_;
     size_t styleSheetDepth_ = 0;
+    bool styleSheetEnded_ = false;  // a later style sheet keeps the styles defined
     int32_t styleNumber_ = 0;
     bool styleIsParagraph_ = true;
     std::string styleText_;  // the text of the entry being read

@@ -307,8 +307,10 @@ std::string StyleEntryName(const std::string& text, size_t limit) {
 
 void TRtRtfReader::EndStyleEntry() {
     // Character and section styles are not taken; a paragraph style without
-    // \s is style 0, the normal style.
-    if (styleIsParagraph_ && (styles_.size() < kMaxStyles || styles_.count(styleNumber_))) {
+    // \s is style 0, the normal style. A style sheet after the first leaves
+    // the styles already defined as they are: paragraphs may have taken them.
+    const bool defined = styles_.count(styleNumber_) != 0;
+    if (styleIsParagraph_ && !(styleSheetEnded_ && defined) && (styles_.size() < kMaxStyles || defined)) {
         TStyleDef& def = styles_[styleNumber_];
         def.attr = State.attr;
         def.props = State.props;
@@ -379,6 +381,7 @@ void TRtRtfReader::EndStyleSheet() {
         def->nameIndex = addNames ? Text->FindOrAddName(def->name.c_str()) : Text->FindName(def->name);
     }
     KeepStyleSheet();
+    styleSheetEnded_ = true;
 }
 
 void TRtRtfReader::KeepStyleSheet() {
