@@ -87,6 +87,7 @@ void TRtRtfReader::ResetRead() {
     FallbackToSkip = 0;
     fontMap_.fill(0);
     fontAddedUnused_.fill(false);
+    variantBases_.fill(false);
     codePageCharset_ = -1;
     colorMap_.fill(-1);
     colorCount_ = 0;
@@ -1151,6 +1152,24 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
     }
 }
 
+void TRtRtfReader::MarkUnusedVariantBases(const TParagraph* first) {
+    // Text pasted into a text may share the font with the text's own characters.
+    if (!IntoEmptyText || std::find(variantBases_.begin(), variantBases_.end(), true) == variantBases_.end()) return;
+    std::array<bool, 256> used{};
+    const auto note = [&](const TParagraph* p) {
+        for (; p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) used[Text->GetAttr(l, int32_t(i)).font] = true;
+            }
+        }
+    };
+    note(first);
+    for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
+    for (size_t i = 0; i < used.size(); ++i) {
+        if (variantBases_[i] && !used[i]) fontAddedUnused_[i] = true;
+    }
+}
+
 void TRtRtfReader::DropUnusedFonts() {
     for (size_t i = 0; i < kFontCount; ++i) {
         if (fontAddedUnused_[i]) Header->Fonts[i] = TRtFontEntry{};
@@ -1198,6 +1217,7 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     EndHeaderFooter();
     CloseOpenBookmarks();
     EndLastParagraph();
+    MarkUnusedVariantBases(first);
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();
     for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);

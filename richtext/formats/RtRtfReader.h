@@ -185,6 +185,8 @@ private:
     // this read added that the text has not used yet.
     std::array<int16_t, 256> fontMap_{};
     std::array<bool, 256> fontAddedUnused_{};
+    // Fonts without a name that a field result's variant named (FontVariant).
+    std::array<bool, 256> variantBases_{};
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
@@ -236,6 +238,9 @@ private:
     void EndLastParagraph();
     void FinishRead(TParagraph* first);
     void CopyPageBlock();
+    // A font named only to tell it from a field result's variant, in which
+    // no character of the read stands, counts as added and unused.
+    void MarkUnusedVariantBases(const TParagraph* first);
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);

@@ -174,8 +174,10 @@ void TRtRtfReader::EndFieldObjectResult() {
     // Letters of several scripts are kept as they are, for the writer.
     if (!whole) field->ResultWide.assign(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;
+    const bool baseUnnamed = Header->Fonts[attr.font].name.empty();
     const int32_t font = Header->FontVariant(attr.font, charset);
     if (font < 0 || font == attr.font) return;
+    if (baseUnnamed) variantBases_[attr.font] = true;
     attr.font = uint8_t(font);
     fontAddedUnused_[attr.font] = false;
     Text->PutAttr(at.line, at.index, attr);
