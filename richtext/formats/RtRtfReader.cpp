@@ -841,15 +841,17 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     }
 }
 
-void TRtRtfReader::AddTabStop(int32_t position) {
+bool TRtRtfReader::AddTabStop(int32_t position) {
+    const uint8_t kind = std::exchange(tabKind_, 0);
+    const int32_t slot = Header->AddTab(position, kind);
+    // A tab stop the tab table does not keep (one at 0, a full table) leaves
+    // the paragraph's tab stops, those of its style included, as they are.
+    if (slot < 0) return false;
     if (!tabSeenInPar_) State.props.tabs = 0;
     tabSeenInPar_ = true;
-    uint8_t kind = tabKind_;
-    tabKind_ = 0;
-    const int32_t slot = Header->AddTab(position, kind);
-    if (slot < 0) return;
     State.props.tabs |= uint64_t(1) << slot;
     if (kind == 1) rightTabSlots_ |= uint64_t(1) << slot;
+    return true;
 }
 
 void TRtRtfReader::SnapRightTabs(TParagraph* first) {
@@ -885,7 +887,7 @@ void TRtRtfReader::SnapRightTabs(TParagraph* first) {
 
 bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     TParagraph& p = State.props;
-    MarkPropertyGiven(action);
+    if (action != 32) MarkPropertyGiven(action);
     switch (action) {
     case 22:  // pard
         p = TParagraph{};
@@ -927,7 +929,9 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 77: p.flags |= pfKeepTogether; break;
     case 78: p.flags |= pfKeepWithNext; break;  // keepn, wpkeepn
     case 71: tabKind_ = uint8_t(std::clamp(value, 0, 3)); break;
-    case 32: AddTabStop(std::clamp(value, 0, kMaxPageTwips)); break;
+    case 32:  // tx
+        if (AddTabStop(std::clamp(value, 0, kMaxPageTwips))) MarkPropertyGiven(action);
+        break;
     case 125: p.flags |= pfContentsEntry; break;
     case 114: p.flags |= pfHidden; break;
     case 124: p.flags |= pfNoWrap; break;

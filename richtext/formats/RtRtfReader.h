@@ -227,7 +227,7 @@ private:
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
     uint32_t propsGiven_ = 0;
     void MarkPropertyGiven(int32_t action);
-    void AddTabStop(int32_t position);
+    bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
     // Right tab stops close to the text width are moved just inside it, by
     // the page as it is at the end of the read (page words may follow them).
     uint64_t rightTabSlots_ = 0;
