@@ -88,6 +88,7 @@ void TRtRtfReader::ResetRead() {
     fontMap_.fill(0);
     fontAddedUnused_.fill(false);
     variantBases_.fill(false);
+    fontAdded_.fill(false);
     codePageCharset_ = -1;
     colorMap_.fill(-1);
     colorCount_ = 0;
@@ -626,7 +627,7 @@ void TRtRtfReader::EndFontEntry() {
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
-    if (!existed) fontAddedUnused_[size_t(index)] = true;
+    if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
 }
 
@@ -1156,21 +1157,28 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
     }
 }
 
-void TRtRtfReader::MarkUnusedVariantBases(const TParagraph* first) {
-    // Text pasted into a text may share the font with the text's own characters.
-    if (!IntoEmptyText || std::find(variantBases_.begin(), variantBases_.end(), true) == variantBases_.end()) return;
+void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
     std::array<bool, 256> used{};
     const auto note = [&](const TParagraph* p) {
         for (; p; p = p->next) {
+            // A link's hidden target is written in its instruction, without a font.
+            bool afterLink = false;
             for (const TLine* l = p->firstLine; l; l = l->next) {
-                for (uint32_t i = 0; i < l->Length(); ++i) used[Text->GetAttr(l, int32_t(i)).font] = true;
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const TAttr a = Text->GetAttr(l, int32_t(i));
+                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    afterLink = a.Has(afsHyperLink) || target;
+                    if (!target) used[a.font] = true;
+                }
             }
         }
     };
     note(first);
     for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
     for (size_t i = 0; i < used.size(); ++i) {
-        if (variantBases_[i] && !used[i]) fontAddedUnused_[i] = true;
+        // Text pasted into a text may share a base font with the text's own characters.
+        const bool named = fontAdded_[i] || (IntoEmptyText && variantBases_[i]);
+        if (named && !used[i]) fontAddedUnused_[i] = true;
     }
 }
 
@@ -1221,7 +1229,7 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     EndHeaderFooter();
     CloseOpenBookmarks();
     EndLastParagraph();
-    MarkUnusedVariantBases(first);
+    MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();
     for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);

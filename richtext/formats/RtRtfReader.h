@@ -187,6 +187,7 @@ private:
     std::array<bool, 256> fontAddedUnused_{};
     // Fonts without a name that a field result's variant named (FontVariant).
     std::array<bool, 256> variantBases_{};
+    std::array<bool, 256> fontAdded_{};  // the fonts this read added to the table
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
@@ -238,9 +239,10 @@ private:
     void EndLastParagraph();
     void FinishRead(TParagraph* first);
     void CopyPageBlock();
-    // A font named only to tell it from a field result's variant, in which
-    // no character of the read stands, counts as added and unused.
-    void MarkUnusedVariantBases(const TParagraph* first);
+    // A font this read added (or named only to tell it from a field result's
+    // variant) in which no character of the text read stands counts as
+    // unused, whatever characters the read stored in it and dropped again.
+    void MarkFontsWithoutCharacters(const TParagraph* first);
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
