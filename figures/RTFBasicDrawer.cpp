@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int32_t kPlainSize = 10;
+// Symbol fonts give their glyphs the codes U+F020 to U+F0FF.
+constexpr char32_t kSymbolAreaFirst = 0xF020;
+constexpr char32_t kSymbolAreaLast = 0xF0FF;
 // Font sizes are kept within what a label can show (points).
 constexpr int32_t kMinFontSize = 1;
 constexpr int32_t kMaxFontSize = 1638;
@@ -130,6 +133,8 @@ void TRTFBasicDrawer::StartReading() {
     FieldShowsResult = false;
     field_ = {};
     resultDepth_ = 0;
+    unicodeSkip_ = 1;
+    fallbackToSkip_ = 0;
     Red = Green = Blue = 0;
     TableFontNumber = 0;
     TableCharset = 0;
@@ -138,6 +143,7 @@ void TRTFBasicDrawer::StartReading() {
 
 void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
     const int32_t depth = parser.Depth;
+    fallbackToSkip_ = 0;
     if (depth < IgnoreDepth) {
         IgnoreDepth = 0;
         Ignoring = false;
@@ -150,13 +156,14 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         FieldShowsResult = false;
     }
     if (depth > LastDepth) {
-        if (!fontStack_.empty() && fontStack_.back().Save == CurrentFont)
+        if (!fontStack_.empty() && fontStack_.back().Save == CurrentFont && fontStack_.back().UnicodeSkip == unicodeSkip_)
             ++fontStack_.back().Count;
         else
-            fontStack_.push_back({CurrentFont, 1});
+            fontStack_.push_back({CurrentFont, 1, unicodeSkip_});
     } else if (!fontStack_.empty()) {
         TFontRun& top = fontStack_.back();
         CurrentFont = top.Save;
+        unicodeSkip_ = top.UnicodeSkip;
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
@@ -226,6 +233,10 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         AddMark(kAlignLeft);
     } else if (name == "qr") {
         AddMark(kAlignRight);
+    } else if (name == "u") {
+        HandleUnicode(parser, value);
+    } else if (name == "uc") {
+        unicodeSkip_ = std::clamp(value, 0, 16);
     } else if (name == "tab") {
         SplitText(" ", PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
     } else if (name == "fonttbl") {
@@ -245,7 +256,34 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     }
 }
 
-void TRTFBasicDrawer::HandleText(TRTFParser&, const std::string& text) {
+void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
+    // Values above 32767 are written as negative 16-bit numbers.
+    const auto code = static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value);
+    uint8_t byte = 0;
+    const uint8_t own = CurrentFont.Charset;
+    uint8_t charset = own;
+    if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
+        byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
+    } else if (!UnicodeToCharsetByte(code, own, byte)) {
+        const auto holds = [&](uint8_t set) { return UnicodeToCharsetByte(code, set, byte); };
+        const auto* found = std::find_if(std::begin(kVariantCharsets), std::end(kVariantCharsets), holds);
+        if (found == std::end(kVariantCharsets)) return;  // the fallback stands for it
+        charset = *found;
+    }
+    CurrentFont.Charset = charset;
+    HandleText(parser, std::string(1, static_cast<char>(byte)));
+    CurrentFont.Charset = own;
+    fallbackToSkip_ = unicodeSkip_;
+}
+
+void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
+    if (fallbackToSkip_ > 0) {
+        const size_t skipped = std::min(text.size(), static_cast<size_t>(fallbackToSkip_));
+        fallbackToSkip_ -= static_cast<int32_t>(skipped);
+        if (skipped == text.size()) return;
+        HandleText(parser, text.substr(skipped));
+        return;
+    }
     if (Destination == kDestField) {
         HandleFieldText(text);
         return;

@@ -118,6 +118,12 @@ private:
     void HandleBodyWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
     void HandleText(TRTFParser& parser, const std::string& text);
     void HandleFieldText(const std::string& text);
+    // A letter given by its code ("\u"): a byte of the current font's charset,
+    // else of a charset that has it, the font's name kept; its fallback
+    // text ("\uc" bytes) is then dropped.
+    void HandleUnicode(TRTFParser& parser, int32_t value);
+    int32_t unicodeSkip_ = 1;
+    int32_t fallbackToSkip_ = 0;
     // At the end of a field: its result stays, or gives way to the field token.
     void FinishField();
     void AddFontTableEntry(const std::string& text);
@@ -140,6 +146,7 @@ private:
     struct TFontRun {
         TRTFSave Save;
         uint64_t Count = 0;
+        int32_t UnicodeSkip = 1;  // "\uc" holds for its group
     };
     std::vector<TFontRun> fontStack_;
     // The field being read: its instruction, font, result and where the

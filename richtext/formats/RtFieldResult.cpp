@@ -22,7 +22,8 @@ std::string RtFieldNameOf(std::string_view instruction) {
 }
 
 bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result) {
-    if (result.empty() || result == fieldName) return false;
+    // The name as a result is kept as a result is: without control characters.
+    if (result.empty() || result == fieldName || result == RtCleanFieldResult(std::string(fieldName))) return false;
     return std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
                         [&](std::string_view own) { return SameTextAscii(fieldName, own); });
 }

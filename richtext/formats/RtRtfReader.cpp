@@ -11,11 +11,14 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -84,21 +87,27 @@ void TRtRtfReader::ResetRead() {
     FallbackToSkip = 0;
     fontMap_.fill(0);
     fontAddedUnused_.fill(false);
+    variantBases_.fill(false);
+    fontAdded_.fill(false);
     codePageCharset_ = -1;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
     tabKind_ = 0;
     tabSeenInPar_ = false;
+    rightTabSlots_ = 0;
     ResetTables();
     fieldInstruction_.clear();
     hyperlinkTarget_.clear();
+    openFields_.clear();
     fieldMask_.clear();
     resultField_ = nullptr;
     resultAt_ = {};
     fieldResult_.clear();
     mergePoint_ = 0;
     footnoteId_ = 0;
+    footnoteText_.clear();
+    footnoteBytes_.clear();
     footnoteAnchorPending_ = false;
     pendingPoint_ = 0;
     unnamedPoints_.clear();
@@ -115,6 +124,7 @@ void TRtRtfReader::ResetRead() {
     listStyles_.clear();
     styles_.clear();
     styleSheetDepth_ = 0;
+    styleSheetEnded_ = false;
     styleText_.clear();
     styleBasedOn_ = -1;
     styleNext_ = -1;
@@ -201,7 +211,6 @@ void TRtRtfReader::PopGroup() {
     const TDestination ending = State.destination;
     const bool leaves = Groups.back().destination != ending;
     if (leaves && ending == TDestination::TableName) EndTableName();
-    if (leaves && ending == TDestination::FieldResult) EndFieldResult();
     if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
@@ -214,6 +223,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
+    EndFieldsFrom(Groups.size());
     if (Groups.size() == 1) {
         // The document ends: its last paragraph takes what is in force.
         EndLastParagraph();
@@ -289,6 +299,11 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         State.unicodeSkip = std::clamp(value, 0, 16);
         return;
     }
+    if (word == "bullet") {
+        PutCharacter(kBulletCode);
+        return;
+    }
+    if (NestedTableWord(word)) return;
     if (word == "ansicpg") {
         codePageCharset_ = CharsetOfCodePage(value);
         return;
@@ -392,10 +407,17 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
+    if (PutCharacter(code)) FallbackToSkip = State.unicodeSkip;
+}
+
+bool TRtRtfReader::PutCharacter(char32_t code) {
     if (State.destination == TDestination::FieldObjectResult) {
         AddFieldResultChar(code);
-        FallbackToSkip = State.unicodeSkip;
-        return;
+        return true;
+    }
+    if (State.destination == TDestination::Footnote) {
+        FootnoteLetter(char16_t(code));
+        return true;
     }
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
@@ -409,12 +431,12 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return;  // the fallback text stands for it
+    if (!placed) return false;  // the fallback text stands for it
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
     State.attr.font = own;
-    FallbackToSkip = State.unicodeSkip;
+    return true;
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
@@ -471,7 +493,6 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellComment: return &cellComment_;
     case TDestination::MergeName: return &mergeName_;
     case TDestination::FieldMask: return &fieldMask_;
-    case TDestination::Footnote: limit = kMaxFootnoteText; return &footnoteText_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
@@ -487,6 +508,10 @@ void TRtRtfReader::OutputSymbol(char ch) {
     }
     if (State.destination == TDestination::FieldObjectResult) {
         AddFieldResultChar(CharsetByteToUnicode(uint8_t(ch), FontCharset(State.attr.font)));
+        return;
+    }
+    if (State.destination == TDestination::Footnote) {
+        FootnoteByte(ch);
         return;
     }
     size_t limit = 0;
@@ -554,12 +579,20 @@ void TRtRtfReader::StoreSymbol(char ch) { StoreWithAttr(ch, State.attr); }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     const TAttr saved = CurrentAttr;
-    CurrentAttr = attr;
-    if (Header->HasLoadOption(loIgnoreFonts)) CurrentAttr.font = uint8_t(CurrentFont);
-    if (Header->HasLoadOption(loIgnoreFontSize)) CurrentAttr.size = uint8_t(CurrentSize);
-    fontAddedUnused_[CurrentAttr.font] = false;
+    TAttr stored = attr;
+    if (Header->HasLoadOption(loIgnoreFonts)) stored.font = uint8_t(CurrentFont);
+    if (Header->HasLoadOption(loIgnoreFontSize)) stored.size = uint8_t(CurrentSize);
+    fontAddedUnused_[stored.font] = false;
     rowEndedLast_ = false;
     rowDefOpen_ = false;
+    // A line break parts what comes after a nested table by itself.
+    if (const char separator = std::exchange(nestedSeparator_, 0); separator != 0 && ch != kLineBreakChar) {
+        CurrentAttr = stored;
+        CurrentAttr.style &= ~(afsIsObject | afsIsInsertpoint | afsAutomatic | afsIsFootnote);
+        CurrentAttr.reference = 0;
+        AppendChar(separator);
+    }
+    CurrentAttr = stored;
     AppendChar(ch);
     CurrentAttr = saved;
     skipNextPicture_ = false;
@@ -594,7 +627,7 @@ void TRtRtfReader::EndFontEntry() {
     if (entry.charset < 0 && charset >= 0) entry.charset = charset;
     if (!existed) entry.familyPitch = fontFamily_;
     fontMap_[size_t(fontNumber_)] = int16_t(index);
-    if (!existed) fontAddedUnused_[size_t(index)] = true;
+    if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
 }
 
@@ -645,6 +678,7 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         break;
     case 10:  // field: its result is read as text
         State.destination = TDestination::FieldResult;
+        BeginField();
         break;
     case 24:  // wptable: the name and offsets of the table whose rows follow
         State.destination = TDestination::TableName;
@@ -761,7 +795,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 23: {  // plain
         State.skipNumberText = false;
         // The result of a hyperlink field stays a hyperlink.
-        const uint32_t keep = a.style & (afsBookmark | (hyperlinkTarget_.empty() ? 0 : afsHyperLink));
+        const uint32_t keep = a.style & (afsBookmark | (InHyperlink() ? afsHyperLink : 0));
         const int32_t reference = keep ? a.reference : 0;
         a = TAttr{};
         a.style = keep;
@@ -808,22 +842,53 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     }
 }
 
-void TRtRtfReader::AddTabStop(int32_t position) {
+bool TRtRtfReader::AddTabStop(int32_t position) {
+    const uint8_t kind = std::exchange(tabKind_, 0);
+    const int32_t slot = Header->AddTab(position, kind);
+    // A tab stop the tab table does not keep (one at 0, a full table) leaves
+    // the paragraph's tab stops, those of its style included, as they are.
+    if (slot < 0) return false;
     if (!tabSeenInPar_) State.props.tabs = 0;
     tabSeenInPar_ = true;
-    uint8_t kind = tabKind_;
-    tabKind_ = 0;
-    const int64_t textWidth = int64_t(Page.landscape ? Page.height : Page.width) - Page.left - Page.right;
-    if (kind == 1 && textWidth > 0 && std::abs(int64_t(position) - textWidth) <= kRightTabSnap) {
-        position = int32_t(textWidth - kRightTabInset);
+    State.props.tabs |= uint64_t(1) << slot;
+    if (kind == 1) rightTabSlots_ |= uint64_t(1) << slot;
+    return true;
+}
+
+void TRtRtfReader::SnapRightTabs(TParagraph* first) {
+    const int64_t width = TextWidth();
+    std::array<int32_t, kTabSlots> moved;
+    moved.fill(-1);
+    bool any = false;
+    for (int32_t slot = 0; slot < kTabSlots && width > 0; ++slot) {
+        if (!(rightTabSlots_ & (uint64_t(1) << slot))) continue;
+        const int32_t position = Header->Tabs[size_t(slot)].position;
+        if (std::abs(int64_t(position) - width) > kRightTabSnap || position == width - kRightTabInset) continue;
+        const int32_t to = Header->AddTab(int32_t(width - kRightTabInset), 1);
+        if (to < 0 || to == slot) continue;
+        moved[size_t(slot)] = to;
+        any = true;
     }
-    const int32_t slot = Header->AddTab(position, kind);
-    if (slot >= 0) State.props.tabs |= uint64_t(1) << slot;
+    rightTabSlots_ = 0;
+    if (!any) return;
+    const auto remap = [&moved](uint64_t& tabs) {
+        for (int32_t slot = 0; slot < kTabSlots; ++slot) {
+            const uint64_t bit = uint64_t(1) << slot;
+            if ((tabs & bit) && moved[size_t(slot)] >= 0) tabs = (tabs & ~bit) | uint64_t(1) << moved[size_t(slot)];
+        }
+    };
+    for (TParagraph* p = first; p; p = p->next) remap(p->tabs);
+    for (auto& [number, def] : styles_) remap(def.props.tabs);
+    if (!IntoEmptyText) return;
+    for (const auto& item : Text->HeaderFooters().Items()) {
+        for (TParagraph* p = item->Paragraphs(); p; p = p->next) remap(p->tabs);
+    }
+    for (auto& [index, style] : Text->StyleSheet()) remap(style.props.tabs);
 }
 
 bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     TParagraph& p = State.props;
-    MarkPropertyGiven(action);
+    if (action != 32) MarkPropertyGiven(action);
     switch (action) {
     case 22:  // pard
         p = TParagraph{};
@@ -835,12 +900,19 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         rowEndedLast_ = false;  // an empty paragraph after a table is meant
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
+        State.ownIndents = false;
         mergeName_.clear();
         propsGiven_ = 0;
         break;
-    case 4: p.leftIndent = ClampToInt16(std::max(0, value)); break;
+    case 4:
+        p.leftIndent = ClampToInt16(std::max(0, value));
+        State.ownIndents = true;
+        break;
     case 5: p.rightIndent = ClampToInt16(value); break;
-    case 6: p.firstIndent = ClampToInt16(value); break;
+    case 6:
+        p.firstIndent = ClampToInt16(value);
+        State.ownIndents = true;
+        break;
     case 41: p.spaceBefore = ClampToInt16(value); break;
     case 43: p.spaceAfter = ClampToInt16(value); break;
     case 42:
@@ -858,7 +930,9 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 77: p.flags |= pfKeepTogether; break;
     case 78: p.flags |= pfKeepWithNext; break;  // keepn, wpkeepn
     case 71: tabKind_ = uint8_t(std::clamp(value, 0, 3)); break;
-    case 32: AddTabStop(std::clamp(value, 0, kMaxPageTwips)); break;
+    case 32:  // tx
+        if (AddTabStop(std::clamp(value, 0, kMaxPageTwips))) MarkPropertyGiven(action);
+        break;
     case 125: p.flags |= pfContentsEntry; break;
     case 114: p.flags |= pfHidden; break;
     case 124: p.flags |= pfNoWrap; break;
@@ -1011,7 +1085,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
-    if (State.listOverride > 0 && par.numberStyle && !par.firstIndent && !par.leftIndent) {
+    if (State.listOverride > 0 && par.numberStyle && !State.ownIndents && !par.firstIndent && !par.leftIndent) {
         // A list paragraph without indents of its own takes its level's.
         if (const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par)) {
             par.firstIndent = style->IndentFirst;
@@ -1045,6 +1119,7 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     rowEndedLast_ = false;
+    nestedSeparator_ = 0;
     ApplyProps(*Par);
     TakeMarkAttr();
     NewParagraph();
@@ -1055,6 +1130,57 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
 }
 
 // ---- the whole read
+
+void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
+    TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    std::set<const TRtRTFNumberingStyle*> used;
+    std::set<int32_t> groups;
+    const auto note = [&](const TParagraph* p) {
+        if (TRtRTFText::ParagraphLength(p) == 0) fontAddedUnused_[p->markAttr.font] = false;
+        const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
+        if (!style) return;
+        used.insert(style);
+        if (style->Group > 0) groups.insert(style->Group);
+    };
+    for (const TParagraph* p = first; p; p = p->next) note(p);
+    for (const auto& item : Text->HeaderFooters().Items()) {
+        for (const TParagraph* p = item->Paragraphs(); p; p = p->next) note(p);
+    }
+    // A list is written with all its levels.
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        const TRtRTFNumberingStyle* style = styles.GetItem(i);
+        if (style->Font.empty() || (!used.count(style) && !groups.count(style->Group))) continue;
+        // The writer names the first font of that name.
+        const auto font = std::find_if(Header->Fonts.begin(), Header->Fonts.end(),
+                                       [&](const TRtFontEntry& f) { return f.name == style->Font; });
+        if (font != Header->Fonts.end()) fontAddedUnused_[size_t(font - Header->Fonts.begin())] = false;
+    }
+}
+
+void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
+    std::array<bool, 256> used{};
+    const auto note = [&](const TParagraph* p) {
+        for (; p; p = p->next) {
+            // A link's hidden target is written in its instruction, without a font.
+            bool afterLink = false;
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const TAttr a = Text->GetAttr(l, int32_t(i));
+                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    afterLink = a.Has(afsHyperLink) || target;
+                    if (!target) used[a.font] = true;
+                }
+            }
+        }
+    };
+    note(first);
+    for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
+    for (size_t i = 0; i < used.size(); ++i) {
+        // Text pasted into a text may share a base font with the text's own characters.
+        const bool named = fontAdded_[i] || (IntoEmptyText && variantBases_[i]);
+        if (named && !used[i]) fontAddedUnused_[i] = true;
+    }
+}
 
 void TRtRtfReader::DropUnusedFonts() {
     for (size_t i = 0; i < kFontCount; ++i) {
@@ -1096,17 +1222,18 @@ void TRtRtfReader::EndLastParagraph() {
     TakeMarkAttr();
 }
 
-void TRtRtfReader::TakeMarkAttr() {
-    Par->markAttr = State.attr;
-    // An empty paragraph keeps its font through its own attribute.
-    if (ParChars == 0) fontAddedUnused_[State.attr.font] = false;
-}
+void TRtRtfReader::TakeMarkAttr() { Par->markAttr = State.attr; }
 
-void TRtRtfReader::FinishRead() {
+void TRtRtfReader::FinishRead(TParagraph* first) {
+    EndFieldsFrom(0);
     EndHeaderFooter();
     CloseOpenBookmarks();
     EndLastParagraph();
+    MarkFontsWithoutCharacters(first);
+    KeepFontsOfParagraphs(first);
     DropUnusedFonts();
+    for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);
+    SnapRightTabs(first);
     CopyPageBlock();
 }
 
@@ -1116,7 +1243,7 @@ void TRtRtfReader::Read(TStream& stream, TParagraph*& first) {
     ResetRead();
     try {
         TRtTextReader::Read(stream, first);
-        FinishRead();
+        FinishRead(first);
         MarkStyleDifferences(first);
         HandStylesToCollection(first);
     } catch (...) {

@@ -93,6 +93,7 @@ protected:
         int32_t listOverride = 0;  // \ls: the list of that entry of the override table
         int32_t listLevel = 0;     // \ilvl
         bool skipNumberText = false;  // after \wpnr, up to the next \plain
+        bool ownIndents = false;      // \li or \fi given since \pard
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -184,6 +185,9 @@ private:
     // this read added that the text has not used yet.
     std::array<int16_t, 256> fontMap_{};
     std::array<bool, 256> fontAddedUnused_{};
+    // Fonts without a name that a field result's variant named (FontVariant).
+    std::array<bool, 256> variantBases_{};
+    std::array<bool, 256> fontAdded_{};  // the fonts this read added to the table
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
@@ -200,6 +204,10 @@ private:
     void ResetRead();
     void ReadHexEscape();
     void ReadUnicode(int32_t value);
+    // A character given by its code (\u, \bullet) in the current destination;
+    // false when no code page of the font has it.
+    bool PutCharacter(char32_t code);
+    static constexpr char32_t kBulletCode = 0x2022;
     // Codes U+F020 to U+F0FF: the characters of a symbol font.
     static constexpr char32_t kSymbolAreaFirst = 0xF020;
     static constexpr char32_t kSymbolAreaLast = 0xF0FF;
@@ -220,13 +228,21 @@ private:
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
     uint32_t propsGiven_ = 0;
     void MarkPropertyGiven(int32_t action);
-    void AddTabStop(int32_t position);
+    bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
+    // Right tab stops close to the text width are moved just inside it, by
+    // the page as it is at the end of the read (page words may follow them).
+    uint64_t rightTabSlots_ = 0;
+    void SnapRightTabs(TParagraph* first);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
     bool lastParagraphEnded_ = false;
     void EndLastParagraph();
-    void FinishRead();
+    void FinishRead(TParagraph* first);
     void CopyPageBlock();
+    // A font this read added (or named only to tell it from a field result's
+    // variant) in which no character of the text read stands counts as
+    // unused, whatever characters the read stored in it and dropped again.
+    void MarkFontsWithoutCharacters(const TParagraph* first);
     void DropUnusedFonts();
     int32_t MapColor(int32_t value) const;
     bool ByteOfCharacter(char32_t code, uint8_t& byte);
@@ -270,12 +286,25 @@ private:
     TParagraph* lastCell_ = nullptr;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
     void ResetTables();
+    // Nested tables: the cells of a table inside a cell go into that cell,
+    // a tab between the cells of a row, a line break between rows.
+    char nestedSeparator_ = 0;  // what comes before the next character
+    bool NestedTableWord(const std::string& word);
     bool TableAction(int32_t action, int32_t value);
     void StartRowDefinition();
     void AddCellEdge(int32_t edge);
     uint8_t NextCellWidth();
     void EndCell();
     void EndRow();
+    // A table's offsets follow from its last row and the page at the end of the read.
+    struct TTableExtent {
+        int32_t left = 0;
+        int32_t largest = 0;
+        int32_t align = 0;
+        int32_t gap = 0;
+    };
+    std::unordered_map<uint32_t, TTableExtent> tableExtents_;
+    void SetTableOffsets(uint32_t id, const TTableExtent& extent);
     void BreakOpenRow();
     void EndTableName();
     int64_t TextWidth() const;
@@ -315,8 +344,26 @@ private:
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
+    // The code page a field's result is kept in.
+    static uint8_t ResultCharset(const std::u32string& letters, uint8_t own);
+    static bool ResultByte(char32_t code, uint8_t charset, uint8_t& byte);
     uint8_t FontCharset(uint8_t font) const;
     void StoreSymbolCode(const std::string& arguments);
+    // The fields open, innermost last. A field ends with the group it began
+    // in (the group of its "\field", or of an instruction outside one),
+    // whatever it nests; each keeps what the field around it had pending.
+    struct TOpenField {
+        size_t depth = 0;  // the number of groups open where it began
+        std::string hyperlinkTarget;
+        int32_t mergePoint = 0;
+        bool mergeMarked = false;
+    };
+    std::vector<TOpenField> openFields_;
+    void BeginField();
+    // Ends the fields that began at `depth` groups or deeper.
+    void EndFieldsFrom(size_t depth);
+    // The result being read is a hyperlink's, also inside a field it holds.
+    bool InHyperlink() const;
     void EndFieldResult();
     void StoreWithAttr(char ch, const TAttr& attr);
     // The body's place while a header or footer is read.
@@ -340,9 +387,13 @@ private:
     static constexpr size_t kMaxFootnoteText = 4096;
     int32_t footnoteId_ = 0;
     char footnoteAnchor_ = 0;
-    std::string footnoteText_;
+    std::u16string footnoteText_;
+    std::string footnoteBytes_;  // bytes of the footnote's font not yet taken into its text
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
     void BeginFootnote();
+    void FootnoteByte(char ch);
+    void FootnoteLetter(char16_t letter);
+    void TakeFootnoteBytes();
     void EndFootnote();
 
     // Document information and user properties, kept in the text's extra data.
@@ -394,6 +445,8 @@ private:
     void EndEngineObject(TPictureRead& picture);
     // A WMF as the model keeps it: with its placeable header.
     static void AddPlaceableHeader(TPictureRead& picture);
+    // A goal size in twips by its scale in percent.
+    static int32_t ScaledGoal(int32_t goal, int32_t scale);
     // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
     static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
     // A new reference for the object, or for the object of its name read before.
@@ -423,6 +476,10 @@ private:
     bool NumberingAction(int32_t action, int32_t value);
     bool NumberingChar(char ch);
     void NumberingFont(int32_t value);
+    // The fonts that the paragraphs read name beside their characters stay in
+    // the font table: an empty paragraph's own font, and those of the
+    // numbering in use.
+    void KeepFontsOfParagraphs(TParagraph* first);
     void EndNumberingGroup();
     void EndListLevel();
     int32_t NumberingStyleOf(const TNumberingLevel& level, int32_t group = 0);
@@ -457,6 +514,7 @@ private:
     static constexpr size_t kMaxStyleName = 60;
     std::unordered_map<int32_t, TStyleDef> styles_;
     size_t styleSheetDepth_ = 0;
+    bool styleSheetEnded_ = false;  // a later style sheet keeps the styles defined
     int32_t styleNumber_ = 0;
     bool styleIsParagraph_ = true;
     std::string styleText_;  // the text of the entry being read

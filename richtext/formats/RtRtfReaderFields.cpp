@@ -3,6 +3,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
@@ -15,6 +16,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 
@@ -62,9 +64,34 @@ constexpr int32_t kRightPagesWord = 114;
 
 // ---- fields
 
+void TRtRtfReader::BeginField() {
+    EndFieldsFrom(Groups.size());
+    openFields_.push_back({Groups.size(), std::exchange(hyperlinkTarget_, {}), std::exchange(mergePoint_, 0),
+                           std::exchange(mergeMarked_, false)});
+}
+
+void TRtRtfReader::EndFieldsFrom(size_t depth) {
+    while (!openFields_.empty() && openFields_.back().depth >= depth) {
+        EndFieldResult();
+        TOpenField& outer = openFields_.back();
+        hyperlinkTarget_ = std::move(outer.hyperlinkTarget);
+        mergePoint_ = outer.mergePoint;
+        mergeMarked_ = outer.mergeMarked;
+        openFields_.pop_back();
+    }
+}
+
+bool TRtRtfReader::InHyperlink() const {
+    return !hyperlinkTarget_.empty() || std::any_of(openFields_.begin(), openFields_.end(), [](const TOpenField& f) {
+               return !f.hyperlinkTarget.empty();
+           });
+}
+
 void TRtRtfReader::ReadFieldInstruction() {
     const std::string instruction = TrimmedField(fieldInstruction_);
     fieldInstruction_.clear();
+    // An instruction outside a field's group makes its own group the field's.
+    if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
     }
@@ -126,30 +153,70 @@ void TRtRtfReader::AddFieldResultChar(char32_t code) {
 
 void TRtRtfReader::EndFieldObjectResult() {
     TRtObjectField* field = std::exchange(resultField_, nullptr);
-    const std::u32string result = std::exchange(fieldResult_, {});
+    std::u32string result = std::exchange(fieldResult_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
     if (!field || !at.line) return;
+    std::replace(result.begin(), result.end(), U'\t', U' ');
+    std::erase_if(result, [](char32_t code) { return code < 32; });
     TAttr attr = Text->GetAttr(at.line, at.index);
-    // The first letter that the font's code page lacks chooses the variant.
-    int32_t font = attr.font;
-    uint8_t byte = 0;
-    for (const char32_t code : result) {
-        int32_t placed = font;
-        if (Header->PlaceCharacter(attr.font, code, placed, byte) && placed != attr.font) {
-            font = placed;
-            break;
-        }
-    }
-    const uint8_t charset = FontCharset(uint8_t(font));
+    const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;
-    for (const char32_t code : result) text += UnicodeToCharsetByte(code, charset, byte) ? char(byte) : '?';
+    uint8_t byte = 0;
+    bool whole = true;
+    for (const char32_t code : result) {
+        const bool held = ResultByte(code, charset, byte);
+        text += held ? char(byte) : '?';
+        whole = whole && held;
+    }
     text = RtCleanFieldResult(std::move(text));
     if (!RtFieldKeepsResult(field->FieldName, text)) return;
     field->ResultText = text;
-    if (font == attr.font) return;
+    // Letters of several scripts are kept as they are, for the writer.
+    if (!whole) field->ResultWide.assign(result.begin(), result.end());
+    if (charset == FontCharset(attr.font)) return;
+    const bool baseUnnamed = Header->Fonts[attr.font].name.empty();
+    const int32_t font = Header->FontVariant(attr.font, charset);
+    if (font < 0 || font == attr.font) return;
+    if (baseUnnamed) variantBases_[attr.font] = true;
     attr.font = uint8_t(font);
     fontAddedUnused_[attr.font] = false;
     Text->PutAttr(at.line, at.index, attr);
+}
+
+bool TRtRtfReader::ResultByte(char32_t code, uint8_t charset, uint8_t& byte) {
+    // A symbol font's bytes read as its own codes U+F020 to U+F0FF.
+    if (charset == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
+        byte = uint8_t(code & 0xFF);
+        return true;
+    }
+    return UnicodeToCharsetByte(code, charset, byte);
+}
+
+uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) {
+    // Of the font's own code page and those its missing letters would take,
+    // the one that holds most letters; the own one, or the earlier, on a tie.
+    std::array<int32_t, 256> held{};
+    held.fill(-1);
+    const auto count = [&](uint8_t charset) {
+        if (held[charset] < 0) {
+            uint8_t byte = 0;
+            held[charset] = int32_t(std::count_if(letters.begin(), letters.end(), [&](char32_t code) {
+                return ResultByte(code, charset, byte);
+            }));
+        }
+        return held[charset];
+    };
+    uint8_t best = own;
+    for (const char32_t code : letters) {
+        uint8_t byte = 0;
+        if (ResultByte(code, own, byte)) continue;
+        for (const uint8_t charset : kVariantCharsets) {
+            if (!UnicodeToCharsetByte(code, charset, byte)) continue;
+            if (count(charset) > count(best)) best = charset;
+            break;
+        }
+    }
+    return best;
 }
 
 void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
@@ -166,7 +233,8 @@ void TRtRtfReader::StoreSymbolCode(const std::string& arguments) {
     while (at < arguments.size()) {
         const std::string word = NextFieldWord(arguments, at);
         if (word == "\\f" && !Header->HasLoadOption(loIgnoreFonts)) {
-            const std::string font = NextFieldWord(arguments, at);
+            // A name as the font table has it: without blanks around it.
+            const std::string font = TrimmedField(NextFieldWord(arguments, at));
             if (!font.empty() && font.size() <= kMaxFontName) {
                 const int32_t index = Header->FindOrAddFont(font, -1);
                 if (index >= 0 && index < kFontCount) attr.font = uint8_t(index);
@@ -247,8 +315,18 @@ TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const s
 void TRtRtfReader::EndFieldResult() {
     mergePoint_ = 0;
     if (hyperlinkTarget_.empty()) return;
-    // The target follows the visible text as hidden text.
+    // The target follows the visible text as hidden text, in the look of the
+    // link's last letter (a writer keeps the target in the instruction, so
+    // that the target's own look is not written).
     TAttr attr = State.attr;
+    if (const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{}; last.Has(afsHyperLink)) {
+        constexpr uint32_t kMarks = afsIsObject | afsIsInsertpoint | afsAutomatic | afsIsFootnote | afsBookmark;
+        attr.font = last.font;
+        attr.size = last.size;
+        attr.textColor = last.textColor;
+        attr.backColor = last.backColor;
+        attr.style = (last.style & ~kMarks) | (attr.style & afsBookmark);
+    }
     attr.style = (attr.style & ~afsHyperLink) | afsHidden;
     const std::string target = std::exchange(hyperlinkTarget_, {});
     for (const char c : target) {
@@ -322,6 +400,7 @@ void TRtRtfReader::BeginFootnote() {
     }
     footnoteId_ = Text->Footnotes().AddNamedItem({}, 0, 0);
     footnoteText_.clear();
+    footnoteBytes_.clear();
     // The character stored last becomes the anchor, unless it marks
     // something else or the word processor gave a mark of its own.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
@@ -342,18 +421,39 @@ void TRtRtfReader::BeginFootnote() {
     State.destination = TDestination::Footnote;
 }
 
+// The text's bytes are in the font of the footnote's anchor (the footnote's
+// own font words are not kept); letters of other code pages come as "\u".
+void TRtRtfReader::FootnoteByte(char ch) {
+    if (footnoteText_.size() + footnoteBytes_.size() < kMaxFootnoteText) footnoteBytes_ += ch;
+}
+
+void TRtRtfReader::FootnoteLetter(char16_t letter) {
+    TakeFootnoteBytes();
+    if (footnoteText_.size() < kMaxFootnoteText) footnoteText_ += letter;
+}
+
+void TRtRtfReader::TakeFootnoteBytes() {
+    footnoteText_ += CharsetToWide(std::exchange(footnoteBytes_, {}), FontCharset(State.attr.font));
+}
+
 void TRtRtfReader::EndFootnote() {
-    std::string text = std::exchange(footnoteText_, {});
+    TakeFootnoteBytes();
+    std::u16string text = std::exchange(footnoteText_, {});
+    // Control characters other than a TAB are no text, also where they would
+    // hide the blanks at the start.
+    std::erase_if(text, [](char16_t c) { return c < 32 && c != u'\t'; });
     // The anchor is repeated at the start of the text, before or after a TAB.
     const auto skipBlanks = [&text] {
-        const size_t start = text.find_first_not_of(" \t");
-        text.erase(0, start == std::string::npos ? text.size() : start);
+        const size_t start = text.find_first_not_of(u" \t");
+        text.erase(0, start == std::u16string::npos ? text.size() : start);
     };
     skipBlanks();
-    if (!text.empty() && text.front() == footnoteAnchor_) text.erase(0, 1);
+    if (!text.empty() && text.front() == CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font))) {
+        text.erase(0, 1);
+    }
     skipBlanks();
-    std::erase_if(text, [](char c) { return uint8_t(c) < 32; });
-    if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = text;
+    std::erase_if(text, [](char16_t c) { return c < 32; });
+    if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }
 
 // ---- headers and footers

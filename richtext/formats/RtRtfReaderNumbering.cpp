@@ -159,9 +159,8 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::NumberingFont(int32_t value) {
     if (value < 0 || value >= 255) return;
-    const auto index = size_t(fontMap_[size_t(value)]);
-    numbering_.font = Header->Fonts[index].name;
-    fontAddedUnused_[index] = false;
+    // The font stays when a paragraph read is numbered in that list (KeepNumberingFonts).
+    numbering_.font = Header->Fonts[size_t(fontMap_[size_t(value)])].name;
 }
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
@@ -299,16 +298,19 @@ std::string StyleEntryName(const std::string& text, size_t limit) {
     std::string name = text.substr(0, text.find(';'));
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
-    return name.substr(0, limit);
+    // Cut to its longest length, the name ends without blanks all the same.
+    name = name.substr(first, std::min(name.find_last_not_of(' ') - first + 1, limit));
+    return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 }  // namespace
 
 void TRtRtfReader::EndStyleEntry() {
     // Character and section styles are not taken; a paragraph style without
-    // \s is style 0, the normal style.
-    if (styleIsParagraph_ && (styles_.size() < kMaxStyles || styles_.count(styleNumber_))) {
+    // \s is style 0, the normal style. A style sheet after the first leaves
+    // the styles already defined as they are: paragraphs may have taken them.
+    const bool defined = styles_.count(styleNumber_) != 0;
+    if (styleIsParagraph_ && !(styleSheetEnded_ && defined) && (styles_.size() < kMaxStyles || defined)) {
         TStyleDef& def = styles_[styleNumber_];
         def.attr = State.attr;
         def.props = State.props;
@@ -379,6 +381,7 @@ void TRtRtfReader::EndStyleSheet() {
         def->nameIndex = addNames ? Text->FindOrAddName(def->name.c_str()) : Text->FindName(def->name);
     }
     KeepStyleSheet();
+    styleSheetEnded_ = true;
 }
 
 void TRtRtfReader::KeepStyleSheet() {

@@ -11,6 +11,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 
 namespace {
@@ -149,6 +150,12 @@ void TRtRtfReader::PlaceReference(TTextObj& reference, const TPictureRead& pictu
     reference.wrap = picture.wrap;
 }
 
+int32_t TRtRtfReader::ScaledGoal(int32_t goal, int32_t scale) {
+    // A size given stays one: scaled down it keeps at least a twip.
+    if (goal <= 0) return 0;
+    return int32_t(std::clamp<int64_t>(int64_t(goal) * scale / 100, 1, std::numeric_limits<int32_t>::max()));
+}
+
 void TRtRtfReader::AddPlaceableHeader(TPictureRead& picture) {
     // RTF holds a metafile without the header a WMF file has. Its box is the
     // metafile's window, else the size the text gives in twips (\picw and
@@ -164,8 +171,7 @@ void TRtRtfReader::EndPicture() {
     if (!picture.fileName.empty() && picture.bytes.empty()) {
         std::string name = picture.fileName;
         std::erase(name, '"');
-        const auto scaled = [](int32_t goal, int32_t scale) { return int32_t(int64_t(goal) * scale / 100); };
-        LinkPicture(name, scaled(picture.goalWidth, picture.scaleX), scaled(picture.goalHeight, picture.scaleY));
+        LinkPicture(name, ScaledGoal(picture.goalWidth, picture.scaleX), ScaledGoal(picture.goalHeight, picture.scaleY));
         return;
     }
     if (picture.engineObject) {
@@ -195,8 +201,8 @@ void TRtRtfReader::EndPicture() {
     }
     // The size the text gives, else the picture's own now that it is loaded.
     if (picture.goalWidth > 0 && picture.goalHeight > 0) {
-        object->WidthTwips = int32_t(int64_t(picture.goalWidth) * picture.scaleX / 100);
-        object->HeightTwips = int32_t(int64_t(picture.goalHeight) * picture.scaleY / 100);
+        object->WidthTwips = ScaledGoal(picture.goalWidth, picture.scaleX);
+        object->HeightTwips = ScaledGoal(picture.goalHeight, picture.scaleY);
     } else {
         object->WidthTwips = object->GetContentWidth();
         object->HeightTwips = object->GetContentHeight();

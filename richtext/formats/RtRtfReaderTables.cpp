@@ -60,6 +60,28 @@ void TRtRtfReader::ResetTables() {
     tableLeft_ = tableRight_ = 0;
     lastCell_ = nullptr;
     rowEndedLast_ = false;
+    nestedSeparator_ = 0;
+    tableExtents_.clear();
+}
+
+bool TRtRtfReader::NestedTableWord(const std::string& word) {
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter;
+    if (word == "nestcell") {
+        if (inText && nestedSeparator_ != kLineBreakChar) nestedSeparator_ = kTabChar;
+        return true;
+    }
+    // The inner row's definition comes after its cells and ends the row.
+    if (word == "nestrow" || word == "nesttableprops") {
+        if (inText) nestedSeparator_ = kLineBreakChar;
+        if (word == "nesttableprops") State.destination = TDestination::Skip;
+        return true;
+    }
+    // What a writer gives readers that know no nested tables.
+    if (word == "nonesttables") {
+        State.destination = TDestination::Skip;
+        return true;
+    }
+    return false;
 }
 
 // ---- borders and shading
@@ -208,6 +230,7 @@ void TRtRtfReader::EndCell() {
     if (cellIndex_ > 0 && !followsCell) BreakOpenRow();
     const uint8_t start = uint8_t(std::min(widthGiven_, kRowWidth));
     const uint8_t width = NextCellWidth();
+    nestedSeparator_ = 0;
     ApplyProps(*Par);
     TakeMarkAttr();
     Par->flags |= pfTableCell | pfNextCell | (cellIndex_ > 0 ? pfPrevCell : 0);
@@ -248,21 +271,27 @@ void TRtRtfReader::BreakOpenRow() {
 void TRtRtfReader::EndRow() {
     BreakOpenRow();
     if (tableId_ && !tableNamed_) {
-        int32_t a = std::max(0, rowLeft_);
-        int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - rowLargest_, 0, kMaxRowTwips));
-        if (rowAlign_ > 0) {
-            // A centred or right-aligned row puts the free width on both sides or on the left.
-            const int32_t free = int32_t(std::clamp<int64_t>(TextWidth() - (rowLargest_ - rowLeft_), 0, kMaxRowTwips));
-            a = rowAlign_ == 1 ? free / 2 : free;
-            b = free - a;
-        }
-        Text->SetTableInfo(int32_t(tableId_), {}, {}, a, b, rowGap_);
+        const TTableExtent extent{rowLeft_, rowLargest_, rowAlign_, rowGap_};
+        tableExtents_[tableId_] = extent;
+        SetTableOffsets(tableId_, extent);
     } else if (tableId_) {
         // A named table keeps its offsets from its own group; the gap comes with the row.
         if (TRtTableItem* table = Text->Tables().FindItem(int32_t(tableId_))) table->c = rowGap_;
     }
     rowDefOpen_ = false;
     rowEndedLast_ = lastCell_ && lastCell_ == Par->prev && ParChars == 0;
+}
+
+void TRtRtfReader::SetTableOffsets(uint32_t id, const TTableExtent& extent) {
+    int32_t a = std::max(0, extent.left);
+    int32_t b = int32_t(std::clamp<int64_t>(TextWidth() - extent.largest, 0, kMaxRowTwips));
+    if (extent.align > 0) {
+        // A centred or right-aligned row puts the free width on both sides or on the left.
+        const int32_t free = int32_t(std::clamp<int64_t>(TextWidth() - (extent.largest - extent.left), 0, kMaxRowTwips));
+        a = extent.align == 1 ? free / 2 : free;
+        b = free - a;
+    }
+    Text->SetTableInfo(int32_t(id), {}, {}, a, b, extent.gap);
 }
 
 void TRtRtfReader::EndTableName() {

@@ -1,5 +1,6 @@
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFText.h"
@@ -28,6 +29,18 @@ void AppendHexEscape(std::string& out, uint8_t byte) {
     out += kRtfHex[byte & 15];
 }
 
+// A byte of a name or text in a group.
+void AppendEscapedByte(std::string& out, uint8_t byte) {
+    if (byte == '\\' || byte == '{' || byte == '}') {
+        out += '\\';
+        out += char(byte);
+    } else if (byte == ';' || (byte < 33 && byte != ' ') || byte > 126) {
+        AppendHexEscape(out, byte);
+    } else {
+        out += char(byte);
+    }
+}
+
 const char* FamilyWord(int32_t familyPitch) {
     switch (familyPitch & 0xF0) {
     case 0x10: return "\\froman";
@@ -54,19 +67,18 @@ void TRtRTFWriter::AppendWord(std::string& out, const char* word, int32_t value)
 }
 
 void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) {
-    for (const char c : name) {
-        const auto byte = uint8_t(c);
-        if (c == '\\' || c == '{' || c == '}') {
-            out += '\\';
-            out += c;
-        } else if (c == ';' || byte < 33 || byte > 126) {
-            if (byte == ' ') {
-                out += ' ';
-            } else {
-                AppendHexEscape(out, byte);
-            }
+    for (const char c : name) AppendEscapedByte(out, uint8_t(c));
+}
+
+void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset) {
+    for (const char16_t letter : letters) {
+        uint8_t byte = 0;
+        if (UnicodeToCharsetByte(letter, charset, byte)) {
+            AppendEscapedByte(out, byte);
         } else {
-            out += c;
+            // The word's value is a signed 16-bit number.
+            AppendWord(out, "\\u", int32_t(int16_t(letter)));
+            out += '?';
         }
     }
 }
@@ -76,11 +88,14 @@ void TRtRTFWriter::ResetOutput() {
     fontNumbers_.fill(0);
     colorNumbers_.fill(-1);
     runWritten_ = false;
+    pendingRun_.clear();
+    wroteInParagraph_ = false;
     writtenTableId_ = 0;
     whiteNumber_ = -1;
     rowOpen_ = false;
     openGroups_ = 0;
     groupOverrides_.clear();
+    unnamedPoints_.clear();
     outlineTableWritten_ = false;
     linkOpen_ = skipLinkTarget_ = mergeOpen_ = rawOpen_ = false;
     engineObjectEnd_ = -1;
@@ -165,6 +180,7 @@ int32_t TRtRTFWriter::BeginWrite() {
 int32_t TRtRTFWriter::EndWrite() {
     // A walk that stopped inside a field or a row closes its groups here.
     std::string close;
+    EndRuns(close);
     CloseAllFields(close);
     close.append(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;
@@ -193,6 +209,8 @@ void TRtRTFWriter::AppendTabs(std::string& out, uint64_t tabs) const {
 int32_t TRtRTFWriter::BeginParagraph() {
     PrevAttr = TAttr{};
     runWritten_ = false;
+    wroteInParagraph_ = false;
+    pendingRun_.clear();
     std::string out;
     if (WritesAsCell()) {
         if (!rowOpen_) {
@@ -203,6 +221,10 @@ int32_t TRtRTFWriter::BeginParagraph() {
         }
         out += "{\\intbl";
         ++openGroups_;
+    } else if (OnlyStartInRange()) {
+        // Nothing of the paragraph is written: not its look either.
+        writtenTableId_ = 0;
+        return Put("\\pard ");
     } else {
         writtenTableId_ = 0;
         out += "\\pard";
@@ -213,19 +235,32 @@ int32_t TRtRTFWriter::BeginParagraph() {
     return Put(out);
 }
 
+bool TRtRTFWriter::OnlyStartInRange() const {
+    return !Range.IsWholeText() && Par == Range.endPar && Par != Range.startPar && Range.endPos <= 0 &&
+           Range.endLine == Par->firstLine;
+}
+
 void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
     AppendParagraphMarks(out);
-    if (Par->leftIndent) AppendWord(out, "\\li", Par->leftIndent);
-    if (Par->firstIndent) AppendWord(out, "\\fi", Par->firstIndent);
-    if (Par->rightIndent) AppendWord(out, "\\ri", Par->rightIndent);
-    if (Par->spaceBefore) AppendWord(out, "\\sb", Par->spaceBefore);
-    if (Par->lineSpacing) {
+    // A value is written where it differs from what the reader gives the
+    // paragraph without it: its style's value, a 0 included.
+    const TParagraph given = StyleParagraphProps();
+    const auto put = [&out](const char* word, int16_t mine, int16_t theirs, bool always = false) {
+        if (always || mine != theirs) AppendWord(out, word, mine);
+    };
+    // A list paragraph without indents of its own would take its level's.
+    const bool listIndents = LevelGivesIndents();
+    put("\\li", Par->leftIndent, given.leftIndent, listIndents);
+    put("\\fi", Par->firstIndent, given.firstIndent, listIndents);
+    put("\\ri", Par->rightIndent, given.rightIndent);
+    put("\\sb", Par->spaceBefore, given.spaceBefore);
+    if (Par->lineSpacing != given.lineSpacing || Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
         AppendWord(out, "\\sl", Par->lineSpacing);
         if (Par->Has(pfMultSpacing)) out += "\\slmult1";
     }
-    if (Par->spaceAfter) AppendWord(out, "\\sa", Par->spaceAfter);
+    put("\\sa", Par->spaceAfter, given.spaceAfter);
     if (Par->Has(pfKeepTogether)) out += "\\keep";
     if (Par->Has(pfKeepWithNext)) out += "\\keepn";
     AppendTabs(out, Par->tabs);
@@ -235,11 +270,24 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
 }
 
-void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const {
+TParagraph TRtRTFWriter::StyleParagraphProps() const {
+    if (!WritesStyleWord()) return {};
+    const auto& sheet = Text->StyleSheet();
+    const auto style = sheet.find(Par->style);
+    return style == sheet.end() ? TParagraph{} : style->second.props;
+}
+
+void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style, int32_t index) const {
     // A style based on another writes what differs from that one, a 0 included,
     // since a reader takes what a style leaves out from its based-on style.
+    // A reader takes a style based on itself, or followed by itself, as one
+    // based on none, or followed by none.
     const auto& sheet = Text->StyleSheet();
-    const int32_t basedOn = style.basedOn.empty() ? 0 : Text->FindName(style.basedOn);
+    const auto other = [this, index](const std::string& name) {
+        const int32_t found = name.empty() ? 0 : Text->FindName(name);
+        return found == index ? 0 : found;
+    };
+    const int32_t basedOn = other(style.basedOn);
     const auto base = basedOn ? sheet.find(basedOn) : sheet.end();
     const TRtReadParagraphStyle plain;
     const TRtReadParagraphStyle& from = base == sheet.end() ? plain : base->second;
@@ -275,7 +323,7 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
     put("\\cb", ColorNumber(a.backColor), hasBase ? ColorNumber(from.attr.backColor) : 0);
     if (basedOn) AppendWord(out, "\\sbasedon", basedOn);
-    if (const int32_t next = style.next.empty() ? 0 : Text->FindName(style.next)) AppendWord(out, "\\snext", next);
+    if (const int32_t next = other(style.next)) AppendWord(out, "\\snext", next);
 }
 
 void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
@@ -296,14 +344,7 @@ void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
     if (Par->outlineLevel) AppendWord(out, "\\wplevel", Par->outlineLevel);
 }
 
-int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
-    std::string out;
-    CloseFields(out, attr);
-    if (skipLinkTarget_) {
-        if (attr.Has(afsHidden)) return Put(out);
-        skipLinkTarget_ = false;
-    }
-    const bool opensLink = OpenLinkField(out, attr);
+std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
     std::string words = "\\plain";
     AppendWord(words, "\\f", fontNumbers_[attr.font]);
     // Without a size the character follows the default size, in this program and in others.
@@ -312,20 +353,66 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {
         if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
+        if (w.bit == afsIsRTFCode && !code) continue;
         if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
     }
+    return words;
+}
+
+int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
+    // An object or a mark is no RTF code, whatever its attribute says.
+    const bool code = attr.Has(afsIsRTFCode) && !attr.Has(afsIsObject | afsIsFootnote);
+    // RTF code goes on over the pieces of its paragraph's lines.
+    if (rawOpen_ && code && RunWords(attr, code) == lastRun_) return 0;
+    // RTF code is read as code only outside fields: a linked one stays "\uldb" text.
+    TAttr fieldAttr = attr;
+    if (code) fieldAttr.style &= ~afsHyperLink;
+    std::string out;
+    CloseFields(out, fieldAttr);
+    if (skipLinkTarget_) {
+        if (attr.Has(afsHidden)) return Put(out);
+        skipLinkTarget_ = false;
+    }
+    const bool opensLink = OpenLinkField(out, fieldAttr);
+    std::string words = RunWords(attr, code);
     std::string merge;
     OpenMergeField(merge, attr);
+    // A run that wrote nothing gives way to this one.
+    pendingRun_.clear();
     // Attributes that differ only where RTF does not see it make no new run.
     if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
-    runWritten_ = true;
-    lastRun_ = words;
-    lastRunHidden_ = attr.Has(afsHidden);
-    rawOpen_ = attr.Has(afsIsRTFCode);
-    out += words;
-    out += ' ';
+    pendingRun_ = std::move(words);
+    pendingHidden_ = attr.Has(afsHidden);
+    pendingCode_ = code;
+    // A field opened here holds the run; other words wait for what the run writes.
+    if (opensLink || !merge.empty()) TakePendingRun(out);
     out += merge;
     return Put(out);
+}
+
+void TRtRTFWriter::TakePendingRun(std::string& out) {
+    if (pendingRun_.empty()) return;
+    out += pendingRun_;
+    out += ' ';
+    runWritten_ = true;
+    lastRun_ = std::move(pendingRun_);
+    lastRunHidden_ = pendingHidden_;
+    rawOpen_ = pendingCode_;
+    pendingRun_.clear();
+    wroteInParagraph_ = true;
+}
+
+int32_t TRtRTFWriter::PutContent(const std::string& content) {
+    if (content.empty()) return 0;
+    std::string out;
+    TakePendingRun(out);
+    return Put(out + content);
+}
+
+void TRtRTFWriter::EndRuns(std::string& out) {
+    // An empty paragraph's own run is its mark's look.
+    if (!wroteInParagraph_) TakePendingRun(out);
+    pendingRun_.clear();
 }
 
 int32_t TRtRTFWriter::WriteChars(int32_t count) {
@@ -339,7 +426,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         std::string code;
         for (int32_t i = 0; i < available; ++i) code += Line->CharAt(uint32_t(CharIndex + i));
         CharIndex += available;
-        return Put(code);
+        return PutContent(code);
     }
     // A place where the word may be hyphenated: "\-" before the character.
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
@@ -370,7 +457,7 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         }
     }
     CharIndex += available;
-    return Put(out);
+    return PutContent(out);
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {
@@ -391,6 +478,7 @@ int32_t TRtRTFWriter::WriteLineEnd() {
 
 int32_t TRtRTFWriter::EndParagraph() {
     std::string out;
+    EndRuns(out);
     CloseAllFields(out);
     if (WritesAsCell()) {
         // The row ends with its last cell, and with the last cell written.
@@ -407,8 +495,10 @@ int32_t TRtRTFWriter::EndParagraph() {
         out += "\r\n";
         return Put(out);
     }
-    // Hidden text ends before the paragraph mark, which stays visible.
-    if (AnotherParFollows && runWritten_ && lastRunHidden_) out += "\\v0";
+    // Hidden text ends before the paragraph mark, which stays visible; an
+    // empty paragraph's own attribute is the mark's.
+    const bool empty = TRtRTFText::ParagraphLength(Par) == 0;
+    if (AnotherParFollows && runWritten_ && lastRunHidden_ && !empty) out += "\\v0";
     if (AnotherParFollows) out += "\\par\r\n";
     return Put(out);
 }

@@ -52,6 +52,10 @@ public:
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.
     static void AppendEscapedName(std::string& out, const std::string& name);
+    // Appends letters as AppendEscapedName does in the bytes of the charset;
+    // a letter the charset lacks as "\u" with its code and "?" for readers
+    // that do not know the word.
+    static void AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset);
 
 protected:
     // Appends a control word with its value.
@@ -63,19 +67,36 @@ private:
     bool runWritten_ = false;
     std::string lastRun_;  // the words of the run written last
     bool lastRunHidden_ = false;
+    // The words of a run are written with the first thing it writes: a run
+    // whose characters or objects write nothing leaves no words, which a
+    // reader could not give back. An empty paragraph's run is written at its end.
+    std::string pendingRun_;
+    bool pendingHidden_ = false;
+    bool pendingCode_ = false;
+    bool wroteInParagraph_ = false;  // a run's words were written in this paragraph
+    void TakePendingRun(std::string& out);
+    // The words of a run's attribute ("\plain" and what differs from it).
+    std::string RunWords(const TAttr& attr, bool code) const;
+    // Puts what a run writes, after its words when they are still due.
+    int32_t PutContent(const std::string& content);
+    // At a paragraph's end: an empty paragraph's run, else nothing more.
+    void EndRuns(std::string& out);
 
     void AppendFontTable(std::string& out);
     void AppendColorTable(std::string& out);
     void AppendPageFormat(std::string& out) const;
     void AppendTabs(std::string& out, uint64_t tabs) const;
-    // What a style of the style sheet defines.
-    void AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style) const;
+    // What the style of the style sheet at `index` defines.
+    void AppendStyleProperties(std::string& out, const TRtReadParagraphStyle& style, int32_t index) const;
     int32_t ColorNumber(uint8_t index) const;
 
     // Tables, borders and shading (RtRtfWriterTables.cpp).
     bool rowOpen_ = false;         // a row group is open
     int32_t openGroups_ = 0;       // row and cell groups open
     bool WritesAsCell() const;
+    // The range ends at the start of the paragraph being written, so that
+    // only the end of the paragraph before it is in the range.
+    bool OnlyStartInRange() const;
     // The name and comment groups of the cell being ended.
     void AppendCellNames(std::string& out) const;
 
@@ -92,9 +113,12 @@ private:
     bool OpenLinkField(std::string& out, const TAttr& attr);
     // An insert point with a name opens a merge field for its character.
     void OpenMergeField(std::string& out, const TAttr& attr);
+    std::map<int32_t, int32_t> unnamedPoints_;  // insert point id to its number in the output
     // The hidden text after the hyperlink at the current place.
     std::string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
+    // The header and footer texts are written with the text (the whole text, not while one is edited).
+    bool WritesHeadersAndFooters() const;
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.
@@ -136,9 +160,16 @@ private:
     // The number text for other readers, and the numbering group or list reference.
     void AppendNumberText(std::string& out, bool inList) const;
     void AppendNumbering(std::string& out) const;
+    // The font a number text for other readers is written in.
+    uint8_t ParagraphFont() const;
     void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const;
     void AppendStyleSheet(std::string& out);
     void AppendStyleWord(std::string& out) const;
+    bool WritesStyleWord() const;
+    // The paragraph properties the style written for the paragraph gives it.
+    TParagraph StyleParagraphProps() const;
+    // The paragraph is written in a list whose level has indents.
+    bool LevelGivesIndents() const;
     // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.
     bool AppendListReference(std::string& out) const;
     // The font's number in the font table, -1 for a font not in it.

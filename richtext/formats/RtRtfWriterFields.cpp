@@ -154,7 +154,7 @@ int32_t TRtRTFWriter::WriteEngineObject(TTextObj& reference) {
     out += '{';
     AppendObjectData(out, data.Bytes());
     out += "}}";
-    return Put(out);
+    return PutContent(out);
 }
 
 void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
@@ -185,7 +185,9 @@ void TRtRTFWriter::CloseAllFields(std::string& out) {
 bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
     if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return false;
     const std::string target = HyperlinkTarget();
-    if (target.empty()) return false;
+    // A target with a quotation mark cannot stand between the instruction's
+    // quotation marks: the link stays "\uldb" text with its hidden target.
+    if (target.empty() || target.find('"') != std::string::npos) return false;
     out += "{\\field{\\*\\fldinst { HYPERLINK \"";
     AppendEscapedName(out, target);
     out += "\"}}{\\fldrslt{";
@@ -198,8 +200,10 @@ void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
     const TRtInsertpointItem* point = Text->Insertpoints().FindItem(attr.reference);
     if (!point) return;
     if (point->name.empty()) {
-        // Without a name: its number, and its character after it.
-        AppendWord(out, "\\inspnt", point->id);
+        // Without a name: a number of its own in the order of first use (a
+        // reader gives it an id of its own), and its character after it.
+        const auto number = unnamedPoints_.try_emplace(point->id, int32_t(unnamedPoints_.size()) + 1).first->second;
+        AppendWord(out, "\\inspnt", number);
         out += ' ';
         return;
     }
@@ -236,7 +240,7 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     out += "}}}{\\fldrslt{";
     AppendEscapedName(out, page);
     out += "}}}";
-    return Put(out);
+    return PutContent(out);
 }
 
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
@@ -248,7 +252,7 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         // An empty ignorable group keeps it from passing for an object's own picture.
         if (engineObjectEnd_ >= 0 && Output->Position() == engineObjectEnd_) out = "{\\*\\wpobjsep}";
         AppendPicture(out, *picture, *reference);
-        return Put(out);
+        return PutContent(out);
     }
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
     // Tag fields and objects of other kinds go out as embedded objects.
@@ -264,9 +268,13 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     }
     // A result read from another program goes back; otherwise the name stands for it.
     out += "}}{\\*\\fldrslt{";
-    AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
+    if (!field->ResultWide.empty()) {
+        AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
+    } else {
+        AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
+    }
     out += "}}}";
-    return Put(out);
+    return PutContent(out);
 }
 
 int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
@@ -280,20 +288,31 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
         out += ' ';
     }
     out += "\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
-    if (note) AppendEscapedName(out, note->text);
+    // The text in the code page of the anchor's font, in which it is read.
+    if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     out += "}}";
+    const int32_t result = PutContent(out);
     runWritten_ = false;
-    return Put(out);
+    return result;
 }
 
 int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     if (!reference || reference->subKind != tosBookmark || reference->name.empty()) return 0;
     std::string out;
-    // Bookmarks still open at the end of the text close after RTF code has ended, not inside it.
+    TakePendingRun(out);
+    // Bookmarks still open at the end of the text close there, after RTF code
+    // has ended, not inside it. A reader gives their ends the look in force:
+    // the words of the last run, without the code.
     if (rawOpen_) {
+        static constexpr std::string_view kCodeWord = "\\wprtf1";
         out += "\\wprtf0";
         rawOpen_ = false;
         runWritten_ = false;
+        if (lastRun_.ends_with(kCodeWord)) lastRun_.resize(lastRun_.size() - kCodeWord.size());
+    }
+    if (!runWritten_ && !lastRun_.empty()) {
+        out += lastRun_ + ' ';
+        runWritten_ = true;
     }
     out += code == kCodeOpenChar ? "{\\*\\bkmkstart " : "{\\*\\bkmkend ";
     AppendEscapedName(out, reference->name);
@@ -301,8 +320,14 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     return Put(out);
 }
 
+bool TRtRTFWriter::WritesHeadersAndFooters() const {
+    // The chains are swapped in for writing; not while one is being edited.
+    return Range.IsWholeText() && !Text->Header().HasStoreOption(soNoHeaderText) && !Text->Locked &&
+           Text->EditedKind == 0;
+}
+
 int32_t TRtRTFWriter::WriteBody() {
-    if (Range.IsWholeText() && !Text->Header().HasStoreOption(soNoHeaderText)) {
+    if (WritesHeadersAndFooters()) {
         if (const int32_t result = WriteHeadersAndFooters(); result != 0) return result;
     }
     return TRtTextWriter::WriteBody();
@@ -310,8 +335,6 @@ int32_t TRtRTFWriter::WriteBody() {
 
 int32_t TRtRTFWriter::WriteHeadersAndFooters() {
     TRtRTFText& t = *Text;
-    // The chains are swapped in for writing; not while one is being edited.
-    if (t.Locked || t.EditedKind != 0) return 0;
     const bool special = HasRange(t, rtraOnLastPage) || HasRange(t, rtraNotOnFirstAndLastPages);
     const bool oddEven = HasRange(t, rtraOnOddPages) || HasRange(t, rtraOnEvenPages);
     std::string out = "\\endnhere\\sectdefaultcl";
@@ -344,6 +367,7 @@ int32_t TRtRTFWriter::WriteHeaderFooter(TRtSpecialTextProperty& item, const char
     // Every paragraph ends with "\par", the last one too (a table ends with its row);
     // RTF code and fields still open end before it.
     std::string fields;
+    EndRuns(fields);
     CloseAllFields(fields);
     std::string close(size_t(std::max(0, openGroups_)), '}');
     openGroups_ = 0;

@@ -45,7 +45,7 @@ int32_t TRtRTFWriter::WriteEmbeddedObject(TTextObj& reference) {
     const TObjectForms forms = FormsOf(WriteObjectMode, *object);
     int32_t result = forms.engine ? WriteEngineObject(reference) : 0;
     // The picture follows the engine's form, which our reader then skips.
-    if (result == 0 && forms.picture) result = Put(ObjectPicture(*object, reference));
+    if (result == 0 && forms.picture) result = PutContent(ObjectPicture(*object, reference));
     if (result == 0 && forms.engine && !forms.picture) engineObjectEnd_ = Output->Position();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -86,9 +87,16 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
     // override of its own, numbered in the order of the groups.
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     std::set<int32_t> groups;
-    for (const TParagraph* p = Text->FirstPar(); p; p = p->next) {
-        const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
-        if (style && style->Group > 0) groups.insert(style->Group);
+    const auto note = [&](const TParagraph* chain) {
+        for (const TParagraph* p = chain; p; p = p->next) {
+            const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
+            if (style && style->Group > 0) groups.insert(style->Group);
+        }
+    };
+    note(Text->FirstPar());
+    // Header and footer texts are written with the text, their lists too.
+    if (WritesHeadersAndFooters()) {
+        for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
     }
     if (groups.empty()) return;
     out += "{\\*\\listtable";
@@ -129,7 +137,7 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     const auto& styles = Text->StyleSheet();
     for (int32_t index = 1; index <= names; ++index) {
         AppendWord(out, "{\\s", index);
-        if (const auto style = styles.find(index); style != styles.end()) AppendStyleProperties(out, style->second);
+        if (const auto style = styles.find(index); style != styles.end()) AppendStyleProperties(out, style->second, index);
         out += ' ';
         AppendEscapedName(out, Text->GetNameByIndex(index));
         out += ";}";
@@ -138,8 +146,18 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     styleSheetWritten_ = true;
 }
 
+bool TRtRTFWriter::WritesStyleWord() const {
+    return styleSheetWritten_ && Par->style > 0 && Par->style <= Text->NameCount();
+}
+
 void TRtRTFWriter::AppendStyleWord(std::string& out) const {
-    if (styleSheetWritten_ && Par->style > 0 && Par->style <= Text->NameCount()) AppendWord(out, "\\s", Par->style);
+    if (WritesStyleWord()) AppendWord(out, "\\s", Par->style);
+}
+
+bool TRtRTFWriter::LevelGivesIndents() const {
+    if (Par->numberStyle == 0 || Text->Header().HasStoreOption(soOnlyNumberCompatibilityText)) return false;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(*Par);
+    return style && groupOverrides_.count(style->Group) && (style->IndentLeft || style->IndentFirst);
 }
 
 bool TRtRTFWriter::AppendListReference(std::string& out) const {
@@ -197,10 +215,18 @@ void TRtRTFWriter::AppendNumberText(std::string& out, bool inList) const {
     const bool simple = h.HasStoreOption(soSimpleNumberCompatibilityText);
     if (!simple) out += inList ? "{\\listtext" : "{\\pntext";
     const int32_t font = style ? FontNumberOf(style->Font) : -1;
-    AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[Par->markAttr.font]);
+    AppendWord(out, "\\f", font >= 0 ? font : fontNumbers_[ParagraphFont()]);
     out += ' ';
     AppendEscapedName(out, text);
     out += simple ? "\\tab" : "\\tab}";
+}
+
+uint8_t TRtRTFWriter::ParagraphFont() const {
+    // The font of the first character; an empty paragraph's own font is the
+    // one its mark is written and read back with.
+    const TLine* line = Par->firstLine;
+    while (line && line->Length() == 0) line = line->next;
+    return line && line->HasAttrs() ? Text->GetAttr(line, 0).font : Par->markAttr.font;
 }
 
 void TRtRTFWriter::AppendNumbering(std::string& out) const {

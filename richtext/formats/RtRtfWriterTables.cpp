@@ -106,10 +106,15 @@ void TRtRTFWriter::AppendRowStart(std::string& out) {
     const int64_t textWidth = int64_t(h.PageWidth()) - h.LeftMargin() - h.RightMargin();
     const int64_t span = std::max(textWidth - left - right, kMinRowSpan);
     size_t count = 0;
+    int32_t end = 0;
     for (const TParagraph* cell = Par; cell && cell->IsCell() && count < 100; cell = cell->next, ++count) {
         AppendCellDefinition(out, *cell, left, span);
+        end = cell->extra ? cell->extra->start + cell->extra->width : kRowWidth;
         if (!cell->Has(pfNextCell)) break;
     }
+    // A reader gives a row the width of its last cell definition: a row
+    // that ends short of it gets a definition without a cell for the rest.
+    if (end < kRowWidth) AppendWord(out, "\\cellx", int32_t(left + span));
 }
 
 void TRtRTFWriter::AppendCellNames(std::string& out) const {

@@ -127,9 +127,9 @@ int32_t TRtTextWriter::WriteLinePiece(int32_t start, int32_t end) {
     if (result != 0) return result;
     CharIndex = start;
     if (!Line->HasAttrs() || !Text->IsAttrMode()) return WriteChars(end - start);
-    if (Line == Par->firstLine && Line->Length() == 0) {
+    if (Line == Par->firstLine && Line->Length() == 0 && TRtRTFText::ParagraphLength(Par) == 0) {
         TAttr own = Par->markAttr;
-        own.style &= ~(afsIsInsertpoint | afsIsObject | afsHyperLink);
+        own.style &= ~(afsIsInsertpoint | afsIsObject | afsHyperLink | afsIsRTFCode);
         if ((result = WriteRunStart(own)) != 0) return result;
     }
     while (CharIndex < end) {
@@ -205,7 +205,10 @@ int32_t TRtTextWriter::WriteBody() {
         if (Par == last || !Par->next) {
             AnotherParFollows = false;
             const bool withinOneCell = first == last && Range.startPar == Range.endPar && !Range.IsWholeText();
-            if (Par->IsCell() && !withinOneCell) result = EndParagraph();
+            if (Par->IsCell() && !withinOneCell) {
+                // References still open end in the last cell, before its row ends.
+                if ((result = CloseOpenReferences()) == 0) result = EndParagraph();
+            }
             break;
         }
         AnotherParFollows = true;

@@ -378,8 +378,9 @@ void TRtRTFTextInput::NewParagraph(bool pageBreak) {
         Cursor = {par, last, int32_t(last->Length())};
     }
     const bool atFirstLineStart = Cursor.offset == 0 && Cursor.line == par->firstLine;
-    if (atFirstLineStart) par->markAttr = CurrentAttr;
+    // The snapshot holds the paragraph end's attribute as it was, for undo.
     SaveUndo(par, uakParagraph, kUndoKindInput);
+    if (atFirstLineStart) par->markAttr = CurrentAttr;
     const int32_t splitAt = OffsetInParagraph(par, Cursor.line, Cursor.offset);
     bool split = false;
     {

@@ -44,6 +44,14 @@ void TRtRTFTextIo::Clear() {
 
 int32_t TRtRTFTextIo::PixelsX(int32_t twips) const { return MulDiv(twips, Header().LayoutResX, 1440); }
 int32_t TRtRTFTextIo::PixelsY(int32_t twips) const { return MulDiv(twips, Header().LayoutResY, 1440); }
+int32_t TRtRTFTextIo::SpaceBeforeLaidOut(const TParagraph& par) {
+    return par.IsCell() && (par.flags & (pfCellVCenter | pfCellVBottom)) ? par.cellSpaceBefore : par.spaceBefore;
+}
+
+int32_t TRtRTFTextIo::SpaceAfterLaidOut(const TParagraph& par) {
+    return par.IsCell() ? par.cellSpaceAfter : par.spaceAfter;
+}
+
 int32_t TRtRTFTextIo::TwipsY(int32_t pixels) const {
     const int32_t r = Header().LayoutResY;
     return MulDiv(pixels, 1440, r == 0 ? 96 : r);

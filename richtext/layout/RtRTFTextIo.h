@@ -321,6 +321,10 @@ protected:
     int32_t PixelsX(int32_t twips) const;
     int32_t PixelsY(int32_t twips) const;
     int32_t TwipsY(int32_t pixels) const;
+    // The space before and after a paragraph's text as the layout uses it
+    // (twips): a table cell's own gives way to what the pagination gives it.
+    static int32_t SpaceBeforeLaidOut(const TParagraph& par);
+    static int32_t SpaceAfterLaidOut(const TParagraph& par);
     int32_t TextWidthTwips() const;
 
 private:

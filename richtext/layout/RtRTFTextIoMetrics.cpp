@@ -377,13 +377,13 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
     int32_t spacing = 0;
     ApplyLineSpacing(par, height, spacing, ascent);
     if (!line->prev) {
-        const int32_t before = PixelsY(par->spaceBefore);
+        const int32_t before = PixelsY(SpaceBeforeLaidOut(*par));
         height = std::max(0, height + before);
         ascent = std::max(0, ascent + before);
     }
     if (!line->next) {
         const bool lonelyCell = par->IsCell() && !par->Has(pfPrevCell) && !par->Has(pfNextCell);
-        height = std::max(0, height + PixelsY(lonelyCell ? par->spaceBefore : par->spaceAfter));
+        height = std::max(0, height + PixelsY(lonelyCell ? SpaceBeforeLaidOut(*par) : SpaceAfterLaidOut(*par)));
     }
     const TBorderBlock& border = par->border;
     const int32_t doubleRoom = DoubleBorderRoom(par, Header().LayoutResY);

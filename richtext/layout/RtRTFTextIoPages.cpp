@@ -66,12 +66,12 @@ void SetRectObjects(TParagraph* par, int32_t top, int32_t bottom) {
 void RepairCellFlags(TParagraph* p) {
     if (p->IsCell() && p->Has(pfNextCell) && (!p->next || !p->next->Has(pfPrevCell))) {
         p->flags &= ~(pfNextCell | pfTableCell);
-        p->spaceAfter = 0;
+        p->cellSpaceAfter = 0;
     }
     if (p->IsCell() && p->Has(pfPrevCell) && (!p->prev || !p->prev->Has(pfNextCell))) p->flags &= ~pfPrevCell;
     if (!p->IsCell() && p->Has(pfPrevCell | pfNextCell)) {
         p->flags &= ~(pfPrevCell | pfNextCell);
-        p->spaceAfter = 0;
+        p->cellSpaceAfter = 0;
     }
 }
 
@@ -195,7 +195,7 @@ void TRtRTFTextIo::LayOutLines(TParagraph* p, TPageState& s) {
         if (hidden) {
             line->height = line->baseLine = 0;
         } else if (p->IsCell()) {
-            if (p->flags & (pfCellVCenter | pfCellVBottom)) p->spaceBefore = 0;
+            if (p->flags & (pfCellVCenter | pfCellVBottom)) p->cellSpaceBefore = 0;
             if (!line->next) MeasureLineHeight(p, line);
             const bool alone = !p->Has(pfPrevCell) && !p->Has(pfNextCell);
             if (Paginate && alone && line->yPos + line->height > limit && p->firstLine->yPos > s.pageTop) {
@@ -221,14 +221,14 @@ void TRtRTFTextIo::CloseCell(TParagraph* p, TPageState& s) {
     const int32_t content = LinesHeight(p);
     s.rowHeight = std::max(s.rowHeight, content);
     if (p->Has(pfNextCell)) {
-        p->spaceAfter = Clamp16s(content);
+        p->cellSpaceAfter = Clamp16s(content);
         return;
     }
     if (p->spaceBefore > 0 && !(p->flags & pfHiddenAny) && !(p->flags & (pfCellVCenter | pfCellVBottom)) &&
         p->Has(pfPrevCell)) {
         s.rowHeight += PixelsY(p->spaceBefore);
     }
-    p->spaceAfter = Clamp16s(content);
+    p->cellSpaceAfter = Clamp16s(content);
     TParagraph* row = s.rowStart ? s.rowStart : p;
     const int32_t rowTop = row->firstLine->yPos;
     s.y += s.rowHeight;
@@ -237,7 +237,7 @@ void TRtRTFTextIo::CloseCell(TParagraph* p, TPageState& s) {
     }
     const int32_t r = Header().LayoutResY == 0 ? 96 : Header().LayoutResY;
     for (TParagraph* c = row; c; c = c->next) {
-        c->spaceAfter = Clamp16s(MulDiv(std::max(s.rowHeight - c->spaceAfter, 0), 1440, r));
+        c->cellSpaceAfter = Clamp16s(MulDiv(std::max(s.rowHeight - c->cellSpaceAfter, 0), 1440, r));
         MeasureLineHeight(c, GetLastLine(c));
         if (c != p) SetRectObjects(c, c->firstLine->yPos, s.y);
         if (c == p) break;
@@ -288,7 +288,7 @@ void TRtRTFTextIo::LayOutParagraph(TParagraph* p, TPageState& s) {
             s.rowHeight = 0;
             if (p->Has(pfKeepWithNext) && !s.keepChain) s.SetKeepChain(p);
         }
-        p->spaceAfter = 0;
+        p->cellSpaceAfter = 0;
     } else if (p->Has(pfKeepWithNext) && (!p->prev || !p->prev->Has(pfKeepWithNext) || !s.keepChain)) {
         s.SetKeepChain(p);
     }
@@ -404,7 +404,7 @@ void TRtRTFTextIo::SecondPass() {
 
 void TRtRTFTextIo::AlignCellsVertically(TParagraph* from, const TParagraph* end) {
     for (TParagraph* p = from; p && p != end; p = p->next) {
-        if (!p->IsCell() || p->spaceAfter <= 0 || !p->firstLine) continue;
+        if (!p->IsCell() || p->cellSpaceAfter <= 0 || !p->firstLine) continue;
         // A hidden cell takes no space; the cells after it still align.
         if (p->flags & pfHiddenAny) {
             for (TLine* l = p->firstLine; l; l = l->next) l->height = l->baseLine = 0;
@@ -412,7 +412,7 @@ void TRtRTFTextIo::AlignCellsVertically(TParagraph* from, const TParagraph* end)
         }
         const bool centre = p->Has(pfCellVCenter);
         if (!centre && !p->Has(pfCellVBottom)) continue;
-        const int32_t free = PixelsY(p->spaceAfter);
+        const int32_t free = PixelsY(p->cellSpaceAfter);
         const int32_t shift = centre ? free / 2 : free;
         TLine* first = p->firstLine;
         MeasureLineHeight(p, first);
@@ -423,9 +423,9 @@ void TRtRTFTextIo::AlignCellsVertically(TParagraph* from, const TParagraph* end)
             TLine* last = GetLastLine(p);
             last->height = uint16_t(std::max(0, last->height - shift));
         }
-        const int32_t both = p->spaceBefore + p->spaceAfter;
-        p->spaceAfter = Clamp16s(centre ? both / 2 : both);
-        p->spaceBefore = Clamp16s(both - p->spaceAfter);
+        const int32_t both = p->cellSpaceBefore + p->cellSpaceAfter;
+        p->cellSpaceAfter = Clamp16s(centre ? both / 2 : both);
+        p->cellSpaceBefore = Clamp16s(both - p->cellSpaceAfter);
     }
 }
 

@@ -818,7 +818,7 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
                                          after->firstLine->pageNumber != line->pageNumber ||
                                          rec.bottomPageEdge.present);
     int32_t below = line->next ? 0 : line->spaceBelow;
-    if (pageEnd || !par->IsCell()) below = std::min(below, PixelsY(std::max<int32_t>(par->spaceAfter, 0)));
+    if (pageEnd || !par->IsCell()) below = std::min(below, PixelsY(std::max<int32_t>(SpaceAfterLaidOut(*par), 0)));
     const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + below};
     const int32_t width = PixelsX(border.width ? border.width : 15);
     // Sides shared with a neighbour cell are drawn by one of the two: the

@@ -85,7 +85,7 @@ struct TParagraph {
     int16_t leftIndent = 0;
     int16_t rightIndent = 0;
     int16_t spaceBefore = 0;
-    int16_t spaceAfter = 0;   // a table cell keeps its free vertical space here during pagination
+    int16_t spaceAfter = 0;
     int16_t lineSpacing = 0;  // 0 = single
     int16_t numberStyle = 0;  // 0 = not numbered
     int16_t numberStart = 0;  // 1 or more restarts the counter
@@ -109,6 +109,11 @@ struct TParagraph {
     TParExtra* extra = nullptr;
     TAttr markAttr;
     int32_t index = 0;
+    // Layout state of a table cell, never stored: the space the pagination
+    // puts after its text (its free vertical space in the row, twips) and,
+    // in a cell aligned to the centre or bottom, the space above its text.
+    int16_t cellSpaceAfter = 0;
+    int16_t cellSpaceBefore = 0;
 
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
     bool IsCell() const { return Has(pfTableCell); }

@@ -4,6 +4,8 @@
 #include "richtext/model/RtTypedList.h"
 
 struct TRtFootnoteItem : TRtListItem {
+    // Windows-1252 bytes, or UTF-8 after kUtf8TextMark for letters beyond it
+    // (UnicodeToMarkedAnsi).
     std::string text;
     int32_t noteValue = 0;
     uint8_t kind = 0;

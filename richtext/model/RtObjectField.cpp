@@ -73,6 +73,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     if (!FieldName.empty()) w.WriteString("FieldName", FieldName);
     if (!FieldMask.empty()) w.WriteString("FieldMask", FieldMask);
     if (!ResultText.empty()) w.WriteString("FieldResult", ResultText);
+    if (!ResultWide.empty()) w.WriteString("FieldResultWide", UnicodeToMarkedAnsi(WideToQString(ResultWide)));
 }
 
 bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValue& v) {
@@ -86,6 +87,10 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
     }
     if (name == "FieldResult" && v.kind == TRtPropertyValue::Kind::Text) {
         ResultText = v.text;
+        return true;
+    }
+    if (name == "FieldResultWide" && v.kind == TRtPropertyValue::Kind::Text) {
+        ResultWide = MarkedAnsiToWide(v.text);
         return true;
     }
     return TRtObject::ReadProperty(name, v);

@@ -20,6 +20,9 @@ public:
     // The result another program computed for a field the engine does not
     // compute; shown and written back as it was read.
     std::string ResultText;
+    // The result's letters where ResultText, bytes of the field character's
+    // font, cannot hold them all (several scripts); empty otherwise.
+    std::u16string ResultWide;
     bool Measuring = false;
     uint8_t FrameOptions = 0;
     gdi::Color FrameColor = 0;

@@ -571,6 +571,16 @@ protected:
     bool InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     bool InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
     bool PasteCellsIntoTable(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset);
+    // A source cell's text and look into a target cell.
+    void PasteCell(TParagraph& target, TParagraph& source);
+    // Cells added at the end of the row, so that it has `count` cells from `from` on.
+    void MakeRoomInRow(TParagraph* from, int32_t count);
+    // An empty row of the row's cells after it; its first cell.
+    TParagraph* AddRowAfter(TParagraph* row);
+    // An empty cell after `at` in the look and place of `like`, with the given neighbour flags.
+    TParagraph* AddCellAfter(TParagraph& at, const TParagraph& like, uint32_t neighbours);
+    // `width` 255ths from `start` shared by `count` cells from `first` on (-1: the rest of its row).
+    void SpreadCellWidths(TParagraph* first, int32_t count, int32_t start, int32_t width);
     void MovePositionsOnLine(TLine* from, TParagraph* to, TLine* toLine, int32_t toOffset);
 
     bool busy_ = false;

@@ -11,14 +11,7 @@
 
 namespace {
 
-// The cell in the given column of the row that starts with rowStart (its
-// last cell when the row is shorter); null past the table.
-TParagraph* CellInColumn(TParagraph* rowStart, int32_t column) {
-    if (!rowStart || !rowStart->IsCell()) return nullptr;
-    TParagraph* cell = rowStart;
-    for (int32_t c = 0; c < column && cell->Has(pfNextCell) && cell->next; ++c) cell = cell->next;
-    return cell;
-}
+constexpr int32_t kPastedCellCapacity = 40;
 
 void TakeIndentsTabsShading(TParagraph& target, const TParagraph& source) {
     target.firstIndent = source.firstIndent;
@@ -85,6 +78,10 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     // is only text: it takes the look of the paragraph it joins, unless that
     // was empty.
     const bool takesLook = parOffset == 0 && !chain->IsCell() && (chain != last || ParagraphLength(at) == 0);
+    // A chain that ends with an empty paragraph ends with the end of the one
+    // before it (what a copy of whole paragraphs gives): the text after the
+    // place keeps the target's look there too.
+    const bool endsAtParagraphEnd = chain != last && lastLength == 0 && !last->IsCell();
     const TParagraph former = *at;
     // The paragraphs after the place are renumbered once, at the end; the
     // steps between keep the indices of the pasted ones right.
@@ -107,7 +104,7 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     if (takesLook) TakeWholeLook(*at, *chain);
     const bool single = last == chain;
     const bool headJoined = !(chain->IsCell() && parOffset > 0) && JoinFollower(at);
-    if (takesLook && !single && tailJoined && !atTextEnd) TakeWholeLook(*last, former);
+    if (!single && tailJoined && ((takesLook && !atTextEnd) || endsAtParagraphEnd)) TakeWholeLook(*last, former);
     renumberStop_ = nullptr;
     RenumberFrom(at);
     TParagraph* end = single && headJoined ? at : last;
@@ -170,36 +167,32 @@ bool TRtRTFText::InsertChainIntoCell(TParagraph*& par, TLine*& line, TParagraph*
 
 // Each source cell's text and look replace those of a target cell: along the
 // row while both rows go on, else in the starting column of the next rows.
-// What does not fit into the table is dropped.
+// The cells and rows the table lacks for them are added, so that nothing
+// pasted is lost.
 bool TRtRTFText::PasteCellsIntoTable(TParagraph*& par, TLine*& line, TParagraph* chain, int32_t& offset) {
     TParagraph* target = par;
     int32_t column = 0;
     for (TParagraph* p = RowStart(target); p && p != target; p = p->next) ++column;
     const uint8_t undoKind = PasteUndoKind;
     if (undoKind != 0) BeginUndoGroup();
-    TParagraph* source = chain;
     TParagraph* last = target;
-    while (source && target && target->IsCell()) {
-        if (undoKind != 0) SaveUndo(target, uakParagraph, undoKind);
-        std::swap(target->firstLine, source->firstLine);
-        std::swap(target->objects, source->objects);
-        MovePositions(target, target, target->firstLine, 0);
-        TakeCellLook(*target, *source);
-        if (source->extra) {
-            TParExtra& extra = GetParExtra(*target);
-            extra.cellName = source->extra->cellName;
-            extra.cellComment = source->extra->cellComment;
-            extra.cellValue = source->extra->cellValue;
+    for (TParagraph* source = chain; source;) {
+        // A row of the source (a paragraph after its cells counts as one).
+        const TParagraph* sourceEnd = source->IsCell() ? RowEnd(source) : source;
+        int32_t count = 1;
+        for (const TParagraph* p = source; p != sourceEnd; p = p->next) ++count;
+        MakeRoomInRow(target, count);
+        for (int32_t i = 0; i < count; ++i, source = source->next) {
+            PasteCell(*target, *source);
+            last = target;
+            if (i + 1 < count) target = target->next;
         }
-        target->MarkChanged();
-        last = target;
-        if (source->Has(pfNextCell) && source->next && target->Has(pfNextCell) && target->next) {
-            source = source->next;
-            target = target->next;
-        } else {
-            source = RowEnd(source)->next;
-            target = CellInColumn(RowEnd(target)->next, column);
-        }
+        if (!source) break;
+        TParagraph* next = RowEnd(last)->next;
+        if (!next || !next->IsCell()) next = AddRowAfter(last);
+        MakeRoomInRow(next, column + 1);
+        target = next;
+        for (int32_t c = 0; c < column; ++c) target = target->next;
     }
     if (undoKind != 0) EndUndoGroup();
     FreeParagraphChain(chain);
@@ -207,4 +200,88 @@ bool TRtRTFText::PasteCellsIntoTable(TParagraph*& par, TLine*& line, TParagraph*
     par = last;
     line = LocateInParagraph(last, offset);
     return false;
+}
+
+void TRtRTFText::PasteCell(TParagraph& target, TParagraph& source) {
+    if (PasteUndoKind != 0) SaveUndo(&target, uakParagraph, PasteUndoKind);
+    std::swap(target.firstLine, source.firstLine);
+    std::swap(target.objects, source.objects);
+    MovePositions(&target, &target, target.firstLine, 0);
+    TakeCellLook(target, source);
+    if (source.extra) {
+        TParExtra& extra = GetParExtra(target);
+        extra.cellName = source.extra->cellName;
+        extra.cellComment = source.extra->cellComment;
+        extra.cellValue = source.extra->cellValue;
+    }
+    target.MarkChanged();
+}
+
+void TRtRTFText::MakeRoomInRow(TParagraph* from, int32_t count) {
+    TParagraph* end = RowEnd(from);
+    int32_t have = 1;
+    for (const TParagraph* p = from; p != end; p = p->next) ++have;
+    if (have >= count) return;
+    if (PasteUndoKind != 0) SaveUndo(end, uakProperties, PasteUndoKind);
+    // The row's last cell gives the new cells their width.
+    const TParExtra& last = GetParExtra(*end);
+    const int32_t start = last.start;
+    const int32_t width = kRowWidth - start;
+    TParagraph* cell = end;
+    for (int32_t i = have; i < count; ++i) {
+        cell->flags |= pfNextCell;
+        cell = AddCellAfter(*cell, *end, pfPrevCell);
+    }
+    const int32_t added = count - have + 1;
+    if (width >= added) {
+        SpreadCellWidths(end, added, start, width);
+    } else {
+        SpreadCellWidths(RowStart(end), -1, 0, kRowWidth);
+    }
+}
+
+TParagraph* TRtRTFText::AddRowAfter(TParagraph* row) {
+    TParagraph* const first = RowStart(row);
+    TParagraph* const end = RowEnd(row);
+    TParagraph* after = end;
+    TParagraph* created = nullptr;
+    for (TParagraph* cell = first;; cell = cell->next) {
+        after = AddCellAfter(*after, *cell, cell->flags & (pfPrevCell | pfNextCell));
+        if (!created) created = after;
+        if (cell == end) break;
+    }
+    return created;
+}
+
+TParagraph* TRtRTFText::AddCellAfter(TParagraph& at, const TParagraph& like, uint32_t neighbours) {
+    TParagraph* cell = &at;
+    InsertParagraphAfter(cell, kPastedCellCapacity);
+    cell->flags = pfTableCell | pfChanged | neighbours | (like.flags & (pfCellVCenter | pfCellVBottom));
+    cell->border = like.border;
+    cell->shadingColor = like.shadingColor;
+    cell->shadingPercent = like.shadingPercent;
+    TParExtra& extra = GetParExtra(*cell);
+    if (like.extra) {
+        extra.start = like.extra->start;
+        extra.width = like.extra->width;
+        extra.tableId = like.extra->tableId;
+    }
+    if (PasteUndoKind != 0) SaveUndo(cell, uakCreated, PasteUndoKind);
+    NotifyRange(&at, ParagraphLength(&at), 0, 1);
+    return cell;
+}
+
+void TRtRTFText::SpreadCellWidths(TParagraph* first, int32_t count, int32_t start, int32_t width) {
+    if (count < 0) {
+        count = 1;
+        for (const TParagraph* p = first; p->Has(pfNextCell) && p->next; p = p->next) ++count;
+    }
+    TParagraph* cell = first;
+    for (int32_t i = 0; i < count && cell; ++i, cell = cell->next) {
+        TParExtra& extra = GetParExtra(*cell);
+        extra.start = uint8_t(std::min(start, kRowWidth));
+        extra.width = uint8_t(width / count + (i < width % count ? 1 : 0));
+        start += extra.width;
+        cell->MarkChanged();
+    }
 }

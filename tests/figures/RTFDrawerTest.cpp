@@ -484,6 +484,18 @@ TEST(RTFDrawerCell, EmptyBoxDrawsNothingAndLinesFollowTheirOwnAlignment) {
     EXPECT_TRUE(screen.device.Texts().empty());
 }
 
+// Cells of other writers give letters by their codes ("\u"): each is drawn
+// in its font with a code page that has it, and its fallback is left out.
+TEST(RTFDrawerCell, LettersGivenByTheirCodesAreDrawnWithoutTheirFallback) {
+    FixedDrawer d("{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 "
+                  "Za\\u380?\\u243?\\u322?\\u263? {\\uc2\\u1046\\'3f\\'3f}\\u1091?\\u1082? \\f1\\u-4031?}");
+    FixedScreen screen;
+    d.drawer.DrawCell(screen.canvas, 50, 50, 90, 90, 0);
+    std::u16string drawn;
+    for (const auto& t : screen.device.Texts()) drawn += t.text;
+    EXPECT_EQ(drawn, u"Za\u017C\u00F3\u0142\u0107 \u0416\u0443\u043A \uF041");
+}
+
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {
     FixedDrawer d("{a\\par b\\par c}");
     TCustomScaler scaler;

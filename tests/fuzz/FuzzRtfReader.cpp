@@ -3,7 +3,8 @@
 // - reading ends with result 0 or 5 and throws nothing;
 // - the model keeps its invariants;
 // - every character's font index points into the header's font table;
-// - what the writer wrote, read back and written again, gives the same bytes.
+// - what the writer wrote, read back and written again, gives the same bytes,
+//   from the first writing on.
 // fuzz-max-len: 8192
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -65,15 +66,10 @@ void ReadRtf(const uint8_t* data, size_t size, bool paste) {
     TRtRTFText text;
     ReadInto(text, data, size, paste);
     if (paste) return;
-    // Hostile input may set the page after the tab stops that depend on it;
-    // what the writer wrote has them in order and must come back unchanged.
     const std::string first = WriteRtf(text);
     TRtRTFText again;
     ReadInto(again, reinterpret_cast<const uint8_t*>(first.data()), first.size(), false);
-    const std::string written = WriteRtf(again);
-    TRtRTFText third;
-    ReadInto(third, reinterpret_cast<const uint8_t*>(written.data()), written.size(), false);
-    if (WriteRtf(third) != written) std::abort();
+    if (WriteRtf(again) != first) std::abort();
 }
 
 }  // namespace

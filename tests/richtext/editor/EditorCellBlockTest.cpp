@@ -126,8 +126,9 @@ TEST(EditorCellBlock, ADroppedBlockGoesInAsRowsBetweenParagraphsAndTextJoinsACel
 }
 
 // A copied block pasted into a cell fills the table cell by cell from there:
-// along the row, then in the same column of the next row; rows past the
-// table's end are dropped. One undo step takes it all back.
+// along the row, then in the same column of the next row; the cells and rows
+// the table lacks for it are added, so that nothing is lost. One undo step
+// takes it all back.
 TEST(EditorCellBlock, APastedBlockFillsTheTableCellByCell) {
     const std::string original = "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Schluss||";
     const struct {
@@ -135,8 +136,8 @@ TEST(EditorCellBlock, APastedBlockFillsTheTableCellByCell) {
         const char* result;
     } cases[] = {
         {1, "Anna,Anna,Berta;Dora,Dora,Emil;Ende|Schluss||"},
-        {3, "Anna,Berta,Carla;Anna,Berta,Frieda;Ende|Schluss||"},
-        {2, "Anna,Berta,Anna;Dora,Emil,Dora;Ende|Schluss||"},
+        {3, "Anna,Berta,Carla;Anna,Berta,Frieda;Dora,Emil,;Ende|Schluss||"},
+        {2, "Anna,Berta,Anna,Berta;Dora,Emil,Dora,Emil;Ende|Schluss||"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);

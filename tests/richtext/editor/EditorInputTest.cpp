@@ -356,3 +356,30 @@ TEST(EditorInput, DoubleClickInEditFieldModeKeepsToTheFields) {
         EXPECT_EQ(e.Plain(), c.typed) << c.at;
     }
 }
+
+// Whole paragraphs copied go out without the look of the paragraph after
+// them; pasted inside a paragraph, the text after the place keeps its look.
+TEST(EditorInput, CopiedWholeParagraphsLeaveTheNextParagraphsLookBehind) {
+    TShownEditor a;
+    a.edit.Core().SetTextLoadFormat("RTF");
+    a.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard one\\par\\pard two\\par\\pard\\qr\\li720 three}");
+    a.Key(Qt::Key_Home, Qt::ControlModifier);
+    a.Key(Qt::Key_Down, Qt::ShiftModifier);
+    a.Key(Qt::Key_Down, Qt::ShiftModifier);
+    const std::unique_ptr<QMimeData> data = a.edit.Core().CopyToMime();
+    ASSERT_TRUE(data);
+    const std::string rtf = data->data(QStringLiteral("text/rtf")).toStdString();
+    EXPECT_EQ(rtf.find("\\qr"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\li720"), std::string::npos) << rtf;
+
+    TShownEditor b;
+    b.edit.Core().SetTextLoadFormat("RTF");
+    b.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\li360 target text}");
+    b.Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i) b.Key(Qt::Key_Right);
+    ASSERT_TRUE(b.edit.Core().PasteFromMime(*data));
+    EXPECT_EQ(b.Plain(), "targetone|two| text");
+    const TParagraph* tail = b.edit.Text().ParagraphByIndex(2);
+    EXPECT_EQ(tail->align, paralCenter);
+    EXPECT_EQ(tail->leftIndent, 360);
+}

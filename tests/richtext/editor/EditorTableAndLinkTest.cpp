@@ -509,3 +509,31 @@ TEST(EditorClipboard, PastedParagraphsCanKeepTheIndentsOfTheirPlace) {
         EXPECT_EQ(indents[1] == 720, keep) << keep;
     }
 }
+
+// What the pagination gives a cell (the free space of a short cell, the
+// space above the text of a centred one) is no property of the cell: the
+// text is written with the cells' own spacing, before and after a key.
+TEST(EditorTable, TheLayoutsCellSpaceStaysOutOfTheSavedText) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetTextLoadFormat("RTF");
+    core.SetTextSaveFormat("RTF");
+    core.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx2000\\clvertalc\\cellx4000\\cellx6000"
+                 "\\pard\\intbl\\sb40\\sa60 kurz\\cell\\pard\\intbl mitte\\cell\\pard\\intbl lang\\line zwei\\line drei"
+                 "\\cell\\row\\pard x}");
+    // The paragraph words of each cell: from its group's start to its text.
+    const auto cellWords = [&core] {
+        std::vector<std::string> words;
+        const std::string rtf = core.GetText();
+        for (size_t at = rtf.find("{\\intbl"); at != std::string::npos; at = rtf.find("{\\intbl", at + 1)) {
+            words.push_back(rtf.substr(at, rtf.find(' ', at) - at));
+        }
+        return words;
+    };
+    const std::vector<std::string> expected = {"{\\intbl\\ql\\sb40\\sa60", "{\\intbl\\ql", "{\\intbl\\ql"};
+    EXPECT_EQ(cellWords(), expected);
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    e.Key(Qt::Key_Backspace);
+    EXPECT_EQ(e.Plain(), "kurz|mitte|lang\nzwei\ndrei|");
+    EXPECT_EQ(cellWords(), expected);
+}

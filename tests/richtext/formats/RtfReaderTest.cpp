@@ -1,4 +1,5 @@
 #include "richtext/model/ModelFixtures.h"
+#include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -400,12 +401,6 @@ TEST(RtfReader, StyleSheetFormatsTheParagraphsThatNameAStyle) {
 
 namespace {
 
-std::string FixtureBytes(const std::string& name) {
-    const std::string folder = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
-    std::ifstream in(folder + "/fixtures/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Lines of UTF-8 text without blank lines and the tabs the exported text
 // puts before list items; object characters (pictures) are left out, as the
 // plain-text export leaves them out.
@@ -695,5 +690,34 @@ TEST(RtfReader, HugeTabPositionsAreClamped) {
         const int32_t position = read.text.Header().Tabs[size_t(slot)].position;
         EXPECT_GE(position, 0);
         EXPECT_LE(position, 144000);
+    }
+}
+
+// Words of other writers that carry text: a bullet (lists of converters),
+// and the cells of a table nested in a cell, which stay apart in that cell:
+// a tab between the cells of an inner row, a line break between its rows.
+TEST(RtfReader, BulletsAndNestedTableCellsKeepTheirText) {
+    struct TCase {
+        const char* name;
+        const char* rtf;
+        std::string text;  // "|" between paragraphs
+    };
+    const std::string nested =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 aussen\\cell"
+        "\\pard\\intbl\\itap2 innen1\\nestcell innen2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000"
+        "\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap2 innen3\\nestcell innen4\\nestcell{\\*\\nesttableprops"
+        "\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 danach\\cell\\row\\pard x\\par}";
+    const TCase cases[] = {
+        {"a converter's list item", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pard\\li360\\fi-360\\bullet\\tab eins\\par}"
+         "{\\pard\\li360\\fi-360\\bullet\\tab zwei\\par}}", "\x95\teins|\x95\tzwei|"},
+        {"a nested table", nested.c_str(), "aussen|innen1\tinnen2\ninnen3\tinnen4\ndanach|x|"},
+        {"a nested row ended by its own word",
+         "{\\rtf1\\ansi\\trowd\\cellx3000\\pard\\intbl a\\nestcell b\\nestcell\\nestrow c\\nestcell\\nestrow\\cell\\row}",
+         "a\tb\nc"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRtfRead read(c.rtf);
+        EXPECT_EQ(read.All(), c.text);
     }
 }

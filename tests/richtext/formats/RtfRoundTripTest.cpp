@@ -2,6 +2,7 @@
 #include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "platform/gdi/Bitmap.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -990,5 +992,113 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         first.Load(c.rtf);
         const std::string rtf = ExpectStableRoundTrip(first);
         for (const char* fragment : c.written) EXPECT_NE(rtf.find(fragment), std::string::npos) << fragment << "\n" << rtf;
+    }
+}
+
+// Texts that other programs wrote give the same bytes from the first writing
+// on: nothing that they say is lost or changed by the first save.
+TEST(RtfWriter, FilesOfOtherProgramsWriteTheSameBytesFromTheFirstWriting) {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FixtureFolder())) {
+        if (entry.path().extension() != ".rtf") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        TRtfText read;
+        read.Load(FixtureBytes(entry.path().filename().string()));
+        ExpectStableRoundTrip(read);
+    }
+    EXPECT_GE(files, 3u);
+}
+
+// A paragraph's own value where its style (or its list level) gives another
+// one is written, a 0 included, so that reading does not give the style's back.
+TEST(RtfWriter, ValuesThatDifferFromTheStyleAreWrittenAZeroToo) {
+    const std::string head =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\li720\\fi-360\\ri240\\sb120\\sa283\\sl360\\slmult1 "
+        "Liste;}}";
+    const std::string list =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}"
+        "\\li720\\fi-360}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    struct TCase {
+        std::string rtf;
+        int16_t TParagraph::*property;
+        int16_t value;
+    };
+    const TCase cases[] = {
+        {head + "\\pard\\s1\\li0 a\\par\\pard\\s1 b}", &TParagraph::leftIndent, 0},
+        {head + "\\pard\\s1\\fi0 a\\par\\pard\\s1 b}", &TParagraph::firstIndent, 0},
+        {head + "\\pard\\s1\\ri0 a\\par\\pard\\s1 b}", &TParagraph::rightIndent, 0},
+        {head + "\\pard\\s1\\sb0 a\\par\\pard\\s1 b}", &TParagraph::spaceBefore, 0},
+        {head + "\\pard\\s1\\sa0 a\\par\\pard\\s1 b}", &TParagraph::spaceAfter, 0},
+        {head + "\\pard\\s1\\sl0 a\\par\\pard\\s1 b}", &TParagraph::lineSpacing, 0},
+        {head + "\\pard\\s1\\sl360 a\\par\\pard\\s1 b}", &TParagraph::lineSpacing, 360},  // not multiple
+        {list + "\\pard\\ls1\\li0\\fi0 a\\par\\pard\\ls1 b}", &TParagraph::leftIndent, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        ASSERT_EQ(read.text.FirstPar()->*c.property, c.value);
+        ExpectStableRoundTrip(read);
+    }
+}
+
+// A result of letters of several scripts and a footnote of letters beyond
+// one code page keep every letter: what the code page of their font lacks
+// is written as "\u" with a fallback.
+TEST(RtfWriter, LettersOfSeveralScriptsInFieldResultsAndFootnotesRoundTrip) {
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
+               "{\\fldrslt \\u321?\\u243?d\\u378? \\u937?\\u956? \\u1046?\\u1091?\\u1082?}} Ende"
+               "{\\footnote \\pard\\plain Za\\u380?\\u243?\\u322?\\u263? \\u1046?\\u1091?\\u1082?}\\par}");
+    const std::string rtf = ExpectStableRoundTrip(first);
+    TRtfText again;
+    again.Load(rtf);
+    std::u16string result;
+    std::u16string note;
+    TRtRTFText& t = again.text;
+    for (const TLine* l = t.FirstPar()->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const TAttr a = t.GetAttr(l, int32_t(i));
+            const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+            if (const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr) {
+                result = field->ResultWide;
+            }
+            if (a.Has(afsIsFootnote)) note = MarkedAnsiToWide(t.Footnotes().FindItem(a.reference)->text);
+        }
+    }
+    EXPECT_EQ(result, u"Łódź Ωμ Жук") << rtf;
+    EXPECT_EQ(note, u"Zażółć Жук") << rtf;
+    EXPECT_NE(rtf.find("{\\*\\fldrslt{\\'a3\\'f3d\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
+        << "the result in the code page of its font where that holds the letters";
+}
+
+// A field ends with its own group, whatever it holds: a merge field in a
+// link's result ends before the link's text goes on, and a link whose
+// instruction stands in a group of its own ends with that group.
+TEST(RtfReader, AFieldEndsWithItsGroupWhateverItHolds) {
+    struct TCase {
+        const char* rtf;
+        const char* text;
+        int32_t linkFrom, linkTo, targetTo;  // the link's text, then its hidden target
+    };
+    const TCase cases[] = {
+        {"{\\rtf1\\ansi{\\field{\\*\\fldinst HYPERLINK \"ziel\"}{\\fldrslt {\\field{\\*\\fldinst MERGEFIELD Name}"
+         "{\\fldrslt %}} Link}} danach\\par}",
+         "% Linkziel danach|", 1, 6, 10},
+        {"{\\rtf1\\ansi{{\\*\\fldinst HYPERLINK \"ziel\"}Link} danach\\par}", "Linkziel danach|", 0, 4, 8},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText first;
+        first.Load(c.rtf);
+        EXPECT_EQ(TextOf(first.text), c.text);
+        const int32_t length = TRtRTFText::ParagraphLength(first.text.FirstPar());
+        for (int32_t i = c.linkFrom; i < length; ++i) {
+            const uint32_t style = first.At(0, i).style & (afsHyperLink | afsHidden | afsAutomatic | afsIsInsertpoint);
+            const uint32_t expected = i < c.linkTo ? afsHyperLink : i < c.targetTo ? afsHidden : 0;
+            EXPECT_EQ(style, expected) << i;
+        }
+        ExpectStableRoundTrip(first);
     }
 }

@@ -8,8 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+// The folder of the files other programs wrote, beside the test source that
+// asks (whose path the compiler gives in full, unlike this header's).
+inline std::filesystem::path FixtureFolder(const char* caller = __builtin_FILE()) {
+    return std::filesystem::path(caller).parent_path() / "fixtures";
+}
+
+inline std::string FixtureBytes(const std::string& name, const char* caller = __builtin_FILE()) {
+    std::ifstream in(FixtureFolder(caller) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct TRtfText {
     TRtRTFTextIo text;

@@ -46,7 +46,7 @@ TTextLayout LayoutOf(TRtRTFTextPaint& text) {
             layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber,
                                     (l->flags & lfPageStart) != 0});
         }
-        if (p->IsCell()) layout.cellSpace.emplace_back(p->spaceBefore, p->spaceAfter);
+        if (p->IsCell()) layout.cellSpace.emplace_back(p->cellSpaceBefore, p->cellSpaceAfter);
     }
     layout.pageCount = text.PageCount;
     layout.height = text.GetTextHeight();

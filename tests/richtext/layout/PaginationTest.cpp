@@ -116,7 +116,7 @@ TEST(Pagination, TheTallestCellSetsTheRow) {
     ASSERT_EQ(LinesOf(b).size(), 3u);
     EXPECT_EQ(t.Par(3)->firstLine->yPos, t.Par(0)->firstLine->height + 3 * 120) << "the row is three lines high";
     // The short cell keeps its free space (two lines) and, aligned at the bottom, moves its text down.
-    EXPECT_EQ(a->spaceBefore + a->spaceAfter, MulDiv(240, 1440, 720));
+    EXPECT_EQ(a->cellSpaceBefore + a->cellSpaceAfter, MulDiv(240, 1440, 720));
     EXPECT_EQ(a->firstLine->height, 3 * 120);
     EXPECT_EQ(a->firstLine->baseLine, 2 * 120 + 100);
 }

@@ -263,6 +263,29 @@ TEST(Typing, UndoOfADeletionFromAParagraphsStartBringsBackItsEndStyle) {
     }
 }
 
+// Enter at a paragraph's start gives the paragraph end the attribute the next
+// typing takes (bold, set with nothing selected); undo takes it back.
+TEST(Typing, UndoOfEnterAtAParagraphsStartBringsBackItsEndAttribute) {
+    struct Case {
+        const char* name;
+        int32_t par;
+    };
+    const Case cases[] = {
+        {"a paragraph with text", 0},
+        {"the empty last paragraph", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTyping t({"first", ""});
+        t.At(c.par, 0);
+        t.text.CurrentAttr.style |= afsBold;
+        t.text.InputString("\r");
+        EXPECT_EQ(t.Par(c.par)->markAttr.style, afsBold);
+        t.UndoAll();
+        EXPECT_EQ(t.Par(c.par)->markAttr.style, 0u);
+    }
+}
+
 // A key the text refuses changes nothing, the cursor included.
 TEST(Typing, RefusedKeysLeaveTextAndCursor) {
     struct Case {

@@ -1,5 +1,6 @@
 #include "ModelFixtures.h"
 
+#include "richtext/model/ParExtra.h"
 #include "richtext/model/RtObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtTableList.h"
@@ -202,4 +203,70 @@ TEST(Tables, MaskedAttributes) {
     ASSERT_NE(p->tabs, 0u);
     const int slot = __builtin_ctzll(p->tabs);
     EXPECT_EQ(text.Header().Tabs[slot].kind, 2);
+}
+
+namespace {
+
+// Rows of cells outside the text, as a reader gives them for a pasted table.
+TParagraph* CellChain(TRtRTFText& text, const std::vector<std::vector<std::string>>& rows) {
+    TParagraph* first = nullptr;
+    TParagraph* last = nullptr;
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            TParagraph* p = text.NewParagraph();
+            p->firstLine = text.NewLine(int32_t(row[c].size()) + 2);
+            for (size_t i = 0; i < row[c].size(); ++i) p->firstLine->SetCharAt(uint32_t(i), row[c][i]);
+            p->firstLine->SetLength(uint32_t(row[c].size()));
+            for (size_t i = 0; text.IsAttrMode() && i <= row[c].size(); ++i) text.PutAttr(p->firstLine, int32_t(i), {});
+            p->flags = pfTableCell | (c > 0 ? pfPrevCell : 0) | (c + 1 < row.size() ? pfNextCell : 0);
+            p->prev = last;
+            (last ? last->next : first) = p;
+            last = p;
+        }
+    }
+    return first;
+}
+
+}  // namespace
+
+// A table pasted into a cell replaces the cells from there on; the cells and
+// rows the table lacks for it are added, so that no pasted text is lost, and
+// one undo takes the paste back.
+TEST(Tables, APastedTableGetsTheCellsAndRowsItNeeds) {
+    struct Case {
+        const char* name;
+        int32_t cell;  // the target, in text order
+        std::vector<std::vector<std::string>> pasted;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"two rows of two into the last cell", 3, {{"a", "b"}, {"c", "d"}}, "0,0|0,1|1,0|a|b||c|d"},
+        {"a row longer than the table's", 0, {{"a", "b", "c"}}, "a|b|c|1,0|1,1"},
+        {"more rows than the table has", 0, {{"a"}, {"b"}, {"c"}}, "a|0,1|b|1,1|c|"},
+        {"a row of two into a short row's column", 1, {{"a", "b"}, {"c", "d"}}, "0,0|a|b|1,0|c|d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtRTFText text;
+        text.EditOptions |= rtActivateUndo | rtActivateRedo;
+        BuildTable(text, 2, 2);
+        text.ClearUndo();
+        const std::string before = TextOf(text);
+        TParagraph* par = text.ParagraphByIndex(c.cell);
+        TLine* line = par->firstLine;
+        int32_t offset = 0;
+        text.PasteUndoKind = 12;
+        text.InsertParagraphs(par, line, CellChain(text, c.pasted), offset);
+        text.PasteUndoKind = 0;
+        EXPECT_EQ(TextOf(text), c.text);
+        for (TParagraph* p = text.FirstPar(); p; p = TRtRTFText::RowEnd(p)->next) {
+            int width = 0;
+            for (const int w : Widths(text, p)) width += w;
+            EXPECT_EQ(width, kRowWidth) << "every row spans the table";
+        }
+        EXPECT_EQ(text.CheckInvariants(), "");
+        text.Undo();
+        EXPECT_EQ(TextOf(text), before);
+        EXPECT_EQ(text.CheckInvariants(), "");
+    }
 }
