@@ -21,7 +21,17 @@ QHash<int, QCursor>& Installed() {
     return *cursors;
 }
 
-void ClearInstalled() { Installed().clear(); }
+// Screen cursors registered but not yet drawn, by number: each is drawn from
+// its picture when it is first asked for, so that the start draws none.
+QHash<int, int>& Pending() {
+    static QHash<int, int> resources;
+    return resources;
+}
+
+void ClearInstalled() {
+    Installed().clear();
+    Pending().clear();
+}
 
 }  // namespace
 
@@ -70,11 +80,21 @@ QCursor LoadCursorResource(int resourceId) {
 
 void LoadScreenCursors() {
     SetScreenCursor(1, QCursor(Qt::PointingHandCursor));
-    for (const TScreenCursorEntry& e : ScreenCursorTable()) SetScreenCursor(e.number, LoadCursorResource(e.resourceId));
+    for (const TScreenCursorEntry& e : ScreenCursorTable()) {
+        Installed().remove(e.number);
+        Pending().insert(e.number, e.resourceId);
+    }
 }
 
-void SetScreenCursor(int number, const QCursor& cursor) { Installed().insert(number, cursor); }
+void SetScreenCursor(int number, const QCursor& cursor) {
+    Pending().remove(number);
+    Installed().insert(number, cursor);
+}
 
-QCursor ScreenCursor(int number) { return Installed().value(number, QCursor(Qt::ArrowCursor)); }
+QCursor ScreenCursor(int number) {
+    if (const auto pending = Pending().constFind(number); pending != Pending().cend())
+        SetScreenCursor(number, LoadCursorResource(*pending));
+    return Installed().value(number, QCursor(Qt::ArrowCursor));
+}
 
-bool HasScreenCursor(int number) { return Installed().contains(number); }
+bool HasScreenCursor(int number) { return Installed().contains(number) || Pending().contains(number); }

@@ -452,13 +452,14 @@ void TMaster::AfterLocalize() {
     TLocalizerMainWindow::AfterLocalize();
     const int language = Localizer().LanguageIndex();
     const char* suffix = StyleGlyphSuffix(language);
-    auto glyph = [&](const char* name, const char* base, const QImage& letter) {
+    // The language's letters are drawn only where no picture shows them.
+    auto glyph = [&](const char* name, const char* base, QImage (TLocalizer::*letter)() const) {
         Button(name)->setIcon(suffix ? SvgIcon(QStringLiteral(":/icons/%1%2.svg").arg(QLatin1String(base), QLatin1String(suffix)))
-                                     : WithFaintDisabledForm(QIcon(QPixmap::fromImage(letter))));
+                                     : WithFaintDisabledForm(QIcon(QPixmap::fromImage((Localizer().*letter)()))));
     };
-    glyph("cmdFett", "fett", Localizer().GetBoldGlyph());
-    glyph("cmdKursiv", "kursiv", Localizer().GetItalicGlyph());
-    glyph("cmdUnderline", "underline", Localizer().GetUnderlineGlyph());
+    glyph("cmdFett", "fett", &TLocalizer::GetBoldGlyph);
+    glyph("cmdKursiv", "kursiv", &TLocalizer::GetItalicGlyph);
+    glyph("cmdUnderline", "underline", &TLocalizer::GetUnderlineGlyph);
     Control("cbFontName")->setProperty("PreviewText", language == 0 ? QStringLiteral("Franz jagt im komplett ...")
                                                                       : QStringLiteral("AaBbYyZz 123"));
     SetLanguageDependentItems();
