@@ -43,10 +43,31 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height))) {
         PaintBand(top, movedTop, width);
         if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
+        if (by != 0) PaintLinesMovedAskew(movedTop, by, height, width);
     } else {
         PaintArea(0, top, height - top, width);
     }
     EndInsetClip(saved);
+}
+
+// The pixels moved by a whole number of them, while a line's own place may
+// round to the pixel beside: such lines are painted where a paint puts them.
+void TRtRTFTextPaint::PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width) {
+    const int32_t shift = DeviceY(movedTop) - DeviceY(movedTop - by);
+    const auto movesAlike = [&](int32_t y) { return DeviceY(y) - DeviceY(y - by) == shift; };
+    for (TParagraph* par = WalkStartAt(movedTop + VertScroll, paintStart_); par && !WaitsFrom(par); par = par->next) {
+        for (TLine* line = par->firstLine; line; line = line->next) {
+            const int32_t y = TopInset + line->yPos - VertScroll;
+            if (y - line->spaceAbove >= height) return;
+            if (y < movedTop) continue;
+            const int32_t lineTop = y - line->spaceAbove;
+            const int32_t lineBottom = y + line->height + line->spaceBelow;
+            if (!movesAlike(lineTop) || !movesAlike(y) || !movesAlike(y + line->baseLine) ||
+                !movesAlike(y + line->height) || !movesAlike(lineBottom)) {
+                PaintBand(lineTop, lineBottom, width);
+            }
+        }
+    }
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines
@@ -244,14 +265,14 @@ bool TRtRTFTextPaint::PositionedObjectsPresent() {
     return false;
 }
 
-bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
-    // Views that draw page edges, headers, footers or gap marks, a picture
-    // behind the text, a selection, a drop mark, objects over the text.
+bool TRtRTFTextPaint::PaintsBeyondLines() {
     constexpr uint16_t kPageDrawingViews = 0xF0;
-    if ((LayoutFlags & (kPageDrawingViews | lyPageView | lyPageFill)) || BackgroundShown() || HasSelection() ||
-        dropMark_.par || PositionedObjectsPresent()) {
-        return false;
-    }
+    return (LayoutFlags & (kPageDrawingViews | lyPageView | lyPageFill)) || BackgroundShown() ||
+           PositionedObjectsPresent();
+}
+
+bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
+    if (PaintsBeyondLines() || HasSelection() || dropMark_.par) return false;
     // Cells and borders are drawn after their neighbours and page ends, fields may show page numbers.
     const int32_t bottom = VertScroll + std::max(VisibleLayoutHeight, 1);
     for (const TParagraph* p = from; p && p->firstLine && p->firstLine->yPos < bottom; p = p->next) {
