@@ -183,18 +183,31 @@ void TRtCustomRtfEdit::ScrollBarsChanged() {
     const TRtScrollStyle bars = core_.ScrollBars();
     const bool vertical = bars == TRtScrollStyle::ssVertical || bars == TRtScrollStyle::ssBoth;
     const bool horizontal = bars == TRtScrollStyle::ssHorizontal || bars == TRtScrollStyle::ssBoth;
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const Qt::ScrollBarPolicy vPolicy = vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy hPolicy = horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, core_.VertScrollMaximum());
+    QScrollBar* h = horizontalScrollBar();
+    const int vMax = core_.VertScrollMaximum();
+    const int hMax = std::max(0, core_.ContentWidth() - core_.ViewWidth());
+    // Setting a policy lays the bars and the view out at once, where a range
+    // that comes to or leaves zero shows or hides its bar only later: the
+    // view's size must follow before the text lays out again. Otherwise
+    // nothing in the layout changes, and laying it out costs.
+    const bool layOut = vPolicy != verticalScrollBarPolicy() || hPolicy != horizontalScrollBarPolicy() ||
+                        (vMax > 0) != (v->maximum() > 0) || (hMax > 0) != (h->maximum() > 0) || !barsLaidOut_;
+    v->setRange(0, vMax);
     v->setPageStep(core_.ViewHeight());
     v->setSingleStep(16);
     v->setValue(core_.VertPosition());
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, core_.ContentWidth() - core_.ViewWidth()));
+    h->setRange(0, hMax);
     h->setPageStep(core_.ViewWidth());
     h->setSingleStep(16);
     h->setValue(core_.HorzPosition());
+    if (layOut) {
+        barsLaidOut_ = isVisible();
+        setVerticalScrollBarPolicy(vPolicy);
+        setHorizontalScrollBarPolicy(hPolicy);
+    }
     syncingBars_ = false;
     ScrollBarsUpdated();
 }

@@ -191,6 +191,7 @@ private:
     // The caret's rectangle while it shows, and where it was painted last.
     QRect CaretShown() const;
     QRect shownCaret_;
+    bool barsLaidOut_ = false;  // while shown
     void ShowMouseShape();
     QPointer<const QWidget> commandSender_;  // while ExecuteCommandFrom runs
 };
