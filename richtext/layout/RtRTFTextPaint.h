@@ -611,6 +611,7 @@ private:
                          int32_t before, bool movable);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     void PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width);
+    bool LineMovesAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by `by`
     // as pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);

@@ -54,20 +54,36 @@ void TRtRTFTextPaint::RepaintChangedLines() {
 // round to the pixel beside: such lines are painted where a paint puts them.
 void TRtRTFTextPaint::PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width) {
     const int32_t shift = DeviceY(movedTop) - DeviceY(movedTop - by);
-    const auto movesAlike = [&](int32_t y) { return DeviceY(y) - DeviceY(y - by) == shift; };
     for (TParagraph* par = WalkStartAt(movedTop + VertScroll, paintStart_); par && !WaitsFrom(par); par = par->next) {
         for (TLine* line = par->firstLine; line; line = line->next) {
             const int32_t y = TopInset + line->yPos - VertScroll;
             if (y - line->spaceAbove >= height) return;
-            if (y < movedTop) continue;
-            const int32_t lineTop = y - line->spaceAbove;
-            const int32_t lineBottom = y + line->height + line->spaceBelow;
-            if (!movesAlike(lineTop) || !movesAlike(y) || !movesAlike(y + line->baseLine) ||
-                !movesAlike(y + line->height) || !movesAlike(lineBottom)) {
-                PaintBand(lineTop, lineBottom, width);
+            if (y >= movedTop && !LineMovesAlike(par, line, y, by, shift)) {
+                // Accents and descenders reach into the neighbours' rows.
+                const int32_t reach = line->height / 3;
+                PaintBand(y - line->spaceAbove - reach, y + line->height + line->spaceBelow + reach, width);
             }
         }
     }
+}
+
+// The text of a line at window y shows `shift` pixels below where it showed
+// at y - by; so do the edges of what it fills, where that is not the ground.
+bool TRtRTFTextPaint::LineMovesAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift) {
+    const auto textBaseline = [&](int32_t at) {
+        TRtLinePaint rec;
+        ComputeLineRects(rec, HorzScroll, line, par, at);
+        ComputeBands(rec, par, line);
+        FitBaselineToDevice(rec);
+        return DeviceY(rec.textBaseline);
+    };
+    if (textBaseline(y) - textBaseline(y - by) != shift) return false;
+    bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand);
+    for (uint32_t i = 0; !fills && line->HasAttrs() && i < line->Length(); ++i) fills = GetAttr(line, int32_t(i)).backColor;
+    if (!fills) return true;
+    const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
+    return movesAlike(y - line->spaceAbove) && movesAlike(y) && movesAlike(y + line->height) &&
+           movesAlike(y + line->height + line->spaceBelow);
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines
