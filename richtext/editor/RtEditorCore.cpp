@@ -200,6 +200,7 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
 const gdi::BitmapCanvas& TRtEditorCore::PaintBuffer() {
     if (fullPaint_) {
         fullPaint_ = false;
+        TRestore<bool> painting(paintingBuffer_, true);
         text_->PaintWindow();
     }
     return *buffer_;
@@ -219,8 +220,16 @@ bool TRtEditorCore::CaretVisible() const {
 
 void TRtEditorCore::Invalidate() {
     fullPaint_ = true;
+    allChanged_ = true;
     if (window_) window_->ViewChanged();
 }
+
+// Areas of the whole picture painted for the window's paint are shown with it.
+void TRtEditorCore::AreaPainted(const gdi::Rect& area) {
+    if (window_ && !paintingBuffer_) window_->AreaChanged(area);
+}
+
+bool TRtEditorCore::TakeWholeChange() { return std::exchange(allChanged_, false) || fullPaint_; }
 
 void TRtEditorCore::CaretPositionChanged() {
     if (window_) window_->ViewChanged();

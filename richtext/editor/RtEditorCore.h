@@ -44,6 +44,8 @@ public:
     virtual void TakeFocus() {}
     // The off-screen picture or the caret changed: the window shows them again.
     virtual void ViewChanged() {}
+    // The text painted this area of the picture (window pixels).
+    virtual void AreaChanged(const gdi::Rect& area) {}
     // The scroll range or position changed.
     virtual void ScrollBarsChanged() {}
     virtual void ZoomChanged() {}
@@ -114,6 +116,9 @@ public:
     // ================= painting
     // The off-screen picture of the view, painted again when the text asked for it.
     const gdi::BitmapCanvas& PaintBuffer();
+    // Whether all of the picture may have changed since the window last
+    // asked; otherwise the window was told each area painted (AreaChanged).
+    bool TakeWholeChange();
     // The caret in window pixels; whether it shows (not over a selection).
     void CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
     bool CaretVisible() const;
@@ -654,6 +659,8 @@ private:
     TRtTextFinder wordFinder_;
     bool foundFlag_ = false;
     bool fullPaint_ = true;
+    bool allChanged_ = true;  // since the window last asked
+    bool paintingBuffer_ = false;
     TRtEditorWindow* window_ = nullptr;
     int32_t viewWidth_ = 0;
     int32_t viewHeight_ = 0;
@@ -720,6 +727,7 @@ private:
     bool HasFocus() const { return window_ && window_->EditorHasFocus(); }
     // TRtLayoutHost
     void Invalidate() override;
+    void AreaPainted(const gdi::Rect& area) override;
     void CaretPositionChanged() override;
     bool VertExtentChanged() override;
     void HorzExtentChanged() override;

@@ -19,6 +19,9 @@ public:
     // True when the visible width changed (a scroll bar appeared or went).
     virtual bool VertExtentChanged() { return false; }
     virtual void Invalidate() {}
+    // The layout painted this part of the window (window pixels) into the
+    // window's picture; the window shows it with its next update.
+    virtual void AreaPainted(const gdi::Rect& area) {}
     // Moves the window's pixels inside area (screen pixels of the window) by
     // (dx, dy); pixels moved out of the area are dropped, those outside it
     // stay. False when it cannot, and the whole window is repainted instead.

@@ -597,10 +597,21 @@ private:
     // pixels: nothing on them depends on their page or neighbours, and
     // nothing stands behind or over them that stays where it is.
     bool LinesMayMove(const TParagraph* from);
+    // Page edges, gap marks, a picture behind the text or objects over it:
+    // painting a line draws outside its own band.
+    bool PaintsBeyondLines();
+    // Tells the window which band of it (window layout y) a paint changed:
+    // all of it where a paint may draw beyond the band.
+    void ReportPainted(int32_t top, int32_t bottom, bool beyond = false);
+    bool reportingArea_ = false;
+    // A window layout y in the canvas's pixels.
+    int32_t DeviceY(int32_t y);  // an area paint reports itself, not its lines
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
+    void PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width);
+    bool LineMovesAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by `by`
     // as pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);

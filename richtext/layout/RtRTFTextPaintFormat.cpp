@@ -43,10 +43,47 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height))) {
         PaintBand(top, movedTop, width);
         if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
+        if (by != 0) PaintLinesMovedAskew(movedTop, by, height, width);
     } else {
         PaintArea(0, top, height - top, width);
     }
     EndInsetClip(saved);
+}
+
+// The pixels moved by a whole number of them, while a line's own place may
+// round to the pixel beside: such lines are painted where a paint puts them.
+void TRtRTFTextPaint::PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width) {
+    const int32_t shift = DeviceY(movedTop) - DeviceY(movedTop - by);
+    for (TParagraph* par = WalkStartAt(movedTop + VertScroll, paintStart_); par && !WaitsFrom(par); par = par->next) {
+        for (TLine* line = par->firstLine; line; line = line->next) {
+            const int32_t y = TopInset + line->yPos - VertScroll;
+            if (y - line->spaceAbove >= height) return;
+            if (y >= movedTop && !LineMovesAlike(par, line, y, by, shift)) {
+                // Accents and descenders reach into the neighbours' rows.
+                const int32_t reach = line->height / 3;
+                PaintBand(y - line->spaceAbove - reach, y + line->height + line->spaceBelow + reach, width);
+            }
+        }
+    }
+}
+
+// The text of a line at window y shows `shift` pixels below where it showed
+// at y - by; so do the edges of what it fills, where that is not the ground.
+bool TRtRTFTextPaint::LineMovesAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift) {
+    const auto textBaseline = [&](int32_t at) {
+        TRtLinePaint rec;
+        ComputeLineRects(rec, HorzScroll, line, par, at);
+        ComputeBands(rec, par, line);
+        FitBaselineToDevice(rec);
+        return DeviceY(rec.textBaseline);
+    };
+    if (textBaseline(y) - textBaseline(y - by) != shift) return false;
+    bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand);
+    for (uint32_t i = 0; !fills && line->HasAttrs() && i < line->Length(); ++i) fills = GetAttr(line, int32_t(i)).backColor;
+    if (!fills) return true;
+    const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
+    return movesAlike(y - line->spaceAbove) && movesAlike(y) && movesAlike(y + line->height) &&
+           movesAlike(y + line->height + line->spaceBelow);
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines
@@ -244,14 +281,14 @@ bool TRtRTFTextPaint::PositionedObjectsPresent() {
     return false;
 }
 
-bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
-    // Views that draw page edges, headers, footers or gap marks, a picture
-    // behind the text, a selection, a drop mark, objects over the text.
+bool TRtRTFTextPaint::PaintsBeyondLines() {
     constexpr uint16_t kPageDrawingViews = 0xF0;
-    if ((LayoutFlags & (kPageDrawingViews | lyPageView | lyPageFill)) || BackgroundShown() || HasSelection() ||
-        dropMark_.par || PositionedObjectsPresent()) {
-        return false;
-    }
+    return (LayoutFlags & (kPageDrawingViews | lyPageView | lyPageFill)) || BackgroundShown() ||
+           PositionedObjectsPresent();
+}
+
+bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
+    if (PaintsBeyondLines() || HasSelection() || dropMark_.par) return false;
     // Cells and borders are drawn after their neighbours and page ends, fields may show page numbers.
     const int32_t bottom = VertScroll + std::max(VisibleLayoutHeight, 1);
     for (const TParagraph* p = from; p && p->firstLine && p->firstLine->yPos < bottom; p = p->next) {

@@ -4,6 +4,7 @@
 // painter (RtRTFTextPaintRuns.cpp) draws from.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/Restore.h"
 #include "foundation/Rounding.h"
 #include "platform/gdi/Canvas.h"
 #include "richtext/model/TextHeader.h"
@@ -49,6 +50,8 @@ void TRtRTFTextPaint::PaintScreenRect(int32_t x, int32_t y, int32_t height, int3
 void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t width) {
     if (PaintLocked || height <= 0 || width <= 0 || formatting_ || NoCanvas()) return;
     const bool caretShown = HostOrNone().HideCaret();
+    ReportPainted(y, y + height);
+    TRestore<bool> reporting(reportingArea_, true);
     PrepareCanvasMapping(false);
     maxPaintedBottom_ = 0;
     minPaintedTop_ = INT32_MAX;
@@ -92,6 +95,25 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
     if (caretShown) HostOrNone().ShowCaret();
 }
 
+void TRtRTFTextPaint::ReportPainted(int32_t top, int32_t bottom, bool beyond) {
+    if (!Host || OnPrinter() || NoCanvas()) return;
+    const int32_t width = Host->ClientWidth();
+    const int32_t height = Host->ClientHeight();
+    if (beyond || PaintsBeyondLines()) {
+        Host->AreaPainted({0, 0, width, height});
+        return;
+    }
+    // A pixel more on each side for the rounding of the mapping.
+    const int32_t from = std::max(0, DeviceY(top - FullPageGap) - 1);
+    const int32_t to = std::min(height, DeviceY(bottom + FullPageGap) + 1);
+    if (to > from) Host->AreaPainted({0, from, width, to});
+}
+
+int32_t TRtRTFTextPaint::DeviceY(int32_t y) {
+    PrepareCanvasMapping(false);
+    return canvas_->LPtoDP({0, y}).y;
+}
+
 void TRtRTFTextPaint::SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index) {
     dropMark_ = par && line ? TDropMark{par, line, color, index} : TDropMark{};
 }
@@ -119,6 +141,7 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
         (lineBottom < 0 || y - line->spaceAbove > VisibleLayoutHeight)) {
         return;
     }
+    if (!reportingArea_) ReportPainted(y - line->spaceAbove, lineBottom, par->IsCell() || (par->border.flags & bfOn));
     TRtLinePaint rec;
     if (par->IsCell()) ComputeRowPosition(rec, par);
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;

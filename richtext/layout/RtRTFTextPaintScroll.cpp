@@ -57,13 +57,13 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
 
 // After an edit the lines below it move on the screen as they moved in the text.
 bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom) {
-    PrepareCanvasMapping(false);
-    const auto device = [this](int32_t y) { return canvas_->LPtoDP({0, y}).y; };
     const gdi::Rect window = ScrollArea();
-    const int32_t areaTop = std::max(window.top, device(std::min(from, from + by)));
-    const gdi::Rect area{window.left, areaTop, window.right, std::min(window.bottom, device(bottom))};
+    const int32_t areaTop = std::max(window.top, DeviceY(std::min(from, from + by)));
+    const gdi::Rect area{window.left, areaTop, window.right, std::min(window.bottom, DeviceY(bottom))};
     // The first line that moved stands where a paint puts it.
-    return area.bottom > area.top && canvas_->MovePixels(area, device(from + by) - device(from));
+    if (area.bottom <= area.top || !canvas_->MovePixels(area, DeviceY(from + by) - DeviceY(from))) return false;
+    if (Host) Host->AreaPainted(area);
+    return true;
 }
 
 // Painting stays inside the view inset rectangle until EndInsetClip; nothing

@@ -25,7 +25,9 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QScrollBar>
 
 namespace {
@@ -67,7 +69,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     blink_.setInterval(kBlinkMs);
     connect(&blink_, &QTimer::timeout, this, [this] {
         caretOn_ = !caretOn_;
-        viewport()->update();
+        viewport()->update(QRegion(shownCaret_) + CaretShown());
     });
     autoScroll_.setInterval(kAutoScrollMs);
     connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
@@ -99,34 +101,51 @@ TRtCustomRtfEdit::~TRtCustomRtfEdit() {
 
 // ================= painting
 
-void TRtCustomRtfEdit::PaintView(QPainter& painter) {
+void TRtCustomRtfEdit::PaintView(QPainter& painter, const QRegion& area) {
     UpdateBackdrop();
     const gdi::BitmapCanvas& buffer = core_.PaintBuffer();
-    painter.drawImage(0, 0, buffer.bitmap().image());
-    if (hasFocus() && caretOn_ && core_.CaretVisible()) {
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        core_.CaretRect(x, y, w, h);
+    for (const QRect& r : area) painter.drawImage(r, buffer.bitmap().image(), r);
+    shownCaret_ = CaretShown();
+    if (!shownCaret_.isEmpty()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.fillRect(QRect(x, y, w, h), Qt::white);
+        painter.fillRect(shownCaret_, Qt::white);
     }
 }
 
-void TRtCustomRtfEdit::paintEvent(QPaintEvent*) {
+QRect TRtCustomRtfEdit::CaretShown() const {
+    if (!hasFocus() || !caretOn_ || !core_.CaretVisible()) return {};
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    core_.CaretRect(x, y, w, h);
+    return QRect(x, y, w, h);
+}
+
+void TRtCustomRtfEdit::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    PaintView(painter);
+    PaintView(painter, event->region());
 }
 
 QImage TRtCustomRtfEdit::Grab() {
     QImage image(viewport()->size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    PaintView(painter);
+    PaintView(painter, QRegion(image.rect()));
     return image;
 }
 
+// Only the caret's old and new places are shown again, beside the areas
+// the text painted, unless all of the picture may have changed or it shows
+// a backdrop.
 void TRtCustomRtfEdit::ViewChanged() {
     if (frameWindow_) frameWindow_->FollowView();
     RestartBlink();
-    viewport()->update();
+    if (core_.TakeWholeChange() || core_.Transparent()) {
+        viewport()->update();
+    } else {
+        viewport()->update(QRegion(shownCaret_) + CaretShown());
+    }
+}
+
+void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
+    viewport()->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
 }
 
 void TRtCustomRtfEdit::RestartBlink() {
@@ -164,18 +183,31 @@ void TRtCustomRtfEdit::ScrollBarsChanged() {
     const TRtScrollStyle bars = core_.ScrollBars();
     const bool vertical = bars == TRtScrollStyle::ssVertical || bars == TRtScrollStyle::ssBoth;
     const bool horizontal = bars == TRtScrollStyle::ssHorizontal || bars == TRtScrollStyle::ssBoth;
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const Qt::ScrollBarPolicy vPolicy = vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy hPolicy = horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, core_.VertScrollMaximum());
+    QScrollBar* h = horizontalScrollBar();
+    const int vMax = core_.VertScrollMaximum();
+    const int hMax = std::max(0, core_.ContentWidth() - core_.ViewWidth());
+    // Setting a policy lays the bars and the view out at once, where a range
+    // that comes to or leaves zero shows or hides its bar only later: the
+    // view's size must follow before the text lays out again. Otherwise
+    // nothing in the layout changes, and laying it out costs.
+    const bool layOut = vPolicy != verticalScrollBarPolicy() || hPolicy != horizontalScrollBarPolicy() ||
+                        (vMax > 0) != (v->maximum() > 0) || (hMax > 0) != (h->maximum() > 0) || !barsLaidOut_;
+    v->setRange(0, vMax);
     v->setPageStep(core_.ViewHeight());
     v->setSingleStep(16);
     v->setValue(core_.VertPosition());
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, core_.ContentWidth() - core_.ViewWidth()));
+    h->setRange(0, hMax);
     h->setPageStep(core_.ViewWidth());
     h->setSingleStep(16);
     h->setValue(core_.HorzPosition());
+    if (layOut) {
+        barsLaidOut_ = isVisible();
+        setVerticalScrollBarPolicy(vPolicy);
+        setHorizontalScrollBarPolicy(hPolicy);
+    }
     syncingBars_ = false;
     ScrollBarsUpdated();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtWidgets/QAbstractScrollArea>
 
 class TRtFrameObjectWindow;
@@ -170,6 +171,7 @@ private:
     bool EditorHasFocus() const override { return hasFocus(); }
     void TakeFocus() override;
     void ViewChanged() override;
+    void AreaChanged(const gdi::Rect& area) override;
     void ScrollBarsChanged() override;
     void ZoomChanged() override;
     void PutOnClipboard(QMimeData* data) override;
@@ -185,7 +187,11 @@ private:
     void RestartBlink();
     void StartDrag();
     bool Accepts(const QMimeData* data) const;
-    void PaintView(QPainter& painter);
+    void PaintView(QPainter& painter, const QRegion& area);
+    // The caret's rectangle while it shows, and where it was painted last.
+    QRect CaretShown() const;
+    QRect shownCaret_;
+    bool barsLaidOut_ = false;  // while shown
     void ShowMouseShape();
     QPointer<const QWidget> commandSender_;  // while ExecuteCommandFrom runs
 };

@@ -8,7 +8,12 @@
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
 
+#include <QtGui/QPaintEvent>
+#include <QtGui/QScreen>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -320,5 +325,75 @@ TEST(EditorCanvas, AViewScrolledOverASelectedTableIsPaintedWhole) {
         fresh.edit.Core().SetSelection(0, 60);
         fresh.edit.Core().ScrollVertTo(scrolled.edit.Core().VertPosition());
         EXPECT_TRUE(scrolled.edit.Grab() == fresh.edit.Grab()) << step;
+    }
+}
+
+namespace {
+
+// What the screen shows of the editor: the window's picture as Qt last flushed it.
+QImage Screen(TRtCustomRtfEdit& edit) {
+    QCoreApplication::processEvents();
+    const QImage window = edit.screen()->grabWindow(edit.window()->winId()).toImage();
+    const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
+    return window.copy(QRect(at, edit.viewport()->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+// Counts the pixels the view's paint events cover.
+class TPaintedArea : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += r.width() * r.height();
+        }
+        return false;
+    }
+    int64_t pixels = 0;
+};
+
+}  // namespace
+
+// After each key the view updates only what the text painted and the
+// caret's old and new places; the screen must show what the view's picture
+// shows and what a paint of the whole view shows, caret included.
+TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
+    TShownEditor e;
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ";
+    for (int i = 0; i < 12; ++i) {
+        rtf += "Absatz " + std::to_string(i) + " gr\\'fc\\'dfe {\\b fett} und \\'e4hnliche W\\'f6rter, " +
+               std::string(size_t(i % 3) * 20, 'w') + " der Zeilen f\\'fcllt\\par ";
+    }
+    e.edit.SetText(rtf + "}");
+    e.edit.Core().SetCursorIndex(400);
+    TPaintedArea painted;
+    e.edit.viewport()->installEventFilter(&painted);
+    const auto ctrl = [&e](int key) { e.Key(key, Qt::ControlModifier); };
+    // Keys whose lines below do not move update a small part of the view.
+    const struct {
+        const char* name;
+        std::function<void()> key;
+        bool small;
+    } steps[] = {
+        {"a letter", [&e] { e.Type("x"); }, true},
+        {"letters until one wraps", [&e] { e.Type(QString(30, QLatin1Char('y'))); }, false},
+        {"Enter", [&e] { e.Key(Qt::Key_Return, Qt::NoModifier, "\r"); }, false},
+        {"Backspace joining", [&e] { e.Key(Qt::Key_Backspace); }, false},
+        {"Down", [&e] { e.Key(Qt::Key_Down); }, true},
+        {"a backward selection", [&e] { e.Key(Qt::Key_Up, Qt::ShiftModifier); }, false},
+        {"copy", [&ctrl] { ctrl(Qt::Key_C); }, true},
+        {"Delete of the selection", [&e] { e.Key(Qt::Key_Delete); }, false},
+        {"paste", [&ctrl] { ctrl(Qt::Key_V); }, false},
+        {"Backspace taking a line away", [&e] { e.Key(Qt::Key_Backspace); }, false},
+    };
+    const QSize view = e.edit.viewport()->size();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QCoreApplication::processEvents();
+        painted.pixels = 0;
+        step.key();
+        const QImage shown = Screen(e.edit);
+        EXPECT_TRUE(shown == e.edit.Grab());
+        e.edit.Text().RepaintAll();
+        EXPECT_TRUE(shown == e.edit.Grab());
+        if (step.small) EXPECT_LT(painted.pixels, view.width() * view.height() / 10);
     }
 }
