@@ -643,11 +643,13 @@ private:
     int32_t minPaintedTop_ = 0;
     bool clipActive_ = false;
     gdi::Rect clipRect_;
+    // Kept by its place in the paragraph, whose lines a relayout may make
+    // anew, and only while no paragraph left the chain.
     struct TDropMark {
         TParagraph* par = nullptr;
-        TLine* line = nullptr;
+        int32_t offset = 0;
         gdi::Color color = 0;
-        int32_t index = 0;
+        uint64_t epoch = 0;
     } dropMark_;
     bool OnPrinter() const;
     void ComputeRowPosition(TRtLinePaint& rec, TParagraph* par);

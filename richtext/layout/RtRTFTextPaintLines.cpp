@@ -115,16 +115,23 @@ int32_t TRtRTFTextPaint::DeviceY(int32_t y) {
 }
 
 void TRtRTFTextPaint::SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index) {
-    dropMark_ = par && line ? TDropMark{par, line, color, index} : TDropMark{};
+    dropMark_ = par && line ? TDropMark{par, OffsetInParagraph(par, line, index), color, ChainEpoch()} : TDropMark{};
 }
 
 void TRtRTFTextPaint::PaintDropMark() {
     if (!dropMark_.par) return;
+    if (dropMark_.epoch != ChainEpoch()) {
+        dropMark_ = {};  // its paragraph may be gone
+        return;
+    }
+    int32_t index = dropMark_.offset;
+    TLine* line = LocateInParagraph(dropMark_.par, index);
+    if (!line) return;
     TRtLinePaint rec;
-    ComputeLineRects(rec, 0, dropMark_.line, dropMark_.par, TopInset + dropMark_.line->yPos - VertScroll);
+    ComputeLineRects(rec, 0, line, dropMark_.par, TopInset + line->yPos - VertScroll);
     int32_t x = rec.textStart;
-    const uint32_t end = std::min<uint32_t>(uint32_t(std::max(dropMark_.index, 0)), dropMark_.line->Length());
-    for (uint32_t i = 0; i < end && dropMark_.line->HasAttrs(); ++i) x += dropMark_.line->WidthAt(i);
+    const uint32_t end = std::min<uint32_t>(uint32_t(index), line->Length());
+    for (uint32_t i = 0; i < end && line->HasAttrs(); ++i) x += line->WidthAt(i);
     canvas_->FillRect({x, rec.line.top, x + 2 * OnePixel, rec.line.bottom}, gdi::SolidBrush(dropMark_.color));
 }
 

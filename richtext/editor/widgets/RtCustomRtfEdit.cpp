@@ -532,9 +532,9 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
     const bool accepted = dragAccepted_;
     const bool own = dragOwn_;
     dragAccepted_ = dragOwn_ = false;
+    core_.DragLeave();  // the mark goes, whoever takes the drop
     // What the editor does not take itself goes to OnDragDrop (OnDragOver took it).
     if (!Accepts(data) || (accepted && !own)) {
-        core_.DragLeave();
         if (OnDragDrop && accepted) {
             OnDragDrop(event->source(), core_.ToLayout(p.x()), core_.ToLayout(p.y()));
             event->acceptProposedAction();

@@ -134,6 +134,34 @@ TEST(EditorDrop, ADroppedFileIsReadAsWhatItsNameSays) {
     }
 }
 
+// The mark that follows a drag over the text stands at a place of lines that
+// reading the dropped file makes anew: it goes with the drop.
+TEST(EditorDrop, AFileDraggedOverTheTextAndDroppedLeavesNoMarkBehind) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zeilen.txt"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Stra\xdf" "e und \xc4rger\r\nzweite Zeile");
+    }
+    TShownEditor e;
+    e.edit.Core().AcceptFiles = true;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.Core().SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Zdanie \\u261?d\\u322?ugie\\par}");
+    const QPoint at = e.PointOfChar(3);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.edit.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.edit.viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.edit.viewport(), &drop);
+    e.edit.viewport()->repaint();
+    EXPECT_NE(e.Plain().find("zweite Zeile"), std::string::npos);
+    EXPECT_TRUE(e.edit.Core().Text().CheckInvariants().empty());
+}
+
 TEST(EditorDrop, ASelectionDroppedIntoAnotherEditorIsCopiedUnlessThatEditorMovesIt) {
     struct Case {
         bool targetMoves;  // rtMDIDragAndDrop on the receiving editor
