@@ -754,7 +754,8 @@ bool PainterCanvas::RasterGlyphs(uint64_t faceId, const QRawFont& font, std::spa
     const RegionRows* clipRows = nullptr;
     if (const std::optional<Region>& clip = state().clip) {
         window &= clip->qt().boundingRect();
-        clipRows = &clip->Rows();
+        // A clip of one rectangle is the window itself: no row needs its spans.
+        if (clip->RectCount() > 1) clipRows = &clip->Rows();
     }
     if (clipRect) window &= *clipRect;
     if (window.isEmpty()) return true;

@@ -610,11 +610,22 @@ private:
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
-    void PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width);
-    bool LineMovesAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
-    // Moves the lines from the window's layout y `from` to its bottom by `by`
-    // as pixels; false where the canvas cannot.
-    bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom);
+    // A line shown below an edit that only moved: its window layout y and
+    // how many pixels its text moved.
+    struct TMovedLine {
+        TParagraph* par;
+        TLine* line;
+        int32_t y;
+        int32_t shift;
+    };
+    std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height);
+    static int32_t CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback);
+    void PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, int32_t width);
+    int32_t TextShift(const TLine* line, int32_t y, int32_t by);
+    bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
+    // Moves the lines from the window's layout y `from` to its bottom by
+    // `shift` pixels; false where the canvas cannot.
+    bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift);
     // Layout y of the first line changed since its last paint; the lines
     // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
     int32_t changedFrom_ = INT32_MAX;

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,44 +43,85 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     // Lines that only moved are moved as pixels: the changed ones above them
     // are painted, and the strip that moving up uncovers at the bottom.
     const int32_t movedTop = moved == INT32_MAX ? INT32_MAX : TopInset + moved - VertScroll;
-    if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height))) {
+    std::vector<TMovedLine> lines;
+    int32_t shift = 0;
+    if (movedTop < height && by != 0) {
+        lines = MovedLinesShown(movedTop, by, height);
+        shift = CommonShift(lines, DeviceY(movedTop) - DeviceY(movedTop - by));
+    }
+    if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height, shift))) {
         PaintBand(top, movedTop, width);
         if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
-        if (by != 0) PaintLinesMovedAskew(movedTop, by, height, width);
+        if (by != 0) PaintLinesMovedAskew(lines, by, shift, width);
     } else {
         PaintArea(0, top, height - top, width);
     }
     EndInsetClip(saved);
 }
 
-// The pixels moved by a whole number of them, while a line's own place may
-// round to the pixel beside: such lines are painted where a paint puts them.
-void TRtRTFTextPaint::PaintLinesMovedAskew(int32_t movedTop, int32_t by, int32_t height, int32_t width) {
-    const int32_t shift = DeviceY(movedTop) - DeviceY(movedTop - by);
+std::vector<TRtRTFTextPaint::TMovedLine> TRtRTFTextPaint::MovedLinesShown(int32_t movedTop, int32_t by,
+                                                                          int32_t height) {
+    std::vector<TMovedLine> lines;
     for (TParagraph* par = WalkStartAt(movedTop + VertScroll, paintStart_); par && !WaitsFrom(par); par = par->next) {
         for (TLine* line = par->firstLine; line; line = line->next) {
             const int32_t y = TopInset + line->yPos - VertScroll;
-            if (y - line->spaceAbove >= height) return;
-            if (y >= movedTop && !LineMovesAlike(par, line, y, by, shift)) {
-                // Accents and descenders reach into the neighbours' rows.
-                const int32_t reach = line->height / 3;
-                PaintBand(y - line->spaceAbove - reach, y + line->height + line->spaceBelow + reach, width);
-            }
+            if (y - line->spaceAbove >= height) return lines;
+            if (y >= movedTop) lines.push_back({par, line, y, TextShift(line, y, by)});
         }
     }
+    return lines;
 }
 
-// The text of a line at window y shows `shift` pixels below where it showed
-// at y - by; so do the edges of what it fills, where that is not the ground.
-bool TRtRTFTextPaint::LineMovesAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift) {
+// The text positions are not whole pixels: the lines moved by one distance
+// move by two pixel counts. The pixels move by the count most of them moved.
+int32_t TRtRTFTextPaint::CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback) {
+    std::map<int32_t, int32_t> counts;
+    for (const TMovedLine& moved : lines) ++counts[moved.shift];
+    int32_t shift = fallback;
+    int32_t most = 0;
+    for (const auto& [count, lineCount] : counts) {
+        if (lineCount > most) std::tie(shift, most) = std::tie(count, lineCount);
+    }
+    return shift;
+}
+
+// The pixels moved by `shift`, while a line's own place may round to the
+// pixel beside: such lines are painted where a paint puts them, each with
+// the rows its accents and descenders reach; bands that meet are painted once.
+void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift,
+                                           int32_t width) {
+    int32_t bandTop = 0;
+    int32_t bandBottom = INT32_MIN;
+    for (const TMovedLine& m : lines) {
+        if (m.shift == shift && FillsMoveAlike(m.par, m.line, m.y, by, shift)) continue;
+        const int32_t reach = m.line->height / 3;
+        const int32_t lineTop = m.y - m.line->spaceAbove - reach;
+        const int32_t lineBottom = m.y + m.line->height + m.line->spaceBelow + reach;
+        if (lineTop > bandBottom) {
+            PaintBand(bandTop, bandBottom, width);
+            bandTop = lineTop;
+        }
+        bandBottom = std::max(bandBottom, lineBottom);
+    }
+    PaintBand(bandTop, bandBottom, width);
+}
+
+// How many pixels the text of a line at window y moved from y - by.
+int32_t TRtRTFTextPaint::TextShift(const TLine* line, int32_t y, int32_t by) {
+    // Only the line's rows and base line decide where a paint puts its text.
     const auto textBaseline = [&](int32_t at) {
         TRtLinePaint rec;
-        ComputeLineRects(rec, HorzScroll, line, par, at);
-        ComputeBands(rec, par, line);
+        rec.line = {0, at, 0, at + line->height};
+        rec.baseline = rec.textBaseline = at + line->baseLine;
         FitBaselineToDevice(rec);
         return DeviceY(rec.textBaseline);
     };
-    if (textBaseline(y) - textBaseline(y - by) != shift) return false;
+    return textBaseline(y) - textBaseline(y - by);
+}
+
+// The edges of what a line fills, where that is not the ground, moved by
+// `shift` pixels as its text did.
+bool TRtRTFTextPaint::FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift) {
     bool fills = par->shadingPercent || par->Has(pfHeaderBand | pfFooterBand);
     for (uint32_t i = 0; !fills && line->HasAttrs() && i < line->Length(); ++i) fills = GetAttr(line, int32_t(i)).backColor;
     if (!fills) return true;

@@ -56,12 +56,11 @@ void TRtRTFTextPaint::ScrollView(int32_t dx, int32_t dy) {
 }
 
 // After an edit the lines below it move on the screen as they moved in the text.
-bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom) {
+bool TRtRTFTextPaint::MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift) {
     const gdi::Rect window = ScrollArea();
     const int32_t areaTop = std::max(window.top, DeviceY(std::min(from, from + by)));
     const gdi::Rect area{window.left, areaTop, window.right, std::min(window.bottom, DeviceY(bottom))};
-    // The first line that moved stands where a paint puts it.
-    if (area.bottom <= area.top || !canvas_->MovePixels(area, DeviceY(from + by) - DeviceY(from))) return false;
+    if (area.bottom <= area.top || !canvas_->MovePixels(area, shift)) return false;
     if (Host) Host->AreaPainted(area);
     return true;
 }

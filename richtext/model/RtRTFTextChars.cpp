@@ -591,11 +591,15 @@ void TRtRTFText::ForEachObjectChar(TLine* first, F&& f) const {
     }
 }
 
+// Without objects no character refers to one: the walk over the characters
+// of long deleted or copied ranges is left out.
 void TRtRTFText::AddLineRefs(TLine* first) {
+    if (!objRefs_->First()) return;
     ForEachObjectChar(first, [this](int32_t id) { objRefs_->AddRef(id); });
 }
 
 void TRtRTFText::ReleaseLineRefs(TLine* first) {
+    if (!objRefs_->First()) return;
     ForEachObjectChar(first, [this](int32_t id) { objRefs_->Release(id); });
 }
 
