@@ -89,6 +89,7 @@ void TRtRtfReader::ResetRead() {
     fontAddedUnused_.fill(false);
     variantBases_.fill(false);
     fontAdded_.fill(false);
+    for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
     colorMap_.fill(-1);
     colorCount_ = 0;
@@ -1176,8 +1177,10 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
     note(first);
     for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
     for (size_t i = 0; i < used.size(); ++i) {
-        // Text pasted into a text may share a base font with the text's own characters.
-        const bool named = fontAdded_[i] || (IntoEmptyText && variantBases_[i]);
+        // Text pasted into a text may share a base font with the text's own
+        // characters; a variant made for letters the read then dropped is new.
+        const bool madeByRead = unnamedBefore_[i] && !Header->Fonts[i].name.empty();
+        const bool named = fontAdded_[i] || (IntoEmptyText && (variantBases_[i] || madeByRead));
         if (named && !used[i]) fontAddedUnused_[i] = true;
     }
 }

@@ -188,6 +188,7 @@ private:
     // Fonts without a name that a field result's variant named (FontVariant).
     std::array<bool, 256> variantBases_{};
     std::array<bool, 256> fontAdded_{};  // the fonts this read added to the table
+    std::array<bool, 256> unnamedBefore_{};  // the table's free places as the read began
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
     // The charset of the text's code page ("\ansicpg"), for fonts that name none; -1 for the ANSI one.
