@@ -171,6 +171,14 @@ bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte) {
     return true;
 }
 
+bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte) {
+    if (charset == kSymbolCharset && code >= kSymbolBase + 0x20 && code <= kSymbolBase + 0xFF) {
+        byte = static_cast<uint8_t>(code - kSymbolBase);
+        return true;
+    }
+    return UnicodeToCharsetByte(code, charset, byte);
+}
+
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {
     return IsDoubleByteCharset(charset) && IsLeadByte(byte, charset);
 }

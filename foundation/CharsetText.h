@@ -30,6 +30,9 @@ char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset);
 // charset); codes below 128 are their own byte. False when the charset lacks
 // the character (always beyond 127 for a double-byte charset).
 bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte);
+// As UnicodeToCharsetByte, and a symbol font's own codes U+F020 to U+F0FF,
+// which its bytes read as, are their low byte.
+bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte);
 // The charsets, in the order tried, in which a font is taken for a character
 // its own charset lacks: Western, Cyrillic, Greek, Central European, Turkish,
 // Baltic, Hebrew, Arabic, Vietnamese.

@@ -8,6 +8,7 @@
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtFootnoteList.h"
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/RtRTFText.h"
@@ -81,7 +82,6 @@ void TRtRtfReader::ResetRead() {
     State.attr = CurrentAttr;
     State.props = TemplatePar;
     GroupSeen = false;
-    propsGiven_ = 0;
     lastParagraphEnded_ = false;
     IgnorableNext = false;
     FallbackToSkip = 0;
@@ -903,7 +903,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         State.listOverride = State.listLevel = 0;
         State.ownIndents = false;
         mergeName_.clear();
-        propsGiven_ = 0;
+        State.propsGiven = 0;
         break;
     case 4:
         p.leftIndent = ClampToInt16(std::max(0, value));
@@ -959,7 +959,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
 }
 
 void TRtRtfReader::MarkPropertyGiven(int32_t action) {
-    uint32_t& given = State.destination == TDestination::StyleSheet ? styleGiven_.props : propsGiven_;
+    uint32_t& given = State.destination == TDestination::StyleSheet ? styleGiven_.props : State.propsGiven;
     switch (action) {
     case 4: given |= kGivenLeftIndent; break;
     case 5: given |= kGivenRightIndent; break;
@@ -1126,7 +1126,7 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
-    propsGiven_ = 0;
+    State.propsGiven = 0;
     if (pageBreak) Par->flags |= pfPageBreak;
 }
 
@@ -1137,14 +1137,19 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
     std::set<const TRtRTFNumberingStyle*> used;
     std::set<int32_t> groups;
     const auto note = [&](const TParagraph* p) {
-        if (TRtRTFText::ParagraphLength(p) == 0) fontAddedUnused_[p->markAttr.font] = false;
+        // The writer writes an empty paragraph's mark with its font where the line holds attributes.
+        if (TRtRTFText::ParagraphLength(p) == 0 && p->firstLine && p->firstLine->HasAttrs()) {
+            fontAddedUnused_[p->markAttr.font] = false;
+        }
         const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
         if (!style) return;
         used.insert(style);
         if (style->Group > 0) groups.insert(style->Group);
     };
     for (const TParagraph* p = first; p; p = p->next) note(p);
+    // An empty header or footer is not written.
     for (const auto& item : Text->HeaderFooters().Items()) {
+        if (item->IsEmpty()) continue;
         for (const TParagraph* p = item->Paragraphs(); p; p = p->next) note(p);
     }
     // A list is written with all its levels.
@@ -1160,7 +1165,19 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
 
 void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
     std::array<bool, 256> used{};
+    // The writer leaves out the end of a text code whose start it has not written.
+    const auto endWithoutStart = [&](char ch, const TAttr& a, std::set<int32_t>& open) {
+        if (!a.Has(afsIsObject) || (ch != kCodeOpenChar && ch != kCodeCloseChar)) return false;
+        const TTextObj* reference = Text->ObjRefs().GetItem(a.reference);
+        if (!reference || reference->kind != tokTextCode) return false;
+        if (ch == kCodeOpenChar) {
+            open.insert(a.reference);
+            return false;
+        }
+        return open.erase(a.reference) == 0;
+    };
     const auto note = [&](const TParagraph* p) {
+        std::set<int32_t> open;
         for (; p; p = p->next) {
             // A link's hidden target is written in its instruction, without a font.
             bool afterLink = false;
@@ -1169,7 +1186,7 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
                     const TAttr a = Text->GetAttr(l, int32_t(i));
                     const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
                     afterLink = a.Has(afsHyperLink) || target;
-                    if (!target) used[a.font] = true;
+                    if (!target && !endWithoutStart(l->CharAt(i), a, open)) used[a.font] = true;
                 }
             }
         }

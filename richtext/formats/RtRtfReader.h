@@ -94,6 +94,10 @@ protected:
         int32_t listLevel = 0;     // \ilvl
         bool skipNumberText = false;  // after \wpnr, up to the next \plain
         bool ownIndents = false;      // \li or \fi given since \pard
+        // The paragraph properties given since the paragraph began (kGiven...):
+        // a style number after them does not undo them. One given in a group
+        // that has ended is undone with the group.
+        uint32_t propsGiven = 0;
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -222,12 +226,10 @@ private:
     void CharacterAction(int32_t action, int32_t value);
     bool ParagraphAction(int32_t action, int32_t value);
     void PageAction(int32_t action, int32_t value);
-    // The paragraph properties given since the paragraph began: a style
-    // number after them does not undo them.
+    // The properties a paragraph can be given before its style number.
     static constexpr uint32_t kGivenLeftIndent = 0x1, kGivenRightIndent = 0x2, kGivenFirstIndent = 0x4,
                               kGivenSpaceBefore = 0x8, kGivenSpaceAfter = 0x10, kGivenLineSpacing = 0x20,
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
-    uint32_t propsGiven_ = 0;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
     // Right tab stops close to the text width are moved just inside it, by
@@ -347,7 +349,6 @@ private:
     void EndFieldObjectResult();
     // The code page a field's result is kept in.
     static uint8_t ResultCharset(const std::u32string& letters, uint8_t own);
-    static bool ResultByte(char32_t code, uint8_t charset, uint8_t& byte);
     uint8_t FontCharset(uint8_t font) const;
     void StoreSymbolCode(const std::string& arguments);
     // The fields open, innermost last. A field ends with the group it began
@@ -374,6 +375,8 @@ private:
         int32_t lineChars = 0;
         int32_t parChars = 0;
         int32_t parNumber = 0;
+        // A bookmark is open in one text: the body's wait while a header is read.
+        std::vector<int32_t> openBookmarks;
     };
     TBodyPlace body_;
     TParagraph* headerChain_ = nullptr;  // while a header or footer is read
@@ -382,6 +385,7 @@ private:
     bool specialHeaders_ = false;  // \wpspecialhf
     void BeginHeaderFooter(bool footer, int32_t value);
     void EndHeaderFooter();
+    void ReturnToBody();
     void DropHeaderFooter();
 
     // Footnotes: the character before the footnote group is its anchor.

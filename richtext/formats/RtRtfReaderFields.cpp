@@ -157,14 +157,15 @@ void TRtRtfReader::EndFieldObjectResult() {
     const TCharPlace at = std::exchange(resultAt_, {});
     if (!field || !at.line) return;
     std::replace(result.begin(), result.end(), U'\t', U' ');
-    std::erase_if(result, [](char32_t code) { return code < 32; });
+    // A symbol font's codes below its first letter are control characters too.
+    std::erase_if(result, [](char32_t code) { return code < 32 || (code >= 0xF000 && code < kSymbolAreaFirst); });
     TAttr attr = Text->GetAttr(at.line, at.index);
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;
     uint8_t byte = 0;
     bool whole = true;
     for (const char32_t code : result) {
-        const bool held = ResultByte(code, charset, byte);
+        const bool held = FontLetterByte(code, charset, byte);
         text += held ? char(byte) : '?';
         whole = whole && held;
     }
@@ -183,15 +184,6 @@ void TRtRtfReader::EndFieldObjectResult() {
     Text->PutAttr(at.line, at.index, attr);
 }
 
-bool TRtRtfReader::ResultByte(char32_t code, uint8_t charset, uint8_t& byte) {
-    // A symbol font's bytes read as its own codes U+F020 to U+F0FF.
-    if (charset == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
-        byte = uint8_t(code & 0xFF);
-        return true;
-    }
-    return UnicodeToCharsetByte(code, charset, byte);
-}
-
 uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) {
     // Of the font's own code page and those its missing letters would take,
     // the one that holds most letters; the own one, or the earlier, on a tie.
@@ -201,7 +193,7 @@ uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) 
         if (held[charset] < 0) {
             uint8_t byte = 0;
             held[charset] = int32_t(std::count_if(letters.begin(), letters.end(), [&](char32_t code) {
-                return ResultByte(code, charset, byte);
+                return FontLetterByte(code, charset, byte);
             }));
         }
         return held[charset];
@@ -209,7 +201,7 @@ uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) 
     uint8_t best = own;
     for (const char32_t code : letters) {
         uint8_t byte = 0;
-        if (ResultByte(code, own, byte)) continue;
+        if (FontLetterByte(code, own, byte)) continue;
         for (const uint8_t charset : kVariantCharsets) {
             if (!UnicodeToCharsetByte(code, charset, byte)) continue;
             if (count(charset) > count(best)) best = charset;
@@ -471,7 +463,7 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         State.destination = TDestination::Skip;
         return;
     }
-    body_ = {Par, Line, LineChars, ParChars, ParNumber};
+    body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {})};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
     ApplyProps(*first);
@@ -502,21 +494,23 @@ void TRtRtfReader::EndHeaderFooter() {
     BreakOpenRow();
     lastCell_ = nullptr;
     Text->GetOrAddHeaderFooter(headerRange_, headerKind_)->SetParagraphs(std::exchange(headerChain_, nullptr));
+    ReturnToBody();
+}
+
+void TRtRtfReader::ReturnToBody() {
     Par = body_.par;
     Line = body_.line;
     LineChars = body_.lineChars;
     ParChars = body_.parChars;
     ParNumber = body_.parNumber;
+    // The writer ends the header's own bookmarks at its end.
+    openBookmarks_ = std::move(body_.openBookmarks);
 }
 
 void TRtRtfReader::DropHeaderFooter() {
     if (!headerChain_) return;
     Text->FreeParagraphChain(std::exchange(headerChain_, nullptr));
-    Par = body_.par;
-    Line = body_.line;
-    LineChars = body_.lineChars;
-    ParChars = body_.parChars;
-    ParNumber = body_.parNumber;
+    ReturnToBody();
 }
 
 // ---- document information

@@ -34,6 +34,11 @@ void AppendNumberText(std::string& text, char ch, size_t limit) {
     if (text.size() < limit) text += ch;
 }
 
+// Text before or after a number: control characters are none of it.
+void AppendNumberLetter(std::string& text, char ch, size_t limit) {
+    if (uint8_t(ch) >= 32) AppendNumberText(text, ch, limit);
+}
+
 // The bullet of the font "Symbol", given as its \u code, as the engine's own
 // bullet, which the engine draws whether that font is installed or not.
 void TakeEngineBullet(TRtRtfReader::TNumberingLevel& level) {
@@ -94,8 +99,8 @@ bool TRtRtfReader::BeginNumberingDestination(int32_t action, int32_t value) {
 
 bool TRtRtfReader::NumberingChar(char ch) {
     switch (State.destination) {
-    case TDestination::NumberingTextBefore: AppendNumberText(numbering_.textBefore, ch, kMaxNumberText); return true;
-    case TDestination::NumberingTextAfter: AppendNumberText(numbering_.textAfter, ch, kMaxNumberText); return true;
+    case TDestination::NumberingTextBefore: AppendNumberLetter(numbering_.textBefore, ch, kMaxNumberText); return true;
+    case TDestination::NumberingTextAfter: AppendNumberLetter(numbering_.textAfter, ch, kMaxNumberText); return true;
     case TDestination::LevelText:
         if (ch != ';' || numbering_.levelText.empty()) AppendNumberText(numbering_.levelText, ch, kMaxNumberText + 1);
         return true;
@@ -420,7 +425,7 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             TParagraph& p = State.props;
             p.style = value == 0 ? 0 : found->second.nameIndex;
             // Properties given before the number in the same paragraph stay.
-            const auto take = [this](uint32_t given) { return !(propsGiven_ & given); };
+            const auto take = [this](uint32_t given) { return !(State.propsGiven & given); };
             if (take(kGivenFirstIndent)) p.firstIndent = style.firstIndent;
             if (take(kGivenLeftIndent)) p.leftIndent = style.leftIndent;
             if (take(kGivenRightIndent)) p.rightIndent = style.rightIndent;

@@ -73,7 +73,7 @@ void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) 
 void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset) {
     for (const char16_t letter : letters) {
         uint8_t byte = 0;
-        if (UnicodeToCharsetByte(letter, charset, byte)) {
+        if (FontLetterByte(letter, charset, byte)) {
             AppendEscapedByte(out, byte);
         } else {
             // The word's value is a signed 16-bit number.

@@ -43,6 +43,17 @@ const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
     }
 }
 
+// Appends a word of a field instruction so that the reader takes the same
+// word back: between quotation marks where reading would trim its ends, or,
+// unless it is the instruction's rest, where it holds a blank.
+void AppendFieldWord(std::string& out, const std::string& word, bool rest = false) {
+    const bool trimmed = !word.empty() && (uint8_t(word.front()) <= ' ' || uint8_t(word.back()) <= ' ');
+    const bool quoted = word.find('"') == std::string::npos && (trimmed || (!rest && word.find(' ') != std::string::npos));
+    if (quoted) out += '"';
+    TRtRTFWriter::AppendEscapedName(out, word);
+    if (quoted) out += '"';
+}
+
 }  // namespace
 
 namespace {
@@ -208,11 +219,8 @@ void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
         return;
     }
     // The insert point's character is the field's result, its automatic text after it.
-    const bool quoted = point->name.find(' ') != std::string::npos;
     out += "{\\field{\\*\\fldinst{MERGEFIELD ";
-    if (quoted) out += '"';
-    AppendEscapedName(out, point->name);
-    if (quoted) out += '"';
+    AppendFieldWord(out, point->name);
     out += " }}";
     mergeOpen_ = true;
 }
@@ -260,11 +268,11 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         return reference ? WriteEmbeddedObject(*reference) : 0;
     }
     std::string out = "{\\field{\\*\\fldinst{";
-    AppendEscapedName(out, field->FieldName);
+    AppendFieldWord(out, field->FieldName);
     // The reader takes the rest of the instruction as the mask.
     if (!field->FieldMask.empty()) {
         out += ' ';
-        AppendEscapedName(out, field->FieldMask);
+        AppendFieldWord(out, field->FieldMask, true);
     }
     // A result read from another program goes back; otherwise the name stands for it.
     out += "}}{\\*\\fldrslt{";

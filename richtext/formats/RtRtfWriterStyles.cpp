@@ -9,7 +9,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -84,20 +84,25 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
         return;
     }
     // Only the groups that numbered paragraphs use are written, each with an
-    // override of its own, numbered in the order of the groups.
+    // override of its own, numbered in the order in which the written text
+    // first uses them, as a reader numbers the groups it makes.
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
-    std::set<int32_t> groups;
+    std::vector<int32_t> groups;
     const auto note = [&](const TParagraph* chain) {
         for (const TParagraph* p = chain; p; p = p->next) {
             const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
-            if (style && style->Group > 0) groups.insert(style->Group);
+            if (style && style->Group > 0 && std::find(groups.begin(), groups.end(), style->Group) == groups.end()) {
+                groups.push_back(style->Group);
+            }
         }
     };
-    note(Text->FirstPar());
-    // Header and footer texts are written with the text, their lists too.
+    // Header and footer texts are written before the body, their lists too; empty ones are not written.
     if (WritesHeadersAndFooters()) {
-        for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
+        for (const auto& item : Text->HeaderFooters().Items()) {
+            if (!item->IsEmpty()) note(item->Paragraphs());
+        }
     }
+    note(Text->FirstPar());
     if (groups.empty()) return;
     out += "{\\*\\listtable";
     std::string overrides = "{\\*\\listoverridetable";

@@ -50,7 +50,7 @@ void TRtRTFText::UpdateNumbering() {
             p->numberValue = static_cast<uint16_t>(++style->Counter);
             continue;
         }
-        const bool hasText = p->firstLine && p->firstLine->Length() > 0;
+        const bool hasText = ParagraphLength(p) > 0;
         if (!hasText && p != TypingPar) continue;
         if (IsListNumbering(*style)) resetPlainCounters(style);
         style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;

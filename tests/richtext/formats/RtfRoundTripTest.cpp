@@ -1102,3 +1102,40 @@ TEST(RtfReader, AFieldEndsWithItsGroupWhateverItHolds) {
         ExpectStableRoundTrip(first);
     }
 }
+
+// Texts whose first writing once read back as another text: the second
+// writing gave other bytes.
+TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
+    const char* const cases[] = {
+        // A field name between quotation marks, with a blank at its start.
+        "{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst {\" Kunde\"}}{\\fldrslt 7}}\\par}",
+        // An empty header is not written, nor is a font that only it uses.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\header\\pard\\plain\\f1 }\\pard\\plain\\f0 Text\\par}",
+        // An empty header with a number is not written, nor is its list.
+        "{\\rtf1\\ansi{\\header\\pard{\\*\\pn\\pnlvl1\\pndec}}\\pard Text\\par}",
+        // The end of a bookmark on a line of its own after an empty one: the paragraph still counts.
+        "{\\rtf1\\ansi{\\*\\bkmkstart a}\\par{\\*\\pn\\pnlvlbody\\pndec}}",
+        // A tab stop in a group that has ended leaves the style's tab stops to the paragraph.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx2000 Tabelle;}}\\pard{\\tx500}\\s1 a\\tab b\\par}",
+        // A control character in the text after a number.
+        "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta \x08.}}Eins\\par}",
+        // A control character in a field result of a symbol font.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Symbol;}}\\pard\\plain\\f0 {\\field{\\*\\fldinst {X\x06Y}}}\\par}",
+        // A header read after the body uses the body's second list: the lists
+        // are numbered as the header, written first, uses them.
+        "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}"
+        "{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00);}}\\listid2}}{\\*\\listoverridetable"
+        "{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}\\pard\\ls1 a\\par\\pard\\ls2 b\\par"
+        "{\\header\\pard\\ls2 Kopf\\par}}",
+    };
+    // An empty header stays in the model read first; the bytes are what count.
+    for (const char* rtf : cases) {
+        SCOPED_TRACE(rtf);
+        TRtfText read;
+        read.Load(rtf);
+        const std::string first = read.Save();
+        TRtfText again;
+        again.Load(first);
+        EXPECT_EQ(again.Save(), first);
+    }
+}
