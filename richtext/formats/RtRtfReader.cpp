@@ -150,6 +150,9 @@ constexpr std::string_view kRawCodeEnd = "\\wprtf0";
 }  // namespace
 
 void TRtRtfReader::RawChar(char ch) {
+    // Line ends and the bytes the text keeps no code of are no part of the
+    // code: nor do they part the word that ends it.
+    if (ch == 10 || ch == 13 || uint8_t(ch) <= uint8_t(kCodeCloseChar)) return;
     if (ch == kRawCodeEnd[RawMatched]) {
         if (++RawMatched == kRawCodeEnd.size()) {
             RawMode = false;
@@ -162,7 +165,7 @@ void TRtRtfReader::RawChar(char ch) {
     // What matched so far was code after all.
     for (size_t i = 0; i < RawMatched; ++i) OutputSymbol(kRawCodeEnd[i]);
     RawMatched = ch == kRawCodeEnd[0] ? 1 : 0;
-    if (RawMatched == 0 && ch != 10 && ch != 13) OutputSymbol(ch);
+    if (RawMatched == 0) OutputSymbol(ch);
 }
 
 void TRtRtfReader::ProcessChar(char ch) {
@@ -851,6 +854,13 @@ bool TRtRtfReader::AddTabStop(int32_t position) {
     if (slot < 0) return false;
     if (!tabSeenInPar_) State.props.tabs = 0;
     tabSeenInPar_ = true;
+    // A stop at the place of another (positions beyond the page's end meet
+    // at its end) takes that one's place.
+    for (int32_t other = 0; other < kTabSlots; ++other) {
+        if (other != slot && Header->Tabs[size_t(other)].position == Header->Tabs[size_t(slot)].position) {
+            State.props.tabs &= ~(uint64_t(1) << other);
+        }
+    }
     State.props.tabs |= uint64_t(1) << slot;
     if (kind == 1) rightTabSlots_ |= uint64_t(1) << slot;
     return true;

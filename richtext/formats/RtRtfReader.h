@@ -531,6 +531,9 @@ private:
     void EndStyleSheet();
     // The style definitions into the text's style sheet, under their names.
     void KeepStyleSheet();
+    // Whether the styles a style is based on lead back to it: it is kept as
+    // based on none, which reads back as the properties it was read with.
+    bool StyleBasedOnItself(int32_t number) const;
     void InheritStyle(TStyleDef& def, size_t depth);
     bool StyleAction(int32_t action, int32_t value);
 

@@ -101,9 +101,12 @@ bool TRtRtfReader::NumberingChar(char ch) {
     switch (State.destination) {
     case TDestination::NumberingTextBefore: AppendNumberLetter(numbering_.textBefore, ch, kMaxNumberText); return true;
     case TDestination::NumberingTextAfter: AppendNumberLetter(numbering_.textAfter, ch, kMaxNumberText); return true;
-    case TDestination::LevelText:
-        if (ch != ';' || numbering_.levelText.empty()) AppendNumberText(numbering_.levelText, ch, kMaxNumberText + 1);
+    case TDestination::LevelText: {
+        // A ";" ends the text once its length byte is read and it is as long as that says.
+        const std::string& text = numbering_.levelText;
+        if (ch != ';' || text.empty() || text.size() <= uint8_t(text[0])) AppendNumberText(numbering_.levelText, ch, kMaxNumberText + 1);
         return true;
+    }
     case TDestination::Numbering:
     case TDestination::ListTable:
     case TDestination::List:
@@ -336,6 +339,9 @@ void TRtRtfReader::EndStyleEntry() {
 void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
     const auto base = styles_.find(def.basedOn);
     def.basedOn = -1;
+    // A style based on one its sheet does not define is based on none, also
+    // when a later sheet defines that one.
+    if (base == styles_.end()) def.basedOnNumber = -1;
     if (base == styles_.end() || depth >= styles_.size()) return;
     TStyleDef& from = base->second;
     if (from.basedOn >= 0) InheritStyle(from, depth + 1);
@@ -389,6 +395,18 @@ void TRtRtfReader::EndStyleSheet() {
     styleSheetEnded_ = true;
 }
 
+bool TRtRtfReader::StyleBasedOnItself(int32_t number) const {
+    int32_t at = number;
+    for (size_t steps = 0; steps <= styles_.size(); ++steps) {
+        const auto found = styles_.find(at);
+        if (found == styles_.end()) return false;
+        at = found->second.basedOnNumber;
+        if (at == number) return true;
+        if (at < 0) return false;
+    }
+    return false;
+}
+
 void TRtRtfReader::KeepStyleSheet() {
     const auto nameOf = [this](int32_t number) {
         const auto found = styles_.find(number);
@@ -398,7 +416,7 @@ void TRtRtfReader::KeepStyleSheet() {
         if (def.nameIndex <= 0) continue;
         TRtReadParagraphStyle style;
         style.name = def.name;
-        style.basedOn = def.basedOnNumber == number ? std::string() : nameOf(def.basedOnNumber);
+        style.basedOn = StyleBasedOnItself(number) ? std::string() : nameOf(def.basedOnNumber);
         style.next = def.nextNumber == number ? std::string() : nameOf(def.nextNumber);
         style.attr = def.attr;
         style.props = def.props;

@@ -91,7 +91,7 @@ void TRtRtfReader::HandStylesToCollection(TParagraph* first) {
             if (def->name.empty()) continue;
             TRtReadParagraphStyle style;
             style.name = def->name;
-            style.basedOn = def->basedOnNumber == number ? std::string() : nameOf(def->basedOnNumber);
+            style.basedOn = StyleBasedOnItself(number) ? std::string() : nameOf(def->basedOnNumber);
             style.next = def->nextNumber == number ? std::string() : nameOf(def->nextNumber);
             style.attr = def->attr;
             style.props = def->props;

@@ -1127,6 +1127,15 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00);}}\\listid2}}{\\*\\listoverridetable"
         "{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}\\pard\\ls1 a\\par\\pard\\ls2 b\\par"
         "{\\header\\pard\\ls2 Kopf\\par}}",
+        // Styles based on each other are kept as based on none.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1\\sbasedon2 Eins;}{\\s2\\sb120\\sbasedon1 Zwei;}{\\s3\\sb0\\sbasedon2 Drei;}}"
+        "\\pard\\s3 a\\par\\pard\\s1 b\\par}",
+        // A style based on one that only a later style sheet defines is based on none.
+        "{\\rtf1\\ansi{\\stylesheet{\\s2\\sbasedon1 Zwei;}}\\pard\\s2 a\\par{\\stylesheet{\\s1\\tx900 Eins;}}\\pard\\s1 b\\par}",
+        // The word that ends RTF code, over a line end.
+        "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
+        // A ";" in the text after a number.
+        "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
