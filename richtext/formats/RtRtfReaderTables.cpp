@@ -258,6 +258,9 @@ void TRtRtfReader::EndCell() {
     ++cellIndex_;
     NewParagraph();
     ApplyProps(*Par);
+    // The next cell is a paragraph of its own: its first tab stop starts its own list.
+    tabSeenInPar_ = false;
+    State.propsGiven = 0;
     rowEndedLast_ = false;
 }
 

@@ -318,6 +318,8 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
         runWritten_ = false;
         if (lastRun_.ends_with(kCodeWord)) lastRun_.resize(lastRun_.size() - kCodeWord.size());
     }
+    // They end after the fields still open too, where a reader puts their ends.
+    if (ClosingOpenReferences) CloseAllFields(out);
     if (!runWritten_ && !lastRun_.empty()) {
         out += lastRun_ + ' ';
         runWritten_ = true;

@@ -170,12 +170,14 @@ int32_t TRtTextWriter::WriteParagraphLines(TLine* from, int32_t fromOffset, bool
 
 int32_t TRtTextWriter::CloseOpenReferences() {
     int32_t result = 0;
+    ClosingOpenReferences = true;
     while (!OpenReferences.empty()) {
         const int32_t id = OpenReferences.back();
         OpenReferences.pop_back();
         const int32_t r = WriteBookmark(kCodeCloseChar, id, Text->ObjRefs().GetItem(id));
         if (result == 0) result = r;
     }
+    ClosingOpenReferences = false;
     return result;
 }
 

@@ -59,6 +59,8 @@ protected:
     bool AnotherParFollows = false;
     int32_t CharPosition = 0;
     std::vector<int32_t> OpenReferences;
+    // True while the references still open at the end are being ended.
+    bool ClosingOpenReferences = false;
 
     // Writes bytes to the output: 0, or 5 when fewer were taken.
     int32_t Put(const void* data, int64_t count);

@@ -1136,6 +1136,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
+        // A bookmark still open where a footer ends, after a merge field: it ends after the field.
+        "{\\rtf1\\ansi{\\footer\\pard {\\*\\bkmkstart Fuss}{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}"
+        "\\pard Text\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
