@@ -1,8 +1,10 @@
 #include "richtext/formats/RtRtfWriter.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtRtfKeywords.h"
+#include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
 
@@ -109,6 +111,15 @@ void TRtRTFWriter::AppendFontTable(std::string& out) {
     for (int i = 0; i < kFontCount; ++i) {
         const TRtFontEntry& f = h.Fonts[size_t(i)];
         if (f.name.empty()) continue;
+        // Fonts that a reader takes for one (see TTextHeader::FindOrAddFont) are written once.
+        const bool namesOnly = RtEngine().FontNamesOnly;
+        const auto same = std::find_if(h.Fonts.begin(), h.Fonts.begin() + i, [&f, namesOnly](const TRtFontEntry& e) {
+            return SameTextAscii(e.name, f.name) && (namesOnly || std::max(0, e.charset) == std::max(0, f.charset));
+        });
+        if (same != h.Fonts.begin() + i) {
+            fontNumbers_[size_t(i)] = fontNumbers_[size_t(same - h.Fonts.begin())];
+            continue;
+        }
         fontNumbers_[size_t(i)] = number;
         AppendWord(out, "{\\f", number++);
         out += FamilyWord(f.familyPitch);
