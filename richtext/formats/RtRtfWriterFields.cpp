@@ -232,7 +232,9 @@ std::string TRtRTFWriter::HyperlinkTarget() const {
             const TAttr a = Text->GetAttr(line, i);
             if (a.Has(afsHyperLink) && hidden.empty()) continue;
             if (!a.Has(afsHidden) || a.Has(afsHyperLink)) return hidden;
-            hidden += line->CharAt(uint32_t(i));
+            // Control characters are no part of a target; a reader drops them.
+            const char ch = line->CharAt(uint32_t(i));
+            if (uint8_t(ch) >= 32) hidden += ch;
         }
     }
     return hidden;
