@@ -320,8 +320,14 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
         runWritten_ = false;
         if (lastRun_.ends_with(kCodeWord)) lastRun_.resize(lastRun_.size() - kCodeWord.size());
     }
-    // They end after the fields still open too, where a reader puts their ends.
-    if (ClosingOpenReferences) CloseAllFields(out);
+    // They end after the fields still open too, where a reader puts their
+    // ends, in the look of the text without the field's marks.
+    if (ClosingOpenReferences && (mergeOpen_ || linkOpen_)) {
+        CloseAllFields(out);
+        TAttr outside = RunAttr;
+        outside.style &= ~(afsAutomatic | afsIsInsertpoint | afsHyperLink);
+        lastRun_ = RunWords(outside, false);
+    }
     if (!runWritten_ && !lastRun_.empty()) {
         out += lastRun_ + ' ';
         runWritten_ = true;
