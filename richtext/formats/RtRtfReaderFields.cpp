@@ -156,9 +156,12 @@ void TRtRtfReader::EndFieldObjectResult() {
     std::u32string result = std::exchange(fieldResult_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
     if (!field || !at.line) return;
+    // A symbol font's codes below its first letter are the control characters of their byte.
+    for (char32_t& code : result) {
+        if (code >= 0xF000 && code < kSymbolAreaFirst) code -= 0xF000;
+    }
     std::replace(result.begin(), result.end(), U'\t', U' ');
-    // A symbol font's codes below its first letter are control characters too.
-    std::erase_if(result, [](char32_t code) { return code < 32 || (code >= 0xF000 && code < kSymbolAreaFirst); });
+    std::erase_if(result, [](char32_t code) { return code < 32; });
     TAttr attr = Text->GetAttr(at.line, at.index);
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;

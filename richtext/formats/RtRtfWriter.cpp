@@ -433,9 +433,13 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         return 0;
     }
     if (RunAttr.Has(afsIsRTFCode) && Line->HasAttrs()) {
-        // RTF code goes out as it is, for the program that reads it.
+        // RTF code goes out as it is, for the program that reads it; line
+        // ends in it are nothing to a reader.
         std::string code;
-        for (int32_t i = 0; i < available; ++i) code += Line->CharAt(uint32_t(CharIndex + i));
+        for (int32_t i = 0; i < available; ++i) {
+            const char c = Line->CharAt(uint32_t(CharIndex + i));
+            if (c != kLineBreakChar && c != 13) code += c;
+        }
         CharIndex += available;
         return PutContent(code);
     }
