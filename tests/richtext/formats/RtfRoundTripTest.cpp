@@ -1119,8 +1119,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx2000 Tabelle;}}\\pard{\\tx500}\\s1 a\\tab b\\par}",
         // A control character in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta \x08.}}Eins\\par}",
-        // A control character in a field result of a symbol font.
+        // A control character and a tab in a field result of a symbol font.
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Symbol;}}\\pard\\plain\\f0 {\\field{\\*\\fldinst {X\x06Y}}}\\par}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Symbol;}}\\pard\\plain\\f0 {\\field{\\*\\fldinst {X\\tab Y}}}\\par}",
         // A header read after the body uses the body's second list: the lists
         // are numbered as the header, written first, uses them.
         "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}"
