@@ -133,7 +133,8 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     size_t at = 0;
     const std::string name = NextFieldWord(instruction, at);
-    while (at < instruction.size() && instruction[at] == ' ') ++at;
+    // The mask starts after the blanks and control characters that reading trims from it.
+    while (at < instruction.size() && uint8_t(instruction[at]) <= ' ') ++at;
     std::string mask;
     if (at < instruction.size() && instruction[at] == '"') {
         mask = NextFieldWord(instruction, at);
