@@ -77,6 +77,10 @@ void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, 
         uint8_t byte = 0;
         if (FontLetterByte(letter, charset, byte)) {
             AppendEscapedByte(out, byte);
+        } else if (letter >= 0xF020 && letter <= 0xF0FF) {
+            // A symbol font's own code outside a symbol font: a reader takes
+            // the fallback for it.
+            out += '?';
         } else {
             // The word's value is a signed 16-bit number.
             AppendWord(out, "\\u", int32_t(int16_t(letter)));
