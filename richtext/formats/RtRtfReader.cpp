@@ -1209,6 +1209,8 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
         const bool madeByRead = unnamedBefore_[i] && !Header->Fonts[i].name.empty();
         const bool named = fontAdded_[i] || (IntoEmptyText && (variantBases_[i] || madeByRead));
         if (named && !used[i]) fontAddedUnused_[i] = true;
+        // A character read before its font was named uses it all the same.
+        if (used[i]) fontAddedUnused_[i] = false;
     }
 }
 
