@@ -379,9 +379,10 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     const bool code = attr.Has(afsIsRTFCode) && !attr.Has(afsIsObject | afsIsFootnote);
     // RTF code goes on over the pieces of its paragraph's lines.
     if (rawOpen_ && code && RunWords(attr, code) == lastRun_) return 0;
-    // RTF code is read as code only outside fields: a linked one stays "\uldb" text.
+    // RTF code is read as code only outside fields: a linked one stays "\uldb"
+    // text, and a merge field's automatic text ends before it.
     TAttr fieldAttr = attr;
-    if (code) fieldAttr.style &= ~afsHyperLink;
+    if (code) fieldAttr.style &= ~(afsHyperLink | afsAutomatic);
     std::string out;
     CloseFields(out, fieldAttr);
     if (skipLinkTarget_) {
