@@ -326,8 +326,11 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     }
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
-        // The result of a kept field: the writer marks it ignorable.
-        if (word == "fldrslt" && State.destination == TDestination::FieldObjectResult) return;
+        // A field's result is read whether or not it is marked ignorable (as
+        // some writers mark every link's); a kept field's is kept as its result.
+        const bool inField = State.destination == TDestination::FieldObjectResult ||
+                             State.destination == TDestination::FieldResult;
+        if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }

@@ -1103,6 +1103,36 @@ TEST(RtfReader, AFieldEndsWithItsGroupWhateverItHolds) {
     }
 }
 
+// A link's text stands in its field's result, which writers give with or
+// without "\*" and with or without a group of its own around the text; the
+// result of a field read as text is read so too.
+TEST(RtfReader, AFieldResultIsReadHoweverItIsWritten) {
+    struct TCase {
+        const char* result;
+        const char* text;
+        int32_t linkTo, targetTo;  // the link's text from 2 on, then its hidden target
+    };
+    const TCase cases[] = {
+        {"{\\*\\fldinst{ HYPERLINK \"http://x.org/\"}}{\\*\\fldrslt{link text}}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst{ HYPERLINK \"http://x.org/\"}}{\\*\\fldrslt link text}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt{link text}}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt link text}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst{ REF Kapitel \\\\h}}{\\*\\fldrslt{Kapitel 1}}", "A Kapitel 1 end.|", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\field") + c.result + "} end.\\par}";
+        SCOPED_TRACE(rtf);
+        TRtfText first;
+        first.Load(rtf);
+        EXPECT_EQ(TextOf(first.text), c.text);
+        for (int32_t i = 2; i < c.targetTo; ++i) {
+            const uint32_t style = first.At(0, i).style & (afsHyperLink | afsHidden);
+            EXPECT_EQ(style, i < c.linkTo ? afsHyperLink : afsHidden) << i;
+        }
+        ExpectStableRoundTrip(first);
+    }
+}
+
 // Texts whose first writing once read back as another text: the second
 // writing gave other bytes.
 TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
