@@ -212,6 +212,13 @@ private:
     // A character given by its code (\u, \bullet) in the current destination;
     // false when no code page of the font has it.
     bool PutCharacter(char32_t code);
+    // A letter that no single-byte code page holds (Chinese, Japanese,
+    // Korean) as its bytes in a double-byte one, in a variant of the font:
+    // the font's own, the one made for the letter's script (kana, hangul),
+    // that of the letter before where it holds this one too (so that a run
+    // of text stays in one font), else the first that holds it.
+    bool PutDoubleByteCharacter(char32_t code);
+    uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
     // Codes U+F020 to U+F0FF: the characters of a symbol font.
     static constexpr char32_t kSymbolAreaFirst = 0xF020;

@@ -537,8 +537,10 @@ TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
 }
 
 // A "\u" character that the font's code page lacks is taken in the same font
-// with a code page that has it; a symbol font has no other code page, and a
-// character no code page holds keeps its fallback text.
+// with a code page that has it, a double-byte one for Chinese, Japanese and
+// Korean (kana and hangul in their own, a run in the code page of the letter
+// before); a symbol font has no other code page, and a character no code page
+// holds (an emoji, given as two halves) keeps its fallback text.
 TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
     struct TCase {
         std::string rtf;
@@ -549,7 +551,11 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a\\uc1\\u1055?\\u945?b}", "a\xcf\xe1" "b", {0, 204, 161, 0}},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1055?\\u228?}", "\xcf\xe4", {204, 0}},
         {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "ab", {2, 2}},
-        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a?b", {-1, -1, -1}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a\xd6\xd0" "b", {-1, 134, 134, -1}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u12398?\\u26085?}", "\x82\xcc\x93\xfa", {128, 128, 128, 128}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u54620?\\u22283?}", "\xc7\xd1\xcf\xd0", {129, 129, 129, 129}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset136 PMingLiU;}}\\f0 \\u20013?}", "\xa4\xa4", {136, 136}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u-10179?\\u-8704?b}", "a??b", {-1, -1, -1, -1}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
