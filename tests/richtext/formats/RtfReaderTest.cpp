@@ -334,6 +334,9 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
         // A paragraph end between cells breaks the row.
         {"{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell\\pard x\\par\\intbl b\\cell\\row}",
          {{"a", 0, 128, pfTableCell}, {"x", -1, -1, 0}, {"b", 0, 128, pfTableCell}}},
+        // A row 100 inches in: its cells reach as far again beyond its left edge.
+        {"{\\rtf1\\trowd\\trleft144000\\cellx146550\\cellx149100\\intbl a\\cell b\\cell\\row}",
+         {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
         // More cells than definitions: the extra cells share what is left.
         {"{\\rtf1\\trowd\\cellx255\\intbl a\\cell b\\cell c\\cell\\row}",
          {{"a", 0, 255, kFirst}, {"b", 255, 0, kMiddle}, {"c", 255, 0, kLast}}},

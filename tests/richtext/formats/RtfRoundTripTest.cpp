@@ -1214,6 +1214,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
+        // A row whose left edge lies beyond 100 inches: its cell edges are written past them.
+        "{\\rtf1\\trowd\\trleft144001\\cellx9530\\row\\trleft0\\cell}",
         // A bookmark still open where a footer ends, after a merge field: it ends after the field.
         "{\\rtf1\\ansi{\\footer\\pard {\\*\\bkmkstart Fuss}{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}"
         "\\pard Text\\par}",
