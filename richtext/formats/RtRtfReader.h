@@ -2,7 +2,9 @@
 // TRtRtfReader: reads RTF into the text model: groups and destinations, the
 // font and colour tables, character and paragraph formatting, tab stops,
 // page settings, hex escapes and "\u" characters (converted to the byte of
-// the current font's charset, else the fallback text is kept), "\bin" data;
+// the current font's charset, else to the one or two bytes of a variant of
+// the font with a code page that has them, else the fallback text is kept),
+// "\bin" data;
 // table rows with their cell definitions, borders and shading; headers and
 // footers (into an empty text); fields (field objects, hyperlinks, symbols,
 // page references, merge fields as insert points, linked pictures; other
