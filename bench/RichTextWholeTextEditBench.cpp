@@ -21,6 +21,7 @@
 //    paragraphs (about 1 MB at 3,000), in Western letters and with Polish,
 //    Greek and Cyrillic words that no one code page holds (target: the plain
 //    text under 1 s at 1 MB and at most twice the RTF).
+#include "ShownEditorSteps.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
@@ -90,11 +91,6 @@ QString PlainText(int32_t characters, int32_t perParagraph, bool wide) {
     return text;
 }
 
-int32_t TextLength(const TRtRTFText& text) {
-    int64_t n = -1;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
-    return int32_t(n);
-}
 
 // The text's characters with their sizes, to see that an undo gave back the text as it was.
 uint64_t Fingerprint(TRtRTFText& text) {
@@ -112,14 +108,6 @@ uint64_t Fingerprint(TRtRTFText& text) {
     return hash;
 }
 
-int32_t SizeOfLastCharacter(TRtRTFText& text) {
-    for (TParagraph* p = text.GetLastParagraph(); p; p = p->prev) {
-        TLine* line = TRtRTFText::GetLastLine(p);
-        while (line && line->Length() == 0) line = line->prev;
-        if (line) return text.GetAttr(line, int32_t(line->Length()) - 1).size;
-    }
-    return 0;
-}
 
 // The process's processor time: on a machine others share, the time the
 // step itself took, whatever else ran beside it.
@@ -136,18 +124,7 @@ double Seconds(const std::function<void()>& step) {
     return CpuSeconds() - start;
 }
 
-bool SelectsAll(TRtRTFTextPaint& text, int32_t length) {
-    int32_t start = 0, selected = 0;
-    return text.GetSelPosLen(start, selected) && start == 0 && selected == length;
-}
 
-void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(&target, &release);
-    QCoreApplication::processEvents();
-}
 
 void ShiftClick(TRtCustomRtfEdit& edit, QPoint at) {
     QWidget* view = edit.viewport();
@@ -207,9 +184,9 @@ void BM_WholeTextSizeAndUndo(benchmark::State& state) {
         Key(edit, Qt::Key_A, Qt::ControlModifier);
         bool right = SelectsAll(text, length);
         const double size = Seconds([&] { edit.Attributes().SetSize(kNewSize); });
-        right = right && SizeOfLastCharacter(text) == kNewSize;
+        right = right && LastCharacterSize(text) == kNewSize;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
-        right = right && SizeOfLastCharacter(text) == kOldSize && Fingerprint(text) == before;
+        right = right && LastCharacterSize(text) == kOldSize && Fingerprint(text) == before;
         state.SetIterationTime(size + undo);
         state.counters["size s"] = size;
         state.counters["undo s"] = undo;
