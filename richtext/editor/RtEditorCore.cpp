@@ -23,8 +23,8 @@
 #include <QtCore/QString>
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <optional>
 
 const char* const kRtfMimeType = "text/rtf";
 const char* const kRtfMimeTypeAlt = "application/rtf";
@@ -783,6 +783,12 @@ void GiveParagraphEndsAsTyped(TRtEditText& t, TParagraph* first, TParagraph* las
 // laid out once, however many paragraphs and fonts it holds.
 void TRtEditorCore::ReadWide(std::u16string_view text) {
     TRtEditText& t = *text_;
+    // In a cell typing makes every paragraph end a line break, and in an
+    // edit box typing stops where the box is full: there the letters are typed.
+    if (!t.Cursor.par || t.Cursor.par->IsCell() || t.EditBoxModes) {
+        InputWide(text);
+        return;
+    }
     const uint8_t own = t.CurrentAttr.font;
     std::string bytes;
     std::vector<uint8_t> fonts;
@@ -806,10 +812,10 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     }
     plain->CharFonts = std::move(fonts);
     TParagraph* first = t.Cursor.par;
-    const std::optional<TAttr> tailEnd = first ? EndOfTextAfterCursor(t) : std::nullopt;
+    const std::optional<TAttr> tailEnd = EndOfTextAfterCursor(t);
     t.ReadWithReader(stream, *reader);
     t.LastIOResult = reader->Result;
-    if (first) GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd);
+    GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd);
 }
 
 void TRtEditorCore::InputWide(std::u16string_view text) {
