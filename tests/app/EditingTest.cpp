@@ -1301,6 +1301,53 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
     }
 }
 
+// A counter never prints a wrapped number: a sheet from 2147483646 prints
+// that and 2147483647 and ends before the next label with the program's
+// note; the counter keeps its start value and the document stays unchanged.
+TEST_F(EditingTest, ACounterAtTheEndOfItsRangeEndsThePrintAndKeepsItsStart) {
+    TChild& c = OpenDocument();
+    TEtikett sheet;
+    sheet.SetDefaults();
+    SetGrid(sheet, 3, 7, 70, 42.3f, 0, 0.45f, 0, 0);
+    c.ApplyEtikett(sheet);
+    ReturnToLoop();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    SetCounterDialog([](TCounterValues& v) {
+        v.Prefix = "Nr. ";
+        v.Counter = 2147483646;
+        v.Digits = 0;
+        return true;
+    });
+    c.SetDrawMode(kModeCounter);
+    Drag(c, At(c, 10, 10), At(c, 60, 25));
+    SetCounterDialog({});
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* counter = dynamic_cast<TZaehlerfeld*>(d.GetFigure(0));
+    ASSERT_NE(counter, nullptr);
+    c.SetModified(false);
+
+    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+    const QString pdf = TempPath(QStringLiteral("zaehler.pdf"));
+    printtest::ScriptedUi ui;
+    ui.pdfFile = pdf;
+    ui.sheet = [](TSheetPrintOptions& options) {
+        options.Designs = {0};
+        options.CountBySheets = true;
+        options.SheetCount = 1;
+        return true;
+    };
+    PrintWithTheToolbar(ui);
+    EXPECT_EQ(ui.messages, std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
+    EXPECT_EQ(counter->Counter, 2147483646);
+    EXPECT_EQ(counter->PlainText(), "Nr. 2147483646");
+    EXPECT_FALSE(c.IsModified());
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QString printed = PdfText(pdf);
+    EXPECT_EQ(printed.count(QStringLiteral("Nr. 2147483646")), 1) << printed.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("Nr. 2147483647")), 1);
+    EXPECT_FALSE(printed.contains(QStringLiteral("-214748364")));
+}
+
 // A CSV table linked as the document's record set: the first line names the
 // fields, ";" separates them.
 class NameBadgeCsv : public TRecordSet {
