@@ -262,7 +262,7 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     float nameNeed = 0;
     for (const TreeRowPlace& place : places)
         nameNeed = std::max(nameNeed, NameIndent(*place.item, layout.RowH) +
-                                          helper.TextWidthMM(font, MarkedAnsiToWide(place.item->Name)));
+                                          helper.TextWidthMM(font, MarkedAnsiToShownWide(place.item->Name)));
     FitColumns(layout, nameNeed);
 
     canvas.Brush().style = gdi::BrushStyle::Null;
@@ -365,7 +365,7 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
     const TMMFontHelper& helper = MMFontHelper();
     const TFont& font = *layout.Font;
     const float indent = NameIndent(item, rowH);
-    text(helper.ShortenText(font, MarkedAnsiToWide(item.Name), layout.NameW - indent), left + indent);
+    text(helper.ShortenText(font, MarkedAnsiToShownWide(item.Name), layout.NameW - indent), left + indent);
     if (showSize_ && !item.SizeText.empty()) {
         const std::u16string size = helper.ShortenText(font, MarkedAnsiToWide(item.SizeText), layout.SizeW);
         if (!size.empty()) text(size, left + layout.NameW + layout.SizeW - canvas.TextWidthMM(size));

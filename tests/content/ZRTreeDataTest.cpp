@@ -360,3 +360,21 @@ TEST(ZRTreeData, NamesBeyondWindows1252AreStoredAndPrintedWithEveryLetter) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), name.toStdString()), texts.end()) << name.toStdString();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "   Изображение"), texts.end());
 }
+
+// A name stored with its bytes that are no UTF-8 keeps them through the
+// stream and prints them as "\xNN", as does a name that spells them out.
+TEST(ZRTreeData, NamesThatAreNoUtf8KeepTheirBytesAndPrintThemReadably) {
+    const std::string odd = std::string(kUtf8TextMark) + "f\xE9lder";
+    TZRTreeData data;
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, odd.c_str(), 1);
+    AddEntry(data, "f\\xE9lder", 1);
+    TZRTreeData copy;
+    copy.CopyFrom(data);
+    EXPECT_EQ(copy.GetItem(1).Name, odd);
+    EXPECT_EQ(copy.GetItem(2).Name, "f\\xE9lder");
+    Drawing d;
+    copy.Draw(d.canvas, 150, 50, 290, 90, 0);
+    const std::vector<std::string> texts = d.TextStrings();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "f\\xE9lder"), 2) << texts.size();
+}
