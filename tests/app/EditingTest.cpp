@@ -1485,6 +1485,10 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
         }
     });
     driver.start();
+    // An alignment left in the tool bar: the box takes it, and its editor
+    // shows the text so.
+    master->Button("cmdHLeft")->SetDown(false);
+    master->Button("cmdHRight")->SetDown(true);
     master->Button("cmdRTF")->click();
     Drag(c, At(c, 5, 5), At(c, 95, 25));
     ASSERT_EQ(d.FigureCount(), 1);
@@ -1497,6 +1501,8 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     const TToolbarDefaults style = ReadToolbarDefaults(master.get());
     EXPECT_EQ(text->HAlign, style.HorizontalAlignment.value_or(1));
     EXPECT_EQ(text->VAlign, style.VerticalAlignment.value_or(1));
+    EXPECT_EQ(text->HAlign, 2);
+    EXPECT_NE(text->RTF.find("\\qr"), std::string::npos) << text->RTF;
     EXPECT_TRUE(d.IsSelected(text));
 
     master->Button("cmdRotateText")->click();
