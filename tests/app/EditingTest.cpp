@@ -333,6 +333,21 @@ protected:
         master->Button("cmdDrucken")->click();
         TChild::PrintCommand = savedPrint;
     }
+    // The first design's labels on whole sheets, printed with the tool bar's
+    // command on the PDF printer into the file; the messages of the print.
+    std::vector<QString> PrintSheetsToPdf(const QString& pdf, int32_t sheets) {
+        EXPECT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+        printtest::ScriptedUi ui;
+        ui.pdfFile = pdf;
+        ui.sheet = [sheets](TSheetPrintOptions& options) {
+            options.Designs = {0};
+            options.CountBySheets = true;
+            options.SheetCount = sheets;
+            return true;
+        };
+        PrintWithTheToolbar(ui);
+        return ui.messages;
+    }
     static QString PdfText(const QString& pdf) {
         QProcess text;
         text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
@@ -1272,17 +1287,8 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
     ReturnToLoop();
     SaveScreenshot(*master, "text-address-label", true);
 
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     const QString pdf = TempPath(QStringLiteral("adressen.pdf"));
-    printtest::ScriptedUi ui;
-    ui.pdfFile = pdf;
-    ui.sheet = [](TSheetPrintOptions& options) {
-        options.Designs = {0};
-        options.CountBySheets = true;
-        options.SheetCount = 2;
-        return true;
-    };
-    PrintWithTheToolbar(ui);
+    PrintSheetsToPdf(pdf, 2);
     SetTextEntryDialog({});
     SetCounterDialog({});
     EXPECT_EQ(counter->Counter, 43);  // the next job goes on from here
@@ -1326,18 +1332,8 @@ TEST_F(EditingTest, ACounterAtTheEndOfItsRangeEndsThePrintAndKeepsItsStart) {
     ASSERT_NE(counter, nullptr);
     c.SetModified(false);
 
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     const QString pdf = TempPath(QStringLiteral("zaehler.pdf"));
-    printtest::ScriptedUi ui;
-    ui.pdfFile = pdf;
-    ui.sheet = [](TSheetPrintOptions& options) {
-        options.Designs = {0};
-        options.CountBySheets = true;
-        options.SheetCount = 1;
-        return true;
-    };
-    PrintWithTheToolbar(ui);
-    EXPECT_EQ(ui.messages, std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
+    EXPECT_EQ(PrintSheetsToPdf(pdf, 1), std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
     EXPECT_EQ(counter->Counter, 2147483646);
     EXPECT_EQ(counter->PlainText(), "Nr. 2147483646");
     EXPECT_FALSE(c.IsModified());
