@@ -470,8 +470,7 @@ void TMaster::AfterLocalize() {
     findChild<TZRPenWidthButton*>(QStringLiteral("ZRPenWidthButton1"))->SetLocale(Localizer().LanguageLocale());
     // The language's texts of the recent-file items are only their numbers.
     if (recentFiles_) recentFiles_->UpdateMenu();
-    const QList<QAction*> languages = languageGroup_->actions();
-    if (language < languages.size()) languages[language]->setChecked(true);
+    MarkCurrentLanguage();
     statusBar_->SetSimpleText(QString());
     RetextDocumentWindowMenus();
 }
@@ -506,11 +505,18 @@ void TMaster::SetLanguageDependentItems() {
     MenuItem("mnuUeberKroxa")->setVisible(language <= 3 && !BrandWebAddress(language).isEmpty());
 }
 
+void TMaster::MarkCurrentLanguage() {
+    const QList<QAction*> languages = languageGroup_->actions();
+    const int language = Localizer().LanguageIndex();
+    if (language >= 0 && language < languages.size()) languages[language]->setChecked(true);
+}
+
 void TMaster::mnuSpracheClick(QAction* sender) {
     if (!sender) return;
     if (sender == mnuSprache_->menuAction()) {
         for (QAction* item : languageGroup_->actions())
             item->setVisible(Localizer().IsLanguageAvailable(item->property("Tag").toInt()));
+        MarkCurrentLanguage();
         return;
     }
     const int language = sender->property("Tag").toInt();

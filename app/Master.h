@@ -130,6 +130,8 @@ public:
     // and the recent files all open documents here (MasterDocuments.cpp).
     QWidget* OpenDocument(const QString& path);
     void ShowAboutBox();
+    // The language menu: opening it offers the available languages and marks
+    // the program's; an item switches to its language.
     void mnuSpracheClick(QAction* sender);
     // The brand's web site for the current language (the logo button and
     // "Über Kroxa"); when no browser can be started the user is told so.
@@ -323,6 +325,9 @@ private:
     void LoadCursors();
     void SaveSettings();
     void SetLanguageDependentItems();
+    // The language menu marks the program's language, whatever marked the
+    // group last.
+    void MarkCurrentLanguage();
     // The grid step on its button, with the decimal separator of the language.
     void ShowGridStep();
     void NoteSizeMoveActivity();

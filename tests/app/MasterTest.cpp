@@ -207,6 +207,32 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     EXPECT_EQ(m.FontPreviewText(), QStringLiteral("Franz jagt im komplett ..."));
 }
 
+// The language menu marks the program's language when it opens, after a
+// switch made with a click (the item's own trigger) and also when the mark
+// was lost on the way.
+TEST_F(MasterTest, TheLanguageMenuMarksTheProgramsLanguageWhenItOpens) {
+    TMaster& m = CreateMaster();
+    QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
+    const auto marked = [&] {
+        QStringList names;
+        for (QAction* item : languages->actions())
+            if (item->isChecked()) names << item->objectName();
+        return names;
+    };
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheDeutsch")});
+    m.MenuItem("mnuSpracheEnglisch")->trigger();
+    ASSERT_EQ(Localizer().LanguageIndex(), 1);
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheEnglisch")});
+    m.MenuItem("mnuSpracheEnglisch")->setChecked(false);
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheEnglisch")});
+    m.MenuItem("mnuSpracheDeutsch")->trigger();
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheDeutsch")});
+}
+
 TEST_F(MasterTest, ToolbarRowsLeaveNoGapsForHiddenControls) {
     TMaster& m = CreateMaster();
     const char* const firstRow[] = {"cmdNeu", "cmdOeffnen", "cmdSpeichern", "ZRMenuSpacer1", "cmdDrucken", "ZRMenuSpacer2",

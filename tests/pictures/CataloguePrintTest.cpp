@@ -301,8 +301,8 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
     EXPECT_TRUE(printed.contains(QStringLiteral("urlaub_00.jpg")));
     EXPECT_TRUE(printed.contains(QStringLiteral("oma.png")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Familie")));
-    // The footer's date as German writes it.
-    EXPECT_EQ(printed.count(QDate::currentDate().toString(QStringLiteral("dd.MM.yy"))), 2) << printed.toStdString();
+    // The footer's date as German writes it, with the year in four digits as in the listings.
+    EXPECT_EQ(printed.count(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))), 2) << printed.toStdString();
 }
 
 TEST(CataloguePrint, DialogTextsInBothLanguages) {
