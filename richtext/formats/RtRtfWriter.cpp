@@ -259,19 +259,22 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
     AppendParagraphMarks(out);
-    // A value is written where it differs from what the reader gives the
-    // paragraph without it: its style's value, a 0 included.
+    // A value is written as word processors write it: every value that is
+    // not 0, since other readers do not take a paragraph's values from its
+    // style, and every value that differs from what the style gives, a 0 too.
     const TParagraph given = StyleParagraphProps();
     const auto put = [&out](const char* word, int16_t mine, int16_t theirs, bool always = false) {
-        if (always || mine != theirs) AppendWord(out, word, mine);
+        if (always || mine != 0 || mine != theirs) AppendWord(out, word, mine);
     };
+
     // A list paragraph without indents of its own would take its level's.
     const bool listIndents = LevelGivesIndents();
     put("\\li", Par->leftIndent, given.leftIndent, listIndents);
     put("\\fi", Par->firstIndent, given.firstIndent, listIndents);
     put("\\ri", Par->rightIndent, given.rightIndent);
     put("\\sb", Par->spaceBefore, given.spaceBefore);
-    if (Par->lineSpacing != given.lineSpacing || Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
+    if (Par->lineSpacing != 0 || Par->lineSpacing != given.lineSpacing ||
+        Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
         AppendWord(out, "\\sl", Par->lineSpacing);
         if (Par->Has(pfMultSpacing)) out += "\\slmult1";
     }

@@ -460,7 +460,7 @@ TEST(RtfWriter, OutlineTableAndListLevelsRoundTrip) {
     older.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + outline + "}");
     older.text.Header().StoreOptions |= OptionBit(soOldStyleOutlineStyleTable);
     const std::string old = older.Save();
-    EXPECT_NE(old.find("\\sectd\r\n{\\*\\pnseclvl1\\pnucrm\\pnhang\\pnindent720{\\pntxtb }{\\pntxta .}}"),
+    EXPECT_NE(old.find("\\sectd\r\n{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta .}}"),
               std::string::npos) << old;
     EXPECT_NE(old.find("{\\pntext\\f0 A)\\tab}{\\*\\pn\\pnlvl2\\pnucltr"), std::string::npos) << old;
     TRtfText oldCopy;
@@ -1040,6 +1040,57 @@ TEST(RtfWriter, ValuesThatDifferFromTheStyleAreWrittenAZeroToo) {
         read.Load(c.rtf);
         ASSERT_EQ(read.text.FirstPar()->*c.property, c.value);
         ExpectStableRoundTrip(read);
+    }
+}
+
+// Every value of a paragraph that is not 0 is written, also where its style
+// gives the same: other word processors do not take indents and spacing from
+// a paragraph's style. A 0 is written where the style gives another value.
+TEST(RtfWriter, ParagraphValuesAreWrittenWhereTheStyleGivesTheSame) {
+    const std::string sheet =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\li720\\fi-360\\ri240\\sb120\\sa283\\sl360"
+        "\\slmult1 Liste;}}";
+    struct TCase {
+        std::string rtf;
+        const char* paragraph;  // the paragraph's words as written
+    };
+    const TCase cases[] = {
+        {FixtureBytes("paragraph-values-equal-to-its-style.rtf"), "\\pard\\s2\\ql\\li720\\fi-360\\sa283 "},
+        {sheet + "\\pard\\s1 a\\par}", "\\pard\\s1\\ql\\li720\\fi-360\\ri240\\sb120\\sl360\\slmult1\\sa283 "},
+        {sheet + "\\pard\\s1\\li0\\sl0 a\\par}", "\\pard\\s1\\ql\\li0\\fi-360\\ri240\\sb120\\sl0\\sa283 "},
+        {sheet + "\\pard\\s1\\sl360 a\\par}", "\\pard\\s1\\ql\\li720\\fi-360\\ri240\\sb120\\sl360\\sa283 "},
+        {"{\\rtf1\\ansi\\pard\\li-200\\ri90\\sa10 a\\par}", "\\pard\\ql\\ri90\\sa10 "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find(c.paragraph), rtf.npos) << rtf;
+    }
+}
+
+// A numbering of its own is written with the words by which other readers
+// number a paragraph: its body level and its start number.
+TEST(RtfWriter, OwnNumberingNamesItsLevelAndStart) {
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const TCase cases[] = {
+        {FixtureBytes("old-style-numbered-paragraphs.rtf"), "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnhang"},
+        {"{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3\\pnindent360{\\pntxta )}}a\\par}",
+         "{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3\\pnhang\\pnindent360"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Wingdings;}}\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb "
+         "\\'a7}}a\\par}",
+         "{\\*\\pn\\pnlvlblt\\pnf1\\pnhang\\pnindent360{"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
     }
 }
 
