@@ -317,7 +317,12 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     // as a metafile for older readers; the first is taken.
     if (word == "shppict") return;
     if (word == "chftn") {
-        if (State.destination != TDestination::Footnote) footnoteAnchorPending_ = true;
+        // In a footnote's text the word repeats its anchor.
+        if (State.destination == TDestination::Footnote) {
+            footnoteAnchorAhead_ = false;
+        } else {
+            footnoteAnchorPending_ = true;
+        }
         return;
     }
     if (word == "nonshppict") {

@@ -395,9 +395,12 @@ private:
     std::u16string footnoteText_;
     std::string footnoteBytes_;  // bytes of the footnote's font not yet taken into its text
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
+    bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
     void FootnoteByte(char ch);
     void FootnoteLetter(char16_t letter);
+    // True for the anchor repeated at the start of the text, which is dropped.
+    bool FootnoteAnchorRepeated(bool anchor, bool blankOrControl);
     void TakeFootnoteBytes();
     void EndFootnote();
 

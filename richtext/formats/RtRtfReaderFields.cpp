@@ -394,9 +394,10 @@ void TRtRtfReader::BeginFootnote() {
         State.destination = TDestination::Skip;
         return;
     }
-    footnoteId_ = Text->Footnotes().AddNamedItem({}, 0, 0);
+    footnoteId_ = Text->Footnotes().AddNamedItem({}, pending ? kFootnoteAutoNumber : kFootnoteOwnMark, 0);
     footnoteText_.clear();
     footnoteBytes_.clear();
+    footnoteAnchorAhead_ = true;
     // The character stored last becomes the anchor, unless it marks
     // something else or the word processor gave a mark of its own.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
@@ -420,12 +421,25 @@ void TRtRtfReader::BeginFootnote() {
 // The text's bytes are in the font of the footnote's anchor (the footnote's
 // own font words are not kept); letters of other code pages come as "\u".
 void TRtRtfReader::FootnoteByte(char ch) {
+    // The anchor repeated at the start is dropped as the byte it is: in a
+    // double-byte code page it would take the byte after it into a letter.
+    if (FootnoteAnchorRepeated(ch == footnoteAnchor_, uint8_t(ch) <= ' ')) return;
     if (footnoteText_.size() + footnoteBytes_.size() < kMaxFootnoteText) footnoteBytes_ += ch;
 }
 
 void TRtRtfReader::FootnoteLetter(char16_t letter) {
+    const char16_t anchor = CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font));
+    if (FootnoteAnchorRepeated(letter == anchor, letter <= u' ')) return;
     TakeFootnoteBytes();
     if (footnoteText_.size() < kMaxFootnoteText) footnoteText_ += letter;
+}
+
+bool TRtRtfReader::FootnoteAnchorRepeated(bool anchor, bool blankOrControl) {
+    // The anchor is repeated at the start of the text, before or after blanks
+    // and a TAB; control characters are no text.
+    if (!footnoteAnchorAhead_ || (blankOrControl && !anchor)) return false;
+    footnoteAnchorAhead_ = false;
+    return anchor;
 }
 
 void TRtRtfReader::TakeFootnoteBytes() {
@@ -438,16 +452,8 @@ void TRtRtfReader::EndFootnote() {
     // Control characters other than a TAB are no text, also where they would
     // hide the blanks at the start.
     std::erase_if(text, [](char16_t c) { return c < 32 && c != u'\t'; });
-    // The anchor is repeated at the start of the text, before or after a TAB.
-    const auto skipBlanks = [&text] {
-        const size_t start = text.find_first_not_of(u" \t");
-        text.erase(0, start == std::u16string::npos ? text.size() : start);
-    };
-    skipBlanks();
-    if (!text.empty() && text.front() == CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font))) {
-        text.erase(0, 1);
-    }
-    skipBlanks();
+    // Blanks and TABs at the start, before and after the repeated anchor, are no text.
+    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t")));
     std::erase_if(text, [](char16_t c) { return c < 32; });
     if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }

@@ -288,17 +288,23 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
 }
 
 int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
-    std::string anchor;
-    AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
     const TRtFootnoteItem* note = Text->Footnotes().FindItem(id);
+    // An automatic number is written as such; other readers number it.
+    std::string anchor = "\\chftn";
+    if (!note || note->kind != kFootnoteAutoNumber) {
+        anchor.clear();
+        AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
+    }
     // The style and language words are for other readers.
     std::string out = "{\\cs16\\super " + anchor + "{\\*\\footnote";
     if (note && note->noteValue > 0) {
         AppendWord(out, "\\wpfnnr", note->noteValue);
         out += ' ';
     }
-    out += "\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
-    // The text in the code page of the anchor's font, in which it is read.
+    // The text is in the code page of the anchor's font, in which it is read:
+    // other readers take it in that font too.
+    AppendWord(out, "\\pard\\plain\\s15\\widctlpar\\f", fontNumbers_[RunAttr.font]);
+    out += "\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
     if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     out += "}}";
     const int32_t result = PutContent(out);

@@ -604,8 +604,10 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 14).Has(afsSuper));
 
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("{\\cs16\\super *{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031"
-                       "{\\cs16\\super *}\r\nohne Steuer.}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\cs16\\super \\chftn{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f0\\fs20\\lang1031"
+                       "{\\cs16\\super \\chftn}\r\nohne Steuer.}}"), std::string::npos)
+        << "an automatic number is written as such\n" << rtf;
+    EXPECT_NE(rtf.find("\\f0\\fs20\\lang1031{\\cs16\\super 3}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\*\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
@@ -1094,6 +1096,21 @@ TEST(RtfWriter, OwnNumberingNamesItsLevelAndStart) {
     }
 }
 
+// A footnote's text is written in the font of its anchor, whose code page
+// its bytes are in, so that other readers take its letters as this one does.
+TEST(RtfWriter, FootnoteTextIsWrittenInItsAnchorsFont) {
+    TRtfText read;
+    read.Load(FixtureBytes("footnote-after-a-greek-font.rtf"));
+    EXPECT_EQ(TextOf(read.text), "a b c d \xe1 Text*|") << "the automatic number's own mark";
+    const TRtFootnoteItem* note = read.text.Footnotes().FindItem(read.At(0, 14).reference);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->kind, kFootnoteAutoNumber);
+    EXPECT_EQ(MarkedAnsiToWide(note->text), u"Przypis \u00f3d\u017a.");
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_NE(rtf.find("\\s15\\widctlpar\\f0\\fs20\\lang1031{\\cs16\\super \\chftn}\r\nPrzypis \\'f3d\\u378?.}}"),
+              rtf.npos) << rtf;
+}
+
 // A result of letters of several scripts and a footnote of letters beyond
 // one code page keep every letter: what the code page of their font lacks
 // is written as "\u" with a fallback.
@@ -1188,6 +1205,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
+        // A footnote in a double-byte font after a lone lead byte; one whose text starts with the mark of its automatic number.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c8{\\footnote \\'b3\\u322?\\'b3}"
+        "{\\super\\chftn}{\\footnote {\\super *}\\tab*x}\\par}",
         // A bookmark still open where a footer ends, after a merge field: it ends after the field.
         "{\\rtf1\\ansi{\\footer\\pard {\\*\\bkmkstart Fuss}{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}"
         "\\pard Text\\par}",
