@@ -315,8 +315,27 @@ private:
 
     // Fields, headers and footers (RtRtfReaderFields.cpp).
     static constexpr size_t kMaxInstruction = 1024;
+    // The instruction as bytes, which name other fields, and as letters, in
+    // which a link's target and a merge field's name are taken: the bytes
+    // through the code page of their font, "\u" letters as they are.
     std::string fieldInstruction_;
-    std::string hyperlinkTarget_;
+    std::u16string instructionLetters_;
+    std::string instructionBytes_;  // bytes not yet taken into the letters
+    uint8_t instructionCharset_ = 0;
+    void InstructionByte(char ch);
+    void InstructionLetter(char32_t code);
+    void TakeInstructionBytes();
+    // The charset in which the bytes of an instruction are letters: a symbol
+    // font's bytes are taken as the letters of the ANSI code page.
+    uint8_t InstructionCharset() const;
+    std::u16string hyperlinkTarget_;
+    // A letter of a link's target in the look of the link, in a variant of
+    // its font where that font's code page lacks the letter ("?" where no
+    // code page of a variant holds it).
+    void StoreTargetLetter(char16_t letter, const TAttr& attr);
+    char PlaceTargetLetter(char16_t letter, uint8_t linkFont, uint8_t& font);
+    // Targets read as hidden text after a link's text are placed alike.
+    void PlaceLinkTargets(TParagraph* first);
     std::string fieldMask_;
     // A merge field's insert point: its first result character marks it,
     // the others are its automatic text.
@@ -356,7 +375,7 @@ private:
     // whatever it nests; each keeps what the field around it had pending.
     struct TOpenField {
         size_t depth = 0;  // the number of groups open where it began
-        std::string hyperlinkTarget;
+        std::u16string hyperlinkTarget;
         int32_t mergePoint = 0;
         bool mergeMarked = false;
     };

@@ -77,16 +77,32 @@ void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, 
         uint8_t byte = 0;
         if (FontLetterByte(letter, charset, byte)) {
             AppendEscapedByte(out, byte);
-        } else if (letter >= 0xF020 && letter <= 0xF0FF) {
-            // A symbol font's own code outside a symbol font: a reader takes
-            // the fallback for it.
-            out += '?';
         } else {
-            // The word's value is a signed 16-bit number.
-            AppendWord(out, "\\u", int32_t(int16_t(letter)));
-            out += '?';
+            AppendLetterCode(out, letter);
         }
     }
+}
+
+void TRtRTFWriter::AppendCodedLetters(std::string& out, std::u16string_view letters) {
+    for (const char16_t letter : letters) {
+        if (letter < 0x80) {
+            AppendEscapedByte(out, uint8_t(letter));
+        } else {
+            AppendLetterCode(out, letter);
+        }
+    }
+}
+
+void TRtRTFWriter::AppendLetterCode(std::string& out, char16_t letter) {
+    if (letter >= 0xF020 && letter <= 0xF0FF) {
+        // A symbol font's own code outside a symbol font: a reader takes
+        // the fallback for it.
+        out += '?';
+        return;
+    }
+    // The word's value is a signed 16-bit number.
+    AppendWord(out, "\\u", int32_t(int16_t(letter)));
+    out += '?';
 }
 
 void TRtRTFWriter::ResetOutput() {
@@ -266,7 +282,6 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     const auto put = [&out](const char* word, int16_t mine, int16_t theirs, bool always = false) {
         if (always || mine != 0 || mine != theirs) AppendWord(out, word, mine);
     };
-
     // A list paragraph without indents of its own would take its level's.
     const bool listIndents = LevelGivesIndents();
     put("\\li", Par->leftIndent, given.leftIndent, listIndents);

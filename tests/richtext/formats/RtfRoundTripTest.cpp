@@ -1111,6 +1111,66 @@ TEST(RtfWriter, FootnoteTextIsWrittenInItsAnchorsFont) {
               rtf.npos) << rtf;
 }
 
+// Every letter of a link's target and of a merge field's name is kept: read
+// from bytes in the code page of their font or from "\u", and written as
+// "\u" with a fallback where they are beyond ASCII, whatever font is in force.
+TEST(RtfWriter, LinkTargetsAndMergeFieldNamesKeepTheirLetters) {
+    const auto target = [](TRtRTFText& text) {
+        std::u16string letters;
+        for (const TLine* l = text.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                const int32_t charset = std::max(0, text.Header().Fonts[a.font].charset);
+                if (a.Has(afsHidden)) letters += CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset));
+            }
+        }
+        return letters;
+    };
+    const auto pointName = [](TRtRTFText& text) {
+        const TRtListItem* point = text.Insertpoints().FirstItem();
+        return point ? MarkedAnsiToWide(static_cast<const TRtInsertpointItem*>(point)->name) : u"";
+    };
+    struct TCase {
+        std::string rtf;
+        std::u16string target, name;
+        const char* written;
+    };
+    const std::string fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial;}}";
+    const TCase cases[] = {
+        {FixtureBytes("link-target-with-polish-letters.rtf"), u"https://example.com/\u0142\u00f3d\u017a", u"",
+         "HYPERLINK \"https://example.com/\\u322?\\u243?d\\u378?\"}"},
+        {fonts + "\\f0 {\\field{\\*\\fldinst HYPERLINK \"https://x.pl/\\u322?\\u243?d\\u378??q=\\u1046?\\u1091?\\u1082?\"}"
+                 "{\\fldrslt Link}}\\par}",
+         u"https://x.pl/\u0142\u00f3d\u017a?q=\u0416\u0443\u043a", u"",
+         "HYPERLINK \"https://x.pl/\\u322?\\u243?d\\u378??q=\\u1046?\\u1091?\\u1082?\"}"},
+        // Bytes of the instruction in the code page of the font in force.
+        {fonts + "\\f1 {\\field{\\*\\fldinst HYPERLINK \"http://x.gr/\\'e1\\'e2\"}{\\fldrslt \\f0 Link}}\\par}",
+         u"http://x.gr/\u03b1\u03b2", u"", "HYPERLINK \"http://x.gr/\\u945?\\u946?\"}"},
+        // A target given as hidden text after the link's text, in a font of its own.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Times;}}\\f1 x{\\uldb\\f0 a}{\\v\\f1 \\'e1\\'e2}\\par}",
+         u"\u03b1\u03b2", u"", "HYPERLINK \"\\u945?\\u946?\"}"},
+        {FixtureBytes("merge-field-name-with-a-polish-letter.rtf"), u"", u"Nazwa\u0142",
+         "{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322? }}x}"},
+        {fonts + "\\f0 {\\field{\\*\\fldinst MERGEFIELD Stra\\'dfe}{\\fldrslt x}}\\par}", u"", u"Stra\u00dfe",
+         "{\\field{\\*\\fldinst{MERGEFIELD Stra\\u223?e }}x}"},
+        {fonts + "\\f1 {\\field{\\*\\fldinst MERGEFIELD \"\\'cf\\'ed\\'ef\\'ec\\'e1 \\u1046?\"}{\\fldrslt x}}\\par}", u"",
+         u"\u039f\u03bd\u03bf\u03bc\u03b1 \u0416", "{\\field{\\*\\fldinst{MERGEFIELD \"\\u927?\\u957?\\u959?\\u956?\\u945? \\u1046?\" }}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        EXPECT_EQ(target(read.text), c.target);
+        EXPECT_EQ(pointName(read.text), c.name);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(target(again.text), c.target);
+        EXPECT_EQ(pointName(again.text), c.name);
+    }
+}
+
 // A result of letters of several scripts and a footnote of letters beyond
 // one code page keep every letter: what the code page of their font lacks
 // is written as "\u" with a fallback.
@@ -1205,6 +1265,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
+        // A merge field's name of a code beyond 16 bits, then a tab.
+        "{\\rtf1\\ansi{\\field{\\*\\fldinst{ MERGEFIELD \\u128512?\\'09}}{\\fldrslt{x}}}\\par}",
         // A footnote in a double-byte font after a lone lead byte; one whose text starts with the mark of its automatic number.
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c8{\\footnote \\'b3\\u322?\\'b3}"
         "{\\super\\chftn}{\\footnote {\\super *}\\tab*x}\\par}",
