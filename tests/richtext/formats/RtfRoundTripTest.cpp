@@ -236,6 +236,15 @@ std::string ExpectStableRoundTrip(TRtfText& source) {
     return rtf;
 }
 
+// Reads a text, writes it stably, and finds `written` in its writing.
+void ExpectWrittenStably(const std::string& rtf, const char* written) {
+    SCOPED_TRACE(rtf);
+    TRtfText read;
+    read.Load(rtf);
+    const std::string writing = ExpectStableRoundTrip(read);
+    EXPECT_NE(writing.find(written), writing.npos) << writing;
+}
+
 // A row of cells after `after`, in the current table, with box borders.
 void AddRow(TRtRTFText& text, TParagraph* after, const std::vector<std::string>& texts,
             const std::vector<uint8_t>& widths) {
@@ -1063,13 +1072,7 @@ TEST(RtfWriter, ParagraphValuesAreWrittenWhereTheStyleGivesTheSame) {
         {sheet + "\\pard\\s1\\sl360 a\\par}", "\\pard\\s1\\ql\\li720\\fi-360\\ri240\\sb120\\sl360\\sa283 "},
         {"{\\rtf1\\ansi\\pard\\li-200\\ri90\\sa10 a\\par}", "\\pard\\ql\\ri90\\sa10 "},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.rtf);
-        TRtfText read;
-        read.Load(c.rtf);
-        const std::string rtf = ExpectStableRoundTrip(read);
-        EXPECT_NE(rtf.find(c.paragraph), rtf.npos) << rtf;
-    }
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.paragraph);
 }
 
 // A numbering of its own is written with the words by which other readers
@@ -1087,13 +1090,7 @@ TEST(RtfWriter, OwnNumberingNamesItsLevelAndStart) {
          "\\'a7}}a\\par}",
          "{\\*\\pn\\pnlvlblt\\pnf1\\pnhang\\pnindent360{"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.rtf);
-        TRtfText read;
-        read.Load(c.rtf);
-        const std::string rtf = ExpectStableRoundTrip(read);
-        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
-    }
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
 }
 
 // A footnote's text is written in the font of its anchor, whose code page
