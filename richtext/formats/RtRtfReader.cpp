@@ -38,6 +38,15 @@ int32_t CharsetOfCodePage(int32_t codePage) {
     }
 }
 
+// The double-byte charset of a script that only one of them is made for:
+// Japanese kana, Korean hangul; 0 for the others.
+uint8_t ScriptCharset(char32_t code) {
+    const bool kana = (code >= 0x3040 && code <= 0x30FF) || (code >= 0xFF66 && code <= 0xFF9F);
+    const bool hangul = (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F) ||
+                        (code >= 0xAC00 && code <= 0xD7AF);
+    return kana ? 128 : hangul ? 129 : 0;
+}
+
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
@@ -91,6 +100,7 @@ void TRtRtfReader::ResetRead() {
     fontAdded_.fill(false);
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
+    lastDoubleByteCharset_ = 0;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
@@ -333,8 +343,11 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     }
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
-        // The result of a kept field: the writer marks it ignorable.
-        if (word == "fldrslt" && State.destination == TDestination::FieldObjectResult) return;
+        // A field's result is read whether or not it is marked ignorable (as
+        // some writers mark every link's); a kept field's is kept as its result.
+        const bool inField = State.destination == TDestination::FieldObjectResult ||
+                             State.destination == TDestination::FieldResult;
+        if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
@@ -446,12 +459,35 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return false;  // the fallback text stands for it
+    if (!placed) return variants && PutDoubleByteCharacter(code);  // else the fallback text stands for it
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
     State.attr.font = own;
     return true;
+}
+
+bool TRtRtfReader::PutDoubleByteCharacter(char32_t code) {
+    const uint8_t own = State.attr.font;
+    const uint8_t ownCharset = FontCharset(own);
+    std::vector<uint8_t> order = {ownCharset};
+    if (const uint8_t script = ScriptCharset(code)) order.push_back(script);
+    if (lastDoubleByteCharset_) order.push_back(lastDoubleByteCharset_);
+    order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
+    std::string bytes;
+    for (const uint8_t charset : order) {
+        if (!UnicodeToDoubleByte(code, charset, bytes)) continue;
+        const int32_t font = charset == ownCharset ? own : Header->FontVariant(own, charset);
+        if (font < 0 || font >= kFontCount) return false;
+        lastDoubleByteCharset_ = charset;
+        // Both bytes are the letter: nothing before it may take one as a fallback.
+        FallbackToSkip = 0;
+        State.attr.font = uint8_t(font);
+        for (const char byte : bytes) OutputSymbol(byte);
+        State.attr.font = own;
+        return true;
+    }
+    return false;
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {

@@ -2,7 +2,9 @@
 // TRtRtfReader: reads RTF into the text model: groups and destinations, the
 // font and colour tables, character and paragraph formatting, tab stops,
 // page settings, hex escapes and "\u" characters (converted to the byte of
-// the current font's charset, else the fallback text is kept), "\bin" data;
+// the current font's charset, else to the one or two bytes of a variant of
+// the font with a code page that has them, else the fallback text is kept),
+// "\bin" data;
 // table rows with their cell definitions, borders and shading; headers and
 // footers (into an empty text); fields (field objects, hyperlinks, symbols,
 // page references, merge fields as insert points, linked pictures; other
@@ -212,6 +214,13 @@ private:
     // A character given by its code (\u, \bullet) in the current destination;
     // false when no code page of the font has it.
     bool PutCharacter(char32_t code);
+    // A letter that no single-byte code page holds (Chinese, Japanese,
+    // Korean) as its bytes in a double-byte one, in a variant of the font:
+    // the font's own, the one made for the letter's script (kana, hangul),
+    // that of the letter before where it holds this one too (so that a run
+    // of text stays in one font), else the first that holds it.
+    bool PutDoubleByteCharacter(char32_t code);
+    uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
     // Codes U+F020 to U+F0FF: the characters of a symbol font.
     static constexpr char32_t kSymbolAreaFirst = 0xF020;

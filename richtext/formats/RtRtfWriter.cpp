@@ -470,13 +470,19 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
+    // In a double-byte font these bytes may be the second of a letter's two,
+    // which other readers join with the first only when it is written in hex.
+    const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;
+    const bool hexBraces = charset > 0 && IsDoubleByteCharset(uint8_t(charset));
     std::string out;
     out.reserve(size_t(available) + 16);
     for (int32_t i = 0; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
         if (hyphens) out += "\\-";
-        if (c == '\\' || c == '{' || c == '}') {
+        if ((c == '\\' || c == '{' || c == '}') && hexBraces) {
+            AppendHexEscape(out, byte);
+        } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += c;
         } else if (c == kTabChar) {

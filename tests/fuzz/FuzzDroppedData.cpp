@@ -9,6 +9,7 @@
 //   files, each by its absolute path; the editor's text keeps its rules;
 // - nothing but the program's messages comes of it.
 // fuzz-max-len: 16384
+// fuzz-dict: rtf.dict
 #include "app/Child.h"
 #include "app/FieldPanel.h"
 #include "app/FigureMakers.h"

@@ -1198,6 +1198,53 @@ TEST(RtfWriter, LettersOfSeveralScriptsInFieldResultsAndFootnotesRoundTrip) {
         << "the result in the code page of its font where that holds the letters";
 }
 
+namespace {
+
+// The paragraphs as UTF-16, each run of characters read in its font's code page.
+std::u16string ShownText(const TRtRTFText& t) {
+    std::u16string shown;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        std::string run;
+        int32_t runCharset = 0;
+        const auto flush = [&] { shown += CharsetToWide(std::exchange(run, {}), uint8_t(std::max(0, runCharset))); };
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const int32_t charset = t.Header().Fonts[t.GetAttr(l, int32_t(i)).font].charset;
+                if (charset != runCharset) flush();
+                runCharset = charset;
+                run += l->CharAt(i);
+            }
+        }
+        flush();
+        shown += u'|';
+    }
+    return shown;
+}
+
+}  // namespace
+
+// Chinese, Japanese and Korean letters given by their codes show as those
+// given as bytes of a double-byte code page do, and are written back; an
+// emoji, which no code page of the program holds, keeps its fallback.
+TEST(RtfReader, LettersBeyondOneCodePageShowAndAreWrittenBack) {
+    TRtfText first;
+    first.Load(FixtureBytes("letters-by-code-beyond-one-code-page.rtf"));
+    const std::u16string shown = u"CJK by code: 日本 emoji ?? sum ∑ ; CJK by bytes: 日本||";
+    EXPECT_EQ(ShownText(first.text), shown);
+    const std::string rtf = ExpectStableRoundTrip(first);
+    TRtfText again;
+    again.Load(rtf);
+    EXPECT_EQ(ShownText(again.text), shown) << rtf;
+    EXPECT_NE(rtf.find("\\fcharset134 Arial;"), rtf.npos) << rtf;
+    // A letter's second byte that is a backslash or a brace is written in
+    // hex, where other readers take it with the first.
+    TRtfText japanese;
+    japanese.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\u12477?\\u34920?\\u26412?\\par}");
+    EXPECT_EQ(ShownText(japanese.text), u"ソ表本||");
+    const std::string written = ExpectStableRoundTrip(japanese);
+    EXPECT_NE(written.find("\\'83\\'5c\\'95\\'5c\\'96\\'7b"), written.npos) << written;
+}
+
 // A field ends with its own group, whatever it holds: a merge field in a
 // link's result ends before the link's text goes on, and a link whose
 // instruction stands in a group of its own ends with that group.
@@ -1223,6 +1270,36 @@ TEST(RtfReader, AFieldEndsWithItsGroupWhateverItHolds) {
             const uint32_t style = first.At(0, i).style & (afsHyperLink | afsHidden | afsAutomatic | afsIsInsertpoint);
             const uint32_t expected = i < c.linkTo ? afsHyperLink : i < c.targetTo ? afsHidden : 0;
             EXPECT_EQ(style, expected) << i;
+        }
+        ExpectStableRoundTrip(first);
+    }
+}
+
+// A link's text stands in its field's result, which writers give with or
+// without "\*" and with or without a group of its own around the text; the
+// result of a field read as text is read so too.
+TEST(RtfReader, AFieldResultIsReadHoweverItIsWritten) {
+    struct TCase {
+        const char* result;
+        const char* text;
+        int32_t linkTo, targetTo;  // the link's text from 2 on, then its hidden target
+    };
+    const TCase cases[] = {
+        {"{\\*\\fldinst{ HYPERLINK \"http://x.org/\"}}{\\*\\fldrslt{link text}}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst{ HYPERLINK \"http://x.org/\"}}{\\*\\fldrslt link text}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt{link text}}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst HYPERLINK \"http://x.org/\"}{\\fldrslt link text}", "A link texthttp://x.org/ end.|", 11, 24},
+        {"{\\*\\fldinst{ REF Kapitel \\\\h}}{\\*\\fldrslt{Kapitel 1}}", "A Kapitel 1 end.|", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\field") + c.result + "} end.\\par}";
+        SCOPED_TRACE(rtf);
+        TRtfText first;
+        first.Load(rtf);
+        EXPECT_EQ(TextOf(first.text), c.text);
+        for (int32_t i = 2; i < c.targetTo; ++i) {
+            const uint32_t style = first.At(0, i).style & (afsHyperLink | afsHidden);
+            EXPECT_EQ(style, i < c.linkTo ? afsHyperLink : afsHidden) << i;
         }
         ExpectStableRoundTrip(first);
     }
@@ -1267,6 +1344,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A footnote in a double-byte font after a lone lead byte; one whose text starts with the mark of its automatic number.
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c8{\\footnote \\'b3\\u322?\\'b3}"
         "{\\super\\chftn}{\\footnote {\\super *}\\tab*x}\\par}",
+        // A row whose left edge lies beyond 100 inches: its cell edges are written past them.
+        "{\\rtf1\\trowd\\trleft144001\\cellx9530\\row\\trleft0\\cell}",
         // A bookmark still open where a footer ends, after a merge field: it ends after the field.
         "{\\rtf1\\ansi{\\footer\\pard {\\*\\bkmkstart Fuss}{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}"
         "\\pard Text\\par}",
