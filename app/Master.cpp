@@ -659,8 +659,16 @@ void TMaster::SetStatusText(const QString& text) { statusBar_->SetSimpleText(QLa
 
 QString TMaster::StatusText() const { return statusBar_->SimpleText(); }
 
-void TMaster::DropFiles(const QStringList& paths) {
-    for (const QString& path : paths) OpenDocument(path);
+void TMaster::DropFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        switch (clipboard::ExamineDroppedUrl(url)) {
+        case clipboard::DroppedUrl::LocalFile: OpenDocument(clipboard::DroppedFilePath(url)); break;
+        case clipboard::DroppedUrl::Refused:
+            ShowMessageBox(TMessageKind::Plain, LocalizedFormat("IDS_CANNOTREADFILE", {clipboard::DroppedUrlText(url)}), this);
+            break;
+        case clipboard::DroppedUrl::NoFile: break;
+        }
+    }
 }
 
 void TMaster::WMEnterSizeMove() { inSizeMove_ = true; }
@@ -744,8 +752,9 @@ void TMaster::resizeEvent(QResizeEvent* event) {
 void TMaster::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
     if (!data->hasUrls()) return;
+    // A file that will be refused is taken too, so that the user hears why.
     for (const QUrl& url : data->urls()) {
-        if (!clipboard::DroppedFilePath(url).isEmpty()) {
+        if (clipboard::ExamineDroppedUrl(url) != clipboard::DroppedUrl::NoFile) {
             event->acceptProposedAction();
             return;
         }
@@ -753,9 +762,6 @@ void TMaster::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMaster::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (const QString path = clipboard::DroppedFilePath(url); !path.isEmpty()) paths << path;
     event->acceptProposedAction();
-    DropFiles(paths);
+    DropFiles(event->mimeData()->urls());
 }

@@ -183,7 +183,9 @@ public:
     void ApplicationIdle();
     void SetStatusText(const QString& text);
     QString StatusText() const;
-    void DropFiles(const QStringList& paths);
+    // Opens each dropped file in turn; a file URL that names no file of this
+    // machine gets the message of a file that cannot be read.
+    void DropFiles(const QList<QUrl>& urls);
     void WMEnterSizeMove();
     void WMExitSizeMove();
     bool InSizeMove() const { return inSizeMove_; }
