@@ -4,10 +4,15 @@
 #include "shapes/PolyPolygonData.h"
 #include "shapes/WordartTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr float kFlatness = 0.7f;
 constexpr int32_t kMaxDepth = 16;
+
+bool IsFinitePoint(TFloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
 }  // namespace
 
@@ -82,6 +87,7 @@ void TRenderMan::AddLine(TFloatPoint from, TFloatPoint to) {
     lineTo_ = to;
     weightCount_ = 0;
     depth_ = 0;
+    depthLimit_ = kMaxDepth;
     Subdivide({0, MapPoint(from)}, {1, MapPoint(to)});
 }
 
@@ -91,7 +97,28 @@ void TRenderMan::FlattenBezier(int count, const TFloatPoint* controls) {
     const TSample a{0, MapPoint(BezierPointWeighted(count, weights_, 0))};
     const TSample b{1, MapPoint(BezierPointWeighted(count, weights_, 1))};
     depth_ = 0;
+    depthLimit_ = SplitLimit(count, controls);
     Subdivide(a, b);
+}
+
+// Without a warp the matrix maps the curve to the curve of the mapped control
+// points, whose speed is at most (count - 1) times its longest control step:
+// a piece of 2^-d of the parameter then lies within that bound times 2^-d of
+// its start, and once that is within the flatness, no split is needed. A
+// warp bends pieces beyond their control points: it keeps the fixed limit.
+int32_t TRenderMan::SplitLimit(int count, const TFloatPoint* controls) const {
+    if (Transform) return kMaxDepth;
+    double longestStep = 0;
+    TFloatPoint last = MapPoint(controls[0]);
+    for (int i = 1; i < count; ++i) {
+        const TFloatPoint next = MapPoint(controls[i]);
+        longestStep = std::max(longestStep, std::hypot(double(next.X) - last.X, double(next.Y) - last.Y));
+        last = next;
+    }
+    const double reach = longestStep * (count - 1) / kFlatness;
+    if (!std::isfinite(reach)) return 0;
+    if (reach <= 1) return 0;
+    return std::min<int32_t>(kMaxDepth, static_cast<int32_t>(std::ceil(std::log2(reach))));
 }
 
 TFloatPoint TRenderMan::SampleAt(float t) const {
@@ -106,8 +133,8 @@ void TRenderMan::Subdivide(const TSample& a, const TSample& b) {
     float tm = a.T + (b.T - a.T) * 0.5f;
     if (tm == 0.5f) tm = a.T + (b.T - a.T) * 0.4f;
     const TSample m{tm, SampleAt(tm)};
-    if (FloatPointNearLine(m.Point.X, m.Point.Y, a.Point.X, a.Point.Y, b.Point.X, b.Point.Y, kFlatness) ||
-        depth_ > kMaxDepth) {
+    if (depth_ > depthLimit_ || !IsFinitePoint(m.Point) ||
+        FloatPointNearLine(m.Point.X, m.Point.Y, a.Point.X, a.Point.Y, b.Point.X, b.Point.Y, kFlatness)) {
         data_->AddFloatPoint(b.Point.X, b.Point.Y);
     } else {
         Subdivide(a, m);
