@@ -195,11 +195,7 @@ void TMaster::FormCreate() {
         if (auto* document = sub ? dynamic_cast<TMasterChild*>(sub->widget()) : nullptr) document->Activated();
     });
     LoadCursors();
-    // A damaged value (no number, negative) gives the default, which is
-    // written back on exit.
-    const double gridStep = Settings().ReadFloat("Raster", "Gitterweite2", kDefaultGridStep);
-    gitterWeite_ = IsValidStep(gridStep) ? gridStep : kDefaultGridStep;
-    SetGridX(gitterWeite_);
+    gitterWeite_ = LoadGridStep();
     ShowGridStep();
     auto* fontSize = findChild<QComboBox*>(QStringLiteral("cbFontSize"));
     fontSize->setCurrentIndex(fontSize->findText(QStringLiteral("10")));
@@ -496,6 +492,15 @@ void TMaster::SetCaption(const QString& caption) {
     caption_ = caption;
     SetApplicationTitle(caption);
     setWindowTitle(caption);  // a maximized document window adds itself
+}
+
+// A damaged value (no number, negative) gives the default, which is written
+// back on exit.
+double TMaster::LoadGridStep() {
+    const double stored = Settings().ReadFloat("Raster", "Gitterweite2", kDefaultGridStep);
+    const double step = IsValidStep(stored) ? stored : kDefaultGridStep;
+    SetGridX(step);
+    return step;
 }
 
 void TMaster::ShowGridStep() { findChild<TZRRastenButton2*>(QStringLiteral("RastenBtn"))->SetGitterWeite(gitterWeite_); }

@@ -210,6 +210,9 @@ public:
     // larger than the screen) and centred on it.
     static QRect CentredBounds(QSize size, const QRect& screen);
     void LoadViewSettings();
+    // The grid step stored at the last exit, or the default for none or a
+    // damaged one, handed to the snapping of figures; the step is returned.
+    static double LoadGridStep();
 
     // View settings.
     double GitterWeite() const { return gitterWeite_; }
