@@ -104,21 +104,26 @@ void TRenderMan::FlattenBezier(int count, const TFloatPoint* controls) {
 // Without a warp the matrix maps the curve to the curve of the mapped control
 // points, whose speed is at most (count - 1) times its longest control step:
 // a piece of 2^-d of the parameter then lies within that bound times 2^-d of
-// its start, and once that is within the flatness, no split is needed. A
-// warp bends pieces beyond their control points: it keeps the fixed limit.
+// its start, and once that is within the flatness, no split is needed. Steps
+// are measured as |dx| + |dy|, which the matrix stretches by at most the
+// larger sum of a column's entries. A warp bends pieces beyond their control
+// points: it keeps the fixed limit.
 int32_t TRenderMan::SplitLimit(int count, const TFloatPoint* controls) const {
     if (Transform) return kMaxDepth;
+    const TMatrix3& m = Matrix;
+    const double stretch = std::max(std::fabs(double(m.m[0][0])) + std::fabs(double(m.m[1][0])),
+                                    std::fabs(double(m.m[0][1])) + std::fabs(double(m.m[1][1])));
     double longestStep = 0;
-    TFloatPoint last = MapPoint(controls[0]);
     for (int i = 1; i < count; ++i) {
-        const TFloatPoint next = MapPoint(controls[i]);
-        longestStep = std::max(longestStep, std::hypot(double(next.X) - last.X, double(next.Y) - last.Y));
-        last = next;
+        const double step = std::fabs(double(controls[i].X) - controls[i - 1].X) +
+                            std::fabs(double(controls[i].Y) - controls[i - 1].Y);
+        longestStep = std::max(longestStep, step);
     }
-    const double reach = longestStep * (count - 1) / kFlatness;
+    const double reach = longestStep * stretch * (count - 1) / kFlatness;
     if (!std::isfinite(reach)) return 0;
-    if (reach <= 1) return 0;
-    return std::min<int32_t>(kMaxDepth, static_cast<int32_t>(std::ceil(std::log2(reach))));
+    int32_t limit = 0;
+    for (double pieces = 1; pieces < reach && limit < kMaxDepth; pieces *= 2) ++limit;
+    return limit;
 }
 
 TFloatPoint TRenderMan::SampleAt(float t) const {
