@@ -121,7 +121,8 @@ void DropUrls(const QByteArray& payload) {
     Drop(w.master, data);
     for (const QString& path : w.opened)
         if (path.isEmpty() || !QFileInfo(path).isAbsolute() || path.contains(QChar(0)) || path.startsWith("//")) std::abort();
-    const auto files = std::count_if(data.urls().begin(), data.urls().end(), [](const QUrl& url) {
+    const QList<QUrl> urls = data.urls();
+    const auto files = std::count_if(urls.begin(), urls.end(), [](const QUrl& url) {
         return clipboard::ExamineDroppedUrl(url) != clipboard::DroppedUrl::NoFile;
     });
     if (w.opened.size() + messagesShown != files) std::abort();
