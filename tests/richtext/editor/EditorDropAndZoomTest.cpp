@@ -8,6 +8,7 @@
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
+#include "support/Files.h"
 #include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
@@ -115,12 +116,7 @@ protected:
 // the user hears that the dropped file cannot be read.
 TEST(EditorDrop, AFileOfAnotherMachineOrWithANulInItsNameIsRefused) {
     QTemporaryDir dir;
-    const QString secret = dir.filePath(QStringLiteral("tajne.txt"));
-    {
-        QFile out(secret);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("geheim ");
-    }
+    const QString secret = WriteFile(dir, QStringLiteral("tajne.txt"), "geheim ");
     const QString encoded = QUrl::fromLocalFile(secret).toString(QUrl::FullyEncoded);
     const QString cases[] = {
         encoded + QStringLiteral("%00.htm"),
