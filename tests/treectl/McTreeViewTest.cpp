@@ -280,23 +280,6 @@ TEST(McTreeView, LeftPositionSetBeforeTheBarKnowsTheNewWidth) {
     EXPECT_EQ(tree.Header().LeftPos(), 60);
 }
 
-namespace {
-
-// The region each paint of a widget covers.
-class PaintedRegions : public QObject {
-public:
-    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
-}  // namespace
-
 // Rows that close (a folder collapsed, its children deleted as the folder
 // tree does, an item deleted) are painted over: nothing of them stays
 // below the last row.
