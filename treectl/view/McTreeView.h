@@ -72,6 +72,8 @@ public:
     int32_t ItemExtent(TMcTreeItem* item);
     void InvalidateChanged();
     int32_t RowsAbove(int32_t visibleIndex) const;
+    // Scrolls as little as shows the focused item's row whole.
+    void KeepFocusedShown();
     // The scroll bars' OnScroll.
     void HorzScroll(QObject* sender, TMcScrollCode code, int32_t& scrollPos, bool& doChange);
     void VertScroll(QObject* sender, TMcScrollCode code, int32_t& scrollPos, bool& doChange);
