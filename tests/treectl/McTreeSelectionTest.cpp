@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -243,7 +244,7 @@ SelectionView ViewOf(TMcTree& tree, bool withStream = true) {
 // selects, the stream, copies, a second select-all.
 // Shift ranges with keys and the mouse, forwards and backwards, across the
 // anchor, into and out of the range, over disabled items and collapsed
-// folders: a tree that only changes what differs from the last range (no
+// folders, a range made one way moved the other: a tree that only changes what differs from the last range (no
 // listener) must end each step with what a tree that unselects everything
 // and selects the range again (a listener) ends with; the steps marked quick
 // must not have unselected everything.
@@ -281,16 +282,28 @@ TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
         {"Shift+Up, backwards", true, key(Qt::Key_Up)},
         {"Shift+click below, the mouse's way", false, click("Ψάρι13")},
         {"Shift+click further down", true, click("Щука20")},
+        {"Shift+Down after a range made with the mouse", true, key(Qt::Key_Down)},
+        {"Shift+Up after it", true, key(Qt::Key_Up)},
         {"Shift+click inside the range", true, click("Łąka15")},
         {"Shift+click above the anchor", false, click("Ψάρι4")},
         {"Shift+click further up", true, click("Łąka0")},
         {"Shift+click inside, backwards", true, click("Щука2")},
+        {"Shift+Down after a range made upwards with the mouse", true, key(Qt::Key_Down)},
+        {"Shift+click after the keys, upwards", true, click("Ψάρι1")},
+        {"Shift+Down after the mouse again", true, key(Qt::Key_Down)},
+        {"Shift+click on a selected item after the keys, upwards", true, click("Щука5")},
         {"an item in the range disabled", false, [](TreeWindow& w) { w.Find("Ψάρι7")->SetEnabled(false); }},
         {"Shift+click after it", false, click("Łąka3")},
         {"Shift+click beyond the disabled one", true, click("Щука8")},
         {"Shift+Down onto the anchor", false, key(Qt::Key_Down)},
         {"Shift+Down past the anchor", false, key(Qt::Key_Down)},
         {"Ctrl+Shift+Down is Shift+Down", true, key(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier)},
+        {"a plain click for a new focus", false, click("Łąka12", Qt::NoModifier)},
+        {"an unselected anchor set by a call", false, [](TreeWindow& w) { w.tree->SetSelectedItem(w.Find("Щука14")); }},
+        {"Shift+Down from it", false, key(Qt::Key_Down)},
+        {"Shift+Up, the anchor left out", true, key(Qt::Key_Up)},
+        {"Shift+click after keys that left the anchor out", true, click("Ψάρι10")},
+        {"Shift+Up after that", true, key(Qt::Key_Up)},
         {"a plain click again", false, click("Ψάρι22", Qt::NoModifier)},
     };
     TreeWindow heard(204, 794), quiet(204, 794);
@@ -314,6 +327,56 @@ TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
     }
     EXPECT_GT(events, 0);
     EXPECT_EQ(ViewOf(*quiet.tree), ViewOf(*heard.tree));
+}
+
+// Random clicks and keys, plain, with Shift and with Ctrl, on rows
+// anywhere: the tree that changes only what differs from the last range
+// ends every step as the one that unselects everything and selects the
+// range again.
+TEST(McTreeSelection, RandomRangesOfKeysAndMouseEndAsTheStepsDo) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back((i % 3 == 0 ? "Żaba" : i % 3 == 1 ? "Ωμέγα" : "Ёж") + n + (i % 9 == 5 ? "-" : ""));
+        if (i % 9 == 5) lines.push_back("  中文" + n);
+    }
+    TreeWindow heard(204, 174), quiet(204, 174);
+    for (TreeWindow* w : {&heard, &quiet}) {
+        w->Build(lines);
+        w->Find("Ωμέγα13")->SetEnabled(false);
+    }
+    heard.tree->OnItemSelectedChange = [](TCustomMcTree&, TMcTreeItem*) {};
+    std::mt19937 random(5);
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier,
+                                               Qt::ShiftModifier, Qt::ControlModifier};
+    const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    int quickSteps = 0;
+    for (int step = 0; step < 300; ++step) {
+        const Qt::KeyboardModifiers m = modifiers[random() % 5];
+        const uint16_t generation = quiet.Items().SelectionGeneration();
+        std::string what;
+        if (random() % 2) {
+            const int k = keys[random() % 6];
+            what = "key " + std::to_string(k);
+            for (TreeWindow* w : {&heard, &quiet}) w->Key(k, m);
+        } else {
+            const int32_t row = static_cast<int32_t>(random() % 9);
+            what = "click on row " + std::to_string(row);
+            for (TreeWindow* w : {&heard, &quiet}) {
+                const QPoint p(60, row * w->tree->LineHeight() + 5);
+                SendMouse(&w->View(), QEvent::MouseButtonPress, p, Qt::LeftButton, m);
+                SendMouse(&w->View(), QEvent::MouseButtonRelease, p, Qt::LeftButton, m);
+            }
+        }
+        what = "step " + std::to_string(step) + ", " + what + " with " + std::to_string(m.toInt());
+        ASSERT_EQ(ViewOf(*quiet.tree, false), ViewOf(*heard.tree, false)) << what;
+        ASSERT_EQ(quiet.Focused(), heard.Focused()) << what;
+        ASSERT_EQ(quiet.View().AnchorItem() ? quiet.View().AnchorItem()->Text() : "-",
+                  heard.View().AnchorItem() ? heard.View().AnchorItem()->Text() : "-")
+            << what;
+        if (m == Qt::ShiftModifier && quiet.Items().SelectionGeneration() == generation) ++quickSteps;
+    }
+    EXPECT_GT(quickSteps, 45) << "Shift steps after a range made the other way change only what differs too";
 }
 
 TEST(McTreeSelection, WhatFollowsUnselectingEverythingSeesTheSameMarksWithAndWithoutAListener) {

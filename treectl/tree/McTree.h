@@ -655,6 +655,8 @@ private:
     // The enabled items of the flat positions from .. to, in their order.
     std::vector<TMcTreeItem*> EnabledItems(int32_t from, int32_t to) const;
     void QuietlySelect(TMcTreeItem* item, bool selected);
+    // Makes the noted range read as made the way asked, changing the list's order to match.
+    bool RecastShiftRange(NotedShiftRange& noted, ShiftRangeWay way, int32_t anchorFlat, int32_t pressChanges);
     bool mouseOver_ = false;
     int32_t sortingCount_ = 0;
     int32_t eventSuppression_ = 0;
