@@ -290,10 +290,11 @@ struct Moving {
 };
 
 // A level of a hundred thousand children takes a thousand more at its
-// front, a thousand in its middle each before the last, and loses a
-// thousand at its front: each run moves the values behind it once, not once
-// a value; and a value remembered before a run is found where the run put
-// it (at once when the run went one way).
+// front, one after every other one of them, a thousand in its middle each
+// before the last, loses every other one of a thousand from its front on
+// and a thousand at its front: each run moves the values behind it once,
+// not once a value; and a value remembered before a run is found where the
+// run put it (at once when the run went one way).
 TEST(McGapList, ARunOfChangesAtOnePlaceMovesTheRestOnce) {
     constexpr int32_t kLevel = 100000, kRun = 1000;
     TMcGapList<Moving> list;
@@ -310,7 +311,9 @@ TEST(McGapList, ARunOfChangesAtOnePlaceMovesTheRestOnce) {
     };
     const Run runs[] = {
         {"at the front, one after another", [](int32_t k) { return k; }, true, true},
+        {"one in after every other one, from the front on", [](int32_t k) { return 2 * k + 1; }, true, true},
         {"in the middle, each before the last", [](int32_t) { return kLevel / 2; }, true, false},
+        {"every other one out, from the front on", [](int32_t k) { return k; }, false, true},
         {"out at the front", [](int32_t) { return 0; }, false, true},
     };
     int32_t next = kLevel;

@@ -209,17 +209,19 @@ struct SelectionView {
 
 // With the tree's stream, whose writing takes the focus away and gives it
 // back (a change of the selection of its own).
-SelectionView ViewOf(TMcTree& tree, bool withStream = true) {
+SelectionView ViewOf(TMcTree& tree, bool withStream = true, bool withRecords = true) {
     const uint16_t bit = TMcTreeItem::Bit(TMcTreeItem::kSelected);
     SelectionView v;
     for (TMcTreeItem* item : tree.AllItems()) {
         const bool selected = item->GetSelected();
         EXPECT_EQ(item->GetState(TMcTreeItem::kSelected), selected) << item->Text();
         EXPECT_EQ((item->State() & bit) != 0, selected) << item->Text();
-        TMemoryStream record;
-        item->SaveToStream(record);
-        const size_t state = 8 + GetLittleEndian(record.Bytes().data() + 4, 4);
-        EXPECT_EQ(GetLittleEndian(record.Bytes().data() + state, 2), item->State()) << item->Text() << " as stored";
+        if (withRecords) {
+            TMemoryStream record;
+            item->SaveToStream(record);
+            const size_t state = 8 + GetLittleEndian(record.Bytes().data() + 4, 4);
+            EXPECT_EQ(GetLittleEndian(record.Bytes().data() + state, 2), item->State()) << item->Text() << " as stored";
+        }
         if (selected) v.selected += item->Text() + " ";
         v.states += item->Text() + ":" + std::to_string(item->State()) + " ";
     }
@@ -377,6 +379,86 @@ TEST(McTreeSelection, RandomRangesOfKeysAndMouseEndAsTheStepsDo) {
         if (m == Qt::ShiftModifier && quiet.Items().SelectionGeneration() == generation) ++quickSteps;
     }
     EXPECT_GT(quickSteps, 45) << "Shift steps after a range made the other way change only what differs too";
+}
+
+// Inside an update bracket, items that leave the selected list (deleted,
+// unselected, alone or with their folders) leave holes in it that the
+// bracket's closing drops; whatever is asked of the selection meanwhile, and
+// after, must be what a tree that closes each place at once answers (a
+// listener to the list's deletions keeps it from leaving holes).
+TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace) {
+    std::vector<std::string> lines;
+    for (int f = 0; f < 12; ++f) {
+        lines.push_back("Katalog " + std::to_string(f));
+        for (int e = 0; e < 100; ++e) lines.push_back("  " + std::string(e % 2 ? "Źdźbło" : "Χαρτί") + std::to_string(e));
+    }
+    TreeWindow holes, closed;
+    for (TreeWindow* w : {&holes, &closed}) {
+        w->Build(lines);
+        w->tree->SelectItems(true);
+    }
+    closed.tree->SelectedList()->OnDelete = [](TMcList&, void*) {};
+    std::mt19937 random(3);
+    const auto pick = [](TreeWindow& w, uint32_t at) {
+        return w.Items().GetItem(static_cast<int32_t>(at % static_cast<uint32_t>(w.Items().GetCount())));
+    };
+    const auto selectedAt = [](TreeWindow& w, uint32_t n) {
+        TMcItemList list;
+        w.tree->CopySelectionTo(list);
+        return list.Count() ? list.At(static_cast<int32_t>(n % static_cast<uint32_t>(list.Count()))) : nullptr;
+    };
+    for (TreeWindow* w : {&holes, &closed}) {
+        w->tree->SetUpdating(true);
+        w->tree->NextSelectedItem(nullptr)->SetSelected(false);
+    }
+    EXPECT_EQ(holes.Items().SelectedListHoles(), 1) << "the first place became a hole";
+    EXPECT_EQ(closed.Items().SelectedListHoles(), 0);
+    int32_t mostHoles = 0;
+    for (int step = 0; step < 200; ++step) {
+        const uint32_t kind = random() % 10, n = random();
+        std::string what = "step " + std::to_string(step) + " (" + std::to_string(kind) + ")";
+        for (TreeWindow* w : {&holes, &closed}) {
+            switch (kind) {
+            case 0: pick(*w, n)->SetSelected(true); break;
+            case 1: pick(*w, n)->SetSelected(false); break;
+            case 2:
+            case 3:
+            case 4:
+                if (TMcTreeItem* item = selectedAt(*w, n); item && w->Items().GetCount() > 300) item->Delete();
+                break;
+            case 5:
+                if (TMcTreeItem* first = w->tree->NextSelectedItem(nullptr); first && w->Items().GetCount() > 300) {
+                    first->Delete();
+                }
+                break;
+            case 6:
+                for (int k = 0; k < 20; ++k) w->Items().AddChild(pick(*w, n)->GetTopParent(), "Ёж" + std::to_string(k))->SetSelected(k % 3 != 0);
+                break;
+            case 7:
+                w->tree->SetUpdating(false);
+                w->tree->SetUpdating(true);
+                break;
+            case 8:
+                if (n % 20 == 0) w->tree->SelectItems(true);
+                break;
+            default: {
+                TMcTreeItem* item = w->tree->NextSelectedItem(selectedAt(*w, n));
+                if (item && n % 2) item->SetSelected(false);
+                break;
+            }
+            }
+        }
+        ASSERT_EQ(ViewOf(*holes.tree, false, false), ViewOf(*closed.tree, false, false)) << what;
+        const TMcTreeItem* first = holes.tree->NextSelectedItem(nullptr);
+        const TMcTreeItem* firstClosed = closed.tree->NextSelectedItem(nullptr);
+        ASSERT_EQ(first ? first->Text() : "-", firstClosed ? firstClosed->Text() : "-") << what;
+        mostHoles = std::max(mostHoles, holes.Items().SelectedListHoles());
+    }
+    EXPECT_GT(mostHoles, 20) << "brackets kept their holes";
+    for (TreeWindow* w : {&holes, &closed}) w->tree->SetUpdating(false);
+    EXPECT_EQ(holes.Items().SelectedListHoles(), 0);
+    EXPECT_EQ(ViewOf(*holes.tree), ViewOf(*closed.tree));
+    EXPECT_EQ(holes.tree->SelectedList()->Count(), holes.tree->SelectedItemCount()) << "no hole is left";
 }
 
 TEST(McTreeSelection, WhatFollowsUnselectingEverythingSeesTheSameMarksWithAndWithoutAListener) {

@@ -50,8 +50,8 @@ public:
     }
 
     int32_t IndexOf(const TMcTreeItem* item) const { return items_.IndexOf(const_cast<TMcTreeItem*>(item)); }
-    // Where an item remembered at the hint stands after the run of changes at
-    // the list's last place of change (TMcGapList::Shifted).
+    // Where an item remembered at the hint stands after the list's last run
+    // of changes (TMcGapList::Shifted).
     int32_t Shifted(int32_t hint) const { return items_.Shifted(hint); }
     // Searches outward from a remembered position (clamped to the list), so
     // that an item that moved a little is found in a few steps; -1 when absent.

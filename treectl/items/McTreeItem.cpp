@@ -21,8 +21,8 @@ TMcTreeItem::~TMcTreeItem() {
 // ---- the flat list
 
 // The position is remembered and checked first, then where the list's last
-// run of changes at one place (items put in or a block taken out) has moved
-// it, then where the counts of the items before it put it; otherwise it is
+// run of changes (items put in or blocks taken out one after another, each
+// where the last one ended or behind it) has moved it, then where the counts of the items before it put it; otherwise it is
 // found by searching outward from there (items of a deletion still under way
 // stand in the list uncounted).
 int32_t TMcTreeItem::FlatIndex() const {
@@ -448,7 +448,13 @@ void TMcTreeItem::LeaveSelectedList(bool now) {
         return;
     }
     const int32_t at = SelectedListIndex();
-    if (at >= 0) selected->Delete(at);
+    if (at < 0) return;
+    // A place near the end closes at once for the cost of a hole (the
+    // moving end of a Shift range leaves the list so, and finds no hole).
+    constexpr int32_t kFewAfter = 1024;
+    const bool far = selected->Count() - at > kFewAfter;
+    if (!now && far && collection_ && tree_->KeepsSelectedListHoles() && collection_->LeaveHole(this, at)) return;
+    selected->Delete(at);
 }
 
 void TMcTreeItem::SetSelected(bool value) {
@@ -550,7 +556,9 @@ void TMcTreeItem::DeselectSubtree() {
     if (selected->Count() < subItems_) {
         std::vector<std::pair<int32_t, TMcTreeItem*>> placed;
         for (TMcTreeItem* item : *selected) {
-            if (item != this && item->GetSelected() && item->IsUnder(this)) placed.emplace_back(item->FlatIndex(), item);
+            if (item && item != this && item->GetSelected() && item->IsUnder(this)) {
+                placed.emplace_back(item->FlatIndex(), item);
+            }
         }
         std::sort(placed.begin(), placed.end());
         placed.erase(std::unique(placed.begin(), placed.end()), placed.end());

@@ -115,11 +115,57 @@ void TMcTreeItems::Clear() {
 void TMcTreeItems::EndSelectionBatch() {
     if (--selectionBatch_ > 0) return;
     selectionBatch_ = 0;
-    if (!deferred_.empty()) CompactSelectedList();
+    if (deferred_.empty()) return;
+    if (!tree_->KeepsSelectedListHoles() || !HolesForDeferred()) CompactSelectedList();
+}
+
+void TMcTreeItems::SelectedListReplaced() {
+    deferred_.clear();
+    selectedHoles_ = leadingHoles_ = 0;
+}
+
+bool TMcTreeItems::LeaveHole(TMcTreeItem* item, int32_t index) {
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected || index < 0 || index >= selected->Count() || selected->At(index) != item) return false;
+    selected->Put(index, nullptr);
+    ++selectedHoles_;
+    while (leadingHoles_ < selected->Count() && !selected->At(leadingHoles_)) ++leadingHoles_;
+    return true;
+}
+
+bool TMcTreeItems::HolesForDeferred() {
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected) return false;
+    for (const Deferred& d : deferred_) {
+        if (d.index < 0 || d.index >= selected->Count() || selected->At(d.index) != d.item) return false;
+    }
+    for (const Deferred& d : deferred_) LeaveHole(d.item, d.index);
+    deferred_.clear();
+    return true;
+}
+
+// The entries after a hole move up, each told its new place.
+void TMcTreeItems::DropSelectedListHoles() {
+    TMcItemList* selected = tree_->SelectedList();
+    if (selectedHoles_ == 0 || !selected) {
+        selectedHoles_ = leadingHoles_ = 0;
+        return;
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < selected->Count(); ++i) {
+        TMcTreeItem* item = selected->At(i);
+        if (!item) continue;
+        item->selectHint_ = kept;
+        if (kept != i) selected->Put(kept, item);
+        ++kept;
+    }
+    if (kept < selected->Count()) selected->SetCount(kept);
+    selectedHoles_ = leadingHoles_ = 0;
 }
 
 void TMcTreeItems::EverythingUnselected() {
     deferred_.clear();
+    selectedHoles_ = leadingHoles_ = 0;
     if (++selectionGeneration_ != 0) return;
     TMcTreeItem::ClearSelectedMarks(tree_->AllItems());
     root_->SetSelectedMark(false);
@@ -131,6 +177,10 @@ void TMcTreeItems::EverythingUnselected() {
 // no longer holds what was noted (it changed beside the batch), the whole
 // list is compacted instead.
 void TMcTreeItems::CompactSelectedList() {
+    if (selectedHoles_ > 0) {
+        CompactWholeSelectedList();
+        return;
+    }
     std::vector<Deferred> dead = std::move(deferred_);
     deferred_.clear();
     TMcItemList* selected = tree_->SelectedList();
@@ -156,6 +206,8 @@ void TMcTreeItems::CompactSelectedList() {
 // Keeps each still-selected item once, in its last place: an item selected
 // again during the batch stands where its new selection put it.
 void TMcTreeItems::CompactWholeSelectedList() {
+    deferred_.clear();
+    selectedHoles_ = leadingHoles_ = 0;
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
     constexpr uint8_t kKept = 0x4;
@@ -163,7 +215,7 @@ void TMcTreeItems::CompactWholeSelectedList() {
     std::vector<bool> keep(static_cast<size_t>(count));
     for (int32_t i = count - 1; i >= 0; --i) {
         TMcTreeItem* item = selected->At(i);
-        if (!item->GetSelected() || (item->selectionFlag_ & kKept)) continue;
+        if (!item || !item->GetSelected() || (item->selectionFlag_ & kKept)) continue;
         item->selectionFlag_ |= kKept;
         keep[static_cast<size_t>(i)] = true;
     }

@@ -88,6 +88,20 @@ public:
     bool InSelectionBatch() const { return selectionBatch_ > 0; }
     // Entries of the selected list that are no longer selected.
     int32_t DeferredDeselections() const { return static_cast<int32_t>(deferred_.size()); }
+    // Inside the tree's update bracket an item that leaves the selected list
+    // leaves an empty place (nil) there instead of moving every entry after
+    // it, so that deleting or unselecting many items one by one costs one
+    // pass over the list when the bracket closes (DropSelectedListHoles).
+    int32_t SelectedListHoles() const { return selectedHoles_; }
+    // The entries that stand in the selected list without counting: holes
+    // and entries let go by a running batch.
+    int32_t SelectedListGaps() const { return DeferredDeselections() + selectedHoles_; }
+    // The first place of the selected list that may hold an item: the places
+    // before it are holes.
+    int32_t FirstSelectedListPlace() const { return leadingHoles_; }
+    void DropSelectedListHoles();
+    // The tree emptied or replaced its selected list: nothing in it waits.
+    void SelectedListReplaced();
     // The tree emptied its selected list at once: no entry waits to be
     // dropped, and every selected mark set so far counts as cleared, for the
     // cost of one step: the selection generation moves on. When it comes
@@ -134,6 +148,10 @@ private:
     void DropDyingItems(int32_t dying);
     // The item let go of its place in the selected list; the place goes at the batch's end.
     void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
+    // Empties the item's place in the selected list; false when it does not hold the item.
+    bool LeaveHole(TMcTreeItem* item, int32_t index);
+    // The places the batch let go become holes; false when the list no longer holds what was noted.
+    bool HolesForDeferred();
     void CompactSelectedList();
     // Every entry that is no longer selected goes, each item kept once in its last place.
     void CompactWholeSelectedList();
@@ -165,6 +183,8 @@ private:
         int32_t index;
     };
     std::vector<Deferred> deferred_;
+    int32_t selectedHoles_ = 0;
+    int32_t leadingHoles_ = 0;
     uint64_t shapeChanges_ = 0;
     int32_t deletionDepth_ = 0;
     int32_t deletionStart_ = 0;

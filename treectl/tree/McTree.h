@@ -480,6 +480,7 @@ public:
     TMcFlatList& AllItems() override { return allItems_; }
     const TMcFlatList& AllItems() const { return allItems_; }
     TMcItemList* SelectedList() override { return selected_.get(); }
+    bool KeepsSelectedListHoles() const override;
     void ChangeHiddenCount(int32_t delta) override { hiddenCount_ += delta; }
     void MarkSelectionChanged() override {
         selectionChanged_ = true;

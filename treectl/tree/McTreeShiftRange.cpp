@@ -12,6 +12,7 @@
 
 bool TCustomMcTree::ShiftRangesQuick() const {
     return options_.MultiSelect && selected_ && !selected_->OnDelete && !OnItemSelectedChange &&
+           items_->SelectedListGaps() == 0 &&
            !options_.FilteredVisibility && settings_.SelectionMode == TZRSelModes::smUsual;
 }
 
