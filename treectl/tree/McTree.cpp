@@ -607,6 +607,8 @@ void TCustomMcTree::RemoveFromRows(TMcTreeItem* item) { view_->DropItem(item); }
 
 void TCustomMcTree::ForgetItem(TMcTreeItem* item) {
     view_->DropItem(item);
+    LeaveOpenGroup(item);
+    childExtents_.erase(item);
     sortPendingChanged_.erase(item);
     if (const auto waiting = sortPendingChanged_.find(item->ParentItem());
         waiting != sortPendingChanged_.end() && waiting->second == item) {

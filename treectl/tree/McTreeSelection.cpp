@@ -266,13 +266,13 @@ void TCustomMcTree::SetSelectColumn(int32_t value) {
 // A whole-tree change: the rows are measured again once, when the bracket closes.
 void TCustomMcTree::ExpandAll() {
     TMcUpdateBracket bracket(*this);
-    ResetWidthCache();
+    ResetShownWidths();
     for (int32_t i = 0; i < RootItem()->GetChildCount(); ++i) RootItem()->GetChild(i)->Expand(true);
 }
 
 void TCustomMcTree::CollapseAll() {
     TMcUpdateBracket bracket(*this);
-    ResetWidthCache();
+    ResetShownWidths();
     for (int32_t i = 0; i < RootItem()->GetChildCount(); ++i) RootItem()->GetChild(i)->Collapse(true);
 }
 

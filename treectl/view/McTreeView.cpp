@@ -158,6 +158,10 @@ void TMcTreeView::ApplyLeftPosition(int32_t value) {
 // ---- content width
 
 int32_t TMcTreeView::ItemExtent(TMcTreeItem* item) {
+    return LevelFreeExtent(item) + item->GetLevel() * tree_.Settings().ItemIndent;
+}
+
+int32_t TMcTreeView::LevelFreeExtent(TMcTreeItem* item) {
     const TMcTreeSettings& s = tree_.Settings();
     const int32_t indent = s.ItemIndent;
     int32_t extent;
@@ -174,7 +178,6 @@ int32_t TMcTreeView::ItemExtent(TMcTreeItem* item) {
     }
     extent += (s.ShowRoot && tree_.ShowLines()) || tree_.ShowButtons() ? indent : indent / 5;
     if (tree_.ShowCheckboxes() && item->ShowCheckBox()) extent += indent;
-    extent += item->GetLevel() * indent;
     if (tree_.ShowImages()) {
         if (s.Images) extent += s.Images->Width();
         extent += indent / 3;

@@ -70,6 +70,8 @@ public:
     void SetContentWidth(int32_t width) { contentWidth_ = width; }
     void UpdateContentWidth();
     int32_t ItemExtent(TMcTreeItem* item);
+    // The extent less the item's level times ItemIndent: what its siblings' extents compare by.
+    int32_t LevelFreeExtent(TMcTreeItem* item);
     void InvalidateChanged();
     int32_t RowsAbove(int32_t visibleIndex) const;
     // Scrolls as little as shows the focused item's row whole.
