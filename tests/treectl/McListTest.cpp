@@ -7,6 +7,7 @@
 #include "treectl/items/McFlatList.h"
 #include "treectl/support/McGapList.h"
 #include "treectl/support/McList.h"
+#include "treectl/support/McSearchKey.h"
 #include "treectl/support/McStack.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(McList, SetCountAndAssign) {
 
 // The tree's list of all items keeps a gap where it was changed last; read
 // through it, it must always be what a plain vector under the same changes
-// holds, with the first bytes of the texts beside the items: runs of
+// holds, with the search keys of the texts beside the items: runs of
 // inserts at one place, inserts elsewhere, ranges deleted, blocks moved,
 // the count set, past many moves of the gap and growths.
 TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
@@ -254,7 +255,7 @@ TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
         ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << "step " << step;
         for (int32_t i = 0; i < list.Count(); ++i) {
             ASSERT_EQ(list.At(i), model[static_cast<size_t>(i)]) << "step " << step;
-            ASSERT_EQ(list.FirstByteAt(i), static_cast<uint8_t>(model[static_cast<size_t>(i)]->Text()[0])) << step;
+            ASSERT_EQ(list.KeyAt(i), McSearchKeyOf(model[static_cast<size_t>(i)]->Text())) << step;
         }
     }
     ASSERT_GT(list.Count(), 100);
@@ -263,12 +264,11 @@ TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
     EXPECT_EQ(list.IndexOf(model.back()), list.Count() - 1);
     EXPECT_EQ(list.IndexNear(nullptr, 0), -1);
     EXPECT_EQ(std::vector<TMcTreeItem*>(list.begin(), list.end()), model);
-    std::array<bool, 256> wanted{};
-    wanted[static_cast<uint8_t>(model[static_cast<size_t>(probe)]->Text()[0])] = true;
-    const auto firstWanted = std::find_if(model.begin() + probe / 2, model.end(), [&](TMcTreeItem* i) {
-        return wanted[static_cast<uint8_t>(i->Text()[0])];
-    });
-    EXPECT_EQ(list.FindFirstByte(probe / 2, wanted), static_cast<int32_t>(firstWanted - model.begin()));
+    const uint64_t wanted = McSearchKeyOf(model[static_cast<size_t>(probe)]->Text());
+    const auto firstWanted = std::find_if(model.begin() + probe / 2, model.end(),
+                                          [&](TMcTreeItem* i) { return McSearchKeyOf(i->Text()) == wanted; });
+    EXPECT_EQ(list.FindKey(probe / 2, [&](uint64_t key, int32_t at) { return key == wanted && at >= probe / 2; }),
+              static_cast<int32_t>(firstWanted - model.begin()));
     EXPECT_EQ(MessageOf([&] { list.Insert(list.Count() + 1, nullptr); }),
               "List index [" + std::to_string(list.Count() + 1) + "] out of bounds...");
     EXPECT_EQ(MessageOf([&] { (void)list[-1]; }), "List index [-1] out of bounds...");

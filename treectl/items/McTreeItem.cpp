@@ -338,7 +338,6 @@ void TMcTreeItem::ResortAfterChange() {
 }
 
 void TMcTreeItem::NoteNewText() {
-    textFirst_ = text_.empty() ? 0 : static_cast<uint8_t>(text_[0]);
     if (collection_ && !IsRoot()) tree_->AllItems().TextChanged(FlatIndex());
 }
 

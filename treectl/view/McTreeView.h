@@ -284,6 +284,8 @@ private:
     void KeepSearchAlive();
     void SearchTick();
     void SearchFor();
+    // The position in the list of all items of the first item whose text begins with the typed text; -1 when none.
+    int32_t FindTyped(const QString& typed);
 
     TCustomMcTree& tree_;
     TMcItemList rows_;
@@ -356,6 +358,12 @@ private:
 
     // search
     QString searchText_;
+    struct LastSearch {
+        QString typed;
+        int32_t found = -1;
+        uint64_t changes = 0;  // of the list of all items
+        bool plain = false;
+    } lastSearch_;
     std::unique_ptr<TViewTimer> searchTimer_;
     bool searchKeepAlive_ = false;
 };
