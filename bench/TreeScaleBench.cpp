@@ -899,65 +899,66 @@ void ExpandWideFolder(benchmark::State& state, TMcTree& tree, int where) {
     folder->SetExpanded(true);
 }
 
+// Each shape (flat, nested), size and place of the view, with the name's
+// suffix ("/flat/10000/top").
+void ForEachTreeView(const std::function<void(const std::string& suffix, Shape kind, int size, int where)>& add) {
+    for (const bool nested : {false, true}) {
+        for (const int size : kSizes) {
+            for (int where = kTop; where <= kEnd; ++where) {
+                add(std::string("/") + (nested ? "nested" : "flat") + "/" + std::to_string(size) + "/" +
+                        kWhereNames[where],
+                    nested ? Shape::kNested : Shape::kFlat, size, where);
+            }
+        }
+    }
+}
+
 [[maybe_unused]] const bool userActionsRegistered = [] {
     const struct {
         const char* name;
         const char* word;
     } words[] = {{"BM_SearchTypedLateMatch", "Datei09998"}, {"BM_SearchTypedEarlyMatch", "Datei00001"},
                  {"BM_SearchTypedNoMatch", "Datei1"}};
-    for (const bool nested : {false, true}) {
-        const std::string shape = nested ? "nested" : "flat";
-        const Shape kind = nested ? Shape::kNested : Shape::kFlat;
-        for (const int size : kSizes) {
-            const std::string suffix = "/" + shape + "/" + std::to_string(size) + "/";
-            for (int where = kTop; where <= kEnd; ++where) {
-                for (const auto& w : words) {
-                    const std::string word = w.word;
-                    benchmark::RegisterBenchmark(
-                        (w.name + suffix + kWhereNames[where]).c_str(),
-                        [kind, size, where, word](benchmark::State& state) {
-                            SearchTyped(state, TreeOf(size, kind, Look::kColumns, Names::kNumbered), where, word);
-                            state.counters["items"] = size;
-                        })
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseManualTime()
-                        ->Iterations(5);
-                }
-            }
+    ForEachTreeView([&](const std::string& suffix, Shape kind, int size, int where) {
+        for (const auto& w : words) {
+            const std::string word = w.word;
+            benchmark::RegisterBenchmark((w.name + suffix).c_str(),
+                                         [kind, size, where, word](benchmark::State& state) {
+                                             SearchTyped(state, TreeOf(size, kind, Look::kColumns, Names::kNumbered),
+                                                         where, word);
+                                             state.counters["items"] = size;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(5);
         }
-    }
-    for (const bool nested : {false, true}) {
-        const std::string shape = nested ? "nested" : "flat";
-        const Shape kind = nested ? Shape::kNested : Shape::kFlat;
-        for (const int size : kSizes) {
-            const std::string suffix = "/" + shape + "/" + std::to_string(size) + "/";
-            for (int where = kTop; where <= kEnd; ++where) {
-                const struct {
-                    const char* name;
-                    RangeBy by;
-                } ranges[] = {{"BM_ShiftDownAfterMouseRange", RangeBy::kMouseDown},
-                              {"BM_ShiftDownAfterMouseRangeUp", RangeBy::kMouseUp},
-                              {"BM_ShiftDownAfterKeyRange", RangeBy::kKeysDown},
-                              {"BM_ShiftDownAfterKeyRangeUp", RangeBy::kKeysUp}};
-                for (const auto& r : ranges) {
-                    const RangeBy by = r.by;
-                    benchmark::RegisterBenchmark((r.name + suffix + kWhereNames[where]).c_str(),
-                                                 [kind, size, where, by](benchmark::State& state) {
-                                                     ShiftDownAfterRange(state, TreeOf(size, kind), where, by);
-                                                     state.counters["items"] = size;
-                                                 })
-                        ->Unit(benchmark::kMillisecond)
-                        ->Iterations(10);
-                }
-            }
+    });
+    const struct {
+        const char* name;
+        RangeBy by;
+    } ranges[] = {{"BM_ShiftDownAfterMouseRange", RangeBy::kMouseDown},
+                  {"BM_ShiftDownAfterMouseRangeUp", RangeBy::kMouseUp},
+                  {"BM_ShiftDownAfterKeyRange", RangeBy::kKeysDown},
+                  {"BM_ShiftDownAfterKeyRangeUp", RangeBy::kKeysUp}};
+    ForEachTreeView([&](const std::string& suffix, Shape kind, int size, int where) {
+        for (const auto& r : ranges) {
+            const RangeBy by = r.by;
+            benchmark::RegisterBenchmark((r.name + suffix).c_str(),
+                                         [kind, size, where, by](benchmark::State& state) {
+                                             ShiftDownAfterRange(state, TreeOf(size, kind), where, by);
+                                             state.counters["items"] = size;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
         }
-    }
+    });
     for (const Look look : {Look::kColumns, Look::kPlain}) {
         for (const int size : {100000, 1000000}) {
             for (int where = kTop; where <= kEnd; ++where) {
-                benchmark::RegisterBenchmark(("BM_ExpandWideFolder/" + std::string(look == Look::kPlain ? "plain" : "columns") +
-                                              "/" + std::to_string(size) + "/" + kWhereNames[where])
-                                                 .c_str(),
+                const std::string name = std::string("BM_ExpandWideFolder/") +
+                                         (look == Look::kPlain ? "plain" : "columns") + "/" + std::to_string(size) +
+                                         "/" + kWhereNames[where];
+                benchmark::RegisterBenchmark(name.c_str(),
                                              [look, size, where](benchmark::State& state) {
                                                  ExpandWideFolder(state, TreeOf(size, Shape::kTenFolders, look), where);
                                                  state.counters["items"] = size;
@@ -973,24 +974,19 @@ void ExpandWideFolder(benchmark::State& state, TMcTree& tree, int where) {
     } orders[] = {{"BM_DeleteSelectedInListOrder", DeleteOrder::kListed},
                   {"BM_DeleteSelectedInReverse", DeleteOrder::kReversed},
                   {"BM_DeleteSelectedShuffled", DeleteOrder::kShuffled}};
-    for (const bool nested : {false, true}) {
-        for (const int size : kSizes) {
-            for (int where = kTop; where <= kEnd; ++where) {
-                for (const auto& o : orders) {
-                    const DeleteOrder order = o.order;
-                    benchmark::RegisterBenchmark((std::string(o.name) + "/" + (nested ? "nested" : "flat") + "/" +
-                                                  std::to_string(size) + "/" + kWhereNames[where])
-                                                     .c_str(),
-                                                 [size, nested, where, order](benchmark::State& state) {
-                                                     DeleteSelected(state, size, nested, where, order);
-                                                     state.counters["items"] = size;
-                                                 })
-                        ->Unit(benchmark::kMillisecond)
-                        ->Iterations(1);
-                }
-            }
+    ForEachTreeView([&](const std::string& suffix, Shape kind, int size, int where) {
+        for (const auto& o : orders) {
+            const DeleteOrder order = o.order;
+            const bool nested = kind == Shape::kNested;
+            benchmark::RegisterBenchmark((o.name + suffix).c_str(),
+                                         [size, nested, where, order](benchmark::State& state) {
+                                             DeleteSelected(state, size, nested, where, order);
+                                             state.counters["items"] = size;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
         }
-    }
+    });
     return true;
 }();
 

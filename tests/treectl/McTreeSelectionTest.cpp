@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
@@ -238,6 +239,20 @@ SelectionView ViewOf(TMcTree& tree, bool withStream = true, bool withRecords = t
     return v;
 }
 
+// A flat outline of numbered items named after the three words by turns;
+// the one numbered every / 2 + 1, and every `every`-th after it, holds one
+// collapsed child.
+std::vector<std::string> Outline(int count, const std::array<const char*, 3>& words, int every, const char* child) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const bool folder = i % every == every / 2 + 1;
+        lines.push_back(words[static_cast<size_t>(i % 3)] + n + (folder ? "-" : ""));
+        if (folder) lines.push_back(std::string("  ") + child + n);
+    }
+    return lines;
+}
+
 }  // namespace
 
 // Without a listener, unselecting everything leaves the items' marks to count
@@ -251,12 +266,7 @@ SelectionView ViewOf(TMcTree& tree, bool withStream = true, bool withRecords = t
 // and selects the range again (a listener) ends with; the steps marked quick
 // must not have unselected everything.
 TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 30; ++i) {
-        const std::string n = std::to_string(i);
-        lines.push_back((i % 3 == 0 ? "Łąka" : i % 3 == 1 ? "Ψάρι" : "Щука") + n + (i % 7 == 4 ? "-" : ""));
-        if (i % 7 == 4) lines.push_back("  ćma" + n);
-    }
+    const std::vector<std::string> lines = Outline(30, {"Łąka", "Ψάρι", "Щука"}, 7, "ćma");
     struct Step {
         std::string what;
         bool quick;
@@ -336,12 +346,7 @@ TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
 // ends every step as the one that unselects everything and selects the
 // range again.
 TEST(McTreeSelection, RandomRangesOfKeysAndMouseEndAsTheStepsDo) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 40; ++i) {
-        const std::string n = std::to_string(i);
-        lines.push_back((i % 3 == 0 ? "Żaba" : i % 3 == 1 ? "Ωμέγα" : "Ёж") + n + (i % 9 == 5 ? "-" : ""));
-        if (i % 9 == 5) lines.push_back("  中文" + n);
-    }
+    const std::vector<std::string> lines = Outline(40, {"Żaba", "Ωμέγα", "Ёж"}, 9, "中文");
     TreeWindow heard(204, 174), quiet(204, 174);
     for (TreeWindow* w : {&heard, &quiet}) {
         w->Build(lines);
@@ -381,6 +386,24 @@ TEST(McTreeSelection, RandomRangesOfKeysAndMouseEndAsTheStepsDo) {
     EXPECT_GT(quickSteps, 45) << "Shift steps after a range made the other way change only what differs too";
 }
 
+namespace {
+
+// What the selection answers: its count, then its walk and its copy as the
+// numbers the items were made with (kept as their Data).
+std::vector<intptr_t> Answers(TMcTree& tree) {
+    std::vector<intptr_t> answers{tree.SelectedItemCount()};
+    for (TMcTreeItem* i = tree.NextSelectedItem(nullptr); i; i = tree.NextSelectedItem(i)) {
+        answers.push_back(reinterpret_cast<intptr_t>(i->Data));
+    }
+    TMcItemList copy;
+    tree.CopySelectionTo(copy);
+    answers.push_back(-1);
+    for (TMcTreeItem* item : copy) answers.push_back(reinterpret_cast<intptr_t>(item->Data));
+    return answers;
+}
+
+}  // namespace
+
 // Inside an update bracket, items that leave the selected list (deleted,
 // unselected, alone or with their folders) leave holes in it that the
 // bracket's closing drops; whatever is asked of the selection meanwhile, and
@@ -395,8 +418,11 @@ TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace)
     TreeWindow holes, closed;
     for (TreeWindow* w : {&holes, &closed}) {
         w->Build(lines);
+        intptr_t made = 0;
+        for (TMcTreeItem* item : w->tree->AllItems()) item->Data = reinterpret_cast<void*>(++made);
         w->tree->SelectItems(true);
     }
+    intptr_t made = holes.tree->AllItems().Count();
     closed.tree->SelectedList()->OnDelete = [](TMcList&, void*) {};
     std::mt19937 random(3);
     const auto pick = [](TreeWindow& w, uint32_t at) {
@@ -432,7 +458,11 @@ TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace)
                 }
                 break;
             case 6:
-                for (int k = 0; k < 20; ++k) w->Items().AddChild(pick(*w, n)->GetTopParent(), "Ёж" + std::to_string(k))->SetSelected(k % 3 != 0);
+                for (int k = 0; k < 20; ++k) {
+                    TMcTreeItem* item = w->Items().AddChild(pick(*w, n)->GetTopParent(), "Ёж" + std::to_string(k));
+                    item->Data = reinterpret_cast<void*>(made + k + 1);
+                    item->SetSelected(k % 3 != 0);
+                }
                 break;
             case 7:
                 w->tree->SetUpdating(false);
@@ -448,10 +478,9 @@ TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace)
             }
             }
         }
-        ASSERT_EQ(ViewOf(*holes.tree, false, false), ViewOf(*closed.tree, false, false)) << what;
-        const TMcTreeItem* first = holes.tree->NextSelectedItem(nullptr);
-        const TMcTreeItem* firstClosed = closed.tree->NextSelectedItem(nullptr);
-        ASSERT_EQ(first ? first->Text() : "-", firstClosed ? firstClosed->Text() : "-") << what;
+        if (kind == 6) made += 20;
+        ASSERT_EQ(Answers(*holes.tree), Answers(*closed.tree)) << what;
+        if (step % 25 == 0) ASSERT_EQ(ViewOf(*holes.tree, false, false), ViewOf(*closed.tree, false, false)) << what;
         mostHoles = std::max(mostHoles, holes.Items().SelectedListHoles());
     }
     EXPECT_GT(mostHoles, 20) << "brackets kept their holes";
