@@ -121,14 +121,19 @@ void TMcTreeItems::EndSelectionBatch() {
 
 void TMcTreeItems::SelectedListReplaced() {
     deferred_.clear();
-    selectedHoles_ = leadingHoles_ = 0;
+    ForgetSelectedListHoles();
+}
+
+void TMcTreeItems::ForgetSelectedListHoles() {
+    holes_.clear();
+    leadingHoles_ = 0;
 }
 
 bool TMcTreeItems::LeaveHole(TMcTreeItem* item, int32_t index) {
     TMcItemList* selected = tree_->SelectedList();
     if (!selected || index < 0 || index >= selected->Count() || selected->At(index) != item) return false;
     selected->Put(index, nullptr);
-    ++selectedHoles_;
+    holes_.push_back(index);
     while (leadingHoles_ < selected->Count() && !selected->At(leadingHoles_)) ++leadingHoles_;
     return true;
 }
@@ -144,28 +149,31 @@ bool TMcTreeItems::HolesForDeferred() {
     return true;
 }
 
-// The entries after a hole move up, each told its new place.
+// The holes leave the list in one pass that moves the entries between them
+// as blocks; as with a batch, the entries behind are told their new places
+// only after many holes (a hint off by a few is found a few steps away).
 void TMcTreeItems::DropSelectedListHoles() {
     TMcItemList* selected = tree_->SelectedList();
-    if (selectedHoles_ == 0 || !selected) {
-        selectedHoles_ = leadingHoles_ = 0;
-        return;
+    std::vector<int32_t> holes = std::move(holes_);
+    ForgetSelectedListHoles();
+    if (holes.empty() || !selected) return;
+    std::sort(holes.begin(), holes.end());
+    for (size_t k = 0; k < holes.size(); ++k) {
+        const int32_t at = holes[k];
+        if (at >= selected->Count() || selected->At(at) || (k > 0 && holes[k - 1] == at)) {
+            CompactWholeSelectedList();
+            return;
+        }
     }
-    int32_t kept = 0;
-    for (int32_t i = 0; i < selected->Count(); ++i) {
-        TMcTreeItem* item = selected->At(i);
-        if (!item) continue;
-        item->selectHint_ = kept;
-        if (kept != i) selected->Put(kept, item);
-        ++kept;
-    }
-    if (kept < selected->Count()) selected->SetCount(kept);
-    selectedHoles_ = leadingHoles_ = 0;
+    selected->DeleteAscending(holes);
+    constexpr size_t kFewMoved = 64;
+    if (holes.size() <= kFewMoved) return;
+    for (int32_t i = holes.front(); i < selected->Count(); ++i) selected->At(i)->selectHint_ = i;
 }
 
 void TMcTreeItems::EverythingUnselected() {
     deferred_.clear();
-    selectedHoles_ = leadingHoles_ = 0;
+    ForgetSelectedListHoles();
     if (++selectionGeneration_ != 0) return;
     TMcTreeItem::ClearSelectedMarks(tree_->AllItems());
     root_->SetSelectedMark(false);
@@ -177,7 +185,7 @@ void TMcTreeItems::EverythingUnselected() {
 // no longer holds what was noted (it changed beside the batch), the whole
 // list is compacted instead.
 void TMcTreeItems::CompactSelectedList() {
-    if (selectedHoles_ > 0) {
+    if (!holes_.empty()) {
         CompactWholeSelectedList();
         return;
     }
@@ -207,7 +215,7 @@ void TMcTreeItems::CompactSelectedList() {
 // again during the batch stands where its new selection put it.
 void TMcTreeItems::CompactWholeSelectedList() {
     deferred_.clear();
-    selectedHoles_ = leadingHoles_ = 0;
+    ForgetSelectedListHoles();
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
     constexpr uint8_t kKept = 0x4;

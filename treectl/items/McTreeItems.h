@@ -92,10 +92,10 @@ public:
     // leaves an empty place (nil) there instead of moving every entry after
     // it, so that deleting or unselecting many items one by one costs one
     // pass over the list when the bracket closes (DropSelectedListHoles).
-    int32_t SelectedListHoles() const { return selectedHoles_; }
+    int32_t SelectedListHoles() const { return static_cast<int32_t>(holes_.size()); }
     // The entries that stand in the selected list without counting: holes
     // and entries let go by a running batch.
-    int32_t SelectedListGaps() const { return DeferredDeselections() + selectedHoles_; }
+    int32_t SelectedListGaps() const { return DeferredDeselections() + SelectedListHoles(); }
     // The first place of the selected list that may hold an item: the places
     // before it are holes.
     int32_t FirstSelectedListPlace() const { return leadingHoles_; }
@@ -150,6 +150,7 @@ private:
     void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
     // Empties the item's place in the selected list; false when it does not hold the item.
     bool LeaveHole(TMcTreeItem* item, int32_t index);
+    void ForgetSelectedListHoles();
     // The places the batch let go become holes; false when the list no longer holds what was noted.
     bool HolesForDeferred();
     void CompactSelectedList();
@@ -183,7 +184,7 @@ private:
         int32_t index;
     };
     std::vector<Deferred> deferred_;
-    int32_t selectedHoles_ = 0;
+    std::vector<int32_t> holes_;  // the places of the holes in the selected list
     int32_t leadingHoles_ = 0;
     uint64_t shapeChanges_ = 0;
     int32_t deletionDepth_ = 0;
