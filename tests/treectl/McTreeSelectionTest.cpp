@@ -435,9 +435,10 @@ TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace)
     };
     for (TreeWindow* w : {&holes, &closed}) {
         w->tree->SetUpdating(true);
-        w->tree->NextSelectedItem(nullptr)->SetSelected(false);
+        w->tree->NextSelectedItem(nullptr)->GetLastChild()->Delete();
+        w->tree->NextSelectedItem(nullptr)->GetFirstChild()->SetSelected(false);
     }
-    EXPECT_EQ(holes.Items().SelectedListHoles(), 1) << "the first place became a hole";
+    EXPECT_EQ(holes.Items().SelectedListHoles(), 2) << "the places of the deleted and of the next let go became holes";
     EXPECT_EQ(closed.Items().SelectedListHoles(), 0);
     int32_t mostHoles = 0;
     for (int step = 0; step < 200; ++step) {

@@ -448,12 +448,9 @@ void TMcTreeItem::LeaveSelectedList(bool now) {
     }
     const int32_t at = SelectedListIndex();
     if (at < 0) return;
-    // A place near the end closes at once for the cost of a hole (the
-    // moving end of a Shift range leaves the list so, and finds no hole);
-    // once there are holes, none of them may move.
-    constexpr int32_t kFewAfter = 1024;
-    const bool hole = selected->Count() - at > kFewAfter || (collection_ && collection_->SelectedListHoles() > 0);
-    if (hole && collection_ && tree_->KeepsSelectedListHoles() && collection_->LeaveHole(this, at)) return;
+    // Where the items of a deletion left holes, no entry may move until they go.
+    const bool holes = collection_ && collection_->SelectedListHoles() > 0;
+    if (holes && tree_->KeepsSelectedListHoles() && collection_->LeaveHole(this, at)) return;
     selected->Delete(at);
 }
 

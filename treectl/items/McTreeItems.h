@@ -88,9 +88,10 @@ public:
     bool InSelectionBatch() const { return selectionBatch_ > 0; }
     // Entries of the selected list that are no longer selected.
     int32_t DeferredDeselections() const { return static_cast<int32_t>(deferred_.size()); }
-    // Inside the tree's update bracket an item that leaves the selected list
-    // leaves an empty place (nil) there instead of moving every entry after
-    // it, so that deleting or unselecting many items one by one costs one
+    // Inside the tree's update bracket the places a batch let go (the
+    // deletion of an item is one) become empty places (nil) instead of
+    // moving every entry after them, and so does every place let go while
+    // there are holes; deleting many selected items one by one then costs one
     // pass over the list when the bracket closes (DropSelectedListHoles).
     int32_t SelectedListHoles() const { return static_cast<int32_t>(holes_.size()); }
     // The entries that stand in the selected list without counting: holes
