@@ -140,16 +140,24 @@ void TCustomMcTree::LeaveOpenGroup(const TMcTreeItem* item) {
     openGroupWidths_.erase(entry);
 }
 
+// Most changes of a child leave its parent's widest child row as it was.
 void TCustomMcTree::RefreshOpenGroup(TMcTreeItem* item) {
-    LeaveOpenGroup(item);
-    if (!rowExtents_.Valid() || !IsOpenGroup(item)) return;
-    const TMcRowWidths* children = ChildExtents(item, true);
-    if (!children) {
-        ForgetRowExtents(true);
-        return;
+    int32_t width = -1;  // none
+    if (rowExtents_.Valid() && IsOpenGroup(item)) {
+        const TMcRowWidths* children = ChildExtents(item, true);
+        if (!children) {
+            ForgetRowExtents(true);
+            return;
+        }
+        if (!children->Empty()) width = children->Widest() + (item->GetLevel() + 1) * settings_.ItemIndent;
     }
-    if (children->Empty()) return;
-    const int32_t width = children->Widest() + (item->GetLevel() + 1) * settings_.ItemIndent;
+    const auto entry = openGroupWidths_.find(item);
+    if (entry != openGroupWidths_.end()) {
+        if (entry->second == width) return;
+        rowExtents_.Remove(entry->second);
+        openGroupWidths_.erase(entry);
+    }
+    if (width < 0) return;
     rowExtents_.Add(width);
     openGroupWidths_.emplace(item, width);
 }
