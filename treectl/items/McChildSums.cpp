@@ -6,10 +6,11 @@
 
 TMcChildSums::TMcChildSums(const TMcChildList& children) {
     const int32_t count = children.Count();
+    auto child = children.begin();
     for (int32_t first = 0; first < count; first += kBlock) {
         Block block;
         block.count = std::min(kBlock, count - first);
-        for (int32_t i = first; i < first + block.count; ++i) block.sums += children.At(i)->SubtreeCounts();
+        for (int32_t i = 0; i < block.count; ++i, ++child) block.sums += (*child)->SubtreeCounts();
         blocks_.push_back(block);
     }
     total_ = count;
@@ -41,7 +42,8 @@ size_t TMcChildSums::BlockOf(int32_t index, int32_t& first) const {
 void TMcChildSums::Split(const TMcChildList& children, size_t block, int32_t first) {
     Block second;
     second.count = blocks_[block].count - kBlock;
-    for (int32_t i = first + kBlock; i < first + blocks_[block].count; ++i) second.sums += children.At(i)->SubtreeCounts();
+    auto child = children.From(first + kBlock);
+    for (int32_t i = first + kBlock; i < first + blocks_[block].count; ++i, ++child) second.sums += (*child)->SubtreeCounts();
     blocks_[block].count = kBlock;
     blocks_[block].sums -= second.sums;
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, second);
@@ -81,7 +83,8 @@ TMcSubtreeCounts TMcChildSums::Before(const TMcChildList& children, int32_t inde
         sums += block.sums;
         first += block.count;
     }
-    for (int32_t i = first; i < index; ++i) sums += children.At(i)->SubtreeCounts();
+    auto child = children.From(first);
+    for (int32_t i = first; i < index; ++i, ++child) sums += (*child)->SubtreeCounts();
     return sums;
 }
 
@@ -89,8 +92,9 @@ int32_t TMcChildSums::ChildOfRow(const TMcChildList& children, int32_t row, int3
     int32_t first = 0, rows = 0;
     for (const Block& block : blocks_) {
         if (row < rows + block.sums.rows) {
-            for (int32_t i = first; i < first + block.count; ++i) {
-                const int32_t own = children.At(i)->SubtreeCounts().rows;
+            auto child = children.From(first);
+            for (int32_t i = first; i < first + block.count; ++i, ++child) {
+                const int32_t own = (*child)->SubtreeCounts().rows;
                 if (row < rows + own) {
                     rowsBefore = rows;
                     return i;

@@ -171,6 +171,19 @@ void TMcTreeItems::DropSelectedListHoles() {
     for (int32_t i = holes.front(); i < selected->Count(); ++i) selected->At(i)->selectHint_ = i;
 }
 
+void TMcTreeItems::SettleMarkedLists() {
+    tree_->AllItems().Settle();
+    for (TMcTreeItem* parent : markedChildren_) {
+        parent->children_->Settle();
+        parent->childrenMarked_ = false;
+    }
+    markedChildren_.clear();
+}
+
+void TMcTreeItems::ForgetMarkedChildren(TMcTreeItem* parent) {
+    std::erase(markedChildren_, parent);
+}
+
 void TMcTreeItems::EverythingUnselected() {
     deferred_.clear();
     ForgetSelectedListHoles();
@@ -271,7 +284,10 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
     int32_t end = start;
     while (end < flat.Count() && flat.At(end)->dying_) ++end;
     if (end - start == dying) {
-        if (dying > 0) flat.DeleteRange(start, end - 1);
+        if (dying == 0) return;
+        // The bracket's closing closes marked places (SettleMarkedLists).
+        if (tree_->IsUpdating()) flat.DeleteMarked(start, end - 1);
+        else flat.DeleteRange(start, end - 1);
         return;
     }
     int32_t kept = 0;
