@@ -15,9 +15,12 @@ TMcTreeItems::TMcTreeItems(TMcTreeHost& tree) : tree_(&tree), root_(std::make_un
 }
 
 TMcTreeItems::~TMcTreeItems() {
-    TMcUpdateBracket bracket(*tree_);
-    tree_->ResetWidthCache();
-    root_->Clear();
+    {
+        TMcUpdateBracket bracket(*tree_);
+        tree_->ResetWidthCache();
+        root_->Clear();
+    }
+    FreeDeparted();
 }
 
 // ---- creating
@@ -172,6 +175,7 @@ void TMcTreeItems::DropSelectedListHoles() {
 }
 
 void TMcTreeItems::SettleMarkedLists() {
+    FreeDeparted();
     tree_->AllItems().Settle();
     for (TMcTreeItem* parent : markedChildren_) {
         parent->children_->Settle();
@@ -270,10 +274,21 @@ void TMcTreeItems::EndDeletion() {
     // The selected list lets go of the dying items before they are freed.
     EndSelectionBatch();
     if (!dead.empty()) DropDyingItems(static_cast<int32_t>(dead.size()));
-    for (TMcTreeItem* item : dead) {
-        tree_->RemoveFromRows(item);
-        delete item;
+    for (TMcTreeItem* item : dead) tree_->RemoveFromRows(item);
+    if (tree_->IsUpdating()) {
+        departed_.insert(departed_.end(), dead.begin(), dead.end());
+        return;
     }
+    for (TMcTreeItem* item : dead) delete item;
+}
+
+// In the order of their addresses: items deleted in any order free their
+// memory in one sweep instead of one jump through the heap each.
+void TMcTreeItems::FreeDeparted() {
+    std::vector<TMcTreeItem*> dead = std::move(departed_);
+    departed_.clear();
+    std::sort(dead.begin(), dead.end(), std::less<>());
+    for (TMcTreeItem* item : dead) delete item;
 }
 
 // The dying items stand in one block from where the deletion began; only a

@@ -105,7 +105,7 @@ public:
     // flat list or a children list changed last only mark their places
     // (TMcGapList::DeleteMarked), so that deleting many in any order costs
     // their number; the bracket's closing closes the marked places of every
-    // list in one pass each.
+    // list in one pass each, and frees the items deleted meanwhile.
     void SettleMarkedLists();
     // The tree emptied or replaced its selected list: nothing in it waits.
     void SelectedListReplaced();
@@ -201,6 +201,9 @@ private:
     int32_t deletionDepth_ = 0;
     int32_t deletionStart_ = 0;
     std::vector<TMcTreeItem*> graveyard_;
+    // Deleted items that left every list, freed when the tree's update bracket closes.
+    std::vector<TMcTreeItem*> departed_;
+    void FreeDeparted();
     void MarkView(uint32_t marks);
     // The shown rows changed (the items keep their counts): the scroll range,
     // and the rows on screen when the change lies among them.
