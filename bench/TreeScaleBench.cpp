@@ -118,7 +118,8 @@ void AddEntry(TMcTree& tree, TMcTreeItem* parent, int i) {
     entry->SetColumnText({SizeOf(i), TypeOf(i)});
 }
 
-void FillTenFolders(TMcTree& tree, int count) {
+// Every folder open but the one of the index (none for -1), which was never opened.
+void FillTenFolders(TMcTree& tree, int count, int closed = -1) {
     const int entries = count / kWideFolders - 1;
     int i = 0;
     for (int f = 0; f < kWideFolders; ++f) {
@@ -126,7 +127,7 @@ void FillTenFolders(TMcTree& tree, int count) {
         folder->SetShowCheckBox(true);
         folder->SetColumnText({"", "Ordner"});
         for (int e = 0; e < entries; ++e) AddEntry(tree, folder, i++);
-        folder->SetExpanded(true);
+        if (f != closed) folder->SetExpanded(true);
     }
 }
 
@@ -899,6 +900,30 @@ void ExpandWideFolder(benchmark::State& state, TMcTree& tree, int where) {
     folder->SetExpanded(true);
 }
 
+// One of ten folders of a tenth of the items each (the first, the middle
+// one, the last), never opened before while the others stand open, opened
+// with the key while it stands on a row, on a tree of its own.
+void FirstOpenOfWideFolder(benchmark::State& state, int count, Look look, int where) {
+    const int32_t index = where == kTop ? 0 : where == kMiddle ? kWideFolders / 2 : kWideFolders - 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = MakeTree(look);
+        tree->SetUpdating(true);
+        FillTenFolders(*tree, count, index);
+        tree->SetUpdating(false);
+        TMcTreeItem* folder = tree->Items().Root()->GetChild(index);
+        PutOnRow(*tree, folder);
+        tree->SetFocusedItem(folder);
+        tree->View().setFocus();
+        state.counters["children"] = folder->GetChildCount();
+        state.ResumeTiming();
+        SendKey(&tree->View(), Qt::Key_Right);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Each shape (flat, nested), size and place of the view, with the name's
 // suffix ("/flat/10000/top").
 void ForEachTreeView(const std::function<void(const std::string& suffix, Shape kind, int size, int where)>& add) {
@@ -955,16 +980,22 @@ void ForEachTreeView(const std::function<void(const std::string& suffix, Shape k
     for (const Look look : {Look::kColumns, Look::kPlain}) {
         for (const int size : {100000, 1000000}) {
             for (int where = kTop; where <= kEnd; ++where) {
-                const std::string name = std::string("BM_ExpandWideFolder/") +
-                                         (look == Look::kPlain ? "plain" : "columns") + "/" + std::to_string(size) +
-                                         "/" + kWhereNames[where];
-                benchmark::RegisterBenchmark(name.c_str(),
+                const std::string suffix = std::string(look == Look::kPlain ? "/plain/" : "/columns/") +
+                                           std::to_string(size) + "/" + kWhereNames[where];
+                benchmark::RegisterBenchmark(("BM_ExpandWideFolder" + suffix).c_str(),
                                              [look, size, where](benchmark::State& state) {
                                                  ExpandWideFolder(state, TreeOf(size, Shape::kTenFolders, look), where);
                                                  state.counters["items"] = size;
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(20);
+                benchmark::RegisterBenchmark(("BM_FirstOpenOfWideFolder" + suffix).c_str(),
+                                             [look, size, where](benchmark::State& state) {
+                                                 FirstOpenOfWideFolder(state, size, look, where);
+                                                 state.counters["items"] = size;
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(size > 100000 ? 1 : 3);
             }
         }
     }

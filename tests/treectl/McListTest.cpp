@@ -341,6 +341,108 @@ TEST(McGapList, ARunOfChangesAtOnePlaceMovesTheRestOnce) {
     EXPECT_EQ(list.Find(Moving(-1), 5), -1);
 }
 
+// Values taken out far from the gap in any order only mark their places
+// until Settle: read by position, searched, walked and changed meanwhile,
+// the list answers what a plain vector under the same changes holds; a
+// place remembered stays put while values are only marked and, after the
+// closing pass, is found where the pass moved it; and the pass moves each
+// value behind the first marked place once.
+TEST(McGapList, MarkedRemovalsAnswerAsAPlainVectorAndCloseInOnePass) {
+    constexpr int32_t kLevel = 16000;
+    std::mt19937 random(23);
+    auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1))); };
+    TMcGapList<Moving> list;
+    std::vector<int32_t> model;
+    int32_t next = 0;
+    for (; next < kLevel; ++next) {
+        list.Add(Moving(next));
+        model.push_back(next);
+    }
+    auto indexOf = [&](int32_t value) {
+        const auto found = std::find(model.begin(), model.end(), value);
+        return found == model.end() ? -1 : static_cast<int32_t>(found - model.begin());
+    };
+    struct Remembered {
+        int32_t value;
+        int32_t place;
+    };
+    std::vector<Remembered> remembered;
+    for (int step = 0; step < 1500; ++step) {
+        const std::string what = "step " + std::to_string(step);
+        const int32_t count = static_cast<int32_t>(model.size());
+        const uint32_t kind = random() % 20;
+        if (kind < 12) {  // out at random, one or a few
+            const int32_t first = below(count), last = std::min(count - 1, first + (kind == 0 ? below(5) : 0));
+            list.DeleteMarked(first, last);
+            model.erase(model.begin() + first, model.begin() + last + 1);
+        } else if (kind < 14) {  // remembered where it stands now
+            const int32_t value = model[static_cast<size_t>(below(count))];
+            int32_t place = -1;
+            ASSERT_EQ(list.Locate(Moving(value), place), indexOf(value)) << what;
+            remembered.push_back({value, place});
+        } else if (kind == 14) {
+            const int32_t at = below(count);
+            list.Put(at, Moving(next));
+            model[static_cast<size_t>(at)] = next++;
+        } else if (kind == 15 && random() % 4 == 0) {  // in, which closes the marked places first
+            const int32_t at = below(count + 1);
+            list.Insert(at, Moving(next));
+            model.insert(model.begin() + at, next++);
+        } else if (kind == 16 && random() % 4 == 0) {
+            const bool marked = list.Marking();
+            list.Settle();
+            for (Remembered& r : remembered) {
+                if (!marked || indexOf(r.value) < 0) continue;
+                EXPECT_EQ(list.Shifted(r.place), indexOf(r.value)) << what << ": a place remembered while marking";
+                r.place = list.Shifted(r.place);
+            }
+        } else if (kind == 17) {
+            const int32_t from = below(count), wanted = model[static_cast<size_t>(below(count))];
+            const int32_t found = indexOf(wanted);
+            EXPECT_EQ(list.FindFrom(from, [&](const Moving& m) { return m.value == wanted; }), found >= from ? found : -1)
+                << what;
+            EXPECT_EQ(list.IndexOf(Moving(wanted)), found) << what;
+        }
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << what;
+        for (int k = 0; k < 20; ++k) {
+            const int32_t at = below(list.Count());
+            ASSERT_EQ(list.At(at).value, model[static_cast<size_t>(at)]) << what << " at " << at;
+        }
+        for (Remembered& r : remembered) {
+            const int32_t now = indexOf(r.value);
+            if (now >= 0 && list.Marking()) EXPECT_TRUE(list.HoldsAt(r.place, Moving(r.value))) << what;
+            ASSERT_EQ(list.Locate(Moving(r.value), r.place), now) << what;
+        }
+        std::erase_if(remembered, [&](const Remembered& r) { return indexOf(r.value) < 0 || random() % 8 == 0; });
+        if (step % 300 == 0) {
+            std::vector<int32_t> walked;
+            for (const Moving& m : list) walked.push_back(m.value);
+            ASSERT_EQ(walked, model) << what;
+        }
+    }
+    // Far from the gap and far from one another: each marked; the pass moves
+    // every value behind the first place once.
+    list.Settle();
+    const int32_t before = list.Count();
+    list.Add(Moving(next));  // the gap at the end
+    model.push_back(next++);
+    Moving::moves = 0;
+    for (int32_t k = 0; k < 2000; ++k) {
+        const int32_t at = below(list.Count() / 2);
+        list.DeleteMarked(at, at);
+        model.erase(model.begin() + at);
+    }
+    EXPECT_TRUE(list.Marking());
+    EXPECT_EQ(Moving::moves, 0) << "marking moves nothing";
+    list.Settle();
+    EXPECT_LE(Moving::moves, before + 1) << "one pass, not a move of the rest for each";
+    EXPECT_FALSE(list.Marking());
+    ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size()));
+    for (int32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list.At(i).value, model[static_cast<size_t>(i)]);
+    EXPECT_THROW(list.DeleteMarked(list.Count(), list.Count()), EMcListError);
+    EXPECT_THROW(list.DeleteMarked(3, 2), EMcListError);
+}
+
 TEST(McStack, GrowsByItsRuleAndHalvesWhenLessThanHalfIsUsed) {
     TMcStack stack;
     int items[9];

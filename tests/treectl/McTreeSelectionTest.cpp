@@ -491,6 +491,105 @@ TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace)
     EXPECT_EQ(holes.tree->SelectedList()->Count(), holes.tree->SelectedItemCount()) << "no hole is left";
 }
 
+namespace {
+
+// Where a tree puts each item: by flat position, and for every fifth item
+// the position, index among its siblings and shown row it gives back; every
+// fifth shown row; and the selection's answers.
+std::vector<intptr_t> Positions(TMcTree& tree) {
+    auto data = [](const TMcTreeItem* item) { return item ? reinterpret_cast<intptr_t>(item->Data) : intptr_t{0}; };
+    TMcTreeItems& items = tree.Items();
+    std::vector<intptr_t> answers{items.GetCount(), items.ShownRowCount()};
+    for (int32_t i = 0; i < items.GetCount(); ++i) {
+        TMcTreeItem* item = items.GetItem(i);
+        answers.push_back(data(item));
+        if (i % 5) continue;
+        const int32_t index = item->Index();
+        answers.insert(answers.end(), {items.GetAbsIndex(item), index, items.GetVisIndex(item),
+                                       data(item->ParentItem()->GetChild(index)), data(item->GetNextSibling())});
+    }
+    for (int32_t row = 0; row < items.ShownRowCount(); row += 5) answers.push_back(data(items.GetVisItem(row)));
+    const std::vector<intptr_t> selection = Answers(tree);
+    answers.insert(answers.end(), selection.begin(), selection.end());
+    return answers;
+}
+
+}  // namespace
+
+// Deleting items one by one in any order inside an update bracket leaves
+// their places in the list of all items and in wide children lists marked
+// until the bracket closes; whatever the tree answers meanwhile (positions,
+// siblings, rows, the selection), with other changes among the deletions,
+// must be what a tree that closes its bracket after each change answers.
+TEST(McTreeSelection, DeletingInAnyOrderInABracketAnswersAsClosingEachTime) {
+    std::vector<std::string> lines{"Широкий"};
+    for (int e = 0; e < 5000; ++e) lines.push_back("  " + std::string(e % 3 ? "Źdźbło " : "文件 ") + std::to_string(e));
+    for (int i = 0; i < 4000; ++i) lines.push_back((i % 2 ? "Plik " : "Αρχείο ") + std::to_string(i));
+    for (int f = 0; f < 20; ++f) {
+        lines.push_back("Katalog " + std::to_string(f) + (f % 4 ? "" : "-"));
+        for (int e = 0; e < 100; ++e) lines.push_back("  Χαρτί " + std::to_string(e));
+    }
+    TreeWindow marked, closed;
+    intptr_t made = 0;
+    for (TreeWindow* w : {&marked, &closed}) {
+        w->tree->SetMultiSelect(true);
+        w->Build(lines);
+        made = 0;
+        for (TMcTreeItem* item : w->tree->AllItems()) {
+            item->Data = reinterpret_cast<void*>(++made);
+            item->SetSelected(made % 3 == 0);
+        }
+        w->tree->SetUpdating(true);
+    }
+    std::mt19937 random(41);
+    const auto pick = [](TreeWindow& w, uint32_t at) {
+        return w.Items().GetItem(static_cast<int32_t>(at % static_cast<uint32_t>(w.Items().GetCount())));
+    };
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t kind = random() % 40, n = random(), m = random();
+        const std::string what = "step " + std::to_string(step) + " (" + std::to_string(kind) + ")";
+        for (TreeWindow* w : {&marked, &closed}) {
+            if (kind < 30) {
+                pick(*w, n)->Delete();
+            } else if (kind < 33) {
+                TMcTreeItem* folder = kind == 30 ? w->Items().Root()->GetChild(0) : pick(*w, n);
+                folder->SetExpanded(!folder->Expanded());
+            } else if (kind < 36) {
+                pick(*w, n)->SetSelected(m % 2 == 0);
+            } else if (kind == 36) {
+                TMcTreeItem* item = w->Items().AddChild(pick(*w, n)->ParentItem(), "Ёж " + std::to_string(step));
+                item->Data = reinterpret_cast<void*>(made + 1);
+            } else if (kind == 37) {
+                TMcTreeItem* item = pick(*w, n);
+                TMcTreeItem* to = pick(*w, m);
+                if (!to->IsUnder(item) && to != item) item->MoveTo(to);
+            } else if (kind == 38) {
+                w->Items().InsertItem(0, pick(*w, n)->ParentItem())->Data = reinterpret_cast<void*>(made + 1);
+            } else {
+                TMcTreeItem* item = w->tree->NextSelectedItem(nullptr);
+                if (item) item->Delete();
+            }
+            if (w == &closed) {
+                w->tree->SetUpdating(false);
+                w->tree->SetUpdating(true);
+            }
+        }
+        if (kind == 36 || kind == 38) ++made;
+        ASSERT_EQ(marked.Items().GetCount(), closed.Items().GetCount()) << what;
+        for (int k = 0; k < 8; ++k) {
+            const uint32_t at = random();
+            ASSERT_EQ(pick(marked, at)->Data, pick(closed, at)->Data) << what;
+            ASSERT_EQ(pick(marked, at)->GetAbsIndex(), pick(closed, at)->GetAbsIndex()) << what;
+        }
+        if (step % 100 == 50) ASSERT_EQ(Positions(*marked.tree), Positions(*closed.tree)) << what;
+    }
+    EXPECT_TRUE(marked.tree->AllItems().Marking()) << "the bracket kept places marked";
+    for (TreeWindow* w : {&marked, &closed}) w->tree->SetUpdating(false);
+    EXPECT_FALSE(marked.tree->AllItems().Marking());
+    EXPECT_EQ(Positions(*marked.tree), Positions(*closed.tree));
+    EXPECT_EQ(ViewOf(*marked.tree), ViewOf(*closed.tree));
+}
+
 TEST(McTreeSelection, WhatFollowsUnselectingEverythingSeesTheSameMarksWithAndWithoutAListener) {
     const auto follow = [](bool listening) {
         std::vector<SelectionView> seen;

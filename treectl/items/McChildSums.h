@@ -5,7 +5,8 @@
 // that holds a given row is found the same way. A block grows or shrinks
 // with the children inserted into it or removed from it (and splits when it
 // has grown to twice its size), so that inserting or deleting one child
-// costs a walk over the blocks, not over the children.
+// costs a step per level of a Fenwick tree of the blocks' counts (which
+// finds the block of a child), not a walk over the children or the blocks.
 
 #include "treectl/support/McGapList.h"
 
@@ -61,7 +62,11 @@ private:
     // The block that holds the index, and the index of its first child.
     size_t BlockOf(int32_t index, int32_t& first) const;
     void Split(const TMcChildList& children, size_t block, int32_t first);
+    // The Fenwick tree of the blocks' counts, made again when blocks come or go.
+    void IndexBlocks();
+    void CountChanged(size_t block, int32_t delta);
 
     std::vector<Block> blocks_;
+    std::vector<int32_t> counts_;  // Fenwick tree over blocks_[].count, from 1
     int32_t total_ = 0;  // the children counted
 };

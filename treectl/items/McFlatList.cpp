@@ -36,6 +36,17 @@ void TMcFlatList::DeleteRange(int32_t first, int32_t last) {
     ++changes_;
 }
 
+bool TMcFlatList::DeleteMarked(int32_t first, int32_t last) {
+    keys_.DeleteMarked(first, last);
+    ++changes_;
+    return items_.DeleteMarked(first, last);
+}
+
+void TMcFlatList::Settle() {
+    items_.Settle();
+    keys_.Settle();
+}
+
 void TMcFlatList::MoveRange(int32_t first, int32_t last, int32_t dest) {
     items_.MoveRange(first, last, dest);
     keys_.MoveRange(first, last, dest);

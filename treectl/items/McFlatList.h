@@ -34,6 +34,11 @@ public:
     void Insert(int32_t index, TMcTreeItem* item);
     void Delete(int32_t index) { DeleteRange(index, index); }
     void DeleteRange(int32_t first, int32_t last);
+    // DeleteRange that may only mark the places until Settle
+    // (TMcGapList::DeleteMarked); true when this began the marking.
+    bool DeleteMarked(int32_t first, int32_t last);
+    void Settle();
+    bool Marking() const { return items_.Marking(); }
     // Moves first..last so that the block stands just before the item now at dest.
     void MoveRange(int32_t first, int32_t last, int32_t dest);
     // New positions at the end are empty (nil).
@@ -55,8 +60,15 @@ public:
 
     int32_t IndexOf(const TMcTreeItem* item) const { return items_.IndexOf(const_cast<TMcTreeItem*>(item)); }
     // Where an item remembered at the hint stands after the list's last run
-    // of changes (TMcGapList::Shifted).
+    // of changes or its last Settle (TMcGapList::Shifted), as a place.
     int32_t Shifted(int32_t hint) const { return items_.Shifted(hint); }
+    // Places count the marked ones (TMcGapList): an item's place stays put
+    // while items are only marked.
+    bool HoldsAt(int32_t place, const TMcTreeItem* item) const {
+        return items_.HoldsAt(place, const_cast<TMcTreeItem*>(item));
+    }
+    int32_t PlaceOf(int32_t index) const { return items_.PlaceOf(index); }
+    int32_t IndexOfPlace(int32_t place) const { return items_.IndexOfPlace(place); }
     // Searches outward from a remembered position (clamped to the list), so
     // that an item that moved a little is found in a few steps; -1 when absent.
     int32_t IndexNear(const TMcTreeItem* item, int32_t hint) const {

@@ -16,31 +16,34 @@ TMcTreeItem::TMcTreeItem(TMcTreeHost& tree) : tree_(&tree), mainStyle_(std::make
 
 TMcTreeItem::~TMcTreeItem() {
     if (GetSelected() && tree_->Options().MultiSelect) LeaveSelectedList(true);
+    if (childrenMarked_ && collection_) collection_->ForgetMarkedChildren(this);
 }
 
 // ---- the flat list
 
-// The position is remembered and checked first, then where the list's last
+// The place is remembered and checked first, then where the list's last
 // run of changes (items put in or blocks taken out one after another, each
-// where the last one ended or behind it) has moved it, then where the counts of the items before it put it; otherwise it is
-// found by searching outward from there (items of a deletion still under way
-// stand in the list uncounted).
+// where the last one ended or behind it) or its last closing of marked
+// places has moved it, then where the counts of the items before it put it;
+// otherwise it is found by searching outward from there (items of a
+// deletion still under way stand in the list uncounted).
 int32_t TMcTreeItem::FlatIndex() const {
     if (IsRoot()) return -1;
     const TMcFlatList& flat = tree_->AllItems();
-    const int32_t count = flat.Count();
-    auto holds = [&](int32_t at) { return at >= 0 && at < count && flat.At(at) == this; };
-    if (holds(flatHint_)) return flatHint_;
+    if (flat.HoldsAt(flatHint_, this)) return flat.IndexOfPlace(flatHint_);
     const int32_t shifted = flat.Shifted(flatHint_);
-    if (holds(shifted)) return flatHint_ = shifted;
-    int32_t near = flatHint_;
+    if (flat.HoldsAt(shifted, this)) return flat.IndexOfPlace(flatHint_ = shifted);
+    int32_t near = flatHint_;  // a place: near enough to begin a search
     if (collection_) {
         const int32_t counted = collection_->CountedIndex(this);
-        if (holds(counted)) return flatHint_ = counted;
+        if (counted >= 0 && counted < flat.Count() && flat.At(counted) == this) {
+            flatHint_ = flat.PlaceOf(counted);
+            return counted;
+        }
         if (counted >= 0) near = counted;
     }
     const int32_t found = flat.IndexNear(this, near);
-    if (found >= 0) flatHint_ = found;
+    if (found >= 0) flatHint_ = flat.PlaceOf(found);
     return found;
 }
 
@@ -198,9 +201,7 @@ TMcTreeItem* TMcTreeItem::GetFirstVisibleChild() const {
 
 int32_t TMcTreeItem::IndexOfChild(const TMcTreeItem* child) const {
     if (!children_ || !child) return -1;
-    const int32_t found = children_->Find(const_cast<TMcTreeItem*>(child), child->childHint_);
-    if (found >= 0) child->childHint_ = found;
-    return found;
+    return children_->Locate(const_cast<TMcTreeItem*>(child), child->childHint_);
 }
 
 TMcTreeItem* TMcTreeItem::GetNextChild(const TMcTreeItem* child) const {

@@ -304,6 +304,12 @@ private:
     void NoteShapeChange();
     void CountChildIn(int32_t index);
     void CountChildOut(int32_t index);
+    // Takes the child at the index out of the children list; inside the
+    // tree's update bracket, far from the list's gap, its place is only
+    // marked until the bracket closes.
+    void TakeOutChild(int32_t index);
+    // The children list goes: the collection no longer waits to close its marked places.
+    void DropChildren();
     // The children's block sums, made when the list is wide enough to need them.
     const TMcChildSums* ChildSums() const;
     // The counts of the children before the child.
@@ -318,6 +324,7 @@ private:
     uint16_t state_ = 0;
     uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
     bool dying_ = false;               // deleted, waiting for its block to leave the flat list
+    bool childrenMarked_ = false;      // the children list marks places until the bracket closes
     TMcTreeItem* parent_ = nullptr;
     std::unique_ptr<TMcChildList> children_;
     mutable int32_t flatHint_ = 0;

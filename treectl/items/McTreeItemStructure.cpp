@@ -35,12 +35,27 @@ void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
     const int32_t index = children_->Last() == child ? children_->Count() - 1 : IndexOfChild(child);
     if (index >= 0) {
         CountChildOut(index);
+        TakeOutChild(index);
+    }
+    if (children_->Count() == 0) DropChildren();
+}
+
+void TMcTreeItem::TakeOutChild(int32_t index) {
+    if (!collection_ || !tree_->IsUpdating()) {
         children_->Delete(index);
+        return;
     }
-    if (children_->Count() == 0) {
-        children_.reset();
-        childSums_.reset();
+    if (children_->DeleteMarked(index, index) && !childrenMarked_) {
+        childrenMarked_ = true;
+        collection_->NoteMarkedChildren(this);
     }
+}
+
+void TMcTreeItem::DropChildren() {
+    if (childrenMarked_ && collection_) collection_->ForgetMarkedChildren(this);
+    childrenMarked_ = false;
+    children_.reset();
+    childSums_.reset();
 }
 
 void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
@@ -99,8 +114,7 @@ void TMcTreeItem::Clear() {
         TMcTreeItems::Deletion deletion(collection_, GetFirstChild()->FlatIndex());
         while (HasChildren()) DeleteChild(GetLastChild());
     }
-    children_.reset();
-    childSums_.reset();
+    DropChildren();
 }
 
 void TMcTreeItem::Delete() {

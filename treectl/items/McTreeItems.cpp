@@ -15,9 +15,12 @@ TMcTreeItems::TMcTreeItems(TMcTreeHost& tree) : tree_(&tree), root_(std::make_un
 }
 
 TMcTreeItems::~TMcTreeItems() {
-    TMcUpdateBracket bracket(*tree_);
-    tree_->ResetWidthCache();
-    root_->Clear();
+    {
+        TMcUpdateBracket bracket(*tree_);
+        tree_->ResetWidthCache();
+        root_->Clear();
+    }
+    FreeDeparted();
 }
 
 // ---- creating
@@ -171,6 +174,20 @@ void TMcTreeItems::DropSelectedListHoles() {
     for (int32_t i = holes.front(); i < selected->Count(); ++i) selected->At(i)->selectHint_ = i;
 }
 
+void TMcTreeItems::SettleMarkedLists() {
+    FreeDeparted();
+    tree_->AllItems().Settle();
+    for (TMcTreeItem* parent : markedChildren_) {
+        parent->children_->Settle();
+        parent->childrenMarked_ = false;
+    }
+    markedChildren_.clear();
+}
+
+void TMcTreeItems::ForgetMarkedChildren(TMcTreeItem* parent) {
+    std::erase(markedChildren_, parent);
+}
+
 void TMcTreeItems::EverythingUnselected() {
     deferred_.clear();
     ForgetSelectedListHoles();
@@ -257,10 +274,21 @@ void TMcTreeItems::EndDeletion() {
     // The selected list lets go of the dying items before they are freed.
     EndSelectionBatch();
     if (!dead.empty()) DropDyingItems(static_cast<int32_t>(dead.size()));
-    for (TMcTreeItem* item : dead) {
-        tree_->RemoveFromRows(item);
-        delete item;
+    for (TMcTreeItem* item : dead) tree_->RemoveFromRows(item);
+    if (tree_->IsUpdating()) {
+        departed_.insert(departed_.end(), dead.begin(), dead.end());
+        return;
     }
+    for (TMcTreeItem* item : dead) delete item;
+}
+
+// In the order of their addresses: items deleted in any order free their
+// memory in one sweep instead of one jump through the heap each.
+void TMcTreeItems::FreeDeparted() {
+    std::vector<TMcTreeItem*> dead = std::move(departed_);
+    departed_.clear();
+    std::sort(dead.begin(), dead.end(), std::less<>());
+    for (TMcTreeItem* item : dead) delete item;
 }
 
 // The dying items stand in one block from where the deletion began; only a
@@ -271,7 +299,10 @@ void TMcTreeItems::DropDyingItems(int32_t dying) {
     int32_t end = start;
     while (end < flat.Count() && flat.At(end)->dying_) ++end;
     if (end - start == dying) {
-        if (dying > 0) flat.DeleteRange(start, end - 1);
+        if (dying == 0) return;
+        // The bracket's closing closes marked places (SettleMarkedLists).
+        if (tree_->IsUpdating()) flat.DeleteMarked(start, end - 1);
+        else flat.DeleteRange(start, end - 1);
         return;
     }
     int32_t kept = 0;

@@ -101,6 +101,12 @@ public:
     // before it are holes.
     int32_t FirstSelectedListPlace() const { return leadingHoles_; }
     void DropSelectedListHoles();
+    // Inside the tree's update bracket items taken out far from where the
+    // flat list or a children list changed last only mark their places
+    // (TMcGapList::DeleteMarked), so that deleting many in any order costs
+    // their number; the bracket's closing closes the marked places of every
+    // list in one pass each, and frees the items deleted meanwhile.
+    void SettleMarkedLists();
     // The tree emptied or replaced its selected list: nothing in it waits.
     void SelectedListReplaced();
     // The tree emptied its selected list at once: no entry waits to be
@@ -148,6 +154,8 @@ private:
     void EndDeletion();
     void DropDyingItems(int32_t dying);
     // The item let go of its place in the selected list; the place goes at the batch's end.
+    void NoteMarkedChildren(TMcTreeItem* parent) { markedChildren_.push_back(parent); }
+    void ForgetMarkedChildren(TMcTreeItem* parent);
     void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
     // Empties the item's place in the selected list; false when it does not hold the item.
     bool LeaveHole(TMcTreeItem* item, int32_t index);
@@ -177,6 +185,8 @@ private:
 
     TMcTreeHost* tree_;
     uint16_t selectionGeneration_ = 0;  // before the root, which reads it while it goes
+    // The items whose children lists mark places; before the root, whose items leave it as they go.
+    std::vector<TMcTreeItem*> markedChildren_;
     std::unique_ptr<TMcTreeItem> root_;
     int32_t selectionBatch_ = 0;
     // The places let go in the selected list while a batch runs.
@@ -191,6 +201,9 @@ private:
     int32_t deletionDepth_ = 0;
     int32_t deletionStart_ = 0;
     std::vector<TMcTreeItem*> graveyard_;
+    // Deleted items that left every list, freed when the tree's update bracket closes.
+    std::vector<TMcTreeItem*> departed_;
+    void FreeDeparted();
     void MarkView(uint32_t marks);
     // The shown rows changed (the items keep their counts): the scroll range,
     // and the rows on screen when the change lies among them.

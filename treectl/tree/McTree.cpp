@@ -267,7 +267,10 @@ void TCustomMcTree::SetUpdating(bool open) {
         if (updateCount_ == 0) return;  // a close without its open changes nothing
         --updateCount_;
         header_->EndUpdate();
-        if (updateCount_ == 0 && items_) items_->DropSelectedListHoles();
+        if (updateCount_ == 0 && items_) {
+            items_->DropSelectedListHoles();
+            items_->SettleMarkedLists();
+        }
     }
     if (updateCount_ > 0 || destroying_ || loading_) return;
     const TMcFlagScope closing(closing_);
