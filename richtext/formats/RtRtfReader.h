@@ -375,6 +375,8 @@ private:
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
+    // A result's letters as they are kept: tabs as blanks, control characters left out.
+    static void CleanResultLetters(std::u32string& letters);
     // The code page a field's result is kept in.
     static uint8_t ResultCharset(const std::u32string& letters, uint8_t own);
     uint8_t FontCharset(uint8_t font) const;
