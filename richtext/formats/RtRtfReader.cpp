@@ -136,6 +136,7 @@ void TRtRtfReader::ResetRead() {
     overrides_.clear();
     listStyles_.clear();
     styles_.clear();
+    nameOwners_.clear();
     styleSheetDepth_ = 0;
     styleSheetEnded_ = false;
     styleText_.clear();

@@ -551,6 +551,9 @@ private:
     static constexpr size_t kMaxStyles = 1000;
     static constexpr size_t kMaxStyleName = 60;
     std::unordered_map<int32_t, TStyleDef> styles_;
+    // Style name index to the number of the definition whose style it names.
+    std::unordered_map<int32_t, int32_t> nameOwners_;
+    const TStyleDef* NameOwner(int32_t nameIndex) const;
     size_t styleSheetDepth_ = 0;
     bool styleSheetEnded_ = false;  // a later style sheet keeps the styles defined
     int32_t styleNumber_ = 0;

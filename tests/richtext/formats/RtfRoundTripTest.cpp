@@ -1351,6 +1351,10 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "\\pard Text\\par}",
         // A field's name with a byte that the code page of its font has no letter for.
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial Greek;}}\\f0 {\\field{\\*\\fldinst{X\\'ff}}}\\par}",
+        // Two styles of one name, in one style sheet and in two: the first keeps the name, and a paragraph
+        // that names the other gets what the first gives, its tab stops too.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx2000 Inhalt;}{\\s2 inhalt;}}\\pard\\s2 a\\par}",
+        "{\\rtf1\\ansi{\\stylesheet{\\s5\\tx900 Eins;}}\\pard\\s5 a\\par{\\stylesheet{\\s2 eins;}}\\pard\\s2 b\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
