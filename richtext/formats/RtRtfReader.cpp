@@ -1218,7 +1218,7 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
         if (style->Font.empty() || (!used.count(style) && !groups.count(style->Group))) continue;
         // The writer names the first font of that name.
         const auto font = std::find_if(Header->Fonts.begin(), Header->Fonts.end(),
-                                       [&](const TRtFontEntry& f) { return f.name == style->Font; });
+                                       [&](const TRtFontEntry& f) { return SameTextAscii(f.name, style->Font); });
         if (font != Header->Fonts.end()) fontAddedUnused_[size_t(font - Header->Fonts.begin())] = false;
     }
 }

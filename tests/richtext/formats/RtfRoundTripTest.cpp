@@ -1093,6 +1093,50 @@ TEST(RtfWriter, OwnNumberingNamesItsLevelAndStart) {
     for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
 }
 
+// The fonts that numbering names are in the font table, after the text's
+// own fonts, and the numbering names them by number: other readers show the
+// program's bullet in its font, and this one reads the same numbering back.
+TEST(RtfWriter, FontsOfTheNumberingAreWrittenInTheFontTable) {
+    struct TCase {
+        const char* name;
+        std::vector<const char*> fonts;  // the text's font table
+        bool list;                       // a list of the list table, else the program's bullet
+        std::vector<const char*> written;
+    };
+    const TCase cases[] = {
+        {"the program's bullet", {"Arial"}, false,
+         {"{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 WingDings;}}", "{\\pntext\\f1 l\\tab}",
+          "{\\*\\pn\\pnlvlblt\\pnf1\\pnhang"}},
+        {"a font of the table, named in other letter case", {"Arial", "Wingdings"}, false,
+         {"{\\f1\\fnil\\fcharset2 Wingdings;}}", "\\pnlvlblt\\pnf1\\pnhang"}},
+        {"a level of a list", {"Times New Roman"}, true,
+         {"{\\f1\\fnil\\fcharset2 Symbol;}}", "{\\levelnumbers\\'02;}\\f1}", "{\\listtext\\f1 \\'b7\\tab}"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtfText source;
+        TRtRTFText& t = source.text;
+        for (const char* font : c.fonts) t.Header().FindOrAddFont(font, -1);
+        Fill(t, {"Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9", "Wielko\x9c\xe6 5,5 cm", "Ende"});
+        int16_t number = 1;  // the program's bullet
+        if (c.list) {
+            TRtRTFNumberingStyle* level = t.NumberStyles().GetGroupStyle(2, 1);
+            level->Style = rt_bullet;
+            level->TextB = "\xb7";
+            level->Font = "Symbol";
+            level->Indent = 360;
+            number = int16_t(level->Number);
+        }
+        for (int32_t i = 0; i < 2; ++i) {
+            t.ParagraphByIndex(i)->numberStyle = number;
+            t.ParagraphByIndex(i)->numberLevel = c.list ? 1 : 0;
+        }
+        const std::string rtf = ExpectStableRoundTrip(source);
+        EXPECT_EQ(rtf.find("WingDings", rtf.find("WingDings") + 1), rtf.npos) << "one entry";
+        for (const char* fragment : c.written) EXPECT_NE(rtf.find(fragment), rtf.npos) << fragment << "\n" << rtf;
+    }
+}
+
 // A footnote's text is written in the font of its anchor, whose code page
 // its bytes are in, so that other readers take its letters as this one does.
 TEST(RtfWriter, FootnoteTextIsWrittenInItsAnchorsFont) {
