@@ -586,6 +586,15 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     EXPECT_EQ(copied->extra, "Seite #");
 }
 
+// A link's target is the hidden text after it up to the next character that
+// is not hidden or is a link again: hidden link text after the target is
+// written as such, in its own font.
+TEST(RtfWriter, HiddenLinkTextAfterALinksTargetIsWritten) {
+    ExpectWrittenStably("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 Siehe "
+                        "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt Seite}}{\\f1\\v\\uldb verborgen}\\par}",
+                        "}}}\\plain\\f1\\fs20\\cf0\\v\\uldb verborgen\\v0\\par");
+}
+
 // A footnote's anchor is the character before its group (or a mark of its
 // own for "\chftn"); its text goes to the footnote list without the repeated anchor.
 TEST(RtfWriter, FootnotesRoundTrip) {
