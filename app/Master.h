@@ -185,7 +185,9 @@ public:
     void ApplicationIdle();
     void SetStatusText(const QString& text);
     QString StatusText() const;
-    void DropFiles(const QStringList& paths);
+    // Opens each dropped file in turn; a file URL that names no file of this
+    // machine gets the message of a file that cannot be read.
+    void DropFiles(const QList<QUrl>& urls);
     void WMEnterSizeMove();
     void WMExitSizeMove();
     bool InSizeMove() const { return inSizeMove_; }
@@ -210,6 +212,9 @@ public:
     // larger than the screen) and centred on it.
     static QRect CentredBounds(QSize size, const QRect& screen);
     void LoadViewSettings();
+    // The grid step stored at the last exit, or the default for none or a
+    // damaged one, handed to the snapping of figures; the step is returned.
+    static double LoadGridStep();
 
     // View settings.
     double GitterWeite() const { return gitterWeite_; }
