@@ -161,6 +161,9 @@ private:
     // The list table and the style sheet (RtRtfWriterStyles.cpp).
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
     bool styleSheetWritten_ = false;
+    // The store options ask for the list table, or for the old outline table.
+    bool WritesListTable() const;
+    bool WritesOutlineTable() const;
     void AppendListTable(std::string& out);
     // The outline group's levels as the old outline table (soOldStyleOutlineStyleTable).
     void AppendOutlineTable(std::string& out);

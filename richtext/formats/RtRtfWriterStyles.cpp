@@ -62,11 +62,8 @@ int32_t TRtRTFWriter::FontNumberOf(const std::string& name) const {
 }
 
 std::vector<std::string> TRtRTFWriter::NumberingFontNames() {
-    const TTextHeader& h = Text->Header();
-    const bool listTable = !h.HasStoreOption(soNoOutlineStyleTable) && !h.HasStoreOption(soOldStyleOutlineStyleTable) &&
-                           !h.HasStoreOption(soOnlyNumberCompatibilityText);
-    const bool outlineTable = h.HasStoreOption(soOldStyleOutlineStyleTable) && !h.HasStoreOption(soNoOutlineStyleTable) &&
-                              !h.HasStoreOption(soOnlyNumberCompatibilityText);
+    const bool listTable = WritesListTable();
+    const bool outlineTable = WritesOutlineTable();
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     std::vector<std::string> names;
     const auto name = [&names](const std::string& font) {
@@ -123,12 +120,20 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     out += "}\r\n";
 }
 
-void TRtRTFWriter::AppendListTable(std::string& out) {
+bool TRtRTFWriter::WritesListTable() const {
     const TTextHeader& h = Text->Header();
-    if (h.HasStoreOption(soNoOutlineStyleTable) || h.HasStoreOption(soOldStyleOutlineStyleTable) ||
-        h.HasStoreOption(soOnlyNumberCompatibilityText)) {
-        return;
-    }
+    return !h.HasStoreOption(soNoOutlineStyleTable) && !h.HasStoreOption(soOldStyleOutlineStyleTable) &&
+           !h.HasStoreOption(soOnlyNumberCompatibilityText);
+}
+
+bool TRtRTFWriter::WritesOutlineTable() const {
+    const TTextHeader& h = Text->Header();
+    return h.HasStoreOption(soOldStyleOutlineStyleTable) && !h.HasStoreOption(soNoOutlineStyleTable) &&
+           !h.HasStoreOption(soOnlyNumberCompatibilityText);
+}
+
+void TRtRTFWriter::AppendListTable(std::string& out) {
+    if (!WritesListTable()) return;
     // Only the groups that numbered paragraphs use are written, each with an
     // override of its own, numbered in the order in which the written text
     // first uses them, as a reader numbers the groups it makes.
@@ -237,11 +242,7 @@ void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingS
 }
 
 void TRtRTFWriter::AppendOutlineTable(std::string& out) {
-    const TTextHeader& h = Text->Header();
-    if (!h.HasStoreOption(soOldStyleOutlineStyleTable) || h.HasStoreOption(soNoOutlineStyleTable) ||
-        h.HasStoreOption(soOnlyNumberCompatibilityText)) {
-        return;
-    }
+    if (!WritesOutlineTable()) return;
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     styles.CollectGroupLevels(1);
     out += "\\sectd\r\n";
