@@ -1247,7 +1247,7 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
             for (const TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const TAttr a = Text->GetAttr(l, int32_t(i));
-                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    const bool target = afterLink && IsLinkTargetChar(l->CharAt(i), a);
                     afterLink = a.Has(afsHyperLink) || target;
                     if (a.Has(afsHyperLink)) linkFont = a.font;
                     const bool variant = target && a.font != linkFont && uint8_t(l->CharAt(i)) >= ' ';

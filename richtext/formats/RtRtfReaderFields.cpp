@@ -406,7 +406,7 @@ void TRtRtfReader::PlaceLinkTargets(TParagraph* first) {
             for (TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     TAttr a = Text->GetAttr(l, int32_t(i));
-                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    const bool target = afterLink && IsLinkTargetChar(l->CharAt(i), a);
                     afterLink = a.Has(afsHyperLink) || target;
                     if (a.Has(afsHyperLink)) linkFont = a.font;
                     if (!target || uint8_t(l->CharAt(i)) < ' ') continue;

@@ -422,10 +422,11 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     if (code) fieldAttr.style &= ~(afsHyperLink | afsAutomatic);
     std::string out;
     CloseFields(out, fieldAttr);
-    // The target is the hidden text up to the first character that is not
-    // hidden or is a link again (HyperlinkTarget); that one is written.
+    // The target is the hidden text up to the first character that is no
+    // letter of a target (HyperlinkTarget); that one is written.
     if (skipLinkTarget_) {
-        if (attr.Has(afsHidden) && !attr.Has(afsHyperLink)) return Put(out);
+        const char ch = CharIndex < int32_t(Line->Length()) ? Line->CharAt(uint32_t(CharIndex)) : '\0';
+        if (IsLinkTargetChar(ch, attr)) return Put(out);
         skipLinkTarget_ = false;
     }
     const bool opensLink = OpenLinkField(out, fieldAttr);

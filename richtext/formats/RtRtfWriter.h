@@ -123,7 +123,8 @@ private:
     // An insert point with a name opens a merge field for its character.
     void OpenMergeField(std::string& out, const TAttr& attr);
     std::map<int32_t, int32_t> unnamedPoints_;  // insert point id to its number in the output
-    // The hidden text after the hyperlink at the current place.
+    // The hidden text after the hyperlink at the current place, up to the
+    // first character that is no letter of a target (IsLinkTargetChar).
     std::u16string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
     // The header and footer texts are written with the text (the whole text, not while one is edited).

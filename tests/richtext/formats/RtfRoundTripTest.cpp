@@ -587,12 +587,25 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
 }
 
 // A link's target is the hidden text after it up to the next character that
-// is not hidden or is a link again: hidden link text after the target is
-// written as such, in its own font.
-TEST(RtfWriter, HiddenLinkTextAfterALinksTargetIsWritten) {
-    ExpectWrittenStably("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 Siehe "
-                        "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt Seite}}{\\f1\\v\\uldb verborgen}\\par}",
-                        "}}}\\plain\\f1\\fs20\\cf0\\v\\uldb verborgen\\v0\\par");
+// is not hidden, is a link again, or is written on its own (an object, a
+// mark, a footnote, an insert point): what follows the target is written as
+// such, hidden and in its own font, not as a letter of the target.
+TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Courier New;}}\\f0 Siehe "
+                              "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt Seite}}";
+    struct TCase {
+        const char* after;  // after the link, before the paragraph's end
+        const char* written;
+    };
+    const TCase cases[] = {
+        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs20\\cf0\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs20\\cf0 Seite}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs20\\cf0\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
+         "}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
 
 // A footnote's anchor is the character before its group (or a mark of its
