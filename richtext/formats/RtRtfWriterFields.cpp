@@ -192,12 +192,14 @@ void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
         rawOpen_ = false;
         runWritten_ = false;
     }
-    if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint))) {
+    // A merge field in a link's result ends with the link, whose group holds it.
+    const bool linkEnds = linkOpen_ && !attr.Has(afsHyperLink);
+    if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint) || linkEnds)) {
         out += '}';
         mergeOpen_ = false;
         runWritten_ = false;
     }
-    if (linkOpen_ && !attr.Has(afsHyperLink)) {
+    if (linkEnds) {
         out += "}}}";
         linkOpen_ = false;
         runWritten_ = false;
