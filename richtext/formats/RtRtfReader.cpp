@@ -136,6 +136,7 @@ void TRtRtfReader::ResetRead() {
     overrides_.clear();
     listStyles_.clear();
     styles_.clear();
+    nameOwners_.clear();
     styleSheetDepth_ = 0;
     styleSheetEnded_ = false;
     styleText_.clear();
@@ -1217,7 +1218,7 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
         if (style->Font.empty() || (!used.count(style) && !groups.count(style->Group))) continue;
         // The writer names the first font of that name.
         const auto font = std::find_if(Header->Fonts.begin(), Header->Fonts.end(),
-                                       [&](const TRtFontEntry& f) { return f.name == style->Font; });
+                                       [&](const TRtFontEntry& f) { return SameTextAscii(f.name, style->Font); });
         if (font != Header->Fonts.end()) fontAddedUnused_[size_t(font - Header->Fonts.begin())] = false;
     }
 }
@@ -1246,7 +1247,7 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
             for (const TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const TAttr a = Text->GetAttr(l, int32_t(i));
-                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    const bool target = afterLink && IsLinkTargetChar(l->CharAt(i), a);
                     afterLink = a.Has(afsHyperLink) || target;
                     if (a.Has(afsHyperLink)) linkFont = a.font;
                     const bool variant = target && a.font != linkFont && uint8_t(l->CharAt(i)) >= ' ';

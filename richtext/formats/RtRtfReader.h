@@ -375,6 +375,8 @@ private:
     // The result as bytes of the field character's font, which takes the
     // variant of that font whose code page holds the result's letters.
     void EndFieldObjectResult();
+    // A result's letters as they are kept: tabs as blanks, control characters left out.
+    static void CleanResultLetters(std::u32string& letters);
     // The code page a field's result is kept in.
     static uint8_t ResultCharset(const std::u32string& letters, uint8_t own);
     uint8_t FontCharset(uint8_t font) const;
@@ -549,6 +551,9 @@ private:
     static constexpr size_t kMaxStyles = 1000;
     static constexpr size_t kMaxStyleName = 60;
     std::unordered_map<int32_t, TStyleDef> styles_;
+    // Style name index to the number of the definition whose style it names.
+    std::unordered_map<int32_t, int32_t> nameOwners_;
+    const TStyleDef* NameOwner(int32_t nameIndex) const;
     size_t styleSheetDepth_ = 0;
     bool styleSheetEnded_ = false;  // a later style sheet keeps the styles defined
     int32_t styleNumber_ = 0;

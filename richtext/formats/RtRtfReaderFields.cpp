@@ -196,13 +196,15 @@ void TRtRtfReader::EndFieldObjectResult() {
     std::u32string result = std::exchange(fieldResult_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
     if (!field || !at.line) return;
-    // A symbol font's codes below its first letter are the control characters of their byte.
-    for (char32_t& code : result) {
-        if (code >= 0xF000 && code < kSymbolAreaFirst) code -= 0xF000;
-    }
-    std::replace(result.begin(), result.end(), U'\t', U' ');
-    std::erase_if(result, [](char32_t code) { return code < 32; });
+    CleanResultLetters(result);
     TAttr attr = Text->GetAttr(at.line, at.index);
+    // The name as the result, as the writer writes a field without one, is
+    // no result: compared as letters read in the field's font, so that a
+    // byte without a letter in its code page counts as itself.
+    std::u32string name;
+    for (const char c : field->FieldName) name += CharsetByteToUnicode(uint8_t(c), FontCharset(attr.font));
+    CleanResultLetters(name);
+    if (result == name) return;
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;
     uint8_t byte = 0;
@@ -225,6 +227,15 @@ void TRtRtfReader::EndFieldObjectResult() {
     attr.font = uint8_t(font);
     fontAddedUnused_[attr.font] = false;
     Text->PutAttr(at.line, at.index, attr);
+}
+
+void TRtRtfReader::CleanResultLetters(std::u32string& letters) {
+    // A symbol font's codes below its first letter are the control characters of their byte.
+    for (char32_t& code : letters) {
+        if (code >= 0xF000 && code < kSymbolAreaFirst) code -= 0xF000;
+    }
+    std::replace(letters.begin(), letters.end(), U'\t', U' ');
+    std::erase_if(letters, [](char32_t code) { return code < 32; });
 }
 
 uint8_t TRtRtfReader::ResultCharset(const std::u32string& letters, uint8_t own) {
@@ -395,7 +406,7 @@ void TRtRtfReader::PlaceLinkTargets(TParagraph* first) {
             for (TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     TAttr a = Text->GetAttr(l, int32_t(i));
-                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    const bool target = afterLink && IsLinkTargetChar(l->CharAt(i), a);
                     afterLink = a.Has(afsHyperLink) || target;
                     if (a.Has(afsHyperLink)) linkFont = a.font;
                     if (!target || uint8_t(l->CharAt(i)) < ' ') continue;

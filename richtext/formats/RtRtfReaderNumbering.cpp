@@ -392,9 +392,26 @@ void TRtRtfReader::EndStyleSheet() {
     for (auto& [number, def] : ordered) {
         if (def->name.empty()) continue;
         def->nameIndex = addNames ? Text->FindOrAddName(def->name.c_str()) : Text->FindName(def->name);
+        if (def->nameIndex <= 0) continue;
+        // A name is one style: that of the first definition to give it (the
+        // lowest number of a sheet). A paragraph that names another
+        // definition of it gets what that style gives, as the text keeps it.
+        const auto [owner, claimed] = nameOwners_.try_emplace(def->nameIndex, number);
+        if (claimed || owner->second == number) continue;
+        const TStyleDef& style = styles_.at(owner->second);
+        def->attr = style.attr;
+        def->props = style.props;
+        def->given = style.given;
     }
     KeepStyleSheet();
     styleSheetEnded_ = true;
+}
+
+const TRtRtfReader::TStyleDef* TRtRtfReader::NameOwner(int32_t nameIndex) const {
+    const auto owner = nameOwners_.find(nameIndex);
+    if (owner == nameOwners_.end()) return nullptr;
+    const auto def = styles_.find(owner->second);
+    return def == styles_.end() ? nullptr : &def->second;
 }
 
 bool TRtRtfReader::StyleBasedOnItself(int32_t number) const {
@@ -415,7 +432,7 @@ void TRtRtfReader::KeepStyleSheet() {
         return found == styles_.end() ? std::string() : found->second.name;
     };
     for (const auto& [number, def] : styles_) {
-        if (def.nameIndex <= 0) continue;
+        if (def.nameIndex <= 0 || NameOwner(def.nameIndex) != &def) continue;
         TRtReadParagraphStyle style;
         style.name = def.name;
         style.basedOn = StyleBasedOnItself(number) ? std::string() : nameOf(def.basedOnNumber);

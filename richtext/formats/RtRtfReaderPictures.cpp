@@ -129,18 +129,20 @@ void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
     // An object whose stream cannot be read is dropped; reading goes on.
     std::unique_ptr<TRtObject> object = LoadFromObjStream(Text, stream, height, width, name, tag);
     if (!object) return;
-    // The size stored with the object, not one it takes from the page.
-    const bool widthStored = object->WidthTwips > 0;
-    const bool heightStored = object->HeightTwips > 0;
-    if (widthStored) width = object->WidthTwips;
-    if (heightStored) height = object->HeightTwips;
+    // The size stored with the object, 0 included (the writer stores its
+    // reference's size, whatever it is), not one it takes from the page.
+    const bool sizeStored = object->SizeSet();
+    if (sizeStored) {
+        width = object->WidthTwips;
+        height = object->HeightTwips;
+    }
     TTextObj* reference = ReferenceForObject(std::move(object));
     // A size the stream leaves open is that of the object the reference
     // shows, which is written with it: an object of its name read before
     // may follow the page where this stream's would not.
-    if (const auto* shown = dynamic_cast<const TRtObject*>(reference->object)) {
-        if (!widthStored) width = shown->WidthTW();
-        if (!heightStored) height = shown->HeightTW();
+    if (const auto* shown = dynamic_cast<const TRtObject*>(reference->object); shown && !sizeStored) {
+        width = shown->WidthTW();
+        height = shown->HeightTW();
     }
     reference->width = std::clamp(width, 0, kMaxPictureTwips);
     reference->height = std::clamp(height, 0, kMaxPictureTwips);

@@ -8,22 +8,13 @@
 #include "richtext/model/TextHeader.h"
 
 #include <map>
-#include <unordered_map>
 
 // ---- marks of what differs from a paragraph's style
 
 void TRtRtfReader::MarkStyleDifferences(TParagraph* first) {
     if (styles_.empty() || Header->HasLoadOption(loDontLockAttrDifferentToStyle)) return;
-    // A name that several styles share stands for the one of the lowest number.
-    std::unordered_map<int32_t, std::pair<int32_t, const TStyleDef*>> byName;
-    for (const auto& [number, def] : styles_) {
-        if (def.nameIndex <= 0) continue;
-        const auto known = byName.find(def.nameIndex);
-        if (known == byName.end() || number < known->second.first) byName[def.nameIndex] = {number, &def};
-    }
     for (TParagraph* p = first; p; p = p->next) {
-        const auto found = p->style > 0 ? byName.find(p->style) : byName.end();
-        if (found != byName.end()) MarkParagraphDifferences(*p, *found->second.second);
+        if (const TStyleDef* style = p->style > 0 ? NameOwner(p->style) : nullptr) MarkParagraphDifferences(*p, *style);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
+#include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtRTFText.h"
@@ -108,6 +109,7 @@ void TRtRTFWriter::AppendLetterCode(std::string& out, char16_t letter) {
 void TRtRTFWriter::ResetOutput() {
     TRtTextWriter::ResetOutput();
     fontNumbers_.fill(0);
+    numberingFonts_.clear();
     colorNumbers_.fill(-1);
     runWritten_ = false;
     pendingRun_.clear();
@@ -148,7 +150,24 @@ void TRtRTFWriter::AppendFontTable(std::string& out) {
         AppendEscapedName(out, f.name);
         out += ";}";
     }
+    AppendNumberingFonts(out, number);
     out += '}';
+}
+
+void TRtRTFWriter::AppendNumberingFonts(std::string& out, int16_t number) {
+    numberingFonts_.clear();
+    // In a table without fonts the first would be the font of all text
+    // without one, which is no font of the table.
+    if (number == 0) return;
+    for (const std::string& name : NumberingFontNames()) {
+        if (FontNumberOf(name) >= 0) continue;
+        numberingFonts_.emplace_back(name, number);
+        AppendWord(out, "{\\f", number++);
+        AppendWord(out, "\\fnil\\fcharset", IsSymbolFontName(name) ? gdi::SYMBOL_CHARSET : gdi::ANSI_CHARSET);
+        out += ' ';
+        AppendEscapedName(out, name);
+        out += ";}";
+    }
 }
 
 void TRtRTFWriter::AppendColorTable(std::string& out) {
@@ -403,8 +422,11 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     if (code) fieldAttr.style &= ~(afsHyperLink | afsAutomatic);
     std::string out;
     CloseFields(out, fieldAttr);
+    // The target is the hidden text up to the first character that is no
+    // letter of a target (HyperlinkTarget); that one is written.
     if (skipLinkTarget_) {
-        if (attr.Has(afsHidden)) return Put(out);
+        const char ch = CharIndex < int32_t(Line->Length()) ? Line->CharAt(uint32_t(CharIndex)) : '\0';
+        if (IsLinkTargetChar(ch, attr)) return Put(out);
         skipLinkTarget_ = false;
     }
     const bool opensLink = OpenLinkField(out, fieldAttr);

@@ -1,7 +1,8 @@
 #pragma once
 // TRtRTFWriter: writes the text model, or a part of it, as RTF that
 // TRtRtfReader reads back to the same model: the font table (names with
-// ";", braces and backslashes escaped), the colour table (the 16 fixed
+// ";", braces and backslashes escaped, and after the text's fonts those
+// that its numbering names and it lacks), the colour table (the 16 fixed
 // entries and every other entry in use), the page format, the information
 // group and user properties, the header and footer texts, and per paragraph
 // "\pard" with its alignment, indents, spacing, keep flag, tab stops,
@@ -89,6 +90,8 @@ private:
     void EndRuns(std::string& out);
 
     void AppendFontTable(std::string& out);
+    // After the text's fonts, numbered from `number` on: the fonts of numberingFonts_.
+    void AppendNumberingFonts(std::string& out, int16_t number);
     void AppendColorTable(std::string& out);
     void AppendPageFormat(std::string& out) const;
     void AppendTabs(std::string& out, uint64_t tabs) const;
@@ -120,7 +123,8 @@ private:
     // An insert point with a name opens a merge field for its character.
     void OpenMergeField(std::string& out, const TAttr& attr);
     std::map<int32_t, int32_t> unnamedPoints_;  // insert point id to its number in the output
-    // The hidden text after the hyperlink at the current place.
+    // The hidden text after the hyperlink at the current place, up to the
+    // first character that is no letter of a target (IsLinkTargetChar).
     std::u16string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
     // The header and footer texts are written with the text (the whole text, not while one is edited).
@@ -158,6 +162,9 @@ private:
     // The list table and the style sheet (RtRtfWriterStyles.cpp).
     std::map<int32_t, int32_t> groupOverrides_;  // numbering group to its \ls number
     bool styleSheetWritten_ = false;
+    // The store options ask for the list table, or for the old outline table.
+    bool WritesListTable() const;
+    bool WritesOutlineTable() const;
     void AppendListTable(std::string& out);
     // The outline group's levels as the old outline table (soOldStyleOutlineStyleTable).
     void AppendOutlineTable(std::string& out);
@@ -178,8 +185,15 @@ private:
     bool LevelGivesIndents() const;
     // "\ls" and "\ilvl" of a paragraph numbered by a group of the list table.
     bool AppendListReference(std::string& out) const;
-    // The font's number in the font table, -1 for a font not in it.
+    // The font's number in the font table (names compared as a reader
+    // compares them), -1 for a font not in it.
     int32_t FontNumberOf(const std::string& name) const;
+    // The fonts that the numbering written names, in the order first named:
+    // those of the numbered paragraphs' styles and of their lists' levels.
+    std::vector<std::string> NumberingFontNames();
+    // The fonts of NumberingFontNames that the text's font table lacks,
+    // written after its fonts, with their numbers.
+    std::vector<std::pair<std::string, int16_t>> numberingFonts_;
     uint32_t writtenTableId_ = 0;  // the table whose group was written last
     int32_t whiteNumber_ = -1;     // the RTF number of white, -1 when the table has none
     void FindWhite();

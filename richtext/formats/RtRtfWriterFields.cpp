@@ -192,12 +192,14 @@ void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
         rawOpen_ = false;
         runWritten_ = false;
     }
-    if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint))) {
+    // A merge field in a link's result ends with the link, whose group holds it.
+    const bool linkEnds = linkOpen_ && !attr.Has(afsHyperLink);
+    if (mergeOpen_ && (!attr.Has(afsAutomatic) || attr.Has(afsIsInsertpoint) || linkEnds)) {
         out += '}';
         mergeOpen_ = false;
         runWritten_ = false;
     }
-    if (linkOpen_ && !attr.Has(afsHyperLink)) {
+    if (linkEnds) {
         out += "}}}";
         linkOpen_ = false;
         runWritten_ = false;
@@ -253,12 +255,12 @@ std::u16string TRtRTFWriter::HyperlinkTarget() const {
         for (int32_t i = line == Line ? CharIndex : 0; i < int32_t(line->Length()); ++i) {
             const TAttr a = Text->GetAttr(line, i);
             if (a.Has(afsHyperLink) && letters.empty() && bytes.empty()) continue;
-            if (!a.Has(afsHidden) || a.Has(afsHyperLink)) {
+            const char ch = line->CharAt(uint32_t(i));
+            if (!IsLinkTargetChar(ch, a)) {
                 take();
                 return letters;
             }
             // Control characters are no part of a target; a reader drops them.
-            const char ch = line->CharAt(uint32_t(i));
             if (uint8_t(ch) < 32) continue;
             const int32_t own = Text->Header().Fonts[a.font].charset;
             const uint8_t set = own == gdi::SYMBOL_CHARSET || own < 0 ? uint8_t(gdi::ANSI_CHARSET) : uint8_t(own);

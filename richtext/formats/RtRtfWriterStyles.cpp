@@ -2,6 +2,7 @@
 // of the text's style names.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/Codepage1252.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
@@ -49,11 +50,53 @@ void AppendHexByte(std::string& out, int32_t value) {
 }  // namespace
 
 int32_t TRtRTFWriter::FontNumberOf(const std::string& name) const {
+    if (name.empty()) return -1;
     const TTextHeader& h = Text->Header();
-    for (int i = 0; i < kFontCount && !name.empty(); ++i) {
-        if (h.Fonts[size_t(i)].name == name) return fontNumbers_[size_t(i)];
+    for (int i = 0; i < kFontCount; ++i) {
+        if (SameTextAscii(h.Fonts[size_t(i)].name, name)) return fontNumbers_[size_t(i)];
+    }
+    for (const auto& [added, number] : numberingFonts_) {
+        if (SameTextAscii(added, name)) return number;
     }
     return -1;
+}
+
+std::vector<std::string> TRtRTFWriter::NumberingFontNames() {
+    const bool listTable = WritesListTable();
+    const bool outlineTable = WritesOutlineTable();
+    TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    std::vector<std::string> names;
+    const auto name = [&names](const std::string& font) {
+        const auto known = [&font](const std::string& n) { return SameTextAscii(n, font); };
+        if (!font.empty() && std::none_of(names.begin(), names.end(), known)) names.push_back(font);
+    };
+    // A list names the fonts of all its levels.
+    std::vector<int32_t> groups;
+    const auto nameLevels = [&](int32_t group) {
+        if (std::find(groups.begin(), groups.end(), group) != groups.end()) return;
+        groups.push_back(group);
+        styles.CollectGroupLevels(group);
+        for (const TRtRTFNumberingStyle* level : styles.Levels()) {
+            if (level) name(level->Font);
+        }
+    };
+    if (outlineTable) nameLevels(1);
+    const auto note = [&](const TParagraph* chain) {
+        for (const TParagraph* p = chain; p; p = p->next) {
+            const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
+            if (!style) continue;
+            name(style->Font);
+            if (style->Group > 0 && listTable) nameLevels(style->Group);
+        }
+    };
+    // In the order written: the header and footer texts, then the body.
+    if (WritesHeadersAndFooters()) {
+        for (const auto& item : Text->HeaderFooters().Items()) {
+            if (!item->IsEmpty()) note(item->Paragraphs());
+        }
+    }
+    note(Text->FirstPar());
+    return names;
 }
 
 void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const {
@@ -77,12 +120,20 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     out += "}\r\n";
 }
 
-void TRtRTFWriter::AppendListTable(std::string& out) {
+bool TRtRTFWriter::WritesListTable() const {
     const TTextHeader& h = Text->Header();
-    if (h.HasStoreOption(soNoOutlineStyleTable) || h.HasStoreOption(soOldStyleOutlineStyleTable) ||
-        h.HasStoreOption(soOnlyNumberCompatibilityText)) {
-        return;
-    }
+    return !h.HasStoreOption(soNoOutlineStyleTable) && !h.HasStoreOption(soOldStyleOutlineStyleTable) &&
+           !h.HasStoreOption(soOnlyNumberCompatibilityText);
+}
+
+bool TRtRTFWriter::WritesOutlineTable() const {
+    const TTextHeader& h = Text->Header();
+    return h.HasStoreOption(soOldStyleOutlineStyleTable) && !h.HasStoreOption(soNoOutlineStyleTable) &&
+           !h.HasStoreOption(soOnlyNumberCompatibilityText);
+}
+
+void TRtRTFWriter::AppendListTable(std::string& out) {
+    if (!WritesListTable()) return;
     // Only the groups that numbered paragraphs use are written, each with an
     // override of its own, numbered in the order in which the written text
     // first uses them, as a reader numbers the groups it makes.
@@ -191,11 +242,7 @@ void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingS
 }
 
 void TRtRTFWriter::AppendOutlineTable(std::string& out) {
-    const TTextHeader& h = Text->Header();
-    if (!h.HasStoreOption(soOldStyleOutlineStyleTable) || h.HasStoreOption(soNoOutlineStyleTable) ||
-        h.HasStoreOption(soOnlyNumberCompatibilityText)) {
-        return;
-    }
+    if (!WritesOutlineTable()) return;
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
     styles.CollectGroupLevels(1);
     out += "\\sectd\r\n";

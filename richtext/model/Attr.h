@@ -65,3 +65,16 @@ struct TAttr {
     friend bool operator==(const TAttr&, const TAttr&) = default;
 };
 using PTAttr = TAttr*;
+
+// A character that a writer writes on its own, not as a letter: an object or
+// a paired object's code, a footnote's anchor, an insert point.
+inline bool IsWrittenOnItsOwn(char ch, const TAttr& attr) {
+    const bool objectCode = ch == kObjectChar || ch == kCodeOpenChar || ch == kCodeCloseChar;
+    return (attr.Has(afsIsObject) && objectCode) || attr.Has(afsIsFootnote | afsIsInsertpoint);
+}
+
+// A character of a link's target, the hidden text after a link's text: one
+// that is hidden, no link itself and no character written on its own.
+inline bool IsLinkTargetChar(char ch, const TAttr& attr) {
+    return attr.Has(afsHidden) && !attr.Has(afsHyperLink) && !IsWrittenOnItsOwn(ch, attr);
+}

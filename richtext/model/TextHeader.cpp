@@ -65,11 +65,11 @@ int32_t ColorDistance(uint32_t a, uint32_t b) {
     return dr * dr + dg * dg + db * db;
 }
 
+}  // namespace
+
 bool IsSymbolFontName(const std::string& name) {
     return SameTextAscii(name, "wingdings") || SameTextAscii(name, "webdings") || SameTextAscii(name, "symbol");
 }
-
-}  // namespace
 
 TTextHeader::TTextHeader() {
     StoreOptions = OptionBit(soAllStylesInCollection) | OptionBit(soWordHyperLinkFormat) |

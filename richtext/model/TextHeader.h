@@ -90,6 +90,10 @@ constexpr int kColorCount = 256;
 constexpr int kTabSlots = 64;
 constexpr uint8_t kTabKindDefault = 4;
 
+// The fonts whose characters are symbols, which a font table gives the
+// symbol charset whatever it says: "Wingdings", "Webdings", "Symbol".
+bool IsSymbolFontName(const std::string& name);
+
 class TTextHeader {
 public:
     TTextHeader();

@@ -243,9 +243,9 @@ TEST(RtfObjectForms, APictureRightAfterAnObjectStaysItsOwn) {
     EXPECT_EQ(copy.Save(), rtf);
 }
 
-// An object of a name read before is that object again; a size its own
-// stream leaves open is then the size of the object it shows, whose
-// page-width switch may differ from the one its stream had.
+// An object of a name read before is that object again; its reference
+// keeps the size its own stream gives, 0 included, whatever the page-width
+// switch of the object it shows.
 TEST(RtfObjectForms, AnObjectOfANameReadBeforeTakesThatObjectsSize) {
     TRtfText source;
     TRtRTFText& t = source.text;
@@ -268,5 +268,35 @@ TEST(RtfObjectForms, AnObjectOfANameReadBeforeTakesThatObjectsSize) {
     const std::string rtf = first.Save();
     TRtfText second;
     second.Load(rtf);
+    EXPECT_EQ(second.Save(), rtf);
+}
+
+// The header is written before the body: a reference whose stream gives a
+// width of 0 keeps it, whether its object is read first (in the body of the
+// file read) or again after another of its name (in the header written).
+TEST(RtfObjectForms, ObjectsOfOneNameInTheBodyAndAHeaderKeepTheirSizesInEitherOrder) {
+    const auto stream = [](int32_t width) {
+        TRtOHorzLine rule;
+        rule.ObjName = "Linie";
+        rule.SetUsePageWidth(false);
+        rule.WidthTwips = width;
+        rule.HeightTwips = 40;
+        TMemoryStream data;
+        rule.WriteToStream(data);
+        std::string hex;
+        constexpr char kDigits[] = "0123456789abcdef";
+        for (const uint8_t byte : data.Bytes()) {
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 15];
+        }
+        return "{\\*\\scriben{" + hex + "}}";
+    };
+    TRtfText first;
+    first.Load("{\\rtf1\\ansi a" + stream(0) + "b{\\header\\pard " + stream(1440) + "}}");
+    EXPECT_EQ(first.text.ObjRefs().GetItem(first.At(0, 1).reference)->width, 0);
+    const std::string rtf = first.Save();
+    TRtfText second;
+    second.Load(rtf);
+    EXPECT_EQ(second.text.ObjRefs().GetItem(second.At(0, 1).reference)->width, 0);
     EXPECT_EQ(second.Save(), rtf);
 }

@@ -586,6 +586,28 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     EXPECT_EQ(copied->extra, "Seite #");
 }
 
+// A link's target is the hidden text after it up to the next character that
+// is not hidden, is a link again, or is written on its own (an object, a
+// mark, a footnote, an insert point): what follows the target is written as
+// such, hidden and in its own font, not as a letter of the target.
+TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
+    const std::string start = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Courier New;}}\\f0 Siehe "
+                              "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt Seite}}";
+    struct TCase {
+        const char* after;  // after the link, before the paragraph's end
+        const char* written;
+    };
+    const TCase cases[] = {
+        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs20\\cf0\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs20\\cf0 Seite}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs20\\cf0\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
+         "}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
+}
+
 // A footnote's anchor is the character before its group (or a mark of its
 // own for "\chftn"); its text goes to the footnote list without the repeated anchor.
 TEST(RtfWriter, FootnotesRoundTrip) {
@@ -1093,6 +1115,50 @@ TEST(RtfWriter, OwnNumberingNamesItsLevelAndStart) {
     for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
 }
 
+// The fonts that numbering names are in the font table, after the text's
+// own fonts, and the numbering names them by number: other readers show the
+// program's bullet in its font, and this one reads the same numbering back.
+TEST(RtfWriter, FontsOfTheNumberingAreWrittenInTheFontTable) {
+    struct TCase {
+        const char* name;
+        std::vector<const char*> fonts;  // the text's font table
+        bool list;                       // a list of the list table, else the program's bullet
+        std::vector<const char*> written;
+    };
+    const TCase cases[] = {
+        {"the program's bullet", {"Arial"}, false,
+         {"{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 WingDings;}}", "{\\pntext\\f1 l\\tab}",
+          "{\\*\\pn\\pnlvlblt\\pnf1\\pnhang"}},
+        {"a font of the table, named in other letter case", {"Arial", "Wingdings"}, false,
+         {"{\\f1\\fnil\\fcharset2 Wingdings;}}", "\\pnlvlblt\\pnf1\\pnhang"}},
+        {"a level of a list", {"Times New Roman"}, true,
+         {"{\\f1\\fnil\\fcharset2 Symbol;}}", "{\\levelnumbers\\'02;}\\f1}", "{\\listtext\\f1 \\'b7\\tab}"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtfText source;
+        TRtRTFText& t = source.text;
+        for (const char* font : c.fonts) t.Header().FindOrAddFont(font, -1);
+        Fill(t, {"Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9", "Wielko\x9c\xe6 5,5 cm", "Ende"});
+        int16_t number = 1;  // the program's bullet
+        if (c.list) {
+            TRtRTFNumberingStyle* level = t.NumberStyles().GetGroupStyle(2, 1);
+            level->Style = rt_bullet;
+            level->TextB = "\xb7";
+            level->Font = "Symbol";
+            level->Indent = 360;
+            number = int16_t(level->Number);
+        }
+        for (int32_t i = 0; i < 2; ++i) {
+            t.ParagraphByIndex(i)->numberStyle = number;
+            t.ParagraphByIndex(i)->numberLevel = c.list ? 1 : 0;
+        }
+        const std::string rtf = ExpectStableRoundTrip(source);
+        EXPECT_EQ(rtf.find("WingDings", rtf.find("WingDings") + 1), rtf.npos) << "one entry";
+        for (const char* fragment : c.written) EXPECT_NE(rtf.find(fragment), rtf.npos) << fragment << "\n" << rtf;
+    }
+}
+
 // A footnote's text is written in the font of its anchor, whose code page
 // its bytes are in, so that other readers take its letters as this one does.
 TEST(RtfWriter, FootnoteTextIsWrittenInItsAnchorsFont) {
@@ -1349,6 +1415,14 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A bookmark still open where a footer ends, after a merge field: it ends after the field.
         "{\\rtf1\\ansi{\\footer\\pard {\\*\\bkmkstart Fuss}{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}"
         "\\pard Text\\par}",
+        // A field's name with a byte that the code page of its font has no letter for.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial Greek;}}\\f0 {\\field{\\*\\fldinst{X\\'ff}}}\\par}",
+        // Two styles of one name, in one style sheet and in two: the first keeps the name, and a paragraph
+        // that names the other gets what the first gives, its tab stops too.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx2000 Inhalt;}{\\s2 inhalt;}}\\pard\\s2 a\\par}",
+        "{\\rtf1\\ansi{\\stylesheet{\\s5\\tx900 Eins;}}\\pard\\s5 a\\par{\\stylesheet{\\s2 eins;}}\\pard\\s2 b\\par}",
+        // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
+        "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
