@@ -606,6 +606,8 @@ private:
     bool reportingArea_ = false;
     // A window layout y in the canvas's pixels.
     int32_t DeviceY(int32_t y);  // an area paint reports itself, not its lines
+    // The first window layout y in the canvas's pixel row `row` or below it.
+    int32_t LayoutYAtRow(int32_t row);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable);

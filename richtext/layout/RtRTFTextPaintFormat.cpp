@@ -49,10 +49,21 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         lines = MovedLinesShown(movedTop, by, height);
         shift = CommonShift(lines, DeviceY(movedTop) - DeviceY(movedTop - by));
     }
-    if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height, shift))) {
+    if (movedTop < height && by == 0) {
         PaintBand(top, movedTop, width);
-        if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
-        if (by != 0) PaintLinesMovedAskew(lines, by, shift, width);
+    } else if (movedTop < height && MoveLinesBelow(movedTop - by, by, height, shift)) {
+        // The pixels took the shift most lines took, which may differ by a
+        // row from the shift of the moved lines' top: the rows between the
+        // changed lines and the moved pixels are painted with the changed
+        // lines, and those the move uncovered at the bottom with the strip there.
+        const gdi::Rect window = ScrollArea();
+        const int32_t movedRowsTop = std::max(window.top, DeviceY(movedTop - by)) + shift;
+        PaintBand(top, std::max(movedTop, LayoutYAtRow(movedRowsTop)), width);
+        if (by < 0) {
+            const int32_t movedRowsBottom = std::min(window.bottom, DeviceY(height)) + shift;
+            PaintBand(std::max(movedTop, std::min(height + by, LayoutYAtRow(movedRowsBottom + 1) - 1)), height, width);
+        }
+        PaintLinesMovedAskew(lines, by, shift, width);
     } else {
         PaintArea(0, top, height - top, width);
     }

@@ -43,6 +43,7 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::Type, 0, 57},
           {S::Select, 0, 4163},
           {S::Delete}}},
+        {"Enter at the start", "tables-and-keep-chains-4.rtf", {{S::CursorTo, 0}, {S::Enter}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
