@@ -49,11 +49,13 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
         RepaintAll();
         return;
     }
-    // A relayout after the edit knows the first line that changed: the window changed from there down.
+    // A relayout after the edit knows the first line that changed: the window
+    // changed from there down. That relayout may be an earlier one (a paste
+    // before the blank typed after it): the lines this key changed besides
+    // are painted over what it painted and moved.
     if (LinesChanged()) {
-        for (TLine* l = Cursor.par ? Cursor.par->firstLine : nullptr; l; l = l->next) l->flags &= ~lfChanged;
         RepaintChangedLines();
-        return;
+        level = rlFlaggedLines;
     }
     if (level == rlNothing || !Cursor.par) return;
     const int32_t saved = BeginInsetClip();

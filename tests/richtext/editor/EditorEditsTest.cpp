@@ -43,6 +43,8 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::Type, 0, 57},
           {S::Select, 0, 4163},
           {S::Delete}}},
+        {"a cut pasted further up", "tables-and-keep-chains-3.rtf",
+         {{S::Select, Percent(62.853), 79}, {S::Cut}, {S::CursorTo, Percent(35.789)}, {S::Paste}}},
         {"Enter at the start", "tables-and-keep-chains-4.rtf", {{S::CursorTo, 0}, {S::Enter}}},
     };
     for (const TEditsCase& c : cases) {
