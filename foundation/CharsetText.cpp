@@ -179,6 +179,17 @@ bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte) {
     return UnicodeToCharsetByte(code, charset, byte);
 }
 
+bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte) {
+    charset = own;
+    if (UnicodeToCharsetByte(code, own, byte)) return true;
+    for (const uint8_t set : kVariantCharsets) {
+        if (!UnicodeToCharsetByte(code, set, byte)) continue;
+        charset = set;
+        return true;
+    }
+    return false;
+}
+
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {
     return IsDoubleByteCharset(charset) && IsLeadByte(byte, charset);
 }

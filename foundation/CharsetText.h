@@ -37,6 +37,10 @@ bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte);
 // its own charset lacks: Western, Cyrillic, Greek, Central European, Turkish,
 // Baltic, Hebrew, Arabic, Vietnamese.
 inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
+// The charset a font is taken in for a character, and the character's byte
+// there: its own charset when that holds it, else the first variant charset
+// that does. False when none holds it.
+bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte);
 // The number of bytes of the character that starts at bytes[at] (1 or 2; 1
 // for a lead byte at the very end).
 size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);

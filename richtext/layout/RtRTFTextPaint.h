@@ -229,6 +229,7 @@ public:
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
     void MeasureFieldObjects(TParagraph* par, TLine* line);
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
+    int32_t LettersWidth(const TAttr& attr, std::u16string_view letters);
     int32_t UpdateBookmarkMarks(TParagraph* first, int32_t depth);
     void UpdateHiddenMask();
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
