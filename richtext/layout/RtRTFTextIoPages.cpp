@@ -195,8 +195,11 @@ void TRtRTFTextIo::LayOutLines(TParagraph* p, TPageState& s) {
         if (hidden) {
             line->height = line->baseLine = 0;
         } else if (p->IsCell()) {
-            if (p->flags & (pfCellVCenter | pfCellVBottom)) p->cellSpaceBefore = 0;
-            if (!line->next) MeasureLineHeight(p, line);
+            // The last layout's alignment grew the first line and shrank the
+            // last: both are measured again, so that every layout gives the cell the same height.
+            const bool aligned = (p->flags & (pfCellVCenter | pfCellVBottom)) != 0;
+            if (aligned) p->cellSpaceBefore = 0;
+            if (!line->next || (aligned && !line->prev)) MeasureLineHeight(p, line);
             const bool alone = !p->Has(pfPrevCell) && !p->Has(pfNextCell);
             if (Paginate && alone && line->yPos + line->height > limit && p->firstLine->yPos > s.pageTop) {
                 BreakPageAt(p, p->firstLine, s);
