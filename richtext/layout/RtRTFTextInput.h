@@ -267,7 +267,7 @@ private:
     void RelayoutPar(TParagraph* par, int32_t editedAt = 0);
     void ClearBandLook(TParagraph& par);
     void RelayoutTypedPar(TParagraph* par, int32_t editedAt);
-    void RepaintAfterTyping(uint8_t level);
+    void RepaintAfterTyping(uint8_t level, bool earlierEditUnpainted);
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);

@@ -23,13 +23,14 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
         numberingDirty_ = false;
         // The changed lines are painted here, unless a caller paints them after more changes.
         const bool callerPaints = RepaintChangedLinesLater;
+        const bool earlierEditUnpainted = LinesChanged();
         uint8_t level = rlNothing;
         {
             TRestore<bool> later(RepaintChangedLinesLater, true);
             level = TypeString(text);
         }
         if (singleChar && !loading_ && !leadBytePending_) {
-            RepaintAfterTyping(level);
+            RepaintAfterTyping(level, earlierEditUnpainted);
         } else if (!callerPaints) {
             RepaintChangedLines();
         }
@@ -43,18 +44,22 @@ void TRtRTFTextInput::NotifyChange() {
     OnChange();
 }
 
-void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
+void TRtRTFTextInput::RepaintAfterTyping(uint8_t level, bool earlierEditUnpainted) {
     if (NoCanvas()) return;
     if (numberingDirty_ || (level >= rlWindow && !LinesChanged())) {
         RepaintAll();
         return;
     }
     // A relayout after the edit knows the first line that changed: the window
-    // changed from there down. That relayout may be an earlier one (a paste
-    // before the blank typed after it): the lines this key changed besides
-    // are painted over what it painted and moved.
+    // changed from there down. That relayout may be an earlier edit's (a
+    // paste before the blank typed after it): the lines this key changed
+    // besides are painted over what it painted and moved.
     if (LinesChanged()) {
         RepaintChangedLines();
+        if (!earlierEditUnpainted) {
+            for (TLine* l = Cursor.par ? Cursor.par->firstLine : nullptr; l; l = l->next) l->flags &= ~lfChanged;
+            return;
+        }
         level = rlFlaggedLines;
     }
     if (level == rlNothing || !Cursor.par) return;

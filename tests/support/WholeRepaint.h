@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
@@ -51,10 +52,15 @@ inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
     return out.str();
 }
 
-// The screen against a paint of the whole view of the same layout. The
-// view is painted whole afterwards.
+// The screen against a paint of the whole view of the same layout, the
+// caret's place left out (it blinks on its own time). The view is painted
+// whole afterwards.
 inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
-    const QImage shown = ShownView(edit);
+    QImage shown = ShownView(edit);
     edit.Text().RepaintAll();
-    return PixelDifference(shown, edit.Grab());
+    QImage whole = edit.Grab();
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    edit.Core().CaretRect(x, y, width, height);
+    for (QImage* image : {&shown, &whole}) QPainter(image).fillRect(QRect(x, y, width, height), Qt::black);
+    return PixelDifference(shown, whole);
 }
