@@ -23,14 +23,13 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
         numberingDirty_ = false;
         // The changed lines are painted here, unless a caller paints them after more changes.
         const bool callerPaints = RepaintChangedLinesLater;
-        const bool earlierEditUnpainted = LinesChanged();
         uint8_t level = rlNothing;
         {
             TRestore<bool> later(RepaintChangedLinesLater, true);
             level = TypeString(text);
         }
         if (singleChar && !loading_ && !leadBytePending_) {
-            RepaintAfterTyping(level, earlierEditUnpainted);
+            RepaintAfterTyping(level);
         } else if (!callerPaints) {
             RepaintChangedLines();
         }
@@ -44,29 +43,26 @@ void TRtRTFTextInput::NotifyChange() {
     OnChange();
 }
 
-void TRtRTFTextInput::RepaintAfterTyping(uint8_t level, bool earlierEditUnpainted) {
+void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (NoCanvas()) return;
+    const bool markedAfterNote = std::exchange(linesMarkedAfterNote_, false);
     if (numberingDirty_ || (level >= rlWindow && !LinesChanged())) {
         RepaintAll();
         return;
     }
     // A relayout after the edit knows the first line that changed: the window
-    // changed from there down. That relayout may be an earlier edit's (a
-    // paste before the blank typed after it): the lines this key changed
-    // besides are painted over what it painted and moved.
+    // changed from there down. That relayout may be one before this key's
+    // wrap (the deletion of a selection typed over, or a paste before the
+    // blank typed after it): the lines the wrap marked are painted after it.
     if (LinesChanged()) {
         RepaintChangedLines();
-        if (!earlierEditUnpainted) {
-            for (TLine* l = Cursor.par ? Cursor.par->firstLine : nullptr; l; l = l->next) l->flags &= ~lfChanged;
-            return;
-        }
-        level = rlFlaggedLines;
+        level = markedAfterNote ? rlFlaggedLines : rlNothing;
     }
-    if (level == rlNothing || !Cursor.par) return;
+    if (!Cursor.par) return;
     const int32_t saved = BeginInsetClip();
     const int32_t cut = BeginObjectCutOut();
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
-        if (level == rlParagraph || (l->flags & lfChanged)) PaintLine(Cursor.par, l);
+        if (level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged))) PaintLine(Cursor.par, l);
         l->flags &= ~lfChanged;
     }
     EndObjectCutOut(cut);
@@ -163,6 +159,7 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
         RelayoutAfterEdit(par, editedAt, true);
         return;
     }
+    linesMarkedAfterNote_ = linesMarkedAfterNote_ || LinesChanged();
     ScrollToCursor();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);

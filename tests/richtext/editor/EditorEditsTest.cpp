@@ -46,6 +46,8 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"a cut pasted further up", "tables-and-keep-chains-3.rtf",
          {{S::Select, Percent(62.853), 79}, {S::Cut}, {S::CursorTo, Percent(35.789)}, {S::Paste}}},
         {"Enter at the start", "tables-and-keep-chains-4.rtf", {{S::CursorTo, 0}, {S::Enter}}},
+        {"Shift+Enter over a selection made backwards", "tables-and-keep-chains-3.rtf",
+         {{S::SelectBack, Percent(5), 3}, {S::LineBreak}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
