@@ -624,6 +624,15 @@ private:
     std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height);
     static int32_t CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback);
     void PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, int32_t width);
+    // A band of the window, layout y.
+    struct TBand {
+        int32_t top;
+        int32_t bottom;
+    };
+    static TBand BandOfLine(const TLine* line, int32_t y);
+    // Paints the bands, those that meet once.
+    void PaintBands(std::vector<TBand> bands, int32_t width);
+    int32_t WindowLayoutWidth() const;
     int32_t TextShift(const TLine* line, int32_t y, int32_t by);
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by

@@ -36,7 +36,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     const int32_t by = std::exchange(movedBy_, 0);
     if (from == INT32_MAX || NoCanvas() || PaintLocked) return;
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
-    const int32_t width = UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth);
+    const int32_t width = WindowLayoutWidth();
     const int32_t top = std::max(0, TopInset + from - VertScroll);
     if (top >= height) return;
     const int32_t saved = BeginInsetClip();
@@ -98,23 +98,44 @@ int32_t TRtRTFTextPaint::CommonShift(const std::vector<TMovedLine>& lines, int32
 
 // The pixels moved by `shift`, while a line's own place may round to the
 // pixel beside: such lines are painted where a paint puts them, each with
-// the rows its accents and descenders reach; bands that meet are painted once.
+// the rows its accents and descenders reach. Where one moved line ends and
+// the next begins, the row between them may have moved by another count
+// than the pixels (the last row of a descender then shows in the line below,
+// or the line below's first row over it): the rows on both sides are
+// painted. Bands that meet are painted once.
 void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift,
                                            int32_t width) {
-    int32_t bandTop = 0;
-    int32_t bandBottom = INT32_MIN;
+    std::vector<TBand> bands;
     for (const TMovedLine& m : lines) {
-        if (m.shift == shift && FillsMoveAlike(m.par, m.line, m.y, by, shift)) continue;
-        const int32_t reach = m.line->height / 3;
-        const int32_t lineTop = m.y - m.line->spaceAbove - reach;
-        const int32_t lineBottom = m.y + m.line->height + m.line->spaceBelow + reach;
-        if (lineTop > bandBottom) {
-            PaintBand(bandTop, bandBottom, width);
-            bandTop = lineTop;
-        }
-        bandBottom = std::max(bandBottom, lineBottom);
+        if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift)) bands.push_back(BandOfLine(m.line, m.y));
+        const int32_t end = m.y + m.line->height + m.line->spaceBelow;
+        const int32_t row = DeviceY(end);
+        if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
     }
-    PaintBand(bandTop, bandBottom, width);
+    PaintBands(std::move(bands), width);
+}
+
+// A line's band with the rows its accents and descenders reach.
+TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y) {
+    const int32_t reach = line->height / 3;
+    return {y - line->spaceAbove - reach, y + line->height + line->spaceBelow + reach};
+}
+
+void TRtRTFTextPaint::PaintBands(std::vector<TBand> bands, int32_t width) {
+    std::sort(bands.begin(), bands.end(), [](const TBand& a, const TBand& b) { return a.top < b.top; });
+    TBand merged{0, INT32_MIN};
+    for (const TBand& band : bands) {
+        if (band.top > merged.bottom) {
+            PaintBand(merged.top, merged.bottom, width);
+            merged.top = band.top;
+        }
+        merged.bottom = std::max(merged.bottom, band.bottom);
+    }
+    PaintBand(merged.top, merged.bottom, width);
+}
+
+int32_t TRtRTFTextPaint::WindowLayoutWidth() const {
+    return Host ? UnscaleByZoom(Host->ClientWidth()) : VisibleLayoutWidth;
 }
 
 // How many pixels the text of a line at window y moved from y - by.

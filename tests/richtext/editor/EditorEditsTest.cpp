@@ -48,6 +48,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"Enter at the start", "tables-and-keep-chains-4.rtf", {{S::CursorTo, 0}, {S::Enter}}},
         {"Shift+Enter over a selection made backwards", "tables-and-keep-chains-3.rtf",
          {{S::SelectBack, Percent(5), 3}, {S::LineBreak}}},
+        {"letters typed after a page break, moving lines a descender reaches the last row of",
+         "small-pages-of-mixed-sizes.rtf",
+         {{S::Select, Percent(4.2969), 1}, {S::Type, 0, 1}, {S::Type, 0, 48}, {S::PageBreak}, {S::Type, 0, 10}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
