@@ -505,10 +505,7 @@ void TRtRTFTextIo::EnsurePagesBelow(int32_t y) {
 bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int32_t horizon) {
     if (!first || !last || !CanRepaginate()) return false;
     if (PendingKnown() && first->index >= pendingFrom_->index) return false;  // the edit lies among the waiting lines
-    // Nothing that runs on from before may reach into the start: neither a
-    // keep chain nor a table row.
-    TParagraph* start = first;
-    while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
+    TParagraph* start = RepaginationStart(first);
     TPageState s;
     if (!ResumeAt(start, s)) return false;
     const int32_t bottom = laidOutBottom_ >= 0 ? laidOutBottom_ : BottomOfLines();
@@ -522,6 +519,14 @@ bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int3
         KeepLaidOutBottom(end->yPos + end->height + end->spaceBelow);
     }
     return true;
+}
+
+// Nothing that runs on from before may reach into the start: neither a
+// keep chain nor a table row.
+TParagraph* TRtRTFTextIo::RepaginationStart(TParagraph* first) {
+    TParagraph* start = first;
+    while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
+    return start;
 }
 
 // The first pass's state at the start of a paragraph whose previous one is

@@ -611,7 +611,15 @@ private:
     int32_t LayoutYAtRow(int32_t row);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
-                         int32_t before, bool movable);
+                         int32_t before, bool movable, int32_t changedAbove);
+    // A line's place, height and base line as a layout left them.
+    struct TLinePlace {
+        const TLine* line;
+        int32_t y;
+        uint16_t height;
+        uint16_t baseLine;
+    };
+    static int32_t FirstChangeAmong(const std::vector<TLinePlace>& lines);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // A line shown below an edit that only moved: its window layout y and
     // how many pixels its text moved.

@@ -415,9 +415,15 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
     const int32_t before = after ? TopOf(after) : 0;
     const bool movable = after && LinesMayMove(after);
+    // The lines before the edit that the pages are laid out from again (a
+    // table row's other cells, a keep chain) may move or align anew.
+    std::vector<TLinePlace> laidOutBefore;
+    for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) laidOutBefore.push_back({l, l->yPos, l->height, l->baseLine});
+    }
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        NoteEditedLines(first, editedAt, last, after, before, movable);
+        NoteEditedLines(first, editedAt, last, after, before, movable, FirstChangeAmong(laidOutBefore));
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -441,10 +447,12 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
 // moved as far as the paragraph after the edit: with the lines after them
 // they only moved.
 void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
-                                      int32_t before, bool movable) {
+                                      int32_t before, bool movable, int32_t changedAbove) {
     int32_t offset = std::max(0, editedAt);
     const TLine* edited = LocateInParagraph(first, offset);
-    const TLine* top = edited->prev ? edited->prev : edited;
+    // A cell aligned at the centre or bottom moves its first line with every change of its height.
+    const bool aligned = first->IsCell() && first->Has(pfCellVCenter | pfCellVBottom);
+    const TLine* top = aligned ? first->firstLine : edited->prev ? edited->prev : edited;
     const int32_t moved = after ? TopOf(after) - before : 0;
     const auto onlyMoved = [&](const TLine* l) {
         for (const auto& [line, y] : shownLines_) {
@@ -461,8 +469,20 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TPara
         if (p == last) break;
     }
     shownLines_.clear();
-    NoteChangedLines(top->yPos - top->spaceAbove, movable, bottom->yPos + bottom->height + bottom->spaceBelow,
-                     moved);
+    NoteChangedLines(std::min(top->yPos - top->spaceAbove, changedAbove), movable,
+                     bottom->yPos + bottom->height + bottom->spaceBelow, moved);
+}
+
+// Where the first of the lines laid out before changed place, height or
+// base line: the higher of its old and new top (INT32_MAX: none changed).
+int32_t TRtRTFTextPaint::FirstChangeAmong(const std::vector<TLinePlace>& lines) {
+    for (const TLinePlace& was : lines) {
+        const TLine* l = was.line;
+        if (l->yPos != was.y || l->height != was.height || l->baseLine != was.baseLine) {
+            return std::min(was.y, l->yPos) - l->spaceAbove;
+        }
+    }
+    return INT32_MAX;
 }
 
 void TRtRTFTextPaint::FormatHeadersFooters() {

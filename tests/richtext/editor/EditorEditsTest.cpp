@@ -51,6 +51,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"letters typed after a page break, moving lines a descender reaches the last row of",
          "small-pages-of-mixed-sizes.rtf",
          {{S::Select, Percent(4.2969), 1}, {S::Type, 0, 1}, {S::Type, 0, 48}, {S::PageBreak}, {S::Type, 0, 10}}},
+        // Loading leaves the cursor at the text's end, in a cell aligned at the centre.
+        {"Enter in a cell aligned at the centre", "small-pages-with-a-centred-cell.rtf",
+         {{S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
