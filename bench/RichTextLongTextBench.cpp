@@ -17,6 +17,7 @@
 // Ctrl+A under 100 ms at 17 to 20 million characters, Ctrl+A with Escape
 // under 150 ms at 32 million. The font size and Return lay the whole text
 // out again; their time is the line breaking's.
+#include "ShownEditorSteps.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
@@ -55,22 +56,7 @@ std::string LongRtf(int32_t characters, int32_t perParagraph) {
     return rtf + "\\par}";
 }
 
-// The characters and paragraph ends of a text.
-int32_t TextLength(const TRtRTFText& text) {
-    int32_t n = -1;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
-    return n;
-}
 
-// The size of the text's last character (of the last paragraph that has one).
-int32_t LastCharacterSize(TRtRTFText& text) {
-    for (TParagraph* p = text.GetLastParagraph(); p; p = p->prev) {
-        TLine* line = TRtRTFText::GetLastLine(p);
-        while (line && line->Length() == 0) line = line->prev;
-        if (line) return text.GetAttr(line, int32_t(line->Length()) - 1).size;
-    }
-    return 0;
-}
 
 double Seconds(const std::function<void()>& step) {
     const auto start = std::chrono::steady_clock::now();
@@ -78,18 +64,7 @@ double Seconds(const std::function<void()>& step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool SelectsAll(TRtRTFTextPaint& text, int32_t length) {
-    int32_t start = 0, selected = 0;
-    return text.GetSelPosLen(start, selected) && start == 0 && selected == length;
-}
 
-void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(&target, &release);
-    QCoreApplication::processEvents();
-}
 
 // The text of a benchmark's args: millions of characters, characters a
 // paragraph (0: one paragraph).

@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 
 #include <QtCore/QStringDecoder>
+#include <QtCore/QStringEncoder>
 
 #include <array>
 #include <map>
@@ -177,6 +178,27 @@ bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte) {
         return true;
     }
     return UnicodeToCharsetByte(code, charset, byte);
+}
+
+bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes) {
+    const CodePage* page = FindCodePage(charset);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (page == nullptr || page->width != Width::Double || code < 0x80 || code > 0xFFFF || surrogate) return false;
+    thread_local std::map<uint8_t, QStringEncoder> encoders;
+    auto found = encoders.find(charset);
+    if (found == encoders.end()) found = encoders.emplace(charset, QStringEncoder(page->name, QStringEncoder::Flag::Stateless)).first;
+    QStringEncoder& encoder = found->second;
+    if (!encoder.isValid()) return false;
+    const char16_t unit = static_cast<char16_t>(code);
+    // Each character by itself: nothing a character before left pending counts.
+    encoder.resetState();
+    const QByteArray encoded = encoder.encode(QStringView(&unit, 1));
+    if (encoder.hasError()) return false;
+    // A character the code page lacks comes out as a stand-in byte.
+    const std::string candidate(encoded.constData(), static_cast<size_t>(encoded.size()));
+    if (candidate.empty() || candidate.size() > 2 || CharsetToWide(candidate, charset) != std::u16string(1, unit)) return false;
+    bytes = candidate;
+    return true;
 }
 
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte) {

@@ -37,6 +37,14 @@ bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte);
 // its own charset lacks: Western, Cyrillic, Greek, Central European, Turkish,
 // Baltic, Hebrew, Arabic, Vietnamese.
 inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
+// The double-byte charsets, in the order tried for a character that no
+// single-byte one holds: simplified Chinese, Japanese, Korean, traditional
+// Chinese.
+inline constexpr uint8_t kDoubleByteCharsets[] = {134, 128, 129, 136};
+// The bytes of a character beyond 127 in a double-byte charset: two, or one
+// for the single-byte characters it has (half-width katakana). False when
+// the charset lacks the character or is no double-byte one.
+bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
 // The charset a font is taken in for a character, and the character's byte
 // there: its own charset when that holds it, else the first variant charset
 // that does. False when none holds it.

@@ -5,6 +5,7 @@
 #include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "richtext/formats/RtTextReader.h"
 #include "richtext/formats/RtTextWriter.h"
 #include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 const char* const kRtfMimeType = "text/rtf";
 const char* const kRtfMimeTypeAlt = "application/rtf";
@@ -745,6 +747,75 @@ void TRtEditorCore::TypeCharacter(char16_t ch) {
     t.CurrentAttr.font = uint8_t(font);
     TypeOne(char(byte), false);
     t.CurrentAttr.font = own;
+}
+
+namespace {
+
+// The look of the last character of a paragraph's last piece, or of its end when that piece is empty.
+TAttr LastLook(TRtEditText& t, const TParagraph* par) {
+    const TLine* last = TRtEditText::GetLastLine(par);
+    return last && last->Length() > 0 ? t.GetAttr(last, int32_t(last->Length()) - 1) : par->markAttr;
+}
+
+// Where text after the cursor goes along with each paragraph end typed before it: its last look.
+std::optional<TAttr> EndOfTextAfterCursor(TRtEditText& t) {
+    const TRtPosition& c = t.Cursor;
+    const bool atEnd = !c.line || (!c.line->next && c.offset >= int32_t(c.line->Length()));
+    if (atEnd) return std::nullopt;
+    return LastLook(t, c.par);
+}
+
+// Enter at the start of an empty paragraph gives its end the current look;
+// the new paragraph's end takes the look of the last character of the
+// paragraph it splits: that paragraph's text and the text after the cursor
+// that goes down with each split.
+void GiveParagraphEndsAsTyped(TRtEditText& t, TParagraph* first, TParagraph* last, const std::optional<TAttr>& tailEnd) {
+    for (TParagraph* p = first; p && p != last; p = p->next) {
+        if (TRtEditText::ParagraphLength(p) == 0) p->markAttr = t.CurrentAttr;
+        p->next->markAttr = tailEnd ? *tailEnd : LastLook(t, p);
+    }
+}
+
+}  // namespace
+
+// Read in as plain bytes are, each letter's byte in the font that
+// InputWide would type it in: the text comes in as one chain of paragraphs,
+// laid out once, however many paragraphs and fonts it holds.
+void TRtEditorCore::ReadWide(std::u16string_view text) {
+    TRtEditText& t = *text_;
+    // In a cell typing makes every paragraph end a line break, and in an
+    // edit box typing stops where the box is full: there the letters are typed.
+    if (!t.Cursor.par || t.Cursor.par->IsCell() || t.EditBoxModes) {
+        InputWide(text);
+        return;
+    }
+    const uint8_t own = t.CurrentAttr.font;
+    std::string bytes;
+    std::vector<uint8_t> fonts;
+    bytes.reserve(text.size());
+    fonts.reserve(text.size());
+    for (const char16_t ch : text) {
+        int32_t font = own;
+        uint8_t byte = uint8_t(ch);
+        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
+        if (!kept || byte == 0) continue;
+        bytes += char(byte);
+        fonts.push_back(uint8_t(font));
+    }
+    if (bytes.empty()) return;
+    TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    std::unique_ptr<TRtCustomTextReader> reader = t.CreateReader(ChooseReaderClass("ANSI", {}, stream));
+    auto* plain = dynamic_cast<TRtTextReader*>(reader.get());
+    if (!plain) {
+        InputWide(text);
+        return;
+    }
+    plain->CharFonts = std::move(fonts);
+    TParagraph* first = t.Cursor.par;
+    const std::optional<TAttr> tailEnd = EndOfTextAfterCursor(t);
+    t.ReadWithReader(stream, *reader);
+    t.LastIOResult = reader->Result;
+    GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd);
 }
 
 void TRtEditorCore::InputWide(std::u16string_view text) {
@@ -1518,7 +1589,7 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
         TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
         t.LoadFromStream(stream);
     } else {
-        InputWide(wide);
+        ReadWide(wide);
     }
     // A word put in right before another word gets a blank after it. The
     // cursor stands behind what came in, whatever the format was, but not

@@ -262,6 +262,10 @@ public:
     // into a variant of the font whose charset holds it; one that no charset
     // holds is dropped.
     void TypeText(std::u16string_view text);
+    // Puts plain characters in at the cursor as typing does, each in a font
+    // whose charset holds it (see TypeText); tab and CR are kept, other
+    // control codes dropped.
+    void InputWide(std::u16string_view text);
     void Undo();
     void Redo();
     void SelectAll();
@@ -762,14 +766,13 @@ private:
     bool PasteAsOneStep(F&& change);
     bool ObjectsToLoad() const;
     bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts);
-    // Plain text given as wide characters (wide not empty) is put in with
-    // InputWide instead of being read from bytes.
+    // Plain text given as wide characters (wide not empty) is read in with
+    // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
     // The undo kind of the records text read in makes: a drop's own while dropping.
     uint8_t readUndoKind_ = kUndoKindPaste;
-    // Puts plain characters in at the cursor, each in a font whose charset
-    // holds it (see TypeText); tab and CR are kept, other control codes dropped.
-    void InputWide(std::u16string_view text);
+    // The same read in as plain text, with a font for each letter.
+    void ReadWide(std::u16string_view text);
     // ReplaceSelection with `put` putting the new text in at the cursor.
     void ReplaceSelectionBy(bool empty, const std::function<void()>& put);
     // Dropping the editor's own block of marked table cells (as rows, outside tables).

@@ -38,6 +38,15 @@ int32_t CharsetOfCodePage(int32_t codePage) {
     }
 }
 
+// The double-byte charset of a script that only one of them is made for:
+// Japanese kana, Korean hangul; 0 for the others.
+uint8_t ScriptCharset(char32_t code) {
+    const bool kana = (code >= 0x3040 && code <= 0x30FF) || (code >= 0xFF66 && code <= 0xFF9F);
+    const bool hangul = (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F) ||
+                        (code >= 0xAC00 && code <= 0xD7AF);
+    return kana ? 128 : hangul ? 129 : 0;
+}
+
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
@@ -91,6 +100,7 @@ void TRtRtfReader::ResetRead() {
     fontAdded_.fill(false);
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
+    lastDoubleByteCharset_ = 0;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
@@ -99,6 +109,8 @@ void TRtRtfReader::ResetRead() {
     rightTabSlots_ = 0;
     ResetTables();
     fieldInstruction_.clear();
+    instructionLetters_.clear();
+    instructionBytes_.clear();
     hyperlinkTarget_.clear();
     openFields_.clear();
     fieldMask_.clear();
@@ -317,7 +329,12 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     // as a metafile for older readers; the first is taken.
     if (word == "shppict") return;
     if (word == "chftn") {
-        if (State.destination != TDestination::Footnote) footnoteAnchorPending_ = true;
+        // In a footnote's text the word repeats its anchor.
+        if (State.destination == TDestination::Footnote) {
+            footnoteAnchorAhead_ = false;
+        } else {
+            footnoteAnchorPending_ = true;
+        }
         return;
     }
     if (word == "nonshppict") {
@@ -326,8 +343,11 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     }
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
-        // The result of a kept field: the writer marks it ignorable.
-        if (word == "fldrslt" && State.destination == TDestination::FieldObjectResult) return;
+        // A field's result is read whether or not it is marked ignorable (as
+        // some writers mark every link's); a kept field's is kept as its result.
+        const bool inField = State.destination == TDestination::FieldObjectResult ||
+                             State.destination == TDestination::FieldResult;
+        if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
     }
@@ -415,6 +435,10 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
+    if (State.destination == TDestination::FieldInstruction) {
+        InstructionLetter(code);
+        return true;
+    }
     if (State.destination == TDestination::FieldObjectResult) {
         AddFieldResultChar(code);
         return true;
@@ -435,12 +459,35 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return false;  // the fallback text stands for it
+    if (!placed) return variants && PutDoubleByteCharacter(code);  // else the fallback text stands for it
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
     State.attr.font = own;
     return true;
+}
+
+bool TRtRtfReader::PutDoubleByteCharacter(char32_t code) {
+    const uint8_t own = State.attr.font;
+    const uint8_t ownCharset = FontCharset(own);
+    std::vector<uint8_t> order = {ownCharset};
+    if (const uint8_t script = ScriptCharset(code)) order.push_back(script);
+    if (lastDoubleByteCharset_) order.push_back(lastDoubleByteCharset_);
+    order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
+    std::string bytes;
+    for (const uint8_t charset : order) {
+        if (!UnicodeToDoubleByte(code, charset, bytes)) continue;
+        const int32_t font = charset == ownCharset ? own : Header->FontVariant(own, charset);
+        if (font < 0 || font >= kFontCount) return false;
+        lastDoubleByteCharset_ = charset;
+        // Both bytes are the letter: nothing before it may take one as a fallback.
+        FallbackToSkip = 0;
+        State.attr.font = uint8_t(font);
+        for (const char byte : bytes) OutputSymbol(byte);
+        State.attr.font = own;
+        return true;
+    }
+    return false;
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
@@ -560,7 +607,7 @@ void TRtRtfReader::PutTextChar(char ch) {
     case TDestination::HeaderFooter:
         break;
     case TDestination::FieldInstruction:
-        if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += ch;
+        InstructionByte(ch);
         return;
     default:
         return;  // a line break in a table or numbering text
@@ -737,6 +784,8 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
         fieldInstruction_.clear();
+        instructionLetters_.clear();
+        instructionBytes_.clear();
         fieldMask_.clear();
         break;
     case 9:  // footnote
@@ -1189,14 +1238,19 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
     const auto note = [&](const TParagraph* p) {
         std::set<int32_t> open;
         for (; p; p = p->next) {
-            // A link's hidden target is written in its instruction, without a font.
+            // A link's hidden target is written in its instruction, without a
+            // font: it needs only the variant of the link's font that a letter
+            // its font lacks is placed in (PlaceLinkTargets).
             bool afterLink = false;
+            uint8_t linkFont = 0;
             for (const TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const TAttr a = Text->GetAttr(l, int32_t(i));
                     const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
                     afterLink = a.Has(afsHyperLink) || target;
-                    if (!target && !endWithoutStart(l->CharAt(i), a, open)) used[a.font] = true;
+                    if (a.Has(afsHyperLink)) linkFont = a.font;
+                    const bool variant = target && a.font != linkFont && uint8_t(l->CharAt(i)) >= ' ';
+                    if ((!target || variant) && !endWithoutStart(l->CharAt(i), a, open)) used[a.font] = true;
                 }
             }
         }
@@ -1261,6 +1315,7 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     EndHeaderFooter();
     CloseOpenBookmarks();
     EndLastParagraph();
+    PlaceLinkTargets(first);
     MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();

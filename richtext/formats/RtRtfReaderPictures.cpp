@@ -130,9 +130,18 @@ void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
     std::unique_ptr<TRtObject> object = LoadFromObjStream(Text, stream, height, width, name, tag);
     if (!object) return;
     // The size stored with the object, not one it takes from the page.
-    if (object->WidthTwips > 0) width = object->WidthTwips;
-    if (object->HeightTwips > 0) height = object->HeightTwips;
+    const bool widthStored = object->WidthTwips > 0;
+    const bool heightStored = object->HeightTwips > 0;
+    if (widthStored) width = object->WidthTwips;
+    if (heightStored) height = object->HeightTwips;
     TTextObj* reference = ReferenceForObject(std::move(object));
+    // A size the stream leaves open is that of the object the reference
+    // shows, which is written with it: an object of its name read before
+    // may follow the page where this stream's would not.
+    if (const auto* shown = dynamic_cast<const TRtObject*>(reference->object)) {
+        if (!widthStored) width = shown->WidthTW();
+        if (!heightStored) height = shown->HeightTW();
+    }
     reference->width = std::clamp(width, 0, kMaxPictureTwips);
     reference->height = std::clamp(height, 0, kMaxPictureTwips);
     PlaceReference(*reference, picture);

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Cell edges and row offsets are taken up to 100 inches either way.
+// Row offsets are taken up to 100 inches either way, cell edges up to 100
+// inches beyond the row's left edge.
 constexpr int32_t kMaxRowTwips = 144000;
 
 // Border words by value: the side bits of top, left, bottom, right (1 to 4),
@@ -189,7 +190,7 @@ void TRtRtfReader::StartRowDefinition() {
 }
 
 void TRtRtfReader::AddCellEdge(int32_t edge) {
-    const int32_t right = std::clamp(edge, 0, kMaxRowTwips);
+    const int32_t right = std::clamp(edge, 0, std::max(0, rowLeft_) + kMaxRowTwips);
     rowLargest_ = std::max(rowLargest_, right);
     if (nextCell_.mergesWithPrevious && !cellDefs_.empty()) {
         // A merged cell widens the one before it.

@@ -161,6 +161,10 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
             reported = done;
             Text->StepProgress(int32_t(std::min<int64_t>(done, INT32_MAX)));
         }
+        if (!CharFonts.empty()) {
+            const int64_t at = bufferOrigin_ + bufferIndex_ - 1 - start;
+            if (at < int64_t(CharFonts.size())) CurrentAttr.font = CharFonts[size_t(at)];
+        }
         ProcessChar(char(byte));
     }
     GiveBackReadAhead();

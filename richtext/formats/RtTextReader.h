@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class TLine;
 
@@ -35,6 +36,10 @@ public:
     int32_t FollowLineCapacity = 200;
     bool SoftHyphenMark = false;  // the next stored character gets afsHyphen
     bool TextSeen = false;        // any character was stored
+    // The font of each byte of the stream from where reading starts, for
+    // text whose letters lie in fonts of several code pages; empty: the
+    // current attribute's font for all.
+    std::vector<uint8_t> CharFonts;
 
 protected:
     TStream* Input = nullptr;

@@ -411,6 +411,21 @@ public:
     void RepaintLinesBetween(const TRtPosition& a, const TRtPosition& b);
     static bool LineInSelection(const TParagraph* par, const TLine* line, const TRtPosition& first,
                                 const TRtPosition& last);
+    // LineInSelection for the lines of a walk in text order from a given
+    // line on, at the cost of the walk (the lines of one long paragraph are
+    // not searched from each line again).
+    class TSelectionWalk {
+    public:
+        TSelectionWalk(const TParagraph* par, const TLine* line, const TRtPosition& first, const TRtPosition& last);
+        bool Inside(const TParagraph* par, const TLine* line);
+
+    private:
+        TRtPosition first_;
+        TRtPosition last_;
+        const TParagraph* par_;
+        bool beforeFirst_ = false;  // in the first bound's paragraph: its line not reached yet
+        bool afterLast_ = false;    // in the last bound's paragraph: its line passed
+    };
     gdi::Color Color = gdi::Rgb(255, 255, 255);  // the paper
     gdi::Color PageGapColor = gdi::SysColor(gdi::COLOR_BTNSHADOW);
     gdi::Color SelectionColor = gdi::SysColor(gdi::COLOR_HIGHLIGHT);

@@ -353,10 +353,11 @@ void TRtRTFTextPaint::MarkSelectedLinesAfterMove(const TRtPosition& from, const 
     const bool ordered = !ComesBefore(to, from);
     const TRtPosition& a = ordered ? from : to;
     const TRtPosition& b = ordered ? to : from;
+    TSelectionWalk walk(a.par, a.line, first, last);
     bool done = false;
     for (TParagraph* p = a.par; p && !done; p = p->next) {
         for (TLine* l = p == a.par ? a.line : p->firstLine; l && !done; l = l->next) {
-            if (LineInSelection(p, l, first, last)) {
+            if (walk.Inside(p, l)) {
                 l->flags |= lfInSelection;
             } else {
                 l->flags &= ~(lfInSelection | lfWhollySelected);
@@ -373,6 +374,28 @@ bool TRtRTFTextPaint::LineInSelection(const TParagraph* par, const TLine* line, 
     if (par->index < first.par->index || par->index > last.par->index) return false;
     if (par == first.par && LineBefore(line, first.line)) return false;
     return !(par == last.par && LineBefore(last.line, line));
+}
+
+// Only the walk's first line is placed against the selection's bounds by a
+// search; after it, passing the bounds' lines is enough.
+TRtRTFTextPaint::TSelectionWalk::TSelectionWalk(const TParagraph* par, const TLine* line, const TRtPosition& first,
+                                                const TRtPosition& last)
+    : first_(first), last_(last), par_(par) {
+    beforeFirst_ = par == first.par && LineBefore(line, first.line);
+    afterLast_ = par == last.par && LineBefore(last.line, line);
+}
+
+bool TRtRTFTextPaint::TSelectionWalk::Inside(const TParagraph* par, const TLine* line) {
+    if (par != par_) {
+        par_ = par;
+        beforeFirst_ = true;
+        afterLast_ = false;
+    }
+    if (line == first_.line) beforeFirst_ = false;
+    const bool inside = par->index >= first_.par->index && par->index <= last_.par->index &&
+                        !(par == first_.par && beforeFirst_) && !(par == last_.par && afterLast_);
+    if (line == last_.line) afterLast_ = true;
+    return inside;
 }
 
 // Only the lines the window shows are painted: the walk starts at the

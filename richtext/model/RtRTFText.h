@@ -267,6 +267,9 @@ public:
     int32_t InsertParagraphAfter(TParagraph*& par, int32_t capacity);
     void DeleteParagraph(TParagraph*& par);
     void FreeParagraph(TParagraph*& par) noexcept;
+    // Frees a copy of a paragraph that was never in the chain (an undo
+    // record's), which leaves the chain's epoch as it is.
+    void FreeParagraphCopy(TParagraph*& par) noexcept;
     void FreeParExtras(TParagraph& par) noexcept;
     void FreeParagraphChain(TParagraph* first) noexcept;
     void FreeAllParagraphs(bool addEmpty);
@@ -288,6 +291,7 @@ public:
     int32_t GetParagraphLength(int32_t index) const;
     void InsertParagraphText(int32_t index, const char* text, const TAttr* attrs, int32_t length);
     void DeleteParagraphByIndex(int32_t index);
+    // The paragraph at a place of the chain (counted from 0), null past its end.
     TParagraph* ParagraphByIndex(int32_t index) const;
     // Indices from par on; returns the last index given.
     int32_t RenumberFrom(TParagraph* par);
@@ -597,6 +601,14 @@ private:
     uint64_t chainEpoch_ = 0;
     mutable TParagraph* lastPar_ = nullptr;
     mutable uint64_t lastParEpoch_ = 0;
+    // The paragraphs ParagraphByIndex gave last, with the chain's epoch then:
+    // two, as undo asks by turns for a record's paragraph and the cursor's.
+    struct TFoundParagraph {
+        TParagraph* par = nullptr;
+        uint64_t epoch = 0;
+    };
+    mutable std::array<TFoundParagraph, 2> foundPars_{};
+    mutable size_t olderFound_ = 0;
     std::unique_ptr<TTextHeader> header_;
     TAttrTable attrs_;
     std::unique_ptr<TRtTableList> tables_;

@@ -7,6 +7,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -142,6 +143,11 @@ void TRtRTFText::FreeParExtras(TParagraph& par) noexcept {
 void TRtRTFText::FreeParagraph(TParagraph*& par) noexcept {
     if (!par) return;
     ++chainEpoch_;
+    FreeParagraphCopy(par);
+}
+
+void TRtRTFText::FreeParagraphCopy(TParagraph*& par) noexcept {
+    if (!par) return;
     FreeLineChain(par->firstLine);
     par->firstLine = nullptr;
     FreeParExtras(*par);
@@ -289,11 +295,53 @@ bool TRtRTFText::IsEmpty() const {
            first_->firstLine->Length() == 0;
 }
 
-TParagraph* TRtRTFText::ParagraphByIndex(int32_t index) const {
-    if (index < 0) return nullptr;
-    TParagraph* p = first_;
+namespace {
+
+TParagraph* CountAlongChain(TParagraph* first, int32_t index) {
+    TParagraph* p = first;
     while (p && index-- > 0) p = p->next;
     return p;
+}
+
+// From a paragraph towards the one with the index, by the indices of those between.
+TParagraph* WalkByIndex(TParagraph* from, int32_t index) {
+    while (from && from->index < index) from = from->next;
+    while (from && from->index > index) from = from->prev;
+    return from && from->index == index ? from : nullptr;
+}
+
+}  // namespace
+
+// The indices run along the chain between changes of it, so the walk starts
+// at whichever is nearest of the first paragraph, the last one and the two
+// found before (a series of records applied by undo asks for neighbouring
+// paragraphs, and for the cursor's). While a change renumbers once at its
+// end, the places are counted.
+TParagraph* TRtRTFText::ParagraphByIndex(int32_t index) const {
+    if (index < 0 || !first_) return nullptr;
+    if (renumberStop_) return CountAlongChain(first_, index);
+    TParagraph* last = GetLastParagraph();
+    if (index > last->index) return nullptr;
+    TParagraph* from = first_;
+    int32_t distance = index;
+    size_t slot = olderFound_;
+    for (size_t i = 0; i < foundPars_.size(); ++i) {
+        const TFoundParagraph& f = foundPars_[i];
+        if (f.par && f.epoch == chainEpoch_ && std::abs(f.par->index - index) < distance) {
+            from = f.par;
+            distance = std::abs(f.par->index - index);
+            slot = i;
+        }
+    }
+    if (last->index - index < distance) {
+        from = last;
+        slot = olderFound_;
+    }
+    TParagraph* found = WalkByIndex(from, index);
+    if (!found) return CountAlongChain(first_, index);  // indices out of step: no shortcut
+    foundPars_[slot] = {found, chainEpoch_};
+    if (slot == olderFound_) olderFound_ = 1 - slot;
+    return found;
 }
 
 int32_t TRtRTFText::ParagraphLength(const TParagraph* par) {

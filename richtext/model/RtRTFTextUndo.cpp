@@ -269,7 +269,7 @@ TParagraph* TRtRTFText::RecreateParagraph(TParagraph* prev, TParagraph* snapshot
         created->objects = nullptr;
         snapshot->firstLine = nullptr;
         snapshot->extra = nullptr;
-        FreeParagraph(snapshot);
+        FreeParagraphCopy(snapshot);
         if (!created->firstLine) {
             TLine* line = nullptr;
             InsertLine(line, kRecreatedCapacity);

@@ -36,7 +36,7 @@ TScribenUndoObject::~TScribenUndoObject() {
         text_.ReleaseLineRefs(Snapshot->firstLine);
     } catch (...) {
     }
-    text_.FreeParagraph(Snapshot);
+    text_.FreeParagraphCopy(Snapshot);
 }
 
 std::string TScribenUndoObject::GetDescription() const { return GetUndoKindText(UndoKind); }
@@ -126,10 +126,20 @@ void TScribenUndoObject::Apply() {
     }
     text_.applying_ = before;
     if (!applied) return;
+    // Records that take paragraphs out or put them back renumber what
+    // follows; the others leave the chain, and its indices, as they were.
+    if (ChangesChain()) {
+        text_.RenumberFrom(text_.FirstPar());
+    } else {
+        text_.InvalidatePageCount();
+    }
     RestoreCursor();
     text_.ViewValue = ViewValue;
-    text_.RenumberFrom(text_.FirstPar());
     text_.recordApplied_ = true;
+}
+
+bool TScribenUndoObject::ChangesChain() const {
+    return ActionKind == uakCreated || ActionKind == uakDeleted || ActionKind == uakWholeText;
 }
 
 bool TScribenUndoObject::Restore() {
@@ -278,8 +288,11 @@ void TScribenUndoObject::RestoreObject() {
 }
 
 void TScribenUndoObject::RestoreCursor() {
-    TParagraph* par = CursorParIndex >= 0 ? text_.FirstPar() : nullptr;
-    for (int32_t i = 0; par && par->next && i < CursorParIndex; ++i) par = par->next;
+    // The stored paragraph, or the last one when the chain ends before it.
+    TParagraph* par = nullptr;
+    if (CursorParIndex >= 0 && text_.FirstPar()) {
+        par = text_.ParagraphByIndex(std::min(CursorParIndex, text_.GetLastParagraph()->index));
+    }
     if (!par) {
         par = text_.FirstPar();
         text_.Cursor = {par, par->firstLine, 0};

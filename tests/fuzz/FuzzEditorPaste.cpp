@@ -8,6 +8,7 @@
 // - undo brings back the text as it was before the paste;
 // - the text can be copied again and painted.
 // fuzz-max-len: 4096
+// fuzz-dict: rtf.dict
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtObjectEnv.h"

@@ -3,6 +3,7 @@
 // circle with turned fonts and with glyph outlines. The first byte chooses
 // the width, angle, zoom and alignments.
 // fuzz-max-len: 8192
+// fuzz-dict: rtf.dict
 
 #include "figures/RTFDrawer.h"
 #include "figures/RTFEllipseDrawer.h"

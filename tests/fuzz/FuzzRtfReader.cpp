@@ -6,6 +6,7 @@
 // - what the writer wrote, read back and written again, gives the same bytes,
 //   from the first writing on.
 // fuzz-max-len: 8192
+// fuzz-dict: rtf.dict
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtRtfReader.h"

@@ -242,3 +242,31 @@ TEST(RtfObjectForms, APictureRightAfterAnObjectStaysItsOwn) {
     EXPECT_EQ(ObjectAt(copy, 2)->ClassName(), "TRtOPictureObject");
     EXPECT_EQ(copy.Save(), rtf);
 }
+
+// An object of a name read before is that object again; a size its own
+// stream leaves open is then the size of the object it shows, whose
+// page-width switch may differ from the one its stream had.
+TEST(RtfObjectForms, AnObjectOfANameReadBeforeTakesThatObjectsSize) {
+    TRtfText source;
+    TRtRTFText& t = source.text;
+    Fill(t, {"a\x01" "b\x01" "c"});
+    for (const bool pageWidth : {true, false}) {
+        auto* rule = new TRtOHorzLine;
+        rule->ObjName = "Linie";
+        rule->SetUsePageWidth(pageWidth);
+        TTextObj* ref = t.ObjRefs().AddObject(rule);
+        ref->width = pageWidth ? 1440 : 0;
+        ref->height = 40;
+        TAttr a;
+        a.style = afsIsObject;
+        a.reference = t.ObjRefs().FindObjectId(ref);
+        t.PutAttr(t.FirstPar()->firstLine, pageWidth ? 1 : 3, a);
+    }
+    TRtfText first;
+    first.Load(source.Save());
+    ASSERT_EQ(ObjectAt(first, 1), ObjectAt(first, 3));
+    const std::string rtf = first.Save();
+    TRtfText second;
+    second.Load(rtf);
+    EXPECT_EQ(second.Save(), rtf);
+}

@@ -334,6 +334,9 @@ TEST(RtfReader, DegenerateRowsStayWellFormed) {
         // A paragraph end between cells breaks the row.
         {"{\\rtf1\\trowd\\cellx100\\cellx200\\intbl a\\cell\\pard x\\par\\intbl b\\cell\\row}",
          {{"a", 0, 128, pfTableCell}, {"x", -1, -1, 0}, {"b", 0, 128, pfTableCell}}},
+        // A row 100 inches in: its cells reach as far again beyond its left edge.
+        {"{\\rtf1\\trowd\\trleft144000\\cellx146550\\cellx149100\\intbl a\\cell b\\cell\\row}",
+         {{"a", 0, 128, kFirst}, {"b", 128, 127, kLast}}},
         // More cells than definitions: the extra cells share what is left.
         {"{\\rtf1\\trowd\\cellx255\\intbl a\\cell b\\cell c\\cell\\row}",
          {{"a", 0, 255, kFirst}, {"b", 255, 0, kMiddle}, {"c", 255, 0, kLast}}},
@@ -537,8 +540,10 @@ TEST(RtfReader, ReadsFootersPicturesAndCyrillicAsWordProcessorsWriteThem) {
 }
 
 // A "\u" character that the font's code page lacks is taken in the same font
-// with a code page that has it; a symbol font has no other code page, and a
-// character no code page holds keeps its fallback text.
+// with a code page that has it, a double-byte one for Chinese, Japanese and
+// Korean (kana and hangul in their own, a run in the code page of the letter
+// before); a symbol font has no other code page, and a character no code page
+// holds (an emoji, given as two halves) keeps its fallback text.
 TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
     struct TCase {
         std::string rtf;
@@ -549,7 +554,11 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a\\uc1\\u1055?\\u945?b}", "a\xcf\xe1" "b", {0, 204, 161, 0}},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\u1055?\\u228?}", "\xcf\xe4", {204, 0}},
         {"{\\rtf1{\\fonttbl{\\f0 Symbol;}}\\f0 a\\uc0\\u1055 b}", "ab", {2, 2}},
-        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a?b", {-1, -1, -1}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u20013?b}", "a\xd6\xd0" "b", {-1, 134, 134, -1}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u12398?\\u26085?}", "\x82\xcc\x93\xfa", {128, 128, 128, 128}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u54620?\\u22283?}", "\xc7\xd1\xcf\xd0", {129, 129, 129, 129}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset136 PMingLiU;}}\\f0 \\u20013?}", "\xa4\xa4", {136, 136}},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u-10179?\\u-8704?b}", "a??b", {-1, -1, -1, -1}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 class TCountingHost : public TRtLayoutHost {
@@ -475,4 +478,50 @@ TEST(Selection, ExtendingMarksExactlyTheLinesBetweenAnchorAndEnd) {
         expectMarks(m.step);
     }
     EXPECT_EQ(t.text.SelStart.par, t.Par(3));
+}
+
+// Random moves with Shift (arrows, words, line and text ends, clicks) over
+// paragraphs that wrap into many lines, some moves without Shift that start
+// a new selection: after each, the marks set along the moved end's way are
+// those of the plain check of every line against the selection's bounds.
+TEST(Selection, MarksAlongTheMovedEndMatchThePlainCheckOnRandomMoves) {
+    const std::string longPar = [] {
+        std::string s;
+        for (int32_t i = 0; i < 60; ++i) s += i % 3 == 0 ? "Łódź żółw " : i % 3 == 1 ? "Ωμέγα " : "Жук ";
+        return s;
+    }();
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TSelText t({"null", longPar, "zwei", longPar + longPar, "vier"});
+        t.SetWidthInChars(9);
+        t.Layout();
+        std::mt19937 random(seed);
+        const int32_t codes[] = {0, 1, 4, 5, 6, 7, 8, 9, 10, 11};
+        for (int32_t step = 0; step < 120; ++step) {
+            if (random() % 4 == 0) {
+                // As the editor's mouse press: with Shift the selection's end moves to the point.
+                const bool extend = random() % 5 != 0;
+                if (extend && !t.text.HasSelection()) {
+                    t.text.UpdateSelection(t.text.Cursor.par, t.text.Cursor.line, false, 0, t.text.Cursor.offset);
+                }
+                const int32_t height = t.text.GetTextHeight();
+                t.text.SetCursorFromPoint(int32_t(random() % 90), int32_t(random() % uint32_t(height + 20)), false,
+                                          false);
+                t.text.UpdateSelection(t.text.Cursor.par, t.text.Cursor.line, true, extend ? 1 : 0,
+                                       t.text.Cursor.offset);
+            } else {
+                t.text.MoveCursor(codes[random() % std::size(codes)], random() % 6 != 0);
+            }
+            TRtPosition first;
+            TRtPosition last;
+            t.text.SelectionBounds(first, last);
+            if (!first.IsSet() || !last.IsSet()) continue;
+            for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
+                for (const TLine* l = p->firstLine; l; l = l->next) {
+                    ASSERT_EQ((l->flags & lfInSelection) != 0, TRtRTFTextPaint::LineInSelection(p, l, first, last))
+                        << "step " << step << ", paragraph " << p->index;
+                }
+            }
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,8 @@ public:
     TRandomEditor(TRtRTFText& text, uint32_t seed) : text_(text), random_(seed) {}
 
     void Step() {
+        // Each step's records keep the cursor of its start, which undo puts back.
+        text_.Cursor = AnyPlace();
         text_.BeginUndoGroup();
         switch (Pick(10)) {
         case 0:
@@ -137,6 +140,45 @@ private:
     }
 };
 
+// The paragraphs found by index are those met counting along the chain,
+// before its first, past its last and between.
+void ExpectParagraphsByIndexAsCounted(const TRtRTFText& text, std::mt19937& random) {
+    std::vector<TParagraph*> chain;
+    for (TParagraph* p = text.FirstPar(); p; p = p->next) chain.push_back(p);
+    const auto count = int32_t(chain.size());
+    for (int32_t i = 0; i < 6; ++i) {
+        const int32_t index = int32_t(random() % uint32_t(count + 3)) - 1;
+        const TParagraph* counted = index >= 0 && index < count ? chain[size_t(index)] : nullptr;
+        ASSERT_EQ(text.ParagraphByIndex(index), counted) << "index " << index << " of " << count;
+    }
+}
+
+// The cursor an undo gives back: the one kept by the record it applies
+// last, placed by walking the chain from its start.
+struct TKeptCursor {
+    int32_t par = -1;
+    int32_t offset = 0;
+};
+
+TKeptCursor CursorOfNextUndo(const TRtUndoStack& stack) {
+    const auto& list = stack.UndoList();
+    if (list.empty()) return {};
+    size_t i = list.size() - 1;
+    const int32_t group = list[i]->Group;
+    while (group != 0 && i > 0 && list[i - 1]->Group == group) --i;
+    const auto* record = dynamic_cast<const TScribenUndoObject*>(list[i].get());
+    return record ? TKeptCursor{record->CursorParIndex, record->CursorOffset} : TKeptCursor{};
+}
+
+TRtPosition WalkedCursor(const TRtRTFText& text, const TKeptCursor& kept) {
+    TParagraph* par = kept.par >= 0 ? text.FirstPar() : nullptr;
+    for (int32_t i = 0; par && par->next && i < kept.par; ++i) par = par->next;
+    if (!par) return {text.FirstPar(), text.FirstPar()->firstLine, 0};
+    int32_t offset = kept.offset;
+    TLine* line = TRtRTFText::LocateInParagraph(par, offset);
+    return {par, line, offset};
+}
+
 std::string Snapshot(const TRtRTFText& text) {
     std::string s = TextOf(text);
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) s += p->IsCell() ? 'c' : 'p';
@@ -154,15 +196,20 @@ TEST(RandomEdits, EveryStepKeepsTheModelSoundAndUndoRestoresTheText) {
         const std::string start = Snapshot(text);
         TRandomEditor editor(text, seed);
         constexpr int kSteps = 3000;
+        std::mt19937 indices(seed);
         for (int step = 0; step < kSteps; ++step) {
             editor.Step();
             ASSERT_EQ(text.CheckInvariants(), "") << "seed " << seed << ", step " << step;
+            ExpectParagraphsByIndexAsCounted(text, indices);
         }
         const std::string edited = Snapshot(text);
         int undone = 0;
         while (text.GetUndoStack().CanUndo()) {
+            const TKeptCursor kept = CursorOfNextUndo(text.GetUndoStack());
             text.Undo();
             ASSERT_EQ(text.CheckInvariants(), "") << "seed " << seed << ", undo " << undone;
+            ASSERT_EQ(text.Cursor, WalkedCursor(text, kept)) << "seed " << seed << ", undo " << undone;
+            ExpectParagraphsByIndexAsCounted(text, indices);
             ++undone;
         }
         EXPECT_GT(undone, kSteps / 2);

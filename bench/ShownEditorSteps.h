@@ -1,0 +1,44 @@
+#pragma once
+// Steps of the rich-text benchmarks that drive a shown editor control: keys
+// sent as the window gets them, and checks of what a step did to the text.
+
+#include "richtext/layout/RtRTFTextPaint.h"
+#include "richtext/model/RtRTFText.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+
+// A key pressed and released, and the events it posted handled.
+inline void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&target, &release);
+    QCoreApplication::processEvents();
+}
+
+// The characters and paragraph ends of a text.
+inline int32_t TextLength(const TRtRTFText& text) {
+    int64_t n = -1;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
+    return int32_t(n);
+}
+
+// The size of the text's last character (of the last paragraph that has one).
+inline int32_t LastCharacterSize(TRtRTFText& text) {
+    for (TParagraph* p = text.GetLastParagraph(); p; p = p->prev) {
+        TLine* line = TRtRTFText::GetLastLine(p);
+        while (line && line->Length() == 0) line = line->prev;
+        if (line) return text.GetAttr(line, int32_t(line->Length()) - 1).size;
+    }
+    return 0;
+}
+
+inline bool SelectsAll(TRtRTFTextPaint& text, int32_t length) {
+    int32_t start = 0, selected = 0;
+    return text.GetSelPosLen(start, selected) && start == 0 && selected == length;
+}

@@ -1,0 +1,99 @@
+// Plain text from another program whose letters no one code page holds
+// (Polish, Greek, Cyrillic beside Western letters) is read in as one chain
+// of paragraphs. On random texts, places and clipboard texts it gives what
+// putting the same letters in as typed gives: the same characters in the
+// same fonts and looks, the same paragraphs, the cursor behind the text, and
+// an undo that gives back the text as it was.
+#include "EditorFixture.h"
+
+#include "richtext/model/Paragraph.h"
+#include "richtext/model/TextOptions.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+const char16_t* const kWords[] = {u"Łódź", u"żółć", u"Ωμέγα", u"λόγος", u"Жук", u"щука", u"Straße", u"café",
+                                  u"3,14", u"zł", u"中", u"a\tb", u"x"};
+
+QString RandomText(std::mt19937& random) {
+    QString text;
+    const int words = 1 + int(random() % 40);
+    for (int i = 0; i < words; ++i) {
+        text += QString::fromUtf16(kWords[random() % std::size(kWords)]);
+        const uint32_t gap = random() % 8;
+        text += gap == 0 ? QStringLiteral("\n") : gap == 1 ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    }
+    return text;
+}
+
+// Paragraphs of words, some bold or larger, the cursor at a random place.
+void FillAndPlace(TShownEditor& e, uint32_t seed) {
+    std::mt19937 random(seed);
+    TRtEditText& t = e.edit.Text();
+    const int paragraphs = 1 + int(random() % 4);
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0) e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        e.Type(QStringLiteral("Zeile %1 mit Text").arg(p));
+    }
+    t.Cursor = {t.FirstPar(), t.FirstPar()->firstLine, 0};
+    t.SetCursorToIndex(int32_t(random() % 60));
+}
+
+// Each character with its look, each paragraph with its own, and the cursor.
+std::string Dump(TShownEditor& e) {
+    TRtEditText& t = e.edit.Text();
+    std::string s;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        s += "[" + std::to_string(p->flags & ~pfChanged) + "," + std::to_string(p->leftIndent) + "," +
+             std::to_string(p->align) + "," + std::to_string(p->markAttr.font) + "/" +
+             std::to_string(p->markAttr.size) + "]";
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                const TAttr a = t.GetAttr(l, i);
+                s += l->CharAt(uint32_t(i));
+                s += "{" + std::to_string(a.font) + "," + std::to_string(a.size) + "," + std::to_string(a.style) + "}";
+            }
+        }
+        s += "\n";
+    }
+    return s + "cursor " + std::to_string(t.GetCursorIndex());
+}
+
+}  // namespace
+
+TEST(EditorWidePaste, GivesWhatPuttingTheLettersInAsTypedGives) {
+    std::mt19937 random(20261213u);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const uint32_t seed = uint32_t(random());
+        const QString text = RandomText(random);
+
+        TShownEditor typed;
+        FillAndPlace(typed, seed);
+        QString typedText = text;
+        typedText.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        typed.edit.Core().InputWide(typedText.toStdU16String());
+
+        TShownEditor pasted;
+        FillAndPlace(pasted, seed);
+        const std::string before = Dump(pasted);
+        pasted.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        auto* data = new QMimeData;
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        pasted.edit.PasteFromClipboard();
+
+        ASSERT_EQ(Dump(pasted), Dump(typed)) << text.toStdString();
+        EXPECT_EQ(pasted.Letters(), typed.Letters());
+        pasted.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+        EXPECT_EQ(Dump(pasted), before) << text.toStdString();
+    }
+}
