@@ -592,6 +592,9 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
     bool metPending = !pending;
     bool pastEdit = false;
     bool converging = true;
+    // The cells before this were aligned where the pass met the last layout
+    // and went on: aligning them again would move their lines twice.
+    TParagraph* alignFrom = start;
     for (TParagraph* p = start; p; p = p->next) {
         if (!p->firstLine) {
             pastEdit = pastEdit || p == last;
@@ -600,7 +603,7 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
         if (!metPending && p == pending && p->uniqueId == pendingId) metPending = true;
         const bool clear = s.keepChainKnown && !s.keepChain && !s.rowStart;
         if (pastEdit && metPending && clear && s.y > horizon) {
-            if (s.anyCell) AlignCellsVertically(start, p);
+            if (s.anyCell) AlignCellsVertically(alignFrom, p);
             LeavePagesFrom(p, s);
             return true;
         }
@@ -616,7 +619,8 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
         LayOutParagraph(p, s);
         if (compare && KeepsItsPages(p)) {
             const int32_t delta = p->firstLine->yPos - laidOut_.front().y;
-            if (s.anyCell) AlignCellsVertically(start, p->next);
+            if (s.anyCell) AlignCellsVertically(alignFrom, p->next);
+            alignFrom = p->next;
             if (delta == 0) return true;  // nothing after it changes, lines that wait included
             if (horizon == INT32_MAX) {
                 ShiftLaidOutLines(p->next, delta);
@@ -633,7 +637,7 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
     pendingFrom_ = nullptr;
     s.atEnd = true;
     PageCount = s.page + 1;
-    if (s.anyCell) AlignCellsVertically(start, nullptr);
+    if (s.anyCell) AlignCellsVertically(alignFrom, nullptr);
     return true;
 }
 

@@ -54,6 +54,8 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // Loading leaves the cursor at the text's end, in a cell aligned at the centre.
         {"Enter in a cell aligned at the centre", "small-pages-with-a-centred-cell.rtf",
          {{S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}}},
+        {"a letter wrapping above a table with a cell aligned at the bottom", "small-pages-with-a-bottom-aligned-cell.rtf",
+         {{S::Enter}, {S::Type, 0, 52}, {S::CursorTo, Percent(63.67)}, {S::Type, 0, 2}, {S::Type, 0, 31}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ std::string Words(int32_t lines) {
 
 // Pages of 6 lines of 40 characters. Paragraphs of one to four lines, hard
 // page breaks, a keep-with-next chain, a paragraph kept together and a table
-// row whose second cell is three lines high.
+// row whose second cell is three lines high, its first, of two lines, at the bottom.
 struct TPagedEdit : TLaidOutAs<TCountingText> {
     TSmallWindow window;
 
@@ -60,8 +60,9 @@ struct TPagedEdit : TLaidOutAs<TCountingText> {
         Par(18)->flags |= pfKeepTogether;
         Par(31)->flags |= pfPageBreak;
         std::vector<TRtRowCell> cells(2);
-        cells[0].text = "left";
+        cells[0].text = "left cell of words that take two lines";
         cells[0].width = 200;
+        cells[0].vBottom = 1;
         cells[1].text = Words(1).substr(0, 24);
         cells[1].width = 55;
         TParagraph* row = Par(24);
