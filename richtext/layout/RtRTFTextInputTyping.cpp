@@ -292,7 +292,9 @@ void TRtRTFTextInput::DeleteAtCursor() {
         return;  // an empty paragraph is not joined with one of another style
     }
     if (atParEnd && !par->next) {
-        if (line->Length() == 0 && par->firstLine == line) ResetEmptyLastParagraph(par);
+        // The empty last paragraph loses its formatting; a table's last cell
+        // stays as it is, as at the end of any cell, or its row would break up.
+        if (line->Length() == 0 && par->firstLine == line && !par->IsCell()) ResetEmptyLastParagraph(par);
         return;
     }
     if (atParEnd && par->IsCell()) return;  // cells are never joined
