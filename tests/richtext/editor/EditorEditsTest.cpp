@@ -54,6 +54,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // Loading leaves the cursor at the text's end, in a cell aligned at the centre.
         {"Enter in a cell aligned at the centre", "small-pages-with-a-centred-cell.rtf",
          {{S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}, {S::Enter}}},
+        {"Backspace over a selection made backwards into a table", "small-pages-with-tables.rtf",
+         {{S::Scroll, Percent(99.76)},
+          {S::SelectBack, Percent(15.78), 51},
+          {S::Enter},
+          {S::LineBreak},
+          {S::SelectBack, Percent(15.78), 51},
+          {S::Backspace}}},
         {"a letter wrapping above a table with a cell aligned at the bottom", "small-pages-with-a-bottom-aligned-cell.rtf",
          {{S::Enter}, {S::Type, 0, 52}, {S::CursorTo, Percent(63.67)}, {S::Type, 0, 2}, {S::Type, 0, 31}}},
     };
