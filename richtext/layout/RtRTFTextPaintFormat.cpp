@@ -211,7 +211,8 @@ void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
         }
         RelayoutAfterEdit(into, pastedAt_);
     } else {
-        Refresh(false);
+        // Cells pasted into a table hold characters not measured yet.
+        Refresh(true);
     }
 }
 
