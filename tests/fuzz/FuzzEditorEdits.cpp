@@ -155,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!compare[i] && i + 1 < steps.size()) continue;
         const std::string layout = DifferenceFromAWholeLayout(edit.Text());
         if (!layout.empty()) Fail("the layout differs from a whole layout: " + layout, i);
+        // The whole layout wrapped every line anew (a place at a line's end
+        // may now stand at the next one's start): the screen shows it.
+        edit.Text().RepaintAll();
     }
     return 0;
 }
