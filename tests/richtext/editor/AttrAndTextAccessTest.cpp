@@ -3,7 +3,6 @@
 // access in the named formats.
 #include "EditorFixture.h"
 
-#include "platform/gdi/RecordingCanvas.h"
 #include "platform/printer/Printer.h"
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/RtSetModeControl.h"
@@ -263,16 +262,8 @@ TEST(TextAccess, AFieldResultIsPaintedAndWrittenWithAllItsLetters) {
         core.SetTextLoadFormat("RTF");
         core.SetText(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Name: {\\field{\\*\\fldinst { "
                                  "FORMTEXT }}{\\fldrslt ") + c.result + "}} Ende}");
-        TRtEditText& t = e.edit.Text();
-        gdi::Canvas* own = t.Canvas();
-        gdi::RecordingCanvas recording;
-        t.SetCanvas(&recording);
-        t.PrepareCanvasMapping(true);
-        t.PaintArea(0, 0, 10000, 10000);
-        t.SetCanvas(own);
-        t.PrepareCanvasMapping(true);
         QString painted;
-        for (const gdi::RecordedCall& call : recording.Calls()) {
+        for (const gdi::RecordedCall& call : e.RecordedPaint(10000)) {
             if (call.op == gdi::RecordedCall::Op::Text) painted += QString::fromStdU16String(call.text) + "|";
         }
         EXPECT_TRUE(painted.contains("|" + c.letters + "|")) << painted.toStdString();

@@ -269,15 +269,8 @@ TEST(EditorCanvasPaint, DescendersEndAboveTheNextLinesRow) {
                        "Zeile 3 gjpqy}");
         e.edit.Core().SetZooming(zoom);
         TRtEditText& t = e.edit.Text();
-        gdi::Canvas* own = t.Canvas();
-        gdi::RecordingCanvas recording;
-        t.SetCanvas(&recording);
-        t.PrepareCanvasMapping(true);
-        t.PaintArea(0, 0, 100000, 100000);
-        t.SetCanvas(own);
-        t.PrepareCanvasMapping(true);
         std::vector<gdi::RecordedCall> runs;
-        for (const gdi::RecordedCall& c : recording.Calls()) {
+        for (const gdi::RecordedCall& c : e.RecordedPaint(100000)) {
             if (c.op == gdi::RecordedCall::Op::Text) runs.push_back(c);
         }
         ASSERT_EQ(runs.size(), 3u) << zoom;
