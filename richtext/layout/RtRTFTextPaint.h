@@ -635,6 +635,9 @@ private:
         uint16_t baseLine;
     };
     static int32_t FirstChangeAmong(const std::vector<TLinePlace>& lines);
+    static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);
+    // Where a line's room ends below it (layout y).
+    static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // A line shown below an edit that only moved: its window layout y and
     // how many pixels its text moved.

@@ -464,14 +464,27 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TPara
     const TLine* bottom = edited;
     for (TParagraph* p = first; p; p = p->next) {
         for (TLine* l = p == first ? const_cast<TLine*>(edited) : p->firstLine; l; l = l->next) {
-            if (l != edited && !onlyMoved(l)) bottom = l;
+            if (l != edited && !onlyMoved(l) && LineEnd(l) >= LineEnd(bottom)) bottom = l;
         }
         for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~lfChanged;
+        if (p->IsCell()) bottom = LowestLineOfRow(p, bottom);
         if (p == last) break;
     }
     shownLines_.clear();
-    NoteChangedLines(std::min(top->yPos - top->spaceAbove, changedAbove), movable,
-                     bottom->yPos + bottom->height + bottom->spaceBelow, moved);
+    NoteChangedLines(std::min(top->yPos - top->spaceAbove, changedAbove), movable, LineEnd(bottom), moved);
+}
+
+// The cells beside an edited one keep their places: what moves as pixels
+// starts below the lowest line of the row (or below `bottom`, if lower).
+const TLine* TRtRTFTextPaint::LowestLineOfRow(TParagraph* cell, const TLine* bottom) {
+    TParagraph* rowEnd = RowEnd(cell);
+    for (TParagraph* p = RowStart(cell); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            if (LineEnd(l) > LineEnd(bottom)) bottom = l;
+        }
+        if (p == rowEnd) break;
+    }
+    return bottom;
 }
 
 // Where the first of the lines laid out before changed place, height or
