@@ -201,6 +201,17 @@ bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes) {
     return true;
 }
 
+bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte) {
+    charset = own;
+    if (UnicodeToCharsetByte(code, own, byte)) return true;
+    for (const uint8_t set : kVariantCharsets) {
+        if (!UnicodeToCharsetByte(code, set, byte)) continue;
+        charset = set;
+        return true;
+    }
+    return false;
+}
+
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {
     return IsDoubleByteCharset(charset) && IsLeadByte(byte, charset);
 }

@@ -45,6 +45,10 @@ inline constexpr uint8_t kDoubleByteCharsets[] = {134, 128, 129, 136};
 // for the single-byte characters it has (half-width katakana). False when
 // the charset lacks the character or is no double-byte one.
 bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
+// The charset a font is taken in for a character, and the character's byte
+// there: its own charset when that holds it, else the first variant charset
+// that does. False when none holds it.
+bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte);
 // The number of bytes of the character that starts at bytes[at] (1 or 2; 1
 // for a lead byte at the very end).
 size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);

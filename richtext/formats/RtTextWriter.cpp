@@ -45,13 +45,25 @@ std::string TRtTextWriter::FieldTextOf(TTextObj* reference) const {
     field->ParNumber = Par ? Par->index : 0;
     std::string text;
     field->GetFieldText(false, text);
-    return text;
+    // A result of several scripts: as UTF-8, or each letter a byte of the
+    // code page that holds it, as letters typed into a text are kept.
+    const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;
+    const uint8_t own = uint8_t(std::max(0, charset));
+    if (field->ShowsWideResult(text)) {
+        if (Utf8) return WideToQString(field->ResultWide).toStdString();
+        std::string bytes;
+        for (const char16_t letter : field->ResultWide) {
+            uint8_t held = own;
+            uint8_t byte = '?';
+            bytes += CharsetHolding(letter, own, held, byte) ? char(byte) : '?';
+        }
+        return bytes;
+    }
+    // Otherwise the field's bytes are of its character's font.
+    return Utf8 ? WideToQString(CharsetToWide(text, own)).toStdString() : text;
 }
 
-int32_t TRtTextWriter::WriteObject(char, int32_t, TTextObj* reference) {
-    const std::string text = FieldTextOf(reference);
-    return Put(Utf8 ? AnsiToUnicode(text).toStdString() : text);
-}
+int32_t TRtTextWriter::WriteObject(char, int32_t, TTextObj* reference) { return Put(FieldTextOf(reference)); }
 
 int32_t TRtTextWriter::WriteChars(int32_t count) {
     const int32_t available = std::max(0, std::min(count, int32_t(Line->Length()) - CharIndex));

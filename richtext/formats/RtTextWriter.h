@@ -65,7 +65,8 @@ protected:
     // Writes bytes to the output: 0, or 5 when fewer were taken.
     int32_t Put(const void* data, int64_t count);
     int32_t Put(const std::string& text) { return Put(text.data(), int64_t(text.size())); }
-    // The text a field object shows at the current place ("" for other objects).
+    // The text a field object shows at the current place, as the output
+    // takes it ("" for other objects).
     std::string FieldTextOf(TTextObj* reference) const;
 
     TParagraph* PrevPar = nullptr;  // the paragraph written before

@@ -268,6 +268,9 @@ private:
     void ClearBandLook(TParagraph& par);
     void RelayoutTypedPar(TParagraph* par, int32_t editedAt);
     void RepaintAfterTyping(uint8_t level);
+    // A key's wrap marked lines changed while a relayout's changed lines
+    // waited to be painted, which do not hold them.
+    bool linesMarkedAfterNote_ = false;
     void ResetEmptyLastParagraph(TParagraph* par);
     void RecoverFromFailure(const char* what);
     void EmptyCoveredParagraphs(const TRtPosition& first, const TRtPosition& last);

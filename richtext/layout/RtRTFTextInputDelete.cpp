@@ -194,4 +194,11 @@ void TRtRTFTextInput::EmptyCoveredParagraphs(const TRtPosition& first, const TRt
     ClearParText(first.par, from, ParagraphLength(first.par));
     for (TParagraph* p = first.par->next; p && p != last.par; p = p->next) ClearParText(p, 0, ParagraphLength(p));
     ClearParText(last.par, 0, to);
+    // Every covered paragraph is measured and wrapped again, also one that
+    // was empty already: the relayout takes the changed ones after the
+    // cursor's as far as they run on unbroken.
+    for (TParagraph* p = first.par;; p = p->next) {
+        p->MarkChanged();
+        if (p == last.par) break;
+    }
 }

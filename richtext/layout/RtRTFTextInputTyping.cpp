@@ -45,21 +45,24 @@ void TRtRTFTextInput::NotifyChange() {
 
 void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (NoCanvas()) return;
+    const bool markedAfterNote = std::exchange(linesMarkedAfterNote_, false);
     if (numberingDirty_ || (level >= rlWindow && !LinesChanged())) {
         RepaintAll();
         return;
     }
-    // A relayout after the edit knows the first line that changed: the window changed from there down.
+    // A relayout after the edit knows the first line that changed: the window
+    // changed from there down. That relayout may be one before this key's
+    // wrap (the deletion of a selection typed over, or a paste before the
+    // blank typed after it): the lines the wrap marked are painted after it.
     if (LinesChanged()) {
-        for (TLine* l = Cursor.par ? Cursor.par->firstLine : nullptr; l; l = l->next) l->flags &= ~lfChanged;
         RepaintChangedLines();
-        return;
+        level = markedAfterNote ? rlFlaggedLines : rlNothing;
     }
-    if (level == rlNothing || !Cursor.par) return;
+    if (!Cursor.par) return;
     const int32_t saved = BeginInsetClip();
     const int32_t cut = BeginObjectCutOut();
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
-        if (level == rlParagraph || (l->flags & lfChanged)) PaintLine(Cursor.par, l);
+        if (level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged))) PaintLine(Cursor.par, l);
         l->flags &= ~lfChanged;
     }
     EndObjectCutOut(cut);
@@ -156,6 +159,7 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
         RelayoutAfterEdit(par, editedAt, true);
         return;
     }
+    linesMarkedAfterNote_ = linesMarkedAfterNote_ || LinesChanged();
     ScrollToCursor();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);
@@ -288,7 +292,9 @@ void TRtRTFTextInput::DeleteAtCursor() {
         return;  // an empty paragraph is not joined with one of another style
     }
     if (atParEnd && !par->next) {
-        if (line->Length() == 0 && par->firstLine == line) ResetEmptyLastParagraph(par);
+        // The empty last paragraph loses its formatting; a table's last cell
+        // stays as it is, as at the end of any cell, or its row would break up.
+        if (line->Length() == 0 && par->firstLine == line && !par->IsCell()) ResetEmptyLastParagraph(par);
         return;
     }
     if (atParEnd && par->IsCell()) return;  // cells are never joined

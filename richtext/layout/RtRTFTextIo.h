@@ -212,6 +212,8 @@ public:
     // rows reaching into it are behind. False when only a layout of the
     // whole text will do (the caller makes it).
     bool RepaginateAfterEdit(TParagraph* first, TParagraph* last, int32_t horizon);
+    // Where that layout starts for an edit from `first` on.
+    static TParagraph* RepaginationStart(TParagraph* first);
     // Whether lines wait for their places and page marks since the last
     // edit; the lines of the paragraphs before the first of them hold theirs.
     bool PagesPending() const { return pendingFrom_ != nullptr; }

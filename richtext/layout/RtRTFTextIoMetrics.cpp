@@ -360,6 +360,9 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
                 descent = std::max<int32_t>(descent, int32_t(a.height) - a.baseLine);
             }
             ascent = height - descent;
+            // A line of blanks (or hidden characters) only takes the measures
+            // of its first character's font, not of whichever font was measured last.
+            if (height <= 0) SelectCharFont(&Attrs().Format(line->FormatAt(0)));
         } else if (par->markAttr.size != 0 && par->markAttr.font != 255) {
             SelectCharFont(&par->markAttr);
             height = MeasureTable()[kMeasureLineHeight];

@@ -195,8 +195,11 @@ void TRtRTFTextIo::LayOutLines(TParagraph* p, TPageState& s) {
         if (hidden) {
             line->height = line->baseLine = 0;
         } else if (p->IsCell()) {
-            if (p->flags & (pfCellVCenter | pfCellVBottom)) p->cellSpaceBefore = 0;
-            if (!line->next) MeasureLineHeight(p, line);
+            // The last layout's alignment grew the first line and shrank the
+            // last: both are measured again, so that every layout gives the cell the same height.
+            const bool aligned = (p->flags & (pfCellVCenter | pfCellVBottom)) != 0;
+            if (aligned) p->cellSpaceBefore = 0;
+            if (!line->next || (aligned && !line->prev)) MeasureLineHeight(p, line);
             const bool alone = !p->Has(pfPrevCell) && !p->Has(pfNextCell);
             if (Paginate && alone && line->yPos + line->height > limit && p->firstLine->yPos > s.pageTop) {
                 BreakPageAt(p, p->firstLine, s);
@@ -502,10 +505,7 @@ void TRtRTFTextIo::EnsurePagesBelow(int32_t y) {
 bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int32_t horizon) {
     if (!first || !last || !CanRepaginate()) return false;
     if (PendingKnown() && first->index >= pendingFrom_->index) return false;  // the edit lies among the waiting lines
-    // Nothing that runs on from before may reach into the start: neither a
-    // keep chain nor a table row.
-    TParagraph* start = first;
-    while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
+    TParagraph* start = RepaginationStart(first);
     TPageState s;
     if (!ResumeAt(start, s)) return false;
     const int32_t bottom = laidOutBottom_ >= 0 ? laidOutBottom_ : BottomOfLines();
@@ -519,6 +519,14 @@ bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int3
         KeepLaidOutBottom(end->yPos + end->height + end->spaceBelow);
     }
     return true;
+}
+
+// Nothing that runs on from before may reach into the start: neither a
+// keep chain nor a table row.
+TParagraph* TRtRTFTextIo::RepaginationStart(TParagraph* first) {
+    TParagraph* start = first;
+    while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
+    return start;
 }
 
 // The first pass's state at the start of a paragraph whose previous one is
@@ -584,6 +592,9 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
     bool metPending = !pending;
     bool pastEdit = false;
     bool converging = true;
+    // The cells before this were aligned where the pass met the last layout
+    // and went on: aligning them again would move their lines twice.
+    TParagraph* alignFrom = start;
     for (TParagraph* p = start; p; p = p->next) {
         if (!p->firstLine) {
             pastEdit = pastEdit || p == last;
@@ -592,7 +603,7 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
         if (!metPending && p == pending && p->uniqueId == pendingId) metPending = true;
         const bool clear = s.keepChainKnown && !s.keepChain && !s.rowStart;
         if (pastEdit && metPending && clear && s.y > horizon) {
-            if (s.anyCell) AlignCellsVertically(start, p);
+            if (s.anyCell) AlignCellsVertically(alignFrom, p);
             LeavePagesFrom(p, s);
             return true;
         }
@@ -608,7 +619,8 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
         LayOutParagraph(p, s);
         if (compare && KeepsItsPages(p)) {
             const int32_t delta = p->firstLine->yPos - laidOut_.front().y;
-            if (s.anyCell) AlignCellsVertically(start, p->next);
+            if (s.anyCell) AlignCellsVertically(alignFrom, p->next);
+            alignFrom = p->next;
             if (delta == 0) return true;  // nothing after it changes, lines that wait included
             if (horizon == INT32_MAX) {
                 ShiftLaidOutLines(p->next, delta);
@@ -625,7 +637,7 @@ bool TRtRTFTextIo::RepaginateFrom(TParagraph* start, const TParagraph* last, int
     pendingFrom_ = nullptr;
     s.atEnd = true;
     PageCount = s.page + 1;
-    if (s.anyCell) AlignCellsVertically(start, nullptr);
+    if (s.anyCell) AlignCellsVertically(alignFrom, nullptr);
     return true;
 }
 

@@ -229,6 +229,7 @@ public:
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
     void MeasureFieldObjects(TParagraph* par, TLine* line);
     int32_t TextWidthFromTable(const TAttr& attr, const std::string& text);
+    int32_t LettersWidth(const TAttr& attr, std::u16string_view letters);
     int32_t UpdateBookmarkMarks(TParagraph* first, int32_t depth);
     void UpdateHiddenMask();
     TCharacterAttr* GetSpecialAttr(const TAttr& attr);
@@ -621,9 +622,22 @@ private:
     bool reportingArea_ = false;
     // A window layout y in the canvas's pixels.
     int32_t DeviceY(int32_t y);  // an area paint reports itself, not its lines
+    // The first window layout y in the canvas's pixel row `row` or below it.
+    int32_t LayoutYAtRow(int32_t row);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
-                         int32_t before, bool movable);
+                         int32_t before, bool movable, int32_t changedAbove);
+    // A line's place, height and base line as a layout left them.
+    struct TLinePlace {
+        const TLine* line;
+        int32_t y;
+        uint16_t height;
+        uint16_t baseLine;
+    };
+    static int32_t FirstChangeAmong(const std::vector<TLinePlace>& lines);
+    static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);
+    // Where a line's room ends below it (layout y).
+    static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // A line shown below an edit that only moved: its window layout y and
     // how many pixels its text moved.
@@ -636,6 +650,15 @@ private:
     std::vector<TMovedLine> MovedLinesShown(int32_t movedTop, int32_t by, int32_t height);
     static int32_t CommonShift(const std::vector<TMovedLine>& lines, int32_t fallback);
     void PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift, int32_t width);
+    // A band of the window, layout y.
+    struct TBand {
+        int32_t top;
+        int32_t bottom;
+    };
+    static TBand BandOfLine(const TLine* line, int32_t y);
+    // Paints the bands, those that meet once.
+    void PaintBands(std::vector<TBand> bands, int32_t width);
+    int32_t WindowLayoutWidth() const;
     int32_t TextShift(const TLine* line, int32_t y, int32_t by);
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by

@@ -36,7 +36,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     const int32_t by = std::exchange(movedBy_, 0);
     if (from == INT32_MAX || NoCanvas() || PaintLocked) return;
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
-    const int32_t width = UnscaleByZoom(Host ? Host->ClientWidth() : VisibleWidth);
+    const int32_t width = WindowLayoutWidth();
     const int32_t top = std::max(0, TopInset + from - VertScroll);
     if (top >= height) return;
     const int32_t saved = BeginInsetClip();
@@ -49,10 +49,21 @@ void TRtRTFTextPaint::RepaintChangedLines() {
         lines = MovedLinesShown(movedTop, by, height);
         shift = CommonShift(lines, DeviceY(movedTop) - DeviceY(movedTop - by));
     }
-    if (movedTop < height && (by == 0 || MoveLinesBelow(movedTop - by, by, height, shift))) {
+    if (movedTop < height && by == 0) {
         PaintBand(top, movedTop, width);
-        if (by < 0) PaintBand(std::max(movedTop, height + by), height, width);
-        if (by != 0) PaintLinesMovedAskew(lines, by, shift, width);
+    } else if (movedTop < height && MoveLinesBelow(movedTop - by, by, height, shift)) {
+        // The pixels took the shift most lines took, which may differ by a
+        // row from the shift of the moved lines' top: the rows between the
+        // changed lines and the moved pixels are painted with the changed
+        // lines, and those the move uncovered at the bottom with the strip there.
+        const gdi::Rect window = ScrollArea();
+        const int32_t movedRowsTop = std::max(window.top, DeviceY(movedTop - by)) + shift;
+        PaintBand(top, std::max(movedTop, LayoutYAtRow(movedRowsTop)), width);
+        if (by < 0) {
+            const int32_t movedRowsBottom = std::min(window.bottom, DeviceY(height)) + shift;
+            PaintBand(std::max(movedTop, std::min(height + by, LayoutYAtRow(movedRowsBottom + 1) - 1)), height, width);
+        }
+        PaintLinesMovedAskew(lines, by, shift, width);
     } else {
         PaintArea(0, top, height - top, width);
     }
@@ -87,23 +98,44 @@ int32_t TRtRTFTextPaint::CommonShift(const std::vector<TMovedLine>& lines, int32
 
 // The pixels moved by `shift`, while a line's own place may round to the
 // pixel beside: such lines are painted where a paint puts them, each with
-// the rows its accents and descenders reach; bands that meet are painted once.
+// the rows its accents and descenders reach. Where one moved line ends and
+// the next begins, the row between them may have moved by another count
+// than the pixels (the last row of a descender then shows in the line below,
+// or the line below's first row over it): the rows on both sides are
+// painted. Bands that meet are painted once.
 void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines, int32_t by, int32_t shift,
                                            int32_t width) {
-    int32_t bandTop = 0;
-    int32_t bandBottom = INT32_MIN;
+    std::vector<TBand> bands;
     for (const TMovedLine& m : lines) {
-        if (m.shift == shift && FillsMoveAlike(m.par, m.line, m.y, by, shift)) continue;
-        const int32_t reach = m.line->height / 3;
-        const int32_t lineTop = m.y - m.line->spaceAbove - reach;
-        const int32_t lineBottom = m.y + m.line->height + m.line->spaceBelow + reach;
-        if (lineTop > bandBottom) {
-            PaintBand(bandTop, bandBottom, width);
-            bandTop = lineTop;
-        }
-        bandBottom = std::max(bandBottom, lineBottom);
+        if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift)) bands.push_back(BandOfLine(m.line, m.y));
+        const int32_t end = m.y + m.line->height + m.line->spaceBelow;
+        const int32_t row = DeviceY(end);
+        if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
     }
-    PaintBand(bandTop, bandBottom, width);
+    PaintBands(std::move(bands), width);
+}
+
+// A line's band with the rows its accents and descenders reach.
+TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y) {
+    const int32_t reach = line->height / 3;
+    return {y - line->spaceAbove - reach, y + line->height + line->spaceBelow + reach};
+}
+
+void TRtRTFTextPaint::PaintBands(std::vector<TBand> bands, int32_t width) {
+    std::sort(bands.begin(), bands.end(), [](const TBand& a, const TBand& b) { return a.top < b.top; });
+    TBand merged{0, INT32_MIN};
+    for (const TBand& band : bands) {
+        if (band.top > merged.bottom) {
+            PaintBand(merged.top, merged.bottom, width);
+            merged.top = band.top;
+        }
+        merged.bottom = std::max(merged.bottom, band.bottom);
+    }
+    PaintBand(merged.top, merged.bottom, width);
+}
+
+int32_t TRtRTFTextPaint::WindowLayoutWidth() const {
+    return Host ? UnscaleByZoom(Host->ClientWidth()) : VisibleLayoutWidth;
 }
 
 // How many pixels the text of a line at window y moved from y - by.
@@ -179,7 +211,8 @@ void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
         }
         RelayoutAfterEdit(into, pastedAt_);
     } else {
-        Refresh(false);
+        // Cells pasted into a table hold characters not measured yet.
+        Refresh(true);
     }
 }
 
@@ -383,9 +416,15 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
     const int32_t before = after ? TopOf(after) : 0;
     const bool movable = after && LinesMayMove(after);
+    // The lines before the edit that the pages are laid out from again (a
+    // table row's other cells, a keep chain) may move or align anew.
+    std::vector<TLinePlace> laidOutBefore;
+    for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) laidOutBefore.push_back({l, l->yPos, l->height, l->baseLine});
+    }
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        NoteEditedLines(first, editedAt, last, after, before, movable);
+        NoteEditedLines(first, editedAt, last, after, before, movable, FirstChangeAmong(laidOutBefore));
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -409,10 +448,12 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
 // moved as far as the paragraph after the edit: with the lines after them
 // they only moved.
 void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
-                                      int32_t before, bool movable) {
+                                      int32_t before, bool movable, int32_t changedAbove) {
     int32_t offset = std::max(0, editedAt);
     const TLine* edited = LocateInParagraph(first, offset);
-    const TLine* top = edited->prev ? edited->prev : edited;
+    // A cell aligned at the centre or bottom moves its first line with every change of its height.
+    const bool aligned = first->IsCell() && first->Has(pfCellVCenter | pfCellVBottom);
+    const TLine* top = aligned ? first->firstLine : edited->prev ? edited->prev : edited;
     const int32_t moved = after ? TopOf(after) - before : 0;
     const auto onlyMoved = [&](const TLine* l) {
         for (const auto& [line, y] : shownLines_) {
@@ -423,14 +464,39 @@ void TRtRTFTextPaint::NoteEditedLines(TParagraph* first, int32_t editedAt, TPara
     const TLine* bottom = edited;
     for (TParagraph* p = first; p; p = p->next) {
         for (TLine* l = p == first ? const_cast<TLine*>(edited) : p->firstLine; l; l = l->next) {
-            if (l != edited && !onlyMoved(l)) bottom = l;
+            if (l != edited && !onlyMoved(l) && LineEnd(l) >= LineEnd(bottom)) bottom = l;
         }
         for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~lfChanged;
+        if (p->IsCell()) bottom = LowestLineOfRow(p, bottom);
         if (p == last) break;
     }
     shownLines_.clear();
-    NoteChangedLines(top->yPos - top->spaceAbove, movable, bottom->yPos + bottom->height + bottom->spaceBelow,
-                     moved);
+    NoteChangedLines(std::min(top->yPos - top->spaceAbove, changedAbove), movable, LineEnd(bottom), moved);
+}
+
+// The cells beside an edited one keep their places: what moves as pixels
+// starts below the lowest line of the row (or below `bottom`, if lower).
+const TLine* TRtRTFTextPaint::LowestLineOfRow(TParagraph* cell, const TLine* bottom) {
+    TParagraph* rowEnd = RowEnd(cell);
+    for (TParagraph* p = RowStart(cell); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            if (LineEnd(l) > LineEnd(bottom)) bottom = l;
+        }
+        if (p == rowEnd) break;
+    }
+    return bottom;
+}
+
+// Where the first of the lines laid out before changed place, height or
+// base line: the higher of its old and new top (INT32_MAX: none changed).
+int32_t TRtRTFTextPaint::FirstChangeAmong(const std::vector<TLinePlace>& lines) {
+    for (const TLinePlace& was : lines) {
+        const TLine* l = was.line;
+        if (l->yPos != was.y || l->height != was.height || l->baseLine != was.baseLine) {
+            return std::min(was.y, l->yPos) - l->spaceAbove;
+        }
+    }
+    return INT32_MAX;
 }
 
 void TRtRTFTextPaint::FormatHeadersFooters() {

@@ -114,6 +114,15 @@ int32_t TRtRTFTextPaint::DeviceY(int32_t y) {
     return canvas_->LPtoDP({0, y}).y;
 }
 
+int32_t TRtRTFTextPaint::LayoutYAtRow(int32_t row) {
+    PrepareCanvasMapping(false);
+    int32_t y = canvas_->DPtoLP({0, row}).y;
+    // The mapped value lies within a row of it; a few layout units at the zooms there are.
+    for (int32_t step = 0; step < 4096 && DeviceY(y) >= row; ++step) --y;
+    for (int32_t step = 0; step < 4096 && DeviceY(y) < row; ++step) ++y;
+    return y;
+}
+
 void TRtRTFTextPaint::SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index) {
     dropMark_ = par && line ? TDropMark{par, OffsetInParagraph(par, line, index), color, ChainEpoch()} : TDropMark{};
 }

@@ -137,6 +137,37 @@ int32_t TRtRTFTextPaint::TextWidthFromTable(const TAttr& attr, const std::string
     return width;
 }
 
+// Letters of several scripts in a font: each run measured in the code page
+// that holds its letters (the font's own first), as typed letters are kept.
+int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view letters) {
+    const int32_t fontCharset = Header().Fonts[attr.font].charset;
+    const uint8_t own = uint8_t(fontCharset < 0 ? 0 : fontCharset);
+    const int32_t layout = std::max(1, Header().LayoutResX);
+    int64_t width = 0;
+    fonts::FontRequest request = FontRequestOf(attr);
+    std::string run;
+    const auto measure = [&] {
+        if (!run.empty()) width += int64_t(measurer_->TextWidth(request, run)) * layout / request.dpi;
+        run.clear();
+    };
+    for (const char16_t letter : letters) {
+        uint8_t charset = own;
+        uint8_t byte = '?';
+        if (!CharsetHolding(letter, own, charset, byte)) {
+            charset = own;
+            byte = '?';
+        }
+        charset = charset < 2 ? 1 : charset;
+        if (charset != request.charSet) {
+            measure();
+            request.charSet = charset;
+        }
+        run += char(byte);
+    }
+    measure();
+    return int32_t(std::min<int64_t>(width, INT32_MAX));
+}
+
 // ---- hidden styles and display attributes
 
 void TRtRTFTextPaint::UpdateHiddenMask() {
@@ -343,7 +374,10 @@ void TRtRTFTextPaint::MeasureObjectChar(TParagraph* par, TLine* line, uint32_t i
             std::string text;
             field->GetFieldText(true, text);
             const int32_t own = field->BoundsWidth;
-            attr.width = ClampToUint16(own > 0 ? MulDiv(own, resX, 1440) : TextWidthFromTable(attr, text));
+            const int32_t width = own > 0                          ? MulDiv(own, resX, 1440)
+                                  : field->ShowsWideResult(text) ? LettersWidth(attr, field->ResultWide)
+                                                                 : TextWidthFromTable(attr, text);
+            attr.width = ClampToUint16(width);
             if (field->BoundsHeight > 0) {
                 attr.height = ClampToUint16(MulDiv(field->BoundsHeight, resY, 1440));
                 const int32_t base = field->BoundsBaseLine > 0 ? field->BoundsBaseLine : field->BoundsHeight;

@@ -615,8 +615,10 @@ int32_t TRtRTFTextPaint::PaintFieldObject(const TRtPosition& at, TRtObjectField&
                                           int32_t left, int32_t right, const TRtLinePaint& rec) {
     std::string label;
     field.GetFieldText(false, label);
-    // A result read from another program is kept in its character's font.
-    const std::u16string text = CharsetToWide(label, DrawnCharset(Header(), attr));
+    // A result read from another program is kept in its character's font,
+    // or as its letters where they are of several scripts.
+    const std::u16string text =
+        field.ShowsWideResult(label) ? field.ResultWide : CharsetToWide(label, DrawnCharset(Header(), attr));
     TAttr shown = attr;
     paintingField_ = true;
     ApplyAttrToCanvas(&shown);

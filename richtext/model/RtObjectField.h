@@ -36,6 +36,9 @@ public:
     // The text to show: the editor's field event, else the process-wide field
     // text routine, else the result text, else "<" + FieldName + ">".
     virtual void GetFieldText(bool measuring, std::string& text);
+    // Whether a text GetFieldText gave is the result read, whose letters
+    // ResultWide holds: those are shown and written instead of its bytes.
+    bool ShowsWideResult(const std::string& text) const { return !ResultWide.empty() && text == ResultText; }
     int32_t GetContentWidth() override;
     int32_t GetContentHeight() override;
     void WriteProperties(TRtComponentWriter& writer) const override;

@@ -183,6 +183,7 @@ void TRtRTFText::ClearParText(TParagraph* par, int32_t from, int32_t to) {
             if (IsAttrMode()) objRefs_->ReleaseCharRefs(*l, uint32_t(a), afsIsObject, uint32_t(b), attrs_);
             l->Erase(uint32_t(a), uint32_t(b - a));
             ShiftPositions(l, a, a - b);
+            l->flags |= lfChanged;
             removed += b - a;
         }
         start += len;
@@ -530,9 +531,12 @@ void TRtRTFText::DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t
     if (IsAttrMode()) {
         objRefs_->ReleaseCharRefs(*fromLine, uint32_t(fromIndex), afsIsObject, fromLine->Length(), attrs_);
     }
+    // Pieces that lose characters show something else: the layout paints them again.
+    if (uint32_t(fromIndex) < fromLine->Length()) fromLine->flags |= lfChanged;
     fromLine->SetLength(uint32_t(fromIndex));
     for (TLine* l = fromLine->next; l && l != toLine; l = l->next) {
         if (IsAttrMode()) objRefs_->ReleaseCharRefs(*l, 0, afsIsObject, l->Length(), attrs_);
+        if (l->Length() > 0) l->flags |= lfChanged;
         l->SetLength(0);
     }
     ClampPositions();

@@ -295,13 +295,10 @@ bool TTextHeader::PlaceCharacter(int32_t font, char32_t code, int32_t& placed, u
     if (font < 0 || font > kFontCount) return false;
     placed = font;
     const int32_t own = Fonts[size_t(font)].charset;
-    if (UnicodeToCharsetByte(code, uint8_t(own < 0 ? 0 : own), byte)) return true;
-    for (const uint8_t set : kVariantCharsets) {
-        if (!UnicodeToCharsetByte(code, set, byte)) continue;
-        placed = FontVariant(font, set);
-        return placed >= 0;
-    }
-    return false;
+    uint8_t charset = 0;
+    if (!CharsetHolding(code, uint8_t(own < 0 ? 0 : own), charset, byte)) return false;
+    if (charset != uint8_t(own < 0 ? 0 : own)) placed = FontVariant(font, charset);
+    return placed >= 0;
 }
 
 bool TTextHeader::FindOrAddColor(uint32_t color, bool extended, int32_t& index) {

@@ -11,6 +11,7 @@
 #include "foundation/Stream.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,43 @@ TEST(TextAccess, TypingAfterLoadingTakesTheLookAtTheCursor) {
         EXPECT_EQ(typed.font, loaded.font) << i;
         EXPECT_EQ(typed.size, loaded.size) << i;
         EXPECT_TRUE(typed.style & afsBold) << i;
+    }
+}
+
+// A field's result read from RTF is painted, copied as text and saved as
+// text with all its letters: of one code page (kept in a font of that code
+// page) or of several (a Polish, a Greek and a Cyrillic word). A text saved
+// as single bytes has each letter in the code page that holds it, as the
+// letters typed into a text are kept.
+TEST(TextAccess, AFieldResultIsPaintedAndWrittenWithAllItsLetters) {
+    struct TCase {
+        const char* result;  // as RTF
+        QString letters;
+        std::string bytes;   // saved as text
+    };
+    const TCase cases[] = {
+        {"\\u321?\\u243?d\\u378? \\u937?\\u956? \\u1046?\\u1091?\\u1082?", QStringLiteral("Łódź Ωμ Жук"),
+         "\xA3\xF3" "d\x9F \xD9\xEC \xC6\xF3\xEA"},
+        {"\\u321?\\u243?d\\u378?", QStringLiteral("Łódź"), "\xA3\xF3" "d\x9F"},
+        {"Kunde", QStringLiteral("Kunde"), "Kunde"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TShownEditor e;
+        TRtEditorCore& core = e.edit.Core();
+        core.SetTextLoadFormat("RTF");
+        core.SetText(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Name: {\\field{\\*\\fldinst { "
+                                 "FORMTEXT }}{\\fldrslt ") + c.result + "}} Ende}");
+        QString painted;
+        for (const gdi::RecordedCall& call : e.RecordedPaint(10000)) {
+            if (call.op == gdi::RecordedCall::Op::Text) painted += QString::fromStdU16String(call.text) + "|";
+        }
+        EXPECT_TRUE(painted.contains("|" + c.letters + "|")) << painted.toStdString();
+        core.SelectAll();
+        EXPECT_EQ(core.CopyToMime()->text().toStdString(), ("Name: " + c.letters + " Ende").toStdString());
+        core.SetTextSaveFormat("ANSI");
+        core.CancelSelection();
+        EXPECT_EQ(core.GetText(), "Name: " + c.bytes + " Ende");
     }
 }
 

@@ -7,9 +7,9 @@
 #include "platform/gdi/RecordingCanvas.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
+#include "support/WholeRepaint.h"
 
 #include <QtGui/QPaintEvent>
-#include <QtGui/QScreen>
 
 #include <gtest/gtest.h>
 
@@ -269,15 +269,8 @@ TEST(EditorCanvasPaint, DescendersEndAboveTheNextLinesRow) {
                        "Zeile 3 gjpqy}");
         e.edit.Core().SetZooming(zoom);
         TRtEditText& t = e.edit.Text();
-        gdi::Canvas* own = t.Canvas();
-        gdi::RecordingCanvas recording;
-        t.SetCanvas(&recording);
-        t.PrepareCanvasMapping(true);
-        t.PaintArea(0, 0, 100000, 100000);
-        t.SetCanvas(own);
-        t.PrepareCanvasMapping(true);
         std::vector<gdi::RecordedCall> runs;
-        for (const gdi::RecordedCall& c : recording.Calls()) {
+        for (const gdi::RecordedCall& c : e.RecordedPaint(100000)) {
             if (c.op == gdi::RecordedCall::Op::Text) runs.push_back(c);
         }
         ASSERT_EQ(runs.size(), 3u) << zoom;
@@ -329,14 +322,6 @@ TEST(EditorCanvas, AViewScrolledOverASelectedTableIsPaintedWhole) {
 }
 
 namespace {
-
-// What the screen shows of the editor: the window's picture as Qt last flushed it.
-QImage Screen(TRtCustomRtfEdit& edit) {
-    QCoreApplication::processEvents();
-    const QImage window = edit.screen()->grabWindow(edit.window()->winId()).toImage();
-    const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
-    return window.copy(QRect(at, edit.viewport()->size())).convertToFormat(QImage::Format_RGB32);
-}
 
 // Counts the pixels the view's paint events cover.
 class TPaintedArea : public QObject {
@@ -390,7 +375,7 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
         QCoreApplication::processEvents();
         painted.pixels = 0;
         step.key();
-        const QImage shown = Screen(e.edit);
+        const QImage shown = ShownView(e.edit);
         EXPECT_TRUE(shown == e.edit.Grab());
         e.edit.Text().RepaintAll();
         EXPECT_TRUE(shown == e.edit.Grab());

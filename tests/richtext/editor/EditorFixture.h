@@ -4,6 +4,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "platform/gdi/RecordingCanvas.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/TextHeader.h"
@@ -15,6 +16,7 @@
 #include <QtWidgets/QApplication>
 
 #include <string>
+#include <vector>
 
 struct TShownEditor {
     TRtCustomRtfEdit edit;
@@ -55,6 +57,18 @@ struct TShownEditor {
         Click(at);
         Mouse(QEvent::MouseButtonDblClick, at);
         Mouse(QEvent::MouseButtonRelease, at);
+    }
+    // The calls that painting the text's area from its top left makes.
+    std::vector<gdi::RecordedCall> RecordedPaint(int32_t extent) {
+        TRtEditText& t = edit.Text();
+        gdi::Canvas* own = t.Canvas();
+        gdi::RecordingCanvas recording;
+        t.SetCanvas(&recording);
+        t.PrepareCanvasMapping(true);
+        t.PaintArea(0, 0, extent, extent);
+        t.SetCanvas(own);
+        t.PrepareCanvasMapping(true);
+        return recording.Calls();
     }
     // The text as plain characters, paragraphs joined by "|", in UTF-8.
     std::string Plain() {

@@ -200,3 +200,25 @@ TEST(LineMetrics, ObjectCharacterKeepsItsMeasuresThroughAStyleChange) {
     EXPECT_EQ(plain.width, 20);
     EXPECT_EQ(plain.reference, 9);
 }
+
+// A line that holds only blanks (here after a line break) is as high as its
+// blanks' font, whichever font was measured last: a layout of the whole
+// text and one after a key measure it alike.
+TEST(LineMetrics, ALineOfBlanksTakesTheHeightOfItsFont) {
+    TLaidOutText t;
+    t.Fill({"abc\n  "});
+    ChangeAttrs(t.text, t.Par(0), 4, 6, [](TAttr& a) { a.size = 20; });
+    t.Layout();
+    const TLine* blanks = t.Par(0)->firstLine->next;
+    ASSERT_TRUE(blanks);
+    ASSERT_EQ(std::string(blanks->Text(), blanks->Length()), "  ");
+    const int32_t height = blanks->height;
+    for (const uint8_t size : {8, 10, 40}) {
+        TAttr other = t.text.CurrentAttr;
+        other.size = size;
+        t.text.SelectCharFont(&other);
+        t.text.MeasureLineHeight(t.Par(0), const_cast<TLine*>(blanks));
+        EXPECT_EQ(blanks->height, height) << int(size);
+    }
+    EXPECT_EQ(height, t.Par(0)->firstLine->height * 2) << "20 points against 10";
+}

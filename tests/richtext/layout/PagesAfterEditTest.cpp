@@ -4,54 +4,13 @@
 #include "LayoutFixtures.h"
 
 #include "foundation/Stream.h"
+#include "support/WholeLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-// What the layout gave a text: the break, place and page of every line, the
-// free space of every cell, the page count and the height.
-struct TLineLayout {
-    uint32_t length = 0;
-    int32_t y = 0;
-    uint16_t height = 0;
-    uint16_t baseLine = 0;
-    uint16_t page = 0;
-    bool pageStart = false;
-    bool operator==(const TLineLayout&) const = default;
-};
-
-struct TTextLayout {
-    std::vector<TLineLayout> lines;
-    std::vector<std::pair<int16_t, int16_t>> cellSpace;
-    int32_t pageCount = 0;
-    int32_t height = 0;
-    bool operator==(const TTextLayout&) const = default;
-};
-
-void PrintTo(const TTextLayout& layout, std::ostream* out) {
-    *out << layout.lines.size() << " lines, " << layout.pageCount << " pages, height " << layout.height << ":";
-    for (const TLineLayout& l : layout.lines) {
-        *out << " [" << l.length << " y" << l.y << " h" << l.height << " p" << l.page << (l.pageStart ? "*" : "")
-             << "]";
-    }
-}
-
-TTextLayout LayoutOf(TRtRTFTextPaint& text) {
-    TTextLayout layout;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
-        for (const TLine* l = p->firstLine; l; l = l->next) {
-            layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber,
-                                    (l->flags & lfPageStart) != 0});
-        }
-        if (p->IsCell()) layout.cellSpace.emplace_back(p->cellSpaceBefore, p->cellSpaceAfter);
-    }
-    layout.pageCount = text.PageCount;
-    layout.height = text.GetTextHeight();
-    return layout;
-}
 
 // Counts the layouts of the whole text (a layout from a paragraph on is no such layout).
 class TCountingText : public TRtRTFTextInput {
@@ -80,7 +39,7 @@ std::string Words(int32_t lines) {
 
 // Pages of 6 lines of 40 characters. Paragraphs of one to four lines, hard
 // page breaks, a keep-with-next chain, a paragraph kept together and a table
-// row whose second cell is three lines high.
+// row whose second cell is three lines high, its first, of two lines, at the bottom.
 struct TPagedEdit : TLaidOutAs<TCountingText> {
     TSmallWindow window;
 
@@ -101,8 +60,9 @@ struct TPagedEdit : TLaidOutAs<TCountingText> {
         Par(18)->flags |= pfKeepTogether;
         Par(31)->flags |= pfPageBreak;
         std::vector<TRtRowCell> cells(2);
-        cells[0].text = "left";
+        cells[0].text = "left cell of words that take two lines";
         cells[0].width = 200;
+        cells[0].vBottom = 1;
         cells[1].text = Words(1).substr(0, 24);
         cells[1].width = 55;
         TParagraph* row = Par(24);
@@ -146,12 +106,7 @@ struct TPagedEdit : TLaidOutAs<TCountingText> {
 
 // The lines that wait get their places (as a reader of them would see
 // them); then lines and pages must be those of a layout of the whole text.
-void ExpectAWholeLayoutsResult(TPagedEdit& t) {
-    t.text.CompletePages();
-    const TTextLayout afterEdit = LayoutOf(t.text);
-    t.text.Reformat();
-    EXPECT_EQ(afterEdit, LayoutOf(t.text));
-}
+void ExpectAWholeLayoutsResult(TPagedEdit& t) { EXPECT_EQ(DifferenceFromAWholeLayout(t.text), ""); }
 
 struct TEdit {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "foundation/Rounding.h"
 #include "richtext/model/RtSpecialTextProperty.h"
+#include "support/WholeLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,33 @@ TEST(Pagination, TheTallestCellSetsTheRow) {
     EXPECT_EQ(a->cellSpaceBefore + a->cellSpaceAfter, MulDiv(240, 1440, 720));
     EXPECT_EQ(a->firstLine->height, 3 * 120);
     EXPECT_EQ(a->firstLine->baseLine, 2 * 120 + 100);
+}
+
+// A cell of two lines aligned in a row of four: the alignment grows its
+// first line, and a layout after it (one that completes pages waiting after
+// an edit, or follows a resize) gives what the first one gave.
+TEST(Pagination, ALayoutAgainKeepsAlignedCellsAsTheyWere) {
+    for (const uint32_t alignment : {pfCellVCenter, pfCellVBottom}) {
+        TPagedText t(20);
+        t.Fill({"before"});
+        std::vector<TRtRowCell> cells(3);
+        cells[0].text = "xxx yyy";
+        cells[0].width = 40;
+        cells[1].text = "xxx yyy zzz www";
+        cells[1].width = 40;
+        cells[2].text = "c";
+        cells[2].width = 175;
+        TParagraph* last = t.text.GetLastParagraph();
+        t.text.ApplyRowRecord(last, 3, cells.data());
+        t.text.InsertParagraphText(4, "after", nullptr, 5);
+        t.Par(1)->flags |= alignment;
+        t.Layout();
+        ASSERT_EQ(LinesOf(t.Par(1)).size(), 2u);
+        ASSERT_EQ(LinesOf(t.Par(2)).size(), 4u);
+        const TTextLayout first = LayoutOf(t.text);
+        t.text.UpdatePageLayout(nullptr);
+        EXPECT_EQ(LayoutDifference(LayoutOf(t.text), first), "") << alignment;
+    }
 }
 
 TEST(Pagination, AHiddenCellIsSkippedAndTheNextStillAligns) {

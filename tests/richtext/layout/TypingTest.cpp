@@ -7,6 +7,7 @@
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtEngineErrors.h"
 #include "richtext/model/TextOptions.h"
+#include "support/WholeLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,25 @@ TEST(Typing, HiddenTextEmptyLastParagraphsAndFailures) {
     EXPECT_EQ(t.text.Cursor.offset, 0);
     t.text.InputString("ok");
     EXPECT_EQ(TRtRTFText::ParagraphString(t.Par(0)).substr(0, 2), "ok");
+}
+
+// Delete in an empty last cell, at the text's end, changes nothing: the
+// cell keeps its place in the row, as at the end of any cell.
+TEST(Typing, DeleteInAnEmptyLastCellKeepsTheRow) {
+    TTyping t({"before"});
+    std::vector<TRtRowCell> cells(3);
+    cells[0].text = "c1";
+    cells[1].text = "c2";
+    TParagraph* last = t.text.GetLastParagraph();
+    t.text.ApplyRowRecord(last, 3, cells.data());
+    t.text.Reformat();
+    TParagraph* cell = t.text.GetLastParagraph();
+    ASSERT_TRUE(cell->IsCell() && cell->Has(pfPrevCell) && TRtRTFText::ParagraphLength(cell) == 0);
+    t.text.Cursor = {cell, cell->firstLine, 0};
+    t.text.InputString("\x7f");
+    for (TParagraph* p = t.Par(1); p; p = p->next) EXPECT_TRUE(p->IsCell()) << p->index;
+    EXPECT_TRUE(cell->Has(pfPrevCell));
+    EXPECT_EQ(DifferenceFromAWholeLayout(t.text), "");
 }
 
 TEST(Typing, DeletingSelectionsAcrossLinesParagraphsAndTables) {

@@ -1,0 +1,107 @@
+#pragma once
+// Edits made through a shown editor's keys and commands: typing, Enter,
+// Ctrl+Enter, Shift+Enter, Backspace, Delete, cut, copy, paste, undo,
+// cursor places, selections made forwards and backwards, scrolling. Places
+// are fractions of the text's length in characters (each paragraph end
+// counts one), so that one list of edits fits texts of any length.
+
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/model/Paragraph.h"
+#include "richtext/model/RtRTFText.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+struct TEditStep {
+    enum Kind : uint8_t {
+        Type,         // `count` letters at the cursor
+        Enter,
+        PageBreak,    // Ctrl+Enter
+        LineBreak,    // Shift+Enter
+        Backspace,
+        Delete,
+        Cut,
+        Copy,
+        Paste,
+        Undo,
+        CursorTo,     // the cursor to `at`
+        Select,       // `count` characters from `at`
+        SelectBack,   // from `at` back by `count` lines up and `count` characters left, by keys
+        Scroll,       // the view to `at` of the scroll range
+        Kinds
+    };
+    Kind kind = Type;
+    double at = 0;
+    int32_t count = 0;
+};
+
+class TEditorEdits {
+public:
+    explicit TEditorEdits(TRtCustomRtfEdit& edit) : edit_(edit) {}
+
+    // Characters of the text, each paragraph end counted as one.
+    int32_t Length() const {
+        int32_t length = -1;
+        for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) length += TRtRTFText::ParagraphLength(p) + 1;
+        return std::max(length, 0);
+    }
+    int32_t Place(double at) const {
+        return std::clamp(int32_t(std::clamp(at, 0.0, 1.0) * Length()), 0, Length());
+    }
+
+    void Apply(const TEditStep& step) {
+        TRtEditorCore& core = edit_.Core();
+        switch (step.kind) {
+        case TEditStep::Type: TypeLetters(step.count); break;
+        case TEditStep::Enter: Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); break;
+        case TEditStep::PageBreak: Key(Qt::Key_Return, Qt::ControlModifier); break;
+        case TEditStep::LineBreak: Key(Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r")); break;
+        case TEditStep::Backspace: Key(Qt::Key_Backspace); break;
+        case TEditStep::Delete: Key(Qt::Key_Delete); break;
+        case TEditStep::Cut: Key(Qt::Key_X, Qt::ControlModifier); break;
+        case TEditStep::Copy: Key(Qt::Key_C, Qt::ControlModifier); break;
+        case TEditStep::Paste: Key(Qt::Key_V, Qt::ControlModifier); break;
+        case TEditStep::Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
+        case TEditStep::CursorTo: core.SetCursorIndex(Place(step.at)); break;
+        case TEditStep::Select: core.SetSelection(Place(step.at), std::max(1, step.count)); break;
+        case TEditStep::SelectBack:
+            core.SetCursorIndex(Place(step.at));
+            for (int32_t i = 0; i < step.count % 16; ++i) Key(Qt::Key_Up, Qt::ShiftModifier);
+            for (int32_t i = 0; i < step.count / 16 + 1; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+            break;
+        case TEditStep::Scroll: {
+            QScrollBar& bar = *edit_.verticalScrollBar();
+            bar.setValue(bar.minimum() + int32_t(std::clamp(step.at, 0.0, 1.0) * (bar.maximum() - bar.minimum())));
+            break;
+        }
+        case TEditStep::Kinds: break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+private:
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(&edit_, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(&edit_, &release);
+    }
+    // Words of Latin, Polish, Greek and Cyrillic letters.
+    void TypeLetters(int32_t count) {
+        static const QString letters = QStringLiteral("zażółć gęślą jaźń abc ωμέγα жук defgh ");
+        for (int32_t i = 0; i < count; ++i) {
+            const QChar c = letters[(next_ + i) % letters.size()];
+            Key(c == QLatin1Char(' ') ? Qt::Key_Space : 0, Qt::NoModifier, QString(c));
+        }
+        next_ += count;
+    }
+
+    TRtCustomRtfEdit& edit_;
+    int32_t next_ = 0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// What the layout gave a text, and whether a layout of the whole text gives
+// the same: the break, place, height and page of every line, its page-start
+// mark, the free space of every cell, the page count and the height. Shared
+// by the tests of the layout after an edit and by the fuzz target of edits.
+
+#include "richtext/layout/RtRTFTextPaint.h"
+
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TLineLayout {
+    uint32_t length = 0;
+    int32_t y = 0;
+    uint16_t height = 0;
+    uint16_t baseLine = 0;
+    uint16_t page = 0;
+    bool pageStart = false;
+    bool operator==(const TLineLayout&) const = default;
+};
+
+struct TTextLayout {
+    std::vector<TLineLayout> lines;
+    std::vector<std::pair<int16_t, int16_t>> cellSpace;
+    int32_t pageCount = 0;
+    int32_t height = 0;
+    bool operator==(const TTextLayout&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TLineLayout& l) {
+    return out << "[" << l.length << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
+               << (l.pageStart ? "*" : "") << "]";
+}
+
+inline void PrintTo(const TTextLayout& layout, std::ostream* out) {
+    *out << layout.lines.size() << " lines, " << layout.pageCount << " pages, height " << layout.height << ":";
+    for (const TLineLayout& l : layout.lines) *out << " " << l;
+}
+
+// The layout as it stands; lines that wait below the window are not laid out
+// here (CompletePages first when they should be).
+inline TTextLayout LayoutOf(TRtRTFTextPaint& text) {
+    TTextLayout layout;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber,
+                                    (l->flags & lfPageStart) != 0});
+        }
+        if (p->IsCell()) layout.cellSpace.emplace_back(p->cellSpaceBefore, p->cellSpaceAfter);
+    }
+    layout.pageCount = text.PageCount;
+    layout.height = text.GetTextHeight();
+    return layout;
+}
+
+// Where two layouts part: the counts, then the first line (or cell) that differs.
+inline std::string LayoutDifference(const TTextLayout& edited, const TTextLayout& whole) {
+    if (edited == whole) return {};
+    std::ostringstream out;
+    out << "after the edit " << edited.lines.size() << " lines on " << edited.pageCount << " pages, height "
+        << edited.height << "; a whole layout " << whole.lines.size() << " lines on " << whole.pageCount
+        << " pages, height " << whole.height;
+    for (size_t i = 0; i < std::min(edited.lines.size(), whole.lines.size()); ++i) {
+        if (edited.lines[i] == whole.lines[i]) continue;
+        out << "; line " << i << " is " << edited.lines[i] << " against " << whole.lines[i];
+        return out.str();
+    }
+    for (size_t i = 0; i < std::min(edited.cellSpace.size(), whole.cellSpace.size()); ++i) {
+        if (edited.cellSpace[i] == whole.cellSpace[i]) continue;
+        out << "; cell " << i << " has space " << edited.cellSpace[i].first << "/" << edited.cellSpace[i].second
+            << " against " << whole.cellSpace[i].first << "/" << whole.cellSpace[i].second;
+        break;
+    }
+    return out.str();
+}
+
+// The lines that wait get their places (as a reader of them would see them);
+// then the text is laid out whole, measured anew. Empty when both give the
+// same; otherwise where they part. The text keeps the whole layout.
+inline std::string DifferenceFromAWholeLayout(TRtRTFTextPaint& text) {
+    text.CompletePages();
+    const TTextLayout edited = LayoutOf(text);
+    text.Reformat();
+    return LayoutDifference(edited, LayoutOf(text));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Whether the screen shows of an editor what a paint of its whole view
+// shows: after a key the view updates only what the text painted, moved
+// or uncovered, and must still show the same pixels.
+
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+// What the screen shows of the editor's view: the window's picture as Qt last flushed it.
+inline QImage ShownView(TRtCustomRtfEdit& edit) {
+    QCoreApplication::processEvents();
+    const QPoint at = edit.viewport()->mapTo(edit.window(), QPoint());
+    const QSize size = edit.viewport()->size();
+    return edit.screen()
+        ->grabWindow(edit.window()->winId(), at.x(), at.y(), size.width(), size.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Empty when both pictures are the same; else how many pixels differ and
+// the rows they lie in.
+inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
+    if (shown.size() != whole.size()) return "the pictures differ in size";
+    int64_t differ = 0;
+    int32_t first = -1;
+    int32_t last = -1;
+    const size_t rowBytes = size_t(shown.width()) * sizeof(QRgb);
+    for (int32_t y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        if (std::memcmp(a, b, rowBytes) == 0) continue;
+        int32_t inRow = 0;
+        for (int32_t x = 0; x < shown.width(); ++x) inRow += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+        if (inRow == 0) continue;
+        differ += inRow;
+        if (first < 0) first = y;
+        last = y;
+    }
+    if (differ == 0) return {};
+    std::ostringstream out;
+    out << differ << " pixels differ, in rows " << first << " to " << last;
+    return out.str();
+}
+
+// The screen against a paint of the whole view of the same layout, the
+// caret's place left out (it blinks on its own time). The view is painted
+// whole afterwards.
+inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
+    QImage shown = ShownView(edit);
+    edit.Text().RepaintAll();
+    QImage whole = edit.Grab();
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    edit.Core().CaretRect(x, y, width, height);
+    for (QImage* image : {&shown, &whole}) QPainter(image).fillRect(QRect(x, y, width, height), Qt::black);
+    return PixelDifference(shown, whole);
+}
