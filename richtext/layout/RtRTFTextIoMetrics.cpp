@@ -50,7 +50,8 @@ int32_t TRtRTFTextIo::GetParLeft(const TParagraph* par, bool withoutBorder) {
         int32_t b = 0;
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         const int64_t twips = int64_t(TextWidthTwips() - a - b) * par->extra->start / kRowWidth + a;
-        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
+        // At least the text's left edge; a view scrolled sideways moves it like everything else.
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft()) + (Printing ? 0 : HorzScroll);
     }
     return x + BorderSpacing(par, withoutBorder);
 }
@@ -63,7 +64,7 @@ int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         int64_t twips = int64_t(TextWidthTwips() - a - b) * (par->extra->start + par->extra->width) / kRowWidth + a;
         if (!withoutBorder) twips -= CellMargin;
-        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft()) + (Printing ? 0 : HorzScroll);
     }
     return x + BorderSpacing(par, withoutBorder);
 }
