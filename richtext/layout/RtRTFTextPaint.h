@@ -280,6 +280,19 @@ public:
 
     // ================= formatting passes (RtRTFTextPaintFormat.cpp)
     void ReformatAll(bool measure);
+    // Set by a caller that lays the whole text out (Reformat) right after:
+    // ReformatAll then leaves the paragraphs marked changed to that layout,
+    // which measures and wraps every paragraph anyway. Texts whose layout
+    // reads the one before it (boxes that pass text on, objects that text
+    // flows around) are laid out as always.
+    bool WholeLayoutFollows = false;
+    // Whether ReformatAll takes that shortcut (on unless a test turns it off
+    // to compare both ways: the text, its layout and view come out the same).
+    void SetWholeLayoutShortcut(bool on) { wholeLayoutShortcut_ = on; }
+    // Called by that caller after the whole layout, with the cursor where
+    // it stays: what the pass left would have done after it (scrolling to
+    // the cursor, the notices); the pass itself when no whole layout ran.
+    void SettleOwedLayout();
     // After an edit: `first` and the paragraphs marked changed right after
     // it are wrapped again and, in the plain layout, the pages laid out from
     // there (RepaginateAfterEdit); with a window, the lines a few windows
@@ -583,6 +596,10 @@ private:
     bool formatting_ = false;
     bool measuring_ = false;
     bool incremental_ = false;
+    // A pass left to the whole layout: not laid out yet, or laid out with the scroll owed.
+    enum class TOwed : uint8_t { nothing, pass, scroll } owed_ = TOwed::nothing;
+    bool owedMeasure_ = false;
+    bool wholeLayoutShortcut_ = true;
     bool editBoxPending_ = false;
     bool editBoxRunning_ = false;
     bool resizing_ = false;

@@ -229,6 +229,7 @@ void TRtRTFTextPaint::Reformat() {
         }
     }
     UpdatePageLayout(nullptr);
+    if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(1);
@@ -249,6 +250,12 @@ void TRtRTFTextPaint::ReformatPass(bool measure, bool restarted, bool progress) 
 
 void TRtRTFTextPaint::ReformatAll(bool measure) {
     if (incremental_ || NoCanvas() || loading_ || PaintLocked) return;
+    if (WholeLayoutFollows && wholeLayoutShortcut_ && !EditBoxModes && !PositionedObjectsPresent()) {
+        owedMeasure_ = owed_ == TOwed::pass ? owedMeasure_ || measure : measure;
+        owed_ = TOwed::pass;
+        return;
+    }
+    owed_ = TOwed::nothing;
     UpdateHiddenMask();
     const int32_t count = OnSetGaugeValue ? CountParagraphs() + 1 : 0;
     const bool progress = count > kProgressThreshold;
@@ -283,6 +290,24 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
     if (EditBoxModes) {
         UpdateResolution();
         UpdateEditBox();
+    }
+}
+
+void TRtRTFTextPaint::SettleOwedLayout() {
+    switch (std::exchange(owed_, TOwed::nothing)) {
+    case TOwed::nothing: break;
+    case TOwed::pass: {
+        TRestore<bool> now(WholeLayoutFollows, false);
+        ReformatAll(owedMeasure_);
+        break;
+    }
+    case TOwed::scroll:
+        if (incremental_ || NoCanvas() || loading_ || PaintLocked) break;
+        ScrollToCursor();
+        HostOrNone().CaretPositionChanged();
+        PostChangeNotification(3);
+        RepaintAll();
+        break;
     }
 }
 
