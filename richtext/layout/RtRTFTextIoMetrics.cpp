@@ -479,6 +479,13 @@ void ModifyStyles(TAttr& attr, uint16_t mask, const TAttr& source) {
 }  // namespace
 
 void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch) {
+    ModifyLook(attr, mask, source);
+    if (!ch) return;
+    if (!(attr.style & afsIsObject)) MeasureModifiedChar(line, attr, *ch);
+    TakeReference(attr, source);
+}
+
+void TRtRTFTextIo::ModifyLook(TAttr& attr, uint16_t mask, const TAttr& source) {
     const uint8_t oldFont = attr.font;
     ModifyFontAndSize(attr, mask, source);
     // A character of another charset (Cyrillic, Greek ...) keeps its charset
@@ -494,8 +501,9 @@ void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const
     }
     ModifyColors(attr, mask, source, ExtendedColors);
     ModifyStyles(attr, mask, source);
-    if (!ch) return;
-    if (!(attr.style & afsIsObject)) MeasureModifiedChar(line, attr, *ch);
+}
+
+void TRtRTFTextIo::TakeReference(TAttr& attr, const TAttr& source) {
     if (source.reference != 0 && !(attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint | afsAutomatic))) {
         attr.reference = source.reference;
     }
@@ -505,6 +513,42 @@ void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const
             const bool hidden = (CurrentAttr.style & afsHidden) && !ShowHiddenText;
             attr.width = hidden ? 0 : CurrentAttr.width;
             attr.height = attr.baseLine = CurrentAttr.height;
+        }
+    }
+}
+
+void TRtRTFTextIo::ModifyCharAttrs(TLine* line, uint32_t from, uint32_t to, uint16_t mask, const TAttr& source) {
+    if (!line || !line->HasAttrs()) return;
+    to = std::min(to, line->Length());
+    for (uint32_t start = from; start < to;) {
+        const uint32_t format = line->FormatAt(start);
+        uint32_t end = start + 1;
+        while (end < to && line->FormatAt(end) == format) ++end;
+        ModifyRunAttrs(line, start, end, mask, source);
+        start = end;
+    }
+}
+
+// A run of characters of one attribute: what ModifyCharAttr does for each of
+// them is done once, but for their widths.
+void TRtRTFTextIo::ModifyRunAttrs(TLine* line, uint32_t from, uint32_t to, uint16_t mask, const TAttr& source) {
+    TAttr attr = Attrs().Format(line->FormatAt(from));
+    ModifyLook(attr, mask, source);
+    const bool object = (attr.style & afsIsObject) != 0;
+    const bool hidden = (attr.style & afsHidden) && !ShowHiddenText;
+    const TRtMeasureTable* table = nullptr;
+    if (!object) {
+        MeasureModifiedChar(line, attr, kTabChar);
+        table = &MeasureTable();
+    }
+    TakeReference(attr, source);
+    line->SetFormats(from, to, Attrs().Intern(attr));
+    for (uint32_t i = from; i < to; ++i) {
+        const char ch = line->CharAt(i);
+        if (table) {
+            line->SetWidthAt(i, hidden && ch != kTabChar ? 0 : Clamp16((*table)[uint8_t(ch)]));
+        } else if (InsertingObject) {
+            line->SetWidthAt(i, attr.width);
         }
     }
 }

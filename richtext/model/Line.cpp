@@ -29,6 +29,19 @@ void TLine::SetFormatAt(uint32_t i, uint32_t format) {
     formats_[i] = format;
 }
 
+void TLine::SetFormats(uint32_t from, uint32_t to, uint32_t format) {
+    if (from >= to) return;
+    if (!formats_) {
+        if (format == uniform_) return;
+        if (from == 0 && to >= capacity_) {
+            uniform_ = format;
+            return;
+        }
+        MakeFormatArray();
+    }
+    std::fill(formats_ + from, formats_ + to, format);
+}
+
 void TLine::FillFormat(uint32_t format) {
     std::free(formats_);
     formats_ = nullptr;
@@ -155,8 +168,13 @@ void TLine::CopyChars(TLine& target, uint32_t targetIndex, const TLine& source, 
         return;
     }
     if (source.formats_) {
+        const uint32_t* from = source.formats_ + sourceIndex;
+        // Entries all of the target's one attribute leave it uniform.
+        if (!target.formats_ && std::all_of(from, from + count, [&](uint32_t f) { return f == target.uniform_; })) {
+            return;
+        }
         if (!target.formats_) target.MakeFormatArray();
-        std::memmove(target.formats_ + targetIndex, source.formats_ + sourceIndex, count * sizeof(uint32_t));
+        std::memmove(target.formats_ + targetIndex, from, count * sizeof(uint32_t));
     } else if (target.formats_ || source.uniform_ != target.uniform_) {
         if (!target.formats_) target.MakeFormatArray();
         std::fill_n(target.formats_ + targetIndex, count, source.uniform_);

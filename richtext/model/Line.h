@@ -62,6 +62,8 @@ public:
     uint16_t WidthAt(uint32_t i) const { return widths_[i]; }
     void SetWidthAt(uint32_t i, uint16_t w) { widths_[i] = w; }
     void SetFormatAt(uint32_t i, uint32_t format);
+    // SetFormatAt for the entries [from, to).
+    void SetFormats(uint32_t from, uint32_t to, uint32_t format);
     // Sets every entry to one attribute.
     void FillFormat(uint32_t format);
     // True while every entry shares one attribute index.
