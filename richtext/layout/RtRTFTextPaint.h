@@ -281,10 +281,11 @@ public:
     // ================= formatting passes (RtRTFTextPaintFormat.cpp)
     void ReformatAll(bool measure);
     // Set by a caller that lays the whole text out (Reformat) right after:
-    // ReformatAll then leaves the paragraphs marked changed to that layout,
-    // which measures and wraps every paragraph anyway. Texts whose layout
-    // reads the one before it (boxes that pass text on, objects that text
-    // flows around) are laid out as always.
+    // when every paragraph is marked changed, ReformatAll leaves them to that
+    // layout, which measures and wraps them all as the pass would. Texts
+    // whose lines may come out otherwise the second time (numbered
+    // paragraphs, objects, boxes that grow or pass text on) are laid out as
+    // always.
     bool WholeLayoutFollows = false;
     // Whether ReformatAll takes that shortcut (on unless a test turns it off
     // to compare both ways: the text, its layout and view come out the same).
@@ -590,6 +591,8 @@ private:
     std::shared_ptr<const std::vector<uint8_t>> hostBackgroundBytes_;
     std::shared_ptr<const gdi::Bitmap> hostBackground_;
     void ShowBackgroundOfText();
+    void AnnounceRefresh();
+    bool PassIsAWholeLayout();
     gdi::Canvas* canvas_ = nullptr;
     TRtCharMeasurer* measurer_ = nullptr;
     uint32_t stamp_ = 0;
@@ -598,7 +601,7 @@ private:
     bool incremental_ = false;
     // A pass left to the whole layout: not laid out yet, or laid out with the scroll owed.
     enum class TOwed : uint8_t { nothing, pass, scroll } owed_ = TOwed::nothing;
-    bool owedMeasure_ = false;
+    bool refreshOwed_ = false;  // what a refresh does after its pass
     bool wholeLayoutShortcut_ = true;
     bool editBoxPending_ = false;
     bool editBoxRunning_ = false;

@@ -18,16 +18,22 @@ namespace {
 
 // Words of a few letters, some in Polish, Greek and Cyrillic (as RTF \u
 // escapes), in runs of random looks; paragraphs of random lengths with hard
-// page breaks, keep-with-next, line breaks, tabs, hidden text and a table.
+// page breaks, keep-with-next, line breaks, tabs, hidden text, tables with
+// cells aligned at the top, centre or bottom, and in some texts numbered
+// paragraphs or page-number fields.
 class TRandomRtf {
 public:
-    explicit TRandomRtf(uint32_t seed) : random_(seed) {}
+    explicit TRandomRtf(uint32_t seed) : random_(seed) {
+        numbered_ = Pick(5) == 0;
+        fields_ = Pick(5) == 0;
+        alignedCells_ = Pick(3) == 0;
+    }
 
     std::string Text() {
         std::string rtf =
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}"
             "{\\f2\\froman Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\f0\\fs20 ";
-        const int paragraphs = 2 + Pick(24);
+        const int paragraphs = 2 + Pick(16);
         for (int p = 0; p < paragraphs; ++p) {
             if (Pick(12) == 0) rtf += "\\page ";
             if (Pick(8) == 0) rtf += "\\keepn ";
@@ -35,7 +41,9 @@ public:
                 rtf += Table();
                 continue;
             }
+            if (numbered_) rtf += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}";
             rtf += Words(Pick(5) == 0 ? 40 + Pick(160) : Pick(14));
+            if (fields_ && Pick(6) == 0) rtf += "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
             rtf += "\\par\\pard ";
         }
         return rtf + "}";
@@ -43,6 +51,9 @@ public:
 
 private:
     std::mt19937 random_;
+    bool numbered_ = false;
+    bool fields_ = false;
+    bool alignedCells_ = false;
 
     int Pick(int n) { return int(random_() % uint32_t(n)); }
 
@@ -73,7 +84,10 @@ private:
         std::string s;
         const int rows = 1 + Pick(2);
         for (int r = 0; r < rows; ++r) {
-            s += "\\trowd\\cellx2000\\cellx4500\\intbl ";
+            static const char* const kAlign[] = {"", "\\clvertalc", "\\clvertalb"};
+            const int aligns = alignedCells_ ? 3 : 1;
+            s += std::string("\\trowd") + kAlign[Pick(aligns)] + "\\cellx2000" + kAlign[Pick(aligns)] +
+                 "\\cellx4500\\intbl ";
             s += Words(1 + Pick(6)) + "\\cell " + Words(Pick(12)) + "\\cell\\row ";
         }
         return s + "\\pard ";
@@ -132,8 +146,26 @@ public:
     TRandomSteps(TSide& fast, TSide& plain, uint32_t seed) : fast_(fast), plain_(plain), random_(seed) {}
 
     std::string Step() {
-        switch (Pick(12)) {
-        case 0: return Both([](TSide& s) { s.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "all");
+        const int kind = Pick(12);
+        // A change of the look half the time of the whole text.
+        if (kind >= 3 && kind <= 7 && Pick(2) == 0) return SelectAll() + ", " + Step(kind);
+        return Step(kind);
+    }
+
+private:
+    TSide& fast_;
+    TSide& plain_;
+    std::mt19937 random_;
+
+    int Pick(int n) { return int(random_() % uint32_t(n)); }
+
+    std::string SelectAll() {
+        return Both([](TSide& s) { s.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "all");
+    }
+
+    std::string Step(int kind) {
+        switch (kind) {
+        case 0: return SelectAll();
         case 1:
         case 2: return Select();
         case 3: {
@@ -166,13 +198,6 @@ public:
         }
         }
     }
-
-private:
-    TSide& fast_;
-    TSide& plain_;
-    std::mt19937 random_;
-
-    int Pick(int n) { return int(random_() % uint32_t(n)); }
 
     template <typename F>
     std::string Both(F step, const std::string& what) {
@@ -214,7 +239,7 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed = 1; seed <= 9; ++seed) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
