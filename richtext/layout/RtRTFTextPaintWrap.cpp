@@ -107,49 +107,68 @@ private:
     }
 };
 
+// The selection's ends and the cursor, where they lie in this paragraph, as
+// offsets in it: found in one walk over its pieces.
 void TRtWrapper::RememberPositions() {
-    const auto offsetOf = [this](const TRtPosition& p) {
-        return p.par == par_ ? TRtRTFText::OffsetInParagraph(par_, p.line, p.offset) : -1;
-    };
-    selStart_ = offsetOf(t_.SelStart);
-    selEnd_ = offsetOf(t_.SelEnd);
-    cursor_ = offsetOf(t_.Cursor);
+    const TRtPosition* places[] = {&t_.SelStart, &t_.SelEnd, &t_.Cursor};
+    int32_t* offsets[] = {&selStart_, &selEnd_, &cursor_};
+    bool found[] = {false, false, false};
+    int32_t at = 0;
+    for (const TLine* l = old_; l; l = l->next) {
+        for (size_t k = 0; k < std::size(places); ++k) {
+            if (!found[k] && places[k]->par == par_ && places[k]->line == l) {
+                *offsets[k] = at + places[k]->offset;
+                found[k] = true;
+            }
+        }
+        oldInSelection_ = oldInSelection_ || (l->flags & lfInSelection);
+        at += int32_t(l->Length());
+    }
+    // A place on no piece of the paragraph counts from its end.
+    for (size_t k = 0; k < std::size(places); ++k) {
+        if (!found[k] && places[k]->par == par_) *offsets[k] = at + places[k]->offset;
+    }
     if (cursor_ >= 0) t_.Cursor.line = nullptr;
-    for (TLine* l = old_; l; l = l->next) oldInSelection_ = oldInSelection_ || (l->flags & lfInSelection);
 }
 
+// The places remembered as offsets go to the new lines, and the lines learn
+// whether they lie in the selection: in one walk over the lines.
 void TRtWrapper::RestorePositions(TLine* first) {
-    const auto locate = [&](int32_t offset, bool moveToNext) -> TRtPosition {
-        TLine* l = first;
-        while (l->next && offset > int32_t(l->Length())) {
-            offset -= int32_t(l->Length());
-            l = l->next;
-        }
-        offset = std::min(offset, int32_t(l->Length()));
-        if (moveToNext && l->next && offset == int32_t(l->Length())) return {par_, l->next, 0};
-        return {par_, l, offset};
+    // A place at an offset: the first line that reaches it; the cursor at a
+    // line's end stands at the start of the line after it.
+    struct TPending {
+        int32_t offset;
+        TRtPosition* place;
+        bool moveToNext;
     };
+    TPending pending[3];
+    size_t count = 0;
+    if (selStart_ >= 0) pending[count++] = {selStart_, &t_.SelStart, false};
+    if (selEnd_ >= 0) pending[count++] = {selEnd_, &t_.SelEnd, false};
+    if (cursor_ >= 0) pending[count++] = {cursor_, &t_.Cursor, true};
     const bool inside = oldInSelection_ && selStart_ < 0 && selEnd_ < 0;
+    // Lines between the two ends lie inside the selection; an end outside
+    // this paragraph runs to the paragraph's start or end.
+    const bool marking = selStart_ >= 0 || selEnd_ >= 0;
+    const int32_t a = selStart_ >= 0 ? selStart_ : (t_.SelDirection >= 0 ? 0 : INT_MAX);
+    const int32_t b = selEnd_ >= 0 ? selEnd_ : (t_.SelDirection >= 0 ? INT_MAX : 0);
+    const int32_t from = std::min(a, b);
+    const int32_t to = std::max(a, b);
+    int32_t at = 0;
     for (TLine* l = first; l; l = l->next) {
+        const int32_t length = int32_t(l->Length());
+        const int32_t end = at + length;
         l->flags &= ~(lfInSelection | lfWhollySelected);
-        if (inside) l->flags |= lfInSelection;
-    }
-    if (selStart_ >= 0) t_.SelStart = locate(selStart_, false);
-    if (selEnd_ >= 0) t_.SelEnd = locate(selEnd_, false);
-    if (cursor_ >= 0) t_.Cursor = locate(cursor_, true);
-    if (selStart_ >= 0 || selEnd_ >= 0) {
-        // Lines between the two ends lie inside the selection; an end outside
-        // this paragraph runs to the paragraph's start or end.
-        const int32_t a = selStart_ >= 0 ? selStart_ : (t_.SelDirection >= 0 ? 0 : INT_MAX);
-        const int32_t b = selEnd_ >= 0 ? selEnd_ : (t_.SelDirection >= 0 ? INT_MAX : 0);
-        const int32_t from = std::min(a, b);
-        const int32_t to = std::max(a, b);
-        int32_t at = 0;
-        for (TLine* l = first; l; l = l->next) {
-            const int32_t end = at + int32_t(l->Length());
-            if (end > from && at < to) l->flags |= lfInSelection;
-            at = end;
+        if (inside || (marking && end > from && at < to)) l->flags |= lfInSelection;
+        for (size_t k = 0; k < count; ++k) {
+            TPending& p = pending[k];
+            if (!p.place || (p.offset > end && l->next)) continue;
+            const int32_t offset = std::min(std::max(p.offset - at, 0), length);
+            *p.place = p.moveToNext && l->next && offset == length ? TRtPosition{par_, l->next, 0}
+                                                                    : TRtPosition{par_, l, offset};
+            p.place = nullptr;
         }
+        at = end;
     }
 }
 
