@@ -220,11 +220,12 @@ bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, T
     return true;
 }
 
-// Centred both ways unless an alignment button is down.
+// Centred both ways unless an alignment button is down; the dialog shows
+// the text in that alignment.
 bool CreateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TRTFText>(&window);
-    if (!text->EditText()) return false;
     text->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
+    if (!text->EditText()) return false;
     text->SetFromPixelRect(p1, p2);
     AddCreatedFigure(window, std::move(text), true);
     return true;

@@ -16,6 +16,7 @@ void TDesignPrintAdapter::NotifyPrintJobEnd(int32_t flag) { design_.NotifyPrintJ
 void TDesignPrintAdapter::NotifyLabelStart(int32_t flag) { design_.NotifyLabelStart(flag); }
 
 void TDesignPrintAdapter::NotifyLabelEnd(int32_t flag) { design_.NotifyLabelEnd(flag); }
+bool TDesignPrintAdapter::ReachedCountLimit() const { return design_.ReachedCountLimit(); }
 
 void TDesignPrintAdapter::PrintAllFigures(TRegionScaleCanvas& canvas) { design_.PrintAllFigures(canvas); }
 

@@ -22,6 +22,7 @@ public:
     void NotifyPrintJobEnd(int32_t flag) override;
     void NotifyLabelStart(int32_t flag) override;
     void NotifyLabelEnd(int32_t flag) override;
+    bool ReachedCountLimit() const override;
     void PrintAllFigures(TRegionScaleCanvas& canvas) override;
     void PrintSelectedFigures(TRegionScaleCanvas& canvas) override;
     bool HasSelection() const override;

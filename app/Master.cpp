@@ -195,11 +195,7 @@ void TMaster::FormCreate() {
         if (auto* document = sub ? dynamic_cast<TMasterChild*>(sub->widget()) : nullptr) document->Activated();
     });
     LoadCursors();
-    // A damaged value (no number, negative) gives the default, which is
-    // written back on exit.
-    const double gridStep = Settings().ReadFloat("Raster", "Gitterweite2", kDefaultGridStep);
-    gitterWeite_ = IsValidStep(gridStep) ? gridStep : kDefaultGridStep;
-    SetGridX(gitterWeite_);
+    gitterWeite_ = LoadGridStep();
     ShowGridStep();
     auto* fontSize = findChild<QComboBox*>(QStringLiteral("cbFontSize"));
     fontSize->setCurrentIndex(fontSize->findText(QStringLiteral("10")));
@@ -470,8 +466,7 @@ void TMaster::AfterLocalize() {
     findChild<TZRPenWidthButton*>(QStringLiteral("ZRPenWidthButton1"))->SetLocale(Localizer().LanguageLocale());
     // The language's texts of the recent-file items are only their numbers.
     if (recentFiles_) recentFiles_->UpdateMenu();
-    const QList<QAction*> languages = languageGroup_->actions();
-    if (language < languages.size()) languages[language]->setChecked(true);
+    MarkCurrentLanguage();
     statusBar_->SetSimpleText(QString());
     RetextDocumentWindowMenus();
 }
@@ -498,6 +493,15 @@ void TMaster::SetCaption(const QString& caption) {
     setWindowTitle(caption);  // a maximized document window adds itself
 }
 
+// A damaged value (no number, negative) gives the default, which is written
+// back on exit.
+double TMaster::LoadGridStep() {
+    const double stored = Settings().ReadFloat("Raster", "Gitterweite2", kDefaultGridStep);
+    const double step = IsValidStep(stored) ? stored : kDefaultGridStep;
+    SetGridX(step);
+    return step;
+}
+
 void TMaster::ShowGridStep() { findChild<TZRRastenButton2*>(QStringLiteral("RastenBtn"))->SetGitterWeite(gitterWeite_); }
 
 void TMaster::SetLanguageDependentItems() {
@@ -506,11 +510,18 @@ void TMaster::SetLanguageDependentItems() {
     MenuItem("mnuUeberKroxa")->setVisible(language <= 3 && !BrandWebAddress(language).isEmpty());
 }
 
+void TMaster::MarkCurrentLanguage() {
+    const QList<QAction*> languages = languageGroup_->actions();
+    const int language = Localizer().LanguageIndex();
+    if (language >= 0 && language < languages.size()) languages[language]->setChecked(true);
+}
+
 void TMaster::mnuSpracheClick(QAction* sender) {
     if (!sender) return;
     if (sender == mnuSprache_->menuAction()) {
         for (QAction* item : languageGroup_->actions())
             item->setVisible(Localizer().IsLanguageAvailable(item->property("Tag").toInt()));
+        MarkCurrentLanguage();
         return;
     }
     const int language = sender->property("Tag").toInt();
@@ -659,8 +670,16 @@ void TMaster::SetStatusText(const QString& text) { statusBar_->SetSimpleText(QLa
 
 QString TMaster::StatusText() const { return statusBar_->SimpleText(); }
 
-void TMaster::DropFiles(const QStringList& paths) {
-    for (const QString& path : paths) OpenDocument(path);
+void TMaster::DropFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        switch (clipboard::ExamineDroppedUrl(url)) {
+        case clipboard::DroppedUrl::LocalFile: OpenDocument(clipboard::DroppedFilePath(url)); break;
+        case clipboard::DroppedUrl::Refused:
+            ShowMessageBox(TMessageKind::Plain, LocalizedFormat("IDS_CANNOTREADFILE", {clipboard::DroppedUrlText(url)}), this);
+            break;
+        case clipboard::DroppedUrl::NoFile: break;
+        }
+    }
 }
 
 void TMaster::WMEnterSizeMove() { inSizeMove_ = true; }
@@ -744,8 +763,9 @@ void TMaster::resizeEvent(QResizeEvent* event) {
 void TMaster::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
     if (!data->hasUrls()) return;
+    // A file that will be refused is taken too, so that the user hears why.
     for (const QUrl& url : data->urls()) {
-        if (!clipboard::DroppedFilePath(url).isEmpty()) {
+        if (clipboard::ExamineDroppedUrl(url) != clipboard::DroppedUrl::NoFile) {
             event->acceptProposedAction();
             return;
         }
@@ -753,9 +773,6 @@ void TMaster::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMaster::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (const QString path = clipboard::DroppedFilePath(url); !path.isEmpty()) paths << path;
     event->acceptProposedAction();
-    DropFiles(paths);
+    DropFiles(event->mimeData()->urls());
 }

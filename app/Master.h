@@ -130,6 +130,8 @@ public:
     // and the recent files all open documents here (MasterDocuments.cpp).
     QWidget* OpenDocument(const QString& path);
     void ShowAboutBox();
+    // The language menu: opening it offers the available languages and marks
+    // the program's; an item switches to its language.
     void mnuSpracheClick(QAction* sender);
     // The brand's web site for the current language (the logo button and
     // "Über Kroxa"); when no browser can be started the user is told so.
@@ -183,7 +185,9 @@ public:
     void ApplicationIdle();
     void SetStatusText(const QString& text);
     QString StatusText() const;
-    void DropFiles(const QStringList& paths);
+    // Opens each dropped file in turn; a file URL that names no file of this
+    // machine gets the message of a file that cannot be read.
+    void DropFiles(const QList<QUrl>& urls);
     void WMEnterSizeMove();
     void WMExitSizeMove();
     bool InSizeMove() const { return inSizeMove_; }
@@ -208,6 +212,9 @@ public:
     // larger than the screen) and centred on it.
     static QRect CentredBounds(QSize size, const QRect& screen);
     void LoadViewSettings();
+    // The grid step stored at the last exit, or the default for none or a
+    // damaged one, handed to the snapping of figures; the step is returned.
+    static double LoadGridStep();
 
     // View settings.
     double GitterWeite() const { return gitterWeite_; }
@@ -323,6 +330,9 @@ private:
     void LoadCursors();
     void SaveSettings();
     void SetLanguageDependentItems();
+    // The language menu marks the program's language, whatever marked the
+    // group last.
+    void MarkCurrentLanguage();
     // The grid step on its button, with the decimal separator of the language.
     void ShowGridStep();
     void NoteSizeMoveActivity();

@@ -35,7 +35,19 @@
 //    deleting them, unselecting everything, expanding and collapsing every
 //    folder, and sorting every level (target: linear in the count);
 //  - 3,000 items added one by one with sorting on adding, and loading a
-//    stream of 2,000 header sections.
+//    stream of 2,000 header sections;
+//  - the actions a user makes beyond those above, each with the view at the
+//    top, in the middle and at the end: type-to-search over items named
+//    "Datei0000000" and on, typing "Datei09998" (a match near the end),
+//    "Datei00001" (a match at once) and "Datei1" (no match) a key at a
+//    time, as the slowest key (target: every key under 5 ms at 1,000,000
+//    items); the first Shift+Down after a range made with the mouse or with
+//    the keys, down or up from the anchor (target: under 5 ms); deleting
+//    every other entry while they are selected, one at a time in one update
+//    bracket, in the order of the selected list, in reverse and in a
+//    shuffled order (target: linear, under 1 s for 500,000 of 1,000,000);
+//    and expanding a folder of 100,000 children (ten such folders) with and
+//    without columns (target: the same cost).
 #include "FolderColumns.h"
 #include "treectl/header/McHeaderSections.h"
 #include "treectl/tree/McTree.h"
@@ -52,8 +64,11 @@
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QTreeView>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,7 +79,19 @@ constexpr int kViewHeight = 600;
 constexpr int kRow = 5;       // the row on screen that the actions start from
 
 // Distinct names in no particular order, as a folder listing has them.
-std::string NameOf(int i) { return "Datei " + std::to_string((static_cast<int64_t>(i) * 7919) % 1000003); }
+std::string ScatteredName(int i) { return "Datei " + std::to_string((static_cast<int64_t>(i) * 7919) % 1000003); }
+
+// "Datei0000000", "Datei0000001" ... in display order.
+std::string NumberedName(int i) {
+    std::string digits = std::to_string(i);
+    return "Datei" + std::string(digits.size() < 7 ? 7 - digits.size() : 0, '0') + digits;
+}
+
+// How the items are named: scattered, or numbered in display order.
+enum class Names { kScattered, kNumbered };
+Names gNames = Names::kScattered;  // the names of the tree being filled
+
+std::string NameOf(int i) { return gNames == Names::kNumbered ? NumberedName(i) : ScatteredName(i); }
 
 std::string SizeOf(int i) { return std::to_string((static_cast<int64_t>(i) * 4099) % 900000); }
 const char* TypeOf(int i) { return i % 3 ? "Textdokument" : "Bilddatei"; }
@@ -73,8 +100,10 @@ const char* TypeOf(int i) { return i % 3 ? "Textdokument" : "Bilddatei"; }
 // wide as their widest text), or the columns sized to their widest cell.
 enum class Look { kColumns, kPlain, kAutoSized };
 // Where the items stand: all at the top level, in top-level folders of 99
-// entries, or in such folders inside one top-level folder.
-enum class Shape { kFlat, kNested, kInOneFolder };
+// entries, in such folders inside one top-level folder, or in ten top-level
+// folders of a tenth of the items each.
+enum class Shape { kFlat, kNested, kInOneFolder, kTenFolders };
+constexpr int kWideFolders = 10;
 
 void AddEntryAt(TMcTree& tree, TMcTreeItem* parent, int32_t index, int i) {
     TMcTreeItem* entry = tree.Items().InsertItem(index, parent);
@@ -89,8 +118,25 @@ void AddEntry(TMcTree& tree, TMcTreeItem* parent, int i) {
     entry->SetColumnText({SizeOf(i), TypeOf(i)});
 }
 
+void FillTenFolders(TMcTree& tree, int count) {
+    const int entries = count / kWideFolders - 1;
+    int i = 0;
+    for (int f = 0; f < kWideFolders; ++f) {
+        TMcTreeItem* folder = tree.Items().AddChild(nullptr, NameOf(i++));
+        folder->SetShowCheckBox(true);
+        folder->SetColumnText({"", "Ordner"});
+        for (int e = 0; e < entries; ++e) AddEntry(tree, folder, i++);
+        folder->SetExpanded(true);
+    }
+}
+
 void Fill(TMcTree& tree, int count, Shape shape) {
     tree.SetUpdating(true);
+    if (shape == Shape::kTenFolders) {
+        FillTenFolders(tree, count);
+        tree.SetUpdating(false);
+        return;
+    }
     TMcTreeItem* top = nullptr;
     if (shape == Shape::kInOneFolder) {
         top = tree.Items().AddChild(nullptr, "Alle Ordner");
@@ -141,19 +187,23 @@ struct Kept {
     int count = 0;
     Shape shape = Shape::kFlat;
     Look look = Look::kColumns;
+    Names names = Names::kScattered;
     std::unique_ptr<TMcTree> tree;
 };
 
-TMcTree& TreeOf(int count, Shape shape, Look look = Look::kColumns) {
+TMcTree& TreeOf(int count, Shape shape, Look look = Look::kColumns, Names names = Names::kScattered) {
     // Never destroyed: a widget must not outlive the application at exit.
     static Kept& kept = *new Kept;
-    if (!kept.tree || kept.count != count || kept.shape != shape || kept.look != look) {
+    if (!kept.tree || kept.count != count || kept.shape != shape || kept.look != look || kept.names != names) {
         kept.tree.reset();
         kept.tree = MakeTree(look);
+        gNames = names;
         Fill(*kept.tree, count, shape);
+        gNames = Names::kScattered;
         kept.count = count;
         kept.shape = shape;
         kept.look = look;
+        kept.names = names;
     }
     kept.tree->View().setFocus();
     return *kept.tree;
@@ -725,6 +775,218 @@ void RegisterTreeActions(Look look, const char* lookName) {
                 ->Iterations(10);
         }
     }
+    return true;
+}();
+
+// ---- the actions a user makes beyond those above
+
+// The CPU time of the thread, in seconds: a key's cost on a shared machine.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Types the word a key at a time, from an empty search, over the numbered
+// items; the slowest key is the iteration's time.
+void SearchTyped(benchmark::State& state, TMcTree& tree, int where, const std::string& word) {
+    tree.SetIncrementalSearch(true);
+    double sum = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        SendKey(&tree.View(), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        StandAt(tree, where);
+        tree.SetFocusedItem(RowItem(tree, kRow));
+        double slowest = 0;
+        for (const char c : word) {
+            const double start = ThreadSeconds();
+            SendKey(&tree.View(), Qt::Key_A, Qt::NoModifier, QString(QChar(c)));
+            const double spent = ThreadSeconds() - start;
+            slowest = std::max(slowest, spent);
+            sum += spent;
+            ++keys;
+        }
+        state.SetIterationTime(slowest);
+    }
+    state.counters["mean_key_ms"] = keys ? sum / keys * 1000 : 0;
+    state.counters["found"] = tree.FocusedItem() ? static_cast<double>(tree.FocusedItem()->GetAbsIndex()) : -1;
+    tree.SetIncrementalSearch(false);
+}
+
+// A range made with the mouse (a click on the anchor, a Shift+click on a row
+// where the view stands) or with the keys (the anchor focused, Shift+Home or
+// Shift+End), the anchor at the top of the tree or at its end; then the
+// first Shift+Down after it.
+enum class RangeBy { kMouseDown, kMouseUp, kKeysDown, kKeysUp };
+
+void MakeRange(TMcTree& tree, int where, RangeBy by) {
+    tree.UnselectItems(true);
+    const bool up = by == RangeBy::kMouseUp || by == RangeBy::kKeysUp;
+    if (by == RangeBy::kMouseDown || by == RangeBy::kMouseUp) {
+        StandAt(tree, up ? kEnd : kTop);
+        SendClick(&tree.View(), RowPoint(tree, kRow));
+        StandAt(tree, where);
+        SendClick(&tree.View(), RowPoint(tree, where == (up ? kEnd : kTop) ? kRow + 3 : kRow), Qt::ShiftModifier);
+        return;
+    }
+    StandAt(tree, where);
+    SendClick(&tree.View(), RowPoint(tree, kRow));
+    SendKey(&tree.View(), up ? Qt::Key_Home : Qt::Key_End, Qt::ShiftModifier);
+}
+
+void ShiftDownAfterRange(benchmark::State& state, TMcTree& tree, int where, RangeBy by) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeRange(tree, where, by);
+        if (by == RangeBy::kKeysDown) SendKey(&tree.View(), Qt::Key_Up, Qt::ShiftModifier);
+        state.ResumeTiming();
+        SendKey(&tree.View(), Qt::Key_Down, Qt::ShiftModifier);
+    }
+    state.counters["selected"] = tree.SelectedItemCount();
+    tree.UnselectItems(true);
+}
+
+// The order in which the selected entries are deleted.
+enum class DeleteOrder { kListed, kReversed, kShuffled };
+
+// Every other entry (an item without children) selected in display order,
+// then deleted one at a time in one update bracket, on a tree of its own.
+void DeleteSelected(benchmark::State& state, int count, bool nested, int where, DeleteOrder order) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = MakeTree();
+        Fill(*tree, count, nested ? Shape::kNested : Shape::kFlat);
+        tree->SetUpdating(true);
+        bool pick = false;
+        for (int32_t i = 0; i < tree->Items().GetCount(); ++i) {
+            TMcTreeItem* item = tree->Items().GetItem(i);
+            if (item->HasChildren()) continue;
+            if (pick) item->SetSelected(true);
+            pick = !pick;
+        }
+        tree->SetUpdating(false);
+        StandAt(*tree, where);
+        TMcItemList listed;
+        tree->CopySelectionTo(listed);
+        std::vector<TMcTreeItem*> doomed(listed.begin(), listed.end());
+        if (order == DeleteOrder::kReversed) std::reverse(doomed.begin(), doomed.end());
+        if (order == DeleteOrder::kShuffled) std::shuffle(doomed.begin(), doomed.end(), std::mt19937(7));
+        state.counters["deleted"] = static_cast<double>(doomed.size());
+        state.ResumeTiming();
+        tree->SetUpdating(true);
+        for (TMcTreeItem* item : doomed) item->Delete();
+        tree->SetUpdating(false);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+
+// One of ten folders of a tenth of the items each (the first, the middle
+// one, the last) expanded with the key while it stands on a row.
+void ExpandWideFolder(benchmark::State& state, TMcTree& tree, int where) {
+    const int32_t index = where == kTop ? 0 : where == kMiddle ? kWideFolders / 2 : kWideFolders - 1;
+    TMcTreeItem* folder = tree.Items().Root()->GetChild(index);
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder->SetExpanded(false);
+        PutOnRow(tree, folder);
+        tree.SetFocusedItem(folder);
+        state.ResumeTiming();
+        SendKey(&tree.View(), Qt::Key_Right);
+    }
+    state.counters["children"] = folder->GetChildCount();
+    folder->SetExpanded(true);
+}
+
+// Each shape (flat, nested), size and place of the view, with the name's
+// suffix ("/flat/10000/top").
+void ForEachTreeView(const std::function<void(const std::string& suffix, Shape kind, int size, int where)>& add) {
+    for (const bool nested : {false, true}) {
+        for (const int size : kSizes) {
+            for (int where = kTop; where <= kEnd; ++where) {
+                add(std::string("/") + (nested ? "nested" : "flat") + "/" + std::to_string(size) + "/" +
+                        kWhereNames[where],
+                    nested ? Shape::kNested : Shape::kFlat, size, where);
+            }
+        }
+    }
+}
+
+[[maybe_unused]] const bool userActionsRegistered = [] {
+    const struct {
+        const char* name;
+        const char* word;
+    } words[] = {{"BM_SearchTypedLateMatch", "Datei09998"}, {"BM_SearchTypedEarlyMatch", "Datei00001"},
+                 {"BM_SearchTypedNoMatch", "Datei1"}};
+    ForEachTreeView([&](const std::string& suffix, Shape kind, int size, int where) {
+        for (const auto& w : words) {
+            const std::string word = w.word;
+            benchmark::RegisterBenchmark((w.name + suffix).c_str(),
+                                         [kind, size, where, word](benchmark::State& state) {
+                                             SearchTyped(state, TreeOf(size, kind, Look::kColumns, Names::kNumbered),
+                                                         where, word);
+                                             state.counters["items"] = size;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(5);
+        }
+    });
+    const struct {
+        const char* name;
+        RangeBy by;
+    } ranges[] = {{"BM_ShiftDownAfterMouseRange", RangeBy::kMouseDown},
+                  {"BM_ShiftDownAfterMouseRangeUp", RangeBy::kMouseUp},
+                  {"BM_ShiftDownAfterKeyRange", RangeBy::kKeysDown},
+                  {"BM_ShiftDownAfterKeyRangeUp", RangeBy::kKeysUp}};
+    ForEachTreeView([&](const std::string& suffix, Shape kind, int size, int where) {
+        for (const auto& r : ranges) {
+            const RangeBy by = r.by;
+            benchmark::RegisterBenchmark((r.name + suffix).c_str(),
+                                         [kind, size, where, by](benchmark::State& state) {
+                                             ShiftDownAfterRange(state, TreeOf(size, kind), where, by);
+                                             state.counters["items"] = size;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
+        }
+    });
+    for (const Look look : {Look::kColumns, Look::kPlain}) {
+        for (const int size : {100000, 1000000}) {
+            for (int where = kTop; where <= kEnd; ++where) {
+                const std::string name = std::string("BM_ExpandWideFolder/") +
+                                         (look == Look::kPlain ? "plain" : "columns") + "/" + std::to_string(size) +
+                                         "/" + kWhereNames[where];
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [look, size, where](benchmark::State& state) {
+                                                 ExpandWideFolder(state, TreeOf(size, Shape::kTenFolders, look), where);
+                                                 state.counters["items"] = size;
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(20);
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        DeleteOrder order;
+    } orders[] = {{"BM_DeleteSelectedInListOrder", DeleteOrder::kListed},
+                  {"BM_DeleteSelectedInReverse", DeleteOrder::kReversed},
+                  {"BM_DeleteSelectedShuffled", DeleteOrder::kShuffled}};
+    ForEachTreeView([&](const std::string& suffix, Shape kind, int size, int where) {
+        for (const auto& o : orders) {
+            const DeleteOrder order = o.order;
+            const bool nested = kind == Shape::kNested;
+            benchmark::RegisterBenchmark((o.name + suffix).c_str(),
+                                         [size, nested, where, order](benchmark::State& state) {
+                                             DeleteSelected(state, size, nested, where, order);
+                                             state.counters["items"] = size;
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    });
     return true;
 }();
 

@@ -262,7 +262,7 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     float nameNeed = 0;
     for (const TreeRowPlace& place : places)
         nameNeed = std::max(nameNeed, NameIndent(*place.item, layout.RowH) +
-                                          helper.TextWidthMM(font, MarkedAnsiToWide(place.item->Name)));
+                                          helper.TextWidthMM(font, MarkedAnsiToShownWide(place.item->Name)));
     FitColumns(layout, nameNeed);
 
     canvas.Brush().style = gdi::BrushStyle::Null;
@@ -286,9 +286,13 @@ float TZRTreeData::NameIndent(const TZRTreeItem& item, float rowH) const {
 
 // With room to spare, the name column takes it (sharing it with the type
 // column when that is shown). When the room is short, the name column first
-// gives up what its names do not need, so that sizes and dates stay whole;
-// only when that is not enough do all columns narrow by the same share.
+// gives up what its names do not need; then the names and the types (the
+// columns of long texts) narrow together, so that sizes and dates stay as
+// wide as their longest texts. Only a column so narrow that sizes and dates
+// would leave the names less than a third of it narrows every column by the
+// same share.
 void TZRTreeData::FitColumns(Layout& layout, float nameNeed) const {
+    constexpr float kLeastNameShare = 1.0f / 3;
     const float others = layout.SizeW + layout.TypeW + layout.DateW;
     const float excess = layout.NameW + others - layout.ColW;
     if (excess < 0) {
@@ -305,6 +309,15 @@ void TZRTreeData::FitColumns(Layout& layout, float nameNeed) const {
         return;
     }
     layout.NameW = std::min(layout.NameW, nameNeed);
+    const float wholeTexts = layout.SizeW + layout.DateW;
+    const float longTexts = layout.NameW + layout.TypeW;
+    const float room = layout.ColW - wholeTexts;
+    if (room >= layout.ColW * kLeastNameShare && longTexts > 0) {
+        const float f = room / longTexts;
+        layout.NameW *= f;
+        layout.TypeW *= f;
+        return;
+    }
     const float total = layout.NameW + others;
     const float f = total > 0 ? layout.ColW / total : 0;
     layout.NameW *= f;
@@ -365,7 +378,7 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
     const TMMFontHelper& helper = MMFontHelper();
     const TFont& font = *layout.Font;
     const float indent = NameIndent(item, rowH);
-    text(helper.ShortenText(font, MarkedAnsiToWide(item.Name), layout.NameW - indent), left + indent);
+    text(helper.ShortenText(font, MarkedAnsiToShownWide(item.Name), layout.NameW - indent), left + indent);
     if (showSize_ && !item.SizeText.empty()) {
         const std::u16string size = helper.ShortenText(font, MarkedAnsiToWide(item.SizeText), layout.SizeW);
         if (!size.empty()) text(size, left + layout.NameW + layout.SizeW - canvas.TextWidthMM(size));

@@ -8,7 +8,9 @@
 // Stream (little-endian, no version and no length of its own):
 //   int32 N (0..kMaxItems), then N entries: Name, TypeText, SizeText,
 //   DateText, TimeText (int32 length and bytes each: Windows-1252, or text
-//   beyond it marked as UnicodeToMarkedAnsi writes it); Level,
+//   beyond it marked as UnicodeToMarkedAnsi writes it; a name whose bytes
+//   are no UTF-8 marked with its very bytes, as NameToMarkedAnsi writes
+//   it); Level,
 //   LineMask, ImageIndex (int32 each); HasChildren, Expanded, Checked,
 //   IsLastVisible (one byte each);
 //   the icons (the block of TTreeImageList);
@@ -31,7 +33,7 @@ class TScaleCanvas;
 class TStream;
 
 struct TZRTreeItem {
-    std::string Name;  // the volume's root path for the first entry
+    std::string Name;  // the volume's root path for the first entry (NameToMarkedAnsi)
     std::string TypeText;
     std::string SizeText;
     std::string DateText;

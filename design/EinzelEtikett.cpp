@@ -438,6 +438,10 @@ void TEinzelEtikett::NotifyLabelEnd(int32_t) {
     for (TFigure* figure : Figures) figure->AfterPrintLabel();
 }
 
+bool TEinzelEtikett::ReachedCountLimit() const {
+    return std::any_of(Figures.begin(), Figures.end(), [](const TFigure* figure) { return figure->ReachedCountLimit(); });
+}
+
 void TEinzelEtikett::SaveFigures(TEtikettFiler& filer) {
     for (TFigure* figure : Figures) figure->SaveToFiler(filer);
 }

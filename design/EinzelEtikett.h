@@ -175,6 +175,8 @@ public:
     void NotifyPrintJobEnd(int32_t flag);
     void NotifyLabelStart(int32_t flag);
     void NotifyLabelEnd(int32_t flag);
+    // A figure could not count on after the last label (TFigure::ReachedCountLimit).
+    bool ReachedCountLimit() const;
     // Element code and record of every figure, in z-order.
     void SaveFigures(TEtikettFiler& filer);
     // The same for the selected figures, in the order they were selected.

@@ -168,6 +168,9 @@ public:
     virtual void EndPrintJob(bool aborted) {}
     virtual void BeforePrintLabel() {}
     virtual void AfterPrintLabel() {}
+    // True after AfterPrintLabel when the figure could not count on to a
+    // next label (a counter at the end of its range): the job stops there.
+    virtual bool ReachedCountLimit() const { return false; }
     // The class name ("TRechteck"), written by WriteToIni.
     virtual const char* ClassName() const = 0;
 

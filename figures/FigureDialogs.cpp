@@ -120,9 +120,9 @@ void SetWordartDialog(TWordartDialogFunc dialog) {
     WordartDialog() = std::move(dialog);
 }
 
-bool RunWordartDialog(TPixelWordart& wordart) {
+bool RunWordartDialog(TPixelWordart& wordart, const TWordartLook& look) {
     const TWordartDialogFunc& dialog = WordartDialog();
-    return dialog && dialog(wordart);
+    return dialog && dialog(wordart, look);
 }
 
 void SetCharSymbolDialog(TCharSymbolDialogFunc dialog) {

@@ -4,12 +4,15 @@
 // figures/widgets/FigureDialogs.h), so that the model stays free of
 // widgets. Without an installed dialog the request ends as if cancelled.
 
+#include "platform/gdi/GdiTypes.h"
+
 #include <QtCore/QString>
 
 #include <cstdint>
 #include <functional>
 
 class TDataSet;
+class TFillData;
 class TKonturList;
 class TPixelWordart;
 class TRTFTabelleData;
@@ -55,10 +58,15 @@ void SetRTFTableDialog(TRTFTableDialogFunc dialog);
 bool RunRTFTableDialog(TRTFTabelleData& table);
 bool RTFTableDialogInstalled();
 // Edits the WordArt's text, font, alignment, spacing, layout and effect
-// (not its handles); on OK the values are taken over and the answer is true.
-using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart)>;
+// (not its handles), previewed in the figure's fill and pen; on OK the
+// values are taken over and the answer is true.
+struct TWordartLook {
+    const TFillData& Fill;
+    gdi::Pen Pen;  // the figure's pen colour and style
+};
+using TWordartDialogFunc = std::function<bool(TPixelWordart& wordart, const TWordartLook& look)>;
 void SetWordartDialog(TWordartDialogFunc dialog);
-bool RunWordartDialog(TPixelWordart& wordart);
+bool RunWordartDialog(TPixelWordart& wordart, const TWordartLook& look);
 // The symbol dialog: on OK the list holds the chosen character's outline in
 // the unit square, ratio its width-to-height ratio, and the answer is true.
 using TCharSymbolDialogFunc = std::function<bool(TKonturList& outline, float& ratio)>;

@@ -150,12 +150,15 @@ void TRTFEllipseDrawer::DrawOnCircle(TScaleCanvas& canvas, uint8_t placement, fl
     const std::vector<TCharDraw> chars = VisibleChars(canvas, layout, cx, cy);
     if (canvas.Canvas().IsPrinter()) {
         DrawExact(canvas, chars, layout, cx, cy);
-    } else if (LastCircleDrawTime <= kSlowDrawTime) {
-        const uint32_t started = CircleDrawClock()();
-        DrawExact(canvas, chars, layout, cx, cy);
-        LastCircleDrawTime = CircleDrawClock()() - started;
     } else {
-        DrawOutlines(canvas, chars);
+        // Either way is timed: once outlines are fast again, so may turned fonts be.
+        const uint32_t started = CircleDrawClock()();
+        if (LastCircleDrawTime <= kSlowDrawTime) {
+            DrawExact(canvas, chars, layout, cx, cy);
+        } else {
+            DrawOutlines(canvas, chars);
+        }
+        LastCircleDrawTime = CircleDrawClock()() - started;
     }
     canvas.Font().SetCharset(gdi::DEFAULT_CHARSET);
 }

@@ -7,10 +7,10 @@
 //
 // Two ways of drawing: with a turned device font per character (always on
 // the printer), or with the characters' glyph outlines filled as polygons.
-// On other devices the drawer times its draws; once one has taken more than
-// 100 ms, every later one of the process draws outlines. Characters too small
-// to read on the screen (a font under 6 device units) are drawn as small
-// frames.
+// On other devices the drawer times its draws; after one that has taken more
+// than 100 ms, the next one draws outlines, and after an outline draw within
+// 100 ms, turned fonts again. Characters too small to read on the screen (a
+// font under 6 device units) are drawn as small frames.
 //
 // Angles are on the page with y growing downwards: 0 to the right, pi/2
 // down; increasing angles run clockwise.
@@ -61,7 +61,7 @@ struct TCircleLayout {
 TCircleLayout LayoutOnCircle(const TRTFTokenList& tokens, float capHeight, float totalWidth, uint8_t placement,
                              float radius, float angle, float spacing, uint8_t alignment);
 
-// The duration (ms) of the last timed draw with turned fonts; 0 at start.
+// The duration (ms) of the last timed draw (not on a printer); 0 at start.
 extern uint32_t LastCircleDrawTime;
 // The millisecond clock that times the draws (tests put their own).
 void SetCircleDrawClock(std::function<uint32_t()> clock);

@@ -169,6 +169,7 @@ bool TRTFText::EditText() {
     values.PenWidth = PenWidth;
     values.CornerSize = CornerSize;
     values.FrameShown = PenStyle != kPenClear;
+    values.Alignment = HAlign;
     if (TDataSet* dataSet = Owner ? Owner->GetLinkedDataSet() : nullptr) {
         values.HasDataSet = true;
         for (const TDataSetField& field : dataSet->Fields()) values.DataSetFields.push_back(field.name);

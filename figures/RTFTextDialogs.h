@@ -21,6 +21,10 @@ struct TRTFTextDlgProperties {
     float PenWidth = 0.1f;  // mm
     float CornerSize = 2.0f;  // mm
     bool FrameShown = false;
+    // The box's horizontal alignment (0 left, 1 centred, 2 right, 3
+    // justified): the label aligns every line so, and the editor shows
+    // every paragraph so.
+    uint8_t Alignment = 1;
     // The fields of the document's data set offered for insertion; without
     // a data set the field button stays hidden.
     bool HasDataSet = false;

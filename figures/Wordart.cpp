@@ -195,7 +195,10 @@ bool TWordart::GetFont(TFont& font) const {
 }
 
 bool TWordart::EditWordart() {
-    if (!RunWordartDialog(*Wordart)) return false;
+    gdi::Pen pen;
+    pen.style = PenStyleOf(PenStyle);
+    pen.color = PenColor;
+    if (!RunWordartDialog(*Wordart, {*Fill, pen})) return false;
     if (Tracker) RectTracker().InvalidateHandles();
     CopyHandlesToTracker();
     if (Tracker) RectTracker().InvalidateHandles();

@@ -8,16 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// Adds with wrap-around in 32 bits (a counter that passes the largest
-// number goes on from the smallest).
-int32_t WrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-}  // namespace
+#include <limits>
 
 std::string FormatCounter(int32_t value, const std::string& prefix, const std::string& postfix, int32_t digits) {
     // At least one digit: "%.0d" prints nothing at all for 0.
@@ -25,6 +16,12 @@ std::string FormatCounter(int32_t value, const std::string& prefix, const std::s
     char number[48];
     std::snprintf(number, sizeof number, "%.*d", width, value);
     return prefix + number + postfix;
+}
+
+std::optional<int32_t> NextCounterValue(int32_t value, int32_t increment) {
+    const int64_t next = int64_t{value} + increment;
+    if (next < std::numeric_limits<int32_t>::min() || next > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(next);
 }
 
 TZaehlerfeld::TZaehlerfeld(TChildBase* owner) : TRTFText(owner) {
@@ -50,15 +47,27 @@ void TZaehlerfeld::UpdateTransform() {
 
 // ---- printing
 
-void TZaehlerfeld::BeginPrintJob() { SavedCounter = Counter; }
+void TZaehlerfeld::BeginPrintJob() {
+    SavedCounter = Counter;
+    atLimit_ = false;
+}
 
 void TZaehlerfeld::AfterPrintLabel() {
-    Counter = WrappingAdd(Counter, Increment);
+    const std::optional<int32_t> next = NextCounterValue(Counter, Increment);
+    if (!next) {
+        atLimit_ = true;
+        return;
+    }
+    Counter = *next;
     FormatText();
 }
 
+// A counter that reached its limit has no next number to start from: it
+// keeps the start value of the job.
 void TZaehlerfeld::EndPrintJob(bool aborted) {
-    if (UpdateAfterPrint && !aborted) {
+    const bool keepCount = UpdateAfterPrint && !aborted && !atLimit_;
+    atLimit_ = false;
+    if (keepCount) {
         if (Owner) Owner->SetModified(true);
         return;
     }

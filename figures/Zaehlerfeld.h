@@ -3,7 +3,10 @@
 // postfix, the number padded with zeros to a fixed number of digits. The
 // print engine advances it after every printed label; a completed job keeps
 // the advanced number as the next start value (when UpdateAfterPrint is
-// set), an aborted job or a preview puts the start value back.
+// set), an aborted job or a preview puts the start value back. A counter
+// never wraps: one that would pass the largest (or, counting down, the
+// smallest) number stays at its last number and asks the print engine to
+// stop before the next label, and the job leaves its start value as it was.
 //
 // The counter is a rich-text box whose text is made from its settings in the
 // attributes of the whole text (font name, size, style and colour): every
@@ -12,12 +15,16 @@
 #include "figures/RTFText.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Prefix, value and postfix; the value padded with leading zeros to digits
 // (0: no padding; digits are taken within 0 to 20). Prefix and postfix are
 // taken literally.
 std::string FormatCounter(int32_t value, const std::string& prefix, const std::string& postfix, int32_t digits);
+
+// The number after value; none when it would lie beyond the 32-bit range.
+std::optional<int32_t> NextCounterValue(int32_t value, int32_t increment);
 
 class TZaehlerfeld : public TRTFText {
 public:
@@ -43,6 +50,7 @@ public:
     void BeginPrintJob() override;
     void AfterPrintLabel() override;
     void EndPrintJob(bool aborted) override;
+    bool ReachedCountLimit() const override { return atLimit_; }
 
     // The counter dialog; true on OK.
     bool EditCounter();
@@ -67,4 +75,6 @@ private:
     void SetCounterText(const std::string& text);
 
     std::string plainText_;
+    // The last label of the job had the last number there is.
+    bool atLimit_ = false;
 };

@@ -1,5 +1,7 @@
 #include "foundation/Codepage1252.h"
 
+#include "platform/shell/NativeNames.h"
+
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -121,6 +123,24 @@ QString MarkedAnsiToUnicode(std::string_view bytes) {
 }
 
 std::u16string MarkedAnsiToWide(std::string_view bytes) { return QStringToWide(MarkedAnsiToUnicode(bytes)); }
+
+std::string NameToMarkedAnsi(QStringView name) {
+    const QByteArray native = shell::NativeName(name);
+    // Without kept bytes the name's bytes are its UTF-8.
+    if (native == name.toUtf8()) return UnicodeToMarkedAnsi(name);
+    return std::string(kUtf8TextMark) + std::string(native.constData(), static_cast<size_t>(native.size()));
+}
+
+QString MarkedAnsiToShownName(std::string_view stored) {
+    if (stored.starts_with(kUtf8TextMark)) {
+        const std::string_view rest = stored.substr(kUtf8TextMark.size());
+        const QByteArrayView bytes(rest.data(), static_cast<qsizetype>(rest.size()));
+        if (!bytes.isValidUtf8()) return shell::ShownName(shell::NameFromNative(bytes));
+    }
+    return MarkedAnsiToUnicode(stored);
+}
+
+std::u16string MarkedAnsiToShownWide(std::string_view stored) { return QStringToWide(MarkedAnsiToShownName(stored)); }
 
 namespace {
 

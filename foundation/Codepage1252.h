@@ -51,6 +51,17 @@ std::string UnicodeToMarkedAnsi(QStringView text);
 QString MarkedAnsiToUnicode(std::string_view bytes);
 std::u16string MarkedAnsiToWide(std::string_view bytes);
 
+// File names where listings store them. A name read from a folder
+// (shell::NameFromNative: bytes that are no UTF-8 kept as U+DC00 + byte)
+// without such bytes is stored as UnicodeToMarkedAnsi stores text; one with
+// them as kUtf8TextMark followed by the name's very bytes, which are no
+// UTF-8, so that it stays apart from a name that spells its bytes out as
+// "\xFF". Reading shows a name as shell::ShownName does (the kept bytes as
+// "\xFF"), and every other stored text as MarkedAnsiToUnicode reads it.
+std::string NameToMarkedAnsi(QStringView name);
+QString MarkedAnsiToShownName(std::string_view stored);
+std::u16string MarkedAnsiToShownWide(std::string_view stored);
+
 inline QString WideToQString(std::u16string_view text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }

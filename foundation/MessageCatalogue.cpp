@@ -327,6 +327,11 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_PRINTPDFFILE", "PDF-Datei speichern"},
     {"Default", "IDS_PRINTPDFFILTER", "PDF-Dateien (*.pdf)"},
     {"Default", "IDS_PRINTPDFREPLACE", "Die Datei %s gibt es schon. Soll sie ersetzt werden?"},
+    // Print jobs and the counter dialog's preview: a counter at the end of its range, a value the dialog cannot read.
+    {"Default", "IDS_PRINTCOUNTERLIMIT", "Ein Zählerfeld hat seine letzte Zahl erreicht (größte 2147483647, kleinste -2147483648). Der Druck endet vor dem nächsten Etikett; der Startwert bleibt, wie er war."},
+    {"Default", "IDS_COUNTERPREVIEWLIMIT", "Hier endet der Druck: Das Zählerfeld hat seine letzte Zahl erreicht."},
+    {"Default", "IDS_COUNTERSTARTUNREADABLE", "Keine Vorschau: Der Startwert muss eine ganze Zahl von %d bis %d sein."},
+    {"Default", "IDS_COUNTERDIGITSUNREADABLE", "Keine Vorschau: Die Stellenanzahl muss eine ganze Zahl von %d bis %d sein."},
     // The printer properties: resolution, colour and two-sided printing.
     {"Default", "IDS_PRINTPROPDPI", "%d dpi"},
     {"Default", "IDS_PRINTPROPCOLOR", "Farbe"},

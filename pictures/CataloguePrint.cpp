@@ -43,10 +43,14 @@ QStringList VisibleEntries(const QString& folder, const QString& pattern, QDir::
 void TCatalogueSettings::Read() {
     try {
         const TZRRegIniFile& s = Settings();
-        RandLinks = s.ReadFloat(kCatalogueSection, "RandLinks", 20.0);
-        RandOben = s.ReadFloat(kCatalogueSection, "RandOben", 10.0);
-        RandRechts = s.ReadFloat(kCatalogueSection, "RandRechts", 10.0);
-        RandUnten = s.ReadFloat(kCatalogueSection, "RandUnten", 10.0);
+        const auto margin = [&s](const char* name, double defaultValue) {
+            const double stored = s.ReadFloat(kCatalogueSection, name, defaultValue);
+            return stored >= 0 && stored <= kMostMargin ? stored : defaultValue;
+        };
+        RandLinks = margin("RandLinks", 20.0);
+        RandOben = margin("RandOben", 10.0);
+        RandRechts = margin("RandRechts", 10.0);
+        RandUnten = margin("RandUnten", 10.0);
         Aufloesung = s.ReadInteger(kCatalogueSection, "Aufloesung", 0);
         NumCellsX = s.ReadInteger(kCatalogueSection, "NumCellsX", 3);
         DrawStyle = s.ReadInteger(kCatalogueSection, "DrawStyle", 0);

@@ -14,8 +14,10 @@
 #include <cstdint>
 
 // The catalogue's print settings, kept in the picture browser's settings
-// section "Raruvir".
+// section "Raruvir". A stored margin beyond what the print dialog takes (0 to
+// 5 cm) is damaged: it reads as the margin's default.
 struct TCatalogueSettings {
+    static constexpr double kMostMargin = 50.0;  // mm
     double RandLinks = 20.0, RandOben = 10.0, RandRechts = 10.0, RandUnten = 10.0;  // mm
     int32_t Aufloesung = 0;  // 0 low, 1 medium, 2 high
     int32_t NumCellsX = 3;

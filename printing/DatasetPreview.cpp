@@ -64,7 +64,7 @@ private:
     void BuildPages(TPrintDesign& design, const TRecordRange& range, int32_t copies) {
         if (range.Count > 0) records_.MoveTo(range.FirstRecord);
         NewPage();
-        for (int32_t r = 0; r < range.Count && !records_.Eof() && !Stopped(); ++r) {
+        for (int32_t r = 0; r < range.Count && !records_.Eof() && !Stopped() && !design.ReachedCountLimit(); ++r) {
             design.ResolveFields(records_);
             design.NotifyLabelStart(kPreviewJob);
             for (int32_t c = 0; c < copies && !Stopped(); ++c) {

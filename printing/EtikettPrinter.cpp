@@ -110,6 +110,7 @@ void TEtikettPrinter::Print() {
     } catch (const EPrinter& e) {
         ui_.ShowMessage(QString::fromUtf8(e.Message()));
     }
+    if (countLimitReached_) ui_.ShowMessage(LocalizedText("IDS_PRINTCOUNTERLIMIT"));
 }
 
 // ---- multi-label sheets
@@ -148,6 +149,7 @@ void TEtikettPrinter::PrintSheets() {
 void TEtikettPrinter::PrintSheetLabels(const TSheetPrintOptions& options) {
     const int32_t lastSheet = options.CountBySheets ? std::max(options.SheetCount, 1) : 0;
     auto printLabel = [&](int32_t design) {
+        if (StopsAtCountLimit(design)) return false;
         if (!AdvanceLabel(lastSheet)) return false;
         SetLabelText();
         PrintDesign(design);
@@ -198,7 +200,7 @@ void TEtikettPrinter::PrintSingleLabelSheets() {
         ShowNoLabels();
         return;
     }
-    RunOneLabelJob(options.Copies, last - first + 1, [&](int32_t page) { PrintDesign(first + page); });
+    RunOneLabelJob(options.Copies, first, last - first + 1, [&](int32_t page) { PrintDesign(first + page); });
 }
 
 void TEtikettPrinter::PrintWithClipRing() {
@@ -211,7 +213,7 @@ void TEtikettPrinter::PrintWithClipRing() {
 
     pageAsBitmap_ = options.PageAsBitmap;
     selectedOnly_ = options.OfferSelection && options.SelectionOnly;
-    RunOneLabelJob(options.Copies, 1, [&](int32_t) {
+    RunOneLabelJob(options.Copies, 0, 1, [&](int32_t) {
         if (pageAsBitmap_)
             PrintClipRegionsAsBitmap();
         else
@@ -219,22 +221,25 @@ void TEtikettPrinter::PrintWithClipRing() {
     });
 }
 
-// Collated copies of pagesPerCopy pages, drawPage(0 .. pagesPerCopy - 1) drawing each page of a copy.
-void TEtikettPrinter::RunOneLabelJob(int32_t copies, int32_t pagesPerCopy,
+// Collated copies of pagesPerCopy pages, drawPage(0 .. pagesPerCopy - 1)
+// drawing each page of a copy with the design firstDesign + its index. A page
+// is begun only when its design may still count on.
+void TEtikettPrinter::RunOneLabelJob(int32_t copies, int32_t firstDesign, int32_t pagesPerCopy,
                                      const std::function<void(int32_t page)>& drawPage) {
     copies = ApplyDriverCopies(copies);
     for (Entry& e : designs_) e.labelCount = copies;
     StartCounters();
     gdi::CurrentPrinter().SetOrientation(gdi::PageOrientation::Portrait);
     RunJob(LocalizedFormat("IDS_DLGDRUCKABBRECHENMSG1", {1}), false, [&] {
-        SetLabelPosition(1);
         const int64_t pages = int64_t{copies} * pagesPerCopy;
         for (int64_t page = 1; page <= pages; ++page) {
-            SetJobText(LocalizedFormat("IDS_DLGDRUCKABBRECHENMSG1", {page}));
-            drawPage(static_cast<int32_t>((page - 1) % pagesPerCopy));
-            if (LetEventsRun() || page == pages) return;
-            ChangePage();
+            const auto index = static_cast<int32_t>((page - 1) % pagesPerCopy);
+            if (StopsAtCountLimit(firstDesign + index)) return;
+            if (page > 1) ChangePage();
             SetLabelPosition(1);
+            SetJobText(LocalizedFormat("IDS_DLGDRUCKABBRECHENMSG1", {page}));
+            drawPage(index);
+            if (LetEventsRun()) return;
         }
     });
 }
@@ -245,7 +250,7 @@ void TEtikettPrinter::PrintClipRegions() {
     for (int32_t i = 0; i < regions.Count(); ++i) {
         const TMMRgn& region = regions.GetItem(i);
         if (!region.IsClipRegion()) continue;
-        if (Aborted()) return;
+        if (Aborted() || StopsAtCountLimit(0)) return;
         canvas.ClearRegions();
         canvas.Regions.push_back(region.CreateZone(canvas));
         canvas.Canvas().SelectClipRgn(&canvas.Regions.back().Clip);
@@ -275,7 +280,7 @@ void TEtikettPrinter::PrintClipRegionsAsBitmap() {
     for (int32_t i = 0; i < regions.Count(); ++i) {
         const TMMRgn& region = regions.GetItem(i);
         if (!region.IsClipRegion()) continue;
-        if (Aborted()) return;
+        if (Aborted() || StopsAtCountLimit(0)) return;
         PrintClipRegionBitmap(region);
     }
 }
@@ -352,6 +357,7 @@ void TEtikettPrinter::PrintDataset(TPrintRecordSet& records) {
 void TEtikettPrinter::PrintDatasetRecords(TPrintRecordSet& records, int32_t design, int32_t count, int32_t copies) {
     TPrintDesign& d = *designs_[static_cast<size_t>(design)].design;
     for (int32_t r = 0; r < count && !records.Eof(); ++r) {
+        if (StopsAtCountLimit(design)) return;
         d.ResolveFields(records);
         d.NotifyLabelStart(kRealPrintJob);
         for (int32_t c = 0; c < copies; ++c) {
@@ -592,6 +598,12 @@ void TEtikettPrinter::StartCounters() {
         e.design->Placeholders().SetValue("lfdNr", "1");
         e.design->Placeholders().SetValue("GesNr", Decimal(e.labelCount));
     }
+}
+
+bool TEtikettPrinter::StopsAtCountLimit(int32_t design) {
+    if (!designs_[static_cast<size_t>(design)].design->ReachedCountLimit()) return false;
+    countLimitReached_ = true;
+    return true;
 }
 
 void TEtikettPrinter::ShowNoLabels() { ui_.ShowMessage(LocalizedText("IDS_PRINTNOLABELS")); }

@@ -5,7 +5,9 @@
 // designs over the label positions of the sheet, keeps the running numbers
 // of the labels ("lfdNr", and "GesNr", the number of labels of a design in
 // the job), tells the designs when the job and each label begin and end, and
-// shows the cancel window while the job runs.
+// shows the cancel window while the job runs. A figure that cannot count on
+// (a counter at the end of its range) stops the job before the next label;
+// the labels before it print, and a note says why the job ended early.
 //
 // Three kinds of job: serial printing when the document's database link
 // holds a record set; one-label sheets (single labels with collated copies
@@ -72,7 +74,8 @@ private:
     void PrintWithClipRing();
     void PrintDataset(TPrintRecordSet& records);
     void PrintSheetLabels(const TSheetPrintOptions& options);
-    void RunOneLabelJob(int32_t copies, int32_t pagesPerCopy, const std::function<void(int32_t page)>& drawPage);
+    void RunOneLabelJob(int32_t copies, int32_t firstDesign, int32_t pagesPerCopy,
+                        const std::function<void(int32_t page)>& drawPage);
     void PrintDatasetRecords(TPrintRecordSet& records, int32_t design, int32_t count, int32_t copies);
 
     // ---- the job frame: the cancel window, the printer's document and the
@@ -115,6 +118,9 @@ private:
     void SetDesignList(const std::vector<int32_t>& indexes);
     // "lfdNr" 1 and "GesNr" the design's label count, for every design of the list.
     void StartCounters();
+    // True (and the job's note noted) when a figure of the design could
+    // not count on after its last label: the job stops before the next one.
+    bool StopsAtCountLimit(int32_t design);
     void ShowNoLabels();
     // The printer makes the copies itself when it can: the copies left for the engine.
     int32_t ApplyDriverCopies(int32_t copies);
@@ -129,6 +135,7 @@ private:
     std::string mask_;
     bool selectedOnly_ = false;
     bool pageAsBitmap_ = false;
+    bool countLimitReached_ = false;
     std::unique_ptr<TRegionScaleCanvas> printerCanvas_;
     TRegionScaleCanvas* canvas_ = nullptr;
 };

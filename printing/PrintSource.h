@@ -35,6 +35,9 @@ public:
     virtual void NotifyPrintJobEnd(int32_t flag) = 0;
     virtual void NotifyLabelStart(int32_t flag) = 0;
     virtual void NotifyLabelEnd(int32_t flag) = 0;
+    // True when a figure could not count on after the last label (a counter
+    // at the end of its range): no further label of the design may print.
+    virtual bool ReachedCountLimit() const { return false; }
     // Draws every figure (or every selected one) on the canvas; stops after a
     // figure when the canvas is the printer's and its job was aborted.
     virtual void PrintAllFigures(TRegionScaleCanvas& canvas) = 0;

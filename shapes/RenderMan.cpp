@@ -4,10 +4,15 @@
 #include "shapes/PolyPolygonData.h"
 #include "shapes/WordartTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr float kFlatness = 0.7f;
 constexpr int32_t kMaxDepth = 16;
+
+bool IsFinitePoint(TFloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
 }  // namespace
 
@@ -82,6 +87,7 @@ void TRenderMan::AddLine(TFloatPoint from, TFloatPoint to) {
     lineTo_ = to;
     weightCount_ = 0;
     depth_ = 0;
+    depthLimit_ = kMaxDepth;
     Subdivide({0, MapPoint(from)}, {1, MapPoint(to)});
 }
 
@@ -91,7 +97,33 @@ void TRenderMan::FlattenBezier(int count, const TFloatPoint* controls) {
     const TSample a{0, MapPoint(BezierPointWeighted(count, weights_, 0))};
     const TSample b{1, MapPoint(BezierPointWeighted(count, weights_, 1))};
     depth_ = 0;
+    depthLimit_ = SplitLimit(count, controls);
     Subdivide(a, b);
+}
+
+// Without a warp the matrix maps the curve to the curve of the mapped control
+// points, whose speed is at most (count - 1) times its longest control step:
+// a piece of 2^-d of the parameter then lies within that bound times 2^-d of
+// its start, and once that is within the flatness, no split is needed. Steps
+// are measured as |dx| + |dy|, which the matrix stretches by at most the
+// larger sum of a column's entries. A warp bends pieces beyond their control
+// points: it keeps the fixed limit.
+int32_t TRenderMan::SplitLimit(int count, const TFloatPoint* controls) const {
+    if (Transform) return kMaxDepth;
+    const TMatrix3& m = Matrix;
+    const double stretch = std::max(std::fabs(double(m.m[0][0])) + std::fabs(double(m.m[1][0])),
+                                    std::fabs(double(m.m[0][1])) + std::fabs(double(m.m[1][1])));
+    double longestStep = 0;
+    for (int i = 1; i < count; ++i) {
+        const double step = std::fabs(double(controls[i].X) - controls[i - 1].X) +
+                            std::fabs(double(controls[i].Y) - controls[i - 1].Y);
+        longestStep = std::max(longestStep, step);
+    }
+    const double reach = longestStep * stretch * (count - 1) / kFlatness;
+    if (!std::isfinite(reach)) return 0;
+    int32_t limit = 0;
+    for (double pieces = 1; pieces < reach && limit < kMaxDepth; pieces *= 2) ++limit;
+    return limit;
 }
 
 TFloatPoint TRenderMan::SampleAt(float t) const {
@@ -106,8 +138,8 @@ void TRenderMan::Subdivide(const TSample& a, const TSample& b) {
     float tm = a.T + (b.T - a.T) * 0.5f;
     if (tm == 0.5f) tm = a.T + (b.T - a.T) * 0.4f;
     const TSample m{tm, SampleAt(tm)};
-    if (FloatPointNearLine(m.Point.X, m.Point.Y, a.Point.X, a.Point.Y, b.Point.X, b.Point.Y, kFlatness) ||
-        depth_ > kMaxDepth) {
+    if (depth_ > depthLimit_ || !IsFinitePoint(m.Point) ||
+        FloatPointNearLine(m.Point.X, m.Point.Y, a.Point.X, a.Point.Y, b.Point.X, b.Point.Y, kFlatness)) {
         data_->AddFloatPoint(b.Point.X, b.Point.Y);
     } else {
         Subdivide(a, m);

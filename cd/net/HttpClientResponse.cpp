@@ -206,6 +206,7 @@ void THttpClient::FollowLocation() {
     }
     if (requestType_ == THttpRequest::hrPost) requestType_ = THttpRequest::hrGet;
     Fire(OnLocationChange);
+    if (ended_) return;  // the caller cancelled it there
     responseHeaderLines_.clear();
     contentLength_ = -1;
     contentType_.clear();

@@ -345,6 +345,7 @@ void TDlgDirTree::BindTreeEvents() {
     Tree->OnItemDeletion = [this](TCustomMcTree&, TMcTreeItem* item) {
         StopReadingBelow(item);
         paths_.erase(item);
+        storedNames_.erase(item);
         folders_.erase(item);
         expander_->Forget(item);
     };
@@ -405,11 +406,17 @@ void ShowEntryIcon(TMcTreeItem* item, int32_t icon) {
 
 }  // namespace
 
-TMcTreeItem* TDlgDirTree::AddEntry(TMcTreeItem* parent, const QString& path, const std::string& name) {
+TMcTreeItem* TDlgDirTree::AddEntry(TMcTreeItem* parent, const QString& path, const QString& name, const QString& shown) {
     TMcTreeItem* item = Tree->Items().AddItem(parent);
-    item->SetText(name);
+    item->SetText(Ansi(shown));
+    if (shown != name) storedNames_[item] = NameToMarkedAnsi(name);
     paths_[item] = path;
     return item;
+}
+
+std::string TDlgDirTree::StoredName(const TMcTreeItem* item) const {
+    const auto found = storedNames_.find(item);
+    return found == storedNames_.end() ? item->Text() : found->second;
 }
 
 void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
@@ -420,9 +427,10 @@ void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
     Tree->SetUpdating(true);
     Tree->Items().Clear();
     paths_.clear();
+    storedNames_.clear();
     folders_.clear();
     rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
-    TMcTreeItem* top = AddEntry(nullptr, rootPath, Ansi(rootPath));
+    TMcTreeItem* top = AddEntry(nullptr, rootPath, rootPath, shell::ShownName(rootPath));
     if (rule_) folders_[top] = rule_->Root();
     top->SetParentStyle(false);
     top->SetForceButtons(true);
@@ -629,7 +637,7 @@ bool TDlgDirTree::ReadSlice(int units) {
 
 void TDlgDirTree::AddReadEntry(const FolderRead& read, const ReadEntry& entry) {
     const QString path = shell::JoinVolumePath(read.path, entry.file.name);
-    TMcTreeItem* child = AddEntry(read.item, path, Ansi(entry.shown));
+    TMcTreeItem* child = AddEntry(read.item, path, entry.file.name, entry.shown);
     child->SetShowCheckBox(true);
     child->SetChecked(true);
     ItemChecked(child);
@@ -744,7 +752,7 @@ void TDlgDirTree::StoreTreeToData() {
     for (int32_t i = 0; i < Tree->Items().GetCount(); ++i) {
         const TMcTreeItem* item = Tree->Items().GetItem(i);
         TZRTreeItem& entry = data.AddItem();
-        entry.Name = item->Text();
+        entry.Name = StoredName(item);
         std::string* columns[] = {&entry.SizeText, &entry.TypeText, &entry.DateText, &entry.TimeText};
         for (size_t c = 0; c < 4 && c < item->ColumnText().size(); ++c) *columns[c] = item->ColumnText()[c];
         entry.Level = item->GetLevel();
@@ -788,6 +796,7 @@ void TDlgDirTree::FillTreeFromData() {
     Tree->SetUpdating(true);
     Tree->Items().Clear();
     paths_.clear();
+    storedNames_.clear();
     folders_.clear();
     iconCache_.Clear();
     std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
@@ -798,7 +807,8 @@ void TDlgDirTree::FillTreeFromData() {
         TMcTreeItem* parent = entry.Level > 0 ? parents[static_cast<size_t>(entry.Level)] : nullptr;
         if (entry.Level > 0 && !parent) break;
         TMcTreeItem* item = Tree->Items().AddItem(parent);
-        item->SetText(entry.Name);
+        item->SetText(Ansi(MarkedAnsiToShownName(entry.Name)));
+        if (item->Text() != entry.Name) storedNames_[item] = entry.Name;
         item->SetColumnText({entry.SizeText, entry.TypeText, entry.DateText, entry.TimeText});
         item->SetForceButtons(entry.HasChildren || entry.Level == 0);
         item->SetShowCheckBox(entry.Level > 0);

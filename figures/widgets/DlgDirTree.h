@@ -132,7 +132,11 @@ private:
     void BindTreeEvents();
     struct ReadEntry;
     struct FolderRead;
-    TMcTreeItem* AddEntry(TMcTreeItem* parent, const QString& path, const std::string& name);
+    // An entry named as shell::NameFromNative gives the name, shown as the
+    // user reads it (shown: shell::ShownName of it).
+    TMcTreeItem* AddEntry(TMcTreeItem* parent, const QString& path, const QString& name, const QString& shown);
+    // The name as the listing stores it (NameToMarkedAnsi).
+    std::string StoredName(const TMcTreeItem* item) const;
     void AddReadEntry(const FolderRead& read, const ReadEntry& entry);
     // The icon of the key (a type), from the cache unless the entry has an icon of its own.
     int32_t IconIndex(const QString& key, bool ownIcon, const std::function<QIcon()>& icon);
@@ -156,6 +160,9 @@ private:
     TTreeImageList icons_;
     TMcHashList iconCache_;
     std::unordered_map<const TMcTreeItem*, QString> paths_;
+    // The stored names that differ from the item's text: names with bytes
+    // that are no UTF-8, which the tree shows written out as "\xFF".
+    std::unordered_map<const TMcTreeItem*, std::string> storedNames_;
     // The folders the rule lets the walk open, by item.
     std::unordered_map<const TMcTreeItem*, shell::FolderId> folders_;
     std::optional<shell::FolderWalkRule> rule_;

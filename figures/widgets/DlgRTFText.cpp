@@ -202,6 +202,7 @@ void TDlgRTFText::AfterLocalize() {
 
 void TDlgRTFText::SetProperties(const TRTFTextDlgProperties& values) {
     SetRTF(values.RTF);
+    ShowAlignment(values.Alignment);
     Properties = values.Properties;
     SetFrameKind(values.FrameKind);
     cbRahmenAnzeigen->setChecked(values.FrameShown);

@@ -50,8 +50,8 @@ bool RunRTFTableDlg(TRTFTabelleData& table) {
     return EditRTFTableDialog(table, QApplication::activeWindow());
 }
 
-bool RunWordartDlg(TPixelWordart& wordart) {
-    return EditWordartDialog(wordart, QApplication::activeWindow());
+bool RunWordartDlg(TPixelWordart& wordart, const TWordartLook& look) {
+    return EditWordartDialog(wordart, look.Fill, look.Pen, QApplication::activeWindow());
 }
 
 bool RunCharSymbolDlg(TKonturList& outline, float& ratio) {

@@ -220,6 +220,13 @@ std::string TRTFEditDialog::GetRTF() {
     return rtf->Core().GetText();
 }
 
+void TRTFEditDialog::ShowAlignment(uint8_t alignment) {
+    TRtEditorCore& editor = rtf->Core();
+    editor.SelectAll();
+    rtf->Attributes().SetAlignment(std::min<uint8_t>(alignment, paralBlock));
+    editor.Text().ClearUndo();
+}
+
 void TRTFEditDialog::SyncToolbar() {
     if (Updating) return;
     Updating = true;

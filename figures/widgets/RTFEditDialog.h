@@ -34,6 +34,9 @@ public:
     void SetRTF(const std::string& rtf);
     // The whole text as RTF.
     std::string GetRTF();
+    // Every paragraph in the alignment (0 left, 1 centred, 2 right, 3
+    // justified), as the label draws the text; not a step to undo.
+    void ShowAlignment(uint8_t alignment);
 
     // The sizes offered: 2 to 12, 14 to 36 in steps of 2, 40 to 64 in steps
     // of 4, 72, 80, 88, 96.

@@ -5,6 +5,7 @@
 #include "controls/ValidateEdit.h"
 #include "figures/Zaehlerfeld.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
 #include "foundation/widgets/DialogStyle.h"
 
 #include <QtWidgets/QCheckBox>
@@ -16,6 +17,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <climits>
+#include <optional>
 
 namespace {
 constexpr int kPreviewLines = 5;
@@ -84,16 +86,32 @@ TZaehlerfeldDlg::TZaehlerfeldDlg(QWidget* parent) : TCloseQueryDialog(parent) {
     UpdatePreview();
 }
 
+// A start value or number of digits that cannot be read gives a note
+// instead of numbers; the numbers end, with a note, where the print would.
 void TZaehlerfeldDlg::UpdatePreview() {
+    meVorschau->setPlainText(PreviewLines().join(QLatin1Char('\n')));
+}
+
+QStringList TZaehlerfeldDlg::PreviewLines() {
+    if (!edStartwert->IsValidEntry() || !edStartwert->IsInRange())
+        return {LocalizedFormat("IDS_COUNTERSTARTUNREADABLE", {edStartwert->LowerLimit(), edStartwert->UpperLimit()})};
+    if (!edStellenzahl->IsValidEntry() || !edStellenzahl->IsInRange())
+        return {LocalizedFormat("IDS_COUNTERDIGITSUNREADABLE", {edStellenzahl->LowerLimit(), edStellenzahl->UpperLimit()})};
     const std::string prefix = UnicodeToAnsi(edPrefix->text());
     const std::string postfix = UnicodeToAnsi(edPostfix->text());
     const int32_t increment = edInkrement->GetValue();
     const int32_t digits = edStellenzahl->GetValue();
-    int64_t value = edStartwert->GetValue();
+    int32_t value = edStartwert->GetValue();
     QStringList lines;
     for (int i = 0; i < kPreviewLines; ++i) {
-        lines << AnsiToUnicode(FormatCounter(static_cast<int32_t>(static_cast<uint32_t>(value)), prefix, postfix, digits));
-        value += increment;
+        lines << AnsiToUnicode(FormatCounter(value, prefix, postfix, digits));
+        if (i + 1 == kPreviewLines) break;
+        const std::optional<int32_t> next = NextCounterValue(value, increment);
+        if (!next) {
+            lines << LocalizedText("IDS_COUNTERPREVIEWLIMIT");
+            break;
+        }
+        value = *next;
     }
-    meVorschau->setPlainText(lines.join(QLatin1Char('\n')));
+    return lines;
 }

@@ -7,6 +7,8 @@
 
 #include "foundation/widgets/CloseQueryDialog.h"
 
+#include <QtCore/QStringList>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -20,7 +22,8 @@ class TZaehlerfeldDlg : public TCloseQueryDialog {
 public:
     explicit TZaehlerfeldDlg(QWidget* parent = nullptr);
 
-    // Five lines: the start value and the four that follow it.
+    // Five lines: the start value and the four that follow it, as far as
+    // the counter can count; a note for a value that cannot be read.
     void UpdatePreview();
 
     QGroupBox* GroupBox1;
@@ -41,4 +44,7 @@ public:
     QPlainTextEdit* meVorschau;
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
+
+private:
+    QStringList PreviewLines();
 };

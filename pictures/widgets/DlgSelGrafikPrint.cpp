@@ -57,7 +57,7 @@ void TDlgSelGrafik::BtnDruckenClick() {
         job.Folder = tv->GetSelectedPath();
         job.Files = CollectCatalogueFiles(job.Folder, printSettings_.SubDirs, &capNote);
         job.Title = ApplicationTitle();
-        job.Date = Localizer().LanguageLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        job.Date = Localizer().ShortDateText(QDate::currentDate());
         job.Settings = printSettings_;
         QString pdfPath = QString::fromStdString(printer.Identity().port);
         const bool toPdf = printer.Name() == gdi::PdfPrinterName();

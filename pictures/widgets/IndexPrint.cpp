@@ -27,6 +27,7 @@
 namespace {
 
 constexpr const char* kSettings = "IndexPrint";
+constexpr double kDefaultCollageSize = 100;  // mm, across and down
 
 struct TCollageType {
     double width, height;
@@ -430,8 +431,14 @@ void TIndexPrint::ReadSettings() {
         const TZRRegIniFile& s = Settings();
         startFolder_ = s.ReadText(kSettings, "LastDir", QString());
         cbSubdirs->setChecked(s.ReadBool(kSettings, "Subdirs", false));
-        feBreite->SetValue(s.ReadFloat(kSettings, "Breite", 100));
-        feHoehe->SetValue(s.ReadFloat(kSettings, "Hoehe", 100));
+        // A stored size beyond the field's range (never written by the
+        // wizard) is damaged: the field shows the default.
+        const auto storedSize = [&s](const TQDXFloatEdit& field, const char* name) {
+            const double stored = s.ReadFloat(kSettings, name, kDefaultCollageSize);
+            return stored >= field.LowerLimit() && stored <= field.UpperLimit() ? stored : kDefaultCollageSize;
+        };
+        feBreite->SetValue(storedSize(*feBreite, "Breite"));
+        feHoehe->SetValue(storedSize(*feHoehe, "Hoehe"));
         seAnzahlZeilen->SetValue(s.ReadInteger(kSettings, "Zeilen", 10));
         cbFuellform->setCurrentIndex(std::clamp(s.ReadInteger(kSettings, "Fuellform", 0), 0, 1));
         cbTyp->setCurrentIndex(std::clamp(s.ReadInteger(kSettings, "Typ", 0), 0, cbTyp->count() - 1));

@@ -91,10 +91,23 @@ void Clear() {
     if (QClipboard* board = QGuiApplication::clipboard()) board->clear();
 }
 
+DroppedUrl ExamineDroppedUrl(const QUrl& url) {
+    if (!url.isLocalFile()) return DroppedUrl::NoFile;
+    const QString host = url.host();
+    const QString path = url.path(QUrl::FullyDecoded);
+    const bool thisMachine = host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    const bool sound = thisMachine && !path.contains(QChar(0)) && QDir::isAbsolutePath(path) &&
+                       !path.startsWith(QLatin1String("//"));
+    return sound ? DroppedUrl::LocalFile : DroppedUrl::Refused;
+}
+
 QString DroppedFilePath(const QUrl& url) {
-    if (!url.isLocalFile()) return {};
-    const QString path = url.toLocalFile();
-    return QDir::isAbsolutePath(path) ? path : QString();
+    return ExamineDroppedUrl(url) == DroppedUrl::LocalFile ? url.path(QUrl::FullyDecoded) : QString();
+}
+
+QString DroppedUrlText(const QUrl& url) {
+    if (ExamineDroppedUrl(url) == DroppedUrl::LocalFile) return DroppedFilePath(url);
+    return url.toDisplayString();
 }
 
 }  // namespace clipboard

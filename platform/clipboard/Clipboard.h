@@ -42,9 +42,21 @@ void Clear();
 
 // ---- drag and drop of files
 
-// The file a dropped URL names, by its absolute path; empty for a URL of
-// another scheme and for a relative path, which would name a file of
-// whatever folder the program happens to run in.
+// What a URL dropped from the desktop names. A file URL names a file of this
+// machine only with no host or "localhost", by an absolute path without a NUL:
+// a NUL would cut the name where the system reads it, a host names a file of
+// another machine, a relative path a file of whatever folder the program
+// happens to run in, and a path that starts with two slashes a network share.
+// Drop targets refuse such a file as one they cannot open.
+enum class DroppedUrl : uint8_t {
+    NoFile,     // a URL of another scheme
+    LocalFile,  // a file of this machine
+    Refused,    // a file URL that names no file of this machine
+};
+DroppedUrl ExamineDroppedUrl(const QUrl& url);
+// The absolute path of a dropped file of this machine; empty for any other URL.
 QString DroppedFilePath(const QUrl& url);
+// A dropped URL as the user is told of it: a NUL shows as "%00".
+QString DroppedUrlText(const QUrl& url);
 
 }  // namespace clipboard

@@ -109,6 +109,8 @@ void TRtRtfReader::ResetRead() {
     rightTabSlots_ = 0;
     ResetTables();
     fieldInstruction_.clear();
+    instructionLetters_.clear();
+    instructionBytes_.clear();
     hyperlinkTarget_.clear();
     openFields_.clear();
     fieldMask_.clear();
@@ -327,7 +329,12 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     // as a metafile for older readers; the first is taken.
     if (word == "shppict") return;
     if (word == "chftn") {
-        if (State.destination != TDestination::Footnote) footnoteAnchorPending_ = true;
+        // In a footnote's text the word repeats its anchor.
+        if (State.destination == TDestination::Footnote) {
+            footnoteAnchorAhead_ = false;
+        } else {
+            footnoteAnchorPending_ = true;
+        }
         return;
     }
     if (word == "nonshppict") {
@@ -428,6 +435,10 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
+    if (State.destination == TDestination::FieldInstruction) {
+        InstructionLetter(code);
+        return true;
+    }
     if (State.destination == TDestination::FieldObjectResult) {
         AddFieldResultChar(code);
         return true;
@@ -596,7 +607,7 @@ void TRtRtfReader::PutTextChar(char ch) {
     case TDestination::HeaderFooter:
         break;
     case TDestination::FieldInstruction:
-        if (fieldInstruction_.size() < kMaxInstruction) fieldInstruction_ += ch;
+        InstructionByte(ch);
         return;
     default:
         return;  // a line break in a table or numbering text
@@ -773,6 +784,8 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     case 17:  // fldinst
         State.destination = TDestination::FieldInstruction;
         fieldInstruction_.clear();
+        instructionLetters_.clear();
+        instructionBytes_.clear();
         fieldMask_.clear();
         break;
     case 9:  // footnote
@@ -1225,14 +1238,19 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
     const auto note = [&](const TParagraph* p) {
         std::set<int32_t> open;
         for (; p; p = p->next) {
-            // A link's hidden target is written in its instruction, without a font.
+            // A link's hidden target is written in its instruction, without a
+            // font: it needs only the variant of the link's font that a letter
+            // its font lacks is placed in (PlaceLinkTargets).
             bool afterLink = false;
+            uint8_t linkFont = 0;
             for (const TLine* l = p->firstLine; l; l = l->next) {
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const TAttr a = Text->GetAttr(l, int32_t(i));
                     const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
                     afterLink = a.Has(afsHyperLink) || target;
-                    if (!target && !endWithoutStart(l->CharAt(i), a, open)) used[a.font] = true;
+                    if (a.Has(afsHyperLink)) linkFont = a.font;
+                    const bool variant = target && a.font != linkFont && uint8_t(l->CharAt(i)) >= ' ';
+                    if ((!target || variant) && !endWithoutStart(l->CharAt(i), a, open)) used[a.font] = true;
                 }
             }
         }
@@ -1297,6 +1315,7 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     EndHeaderFooter();
     CloseOpenBookmarks();
     EndLastParagraph();
+    PlaceLinkTargets(first);
     MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();

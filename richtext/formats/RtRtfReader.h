@@ -324,8 +324,27 @@ private:
 
     // Fields, headers and footers (RtRtfReaderFields.cpp).
     static constexpr size_t kMaxInstruction = 1024;
+    // The instruction as bytes, which name other fields, and as letters, in
+    // which a link's target and a merge field's name are taken: the bytes
+    // through the code page of their font, "\u" letters as they are.
     std::string fieldInstruction_;
-    std::string hyperlinkTarget_;
+    std::u16string instructionLetters_;
+    std::string instructionBytes_;  // bytes not yet taken into the letters
+    uint8_t instructionCharset_ = 0;
+    void InstructionByte(char ch);
+    void InstructionLetter(char32_t code);
+    void TakeInstructionBytes();
+    // The charset in which the bytes of an instruction are letters: a symbol
+    // font's bytes are taken as the letters of the ANSI code page.
+    uint8_t InstructionCharset() const;
+    std::u16string hyperlinkTarget_;
+    // A letter of a link's target in the look of the link, in a variant of
+    // its font where that font's code page lacks the letter ("?" where no
+    // code page of a variant holds it).
+    void StoreTargetLetter(char16_t letter, const TAttr& attr);
+    char PlaceTargetLetter(char16_t letter, uint8_t linkFont, uint8_t& font);
+    // Targets read as hidden text after a link's text are placed alike.
+    void PlaceLinkTargets(TParagraph* first);
     std::string fieldMask_;
     // A merge field's insert point: its first result character marks it,
     // the others are its automatic text.
@@ -365,7 +384,7 @@ private:
     // whatever it nests; each keeps what the field around it had pending.
     struct TOpenField {
         size_t depth = 0;  // the number of groups open where it began
-        std::string hyperlinkTarget;
+        std::u16string hyperlinkTarget;
         int32_t mergePoint = 0;
         bool mergeMarked = false;
     };
@@ -404,9 +423,12 @@ private:
     std::u16string footnoteText_;
     std::string footnoteBytes_;  // bytes of the footnote's font not yet taken into its text
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
+    bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
     void FootnoteByte(char ch);
     void FootnoteLetter(char16_t letter);
+    // True for the anchor repeated at the start of the text, which is dropped.
+    bool FootnoteAnchorRepeated(bool anchor, bool blankOrControl);
     void TakeFootnoteBytes();
     void EndFootnote();
 

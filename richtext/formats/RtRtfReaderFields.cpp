@@ -19,6 +19,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -30,20 +31,28 @@ bool StartsWithWord(const std::string& text, std::string_view prefix) {
     return true;
 }
 
-std::string TrimmedField(std::string text) {
-    while (!text.empty() && uint8_t(text.front()) <= ' ') text.erase(0, 1);
-    while (!text.empty() && uint8_t(text.back()) <= ' ') text.pop_back();
+template <typename Char>
+bool BlankOrControl(Char c) {
+    return std::make_unsigned_t<Char>(c) <= ' ';
+}
+
+template <typename Text>
+Text TrimmedField(Text text) {
+    while (!text.empty() && BlankOrControl(text.front())) text.erase(0, 1);
+    while (!text.empty() && BlankOrControl(text.back())) text.pop_back();
     return text;
 }
 
 // The first word of `text` from `at` on, or the text between quotes; `at`
 // moves behind it.
-std::string NextFieldWord(const std::string& text, size_t& at) {
+template <typename Text>
+Text NextFieldWord(const Text& text, size_t& at) {
+    at = std::min(at, text.size());
     while (at < text.size() && text[at] == ' ') ++at;
     if (at < text.size() && text[at] == '"') {
         const size_t end = text.find('"', at + 1);
         const size_t stop = end == std::string::npos ? text.size() : end;
-        std::string word = text.substr(at + 1, stop - at - 1);
+        Text word = text.substr(at + 1, stop - at - 1);
         at = std::min(text.size(), stop + 1);
         return word;
     }
@@ -87,9 +96,38 @@ bool TRtRtfReader::InHyperlink() const {
            });
 }
 
+void TRtRtfReader::InstructionByte(char ch) {
+    if (fieldInstruction_.size() >= kMaxInstruction) return;
+    fieldInstruction_ += ch;
+    if (InstructionCharset() != instructionCharset_) TakeInstructionBytes();
+    instructionCharset_ = InstructionCharset();
+    instructionBytes_ += ch;
+}
+
+void TRtRtfReader::InstructionLetter(char32_t code) {
+    if (fieldInstruction_.size() >= kMaxInstruction) return;
+    // The bytes name a letter the code page lacks as a reader without "\u" would: by its fallback.
+    uint8_t byte = 0;
+    fieldInstruction_ += ByteOfCharacter(code, byte) ? char(byte) : '?';
+    TakeInstructionBytes();
+    // A code beyond 16 bits is none: it stands in its place as the replacement character.
+    instructionLetters_ += code <= 0xFFFF ? char16_t(code) : u'\uFFFD';
+}
+
+void TRtRtfReader::TakeInstructionBytes() {
+    instructionLetters_ += CharsetToWide(std::exchange(instructionBytes_, {}), instructionCharset_);
+}
+
+uint8_t TRtRtfReader::InstructionCharset() const {
+    const uint8_t charset = FontCharset(State.attr.font);
+    return charset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : charset;
+}
+
 void TRtRtfReader::ReadFieldInstruction() {
     const std::string instruction = TrimmedField(fieldInstruction_);
     fieldInstruction_.clear();
+    TakeInstructionBytes();
+    const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
     for (const std::string_view prefix : kResultAsText) {
@@ -111,7 +149,8 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     if (StartsWithWord(instruction, "MERGEFIELD ")) {
         size_t at = 11;
-        const std::string name = NextFieldWord(instruction, at);
+        // A name of letters beyond the ANSI code page keeps them all (marked UTF-8).
+        const std::string name = UnicodeToMarkedAnsi(WideToQString(NextFieldWord(letters, at)));
         if (!name.empty() && Text->IsAttrMode()) {
             mergePoint_ = FindOrAddInsertpoint(name);
             mergeMarked_ = false;
@@ -120,7 +159,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     if (StartsWithWord(instruction, "HYPERLINK ")) {
         size_t at = 10;
-        hyperlinkTarget_ = NextFieldWord(instruction, at);
+        hyperlinkTarget_ = NextFieldWord(letters, at);
         State.attr.style |= afsHyperLink;
         return;
     }
@@ -324,10 +363,54 @@ void TRtRtfReader::EndFieldResult() {
         attr.style = (last.style & ~kMarks) | (attr.style & afsBookmark);
     }
     attr.style = (attr.style & ~afsHyperLink) | afsHidden;
-    const std::string target = std::exchange(hyperlinkTarget_, {});
-    for (const char c : target) {
-        if (uint8_t(c) >= ' ') StoreWithAttr(c, attr);
+    for (const char16_t letter : std::exchange(hyperlinkTarget_, {})) {
+        if (letter >= u' ') StoreTargetLetter(letter, attr);
     }
+}
+
+void TRtRtfReader::StoreTargetLetter(char16_t letter, const TAttr& attr) {
+    TAttr placed = attr;
+    const char byte = PlaceTargetLetter(letter, attr.font, placed.font);
+    StoreWithAttr(byte, placed);
+}
+
+char TRtRtfReader::PlaceTargetLetter(char16_t letter, uint8_t linkFont, uint8_t& font) {
+    int32_t placed = linkFont;
+    uint8_t byte = 0;
+    const bool variants = !Header->HasLoadOption(loIgnoreFonts) && linkFont < kFontCount &&
+                          !Header->Fonts[linkFont].name.empty();
+    const bool held = variants ? Header->PlaceCharacter(linkFont, letter, placed, byte)
+                               : UnicodeToCharsetByte(letter, FontCharset(linkFont), byte);
+    font = held ? uint8_t(placed) : linkFont;
+    return held ? char(byte) : '?';
+}
+
+void TRtRtfReader::PlaceLinkTargets(TParagraph* first) {
+    // A target read as hidden text after a link's text, not from a link's
+    // instruction, goes where a link's instruction puts its letters.
+    const auto place = [this](TParagraph* p) {
+        for (; p; p = p->next) {
+            bool afterLink = false;
+            uint8_t linkFont = 0;
+            for (TLine* l = p->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    TAttr a = Text->GetAttr(l, int32_t(i));
+                    const bool target = afterLink && a.Has(afsHidden) && !a.Has(afsHyperLink);
+                    afterLink = a.Has(afsHyperLink) || target;
+                    if (a.Has(afsHyperLink)) linkFont = a.font;
+                    if (!target || uint8_t(l->CharAt(i)) < ' ') continue;
+                    const uint8_t charset = FontCharset(a.font);
+                    const char16_t letter = CharsetByteToUnicode(
+                        uint8_t(l->CharAt(i)), charset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : charset);
+                    l->SetCharAt(i, PlaceTargetLetter(letter, linkFont, a.font));
+                    Text->PutAttr(l, int32_t(i), a);
+                }
+            }
+        }
+    };
+    place(first);
+    if (!IntoEmptyText) return;
+    for (const auto& item : Text->HeaderFooters().Items()) place(item->Paragraphs());
 }
 
 int32_t TRtRtfReader::NamedCode(const std::string& name, int32_t subKind) {
@@ -394,9 +477,10 @@ void TRtRtfReader::BeginFootnote() {
         State.destination = TDestination::Skip;
         return;
     }
-    footnoteId_ = Text->Footnotes().AddNamedItem({}, 0, 0);
+    footnoteId_ = Text->Footnotes().AddNamedItem({}, pending ? kFootnoteAutoNumber : kFootnoteOwnMark, 0);
     footnoteText_.clear();
     footnoteBytes_.clear();
+    footnoteAnchorAhead_ = true;
     // The character stored last becomes the anchor, unless it marks
     // something else or the word processor gave a mark of its own.
     const TAttr last = LineChars > 0 ? Text->GetAttr(Line, LineChars - 1) : TAttr{};
@@ -420,12 +504,25 @@ void TRtRtfReader::BeginFootnote() {
 // The text's bytes are in the font of the footnote's anchor (the footnote's
 // own font words are not kept); letters of other code pages come as "\u".
 void TRtRtfReader::FootnoteByte(char ch) {
+    // The anchor repeated at the start is dropped as the byte it is: in a
+    // double-byte code page it would take the byte after it into a letter.
+    if (FootnoteAnchorRepeated(ch == footnoteAnchor_, uint8_t(ch) <= ' ')) return;
     if (footnoteText_.size() + footnoteBytes_.size() < kMaxFootnoteText) footnoteBytes_ += ch;
 }
 
 void TRtRtfReader::FootnoteLetter(char16_t letter) {
+    const char16_t anchor = CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font));
+    if (FootnoteAnchorRepeated(letter == anchor, letter <= u' ')) return;
     TakeFootnoteBytes();
     if (footnoteText_.size() < kMaxFootnoteText) footnoteText_ += letter;
+}
+
+bool TRtRtfReader::FootnoteAnchorRepeated(bool anchor, bool blankOrControl) {
+    // The anchor is repeated at the start of the text, before or after blanks
+    // and a TAB; control characters are no text.
+    if (!footnoteAnchorAhead_ || (blankOrControl && !anchor)) return false;
+    footnoteAnchorAhead_ = false;
+    return anchor;
 }
 
 void TRtRtfReader::TakeFootnoteBytes() {
@@ -438,16 +535,8 @@ void TRtRtfReader::EndFootnote() {
     // Control characters other than a TAB are no text, also where they would
     // hide the blanks at the start.
     std::erase_if(text, [](char16_t c) { return c < 32 && c != u'\t'; });
-    // The anchor is repeated at the start of the text, before or after a TAB.
-    const auto skipBlanks = [&text] {
-        const size_t start = text.find_first_not_of(u" \t");
-        text.erase(0, start == std::u16string::npos ? text.size() : start);
-    };
-    skipBlanks();
-    if (!text.empty() && text.front() == CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font))) {
-        text.erase(0, 1);
-    }
-    skipBlanks();
+    // Blanks and TABs at the start, before and after the repeated anchor, are no text.
+    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t")));
     std::erase_if(text, [](char16_t c) { return c < 32; });
     if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }

@@ -77,16 +77,32 @@ void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, 
         uint8_t byte = 0;
         if (FontLetterByte(letter, charset, byte)) {
             AppendEscapedByte(out, byte);
-        } else if (letter >= 0xF020 && letter <= 0xF0FF) {
-            // A symbol font's own code outside a symbol font: a reader takes
-            // the fallback for it.
-            out += '?';
         } else {
-            // The word's value is a signed 16-bit number.
-            AppendWord(out, "\\u", int32_t(int16_t(letter)));
-            out += '?';
+            AppendLetterCode(out, letter);
         }
     }
+}
+
+void TRtRTFWriter::AppendCodedLetters(std::string& out, std::u16string_view letters) {
+    for (const char16_t letter : letters) {
+        if (letter < 0x80) {
+            AppendEscapedByte(out, uint8_t(letter));
+        } else {
+            AppendLetterCode(out, letter);
+        }
+    }
+}
+
+void TRtRTFWriter::AppendLetterCode(std::string& out, char16_t letter) {
+    if (letter >= 0xF020 && letter <= 0xF0FF) {
+        // A symbol font's own code outside a symbol font: a reader takes
+        // the fallback for it.
+        out += '?';
+        return;
+    }
+    // The word's value is a signed 16-bit number.
+    AppendWord(out, "\\u", int32_t(int16_t(letter)));
+    out += '?';
 }
 
 void TRtRTFWriter::ResetOutput() {
@@ -259,11 +275,12 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendStyleWord(out);
     out += kRtfAlignWords[std::min<uint8_t>(Par->align, 3)];
     AppendParagraphMarks(out);
-    // A value is written where it differs from what the reader gives the
-    // paragraph without it: its style's value, a 0 included.
+    // A value is written as word processors write it: every value that is
+    // not 0, since other readers do not take a paragraph's values from its
+    // style, and every value that differs from what the style gives, a 0 too.
     const TParagraph given = StyleParagraphProps();
     const auto put = [&out](const char* word, int16_t mine, int16_t theirs, bool always = false) {
-        if (always || mine != theirs) AppendWord(out, word, mine);
+        if (always || mine != 0 || mine != theirs) AppendWord(out, word, mine);
     };
     // A list paragraph without indents of its own would take its level's.
     const bool listIndents = LevelGivesIndents();
@@ -271,7 +288,8 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     put("\\fi", Par->firstIndent, given.firstIndent, listIndents);
     put("\\ri", Par->rightIndent, given.rightIndent);
     put("\\sb", Par->spaceBefore, given.spaceBefore);
-    if (Par->lineSpacing != given.lineSpacing || Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
+    if (Par->lineSpacing != 0 || Par->lineSpacing != given.lineSpacing ||
+        Par->Has(pfMultSpacing) != given.Has(pfMultSpacing)) {
         AppendWord(out, "\\sl", Par->lineSpacing);
         if (Par->Has(pfMultSpacing)) out += "\\slmult1";
     }

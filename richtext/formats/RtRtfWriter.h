@@ -56,10 +56,16 @@ public:
     // a letter the charset lacks as "\u" with its code and "?" for readers
     // that do not know the word.
     static void AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset);
+    // Appends letters whatever font a reader has in force: ASCII as
+    // AppendEscapedName writes it, every other letter as "\u" with its code
+    // and "?" for readers that do not know the word.
+    static void AppendCodedLetters(std::string& out, std::u16string_view letters);
 
 protected:
     // Appends a control word with its value.
     static void AppendWord(std::string& out, const char* word, int32_t value);
+    // A letter as "\u" with its code and "?" as its fallback.
+    static void AppendLetterCode(std::string& out, char16_t letter);
 
 private:
     std::array<int16_t, 256> fontNumbers_{};
@@ -115,7 +121,7 @@ private:
     void OpenMergeField(std::string& out, const TAttr& attr);
     std::map<int32_t, int32_t> unnamedPoints_;  // insert point id to its number in the output
     // The hidden text after the hyperlink at the current place.
-    std::string HyperlinkTarget() const;
+    std::u16string HyperlinkTarget() const;
     int32_t WritePageReference(TTextObj& reference);
     // The header and footer texts are written with the text (the whole text, not while one is edited).
     bool WritesHeadersAndFooters() const;

@@ -1,9 +1,12 @@
 // TRtRTFWriter: fields, headers and footers.
 #include "richtext/formats/RtRtfWriter.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <cctype>
+#include <type_traits>
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -43,14 +46,28 @@ const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
     }
 }
 
-// Appends a word of a field instruction so that the reader takes the same
-// word back: between quotation marks where reading would trim its ends, or,
-// unless it is the instruction's rest, where it holds a blank.
+// A word of a field instruction stands between quotation marks where
+// reading would trim its ends, or, unless it is the instruction's rest, where
+// it holds a blank, so that the reader takes the same word back.
+template <typename Text>
+bool QuotedFieldWord(const Text& word, bool rest) {
+    const auto blank = [](auto c) { return std::make_unsigned_t<decltype(c)>(c) <= ' '; };
+    const bool trimmed = !word.empty() && (blank(word.front()) || blank(word.back()));
+    return word.find('"') == Text::npos && (trimmed || (!rest && word.find(' ') != Text::npos));
+}
+
 void AppendFieldWord(std::string& out, const std::string& word, bool rest = false) {
-    const bool trimmed = !word.empty() && (uint8_t(word.front()) <= ' ' || uint8_t(word.back()) <= ' ');
-    const bool quoted = word.find('"') == std::string::npos && (trimmed || (!rest && word.find(' ') != std::string::npos));
+    const bool quoted = QuotedFieldWord(word, rest);
     if (quoted) out += '"';
     TRtRTFWriter::AppendEscapedName(out, word);
+    if (quoted) out += '"';
+}
+
+// A word of letters, which the reader takes by their codes whatever font is in force.
+void AppendFieldLetters(std::string& out, std::u16string_view word) {
+    const bool quoted = QuotedFieldWord(word, false);
+    if (quoted) out += '"';
+    TRtRTFWriter::AppendCodedLetters(out, word);
     if (quoted) out += '"';
 }
 
@@ -195,12 +212,12 @@ void TRtRTFWriter::CloseAllFields(std::string& out) {
 
 bool TRtRTFWriter::OpenLinkField(std::string& out, const TAttr& attr) {
     if (!attr.Has(afsHyperLink) || linkOpen_ || !Text->Header().HasStoreOption(soWordHyperLinkFormat)) return false;
-    const std::string target = HyperlinkTarget();
+    const std::u16string target = HyperlinkTarget();
     // A target with a quotation mark cannot stand between the instruction's
     // quotation marks: the link stays "\uldb" text with its hidden target.
-    if (target.empty() || target.find('"') != std::string::npos) return false;
+    if (target.empty() || target.find(u'"') != std::u16string::npos) return false;
     out += "{\\field{\\*\\fldinst { HYPERLINK \"";
-    AppendEscapedName(out, target);
+    AppendCodedLetters(out, target);
     out += "\"}}{\\fldrslt{";
     linkOpen_ = true;
     return true;
@@ -220,24 +237,38 @@ void TRtRTFWriter::OpenMergeField(std::string& out, const TAttr& attr) {
     }
     // The insert point's character is the field's result, its automatic text after it.
     out += "{\\field{\\*\\fldinst{MERGEFIELD ";
-    AppendFieldWord(out, point->name);
+    AppendFieldLetters(out, MarkedAnsiToWide(point->name));
     out += " }}";
     mergeOpen_ = true;
 }
 
-std::string TRtRTFWriter::HyperlinkTarget() const {
-    std::string hidden;
+std::u16string TRtRTFWriter::HyperlinkTarget() const {
+    // The letters of the hidden characters, each in the code page of its font
+    // (a symbol font's bytes as ANSI letters, as the reader puts them there).
+    std::u16string letters;
+    std::string bytes;
+    uint8_t charset = 0;
+    const auto take = [&] { letters += CharsetToWide(std::exchange(bytes, {}), charset); };
     for (const TLine* line = Line; line; line = line->next) {
         for (int32_t i = line == Line ? CharIndex : 0; i < int32_t(line->Length()); ++i) {
             const TAttr a = Text->GetAttr(line, i);
-            if (a.Has(afsHyperLink) && hidden.empty()) continue;
-            if (!a.Has(afsHidden) || a.Has(afsHyperLink)) return hidden;
+            if (a.Has(afsHyperLink) && letters.empty() && bytes.empty()) continue;
+            if (!a.Has(afsHidden) || a.Has(afsHyperLink)) {
+                take();
+                return letters;
+            }
             // Control characters are no part of a target; a reader drops them.
             const char ch = line->CharAt(uint32_t(i));
-            if (uint8_t(ch) >= 32) hidden += ch;
+            if (uint8_t(ch) < 32) continue;
+            const int32_t own = Text->Header().Fonts[a.font].charset;
+            const uint8_t set = own == gdi::SYMBOL_CHARSET || own < 0 ? uint8_t(gdi::ANSI_CHARSET) : uint8_t(own);
+            if (set != charset) take();
+            charset = set;
+            bytes += ch;
         }
     }
-    return hidden;
+    take();
+    return letters;
 }
 
 int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
@@ -288,17 +319,23 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
 }
 
 int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
-    std::string anchor;
-    AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
     const TRtFootnoteItem* note = Text->Footnotes().FindItem(id);
+    // An automatic number is written as such; other readers number it.
+    std::string anchor = "\\chftn";
+    if (!note || note->kind != kFootnoteAutoNumber) {
+        anchor.clear();
+        AppendEscapedName(anchor, std::string(1, Line->CharAt(uint32_t(CharIndex - 1))));
+    }
     // The style and language words are for other readers.
     std::string out = "{\\cs16\\super " + anchor + "{\\*\\footnote";
     if (note && note->noteValue > 0) {
         AppendWord(out, "\\wpfnnr", note->noteValue);
         out += ' ';
     }
-    out += "\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
-    // The text in the code page of the anchor's font, in which it is read.
+    // The text is in the code page of the anchor's font, in which it is read:
+    // other readers take it in that font too.
+    AppendWord(out, "\\pard\\plain\\s15\\widctlpar\\f", fontNumbers_[RunAttr.font]);
+    out += "\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
     if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     out += "}}";
     const int32_t result = PutContent(out);

@@ -177,7 +177,8 @@ bool TRtRTFWriter::AppendListReference(std::string& out) const {
 
 void TRtRTFWriter::AppendNumberingWords(std::string& out, const TRtRTFNumberingStyle& style, int32_t start) const {
     out += NumberingWord(style.Style);
-    if (start > 1) AppendWord(out, "\\pnstart", start);
+    // Other readers number from the start word only: it is written, 1 when the paragraph has none.
+    if (style.Style != rt_bullet) AppendWord(out, "\\pnstart", std::max(1, start));
     if (const int32_t font = FontNumberOf(style.Font); font >= 0) AppendWord(out, "\\pnf", font);
     if (style.Size > 0) AppendWord(out, "\\pnfs", style.Size * 2);
     if (style.UsePrev) out += "\\pnprev";
@@ -243,7 +244,13 @@ void TRtRTFWriter::AppendNumbering(std::string& out) const {
     // A group is written here only beside the outline table, at its level there.
     if (style->Group != 0 && !outlineTableWritten_) return;
     out += "{\\*\\pn";
-    if (style->Group != 0) AppendWord(out, "\\pnlvl", std::clamp<int32_t>(Par->numberLevel, 1, 9));
+    // A numbering of its own is a body level, which other readers number by
+    // this word; a bullet's word names its level.
+    if (style->Group != 0) {
+        AppendWord(out, "\\pnlvl", std::clamp<int32_t>(Par->numberLevel, 1, 9));
+    } else if (style->Style != rt_bullet) {
+        out += "\\pnlvlbody";
+    }
     AppendNumberingWords(out, *style, Par->numberStart);
     out += '}';
 }

@@ -3,6 +3,11 @@
 
 #include "richtext/model/RtTypedList.h"
 
+// A footnote's kind: its anchor is a character of the text, or the
+// footnote's automatic number (the anchor character stands for it).
+constexpr uint8_t kFootnoteOwnMark = 0;
+constexpr uint8_t kFootnoteAutoNumber = 1;
+
 struct TRtFootnoteItem : TRtListItem {
     // Windows-1252 bytes, or UTF-8 after kUtf8TextMark for letters beyond it
     // (UnicodeToMarkedAnsi).

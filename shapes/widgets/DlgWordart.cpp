@@ -44,6 +44,9 @@ const char* const kEffectOrder[kGridColumns * kGridRows] = {
     "TWAAbnehmendRechts", "TWAAbnehmendLinks",  "TWAAbnehmendOben",     "TWAAbnehmendUnten",
     "TWASchraegOben",     "TWASchraegUnten",    "TWAUeberlappendOben",  "TWAUeberlappendUnten"};
 
+// The outline of a text that has neither fill nor pen, as the page shows such a figure.
+constexpr gdi::Color kInvisibleTextOutline = 0xC0C0C0;
+
 // The picture of one effect: its frame in grey and "Abc" in blue through it,
 // drawn large and scaled down smoothly.
 QImage DrawEffectIcon(const std::string& effect) {
@@ -175,6 +178,8 @@ TDlgWordart::TDlgWordart(QWidget* parent)
     effectNames_.assign(std::begin(kEffectOrder), std::end(kEffectOrder));
     previewFill_->SetKind(fkColor);
     previewFill_->SetColor(0x00FFFF);
+    previewPen_.color = 0x000000;
+    previewPen_.width = 1;
     BuildLayout();
     Connect();
     cbFont->SetFontName(QStringLiteral("Arial"));
@@ -333,13 +338,25 @@ void TDlgWordart::LoadFromWordart() {
     updating_ = false;
 }
 
+void TDlgWordart::SetPreviewLook(const TFillData& fill, const gdi::Pen& pen) {
+    previewFill_->Assign(fill);
+    previewPen_ = pen;
+    previewPen_.width = 1;
+    pbWordart->update();
+}
+
 void TDlgWordart::PaintPreview(QPainter& painter) {
     gdi::PainterCanvas canvas(painter, gdi::DeviceKind::Screen, gdi::ScreenCaps());
     gdi::Pen pen = canvas.pen();
     pen.color = 0xE0E0E0;
     canvas.SetPen(pen);
     wordart_->DrawTransformPreview(canvas);
-    pen.color = 0x000000;
+    pen = previewPen_;
+    // Neither fill nor outline: the outline in the grey of an invisible figure on the page.
+    if (previewFill_->Kind() == fkNone && pen.style == gdi::PenStyle::Null) {
+        pen.style = gdi::PenStyle::Solid;
+        pen.color = kInvisibleTextOutline;
+    }
     canvas.SetPen(pen);
     wordart_->DrawFilled(canvas, *previewFill_);
 }
@@ -358,8 +375,9 @@ void CopyWordartValues(const TPixelWordart& from, TPixelWordart& to) {
 
 }  // namespace
 
-bool EditWordartDialog(TPixelWordart& wordart, QWidget* parent) {
+bool EditWordartDialog(TPixelWordart& wordart, const TFillData& fill, const gdi::Pen& pen, QWidget* parent) {
     TDlgWordart dialog(parent);
+    dialog.SetPreviewLook(fill, pen);
     CopyWordartValues(wordart, dialog.Wordart());
     dialog.LoadFromWordart();
     if (dialog.exec() != QDialog::Accepted) return false;

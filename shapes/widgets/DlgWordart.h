@@ -3,9 +3,11 @@
 // alignment, line spacing, vertical layout and the effect of a WordArt,
 // chosen from a grid of 32 effect pictures, with a live preview. It edits a
 // WordArt object of its own; EditWordartDialog copies the values in and, on
-// OK, back (the adjust handles stay with the figure).
+// OK, back (the adjust handles stay with the figure). The preview fills and
+// outlines the text as the figure does.
 
 #include "foundation/widgets/CloseQueryDialog.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <QtGui/QImage>
 
@@ -42,6 +44,9 @@ public:
     void SelectEffect(const std::string& name);
     std::string GetEffectName(int column, int row) const;
     void PaintPreview(QPainter& painter);
+    // The preview's fill and outline: those of the figure (a yellow fill and
+    // a black outline until set). A text with neither shows a grey outline.
+    void SetPreviewLook(const TFillData& fill, const gdi::Pen& pen);
 
     TPixelWordart& Wordart() { return *wordart_; }
     // The class names of the effects in grid order (column + 8 x row).
@@ -74,10 +79,12 @@ private:
 
     std::unique_ptr<TPixelWordart> wordart_;
     std::unique_ptr<TFillData> previewFill_;
+    gdi::Pen previewPen_;
     std::vector<std::string> effectNames_;
     bool updating_ = false;
 };
 
 // Opens the dialog on the WordArt's lines, spacing, layout, font, alignment
-// and effect; on OK they are copied back and the answer is true.
-bool EditWordartDialog(TPixelWordart& wordart, QWidget* parent = nullptr);
+// and effect, previewed in the figure's fill and pen; on OK they are copied
+// back and the answer is true.
+bool EditWordartDialog(TPixelWordart& wordart, const TFillData& fill, const gdi::Pen& pen, QWidget* parent = nullptr);

@@ -333,6 +333,21 @@ protected:
         master->Button("cmdDrucken")->click();
         TChild::PrintCommand = savedPrint;
     }
+    // The first design's labels on whole sheets, printed with the tool bar's
+    // command on the PDF printer into the file; the messages of the print.
+    std::vector<QString> PrintSheetsToPdf(const QString& pdf, int32_t sheets) {
+        EXPECT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+        printtest::ScriptedUi ui;
+        ui.pdfFile = pdf;
+        ui.sheet = [sheets](TSheetPrintOptions& options) {
+            options.Designs = {0};
+            options.CountBySheets = true;
+            options.SheetCount = sheets;
+            return true;
+        };
+        PrintWithTheToolbar(ui);
+        return ui.messages;
+    }
     static QString PdfText(const QString& pdf) {
         QProcess text;
         text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
@@ -1272,17 +1287,8 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
     ReturnToLoop();
     SaveScreenshot(*master, "text-address-label", true);
 
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
     const QString pdf = TempPath(QStringLiteral("adressen.pdf"));
-    printtest::ScriptedUi ui;
-    ui.pdfFile = pdf;
-    ui.sheet = [](TSheetPrintOptions& options) {
-        options.Designs = {0};
-        options.CountBySheets = true;
-        options.SheetCount = 2;
-        return true;
-    };
-    PrintWithTheToolbar(ui);
+    PrintSheetsToPdf(pdf, 2);
     SetTextEntryDialog({});
     SetCounterDialog({});
     EXPECT_EQ(counter->Counter, 43);  // the next job goes on from here
@@ -1299,6 +1305,43 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
         QFile::copy(pdf, out.filePath(QStringLiteral("text-address-sheets.pdf")));
         test::RenderPdfColour(pdf, 60).save(out.filePath(QStringLiteral("text-address-sheet-1.png")));
     }
+}
+
+// A counter never prints a wrapped number: a sheet from 2147483646 prints
+// that and 2147483647 and ends before the next label with the program's
+// note; the counter keeps its start value and the document stays unchanged.
+TEST_F(EditingTest, ACounterAtTheEndOfItsRangeEndsThePrintAndKeepsItsStart) {
+    TChild& c = OpenDocument();
+    TEtikett sheet;
+    sheet.SetDefaults();
+    SetGrid(sheet, 3, 7, 70, 42.3f, 0, 0.45f, 0, 0);
+    c.ApplyEtikett(sheet);
+    ReturnToLoop();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    SetCounterDialog([](TCounterValues& v) {
+        v.Prefix = "Nr. ";
+        v.Counter = 2147483646;
+        v.Digits = 0;
+        return true;
+    });
+    c.SetDrawMode(kModeCounter);
+    Drag(c, At(c, 10, 10), At(c, 60, 25));
+    SetCounterDialog({});
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* counter = dynamic_cast<TZaehlerfeld*>(d.GetFigure(0));
+    ASSERT_NE(counter, nullptr);
+    c.SetModified(false);
+
+    const QString pdf = TempPath(QStringLiteral("zaehler.pdf"));
+    EXPECT_EQ(PrintSheetsToPdf(pdf, 1), std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
+    EXPECT_EQ(counter->Counter, 2147483646);
+    EXPECT_EQ(counter->PlainText(), "Nr. 2147483646");
+    EXPECT_FALSE(c.IsModified());
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QString printed = PdfText(pdf);
+    EXPECT_EQ(printed.count(QStringLiteral("Nr. 2147483646")), 1) << printed.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("Nr. 2147483647")), 1);
+    EXPECT_FALSE(printed.contains(QStringLiteral("-214748364")));
 }
 
 // A CSV table linked as the document's record set: the first line names the
@@ -1438,6 +1481,10 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
         }
     });
     driver.start();
+    // An alignment left in the tool bar: the box takes it, and its editor
+    // shows the text so.
+    master->Button("cmdHLeft")->SetDown(false);
+    master->Button("cmdHRight")->SetDown(true);
     master->Button("cmdRTF")->click();
     Drag(c, At(c, 5, 5), At(c, 95, 25));
     ASSERT_EQ(d.FigureCount(), 1);
@@ -1450,6 +1497,8 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     const TToolbarDefaults style = ReadToolbarDefaults(master.get());
     EXPECT_EQ(text->HAlign, style.HorizontalAlignment.value_or(1));
     EXPECT_EQ(text->VAlign, style.VerticalAlignment.value_or(1));
+    EXPECT_EQ(text->HAlign, 2);
+    EXPECT_NE(text->RTF.find("\\qr"), std::string::npos) << text->RTF;
     EXPECT_TRUE(d.IsSelected(text));
 
     master->Button("cmdRotateText")->click();

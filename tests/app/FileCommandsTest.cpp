@@ -343,7 +343,7 @@ TEST_F(FileCommandsTest, AFileThatIsNoDocumentOpensNoWindowOnAnyRoad) {
     const std::pair<const char*, std::function<void()>> roads[] = {
         {"open dialog", [&] { m.mnuOeffnenClick(); }},
         {"recent files", [&] { m.MenuItem("mnuLD1")->trigger(); }},
-        {"dropped", [&] { m.DropFiles({path}); }},
+        {"dropped", [&] { m.DropFiles({QUrl::fromLocalFile(path)}); }},
         {"command line", [&] { m.OpenDocument(path); }},
     };
     for (const auto& [what, open] : roads) {
@@ -355,6 +355,30 @@ TEST_F(FileCommandsTest, AFileThatIsNoDocumentOpensNoWindowOnAnyRoad) {
         EXPECT_EQ(messages[0].text, LocalizedText("IDS_INVALIDFILE")) << what;
     }
     EXPECT_EQ(m.RecentFiles().Files(), QStringList({path}));
+}
+
+// A name that a NUL would cut names another file: the drop is refused as a
+// file that cannot be read, and the file before the NUL stays closed.
+TEST_F(FileCommandsTest, ADroppedNameWithANulOpensNotTheFileBeforeIt) {
+    TChild& c = NewDocumentWithFigures();
+    saveAnswer = FilePath("Płyta.qem");
+    c.mnuSpeichernClick();
+    c.mnuSchliessenClick();
+    ReturnToLoop();
+    ASSERT_EQ(master->DocumentCount(), 0);
+    const QString cut = QUrl::fromLocalFile(saveAnswer).toString(QUrl::FullyEncoded) + QStringLiteral("%00.txt");
+    QMimeData data;
+    data.setUrls({QUrl(cut)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(master.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(master.get(), &drop);
+    ReturnToLoop();
+    EXPECT_EQ(master->DocumentCount(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_CANNOTREADFILE", {QUrl(cut).toDisplayString()}));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Płyta.qem%00.txt"))) << messages[0].text.toStdString();
 }
 
 // A document with a picture that does not read opens, with one warning that

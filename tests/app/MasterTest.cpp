@@ -207,6 +207,32 @@ TEST_F(MasterTest, LanguageMenuOffersTheAllowedAndPresentLanguagesAndRetextsEver
     EXPECT_EQ(m.FontPreviewText(), QStringLiteral("Franz jagt im komplett ..."));
 }
 
+// The language menu marks the program's language when it opens, after a
+// switch made with a click (the item's own trigger) and also when the mark
+// was lost on the way.
+TEST_F(MasterTest, TheLanguageMenuMarksTheProgramsLanguageWhenItOpens) {
+    TMaster& m = CreateMaster();
+    QMenu* languages = m.findChild<QMenu*>(QStringLiteral("mnuSprache"));
+    const auto marked = [&] {
+        QStringList names;
+        for (QAction* item : languages->actions())
+            if (item->isChecked()) names << item->objectName();
+        return names;
+    };
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheDeutsch")});
+    m.MenuItem("mnuSpracheEnglisch")->trigger();
+    ASSERT_EQ(Localizer().LanguageIndex(), 1);
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheEnglisch")});
+    m.MenuItem("mnuSpracheEnglisch")->setChecked(false);
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheEnglisch")});
+    m.MenuItem("mnuSpracheDeutsch")->trigger();
+    emit languages->aboutToShow();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("mnuSpracheDeutsch")});
+}
+
 TEST_F(MasterTest, ToolbarRowsLeaveNoGapsForHiddenControls) {
     TMaster& m = CreateMaster();
     const char* const firstRow[] = {"cmdNeu", "cmdOeffnen", "cmdSpeichern", "ZRMenuSpacer1", "cmdDrucken", "ZRMenuSpacer2",
@@ -515,8 +541,7 @@ TEST_F(MasterTest, DroppedFilesOpenOneByOneAndAFailureStopsNone) {
                               QUrl::fromLocalFile(QStringLiteral("/tmp/seltsam.odd")),
                               QUrl::fromLocalFile(QStringLiteral("/tmp/zweite.qem"))};
     QMimeData data;
-    // A relative path would name a file of the working folder: left out.
-    data.setUrls(urls + QList<QUrl>{QUrl(QStringLiteral("file:relative.qem"))});
+    data.setUrls(urls);
     m.show();
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m, &enter);
@@ -534,6 +559,58 @@ TEST_F(MasterTest, DroppedFilesOpenOneByOneAndAFailureStopsNone) {
     }
     // The first document of an empty frame is maximised, and so the next.
     EXPECT_TRUE(m.MdiArea()->currentSubWindow()->isMaximized());
+}
+
+// A file URL is a file of this machine only with no host or "localhost", by
+// an absolute path without a NUL; any other is refused in its place, with
+// the message of a file that cannot be read, and the next files still open.
+TEST_F(MasterTest, ADroppedFileOfAnotherMachineOrWithANulIsRefusedAsUnreadable) {
+    TMaster& m = CreateMaster();
+    QStringList opened;
+    m.SetDocumentLoader([&](const QString& path) -> QWidget* {
+        opened << path;
+        return new TStandInDocument;
+    });
+    const struct {
+        const char* url;
+        const char* opens;  // null: refused
+    } cases[] = {
+        {"file:///tmp/real.qem%00.txt", nullptr},
+        {"file://otherhost/x.qem", nullptr},
+        {"file:////otherhost/share/x.qem", nullptr},
+        {"file:relative.qem", nullptr},
+        {"file://localhost/tmp/%CE%B5%CE%B9%CE%BA%CF%8C%CE%BD%CE%B1.qem", "/tmp/εικόνα.qem"},
+        {"file:///tmp/%D0%AD%D1%82%D0%B8%D0%BA%D0%B5%D1%82%D0%BA%D0%B0.qem", "/tmp/Этикетка.qem"},
+    };
+    QList<QUrl> urls;
+    QStringList opens, refusals;
+    for (const auto& c : cases) {
+        urls << QUrl(QString::fromUtf8(c.url));
+        if (c.opens) {
+            opens << QString::fromUtf8(c.opens);
+        } else {
+            refusals << LocalizedFormat("IDS_CANNOTREADFILE", {urls.back().toDisplayString()});
+        }
+    }
+    // Dropped alone, a refused file is still taken, so that the user hears why.
+    for (const QList<QUrl>& dropped : {urls, QList<QUrl>{urls[0]}}) {
+        opened.clear();
+        messages.clear();
+        QMimeData data;
+        data.setUrls(dropped);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m, &drop);
+        QStringList told;
+        for (const auto& message : messages) {
+            EXPECT_EQ(message.kind, TMessageKind::Plain);
+            told << message.text;
+        }
+        EXPECT_EQ(opened, dropped.size() == 1 ? QStringList() : opens);
+        EXPECT_EQ(told, dropped.size() == 1 ? refusals.mid(0, 1) : refusals);
+    }
 }
 
 TEST_F(MasterTest, ClosingAsksEveryDocumentAndAnyRefusalKeepsAllOpen) {

@@ -303,15 +303,33 @@ TEST(ZRTreeData, SizeTypeAndDateColumnsAreAsWideAsTheTextsTheyShow) {
 }
 
 // A listing narrower than the name column's sample and the other columns
-// together: short names give up their room, so that sizes and dates stay
-// whole; names too long for any room make every column narrower.
-TEST(ZRTreeData, ShortNamesLeaveTheirRoomToSizesAndDates) {
+// together: short names give up their room and long names narrow, so that
+// sizes and dates stay as wide as their longest texts (four-digit years
+// included); only a listing too narrow to leave the names a third of it
+// makes every column narrower.
+TEST(ZRTreeData, SizesAndDatesStayWholeWhileTheNamesKeepAThirdOfTheColumn) {
+    const char* const shortName = "a.txt";
+    const char* const longName = "ein_sehr_langer_Dateiname_der_nicht_aufhoeren_will.txt";
+    Drawing measure;
+    const TMMFontHelper& helper = MMFontHelper();
+    const TFont& font = measure.canvas.Font();
+    const float rowH = MMFontHelperRowHeight(font);
+    const float others = helper.TextWidthMM(font, " 1 KB") + helper.TextWidthMM(font, "   18.04.2026 14:03:22");
+    const float sample = helper.TextWidthMM(font, "XXaaXXaabbnnrrttttaassdd.txt") + 2 * rowH;
     struct Case {
         const char* name;
-        bool whole;
+        float width;
+        bool nameWhole, sizeAndDateWhole;
     };
-    for (const Case c : {Case{"a.txt", true}, Case{"ein_sehr_langer_Dateiname_der_nicht_aufhoeren_will.txt", false}}) {
-        SCOPED_TRACE(c.name);
+    const Case cases[] = {
+        {shortName, others * 1.7f, true, true},
+        {longName, others * 1.7f, false, true},
+        {longName, others * 1.2f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width));
+        ASSERT_GT(sample + others, c.width);
+        ASSERT_EQ(2.2f * rowH + helper.TextWidthMM(font, c.name) + others < c.width, c.nameWhole);
         TZRTreeData data;
         data.SetShowTime(true);
         AddEntry(data, "/media/disc", 0);
@@ -321,20 +339,18 @@ TEST(ZRTreeData, ShortNamesLeaveTheirRoomToSizesAndDates) {
         file.DateText = "18.04.2026";
         file.TimeText = "14:03:22";
         Drawing d;
-        const TMMFontHelper& helper = MMFontHelper();
-        const float rowH = MMFontHelperRowHeight(d.canvas.Font());
-        const float others = helper.TextWidthMM(d.canvas.Font(), " 1 KB") +
-                             helper.TextWidthMM(d.canvas.Font(), "   18.04.2026 14:03:22");
-        const float sample = helper.TextWidthMM(d.canvas.Font(), "XXaaXXaabbnnrrttttaassdd.txt") + 2 * rowH;
-        const float width = 80;
-        ASSERT_GT(sample + others, width);
-        ASSERT_EQ(2.2f * rowH + helper.TextWidthMM(d.canvas.Font(), c.name) + others < width, c.whole);
-        data.Draw(d.canvas, 50, 50, width, 40, 0);
+        data.Draw(d.canvas, 50, 50, c.width, 40, 0);
         const std::vector<std::string> texts = d.TextStrings();
-        ASSERT_EQ(texts.size(), 4u);
-        EXPECT_EQ(texts[2] == "1 KB", c.whole) << texts[2];
-        EXPECT_EQ(texts[3] == "   18.04.2026 14:03:22", c.whole) << texts[3];
-        if (c.whole) EXPECT_EQ(texts[1], c.name);
+        const auto shows = [&texts](const std::string& text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        EXPECT_EQ(shows(c.name), c.nameWhole);
+        EXPECT_EQ(shows("1 KB"), c.sizeAndDateWhole);
+        EXPECT_EQ(shows("   18.04.2026 14:03:22"), c.sizeAndDateWhole);
+        if (!c.nameWhole && c.sizeAndDateWhole) {
+            ASSERT_EQ(texts.size(), 4u);
+            EXPECT_TRUE(texts[1].ends_with("...")) << texts[1];
+        }
     }
 }
 
@@ -359,4 +375,22 @@ TEST(ZRTreeData, NamesBeyondWindows1252AreStoredAndPrintedWithEveryLetter) {
     for (const QString& name : names)
         EXPECT_NE(std::find(texts.begin(), texts.end(), name.toStdString()), texts.end()) << name.toStdString();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "   Изображение"), texts.end());
+}
+
+// A name stored with its bytes that are no UTF-8 keeps them through the
+// stream and prints them as "\xNN", as does a name that spells them out.
+TEST(ZRTreeData, NamesThatAreNoUtf8KeepTheirBytesAndPrintThemReadably) {
+    const std::string odd = std::string(kUtf8TextMark) + "f\xE9lder";
+    TZRTreeData data;
+    AddEntry(data, "/media/disc", 0);
+    AddEntry(data, odd.c_str(), 1);
+    AddEntry(data, "f\\xE9lder", 1);
+    TZRTreeData copy;
+    copy.CopyFrom(data);
+    EXPECT_EQ(copy.GetItem(1).Name, odd);
+    EXPECT_EQ(copy.GetItem(2).Name, "f\\xE9lder");
+    Drawing d;
+    copy.Draw(d.canvas, 150, 50, 290, 90, 0);
+    const std::vector<std::string> texts = d.TextStrings();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "f\\xE9lder"), 2) << texts.size();
 }

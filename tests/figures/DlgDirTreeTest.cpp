@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -409,19 +411,25 @@ TEST(DlgDirTree, FileColumnsFollowTheProgramLanguage) {
 }
 
 // A name that is no UTF-8 (Latin-1 from an old archive, or broken) is
-// listed with its odd bytes written readably, its folder opens by its own
-// bytes, and the stored listing keeps it as shown.
-TEST(DlgDirTree, NamesThatAreNoUtf8AreListedOpenedAndStored) {
+// listed with its odd bytes written readably and its folder opens by its own
+// bytes. The stored listing keeps its very bytes, apart from a name that
+// spells them out; both show alike, and a listing opened again to be
+// restyled gives them back byte for byte.
+TEST(DlgDirTree, NamesThatAreNoUtf8AreListedOpenedAndStoredApart) {
     DirTreeVolume volume;
     const QByteArray root = QFile::encodeName(volume.dir.path());
     NativeEntries odd;
     odd.Make(root + "/f\xE9lder", true);
     odd.Make(root + "/f\xE9lder/bad\xC3( file.txt", false);
+    odd.Make(root + "/f\\xE9lder", true);  // spelled out: a backslash, "x", "E", "9"
     TDlgDirTree wizard(nullptr, volume.Source());
     wizard.Next();
-    TMcTreeItem* folder = Child(wizard.Tree->Items().GetItem(0), "f\\xE9lder");
+    TMcTreeItem* top = wizard.Tree->Items().GetItem(0);
+    TMcTreeItem* folder = nullptr;
+    for (int32_t i = 0; i < top->GetChildCount(); ++i)
+        if (Shown(top->GetChild(i)->Text()) == QStringLiteral("f\\xE9lder") && top->GetChild(i)->ForceButtons())
+            folder = top->GetChild(i);
     ASSERT_NE(folder, nullptr);
-    EXPECT_TRUE(folder->ForceButtons());
     folder->Expand(false);
     const TMcTreeItem* file = Child(folder, "bad\\xC3( file.txt");
     ASSERT_NE(file, nullptr);
@@ -429,10 +437,25 @@ TEST(DlgDirTree, NamesThatAreNoUtf8AreListedOpenedAndStored) {
     wizard.Next();
     TZRTreeData read;
     StoreAndRead(wizard.TreeData(), read);
-    QStringList names;
-    for (int32_t i = 0; i < read.Count(); ++i) names << Shown(read.GetItem(i).Name);
-    EXPECT_TRUE(names.contains(QStringLiteral("f\\xE9lder"))) << names.join(u',').toStdString();
-    EXPECT_TRUE(names.contains(QStringLiteral("bad\\xC3( file.txt")));
+    const std::string mark(kUtf8TextMark);
+    std::vector<std::string> stored;
+    QStringList shown;
+    for (int32_t i = 0; i < read.Count(); ++i) {
+        stored.push_back(read.GetItem(i).Name);
+        shown << MarkedAnsiToShownName(read.GetItem(i).Name);
+    }
+    for (const std::string& name : {mark + "f\xE9lder", std::string("f\\xE9lder"), mark + "bad\xC3( file.txt"})
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), name), 1) << name;
+    EXPECT_EQ(shown.count(QStringLiteral("f\\xE9lder")), 2) << shown.join(u',').toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("bad\\xC3( file.txt")), 1);
+
+    TDlgDirTree again(nullptr, volume.Source());
+    again.LoadFromData(read);
+    EXPECT_EQ(again.Tree->Items().GetCount(), read.Count());
+    for (int32_t i = 0; i < read.Count(); ++i)
+        EXPECT_EQ(Shown(again.Tree->Items().GetItem(i)->Text()), shown[i]) << i;
+    again.StoreTreeToData();
+    EXPECT_TRUE(again.TreeData().SameContent(read));
 }
 
 // A large folder is read in slices from the event loop: the click returns

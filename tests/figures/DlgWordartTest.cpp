@@ -1,8 +1,13 @@
 // The WordArt dialog: OK follows the text, the alignment buttons map onto
-// line alignments, and effects not offered select the first cell.
+// line alignments, effects not offered select the first cell, and the
+// preview shows the figure's fill and pen.
 #include "shapes/PixelWordart.h"
 #include "shapes/widgets/DlgWordart.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/FillData.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -59,4 +64,44 @@ TEST(DlgWordart, KeepsEveryTypedLetter) {
     again.Wordart().SetLines(dialog.Wordart().Lines());
     again.LoadFromWordart();
     EXPECT_EQ(again.meText->toPlainText(), text);
+}
+
+// The preview fills and outlines the text as the figure does: an unfilled
+// figure shows no yellow, a filled one its own colour, and a text with
+// neither fill nor pen a grey outline rather than nothing.
+TEST(DlgWordart, ThePreviewShowsTheFiguresFillAndPen) {
+    const auto count = [](const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+        return n;
+    };
+    TDlgWordart dialog;
+    dialog.meText->setPlainText(QStringLiteral("HHH"));
+    const QRgb yellow = qRgb(255, 255, 0), red = qRgb(255, 0, 0), black = qRgb(0, 0, 0), grey = qRgb(0xC0, 0xC0, 0xC0);
+    EXPECT_GT(count(dialog.pbWordart->grab().toImage(), yellow), 200) << "a new dialog previews in yellow";
+
+    TFillData none;
+    none.SetKind(fkNone);
+    gdi::Pen blackPen;
+    blackPen.color = 0x000000;
+    dialog.SetPreviewLook(none, blackPen);
+    QImage shown = dialog.pbWordart->grab().toImage();
+    EXPECT_EQ(count(shown, yellow), 0);
+    EXPECT_GT(count(shown, black), 50);
+
+    TFillData redFill;
+    redFill.SetKind(fkColor);
+    redFill.SetColor(0x0000FF);  // red in 0xBBGGRR
+    gdi::Pen noPen;
+    noPen.style = gdi::PenStyle::Null;
+    dialog.SetPreviewLook(redFill, noPen);
+    shown = dialog.pbWordart->grab().toImage();
+    EXPECT_GT(count(shown, red), 200);
+    EXPECT_EQ(count(shown, black), 0);
+
+    dialog.SetPreviewLook(none, noPen);
+    shown = dialog.pbWordart->grab().toImage();
+    EXPECT_GT(count(shown, grey), 50);
+    EXPECT_EQ(count(shown, yellow) + count(shown, black), 0);
 }

@@ -227,6 +227,30 @@ TEST_F(CircleDrawTiming, ASlowDrawSwitchesTheScreenToOutlinesButNotThePrinter) {
     EXPECT_EQ(printer.Polygons(), 0u);
 }
 
+// Outline draws are timed too: once one is fast, turned fonts come back, and
+// a slow one switches to outlines again.
+TEST_F(CircleDrawTiming, AFastOutlineDrawBringsTurnedFontsBack) {
+    Circle c("{ab}");
+    uint32_t now = 1000;
+    const uint32_t durations[] = {150, 20, 150, 20};
+    size_t draw = 0;
+    bool started = false;
+    SetCircleDrawClock([&] {
+        if (started) now += durations[draw++];
+        started = !started;
+        return now;
+    });
+    TTextRing ring;
+    const bool turnedFonts[] = {true, false, true, false};
+    for (size_t i = 0; i < std::size(turnedFonts); ++i) {
+        CircleScreen screen;
+        c.drawer.DrawOnCircle(screen.canvas, kCircleTop, 50, 50, 30, 0, 1, kAlignLeft, ring);
+        EXPECT_EQ(screen.device.Texts().size(), turnedFonts[i] ? 2u : 0u) << i;
+        EXPECT_EQ(screen.Polygons(), turnedFonts[i] ? 0u : 2u) << i;
+        EXPECT_EQ(LastCircleDrawTime, durations[i]) << i;
+    }
+}
+
 TEST_F(CircleDrawTiming, TinyCharactersAreGreekedOnTheScreenOnly) {
     Circle c("{{\\colortbl;\\red0\\green128\\blue0;}\\cf1 a b}");
     TTextRing ring;

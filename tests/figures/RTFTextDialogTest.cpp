@@ -126,6 +126,34 @@ TEST_F(RTFTextDialogTest, StyleSizeAndColourApplyToTheSelectionAndOkTakesTheWhol
     EXPECT_EQ(dialog.Properties.Style, 512);
 }
 
+// The editor shows every paragraph in the box's alignment, as the label
+// draws the text, whatever the text's own paragraphs say; that is no step
+// the editor's undo takes back.
+TEST_F(RTFTextDialogTest, TheEditorShowsTheTextInTheBoxsAlignment) {
+    const std::string mixed =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\qr\\f0\\fs24 Erika\\par\\pard\\qj Mustermann\\par}";
+    for (const uint8_t alignment : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+        SCOPED_TRACE(int(alignment));
+        TDlgRTFText dialog;
+        TRTFTextDlgProperties in;
+        in.RTF = mixed;
+        in.Alignment = alignment;
+        dialog.SetProperties(in);
+        dialog.rtf->Core().Undo();
+        TRtEditorCore& editor = dialog.rtf->Core();
+        editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(dialog.rtf->Attributes().GetAlignment(), alignment);
+        editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(dialog.rtf->Attributes().GetAlignment(), alignment);
+        TRTFTextDlgProperties out;
+        dialog.GetProperties(out);
+        EXPECT_NE(out.RTF.find("Mustermann"), std::string::npos);
+        const char* const words[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
+        for (uint8_t other = 1; other < 4; ++other)
+            if (other != alignment) EXPECT_EQ(out.RTF.find(words[other]), std::string::npos) << words[other] << out.RTF;
+    }
+}
+
 TEST_F(RTFTextDialogTest, FrameMarginsAndZoom) {
     TDlgRTFText dialog;
     TRTFTextDlgProperties in;

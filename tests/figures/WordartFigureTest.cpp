@@ -259,8 +259,12 @@ TEST_F(WordartOnView, HitsTheLettersAndTheDialogEditsThem) {
     EXPECT_FALSE(figure.HitTest({r.right + 40, r.bottom + 40}));
 
     bool called = false;
-    SetWordartDialog([&](TPixelWordart& w) {
+    figure.PenStyle = kPenClear;
+    SetWordartDialog([&](TPixelWordart& w, const TWordartLook& look) {
         called = true;
+        // The preview is given the figure's own fill and pen.
+        EXPECT_EQ(&look.Fill, figure.Fill.get());
+        EXPECT_EQ(look.Pen.style, gdi::PenStyle::Null);
         w.SetLines({"Neu"});
         w.SetTransformName("TWADachOben");
         return true;

@@ -7,6 +7,7 @@
 #include "figures/widgets/ZaehlerfeldDlg.h"
 #include "controls/ControlsTesting.h"
 #include "controls/ValidateEdit.h"
+#include "foundation/Localizer.h"
 #include "../support/Screenshot.h"
 
 #include <QtWidgets/QLineEdit>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 TEST(FormatCounter, PadsToTheDigitsAndTakesPrefixAndPostfixLiterally) {
     struct Case {
@@ -66,16 +68,59 @@ TEST(Zaehlerfeld, APrintRunCountsAndKeepsOrRestoresItsStartValue) {
             printed.push_back(counter.PlainText());
             counter.AfterPrintLabel();
         }
+        EXPECT_FALSE(counter.ReachedCountLimit());
         counter.EndPrintJob(c.aborted);
         EXPECT_EQ(printed, (std::vector<std::string>{"5", "7", "9"}));
         EXPECT_EQ(counter.Counter, c.after);
         EXPECT_EQ(counter.PlainText(), std::to_string(c.after));
         EXPECT_EQ(child.modified, c.modified);
     }
-    TZaehlerfeld top(&child);
-    top.Counter = INT_MAX;
-    top.AfterPrintLabel();  // wraps instead of overflowing
-    EXPECT_EQ(top.Counter, INT_MIN);
+}
+
+// A counter never wraps: at the end of its range, counting up or down, it
+// keeps its last number and tells the print engine, which prints no further
+// label; the job, completed or not, leaves the start value as it was.
+TEST(Zaehlerfeld, ACounterAtTheEndOfItsRangeStopsAndKeepsItsStartValue) {
+    FakeMMWindow view;
+    FakeChild child(view);
+    struct Case {
+        int32_t start, increment;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {INT_MAX - 1, 1, {"2147483646", "2147483647"}},
+        {INT_MIN + 1, -1, {"-2147483647", "-2147483648"}},
+        {INT_MAX - 3, 2, {"2147483644", "2147483646"}},
+        {INT_MAX, INT_MAX, {"2147483647"}},
+        {INT_MIN, INT_MIN, {"-2147483648"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        TZaehlerfeld counter(&child);
+        counter.Counter = c.start;
+        counter.Increment = c.increment;
+        counter.Digits = 0;
+        counter.FormatText();
+        child.modified = false;
+        std::vector<std::string> printed;
+        counter.BeginPrintJob();
+        for (int label = 0; label < 5 && !counter.ReachedCountLimit(); ++label) {
+            counter.BeforePrintLabel();
+            printed.push_back(counter.PlainText());
+            counter.AfterPrintLabel();
+        }
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_TRUE(counter.ReachedCountLimit());
+        counter.EndPrintJob(false);
+        EXPECT_EQ(counter.Counter, c.start);
+        EXPECT_EQ(counter.PlainText(), std::to_string(c.start));
+        EXPECT_FALSE(child.modified);
+        EXPECT_FALSE(counter.ReachedCountLimit());  // the next job starts afresh
+    }
+    EXPECT_EQ(NextCounterValue(INT_MAX - 1, 1), std::optional<int32_t>(INT_MAX));
+    EXPECT_EQ(NextCounterValue(INT_MAX, 1), std::nullopt);
+    EXPECT_EQ(NextCounterValue(INT_MIN, -1), std::nullopt);
+    EXPECT_EQ(NextCounterValue(INT_MIN, INT_MAX), std::optional<int32_t>(-1));
 }
 
 TEST(Zaehlerfeld, NewCounterRecordAndCopyKeepSettingsAndAttributes) {
@@ -193,11 +238,30 @@ TEST(Zaehlerfeld, TheDialogPreviewsFiveNumbersAndHidesPrefixPostfixAndIncrement)
     dialog.edInkrement->SetValue(1);
     dialog.edStellenzahl->SetValue(2);
     EXPECT_EQ(dialog.meVorschau->toPlainText(), QStringLiteral("01\n02\n03\n04\n05"));
+    // The numbers end where the print would, with a note.
     dialog.edPrefix->setText(QStringLiteral("Nr. "));
     dialog.edStartwert->SetValue(2147483646);
     dialog.edStellenzahl->SetValue(0);
     EXPECT_EQ(dialog.meVorschau->toPlainText(),
-              QStringLiteral("Nr. 2147483646\nNr. 2147483647\nNr. -2147483648\nNr. -2147483647\nNr. -2147483646"));
+              QStringLiteral("Nr. 2147483646\nNr. 2147483647\n") + LocalizedText("IDS_COUNTERPREVIEWLIMIT"));
+    // A start value or number of digits it cannot read gives a note, no numbers.
+    const struct {
+        TQDXIntegerEdit* field;
+        const char* typed;
+        const char* note;
+    } unreadable[] = {{dialog.edStartwert, "", "IDS_COUNTERSTARTUNREADABLE"},
+                      {dialog.edStartwert, "-", "IDS_COUNTERSTARTUNREADABLE"},
+                      {dialog.edStartwert, "99999999999", "IDS_COUNTERSTARTUNREADABLE"},
+                      {dialog.edStellenzahl, "", "IDS_COUNTERDIGITSUNREADABLE"},
+                      {dialog.edStellenzahl, "50", "IDS_COUNTERDIGITSUNREADABLE"}};
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.typed);
+        const QString kept = u.field->text();
+        u.field->setText(QString::fromLatin1(u.typed));
+        EXPECT_EQ(dialog.meVorschau->toPlainText(),
+                  LocalizedFormat(u.note, {u.field->LowerLimit(), u.field->UpperLimit()}));
+        u.field->setText(kept);
+    }
     EXPECT_TRUE(dialog.edPrefix->isHidden());
     EXPECT_TRUE(dialog.edInkrement->isHidden());
     EXPECT_FALSE(dialog.edStellenzahl->isHidden());

@@ -1,4 +1,5 @@
 #include "foundation/Codepage1252.h"
+#include "platform/shell/NativeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,35 @@ TEST(Codepage1252, MarkedTextKeepsEveryLetterAndLeavesWindows1252TextAsItWas) {
     // The mark followed by what is no UTF-8 is Windows-1252 text.
     const std::string odd = std::string(kUtf8TextMark) + "\xE4";
     EXPECT_EQ(MarkedAnsiToUnicode(odd), AnsiToUnicode(odd));
+}
+
+// A file name with bytes that are no UTF-8 is stored as its very bytes and
+// shows them as "\xNN"; a name that spells such bytes out, and every other
+// name, is stored as marked text. The two stay apart and show alike.
+TEST(Codepage1252, NamesWithBytesThatAreNoUtf8AreStoredAsThoseBytes) {
+    const std::string mark(kUtf8TextMark);
+    struct Case {
+        QByteArray native;
+        std::string stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\xFF\xFE.txt", mark + "\xFF\xFE.txt", "\\xFF\\xFE.txt"},
+        {"\\xFF\\xFE.txt", "\\xFF\\xFE.txt", "\\xFF\\xFE.txt"},
+        {"f\xE9lder \xC5\x82\xC3", mark + "f\xE9lder \xC5\x82\xC3", "f\\xE9lder ł\\xC3"},
+        {"Zdj\xC4\x99" "cia", UnicodeToMarkedAnsi(QStringLiteral("Zdjęcia")), "Zdjęcia"},
+        {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e", "Größe"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string stored = NameToMarkedAnsi(shell::NameFromNative(c.native));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(MarkedAnsiToShownName(stored), QString::fromUtf8(c.shown));
+        EXPECT_EQ(MarkedAnsiToShownWide(stored), QString::fromUtf8(c.shown).toStdU16String());
+    }
+    // Older listings stored the name as shown: they read as they did.
+    EXPECT_EQ(MarkedAnsiToShownName(UnicodeToMarkedAnsi(QStringLiteral("f\\xE9lder"))), QStringLiteral("f\\xE9lder"));
 }
 
 TEST(Codepage1252, NamesCompareAndLowerOnlyInTheirLettersAToZ) {

@@ -3,10 +3,13 @@
 //   0: field names, dropped on a document's page;
 //   1: a list of URLs, dropped on the main window;
 //   2: a file dropped on a rich-text editor: the next byte chooses its
-//      extension, the rest is its content.
+//      extension, the rest is its content;
+//   3: a list of URLs, dropped on a rich-text editor.
 // Checks:
-// - a field drop adds one field text or none; a URL drop opens only local
-//   files, each by its absolute path; the editor's text keeps its rules;
+// - a field drop adds one field text or none; a URL drop opens only files of
+//   this machine, each by its absolute path without a NUL, and every other
+//   file URL gets the message of a file that cannot be read; the editor's
+//   text keeps its rules and it tells of one refused file at most;
 // - nothing but the program's messages comes of it.
 // fuzz-max-len: 16384
 // fuzz-dict: rtf.dict
@@ -19,6 +22,7 @@
 #include "design/EinzelEtikett.h"
 #include "figures/Rechteck.h"
 #include "foundation/ZRRegIniFile.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/qtprinter/QtPrinterBackend.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
@@ -32,6 +36,7 @@
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -56,11 +61,22 @@ bool Drop(QWidget& target, const QMimeData& data, QPoint at = {40, 30}) {
     return drop.isAccepted();
 }
 
+// An editor that counts what it would tell the user of files.
+class CountingEdit : public TRtCustomRtfEdit {
+public:
+    int fileErrors = 0;
+
+protected:
+    void ShowFileError(const QString&) override { ++fileErrors; }
+};
+
+int messagesShown = 0;
+
 struct Windows {
     TMaster master{[] { return size_t{1}; }};
     TChild* document = nullptr;
     QStringList opened;
-    TRtCustomRtfEdit editor;
+    CountingEdit editor;
 
     Windows() {
         master.resize(900, 700);
@@ -100,11 +116,28 @@ void DropFieldName(const QByteArray& payload) {
 void DropUrls(const QByteArray& payload) {
     Windows& w = TheWindows();
     w.opened.clear();
+    messagesShown = 0;
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), payload);
     Drop(w.master, data);
     for (const QString& path : w.opened)
-        if (path.isEmpty() || !QFileInfo(path).isAbsolute()) std::abort();
+        if (path.isEmpty() || !QFileInfo(path).isAbsolute() || path.contains(QChar(0)) || path.startsWith("//")) std::abort();
+    const QList<QUrl> urls = data.urls();
+    const auto files = std::count_if(urls.begin(), urls.end(), [](const QUrl& url) {
+        return clipboard::ExamineDroppedUrl(url) != clipboard::DroppedUrl::NoFile;
+    });
+    if (w.opened.size() + messagesShown != files) std::abort();
+}
+
+void DropUrlsOnEditor(const QByteArray& payload) {
+    Windows& w = TheWindows();
+    w.editor.fileErrors = 0;
+    w.editor.Core().SetTextLoadFormat("RTF");
+    w.editor.Core().SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Zdanie \\u261?d\\u322?ugie\\par}");
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), payload);
+    Drop(*w.editor.viewport(), data);
+    if (!w.editor.Core().Text().CheckInvariants().empty() || w.editor.fileErrors > 1) std::abort();
 }
 
 void DropFile(uint8_t extension, const QByteArray& content) {
@@ -131,7 +164,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QApplication* app = new QApplication(*argc, *argv);
     (void)app;
     UseSettingsFile(Folder().filePath(QStringLiteral("registry.dat")));
-    SetMessageBoxHook([](TMessageKind, const QString&) {});
+    SetMessageBoxHook([](TMessageKind, const QString&) { ++messagesShown; });
     gdi::InstallQtPrinters();
     RegisterRtFormatClasses();
     SetFieldTextMaker([](TChildBase& owner, const std::string&, const TToolbarDefaults&) {
@@ -146,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] & 3) {
     case 0: DropFieldName(rest); break;
     case 1: DropUrls(rest); break;
-    default: DropFile(rest.isEmpty() ? 0 : static_cast<uint8_t>(rest[0]), rest.mid(1)); break;
+    case 2: DropFile(rest.isEmpty() ? 0 : static_cast<uint8_t>(rest[0]), rest.mid(1)); break;
+    default: DropUrlsOnEditor(rest); break;
     }
     return 0;
 }

@@ -8,15 +8,20 @@
 //   3: the rest answers as a SOCKS proxy (level 4, 4A, 5, or 5 asking for a
 //      user and password by bits 2-3): its replies, then the server's answer.
 // Each answer comes as pieces: a length byte, then that many bytes; every
-// piece arrives once the client has handled the one before. Checks:
+// piece arrives once the client has handled the one before. A piece of length
+// 0 closes the connection: the pieces after it answer the client's next
+// connection, made when it follows a redirect (at most three). A redirect
+// that would leave the peer (another host or port, a name to look up) is
+// cancelled when the client tells of its new location. Checks:
 // - the request always ends, at the latest when the connection closes, and
 //   nothing but the client's own failures (its status and reason) comes of it;
-// - no more body arrives than bytes were sent, and the client follows no
-//   redirect (it may follow none here);
+// - no more body arrives than bytes were sent, and the client follows no more
+//   redirects than it may, and connects no more once the request has ended;
 // - the parts of a split URL come from the URL and its base path.
 // fuzz-max-len: 4096
 #include "cd/net/HttpClient.h"
 #include "cd/net/HttpUrl.h"
+#include "cd/net/NetSocketResolve.h"
 #include "foundation/Stream.h"
 
 #include <QtCore/QAbstractEventDispatcher>
@@ -42,6 +47,7 @@ namespace {
 // How long the peer waits for the client at most; a client that takes
 // longer on the loopback address is stuck.
 constexpr int kPatienceMs = 3000;
+constexpr int32_t kMaxRedirects = 3;
 
 // Handles the thread's events until none are left: loopback bytes reach the
 // other end as they are sent, so the client has then handled all it got.
@@ -92,6 +98,7 @@ public:
         if (!PumpUntil([&] { return Readable(listener_) || ended(); }) || ended()) return false;
         connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection_ < 0) std::abort();
+        ++accepted_;
         return PumpUntil([&] { return Readable(connection_) || ended(); }) && !ended();
     }
     // Sends the piece once the client handled the last, and lets the client
@@ -108,6 +115,8 @@ public:
     }
     // Whether another connection waits.
     bool Knocked() const { return Readable(listener_); }
+    // The connections taken so far.
+    int32_t Accepted() const { return accepted_; }
     void Close() {
         if (connection_ < 0) return;
         ::close(connection_);
@@ -128,6 +137,7 @@ private:
 
     int listener_ = -1;
     int connection_ = -1;
+    int32_t accepted_ = 0;
     uint16_t port_ = 0;
 };
 
@@ -157,6 +167,15 @@ void CheckUrl(std::string_view bytes) {
     (void)ChangeExtension(url, "htm");
 }
 
+// Whether the client's next connection goes to the peer again: through the
+// HTTP proxy always; through the SOCKS proxy for an address (a name would be
+// looked up here first); directly only to the peer's own address and port.
+bool StaysWithThePeer(const THttpClient& client, int part, const std::string& peerPort) {
+    if (part == 2) return true;
+    if (part == 3) return IsDottedIPv4(client.ConnectHost());
+    return client.ConnectHost() == "127.0.0.1" && client.ConnectPort() == peerPort;
+}
+
 const THttpRequest kRequests[] = {THttpRequest::hrGet, THttpRequest::hrPost, THttpRequest::hrHead, THttpRequest::hrGet};
 const char* const kSocksLevels[] = {"4", "4A", "5", "5"};
 
@@ -182,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     body.SetPosition(0);
     TMemoryStream answer;
     THttpClient client;
-    client.MaxRedirects = 0;
+    client.MaxRedirects = kMaxRedirects;
     client.TimeLimit = kPatienceMs;
     client.PostDataStream = &body;
     client.ResponseStream = &answer;
@@ -201,19 +220,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         client.SetSocksPassword("secret");
         if (((choice >> 2) & 3) == 3) client.SetSocksAuthentication(TSocksAuthentication::socksAuthenticateUsercode);
     }
+    client.OnLocationChange = [&](THttpClient& sender) {
+        if (!StaysWithThePeer(sender, part, peer.Port())) sender.Cancel();
+    };
     int64_t sent = 0;
+    const int32_t acceptedBefore = peer.Accepted();
+    const std::vector<std::string_view> pieces = Pieces(rest);
+    size_t next = 0;
     client.StartRequest(request);
-    if (peer.Take(client)) {
-        for (std::string_view piece : Pieces(rest)) {
-            if (client.State() == THttpPhase::hpReady) break;
-            peer.Send(piece);
-            sent += static_cast<int64_t>(piece.size());
+    while (peer.Take(client)) {
+        for (; next < pieces.size() && client.State() != THttpPhase::hpReady; ++next) {
+            if (pieces[next].empty()) {
+                ++next;
+                break;
+            }
+            peer.Send(pieces[next]);
+            sent += static_cast<int64_t>(pieces[next].size());
         }
+        peer.Close();
     }
     peer.Close();
     if (!PumpUntil([&] { return client.State() == THttpPhase::hpReady; })) std::abort();  // stuck after the close
     Settle();
     if (client.ReceivedBytes() > sent || answer.Size() != client.ReceivedBytes()) std::abort();
-    if (peer.Knocked()) std::abort();  // a redirect was followed
+    if (peer.Accepted() - acceptedBefore > 1 + kMaxRedirects) std::abort();
+    if (peer.Knocked()) std::abort();  // a connection after the end
     return 0;
 }

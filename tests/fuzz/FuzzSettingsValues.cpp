@@ -2,7 +2,8 @@
 // then reads them back as the program does at start and in its dialogs: the
 // integers and floats of the settings file, the CDDB server and proxy and the
 // server lines, the field list, the print offset, the grid step of the tool
-// bar and its button, and the recent files. The input is a list of values:
+// bar and its button, the picture catalogue's margins and page layout, the
+// collage size of the index print, and the recent files. The input is a list of values:
 // a byte naming the value (bit 0x80: stored as an integer or as bytes, as
 // another program may have left it), a length byte, and that many bytes of
 // text; a value named 0x7F is a field-list entry whose name comes before a
@@ -11,9 +12,11 @@
 // - the field list holds each stored name at most once and gives each field
 //   its own id; the recent files are at most four, none empty;
 // - the offsets are numbers within their limit; the grid snaps a finite
-//   position to a finite one.
+//   position to a finite one; the catalogue's cells are numbers that fit on
+//   the page, at least one a page; the collage is as large as its fields allow.
 // fuzz-max-len: 4096
 #include "app/Last4Files.h"
+#include "app/Master.h"
 #include "cd/lookup/CDDBConnect.h"
 #include "cd/lookup/CddbSettings.h"
 #include "controls/ZRRastenButton2.h"
@@ -21,6 +24,8 @@
 #include "figures/Rasten.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/ZRRegIniFile.h"
+#include "pictures/CataloguePrint.h"
+#include "pictures/widgets/IndexPrint.h"
 #include "platform/registry/RegistryStore.h"
 #include "printing/DruckPositionData.h"
 
@@ -31,6 +36,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +58,8 @@ constexpr SettingName kNames[] = {
     {"Drucker", "OffsetX"},     {"Drucker", "OffsetY"},    {"RecentFiles", "File0"},  {"RecentFiles", "File1"},
     {"RecentFiles", "File2"},   {"RecentFiles", "File3"},  {"Raster", "Gitterweite2"}, {"Allgemein", "Gitterfarbe"},
     {"Allgemein", "Gitter"},    {"Allgemein", "DruckerRand"}, {"Allgemein", "OffscreenBMP"},
+    {"Raruvir", "RandLinks"},   {"Raruvir", "RandOben"},   {"Raruvir", "RandRechts"}, {"Raruvir", "RandUnten"},
+    {"Raruvir", "NumCellsX"},   {"Raruvir", "FileNames"},  {"IndexPrint", "Breite"},  {"IndexPrint", "Hoehe"},
 };
 constexpr uint8_t kFieldEntry = 0x7F;
 
@@ -154,10 +162,8 @@ void ReadPrintOffset() {
 
 void ReadGridStep() {
     Quietly([] {
-        const double step = Settings().ReadFloat("Raster", "Gitterweite2", 5.0);
-        if (!IsValidStep(step)) return;
         const double before = GetGridX();
-        SetGridX(step);
+        const double step = TMaster::LoadGridStep();
         for (double v : {0.0, 1.0, -37.5, 1e6})
             if (!std::isfinite(SnapX(v)) || !std::isfinite(SnapY(v))) std::abort();
         static TZRRastenButton2 button(nullptr);
@@ -167,6 +173,28 @@ void ReadGridStep() {
         button.render(&face);
         SetGridX(before);
     });
+}
+
+void ReadCatalogueLayout() {
+    TCatalogueSettings settings;
+    settings.Read();
+    for (int32_t count : {0, 1, 37, 100000}) {
+        const TCatalogueLayout layout = CatalogueLayout(settings, count);
+        for (double v : {layout.CellWidth, layout.CellHeight, layout.Left, layout.FirstY})
+            if (!std::isfinite(v) || v < 0 || v > TCatalogueLayout::kPageHeight) std::abort();
+        if (layout.RowsPerPage < 1 || layout.CellsPerPage < 1 || layout.Pages < 1) std::abort();
+        const TCatalogueLayout::Cell last = layout.CellOf(std::max(0, count - 1));
+        if (last.Page > layout.Pages || last.X + layout.CellWidth > TCatalogueLayout::kPageWidth + 1e-6 ||
+            last.Y + layout.CellHeight > TCatalogueLayout::kPageHeight + 1e-6)
+            std::abort();
+    }
+}
+
+void ReadCollageSize() {
+    static TIndexPrint* wizard = new TIndexPrint;  // lives to the end, as a window of the program would
+    wizard->ReadSettings();
+    const TCollageSpec spec = wizard->Spec();
+    if (!(spec.widthMM >= 1 && spec.widthMM <= 220 && spec.heightMM >= 1 && spec.heightMM <= 310)) std::abort();
 }
 
 void ReadRecentFiles() {
@@ -194,6 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadCddbSettings();
     ReadPrintOffset();
     ReadGridStep();
+    ReadCatalogueLayout();
+    ReadCollageSize();
     ReadRecentFiles();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/GeneralHelpers.h"
 #include "foundation/Localizer.h"
+#include "foundation/ZRRegIniFile.h"
 #include "pictures/PictureFolderWalk.h"
 #include "support/ProgramLanguage.h"
 #include "support/FakePrinter.h"
@@ -84,6 +85,31 @@ public:
 };
 
 }  // namespace
+
+// Margins are read as the print dialog takes them, 0 to 5 cm: one beyond
+// (as another program may have left it) reads as its default, and the cells
+// stay on the page.
+TEST(CatalogueLayout, AStoredMarginBeyondTheDialogsReadsAsItsDefault) {
+    TZRRegIniFile& store = ::Settings();
+    store.EraseSection("Raruvir");
+    store.WriteString("Raruvir", "RandLinks", "\v999999");
+    store.WriteString("Raruvir", "RandOben", "-5");
+    store.WriteFloat("Raruvir", "RandRechts", 12.5);
+    store.WriteFloat("Raruvir", "RandUnten", 50);
+    TCatalogueSettings read;
+    read.Read();
+    EXPECT_DOUBLE_EQ(read.RandLinks, 20);
+    EXPECT_DOUBLE_EQ(read.RandOben, 10);
+    EXPECT_DOUBLE_EQ(read.RandRechts, 12.5);
+    EXPECT_DOUBLE_EQ(read.RandUnten, 50);
+    store.WriteString("Raruvir", "RandUnten", "50.0001");
+    read.Read();
+    EXPECT_DOUBLE_EQ(read.RandUnten, 10);
+    const TCatalogueLayout l = CatalogueLayout(read, 10);
+    EXPECT_GT(l.CellWidth, 0);
+    EXPECT_LE(l.Left + l.Columns * l.CellWidth, TCatalogueLayout::kPageWidth);
+    store.EraseSection("Raruvir");
+}
 
 TEST(CatalogueLayout, CellsRowsPagesAndTheCentredBlock) {
     struct Case {
@@ -301,8 +327,8 @@ TEST(CataloguePrint, BrowserPrintsAFolderToPdf) {
     EXPECT_TRUE(printed.contains(QStringLiteral("urlaub_00.jpg")));
     EXPECT_TRUE(printed.contains(QStringLiteral("oma.png")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Familie")));
-    // The footer's date as German writes it.
-    EXPECT_EQ(printed.count(QDate::currentDate().toString(QStringLiteral("dd.MM.yy"))), 2) << printed.toStdString();
+    // The footer's date as German writes it, with the year in four digits as in the listings.
+    EXPECT_EQ(printed.count(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))), 2) << printed.toStdString();
 }
 
 TEST(CataloguePrint, DialogTextsInBothLanguages) {

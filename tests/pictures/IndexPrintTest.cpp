@@ -62,6 +62,26 @@ TEST(IndexPrint, TypePresetsAndTypingSwitchesToOwnSize) {
     EXPECT_EQ(wizard.feHoehe->Value(), 122);
 }
 
+// The wizard writes sizes within its fields' ranges only: a stored size
+// beyond them (as another program may have left it) shows as the default.
+TEST(IndexPrint, AStoredSizeBeyondItsFieldShowsAsTheDefault) {
+    const struct {
+        const char* width;
+        const char* height;
+        double shownWidth, shownHeight;
+    } cases[] = {{"1e300", "0", 100, 100}, {"-7", "311", 100, 100}, {"220", "310", 220, 310}, {"1", "1", 1, 1}};
+    for (const auto& c : cases) {
+        Settings().EraseSection("IndexPrint");
+        Settings().WriteString("IndexPrint", "Breite", c.width);
+        Settings().WriteString("IndexPrint", "Hoehe", c.height);
+        TIndexPrint wizard;
+        EXPECT_EQ(wizard.feBreite->Value(), c.shownWidth) << c.width;
+        EXPECT_EQ(wizard.feHoehe->Value(), c.shownHeight) << c.height;
+        EXPECT_EQ(wizard.Spec().widthMM, c.shownWidth) << c.width;
+    }
+    Settings().EraseSection("IndexPrint");
+}
+
 TEST(IndexPrint, SettingsAreWrittenOnlyOnOkInTheirOrder) {
     Settings().EraseSection("IndexPrint");
     QTemporaryDir dir;

@@ -63,17 +63,37 @@ TEST(Clipboard, AsksWhatIsOfferedOnceAfterEachChange) {
     EXPECT_TRUE(clipboard::Formats().isEmpty());
 }
 
-TEST(Clipboard, ADroppedFileIsALocalFileByItsAbsolutePath) {
+TEST(Clipboard, ADroppedFileIsAFileOfThisMachineByItsAbsolutePath) {
+    using clipboard::DroppedUrl;
     const struct {
         const char* url;
+        DroppedUrl kind;
         QString path;
     } cases[] = {
-        {"file:///home/anna/Etykiety/p%C5%82yta.qem", QStringLiteral("/home/anna/Etykiety/płyta.qem")},
-        {"file:///tmp/%CE%B5%CE%B9%CE%BA%CF%8C%CE%BD%CE%B1.qem", QStringLiteral("/tmp/εικόνα.qem")},
-        {"file:relative.qem", QString()},  // would name a file of the working folder
-        {"file:../up.qem", QString()},
-        {"http://example.invalid/a.qem", QString()},
-        {"", QString()},
+        {"file:///home/anna/Etykiety/p%C5%82yta.qem", DroppedUrl::LocalFile, QStringLiteral("/home/anna/Etykiety/płyta.qem")},
+        {"file:///tmp/%CE%B5%CE%B9%CE%BA%CF%8C%CE%BD%CE%B1.qem", DroppedUrl::LocalFile, QStringLiteral("/tmp/εικόνα.qem")},
+        {"file://localhost/tmp/%E6%A0%87%E7%AD%BE.qem", DroppedUrl::LocalFile, QStringLiteral("/tmp/标签.qem")},
+        {"file://LocalHost/tmp/a.qem", DroppedUrl::LocalFile, QStringLiteral("/tmp/a.qem")},
+        // A NUL would cut the name where the system reads it.
+        {"file:///tmp/real.qem%00.txt", DroppedUrl::Refused, QString()},
+        {"file:///tmp/secret.txt%00", DroppedUrl::Refused, QString()},
+        // A file of another machine, and the same as a network path.
+        {"file://otherhost/x", DroppedUrl::Refused, QString()},
+        {"file://127.0.0.1/tmp/x.qem", DroppedUrl::Refused, QString()},
+        {"file:////otherhost/share/x.qem", DroppedUrl::Refused, QString()},
+        // Would name a file of the working folder.
+        {"file:relative.qem", DroppedUrl::Refused, QString()},
+        {"file:../up.qem", DroppedUrl::Refused, QString()},
+        {"http://example.invalid/a.qem", DroppedUrl::NoFile, QString()},
+        {"", DroppedUrl::NoFile, QString()},
     };
-    for (const auto& c : cases) EXPECT_EQ(clipboard::DroppedFilePath(QUrl(QString::fromUtf8(c.url))), c.path) << c.url;
+    for (const auto& c : cases) {
+        const QUrl url(QString::fromUtf8(c.url));
+        EXPECT_EQ(clipboard::ExamineDroppedUrl(url), c.kind) << c.url;
+        EXPECT_EQ(clipboard::DroppedFilePath(url), c.path) << c.url;
+    }
+    // The user is told of a refused file with its NUL in sight.
+    EXPECT_EQ(clipboard::DroppedUrlText(QUrl(QStringLiteral("file:///tmp/real.qem%00.txt"))),
+              QStringLiteral("file:///tmp/real.qem%00.txt"));
+    EXPECT_EQ(clipboard::DroppedUrlText(QUrl(QStringLiteral("file:///tmp/p%C5%82yta.qem"))), QStringLiteral("/tmp/płyta.qem"));
 }

@@ -278,6 +278,78 @@ TEST_F(EnginePrinting, AFailureWhilePrintingAbortsTheJobAndPassesOn) {
     EXPECT_EQ(ui.messages, std::vector<QString>{LocalizedText("IDS_PRINTJOBFAILED")});
 }
 
+// A design whose counter cannot count on ends the job before its next label:
+// the labels before it print and go to the printer with the sheet's cut
+// marks, no page is begun for nothing, and a note says why the job ended.
+TEST_F(EnginePrinting, ACounterAtItsLimitEndsTheJobBeforeTheNextLabelWithANote) {
+    struct Case {
+        const char* name;
+        bool keepTogether;
+        int limitedDesign, limit;
+        std::vector<int> designs;  // of the labels printed
+    };
+    const Case cases[] = {
+        {"together", true, 0, 2, {0, 0}},
+        {"taking turns", false, 1, 1, {0, 1, 0}},
+        {"no limit", true, 0, -1, {0, 0, 0, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printtest::TestDocument document;
+        TwoByTwoWithCutMarks(document.sheet);
+        document.design(c.limitedDesign).countLimit = c.limit;
+        printtest::ScriptedUi windows;
+        windows.sheet = [&](TSheetPrintOptions& o) {
+            o.LabelsPerDesign = 3;
+            o.KeepTogether = c.keepTogether;
+            return true;
+        };
+        TEtikettPrinter(document, windows).Print();
+        std::vector<int> designs;
+        for (const PrintedLabel& l : document.log.labels) designs.push_back(l.design);
+        EXPECT_EQ(designs, c.designs);
+        EXPECT_FALSE(fake().Aborted());
+        EXPECT_FALSE(CutMarkCalls(fake().Recording()).empty());
+        EXPECT_EQ(document.log.events.back(), "JobEnd 1 0");
+        EXPECT_EQ(windows.messages, c.limit < 0 ? std::vector<QString>{}
+                                                : std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
+    }
+
+    // One-label sheets, collated copies of both designs: the job ends after
+    // the third page, with no fourth one begun.
+    printtest::TestDocument pages;
+    pages.sheet.SetLabelWidth(200);
+    pages.sheet.SetLabelHeight(287);
+    pages.design(1).countLimit = 1;
+    pages.log.page = [this] { return fake().Pages(); };
+    fake().SetMaxCopies(1);  // the engine makes the copies
+    printtest::ScriptedUi single;
+    single.single = [](TSingleLabelPrintOptions& o) {
+        o.Copies = 3;
+        return true;
+    };
+    TEtikettPrinter(pages, single).Print();
+    std::vector<int> designs;
+    for (const PrintedLabel& l : pages.log.labels) designs.push_back(l.design);
+    EXPECT_EQ(designs, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(fake().Pages(), 3);
+    EXPECT_EQ(single.messages, std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
+
+    // A serial print ends before the record whose label would pass the limit.
+    printtest::NumberedRecords records(5);
+    doc.records = &records;
+    TwoByFour(doc.sheet);
+    doc.design(1).countLimit = 2;
+    ui.dataset = [](TDatasetPrintOptions& o) {
+        o.Design = 1;
+        return true;
+    };
+    Print();
+    ASSERT_EQ(doc.log.labels.size(), 2u);
+    EXPECT_EQ(doc.log.labels.back().record, "2");
+    EXPECT_EQ(ui.messages, std::vector<QString>{LocalizedText("IDS_PRINTCOUNTERLIMIT")});
+}
+
 TEST_F(EnginePrinting, AFailingJobStartIsLoggedAndTheJobGoesOn) {
     TwoByTwoWithCutMarks(doc.sheet);
     doc.design(0).failJobStart = true;

@@ -96,12 +96,17 @@ public:
     TFigureList& Figures() { return list_; }
 
     void NotifyPrintJobStart(int32_t flag) override {
+        endedLabels_ = 0;
         Event("JobStart", flag);
         if (failJobStart) throw std::runtime_error("job start");
     }
     void NotifyPrintJobEnd(int32_t flag) override { Event("JobEnd", flag); }
     void NotifyLabelStart(int32_t flag) override { Event("LabelStart", flag); }
-    void NotifyLabelEnd(int32_t flag) override { Event("LabelEnd", flag); }
+    void NotifyLabelEnd(int32_t flag) override {
+        ++endedLabels_;
+        Event("LabelEnd", flag);
+    }
+    bool ReachedCountLimit() const override { return countLimit >= 0 && endedLabels_ >= countLimit; }
     void PrintAllFigures(TRegionScaleCanvas& canvas) override { Print(canvas, false); }
     void PrintSelectedFigures(TRegionScaleCanvas& canvas) override { Print(canvas, true); }
     bool HasSelection() const override {
@@ -118,6 +123,9 @@ public:
     }
 
     bool failJobStart = false;
+    // The labels of a job after which a counter of the design can count on
+    // no more; -1: never.
+    int countLimit = -1;
 
 private:
     void Event(const char* what, int32_t flag) {
@@ -156,6 +164,7 @@ private:
     TFigureList list_;
     std::vector<std::unique_ptr<TFigure>> owned_;
     std::string record_;
+    int endedLabels_ = 0;
 };
 
 // Records numbered 1 .. count; the field "Nr" holds the number.

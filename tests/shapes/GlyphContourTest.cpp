@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <span>
+#include <string>
+
 namespace {
 
 TEST(TTFConverter, CharactersBecomeClosedContoursWithYDownwards) {
@@ -72,6 +77,120 @@ TEST(RenderMan, PlainRenderMapsLinesAndFlattensCurves) {
     data.DrawPolygons(canvas);
     ASSERT_EQ(canvas.Calls().size(), 1u);
     EXPECT_EQ(canvas.Calls()[0].counts, data.Counts());
+}
+
+// The plain way: every curve split at 0.4 first, then in halves, until the
+// mapped chord is within 0.7 pixel of the piece's middle, or 16 levels deep.
+class PlainFlattening {
+public:
+    PlainFlattening(const TMatrix3& m, TPolyPolygonData& data) : m_(m), data_(data) {}
+    void Walk(const TKonturList& list) {
+        for (int32_t k = 0; k < list.Count(); ++k) {
+            TFloatPoint last{};
+            for (int32_t i = 0; i < list.Items(k).Count(); ++i) {
+                const TStroke& s = list.Items(k).Strokes(i);
+                if (s.Kind == kStrokeMove || s.Kind == kStrokeLine) {
+                    const TFloatPoint p = Map(s.Points[0]);
+                    data_.AddFloatPoint(p.X, p.Y);
+                } else {
+                    const int count = s.Kind == kStrokeQuad ? 3 : 4;
+                    const TFloatPoint controls[4] = {last, s.Points[0], s.Points[1], s.Points[2]};
+                    BezierWeights(count, std::span<const TFloatPoint>(controls, size_t(count)), weights_);
+                    count_ = count;
+                    Split(0, Map(BezierPointWeighted(count, weights_, 0)), 1, Map(BezierPointWeighted(count, weights_, 1)), 1);
+                }
+                last = s.End();
+            }
+            data_.ClosePolygon();
+        }
+    }
+
+private:
+    TFloatPoint Map(TFloatPoint p) const {
+        TFloatPoint q;
+        MatrixTransformPoint(m_, p.X, p.Y, q.X, q.Y);
+        return q;
+    }
+    void Split(float ta, TFloatPoint a, float tb, TFloatPoint b, int depth) {
+        float tm = ta + (tb - ta) * 0.5f;
+        if (tm == 0.5f) tm = ta + (tb - ta) * 0.4f;
+        const TFloatPoint m = Map(BezierPointWeighted(count_, weights_, tm));
+        if (FloatPointNearLine(m.X, m.Y, a.X, a.Y, b.X, b.Y, 0.7f) || depth > 16) {
+            data_.AddFloatPoint(b.X, b.Y);
+            return;
+        }
+        Split(ta, a, tm, m, depth + 1);
+        Split(tm, m, tb, b, depth + 1);
+    }
+    TMatrix3 m_;
+    TPolyPolygonData& data_;
+    TBezierBlock weights_{};
+    int count_ = 0;
+};
+
+int32_t StrokeCount(const TKonturList& list) {
+    int32_t strokes = 0;
+    for (int32_t k = 0; k < list.Count(); ++k) strokes += list.Items(k).Count();
+    return strokes;
+}
+
+// Glyphs of every size, turned and placed anywhere on a page, and random
+// curves: the same points as the plain way.
+TEST(RenderMan, BoundedFlatteningGivesThePointsOfThePlainWay) {
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> unit(0, 1);
+    TTTFConverter converter;
+    converter.Font.SetHeight(-1000);
+    for (int round = 0; round < 60; ++round) {
+        TKonturList list;
+        const char16_t letters[] = {u'g', u'S', u'ą', u'Ж', u'λ', u'&', u'字'};
+        converter.UnicodeCharToKonturList(list, letters[round % std::size(letters)]);
+        TKontur& curves = list.AddKontur();
+        curves.MoveTo(unit(random) * 1000, unit(random) * 1000);
+        for (int i = 0; i < 4; ++i) {
+            curves.QuadTo(unit(random) * 1000, unit(random) * 1000, unit(random) * 1000, unit(random) * 1000);
+            curves.CubicTo(unit(random) * 1000, unit(random) * 1000, unit(random) * 1000, unit(random) * 1000,
+                           unit(random) * 1000, unit(random) * 1000);
+        }
+        TMatrix3 m = kIdentityMatrix;
+        const float scale = std::pow(10.0f, -3 + 3 * unit(random));  // 1 to 1000 pixels an em
+        MatrixScale(m, scale, scale * (0.5f + unit(random)));
+        MatrixRotate(m, 360 * unit(random));
+        MatrixTranslate(m, 5000 * unit(random) - 1000, 5000 * unit(random) - 1000);
+        TPolyPolygonData bounded, plain;
+        TRenderMan().RenderPlain(list, bounded, m);
+        PlainFlattening(m, plain).Walk(list);
+        ASSERT_EQ(bounded.Counts(), plain.Counts()) << round;
+        ASSERT_EQ(bounded.Points(), plain.Points()) << round;
+    }
+}
+
+// A glyph drawn at no size, with no number in its placement, or small far
+// off the page where singles are coarse: a few points per stroke, not tens of
+// thousands per curve.
+TEST(RenderMan, FlatteningWorkIsBoundedByTheSizeOfWhatIsDrawn) {
+    TTTFConverter converter;
+    converter.Font.SetHeight(-1000);
+    TKonturList list;
+    for (char16_t c : std::u16string(u"g&Ωщ")) converter.UnicodeCharToKonturList(list, c);
+    const int32_t strokes = StrokeCount(list);
+    struct Case {
+        const char* what;
+        float scale, angle, x;
+        int32_t pointsPerStroke;
+    };
+    for (const Case& c : {Case{"no size", 0, 0.1f, 100, 1}, Case{"turned by no number", 0.02f, NAN, 100, 1},
+                          Case{"off by an endless way", 0.02f, 0, INFINITY, 1},
+                          Case{"20 pixels 30 million off", 0.02f, 30, 3e7f, 32}}) {
+        TMatrix3 m = kIdentityMatrix;
+        MatrixScale(m, c.scale, c.scale);
+        MatrixRotate(m, c.angle);
+        MatrixTranslate(m, c.x, 50);
+        TPolyPolygonData data;
+        TRenderMan().RenderPlain(list, data, m);
+        EXPECT_EQ(data.PolygonCount(), list.Count()) << c.what;
+        EXPECT_LE(static_cast<int32_t>(data.Points().size()), c.pointsPerStroke * strokes) << c.what;
+    }
 }
 
 TEST(PolyPolygonData, RoundsToEvenAndDrawsOnlyFinishedPolygons) {

@@ -7,6 +7,7 @@
 #include "treectl/items/McFlatList.h"
 #include "treectl/support/McGapList.h"
 #include "treectl/support/McList.h"
+#include "treectl/support/McSearchKey.h"
 #include "treectl/support/McStack.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(McList, SetCountAndAssign) {
 
 // The tree's list of all items keeps a gap where it was changed last; read
 // through it, it must always be what a plain vector under the same changes
-// holds, with the first bytes of the texts beside the items: runs of
+// holds, with the search keys of the texts beside the items: runs of
 // inserts at one place, inserts elsewhere, ranges deleted, blocks moved,
 // the count set, past many moves of the gap and growths.
 TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
@@ -254,7 +255,7 @@ TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
         ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << "step " << step;
         for (int32_t i = 0; i < list.Count(); ++i) {
             ASSERT_EQ(list.At(i), model[static_cast<size_t>(i)]) << "step " << step;
-            ASSERT_EQ(list.FirstByteAt(i), static_cast<uint8_t>(model[static_cast<size_t>(i)]->Text()[0])) << step;
+            ASSERT_EQ(list.KeyAt(i), McSearchKeyOf(model[static_cast<size_t>(i)]->Text())) << step;
         }
     }
     ASSERT_GT(list.Count(), 100);
@@ -263,12 +264,11 @@ TEST(McFlatList, AgreesWithAPlainVectorUnderChangesAnywhere) {
     EXPECT_EQ(list.IndexOf(model.back()), list.Count() - 1);
     EXPECT_EQ(list.IndexNear(nullptr, 0), -1);
     EXPECT_EQ(std::vector<TMcTreeItem*>(list.begin(), list.end()), model);
-    std::array<bool, 256> wanted{};
-    wanted[static_cast<uint8_t>(model[static_cast<size_t>(probe)]->Text()[0])] = true;
-    const auto firstWanted = std::find_if(model.begin() + probe / 2, model.end(), [&](TMcTreeItem* i) {
-        return wanted[static_cast<uint8_t>(i->Text()[0])];
-    });
-    EXPECT_EQ(list.FindFirstByte(probe / 2, wanted), static_cast<int32_t>(firstWanted - model.begin()));
+    const uint64_t wanted = McSearchKeyOf(model[static_cast<size_t>(probe)]->Text());
+    const auto firstWanted = std::find_if(model.begin() + probe / 2, model.end(),
+                                          [&](TMcTreeItem* i) { return McSearchKeyOf(i->Text()) == wanted; });
+    EXPECT_EQ(list.FindKey(probe / 2, [&](uint64_t key, int32_t at) { return key == wanted && at >= probe / 2; }),
+              static_cast<int32_t>(firstWanted - model.begin()));
     EXPECT_EQ(MessageOf([&] { list.Insert(list.Count() + 1, nullptr); }),
               "List index [" + std::to_string(list.Count() + 1) + "] out of bounds...");
     EXPECT_EQ(MessageOf([&] { (void)list[-1]; }), "List index [-1] out of bounds...");
@@ -290,10 +290,11 @@ struct Moving {
 };
 
 // A level of a hundred thousand children takes a thousand more at its
-// front, a thousand in its middle each before the last, and loses a
-// thousand at its front: each run moves the values behind it once, not once
-// a value; and a value remembered before a run is found where the run put
-// it (at once when the run went one way).
+// front, one after every other one of them, a thousand in its middle each
+// before the last, loses every other one of a thousand from its front on
+// and a thousand at its front: each run moves the values behind it once,
+// not once a value; and a value remembered before a run is found where the
+// run put it (at once when the run went one way).
 TEST(McGapList, ARunOfChangesAtOnePlaceMovesTheRestOnce) {
     constexpr int32_t kLevel = 100000, kRun = 1000;
     TMcGapList<Moving> list;
@@ -310,7 +311,9 @@ TEST(McGapList, ARunOfChangesAtOnePlaceMovesTheRestOnce) {
     };
     const Run runs[] = {
         {"at the front, one after another", [](int32_t k) { return k; }, true, true},
+        {"one in after every other one, from the front on", [](int32_t k) { return 2 * k + 1; }, true, true},
         {"in the middle, each before the last", [](int32_t) { return kLevel / 2; }, true, false},
+        {"every other one out, from the front on", [](int32_t k) { return k; }, false, true},
         {"out at the front", [](int32_t) { return 0; }, false, true},
     };
     int32_t next = kLevel;

@@ -50,7 +50,69 @@ std::unique_ptr<gdi::ImageList> OnePicture() {
     return list;
 }
 
+// What the window shows: a first picture of the whole view, then, after
+// each change, the areas that the view was asked to paint again taken from
+// a fresh picture, since the window keeps every other pixel it had.
+class Screen {
+public:
+    explicit Screen(TreeWindow& w) : w_(w), regions_(&w.View()) {
+        QCoreApplication::processEvents();
+        shown_ = PaintOnBitmap(w);
+    }
+    // The first pixel where the window differs from a fresh picture, after
+    // the pending paints; none ({-1, -1}) when the two agree.
+    QPoint Stale() {
+        QCoreApplication::processEvents();
+        const gdi::Bitmap fresh = PaintOnBitmap(w_);
+        for (const QRect& r : regions_.painted) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) shown_.SetPixel(x, y, fresh.Pixel(x, y));
+            }
+        }
+        regions_.painted = QRegion();
+        for (int32_t y = 0; y < fresh.Height(); ++y) {
+            for (int32_t x = 0; x < fresh.Width(); ++x) {
+                if (shown_.Pixel(x, y) != fresh.Pixel(x, y)) return {x, y};
+            }
+        }
+        return {-1, -1};
+    }
+
+private:
+    TreeWindow& w_;
+    PaintedRegions regions_;
+    gdi::Bitmap shown_{1, 1};
+};
+
 }  // namespace
+
+// A row's highlight and marks stay inside the row, so that painting the rows
+// that change paints everything they painted: as the focus or the drop
+// target moves, the window keeps nothing of where they were.
+TEST(McTreePaint, MovingTheFocusOrTheDropTargetLeavesNothingBehind) {
+    for (const bool columns : {false, true}) {
+        TreeWindow w(304);
+        if (columns) {
+            for (const char* caption : {"Name", "Größe"}) w.tree->HeaderSections().AddSection()->SetText(caption);
+            w.tree->SetShowColumns(true);
+        }
+        w.tree->SetFocusedSelectColor(gdi::Rgb(200, 0, 0));
+        w.tree->SetDragTrgDrawMode(TDragTargetDraw::ColorFrame);
+        w.Build({"Ala", "Ćma", "Ęłk", "Żuraw", "Όμικρον", "Юг"});
+        const std::string look = columns ? "with columns" : "without columns";
+        w.tree->SetFocusedItem(w.Find("Ęłk"));
+        Screen screen(w);
+        for (const int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+            w.Key(key);
+            EXPECT_EQ(screen.Stale(), QPoint(-1, -1)) << look << ", focus on " << w.Focused();
+        }
+        const int32_t h = w.tree->LineHeight();
+        for (const int row : {3, 2, 4, 1}) {
+            w.View().DragOverItem(nullptr, 20, row * h + h / 2, true);
+            EXPECT_EQ(screen.Stale(), QPoint(-1, -1)) << look << ", drop target on row " << row;
+        }
+    }
+}
 
 TEST(McTreePaint, LinesButtonsPicturesTextsAndFocus) {
     TreeWindow w;

@@ -40,11 +40,11 @@ int32_t MeasuredColumnWidth(TMcTree& tree, int32_t column) {
 
 const char* const kWords[] = {"Zdjęcia", "źródło", "Φωτογραφίες", "ψ", "Документы", "Ёлка", "a", "wakacje 2024 łódź"};
 
-enum class Look { kWithoutColumns, kSizedColumns };
+enum class Look { kWithoutColumns, kWithoutColumnsUnfiltered, kSizedColumns };
 
 // A tree of folders with entries in the look, check boxes shown, filtering
-// hidden items; with columns, the first two size themselves and the main
-// column shows pictures from a list of two.
+// hidden items (but in the unfiltered look); with columns, the first two
+// size themselves and the main column shows pictures from a list of two.
 struct WidthsWindow : TreeWindow {
     std::mt19937 random{11};
     gdi::ImageList pictures{16, 16};
@@ -53,7 +53,7 @@ struct WidthsWindow : TreeWindow {
     explicit WidthsWindow(Look l) : TreeWindow(404), look(l) {
         tree->SetUpdating(true);
         tree->SetShowCheckboxes(true);
-        tree->SetFilteredVisibility(true);
+        tree->SetFilteredVisibility(look != Look::kWithoutColumnsUnfiltered);
         if (look == Look::kSizedColumns) {
             for (const char* caption : {"Name", "Größe", "Typ"}) {
                 TMcHeaderSection* s = tree->HeaderSections().AddSection();
@@ -93,7 +93,7 @@ struct WidthsWindow : TreeWindow {
     void ExpectMeasured(const std::string& step) {
         tree->SetUpdating(true);
         tree->SetUpdating(false);
-        if (look == Look::kWithoutColumns) {
+        if (look != Look::kSizedColumns) {
             EXPECT_EQ(View().ContentWidth(), MeasuredContentWidth(*tree)) << step;
             return;
         }
@@ -112,6 +112,15 @@ const std::vector<std::pair<std::string, Change>>& Changes() {
         {"expanded or collapsed", [](WidthsWindow& w) {
              TMcTreeItem* item = w.AnyItem()->GetTopParent();
              item->SetExpanded(!item->Expanded());
+         }},
+        {"expanded or collapsed with everything below", [](WidthsWindow& w) {
+             TMcTreeItem* item = w.AnyItem();
+             if (item->Expanded()) item->Collapse(true);
+             else item->Expand(true);
+         }},
+        {"everything expanded or collapsed", [](WidthsWindow& w) {
+             if (w.Below(3) == 0) w.tree->CollapseAll();
+             else w.tree->ExpandAll();
          }},
         {"renamed", [](WidthsWindow& w) { w.AnyItem()->SetText(w.Word()); }},
         {"given a child", [](WidthsWindow& w) { w.Entry(w.Items().AddChild(w.AnyItem(), w.Word())); }},
@@ -163,7 +172,7 @@ const std::vector<std::pair<std::string, Change>>& Changes() {
 }  // namespace
 
 TEST(McTreeRowWidths, KeptWidthsAreWhatMeasuringEveryShownRowGives) {
-    for (const Look look : {Look::kWithoutColumns, Look::kSizedColumns}) {
+    for (const Look look : {Look::kWithoutColumns, Look::kWithoutColumnsUnfiltered, Look::kSizedColumns}) {
         WidthsWindow w(look);
         w.ExpectMeasured("built");
         for (int step = 0; step < 250; ++step) {
@@ -176,10 +185,11 @@ TEST(McTreeRowWidths, KeptWidthsAreWhatMeasuringEveryShownRowGives) {
 }
 
 // After the rows were measured once, opening a folder measures its rows,
-// renaming an item its own row, closing the folder its rows again, a
-// bracket that adds rows (fewer than are shown) those rows; a row
-// whose width the tree cannot follow (its cell styles change unseen) has
-// every shown row measured whenever the width is asked.
+// renaming an item its own row, closing the folder its rows again with
+// columns and none without (nor opening it again), a bracket that adds rows
+// (fewer than are shown) those rows; a row whose width the tree cannot
+// follow (its cell styles change unseen) has every shown row measured
+// whenever the width is asked.
 TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
     for (const Look look : {Look::kWithoutColumns, Look::kSizedColumns}) {
         TreeWindow w(404);
@@ -205,7 +215,10 @@ TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
         };
         EXPECT_EQ(measured([&] { folder->Expand(false); }), 10 * measures);
         EXPECT_EQ(measured([&] { folder->GetChild(3)->SetText("Ωραία φωτογραφία"); }), 2);
-        EXPECT_EQ(measured([&] { folder->Collapse(false); }), 10 * measures);
+        const int64_t columnMeasures = look == Look::kSizedColumns ? measures : 0;
+        EXPECT_EQ(measured([&] { folder->Collapse(false); }), 10 * columnMeasures);
+        EXPECT_EQ(measured([&] { folder->Expand(false); }), 10 * columnMeasures);
+        EXPECT_EQ(measured([&] { folder->Collapse(false); }), 10 * columnMeasures);
         TMcTreeItem* root = w.tree->Items().Root();
         for (int32_t f = 0; f < root->GetChildCount(); ++f) root->GetChild(f)->Expand(false);
         TMcTreeItem* last = root->GetLastChild();

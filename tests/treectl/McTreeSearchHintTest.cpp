@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCollator>
+#include <QtCore/QLocale>
+
+#include <iterator>
+#include <random>
+
 TEST(McTreeSearch, TypedTextFindsItemsAlsoInCollapsedBranches) {
     TreeWindow w;
     w.tree->SetIncrementalSearch(true);
@@ -58,6 +64,91 @@ TEST(McTreeSearch, LettersBeyondWesternEurope) {
     EXPECT_EQ(type("öl"), "Öl");
     EXPECT_EQ(type("zü"), "Zürich");
     EXPECT_EQ(type("ł"), "Łódź");
+}
+
+// A blank is typed text like any other: names with blanks are found past them.
+TEST(McTreeSearch, ABlankIsPartOfTheTypedText) {
+    TreeWindow w;
+    w.tree->SetIncrementalSearch(true);
+    w.Build({"Meine Bilder", "Meinung", "Mein Ordner", "Mein Ort"});
+    w.Type("Mein");
+    EXPECT_EQ(w.Focused(), "Meine Bilder");
+    w.Type(" o");
+    EXPECT_EQ(w.View().SearchText(), "Mein o");
+    EXPECT_EQ(w.Focused(), "Mein Ordner");
+    w.Type("rt");
+    EXPECT_EQ(w.Focused(), "Mein Ort");
+    w.Key(Qt::Key_Tab, Qt::NoModifier, QString(QChar(9)));
+    EXPECT_EQ(w.View().SearchText(), "Mein ort") << "a control character is not typed text";
+}
+
+namespace {
+
+// The plain way: the first item in display order whose first characters,
+// as many as were typed, the locale's collation finds equal to the typed
+// text without regard to case.
+TMcTreeItem* FirstBeginningWith(TMcTree& tree, const QString& typed) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (TMcTreeItem* item : tree.AllItems()) {
+        const QString text = MarkedAnsiToUnicode(item->Text());
+        if (text.size() >= typed.size() && collator.compare(text.left(typed.size()), typed) == 0) return item;
+    }
+    return nullptr;
+}
+
+// Pieces of names: letters of many scripts in both cases, blanks,
+// punctuation, and what the collation takes for other letters (ß, ſ,
+// Turkish i, combining marks, ligatures, full-width and kana).
+const char* const kPieces[] = {"a", "A", "b", "Ab", "ab ", "Łą", "łĄ", "ż", "Ω", "ω", "ς", "σ", "Юг", "юГ", "中", "文",
+                               "ß", "ss", "ſ", "İ", "ı", "I", "i", "e\u0301", "é", "ﬁ", "fi", "Ａ", "あ", "ア", "-", ".",
+                               " ", "0", "9", "Ö", "ö", "æ", "Ĳ", "ij", "aa", "å", "þ", "th"};
+
+QString Piece(std::mt19937& random) { return QString::fromUtf8(kPieces[random() % std::size(kPieces)]); }
+
+}  // namespace
+
+// Random names, typed texts, Backspace and changes of the tree between the
+// keys, under several locales: the search keys beside the list of all items
+// answer what comparing every text gives, and a key that lengthens the
+// search finds what a search from the start finds.
+TEST(McTreeSearch, KeysFindWhatComparingEveryTextFinds) {
+    for (const char* locale : {"de_DE", "pl_PL", "el_GR", "tr_TR", "da_DK", "zh_CN"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        std::mt19937 random(19);
+        TreeWindow w;
+        w.tree->SetIncrementalSearch(true);
+        const auto name = [&] {
+            QString text;
+            for (uint32_t k = 1 + random() % 5; k > 0; --k) text += Piece(random);
+            return UnicodeToMarkedAnsi(text);
+        };
+        std::vector<std::string> lines;
+        for (int i = 0; i < 300; ++i) lines.push_back(std::string(i % 7 == 0 ? "" : "  ") + name());
+        w.Build(lines);
+        for (int step = 0; step < 400; ++step) {
+            const uint32_t what = random() % 10;
+            if (what == 0) {
+                w.Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+            } else if (what == 1) {
+                w.Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+            } else if (what == 2) {
+                w.tree->AllItems().At(static_cast<int32_t>(random() % 300))->SetText(name());
+            } else {
+                const QString piece = Piece(random);
+                for (const QChar c : piece) w.Key(Qt::Key_A, Qt::NoModifier, QString(c));
+            }
+            const QString typed = MarkedAnsiToUnicode(w.View().SearchText());
+            if (typed.isEmpty() || what == 2) continue;
+            TMcTreeItem* expected = FirstBeginningWith(*w.tree, typed);
+            if (!expected) continue;
+            ASSERT_EQ(w.tree->FocusedItem(), expected)
+                << locale << ", step " << step << ": typed \"" << typed.toStdString() << "\", found \""
+                << MarkedAnsiToUnicode(w.Focused()).toStdString() << "\", expected \""
+                << MarkedAnsiToUnicode(expected->Text()).toStdString() << "\"";
+        }
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(McTreeHints, LineHintsOverCutOffTexts) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,17 +210,19 @@ struct SelectionView {
 
 // With the tree's stream, whose writing takes the focus away and gives it
 // back (a change of the selection of its own).
-SelectionView ViewOf(TMcTree& tree, bool withStream = true) {
+SelectionView ViewOf(TMcTree& tree, bool withStream = true, bool withRecords = true) {
     const uint16_t bit = TMcTreeItem::Bit(TMcTreeItem::kSelected);
     SelectionView v;
     for (TMcTreeItem* item : tree.AllItems()) {
         const bool selected = item->GetSelected();
         EXPECT_EQ(item->GetState(TMcTreeItem::kSelected), selected) << item->Text();
         EXPECT_EQ((item->State() & bit) != 0, selected) << item->Text();
-        TMemoryStream record;
-        item->SaveToStream(record);
-        const size_t state = 8 + GetLittleEndian(record.Bytes().data() + 4, 4);
-        EXPECT_EQ(GetLittleEndian(record.Bytes().data() + state, 2), item->State()) << item->Text() << " as stored";
+        if (withRecords) {
+            TMemoryStream record;
+            item->SaveToStream(record);
+            const size_t state = 8 + GetLittleEndian(record.Bytes().data() + 4, 4);
+            EXPECT_EQ(GetLittleEndian(record.Bytes().data() + state, 2), item->State()) << item->Text() << " as stored";
+        }
         if (selected) v.selected += item->Text() + " ";
         v.states += item->Text() + ":" + std::to_string(item->State()) + " ";
     }
@@ -235,6 +239,20 @@ SelectionView ViewOf(TMcTree& tree, bool withStream = true) {
     return v;
 }
 
+// A flat outline of numbered items named after the three words by turns;
+// the one numbered every / 2 + 1, and every `every`-th after it, holds one
+// collapsed child.
+std::vector<std::string> Outline(int count, const std::array<const char*, 3>& words, int every, const char* child) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const bool folder = i % every == every / 2 + 1;
+        lines.push_back(words[static_cast<size_t>(i % 3)] + n + (folder ? "-" : ""));
+        if (folder) lines.push_back(std::string("  ") + child + n);
+    }
+    return lines;
+}
+
 }  // namespace
 
 // Without a listener, unselecting everything leaves the items' marks to count
@@ -243,17 +261,12 @@ SelectionView ViewOf(TMcTree& tree, bool withStream = true) {
 // selects, the stream, copies, a second select-all.
 // Shift ranges with keys and the mouse, forwards and backwards, across the
 // anchor, into and out of the range, over disabled items and collapsed
-// folders: a tree that only changes what differs from the last range (no
+// folders, a range made one way moved the other: a tree that only changes what differs from the last range (no
 // listener) must end each step with what a tree that unselects everything
 // and selects the range again (a listener) ends with; the steps marked quick
 // must not have unselected everything.
 TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 30; ++i) {
-        const std::string n = std::to_string(i);
-        lines.push_back((i % 3 == 0 ? "Łąka" : i % 3 == 1 ? "Ψάρι" : "Щука") + n + (i % 7 == 4 ? "-" : ""));
-        if (i % 7 == 4) lines.push_back("  ćma" + n);
-    }
+    const std::vector<std::string> lines = Outline(30, {"Łąka", "Ψάρι", "Щука"}, 7, "ćma");
     struct Step {
         std::string what;
         bool quick;
@@ -281,16 +294,28 @@ TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
         {"Shift+Up, backwards", true, key(Qt::Key_Up)},
         {"Shift+click below, the mouse's way", false, click("Ψάρι13")},
         {"Shift+click further down", true, click("Щука20")},
+        {"Shift+Down after a range made with the mouse", true, key(Qt::Key_Down)},
+        {"Shift+Up after it", true, key(Qt::Key_Up)},
         {"Shift+click inside the range", true, click("Łąka15")},
         {"Shift+click above the anchor", false, click("Ψάρι4")},
         {"Shift+click further up", true, click("Łąka0")},
         {"Shift+click inside, backwards", true, click("Щука2")},
+        {"Shift+Down after a range made upwards with the mouse", true, key(Qt::Key_Down)},
+        {"Shift+click after the keys, upwards", true, click("Ψάρι1")},
+        {"Shift+Down after the mouse again", true, key(Qt::Key_Down)},
+        {"Shift+click on a selected item after the keys, upwards", true, click("Щука5")},
         {"an item in the range disabled", false, [](TreeWindow& w) { w.Find("Ψάρι7")->SetEnabled(false); }},
         {"Shift+click after it", false, click("Łąka3")},
         {"Shift+click beyond the disabled one", true, click("Щука8")},
         {"Shift+Down onto the anchor", false, key(Qt::Key_Down)},
         {"Shift+Down past the anchor", false, key(Qt::Key_Down)},
         {"Ctrl+Shift+Down is Shift+Down", true, key(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier)},
+        {"a plain click for a new focus", false, click("Łąka12", Qt::NoModifier)},
+        {"an unselected anchor set by a call", false, [](TreeWindow& w) { w.tree->SetSelectedItem(w.Find("Щука14")); }},
+        {"Shift+Down from it", false, key(Qt::Key_Down)},
+        {"Shift+Up, the anchor left out", true, key(Qt::Key_Up)},
+        {"Shift+click after keys that left the anchor out", true, click("Ψάρι10")},
+        {"Shift+Up after that", true, key(Qt::Key_Up)},
         {"a plain click again", false, click("Ψάρι22", Qt::NoModifier)},
     };
     TreeWindow heard(204, 794), quiet(204, 794);
@@ -314,6 +339,156 @@ TEST(McTreeSelection, ShiftRangesChangeOnlyWhatDiffersAndEndAsTheStepsDo) {
     }
     EXPECT_GT(events, 0);
     EXPECT_EQ(ViewOf(*quiet.tree), ViewOf(*heard.tree));
+}
+
+// Random clicks and keys, plain, with Shift and with Ctrl, on rows
+// anywhere: the tree that changes only what differs from the last range
+// ends every step as the one that unselects everything and selects the
+// range again.
+TEST(McTreeSelection, RandomRangesOfKeysAndMouseEndAsTheStepsDo) {
+    const std::vector<std::string> lines = Outline(40, {"Żaba", "Ωμέγα", "Ёж"}, 9, "中文");
+    TreeWindow heard(204, 174), quiet(204, 174);
+    for (TreeWindow* w : {&heard, &quiet}) {
+        w->Build(lines);
+        w->Find("Ωμέγα13")->SetEnabled(false);
+    }
+    heard.tree->OnItemSelectedChange = [](TCustomMcTree&, TMcTreeItem*) {};
+    std::mt19937 random(5);
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier,
+                                               Qt::ShiftModifier, Qt::ControlModifier};
+    const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    int quickSteps = 0;
+    for (int step = 0; step < 300; ++step) {
+        const Qt::KeyboardModifiers m = modifiers[random() % 5];
+        const uint16_t generation = quiet.Items().SelectionGeneration();
+        std::string what;
+        if (random() % 2) {
+            const int k = keys[random() % 6];
+            what = "key " + std::to_string(k);
+            for (TreeWindow* w : {&heard, &quiet}) w->Key(k, m);
+        } else {
+            const int32_t row = static_cast<int32_t>(random() % 9);
+            what = "click on row " + std::to_string(row);
+            for (TreeWindow* w : {&heard, &quiet}) {
+                const QPoint p(60, row * w->tree->LineHeight() + 5);
+                SendMouse(&w->View(), QEvent::MouseButtonPress, p, Qt::LeftButton, m);
+                SendMouse(&w->View(), QEvent::MouseButtonRelease, p, Qt::LeftButton, m);
+            }
+        }
+        what = "step " + std::to_string(step) + ", " + what + " with " + std::to_string(m.toInt());
+        ASSERT_EQ(ViewOf(*quiet.tree, false), ViewOf(*heard.tree, false)) << what;
+        ASSERT_EQ(quiet.Focused(), heard.Focused()) << what;
+        ASSERT_EQ(quiet.View().AnchorItem() ? quiet.View().AnchorItem()->Text() : "-",
+                  heard.View().AnchorItem() ? heard.View().AnchorItem()->Text() : "-")
+            << what;
+        if (m == Qt::ShiftModifier && quiet.Items().SelectionGeneration() == generation) ++quickSteps;
+    }
+    EXPECT_GT(quickSteps, 45) << "Shift steps after a range made the other way change only what differs too";
+}
+
+namespace {
+
+// What the selection answers: its count, then its walk and its copy as the
+// numbers the items were made with (kept as their Data).
+std::vector<intptr_t> Answers(TMcTree& tree) {
+    std::vector<intptr_t> answers{tree.SelectedItemCount()};
+    for (TMcTreeItem* i = tree.NextSelectedItem(nullptr); i; i = tree.NextSelectedItem(i)) {
+        answers.push_back(reinterpret_cast<intptr_t>(i->Data));
+    }
+    TMcItemList copy;
+    tree.CopySelectionTo(copy);
+    answers.push_back(-1);
+    for (TMcTreeItem* item : copy) answers.push_back(reinterpret_cast<intptr_t>(item->Data));
+    return answers;
+}
+
+}  // namespace
+
+// Inside an update bracket, items that leave the selected list (deleted,
+// unselected, alone or with their folders) leave holes in it that the
+// bracket's closing drops; whatever is asked of the selection meanwhile, and
+// after, must be what a tree that closes each place at once answers (a
+// listener to the list's deletions keeps it from leaving holes).
+TEST(McTreeSelection, DeletingAndUnselectingInABracketAnswersAsClosingEachPlace) {
+    std::vector<std::string> lines;
+    for (int f = 0; f < 12; ++f) {
+        lines.push_back("Katalog " + std::to_string(f));
+        for (int e = 0; e < 100; ++e) lines.push_back("  " + std::string(e % 2 ? "Źdźbło" : "Χαρτί") + std::to_string(e));
+    }
+    TreeWindow holes, closed;
+    for (TreeWindow* w : {&holes, &closed}) {
+        w->Build(lines);
+        intptr_t made = 0;
+        for (TMcTreeItem* item : w->tree->AllItems()) item->Data = reinterpret_cast<void*>(++made);
+        w->tree->SelectItems(true);
+    }
+    intptr_t made = holes.tree->AllItems().Count();
+    closed.tree->SelectedList()->OnDelete = [](TMcList&, void*) {};
+    std::mt19937 random(3);
+    const auto pick = [](TreeWindow& w, uint32_t at) {
+        return w.Items().GetItem(static_cast<int32_t>(at % static_cast<uint32_t>(w.Items().GetCount())));
+    };
+    const auto selectedAt = [](TreeWindow& w, uint32_t n) {
+        TMcItemList list;
+        w.tree->CopySelectionTo(list);
+        return list.Count() ? list.At(static_cast<int32_t>(n % static_cast<uint32_t>(list.Count()))) : nullptr;
+    };
+    for (TreeWindow* w : {&holes, &closed}) {
+        w->tree->SetUpdating(true);
+        w->tree->NextSelectedItem(nullptr)->GetLastChild()->Delete();
+        w->tree->NextSelectedItem(nullptr)->GetFirstChild()->SetSelected(false);
+    }
+    EXPECT_EQ(holes.Items().SelectedListHoles(), 2) << "the places of the deleted and of the next let go became holes";
+    EXPECT_EQ(closed.Items().SelectedListHoles(), 0);
+    int32_t mostHoles = 0;
+    for (int step = 0; step < 200; ++step) {
+        const uint32_t kind = random() % 10, n = random();
+        std::string what = "step " + std::to_string(step) + " (" + std::to_string(kind) + ")";
+        for (TreeWindow* w : {&holes, &closed}) {
+            switch (kind) {
+            case 0: pick(*w, n)->SetSelected(true); break;
+            case 1: pick(*w, n)->SetSelected(false); break;
+            case 2:
+            case 3:
+            case 4:
+                if (TMcTreeItem* item = selectedAt(*w, n); item && w->Items().GetCount() > 300) item->Delete();
+                break;
+            case 5:
+                if (TMcTreeItem* first = w->tree->NextSelectedItem(nullptr); first && w->Items().GetCount() > 300) {
+                    first->Delete();
+                }
+                break;
+            case 6:
+                for (int k = 0; k < 20; ++k) {
+                    TMcTreeItem* item = w->Items().AddChild(pick(*w, n)->GetTopParent(), "Ёж" + std::to_string(k));
+                    item->Data = reinterpret_cast<void*>(made + k + 1);
+                    item->SetSelected(k % 3 != 0);
+                }
+                break;
+            case 7:
+                w->tree->SetUpdating(false);
+                w->tree->SetUpdating(true);
+                break;
+            case 8:
+                if (n % 20 == 0) w->tree->SelectItems(true);
+                break;
+            default: {
+                TMcTreeItem* item = w->tree->NextSelectedItem(selectedAt(*w, n));
+                if (item && n % 2) item->SetSelected(false);
+                break;
+            }
+            }
+        }
+        if (kind == 6) made += 20;
+        ASSERT_EQ(Answers(*holes.tree), Answers(*closed.tree)) << what;
+        if (step % 25 == 0) ASSERT_EQ(ViewOf(*holes.tree, false, false), ViewOf(*closed.tree, false, false)) << what;
+        mostHoles = std::max(mostHoles, holes.Items().SelectedListHoles());
+    }
+    EXPECT_GT(mostHoles, 20) << "brackets kept their holes";
+    for (TreeWindow* w : {&holes, &closed}) w->tree->SetUpdating(false);
+    EXPECT_EQ(holes.Items().SelectedListHoles(), 0);
+    EXPECT_EQ(ViewOf(*holes.tree), ViewOf(*closed.tree));
+    EXPECT_EQ(holes.tree->SelectedList()->Count(), holes.tree->SelectedItemCount()) << "no hole is left";
 }
 
 TEST(McTreeSelection, WhatFollowsUnselectingEverythingSeesTheSameMarksWithAndWithoutAListener) {

@@ -280,23 +280,6 @@ TEST(McTreeView, LeftPositionSetBeforeTheBarKnowsTheNewWidth) {
     EXPECT_EQ(tree.Header().LeftPos(), 60);
 }
 
-namespace {
-
-// The region each paint of a widget covers.
-class PaintedRegions : public QObject {
-public:
-    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
-}  // namespace
-
 // Rows that close (a folder collapsed, its children deleted as the folder
 // tree does, an item deleted) are painted over: nothing of them stays
 // below the last row.
@@ -325,5 +308,56 @@ TEST(McTreeView, RowsThatCloseArePaintedOver) {
         ASSERT_EQ(w.View().Rows().Count(), c.rowsLeft) << c.name;
         EXPECT_TRUE(regions.painted.contains(QRect(0, c.rowsLeft * h, w.View().width(), (6 - c.rowsLeft) * h)))
             << c.name << ": painted " << regions.painted.boundingRect().height() << " pixels down";
+    }
+}
+
+// Rows at the end that go leave the view as near its place as the rows
+// allow, never at the top; a folder closed with the keys while the view
+// stood elsewhere (the folder wizard forgets its entries then) stays in sight.
+TEST(McTreeView, TheViewStaysNearItsPlaceWhenRowsAtTheEndGo) {
+    // "/" with the folders a0 .. a18, "usr" (row 20) holding "bin" with 60
+    // entries, and after it `after` folders; ten rows on screen.
+    const auto build = [](TreeWindow& w, int after) {
+        std::vector<std::string> lines{"/"};
+        for (int i = 0; i < 19; ++i) lines.push_back("  a" + std::to_string(i));
+        lines.push_back("  usr");
+        lines.push_back("    bin");
+        for (int i = 0; i < 60; ++i) lines.push_back("      Ωmega" + std::to_string(i));
+        for (int i = 0; i < after; ++i) lines.push_back("  v" + std::to_string(i));
+        w.Build(lines);
+        w.tree->OnItemCollapse = [](TCustomMcTree&, TMcTreeItem* item) { item->Clear(); };
+    };
+    struct Case {
+        const char* name;
+        int after;
+        std::function<void(TreeWindow&)> act;
+        int top;  // expected top row afterwards
+    };
+    const Case cases[] = {
+        {"usr closed with Left", 4, [](TreeWindow& w) { w.Key(Qt::Key_Left); }, 25 - 10 + 1},
+        {"usr closed with the keypad's minus", 4,
+         [](TreeWindow& w) { w.Key(Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-")); }, 25 - 10 + 1},
+        {"usr closed, more folders after it", 41, [](TreeWindow& w) { w.Key(Qt::Key_Left); }, 20},
+        {"entries at the end deleted", 4,
+         [](TreeWindow& w) {
+             TMcTreeItem* bin = w.Find("bin");
+             w.tree->SetUpdating(true);
+             for (int i = 0; i < 40; ++i) bin->GetLastChild()->Delete();
+             w.tree->SetUpdating(false);
+         },
+         86 - 40 - 10 + 1},
+    };
+    for (const Case& c : cases) {
+        TreeWindow w;
+        build(w, c.after);
+        w.tree->SetFocusedItem(w.Find("usr"));
+        w.View().WheelRows(-120 * 100, 3);  // to the end; the focus stays
+        ASSERT_EQ(w.tree->TopIndex(), w.tree->ShownItemCount() - 10 + 1) << c.name;
+        c.act(w);
+        EXPECT_EQ(w.tree->TopIndex(), c.top) << c.name;
+        EXPECT_EQ(w.tree->BottomIndex(), std::min(c.top + 10, w.tree->ShownItemCount() - 1)) << c.name;
+        if (w.Find("usr")->Expanded()) continue;
+        const int32_t row = w.View().Rows().IndexOf(w.Find("usr"));
+        EXPECT_TRUE(row >= 0 && row < 10) << c.name << ": the focused folder is on screen whole, row " << row;
     }
 }

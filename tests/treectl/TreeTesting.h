@@ -11,6 +11,8 @@
 #include "platform/gdi/BitmapCanvas.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QRegion>
 
 #include <string>
 #include <vector>
@@ -44,6 +46,19 @@ struct ManualTimers {
         SetMcTimerFactory([] { return std::make_unique<ManualMcTimer>(); });
     }
     ~ManualTimers() { SetMcTimerFactory({}); }
+};
+
+// The region each paint of a widget covers.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
 };
 
 // Top-level lines "i0", "i1", ... for a flat tree of count items.

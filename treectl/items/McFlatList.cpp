@@ -1,18 +1,22 @@
 #include "treectl/items/McFlatList.h"
 
 #include "treectl/items/McTreeItem.h"
+#include "treectl/support/McSearchKey.h"
 
 namespace {
-uint8_t FirstByteOf(const TMcTreeItem* item) { return item ? item->TextFirstByte() : 0; }
+uint64_t KeyOf(const TMcTreeItem* item) { return item ? McSearchKeyOf(item->Text()) : 0; }
 }  // namespace
 
 void TMcFlatList::Put(int32_t index, TMcTreeItem* item) {
     items_.Put(index, item);
-    firsts_.Put(index, FirstByteOf(item));
+    keys_.Put(index, KeyOf(item));
+    ++changes_;
 }
 
 void TMcFlatList::TextChanged(int32_t index) {
-    if (index >= 0 && index < Count()) firsts_.Put(index, FirstByteOf(At(index)));
+    if (index < 0 || index >= Count()) return;
+    keys_.Put(index, KeyOf(At(index)));
+    ++changes_;
 }
 
 int32_t TMcFlatList::Add(TMcTreeItem* item) {
@@ -22,25 +26,30 @@ int32_t TMcFlatList::Add(TMcTreeItem* item) {
 
 void TMcFlatList::Insert(int32_t index, TMcTreeItem* item) {
     items_.Insert(index, item);
-    firsts_.Insert(index, FirstByteOf(item));
+    keys_.Insert(index, KeyOf(item));
+    ++changes_;
 }
 
 void TMcFlatList::DeleteRange(int32_t first, int32_t last) {
     items_.DeleteRange(first, last);
-    firsts_.DeleteRange(first, last);
+    keys_.DeleteRange(first, last);
+    ++changes_;
 }
 
 void TMcFlatList::MoveRange(int32_t first, int32_t last, int32_t dest) {
     items_.MoveRange(first, last, dest);
-    firsts_.MoveRange(first, last, dest);
+    keys_.MoveRange(first, last, dest);
+    ++changes_;
 }
 
 void TMcFlatList::SetCount(int32_t count) {
     items_.SetCount(count);
-    firsts_.SetCount(count);
+    keys_.SetCount(count);
+    ++changes_;
 }
 
 void TMcFlatList::Clear() {
     items_.Clear();
-    firsts_.Clear();
+    keys_.Clear();
+    ++changes_;
 }

@@ -6,12 +6,12 @@
 // costs one step instead of moving every item after it, and only moving
 // the gap elsewhere moves the items between. Positions read through the
 // gap as if the list were one block. Beside each item the list keeps the
-// first byte of its text, so that a search of a million texts for their
-// first letter reads a million bytes, not a million items.
+// search key of its text (McSearchKey), so that a search of a million texts
+// for a typed beginning reads eight million bytes, not a million items.
 
 #include "treectl/support/McGapList.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 
 class TMcTreeItem;
@@ -40,18 +40,22 @@ public:
     void SetCount(int32_t count);
     void Clear();
 
-    // The first byte of the text of the item at the position (0 for an
-    // empty text); TextChanged reads it again after the text changed.
-    uint8_t FirstByteAt(int32_t index) const { return firsts_.At(index); }
+    // The search key of the text of the item at the position; TextChanged
+    // takes it again after the text changed.
+    uint64_t KeyAt(int32_t index) const { return keys_.At(index); }
     void TextChanged(int32_t index);
-    // The first position from `from` on whose first byte is wanted; -1 when none.
-    int32_t FindFirstByte(int32_t from, const std::array<bool, 256>& wanted) const {
-        return firsts_.FindFrom(from, [&](uint8_t first) { return wanted[first]; });
+    // The first position from `from` on for which wanted(key, position) holds; -1 when none.
+    template <typename Wanted>
+    int32_t FindKey(int32_t from, Wanted wanted) const {
+        int32_t at = std::max(from, 0);
+        return keys_.FindFrom(at, [&](uint64_t key) { return wanted(key, at++); });
     }
+    // Counts every change of the items, their order or their texts.
+    uint64_t Changes() const { return changes_; }
 
     int32_t IndexOf(const TMcTreeItem* item) const { return items_.IndexOf(const_cast<TMcTreeItem*>(item)); }
-    // Where an item remembered at the hint stands after the run of changes at
-    // the list's last place of change (TMcGapList::Shifted).
+    // Where an item remembered at the hint stands after the list's last run
+    // of changes (TMcGapList::Shifted).
     int32_t Shifted(int32_t hint) const { return items_.Shifted(hint); }
     // Searches outward from a remembered position (clamped to the list), so
     // that an item that moved a little is found in a few steps; -1 when absent.
@@ -65,7 +69,8 @@ public:
 
 private:
     static constexpr int32_t kFirstRoom = 256;
-    // The items and their first bytes, changed in step, so that their gaps stand at one place.
+    // The items and their keys, changed in step, so that their gaps stand at one place.
     TMcGapList<TMcTreeItem*> items_{kFirstRoom};
-    TMcGapList<uint8_t> firsts_{kFirstRoom};
+    TMcGapList<uint64_t> keys_{kFirstRoom};
+    uint64_t changes_ = 0;
 };

@@ -99,6 +99,9 @@ public:
     // ---- lists: every item in display order, the selected items
     virtual TMcFlatList& AllItems() = 0;
     virtual TMcItemList* SelectedList() = 0;  // nil unless MultiSelect
+    // Whether an item that leaves the selected list may leave an empty place
+    // (nil) in it, which the tree drops when its update bracket closes.
+    virtual bool KeepsSelectedListHoles() const { return false; }
     virtual void ChangeHiddenCount(int32_t delta) = 0;
     virtual void MarkSelectionChanged() = 0;
 

@@ -21,8 +21,8 @@ TMcTreeItem::~TMcTreeItem() {
 // ---- the flat list
 
 // The position is remembered and checked first, then where the list's last
-// run of changes at one place (items put in or a block taken out) has moved
-// it, then where the counts of the items before it put it; otherwise it is
+// run of changes (items put in or blocks taken out one after another, each
+// where the last one ended or behind it) has moved it, then where the counts of the items before it put it; otherwise it is
 // found by searching outward from there (items of a deletion still under way
 // stand in the list uncounted).
 int32_t TMcTreeItem::FlatIndex() const {
@@ -338,7 +338,6 @@ void TMcTreeItem::ResortAfterChange() {
 }
 
 void TMcTreeItem::NoteNewText() {
-    textFirst_ = text_.empty() ? 0 : static_cast<uint8_t>(text_[0]);
     if (collection_ && !IsRoot()) tree_->AllItems().TextChanged(FlatIndex());
 }
 
@@ -448,7 +447,11 @@ void TMcTreeItem::LeaveSelectedList(bool now) {
         return;
     }
     const int32_t at = SelectedListIndex();
-    if (at >= 0) selected->Delete(at);
+    if (at < 0) return;
+    // Where the items of a deletion left holes, no entry may move until they go.
+    const bool holes = collection_ && collection_->SelectedListHoles() > 0;
+    if (holes && tree_->KeepsSelectedListHoles() && collection_->LeaveHole(this, at)) return;
+    selected->Delete(at);
 }
 
 void TMcTreeItem::SetSelected(bool value) {
@@ -550,7 +553,9 @@ void TMcTreeItem::DeselectSubtree() {
     if (selected->Count() < subItems_) {
         std::vector<std::pair<int32_t, TMcTreeItem*>> placed;
         for (TMcTreeItem* item : *selected) {
-            if (item != this && item->GetSelected() && item->IsUnder(this)) placed.emplace_back(item->FlatIndex(), item);
+            if (item && item != this && item->GetSelected() && item->IsUnder(this)) {
+                placed.emplace_back(item->FlatIndex(), item);
+            }
         }
         std::sort(placed.begin(), placed.end());
         placed.erase(std::unique(placed.begin(), placed.end()), placed.end());

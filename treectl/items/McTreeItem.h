@@ -89,8 +89,6 @@ public:
 
     // ---- texts
     const std::string& Text() const { return text_; }
-    // The first byte of the text, 0 for an empty one.
-    uint8_t TextFirstByte() const { return textFirst_; }
     virtual void SetText(const std::string& value);
     const std::vector<std::string>& ColumnText() const { return columnText_; }
     const std::vector<std::string>& SubItems() const { return columnText_; }
@@ -268,7 +266,7 @@ private:
     void LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex);
     void DetachFromParent();
     void RemoveFromChildren(TMcTreeItem* child);
-    // The list of all items keeps the first byte of the text beside the item.
+    // The list of all items keeps the search key of the text beside the item.
     void NoteNewText();
     // A change of what the row measures, between telling the tree that the
     // rows of the span leave the widths and arrive again.
@@ -320,7 +318,6 @@ private:
     uint16_t state_ = 0;
     uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
     bool dying_ = false;               // deleted, waiting for its block to leave the flat list
-    uint8_t textFirst_ = 0;            // the first byte of the text (0 when empty), beside the place hints
     TMcTreeItem* parent_ = nullptr;
     std::unique_ptr<TMcChildList> children_;
     mutable int32_t flatHint_ = 0;

@@ -115,11 +115,65 @@ void TMcTreeItems::Clear() {
 void TMcTreeItems::EndSelectionBatch() {
     if (--selectionBatch_ > 0) return;
     selectionBatch_ = 0;
-    if (!deferred_.empty()) CompactSelectedList();
+    if (deferred_.empty()) return;
+    if (!tree_->KeepsSelectedListHoles() || !HolesForDeferred()) CompactSelectedList();
+}
+
+void TMcTreeItems::SelectedListReplaced() {
+    deferred_.clear();
+    ForgetSelectedListHoles();
+}
+
+void TMcTreeItems::ForgetSelectedListHoles() {
+    holes_.clear();
+    leadingHoles_ = 0;
+}
+
+bool TMcTreeItems::LeaveHole(TMcTreeItem* item, int32_t index) {
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected || index < 0 || index >= selected->Count() || selected->At(index) != item) return false;
+    selected->Put(index, nullptr);
+    holes_.push_back(index);
+    while (leadingHoles_ < selected->Count() && !selected->At(leadingHoles_)) ++leadingHoles_;
+    return true;
+}
+
+bool TMcTreeItems::HolesForDeferred() {
+    TMcItemList* selected = tree_->SelectedList();
+    if (!selected) return false;
+    for (const Deferred& d : deferred_) {
+        if (d.index < 0 || d.index >= selected->Count() || selected->At(d.index) != d.item) return false;
+    }
+    for (const Deferred& d : deferred_) LeaveHole(d.item, d.index);
+    deferred_.clear();
+    return true;
+}
+
+// The holes leave the list in one pass that moves the entries between them
+// as blocks; as with a batch, the entries behind are told their new places
+// only after many holes (a hint off by a few is found a few steps away).
+void TMcTreeItems::DropSelectedListHoles() {
+    TMcItemList* selected = tree_->SelectedList();
+    std::vector<int32_t> holes = std::move(holes_);
+    ForgetSelectedListHoles();
+    if (holes.empty() || !selected) return;
+    std::sort(holes.begin(), holes.end());
+    for (size_t k = 0; k < holes.size(); ++k) {
+        const int32_t at = holes[k];
+        if (at >= selected->Count() || selected->At(at) || (k > 0 && holes[k - 1] == at)) {
+            CompactWholeSelectedList();
+            return;
+        }
+    }
+    selected->DeleteAscending(holes);
+    constexpr size_t kFewMoved = 64;
+    if (holes.size() <= kFewMoved) return;
+    for (int32_t i = holes.front(); i < selected->Count(); ++i) selected->At(i)->selectHint_ = i;
 }
 
 void TMcTreeItems::EverythingUnselected() {
     deferred_.clear();
+    ForgetSelectedListHoles();
     if (++selectionGeneration_ != 0) return;
     TMcTreeItem::ClearSelectedMarks(tree_->AllItems());
     root_->SetSelectedMark(false);
@@ -131,6 +185,10 @@ void TMcTreeItems::EverythingUnselected() {
 // no longer holds what was noted (it changed beside the batch), the whole
 // list is compacted instead.
 void TMcTreeItems::CompactSelectedList() {
+    if (!holes_.empty()) {
+        CompactWholeSelectedList();
+        return;
+    }
     std::vector<Deferred> dead = std::move(deferred_);
     deferred_.clear();
     TMcItemList* selected = tree_->SelectedList();
@@ -156,6 +214,8 @@ void TMcTreeItems::CompactSelectedList() {
 // Keeps each still-selected item once, in its last place: an item selected
 // again during the batch stands where its new selection put it.
 void TMcTreeItems::CompactWholeSelectedList() {
+    deferred_.clear();
+    ForgetSelectedListHoles();
     TMcItemList* selected = tree_->SelectedList();
     if (!selected) return;
     constexpr uint8_t kKept = 0x4;
@@ -163,7 +223,7 @@ void TMcTreeItems::CompactWholeSelectedList() {
     std::vector<bool> keep(static_cast<size_t>(count));
     for (int32_t i = count - 1; i >= 0; --i) {
         TMcTreeItem* item = selected->At(i);
-        if (!item->GetSelected() || (item->selectionFlag_ & kKept)) continue;
+        if (!item || !item->GetSelected() || (item->selectionFlag_ & kKept)) continue;
         item->selectionFlag_ |= kKept;
         keep[static_cast<size_t>(i)] = true;
     }

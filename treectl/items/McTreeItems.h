@@ -88,6 +88,21 @@ public:
     bool InSelectionBatch() const { return selectionBatch_ > 0; }
     // Entries of the selected list that are no longer selected.
     int32_t DeferredDeselections() const { return static_cast<int32_t>(deferred_.size()); }
+    // Inside the tree's update bracket the places a batch let go (the
+    // deletion of an item is one) become empty places (nil) instead of
+    // moving every entry after them, and so does every place let go while
+    // there are holes; deleting many selected items one by one then costs one
+    // pass over the list when the bracket closes (DropSelectedListHoles).
+    int32_t SelectedListHoles() const { return static_cast<int32_t>(holes_.size()); }
+    // The entries that stand in the selected list without counting: holes
+    // and entries let go by a running batch.
+    int32_t SelectedListGaps() const { return DeferredDeselections() + SelectedListHoles(); }
+    // The first place of the selected list that may hold an item: the places
+    // before it are holes.
+    int32_t FirstSelectedListPlace() const { return leadingHoles_; }
+    void DropSelectedListHoles();
+    // The tree emptied or replaced its selected list: nothing in it waits.
+    void SelectedListReplaced();
     // The tree emptied its selected list at once: no entry waits to be
     // dropped, and every selected mark set so far counts as cleared, for the
     // cost of one step: the selection generation moves on. When it comes
@@ -134,6 +149,11 @@ private:
     void DropDyingItems(int32_t dying);
     // The item let go of its place in the selected list; the place goes at the batch's end.
     void NoteDeferredDeselection(TMcTreeItem* item, int32_t index) { deferred_.push_back({item, index}); }
+    // Empties the item's place in the selected list; false when it does not hold the item.
+    bool LeaveHole(TMcTreeItem* item, int32_t index);
+    void ForgetSelectedListHoles();
+    // The places the batch let go become holes; false when the list no longer holds what was noted.
+    bool HolesForDeferred();
     void CompactSelectedList();
     // Every entry that is no longer selected goes, each item kept once in its last place.
     void CompactWholeSelectedList();
@@ -165,6 +185,8 @@ private:
         int32_t index;
     };
     std::vector<Deferred> deferred_;
+    std::vector<int32_t> holes_;  // the places of the holes in the selected list
+    int32_t leadingHoles_ = 0;
     uint64_t shapeChanges_ = 0;
     int32_t deletionDepth_ = 0;
     int32_t deletionStart_ = 0;

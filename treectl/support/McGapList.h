@@ -42,16 +42,20 @@ public:
     void Insert(int32_t index, T value) {
         if (index < 0 || index > count_) TMcList::IndexError(index);
         MakeRoom();
+        ChangeAt(index);
         MoveGap(index);
         slots_[static_cast<size_t>(gapStart_++)] = value;
         ++count_;
+        runEnd_ = index + 1;
     }
     void Delete(int32_t index) { DeleteRange(index, index); }
     void DeleteRange(int32_t first, int32_t last) {
         if (first < 0 || first >= count_) TMcList::IndexError(first);
         if (last < first || last >= count_) TMcList::IndexError(last);
+        ChangeAt(first);
         MoveGap(first);
         count_ -= last - first + 1;  // the removed values join the gap
+        runEnd_ = first;
         ShrinkIfSparse();
     }
     // Moves first..last so that the block stands just before the value now at dest.
@@ -72,27 +76,33 @@ public:
         if (count > count_) std::fill(slots_.begin() + count_, slots_.begin() + count, T{});
         count_ = count;
         gapStart_ = count;
-        StartRun();
+        ForgetRun();
     }
     void Clear() {
         slots_.clear();
         slots_.shrink_to_fit();
         count_ = 0;
         gapStart_ = 0;
-        StartRun();
+        ForgetRun();
     }
     // The values as one block, the gap moved behind them, for work that
     // reads and writes them in place; valid until the count changes.
     T* Block() {
         MoveGap(count_);
+        ForgetRun();  // the values may move among themselves
         return slots_.data();
     }
 
     // Where a value remembered at `hint` stands now, when since then the
-    // list changed only at the place where it is changed now (values put in
-    // or taken out one after another there): the values behind that place
-    // moved by as many as came or went. Any other hint comes back as it is.
-    int32_t Shifted(int32_t hint) const { return hint >= runFrom_ ? hint + (count_ - runCount_) : hint; }
+    // list changed in one run of changes, each where the last one ended or
+    // behind it (values put in or taken out one after another at one place,
+    // or every other value taken out from the front on): a value behind the
+    // run moved by as many as came or went. Any other hint (a value before
+    // the run, or among its changes) comes back as it is.
+    int32_t Shifted(int32_t hint) const {
+        const int32_t moved = count_ - runCount_;
+        return hint >= runEnd_ - moved ? hint + moved : hint;
+    }
     // The position of the value: at the hint, where Shifted puts the hint,
     // or else the nearest one found searching outward from the hint; -1 when absent.
     int32_t Find(T value, int32_t hint) const {
@@ -162,12 +172,13 @@ private:
             else std::move(values + gapStart_ + gap, values + to + gap, values + gapStart_);
         }
         gapStart_ = to;
-        StartRun();
     }
-    void StartRun() {
-        runFrom_ = gapStart_;
-        runCount_ = count_;
+    // A change before where the last one ended begins a new run of changes.
+    void ChangeAt(int32_t index) {
+        if (index < runEnd_) runCount_ = count_;
     }
+    // No value remembered before is behind a run now.
+    void ForgetRun() { runCount_ = runEnd_ = count_; }
     // Room for one more value: the block doubles, the gap stays where it was.
     void MakeRoom() {
         if (GapLength() > 0) return;
@@ -190,8 +201,7 @@ private:
     int32_t count_ = 0;
     int32_t gapStart_ = 0;
     int32_t firstRoom_;
-    // The run of changes at one place: where the gap stood when it began,
-    // and the count then.
-    int32_t runFrom_ = 0;
+    // The run of changes: the count when it began, and where its last change ended.
     int32_t runCount_ = 0;
+    int32_t runEnd_ = 0;
 };

@@ -156,7 +156,9 @@ void TMcList::DeleteAscending(const std::vector<int32_t>& indexes) {
         CheckIndex(indexes[k]);
         if (k > 0 && indexes[k] <= indexes[k - 1]) IndexError(indexes[k]);
     }
-    for (int32_t index : indexes) TriggerDeleteEvent(items_[index]);
+    for (int32_t index : indexes) {
+        if (items_[index]) TriggerDeleteEvent(items_[index]);  // an empty place held no one to tell of
+    }
     int32_t to = indexes.front();
     for (size_t k = 0; k < indexes.size(); ++k) {
         const int32_t from = indexes[k] + 1;

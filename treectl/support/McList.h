@@ -73,7 +73,7 @@ public:
     int32_t Remove(void* item);
     virtual void DeleteRange(int32_t first, int32_t last);
     // Deletes the items at the positions (ascending, each once) in one pass,
-    // each with its delete event.
+    // each but a nil one with its delete event.
     void DeleteAscending(const std::vector<int32_t>& indexes);
     virtual void Clear();
     void Move(int32_t curIndex, int32_t newIndex);

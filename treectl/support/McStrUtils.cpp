@@ -1,5 +1,7 @@
 #include "treectl/support/McStrUtils.h"
 
+#include "treectl/support/McSearchKey.h"
+
 #include "foundation/Codepage1252.h"
 
 #include <QtCore/QCollator>
@@ -25,6 +27,8 @@ TMcPrefixMatcher::TMcPrefixMatcher(const QString& prefix) : prefix_(prefix) {
         possibleFirst_[static_cast<size_t>(b)] = !plainFirst_ || !first || first == plainFirst_;
     }
 }
+
+bool TMcPrefixMatcher::KeysHold() const { return McSearchKeysHold(collator_); }
 
 bool TMcPrefixMatcher::SameAsPrefix(const QString& beginning) const {
     return collator_.compare(beginning, prefix_) == 0;

@@ -26,8 +26,8 @@ class TMcPrefixMatcher {
 public:
     explicit TMcPrefixMatcher(const QString& prefix);
     bool Matches(const std::string& text);
-    // The first bytes of the texts that Matches may accept.
-    const std::array<bool, 256>& PossibleFirstBytes() const { return possibleFirst_; }
+    // Whether search keys (McSearchKey) answer as Matches under the matcher's locale.
+    bool KeysHold() const;
 
 private:
     bool SameAsPrefix(const QString& beginning) const;

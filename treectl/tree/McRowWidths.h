@@ -19,6 +19,7 @@ public:
     void Remove(int32_t width);
     // The widest width counted; 0 without rows.
     int32_t Widest() const { return counts_.empty() ? 0 : counts_.rbegin()->first; }
+    bool Empty() const { return counts_.empty(); }
 
 private:
     std::map<int32_t, int32_t> counts_;  // width -> rows of that width

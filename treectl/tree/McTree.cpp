@@ -267,6 +267,7 @@ void TCustomMcTree::SetUpdating(bool open) {
         if (updateCount_ == 0) return;  // a close without its open changes nothing
         --updateCount_;
         header_->EndUpdate();
+        if (updateCount_ == 0 && items_) items_->DropSelectedListHoles();
     }
     if (updateCount_ > 0 || destroying_ || loading_) return;
     const TMcFlagScope closing(closing_);
@@ -606,6 +607,8 @@ void TCustomMcTree::RemoveFromRows(TMcTreeItem* item) { view_->DropItem(item); }
 
 void TCustomMcTree::ForgetItem(TMcTreeItem* item) {
     view_->DropItem(item);
+    LeaveOpenGroup(item);
+    childExtents_.erase(item);
     sortPendingChanged_.erase(item);
     if (const auto waiting = sortPendingChanged_.find(item->ParentItem());
         waiting != sortPendingChanged_.end() && waiting->second == item) {

@@ -480,6 +480,7 @@ public:
     TMcFlatList& AllItems() override { return allItems_; }
     const TMcFlatList& AllItems() const { return allItems_; }
     TMcItemList* SelectedList() override { return selected_.get(); }
+    bool KeepsSelectedListHoles() const override;
     void ChangeHiddenCount(int32_t delta) override { hiddenCount_ += delta; }
     void MarkSelectionChanged() override {
         selectionChanged_ = true;
@@ -592,6 +593,26 @@ private:
     bool CountsRowWidths(int32_t measure, TMcRowSpan span);
     void CountRowWidths(TMcTreeItem* item, TMcRowSpan span, bool arriving);
     void ContentWidthFollows();
+    // The rows' extents without columns, kept by level: for an item whose
+    // children were measured while it was open, the parts of their extents
+    // that the level leaves alone; for every open item on show (and the
+    // root), the widest of its children's extents in rowExtents_.
+    bool RowCounted(const TMcTreeItem* item) const;
+    bool IsOpenGroup(const TMcTreeItem* item) const;
+    int32_t LevelFreeWidth(TMcTreeItem* item, bool& settled);
+    // The kept parts of the children's extents, measured first when build is set; nil when a row is not settled.
+    TMcRowWidths* ChildExtents(TMcTreeItem* parent, bool build);
+    // The open items on show from the item down (the item first), each before its own.
+    void ForEachOpenGroup(TMcTreeItem* item, const std::function<void(TMcTreeItem*)>& visit);
+    void ForEachOpenChild(TMcTreeItem* parent, const std::function<void(TMcTreeItem*)>& visit);
+    // The item's widest child row in rowExtents_, as it stands now.
+    void RefreshOpenGroup(TMcTreeItem* item);
+    void LeaveOpenGroup(const TMcTreeItem* item);
+    void RowExtentsFollow(TMcTreeItem* item, TMcRowSpan span, bool arriving);
+    int32_t WidestRowExtentMeasured();
+    // Forgets the rows' kept extents; with measurementsToo the children's too.
+    void ForgetRowExtents(bool measurementsToo);
+    void ResetShownWidths();
 
     // ---- selection walks and scrolling (McTreeSelection.cpp)
     void BringIntoView(TMcTreeItem* item, const std::function<int32_t(TMcTreeView&, int32_t)>& topFor);
@@ -655,6 +676,8 @@ private:
     // The enabled items of the flat positions from .. to, in their order.
     std::vector<TMcTreeItem*> EnabledItems(int32_t from, int32_t to) const;
     void QuietlySelect(TMcTreeItem* item, bool selected);
+    // Makes the noted range read as made the way asked, changing the list's order to match.
+    bool RecastShiftRange(NotedShiftRange& noted, ShiftRangeWay way, int32_t anchorFlat, int32_t pressChanges);
     bool mouseOver_ = false;
     int32_t sortingCount_ = 0;
     int32_t eventSuppression_ = 0;
@@ -664,7 +687,9 @@ private:
     int32_t recordedHeaderHeight_ = -1;
     int32_t lastHeaderHeight_ = 0;
     int32_t recalculations_ = 0;
-    TMcRowWidths rowExtents_;
+    TMcRowWidths rowExtents_;  // without columns: per open item, its widest child row
+    std::unordered_map<const TMcTreeItem*, TMcRowWidths> childExtents_;
+    std::unordered_map<const TMcTreeItem*, int32_t> openGroupWidths_;  // what each open item put in rowExtents_
     std::vector<TMcRowWidths> cellWidths_;  // by section index
     int32_t widthBudget_ = 0;  // rows a bracket may still measure one by one
     bool keepsWidths_ = false;  // some measure's widths are kept

@@ -12,10 +12,25 @@
 #include <algorithm>
 
 void TCustomMcTree::ResetWidthCache() {
-    rowExtents_.Invalidate();
+    ForgetRowExtents(true);
     for (TMcRowWidths& widths : cellWidths_) widths.Invalidate();
     keepsWidths_ = false;
     view_->SetContentWidth(-1);
+}
+
+// A whole-tree change of what is shown: the widest rows are found again
+// once, from the children measured before.
+void TCustomMcTree::ResetShownWidths() {
+    ForgetRowExtents(false);
+    for (TMcRowWidths& widths : cellWidths_) widths.Invalidate();
+    keepsWidths_ = false;
+    view_->SetContentWidth(-1);
+}
+
+void TCustomMcTree::ForgetRowExtents(bool measurementsToo) {
+    rowExtents_.Invalidate();
+    openGroupWidths_.clear();
+    if (measurementsToo) childExtents_.clear();
 }
 
 TMcRowWidths& TCustomMcTree::WidthsOf(int32_t measure) {
@@ -59,9 +74,153 @@ int32_t TCustomMcTree::RowWidth(TMcTreeItem* item, int32_t measure, bool& settle
     return size.x;
 }
 
+// ---- the rows' extents, kept by level
+
+// A row's extent without columns is its level's indent and a part that the
+// level leaves alone (the text, check box and pictures). The tree keeps
+// those parts for the children of each item that is open on show, once
+// measured, and in rowExtents_ the widest child row of each such item:
+// opening or closing a folder then adds or takes away one width per open
+// item, and measures no row measured before; a change of a row while its
+// parent is closed lets go of the parent's measured children instead.
+
+bool TCustomMcTree::RowCounted(const TMcTreeItem* item) const {
+    return !(options_.FilteredVisibility && item->Hidden());
+}
+
+bool TCustomMcTree::IsOpenGroup(const TMcTreeItem* item) const {
+    if (item->IsRoot()) return true;
+    return item->Expanded() && item->HasChildren() && items_->IsShownRow(item);
+}
+
+int32_t TCustomMcTree::LevelFreeWidth(TMcTreeItem* item, bool& settled) {
+    ++rowMeasurements_;
+    settled = !item->UseStyles() && item->Text() != settings_.OwnerDrawMask;
+    return view_->LevelFreeExtent(item);
+}
+
+TMcRowWidths* TCustomMcTree::ChildExtents(TMcTreeItem* parent, bool build) {
+    if (const auto found = childExtents_.find(parent); found != childExtents_.end()) return &found->second;
+    if (!build) return nullptr;
+    TMcRowWidths widths;
+    widths.StartOver();
+    for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+        TMcTreeItem* child = parent->GetChild(i);
+        if (!RowCounted(child)) continue;
+        bool settled = true;
+        widths.Add(LevelFreeWidth(child, settled));
+        if (!settled) return nullptr;
+    }
+    return &childExtents_.emplace(parent, std::move(widths)).first->second;
+}
+
+void TCustomMcTree::ForEachOpenGroup(TMcTreeItem* item, const std::function<void(TMcTreeItem*)>& visit) {
+    if (!IsOpenGroup(item)) return;
+    visit(item);
+    ForEachOpenChild(item, visit);
+}
+
+// The children's rows add up to their number when none of them is open
+// (unless hidden children show no row): then none needs a look.
+void TCustomMcTree::ForEachOpenChild(TMcTreeItem* parent, const std::function<void(TMcTreeItem*)>& visit) {
+    const int32_t count = parent->GetChildCount();
+    if (!options_.FilteredVisibility && parent->SubtreeCounts().rows - 1 == count) return;
+    for (int32_t i = 0; i < count; ++i) {
+        TMcTreeItem* child = parent->GetChild(i);
+        if (!RowCounted(child) || !child->Expanded() || !child->HasChildren()) continue;
+        visit(child);
+        ForEachOpenChild(child, visit);
+    }
+}
+
+void TCustomMcTree::LeaveOpenGroup(const TMcTreeItem* item) {
+    const auto entry = openGroupWidths_.find(item);
+    if (entry == openGroupWidths_.end()) return;
+    rowExtents_.Remove(entry->second);
+    openGroupWidths_.erase(entry);
+}
+
+// Most changes of a child leave its parent's widest child row as it was.
+void TCustomMcTree::RefreshOpenGroup(TMcTreeItem* item) {
+    int32_t width = -1;  // none
+    if (rowExtents_.Valid() && IsOpenGroup(item)) {
+        const TMcRowWidths* children = ChildExtents(item, true);
+        if (!children) {
+            ForgetRowExtents(true);
+            return;
+        }
+        if (!children->Empty()) width = children->Widest() + (item->GetLevel() + 1) * settings_.ItemIndent;
+    }
+    const auto entry = openGroupWidths_.find(item);
+    if (entry != openGroupWidths_.end()) {
+        if (entry->second == width) return;
+        rowExtents_.Remove(entry->second);
+        openGroupWidths_.erase(entry);
+    }
+    if (width < 0) return;
+    rowExtents_.Add(width);
+    openGroupWidths_.emplace(item, width);
+}
+
+// Measured children are kept up to date while their parent is open on show
+// and the widths are kept; otherwise a change lets go of them.
+void TCustomMcTree::RowExtentsFollow(TMcTreeItem* item, TMcRowSpan span, bool arriving) {
+    if (span == TMcRowSpan::ColumnCells) return;
+    const bool kept = rowExtents_.Valid() && !destroying_ && !loading_;
+    TMcTreeItem* parent = item->ParentItem();
+    if (span != TMcRowSpan::Below && parent) {
+        const bool open = kept && IsOpenGroup(parent);
+        TMcRowWidths* siblings = open ? ChildExtents(parent, false) : nullptr;
+        if (!siblings && open) {
+            // An open parent without measured children (opened by its state bit alone) measures them now.
+            RefreshOpenGroup(parent);
+            if (!arriving) siblings = ChildExtents(parent, false);
+        }
+        if (!open) {
+            childExtents_.erase(parent);
+        } else if (siblings && RowCounted(item)) {
+            bool settled = true;
+            const int32_t width = LevelFreeWidth(item, settled);
+            if (arriving) siblings->Add(width);
+            else siblings->Remove(width);
+            if (!settled || !siblings->Valid()) {
+                ForgetRowExtents(true);
+                return;
+            }
+            RefreshOpenGroup(parent);
+        }
+    }
+    if (!kept) return;
+    if (span == TMcRowSpan::Below || span == TMcRowSpan::RowAndBelow) {
+        ForEachOpenGroup(item, [&](TMcTreeItem* open) {
+            if (arriving) RefreshOpenGroup(open);
+            else LeaveOpenGroup(open);
+        });
+    }
+    if (!rowExtents_.Valid()) ForgetRowExtents(true);
+}
+
+// Every open item's children, measured where they were not; a row that can
+// change unseen has every shown row measured whenever the width is asked.
+int32_t TCustomMcTree::WidestRowExtentMeasured() {
+    if (rowExtents_.Valid()) return rowExtents_.Widest();
+    ForgetRowExtents(false);
+    rowExtents_.StartOver();
+    ForEachOpenGroup(RootItem(), [&](TMcTreeItem* open) { RefreshOpenGroup(open); });
+    if (rowExtents_.Valid() && WidthsKept(kRowExtents)) return rowExtents_.Widest();
+    ForgetRowExtents(true);
+    int32_t widest = 0;
+    items_->ForEachShownRowBelow(RootItem(), [&](TMcTreeItem* row) {
+        bool settled = true;
+        widest = std::max(widest, RowWidth(row, kRowExtents, settled));
+    });
+    return widest;
+}
+
 // ---- every shown row
 
 int32_t TCustomMcTree::WidestShownRow(int32_t measure) {
+    if (measure == kRowExtents) return WidestRowExtentMeasured();
     TMcRowWidths& widths = WidthsOf(measure);
     if (widths.Valid()) return widths.Widest();
     widths.StartOver();
@@ -97,11 +256,13 @@ bool TCustomMcTree::CountsRowWidths(int32_t measure, TMcRowSpan span) {
 }
 
 void TCustomMcTree::RowsLeaving(TMcTreeItem* item, TMcRowSpan span) {
+    RowExtentsFollow(item, span, false);
     CountRowWidths(item, span, false);
     ContentWidthFollows();
 }
 
 void TCustomMcTree::RowsArriving(TMcTreeItem* item, TMcRowSpan span) {
+    RowExtentsFollow(item, span, true);
     CountRowWidths(item, span, true);
     ContentWidthFollows();
 }
@@ -116,7 +277,7 @@ void TCustomMcTree::CountRowWidths(TMcTreeItem* item, TMcRowSpan span, bool arri
     if (!keepsWidths_) return;
     const int32_t columns = header_->Sections().Count();
     std::vector<int32_t> measures;
-    for (int32_t m = kRowExtents; m < columns; ++m) {
+    for (int32_t m = 0; m < columns; ++m) {
         if (CountsRowWidths(m, span)) measures.push_back(m);
     }
     if (measures.empty() || destroying_ || loading_) return;

@@ -69,8 +69,15 @@ void TCustomMcTree::SetSelectedItem(TMcTreeItem* item) {
 }
 
 int32_t TCustomMcTree::SelectedItemCount() const {
-    if (options_.MultiSelect) return selected_ ? selected_->Count() - items_->DeferredDeselections() : 0;
+    if (options_.MultiSelect) return selected_ ? selected_->Count() - items_->SelectedListGaps() : 0;
     return FocusedItem() ? 1 : 0;
+}
+
+// Items that leave the selected list inside a bracket leave holes in it,
+// which the bracket's closing drops in one pass; a listener to the list's
+// own deletions hears of each at once instead.
+bool TCustomMcTree::KeepsSelectedListHoles() const {
+    return updateCount_ > 0 && selected_ && !selected_->OnDelete && !destroying_;
 }
 
 // ---- the selection list
@@ -78,7 +85,7 @@ int32_t TCustomMcTree::SelectedItemCount() const {
 TMcTreeItem* TCustomMcTree::NextSelectedItem(TMcTreeItem* prev) const {
     if (!options_.MultiSelect) return prev ? nullptr : FocusedItem();
     if (!selected_) return nullptr;
-    int32_t index = prev ? prev->SelectedListIndex() : -1;
+    int32_t index = prev ? prev->SelectedListIndex() : items_->FirstSelectedListPlace() - 1;
     if (prev && index < 0) return nullptr;
     while (++index < selected_->Count()) {
         if (IsLiveSelectedEntry(index)) return selected_->At(index);
@@ -90,13 +97,13 @@ TMcTreeItem* TCustomMcTree::NextSelectedItem(TMcTreeItem* prev) const {
 // item selected again meanwhile stands in it twice: only its last place counts.
 bool TCustomMcTree::IsLiveSelectedEntry(int32_t index) const {
     const TMcTreeItem* item = selected_->At(index);
-    if (!item->GetSelected()) return false;
+    if (!item || !item->GetSelected()) return false;
     return items_->DeferredDeselections() == 0 || item->SelectedListIndex() == index;
 }
 
 void TCustomMcTree::CopySelectionTo(TMcItemList& list) const {
     if (options_.MultiSelect && selected_) {
-        if (items_->DeferredDeselections() == 0) {
+        if (items_->SelectedListGaps() == 0) {
             list.Assign(*selected_);
             return;
         }
@@ -147,7 +154,7 @@ void TCustomMcTree::UnselectList(bool keepHidden) {
     TMcItemList snapshot;
     snapshot.Assign(*selected_);
     for (TMcTreeItem* item : snapshot) {
-        if (keepHidden && options_.FilteredVisibility && !item->GetFullyVisible()) continue;
+        if (!item || (keepHidden && options_.FilteredVisibility && !item->GetFullyVisible())) continue;
         item->SetSelected(false);
     }
 }
@@ -228,6 +235,7 @@ void TCustomMcTree::SetMultiSelect(bool value) {
         if (single) single->SetSelectedMark(false);
         options_.MultiSelect = true;
         selected_ = std::make_unique<TMcItemList>();
+        items_->SelectedListReplaced();
         if (single) single->SetSelected(true);
         changed_ = true;
         return;
@@ -235,6 +243,7 @@ void TCustomMcTree::SetMultiSelect(bool value) {
     UnselectItems(true);
     options_.MultiSelect = false;
     selected_.reset();
+    items_->SelectedListReplaced();
     if (TMcTreeItem* focused = FocusedItem()) {
         focused->SetStateBit(TMcTreeItem::kFocused, true);
         focused->SetSelectedMark(true);
@@ -257,13 +266,13 @@ void TCustomMcTree::SetSelectColumn(int32_t value) {
 // A whole-tree change: the rows are measured again once, when the bracket closes.
 void TCustomMcTree::ExpandAll() {
     TMcUpdateBracket bracket(*this);
-    ResetWidthCache();
+    ResetShownWidths();
     for (int32_t i = 0; i < RootItem()->GetChildCount(); ++i) RootItem()->GetChild(i)->Expand(true);
 }
 
 void TCustomMcTree::CollapseAll() {
     TMcUpdateBracket bracket(*this);
-    ResetWidthCache();
+    ResetShownWidths();
     for (int32_t i = 0; i < RootItem()->GetChildCount(); ++i) RootItem()->GetChild(i)->Collapse(true);
 }
 

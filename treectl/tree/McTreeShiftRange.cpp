@@ -12,6 +12,7 @@
 
 bool TCustomMcTree::ShiftRangesQuick() const {
     return options_.MultiSelect && selected_ && !selected_->OnDelete && !OnItemSelectedChange &&
+           items_->SelectedListGaps() == 0 &&
            !options_.FilteredVisibility && settings_.SelectionMode == TZRSelModes::smUsual;
 }
 
@@ -77,16 +78,54 @@ void TCustomMcTree::NoteShiftRange(TMcTreeItem* anchor, TMcTreeItem* target, Shi
     shiftRange_ = noted;
 }
 
+// The mouse's way and the keys' way (with the anchor selected) hold the
+// same items: the range between anchor and target in their order, the
+// target last. The anchor heads the list the mouse's way, and stands in its
+// place in the range the keys' way, which is the head when the range goes
+// down from it; a range up from it has the anchor moved. After a range the
+// keys made without the anchor selected, the mouse's way selects it first.
+// The note then reads as made the other way; false when the ways differ
+// otherwise. A press on a selected target (pressChanges) has put the target
+// at the list's end meanwhile.
+bool TCustomMcTree::RecastShiftRange(NotedShiftRange& noted, ShiftRangeWay way, int32_t anchorFlat,
+                                     int32_t pressChanges) {
+    const ShiftRangeWay was = noted.way;
+    if (way.anchorFirst == was.anchorFirst && way.anchorInRange == was.anchorInRange) return true;
+    TMcItemList& list = *selected_;
+    // Where the keys' way has the anchor in a range up from it: before the noted target and a pressed one.
+    const int32_t anchorEnd = list.Count() - (noted.last ? 1 : 0) - (pressChanges > 0 ? 1 : 0) - 1;
+    const bool mouseToKeys = was.anchorFirst && !was.anchorInRange && !way.anchorFirst && way.anchorInRange;
+    const bool keysToMouse = !was.anchorFirst && way.anchorFirst && !way.anchorInRange;
+    if (!mouseToKeys && !keysToMouse) return false;
+    if (mouseToKeys || was.anchorInRange) {
+        const int32_t from = mouseToKeys || noted.forward ? 0 : anchorEnd;
+        const int32_t to = mouseToKeys && !noted.forward ? anchorEnd : 0;
+        if (anchorEnd < 0 || list.At(from) != noted.anchor) return false;
+        if (from != to) list.Move(from, to);
+        noted.anchor->SetSelectedListPlace(to);
+        int32_t& end = noted.forward ? noted.low : noted.high;
+        end = mouseToKeys ? anchorFlat : anchorFlat + (noted.forward ? 1 : -1);
+    } else {
+        if (noted.anchor->GetSelected()) return false;
+        list.Insert(0, noted.anchor);
+        QuietlySelect(noted.anchor, true);
+        noted.anchor->SetSelectedListPlace(0);
+    }
+    noted.way.anchorFirst = way.anchorFirst;
+    noted.way.anchorInRange = way.anchorInRange;
+    return true;
+}
+
 bool TCustomMcTree::MoveShiftRange(TMcTreeItem* anchor, TMcTreeItem* target, ShiftRangeWay way, int32_t pressChanges) {
-    const NotedShiftRange noted = shiftRange_;
+    NotedShiftRange noted = shiftRange_;
     if (!noted.valid || !ShiftRangesQuick() || anchor != noted.anchor || !target || target == anchor) return false;
     if (items_->ShapeChanges() != noted.shapeChanges || selectionChanges_ != noted.selectionChanges + pressChanges) {
         return false;
     }
-    if (way.anchorFirst != noted.way.anchorFirst || way.anchorInRange != noted.way.anchorInRange) return false;
     if (!anchor->Enabled() || !target->Enabled()) return false;
     const int32_t anchorFlat = anchor->GetAbsIndex(), targetFlat = target->GetAbsIndex();
     if (anchorFlat < 0 || targetFlat < 0 || (targetFlat > anchorFlat) != noted.forward) return false;
+    if (!RecastShiftRange(noted, way, anchorFlat, pressChanges)) return false;
     int32_t low, high;
     ShiftRangeBounds(anchorFlat, targetFlat, way, low, high);
     if (noted.forward ? low != noted.low : high != noted.high) return false;

@@ -96,8 +96,10 @@ int32_t TMcTreeView::ClampTop(int32_t value) const {
     return std::max(value, 0);
 }
 
+// A top beyond the rows that are left (rows at the end went) stops at the
+// last page rather than at the first, so the view stays near its place.
 void TMcTreeView::RebuildRows(int32_t value) {
-    if (value < 0 || (value >= tree_.Items().GetCount() && value > 0)) value = 0;
+    if (value < 0) value = 0;
     if (countStale) {
         tree_.CountVisibleItems();
         countStale = false;
@@ -156,6 +158,10 @@ void TMcTreeView::ApplyLeftPosition(int32_t value) {
 // ---- content width
 
 int32_t TMcTreeView::ItemExtent(TMcTreeItem* item) {
+    return LevelFreeExtent(item) + item->GetLevel() * tree_.Settings().ItemIndent;
+}
+
+int32_t TMcTreeView::LevelFreeExtent(TMcTreeItem* item) {
     const TMcTreeSettings& s = tree_.Settings();
     const int32_t indent = s.ItemIndent;
     int32_t extent;
@@ -172,7 +178,6 @@ int32_t TMcTreeView::ItemExtent(TMcTreeItem* item) {
     }
     extent += (s.ShowRoot && tree_.ShowLines()) || tree_.ShowButtons() ? indent : indent / 5;
     if (tree_.ShowCheckboxes() && item->ShowCheckBox()) extent += indent;
-    extent += item->GetLevel() * indent;
     if (tree_.ShowImages()) {
         if (s.Images) extent += s.Images->Width();
         extent += indent / 3;
@@ -199,6 +204,24 @@ void TMcTreeView::InvalidateChanged() {
     }
     leftRowsHeight_ = 0;
     rowsRepaint = false;
+}
+
+// The view moves no further than it must to show the focused item whole:
+// a folder closed with the keys while the view stood elsewhere (the wheel
+// moves the view, not the focus) stays in sight.
+void TMcTreeView::KeepFocusedShown() {
+    if (!focused_) return;
+    if (countStale) {
+        tree_.CountVisibleItems();
+        countStale = false;
+    }
+    const int32_t index = focused_->GetVisIndex();
+    if (index < 0) return;
+    const int32_t wholeRows = std::max(RowFit().first, 1);
+    int32_t top = ClampTop(tree_.TopIndex());
+    if (index < top) top = index;
+    else if (index >= top + wholeRows) top = index - wholeRows + 1;
+    tree_.SetTopIndex(top);
 }
 
 int32_t TMcTreeView::RowsAbove(int32_t visibleIndex) const {

@@ -70,8 +70,12 @@ public:
     void SetContentWidth(int32_t width) { contentWidth_ = width; }
     void UpdateContentWidth();
     int32_t ItemExtent(TMcTreeItem* item);
+    // The extent less the item's level times ItemIndent: what its siblings' extents compare by.
+    int32_t LevelFreeExtent(TMcTreeItem* item);
     void InvalidateChanged();
     int32_t RowsAbove(int32_t visibleIndex) const;
+    // Scrolls as little as shows the focused item's row whole.
+    void KeepFocusedShown();
     // The scroll bars' OnScroll.
     void HorzScroll(QObject* sender, TMcScrollCode code, int32_t& scrollPos, bool& doChange);
     void VertScroll(QObject* sender, TMcScrollCode code, int32_t& scrollPos, bool& doChange);
@@ -280,6 +284,8 @@ private:
     void KeepSearchAlive();
     void SearchTick();
     void SearchFor();
+    // The position in the list of all items of the first item whose text begins with the typed text; -1 when none.
+    int32_t FindTyped(const QString& typed);
 
     TCustomMcTree& tree_;
     TMcItemList rows_;
@@ -352,6 +358,12 @@ private:
 
     // search
     QString searchText_;
+    struct LastSearch {
+        QString typed;
+        int32_t found = -1;
+        uint64_t changes = 0;  // of the list of all items
+        bool plain = false;
+    } lastSearch_;
     std::unique_ptr<TViewTimer> searchTimer_;
     bool searchKeepAlive_ = false;
 };

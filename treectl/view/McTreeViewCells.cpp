@@ -70,7 +70,7 @@ void TMcTreeView::DrawMainCell(gdi::Canvas& canvas, TMcTreeItem* item, const Rec
         brush = DropColor();
         fill = true;
     }
-    if (fill && brush != s.BkColor) canvas.FillRect({c.cell.left, c.top, c.cell.right, c.bottom + 1}, gdi::SolidBrush(brush));
+    if (fill && brush != s.BkColor) canvas.FillRect({c.cell.left, c.top, c.cell.right, c.bottom}, gdi::SolidBrush(brush));
 
     const bool rootColumn = (s.ShowRoot && tree_.ShowLines()) || (tree_.ShowButtons() && s.ShowRootButtons);
     c.Advance(rootColumn ? indent : indent / 5);

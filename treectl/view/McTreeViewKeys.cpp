@@ -182,6 +182,7 @@ void TMcTreeView::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         if (!focused) break;
         if (navigation == Qt::Key_Left && focused->Expanded() && focused->HasChildren()) {
             focused->Collapse(false);
+            KeepFocusedShown();
             break;
         }
         if (navigation == Qt::Key_Right && !focused->Expanded() &&
@@ -215,6 +216,7 @@ void TMcTreeView::CollapseFocused(bool all) {
     TMcTreeItem* focused = focused_;
     if (!Usable(focused) || (!all && !focused->Expanded())) return;
     focused->Collapse(all);
+    KeepFocusedShown();
 }
 
 // Space toggles the focused item's check box when it shows one; otherwise,

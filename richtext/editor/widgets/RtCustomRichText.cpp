@@ -419,4 +419,3 @@ bool TRtCustomRichText::AskSaveFile(TRtFileChoice& choice) { return AskRichTextS
 TRtSaveAnswer TRtCustomRichText::AskSaveChangedText() { return AskRichTextSaveChanges(this); }
 bool TRtCustomRichText::AskPrint(TRtPrintChoice& choice) { return AskRichTextPrint(this, choice); }
 bool TRtCustomRichText::AskPrinterSetup(TRtPrinterSetupChoice& choice) { return AskRichTextPrinterSetup(this, choice); }
-void TRtCustomRichText::ShowFileError(const QString& message) { ShowRichTextError(this, message); }

@@ -189,8 +189,6 @@ protected:
     virtual TRtSaveAnswer AskSaveChangedText();
     virtual bool AskPrint(TRtPrintChoice& choice);
     virtual bool AskPrinterSetup(TRtPrinterSetupChoice& choice);
-    // Tells the user why a file could not be read or written.
-    virtual void ShowFileError(const QString& message);
 
 private:
     QPointer<TRtCustomToolCtrl> toolBar_;

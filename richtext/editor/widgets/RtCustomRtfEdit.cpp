@@ -3,8 +3,10 @@
 #include "richtext/editor/widgets/RtFindDialog.h"
 #include "richtext/editor/widgets/RtFrameObjectWindow.h"
 #include "richtext/editor/widgets/RtHyperlinkBox.h"
+#include "richtext/editor/widgets/RtPrintDialogs.h"
 #include "richtext/editor/widgets/RtTableSelect.h"
 
+#include "foundation/Localizer.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtKeyInput.h"
@@ -476,15 +478,16 @@ void TRtCustomRtfEdit::StartDrag() {
 }
 
 namespace {
-bool HasLocalFile(const QMimeData* data) {
-    return data && data->hasUrls() && !clipboard::DroppedFilePath(data->urls().value(0)).isEmpty();
-}
+// The first URL of a drop: the only file the editor takes.
+QUrl FirstUrl(const QMimeData* data) { return data && data->hasUrls() ? data->urls().value(0) : QUrl(); }
 }  // namespace
 
-// Files from the desktop only with AcceptFiles; a file is never taken as its name's text.
+// Files from the desktop only with AcceptFiles; a file is never taken as its
+// name's text, and a file URL that names no file of this machine is refused
+// as one that cannot be read.
 bool TRtCustomRtfEdit::Accepts(const QMimeData* data) const {
     if (!data || core_.ReadOnly() || !core_.DragAndDropSupport) return false;
-    if (HasLocalFile(data)) return core_.AcceptFiles;
+    if (clipboard::ExamineDroppedUrl(FirstUrl(data)) != clipboard::DroppedUrl::NoFile) return core_.AcceptFiles;
     return core_.CanPasteFrom(data) || data->hasUrls();
 }
 
@@ -542,8 +545,12 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
         return;
     }
     // A file from the desktop: only the first one, and only a text file, is read in.
-    const QString file = data->hasUrls() ? clipboard::DroppedFilePath(data->urls().value(0)) : QString();
-    if (!file.isEmpty()) {
+    const QUrl url = FirstUrl(data);
+    if (clipboard::ExamineDroppedUrl(url) == clipboard::DroppedUrl::Refused) {
+        ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {clipboard::DroppedUrlText(url)}));
+        return;
+    }
+    if (const QString file = clipboard::DroppedFilePath(url); !file.isEmpty()) {
         const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
         if (core_.DropFile(path, p.x(), p.y()) || DropPictureFile(file, p)) event->acceptProposedAction();
         return;
@@ -568,6 +575,8 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
         setFocus();
     }
 }
+
+void TRtCustomRtfEdit::ShowFileError(const QString& message) { ShowRichTextError(this, message); }
 
 // ================= pictures
 

@@ -131,6 +131,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // Tool links: the scroll bars took the text's range and position (scroll bars outside the control follow).
     virtual void ScrollBarsUpdated() {}
+    // Tells the user why a file could not be read or written.
+    virtual void ShowFileError(const QString& message);
 
 private:
     bool DropPictureFile(const QString& fileName, QPoint at);

@@ -308,6 +308,19 @@ TEST_F(HttpClientTest, ARedirectTurnsAPostIntoAGet) {
     EXPECT_EQ(client.Location(), "http://127.0.0.1/echo");
 }
 
+// A caller that will not follow the new location cancels the request when
+// it hears of it: the request ends there, with the reason, and no further
+// request goes out.
+TEST_F(HttpClientTest, ARequestCancelledAtItsNewLocationEndsWithTheReason) {
+    client.OnLocationChange = [](THttpClient& sender) { sender.Cancel(); };
+    EXPECT_EQ(Request(THttpRequest::hrGet, "/redirect?/echo"), "request cancelled");
+    EXPECT_EQ(client.StatusCode(), 404);
+    EXPECT_EQ(client.Failure(), THttpFailure::Cancelled);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(client.State(), THttpPhase::hpReady);
+}
+
 TEST_F(HttpClientTest, ARedirectLoopEndsAtTheCap) {
     client.MaxRedirects = 3;
     EXPECT_EQ(Request(THttpRequest::hrGet, "/loop"), "too many redirects (more than 3)");

@@ -2,11 +2,13 @@
 // dropped from elsewhere), replacing the selection, and the automatic zoom.
 #include "EditorFixture.h"
 
+#include "foundation/Localizer.h"
 #include "platform/gdi/Bitmap.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/TextHeader.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/TextOptions.h"
+#include "support/Files.h"
 #include "support/PlainPng.h"
 
 #include <QtCore/QBuffer>
@@ -96,6 +98,55 @@ TEST(EditorDrop, TextAndFilesFromElsewhere) {
     delete files;
     // Other files are not taken.
     EXPECT_FALSE(e.edit.Core().DropFile(dir.filePath(QStringLiteral("bild.png")).toStdString(), 1, 1));
+}
+
+namespace {
+// An editor that records what it would tell the user of files.
+class FileErrorRecordingEdit : public TRtCustomRtfEdit {
+public:
+    QStringList errors;
+
+protected:
+    void ShowFileError(const QString& message) override { errors << message; }
+};
+}  // namespace
+
+// A file URL is a file of this machine only with no host or "localhost", by
+// an absolute path without a NUL: the file before a NUL is never read in, and
+// the user hears that the dropped file cannot be read.
+TEST(EditorDrop, AFileOfAnotherMachineOrWithANulInItsNameIsRefused) {
+    QTemporaryDir dir;
+    const QString secret = WriteFile(dir, QStringLiteral("tajne.txt"), "geheim ");
+    const QString encoded = QUrl::fromLocalFile(secret).toString(QUrl::FullyEncoded);
+    const QString cases[] = {
+        encoded + QStringLiteral("%00.htm"),
+        QStringLiteral("file://otherhost") + QUrl::fromLocalFile(secret).path(QUrl::FullyEncoded),
+        QStringLiteral("file:tajne.txt"),
+    };
+    for (const bool acceptFiles : {true, false}) {
+        for (const QString& dropped : cases) {
+            SCOPED_TRACE(dropped.toStdString() + (acceptFiles ? " taking files" : ""));
+            RegisterRtFormatClasses();
+            FileErrorRecordingEdit edit;
+            edit.resize(500, 300);
+            edit.show();
+            edit.Core().AcceptFiles = acceptFiles;
+            edit.Core().SetTextLoadFormat("ANSI");
+            edit.Core().SetText("Tekst");
+            QMimeData data;
+            data.setUrls({QUrl(dropped)});
+            const QPoint at(10, 10);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit.viewport(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit.viewport(), &drop);
+            edit.Core().SetTextSaveFormat("ANSI");
+            EXPECT_EQ(edit.Core().GetText(), "Tekst");
+            EXPECT_FALSE(drop.isAccepted());
+            const QStringList told{LocalizedFormat("IDS_RTCANNOTREAD", {QUrl(dropped).toDisplayString()})};
+            EXPECT_EQ(edit.errors, acceptFiles ? told : QStringList());
+        }
+    }
 }
 
 // A dropped file is read as what its name says, whatever format the editor

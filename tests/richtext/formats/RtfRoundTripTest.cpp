@@ -236,6 +236,15 @@ std::string ExpectStableRoundTrip(TRtfText& source) {
     return rtf;
 }
 
+// Reads a text, writes it stably, and finds `written` in its writing.
+void ExpectWrittenStably(const std::string& rtf, const char* written) {
+    SCOPED_TRACE(rtf);
+    TRtfText read;
+    read.Load(rtf);
+    const std::string writing = ExpectStableRoundTrip(read);
+    EXPECT_NE(writing.find(written), writing.npos) << writing;
+}
+
 // A row of cells after `after`, in the current table, with box borders.
 void AddRow(TRtRTFText& text, TParagraph* after, const std::vector<std::string>& texts,
             const std::vector<uint8_t>& widths) {
@@ -460,7 +469,7 @@ TEST(RtfWriter, OutlineTableAndListLevelsRoundTrip) {
     older.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}" + outline + "}");
     older.text.Header().StoreOptions |= OptionBit(soOldStyleOutlineStyleTable);
     const std::string old = older.Save();
-    EXPECT_NE(old.find("\\sectd\r\n{\\*\\pnseclvl1\\pnucrm\\pnhang\\pnindent720{\\pntxtb }{\\pntxta .}}"),
+    EXPECT_NE(old.find("\\sectd\r\n{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta .}}"),
               std::string::npos) << old;
     EXPECT_NE(old.find("{\\pntext\\f0 A)\\tab}{\\*\\pn\\pnlvl2\\pnucltr"), std::string::npos) << old;
     TRtfText oldCopy;
@@ -604,8 +613,10 @@ TEST(RtfWriter, FootnotesRoundTrip) {
     EXPECT_FALSE(t.GetAttr(t.FirstPar()->firstLine, 14).Has(afsSuper));
 
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("{\\cs16\\super *{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f4\\fs20\\lang1031"
-                       "{\\cs16\\super *}\r\nohne Steuer.}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\cs16\\super \\chftn{\\*\\footnote\\pard\\plain\\s15\\widctlpar\\f0\\fs20\\lang1031"
+                       "{\\cs16\\super \\chftn}\r\nohne Steuer.}}"), std::string::npos)
+        << "an automatic number is written as such\n" << rtf;
+    EXPECT_NE(rtf.find("\\f0\\fs20\\lang1031{\\cs16\\super 3}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\*\\footnote\\wpfnnr7 \\pard"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
@@ -1043,6 +1054,120 @@ TEST(RtfWriter, ValuesThatDifferFromTheStyleAreWrittenAZeroToo) {
     }
 }
 
+// Every value of a paragraph that is not 0 is written, also where its style
+// gives the same: other word processors do not take indents and spacing from
+// a paragraph's style. A 0 is written where the style gives another value.
+TEST(RtfWriter, ParagraphValuesAreWrittenWhereTheStyleGivesTheSame) {
+    const std::string sheet =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\li720\\fi-360\\ri240\\sb120\\sa283\\sl360"
+        "\\slmult1 Liste;}}";
+    struct TCase {
+        std::string rtf;
+        const char* paragraph;  // the paragraph's words as written
+    };
+    const TCase cases[] = {
+        {FixtureBytes("paragraph-values-equal-to-its-style.rtf"), "\\pard\\s2\\ql\\li720\\fi-360\\sa283 "},
+        {sheet + "\\pard\\s1 a\\par}", "\\pard\\s1\\ql\\li720\\fi-360\\ri240\\sb120\\sl360\\slmult1\\sa283 "},
+        {sheet + "\\pard\\s1\\li0\\sl0 a\\par}", "\\pard\\s1\\ql\\li0\\fi-360\\ri240\\sb120\\sl0\\sa283 "},
+        {sheet + "\\pard\\s1\\sl360 a\\par}", "\\pard\\s1\\ql\\li720\\fi-360\\ri240\\sb120\\sl360\\sa283 "},
+        {"{\\rtf1\\ansi\\pard\\li-200\\ri90\\sa10 a\\par}", "\\pard\\ql\\ri90\\sa10 "},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.paragraph);
+}
+
+// A numbering of its own is written with the words by which other readers
+// number a paragraph: its body level and its start number.
+TEST(RtfWriter, OwnNumberingNamesItsLevelAndStart) {
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const TCase cases[] = {
+        {FixtureBytes("old-style-numbered-paragraphs.rtf"), "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnhang"},
+        {"{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3\\pnindent360{\\pntxta )}}a\\par}",
+         "{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3\\pnhang\\pnindent360"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Wingdings;}}\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb "
+         "\\'a7}}a\\par}",
+         "{\\*\\pn\\pnlvlblt\\pnf1\\pnhang\\pnindent360{"},
+    };
+    for (const TCase& c : cases) ExpectWrittenStably(c.rtf, c.written);
+}
+
+// A footnote's text is written in the font of its anchor, whose code page
+// its bytes are in, so that other readers take its letters as this one does.
+TEST(RtfWriter, FootnoteTextIsWrittenInItsAnchorsFont) {
+    TRtfText read;
+    read.Load(FixtureBytes("footnote-after-a-greek-font.rtf"));
+    EXPECT_EQ(TextOf(read.text), "a b c d \xe1 Text*|") << "the automatic number's own mark";
+    const TRtFootnoteItem* note = read.text.Footnotes().FindItem(read.At(0, 14).reference);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->kind, kFootnoteAutoNumber);
+    EXPECT_EQ(MarkedAnsiToWide(note->text), u"Przypis \u00f3d\u017a.");
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_NE(rtf.find("\\s15\\widctlpar\\f0\\fs20\\lang1031{\\cs16\\super \\chftn}\r\nPrzypis \\'f3d\\u378?.}}"),
+              rtf.npos) << rtf;
+}
+
+// Every letter of a link's target and of a merge field's name is kept: read
+// from bytes in the code page of their font or from "\u", and written as
+// "\u" with a fallback where they are beyond ASCII, whatever font is in force.
+TEST(RtfWriter, LinkTargetsAndMergeFieldNamesKeepTheirLetters) {
+    const auto target = [](TRtRTFText& text) {
+        std::u16string letters;
+        for (const TLine* l = text.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                const int32_t charset = std::max(0, text.Header().Fonts[a.font].charset);
+                if (a.Has(afsHidden)) letters += CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset));
+            }
+        }
+        return letters;
+    };
+    const auto pointName = [](TRtRTFText& text) {
+        const TRtListItem* point = text.Insertpoints().FirstItem();
+        return point ? MarkedAnsiToWide(static_cast<const TRtInsertpointItem*>(point)->name) : u"";
+    };
+    struct TCase {
+        std::string rtf;
+        std::u16string target, name;
+        const char* written;
+    };
+    const std::string fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial;}}";
+    const TCase cases[] = {
+        {FixtureBytes("link-target-with-polish-letters.rtf"), u"https://example.com/\u0142\u00f3d\u017a", u"",
+         "HYPERLINK \"https://example.com/\\u322?\\u243?d\\u378?\"}"},
+        {fonts + "\\f0 {\\field{\\*\\fldinst HYPERLINK \"https://x.pl/\\u322?\\u243?d\\u378??q=\\u1046?\\u1091?\\u1082?\"}"
+                 "{\\fldrslt Link}}\\par}",
+         u"https://x.pl/\u0142\u00f3d\u017a?q=\u0416\u0443\u043a", u"",
+         "HYPERLINK \"https://x.pl/\\u322?\\u243?d\\u378??q=\\u1046?\\u1091?\\u1082?\"}"},
+        // Bytes of the instruction in the code page of the font in force.
+        {fonts + "\\f1 {\\field{\\*\\fldinst HYPERLINK \"http://x.gr/\\'e1\\'e2\"}{\\fldrslt \\f0 Link}}\\par}",
+         u"http://x.gr/\u03b1\u03b2", u"", "HYPERLINK \"http://x.gr/\\u945?\\u946?\"}"},
+        // A target given as hidden text after the link's text, in a font of its own.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Times;}}\\f1 x{\\uldb\\f0 a}{\\v\\f1 \\'e1\\'e2}\\par}",
+         u"\u03b1\u03b2", u"", "HYPERLINK \"\\u945?\\u946?\"}"},
+        {FixtureBytes("merge-field-name-with-a-polish-letter.rtf"), u"", u"Nazwa\u0142",
+         "{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322? }}x}"},
+        {fonts + "\\f0 {\\field{\\*\\fldinst MERGEFIELD Stra\\'dfe}{\\fldrslt x}}\\par}", u"", u"Stra\u00dfe",
+         "{\\field{\\*\\fldinst{MERGEFIELD Stra\\u223?e }}x}"},
+        {fonts + "\\f1 {\\field{\\*\\fldinst MERGEFIELD \"\\'cf\\'ed\\'ef\\'ec\\'e1 \\u1046?\"}{\\fldrslt x}}\\par}", u"",
+         u"\u039f\u03bd\u03bf\u03bc\u03b1 \u0416", "{\\field{\\*\\fldinst{MERGEFIELD \"\\u927?\\u957?\\u959?\\u956?\\u945? \\u1046?\" }}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        EXPECT_EQ(target(read.text), c.target);
+        EXPECT_EQ(pointName(read.text), c.name);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+        TRtfText again;
+        again.Load(rtf);
+        EXPECT_EQ(target(again.text), c.target);
+        EXPECT_EQ(pointName(again.text), c.name);
+    }
+}
+
 // A result of letters of several scripts and a footnote of letters beyond
 // one code page keep every letter: what the code page of their font lacks
 // is written as "\u" with a fallback.
@@ -1214,6 +1339,11 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi\\pard a\\wprtf {\\\\b x}\\wprt\r\nf0 b\\par}",
         // A ";" in the text after a number.
         "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvl1\\pndec{\\pntxta ;}}a\\par}",
+        // A merge field's name of a code beyond 16 bits, then a tab.
+        "{\\rtf1\\ansi{\\field{\\*\\fldinst{ MERGEFIELD \\u128512?\\'09}}{\\fldrslt{x}}}\\par}",
+        // A footnote in a double-byte font after a lone lead byte; one whose text starts with the mark of its automatic number.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c8{\\footnote \\'b3\\u322?\\'b3}"
+        "{\\super\\chftn}{\\footnote {\\super *}\\tab*x}\\par}",
         // A row whose left edge lies beyond 100 inches: its cell edges are written past them.
         "{\\rtf1\\trowd\\trleft144001\\cellx9530\\row\\trleft0\\cell}",
         // A bookmark still open where a footer ends, after a merge field: it ends after the field.
