@@ -1,15 +1,19 @@
 // Edits that reach the whole text, and their undo, in the editor control
 // shown as a window of 1000 x 700 pixels (offscreen platform) with lines
 // wrapping at the window, as the text dialog has it. The texts hold words of
-// four letters at 10 points, about 4 KB a page, in three shapes: short
-// paragraphs of 50 characters, paragraphs of 800 characters, and one
-// paragraph; at 250 and 2,500 pages, and one paragraph of 17 million
-// characters. Each step is timed once, in processor time of the process, and checked (the counter "right" is 1
-// when the step did what it should: the whole text restyled, the undo giving
-// back the text as it was, the selection covering the whole text):
+// four letters at 10 points in three shapes: short paragraphs of 50
+// characters, paragraphs of 800 characters, and one paragraph. Their sizes
+// are given in pages as the editor's layout counts them (the rows say the
+// pages asked for; the counter "pages" gives the count the text was laid out
+// to), or for one paragraph also in millions of characters. Each step is
+// timed once, in processor time of the process, and checked (the counter
+// "right" is 1 when the step did what it should: the whole text restyled,
+// the undo giving back the text as it was, the selection covering the whole
+// text):
 //  - Ctrl+A, 24 points for the selection (the tool bar's font size), then
 //    Ctrl+Z (targets: each under 1 s at 2,500 pages, 10x the text at most
-//    10x the time, the undo at most twice the step);
+//    10x the time, the undo at most twice the step); the counters "faults"
+//    give the pages of memory each touched for the first time;
 //  - Enter with the cursor at the text's start, middle and end (place 0, 1,
 //    2, the view there), then Ctrl+Z (target: the undo at most twice the step);
 //  - a selection across the whole text by keys (Ctrl+End, Ctrl+Shift+Home;
@@ -38,15 +42,21 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
-constexpr int32_t kBytesPerPage = 4096;
 constexpr int32_t kMillion = 1'000'000;
+// The smaller of two texts laid out to learn how many characters a page
+// holds (some 40 to 120 pages).
+constexpr int32_t kSampleCharacters = 160'000;
 constexpr int32_t kOldSize = 10;
 constexpr int32_t kNewSize = 24;
 
@@ -124,6 +134,14 @@ double Seconds(const std::function<void()>& step) {
     return CpuSeconds() - start;
 }
 
+// The pages of memory the process touched for the first time: each costs a
+// fault, which on a machine short of free memory takes tens of microseconds.
+long FaultedPages() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 
 
 void ShiftClick(TRtCustomRtfEdit& edit, QPoint at) {
@@ -146,26 +164,51 @@ void Show(TRtCustomRtfEdit& edit) {
     QCoreApplication::processEvents();
 }
 
-// The text of the args: pages of 4 KB (or millions of characters when the
-// third arg is 1), characters a paragraph (0: one paragraph).
+// The pages the shown editor lays a text out to.
+int32_t PagesOf(int32_t characters, int32_t perParagraph) {
+    TRtCustomRtfEdit sample;
+    Show(sample);
+    sample.SetText(Rtf(characters, perParagraph));
+    QCoreApplication::processEvents();
+    return sample.Text().CountPages();
+}
+
+// The characters of a text of `pages` pages as the shown editor lays it out,
+// with a paragraph end after every `perParagraph` characters (0: one
+// paragraph): the line through the page counts of two texts of some pages.
+int32_t CharactersForPages(int32_t pages, int32_t perParagraph) {
+    const int32_t small = kSampleCharacters;
+    const int32_t large = 4 * kSampleCharacters;
+    const double smallPages = PagesOf(small, perParagraph);
+    const double perPage = double(large - small) / std::max(1.0, PagesOf(large, perParagraph) - smallPages);
+    return int32_t(std::clamp(small + (pages - smallPages) * perPage, 1.0, double(INT32_MAX)));
+}
+
+// The text of the args: pages as the layout counts them, characters a
+// paragraph (0: one paragraph); or, when the third arg is 1, millions of
+// characters instead of pages.
 int32_t CharactersOf(const benchmark::State& state) {
-    return state.range(2) == 1 ? int32_t(state.range(0)) * kMillion : int32_t(state.range(0)) * kBytesPerPage;
+    if (state.range(2) == 1) return int32_t(state.range(0)) * kMillion;
+    return CharactersForPages(int32_t(state.range(0)), int32_t(state.range(1)));
 }
 
 void ShowText(TRtCustomRtfEdit& edit, benchmark::State& state) {
+    const int32_t characters = CharactersOf(state);
     Show(edit);
-    edit.SetText(Rtf(CharactersOf(state), int32_t(state.range(1))));
+    edit.SetText(Rtf(characters, int32_t(state.range(1))));
     QCoreApplication::processEvents();
     state.counters["pages"] = double(edit.Text().CountPages());
+    state.counters["characters"] = double(characters);
 }
 
 void StepsOnce(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-// Texts by pages and paragraph length, and one paragraph of 17 million characters.
+// Texts of 250 and 2,500 pages by paragraph length, and one paragraph of 17
+// million characters.
 void TextShapes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"size", "perPar", "millions"});
+    b->ArgNames({"pages", "perPar", "millions"});
     for (const int64_t perPar : {50, 800, 0}) {
         for (const int64_t pages : {250, 2500}) b->Args({pages, perPar, 0});
     }
@@ -183,13 +226,17 @@ void BM_WholeTextSizeAndUndo(benchmark::State& state) {
     for (auto _ : state) {
         Key(edit, Qt::Key_A, Qt::ControlModifier);
         bool right = SelectsAll(text, length);
+        const long faults = FaultedPages();
         const double size = Seconds([&] { edit.Attributes().SetSize(kNewSize); });
+        const long faultsAfterSize = FaultedPages();
         right = right && LastCharacterSize(text) == kNewSize;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
         right = right && LastCharacterSize(text) == kOldSize && Fingerprint(text) == before;
         state.SetIterationTime(size + undo);
         state.counters["size s"] = size;
         state.counters["undo s"] = undo;
+        state.counters["size faults"] = double(faultsAfterSize - faults);
+        state.counters["undo faults"] = double(FaultedPages() - faultsAfterSize);
         state.counters["undo/step"] = undo / size;
         state.counters["right"] = right;
     }
@@ -220,7 +267,7 @@ void BM_EnterAndUndo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EnterAndUndo)
-    ->ArgNames({"size", "perPar", "millions", "place"})
+    ->ArgNames({"pages", "perPar", "millions", "place"})
     ->Args({2500, 50, 0, 0})
     ->Args({2500, 50, 0, 1})
     ->Args({2500, 50, 0, 2})
@@ -260,7 +307,7 @@ void BM_SelectWholeText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SelectWholeText)
-    ->ArgNames({"size", "perPar", "millions"})
+    ->ArgNames({"pages", "perPar", "millions"})
     ->Args({2500, 50, 0})
     ->Args({1, 0, 1})
     ->Args({4, 0, 1})

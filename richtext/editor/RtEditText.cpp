@@ -83,10 +83,8 @@ bool TRtEditText::ChangeCharsOf(TParagraph* par, const TRtPosition* from, const 
         }
         const bool lastLine = to && l == to->line;
         const int32_t end = lastLine ? to->offset : int32_t(l->Length());
-        for (int32_t i = begin; i < end && l->HasAttrs(); ++i) {
-            TAttr a = GetAttr(l, i);
-            ModifyCharAttr(l, a, mask, source, &l->Text()[i]);
-            PutAttr(l, i, a);
+        if (begin < end && l->HasAttrs()) {
+            ModifyCharAttrs(l, uint32_t(begin), uint32_t(end), mask, source);
             changed = true;
         }
         if (lastLine) break;

@@ -191,6 +191,7 @@ void TRtEditorCore::ReformatAll(bool keepCursor) {
     }
     t.PaintModes = modes;
     if (!keepCursor || !shown) t.SetCursorToIndex(index);
+    t.SettleOwedLayout();
     if (shown) t.ShowCursor();
     t.UpdateCaretPos();
     Invalidate();
@@ -861,7 +862,10 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
 // A read-only text stays as it is; a full box may still take back its last change.
 void TRtEditorCore::Undo() {
     if (RtEngine().EditLock || text_->ReadOnly) return;
-    text_->Undo();
+    {
+        TRestore<bool> later(text_->WholeLayoutFollows, true);
+        text_->Undo();
+    }
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
     UpdateInsertAttr();
@@ -871,7 +875,10 @@ void TRtEditorCore::Undo() {
 
 void TRtEditorCore::Redo() {
     if (RtEngine().EditLock || text_->ReadOnly) return;
-    text_->Redo();
+    {
+        TRestore<bool> later(text_->WholeLayoutFollows, true);
+        text_->Redo();
+    }
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
     UpdateInsertAttr();

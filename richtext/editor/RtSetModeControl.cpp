@@ -1,5 +1,6 @@
 #include "richtext/editor/RtSetModeControl.h"
 
+#include "foundation/Restore.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/layout/FlagScope.h"
 #include "richtext/model/EngineMessages.h"
@@ -214,7 +215,10 @@ void TRtSetModeControl::ApplyChanges() {
     if (!anything) charMask_ = parMask_ = 0;
     if (parMask_ & kParTextBits) ApplyNumberingChanges();
     if (parMask_ & ~kParTextBits) ApplyParagraphChanges();
-    if (charMask_) owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
+    if (charMask_) {
+        TRestore<bool> later(owner_.Text().WholeLayoutFollows, anything);
+        owner_.Text().ApplyAttrToSelection(pendingAttr_, charMask_);
+    }
     if (parMask_ & kParStyleName) ApplyCollectionStyle();
     if (anything) {
         owner_.ReformatAll(true);

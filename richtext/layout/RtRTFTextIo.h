@@ -173,6 +173,8 @@ public:
     uint32_t GetShadedColor(int32_t colorIndex, int32_t percent) const;
     void ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch);
     void MeasureModifiedChar(TLine* line, TAttr& attr, char ch);
+    // ModifyCharAttr for each character [from, to) of a line (attribute mode).
+    void ModifyCharAttrs(TLine* line, uint32_t from, uint32_t to, uint16_t mask, const TAttr& source);
 
     // The width lines wrap at: the window's text width when the view sets
     // one (word wrap to the window), else the page's text area.
@@ -330,6 +332,11 @@ protected:
     int32_t TextWidthTwips() const;
 
 private:
+    // The parts of ModifyCharAttr: what the mask changes, the references.
+    void ModifyLook(TAttr& attr, uint16_t mask, const TAttr& source);
+    void TakeReference(TAttr& attr, const TAttr& source);
+    void ModifyRunAttrs(TLine* line, uint32_t from, uint32_t to, uint16_t mask, const TAttr& source);
+
     // Pagination helpers (RtRTFTextIoPages.cpp).
     struct TPageState;
     // What a line had from the last layout, to compare with what it gets now.

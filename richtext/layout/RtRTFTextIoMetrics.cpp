@@ -50,7 +50,8 @@ int32_t TRtRTFTextIo::GetParLeft(const TParagraph* par, bool withoutBorder) {
         int32_t b = 0;
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         const int64_t twips = int64_t(TextWidthTwips() - a - b) * par->extra->start / kRowWidth + a;
-        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
+        // At least the text's left edge; a view scrolled sideways moves it like everything else.
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft()) + (Printing ? 0 : HorzScroll);
     }
     return x + BorderSpacing(par, withoutBorder);
 }
@@ -63,7 +64,7 @@ int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
         Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
         int64_t twips = int64_t(TextWidthTwips() - a - b) * (par->extra->start + par->extra->width) / kRowWidth + a;
         if (!withoutBorder) twips -= CellMargin;
-        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft() + (Printing ? 0 : HorzScroll));
+        x = std::max(0, PixelsX(int32_t(twips)) + TextLeft()) + (Printing ? 0 : HorzScroll);
     }
     return x + BorderSpacing(par, withoutBorder);
 }
@@ -481,6 +482,13 @@ void ModifyStyles(TAttr& attr, uint16_t mask, const TAttr& source) {
 }  // namespace
 
 void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const TAttr& source, const char* ch) {
+    ModifyLook(attr, mask, source);
+    if (!ch) return;
+    if (!(attr.style & afsIsObject)) MeasureModifiedChar(line, attr, *ch);
+    TakeReference(attr, source);
+}
+
+void TRtRTFTextIo::ModifyLook(TAttr& attr, uint16_t mask, const TAttr& source) {
     const uint8_t oldFont = attr.font;
     ModifyFontAndSize(attr, mask, source);
     // A character of another charset (Cyrillic, Greek ...) keeps its charset
@@ -496,8 +504,9 @@ void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const
     }
     ModifyColors(attr, mask, source, ExtendedColors);
     ModifyStyles(attr, mask, source);
-    if (!ch) return;
-    if (!(attr.style & afsIsObject)) MeasureModifiedChar(line, attr, *ch);
+}
+
+void TRtRTFTextIo::TakeReference(TAttr& attr, const TAttr& source) {
     if (source.reference != 0 && !(attr.style & (afsIsObject | afsIsFootnote | afsIsInsertpoint | afsAutomatic))) {
         attr.reference = source.reference;
     }
@@ -507,6 +516,42 @@ void TRtRTFTextIo::ModifyCharAttr(TLine* line, TAttr& attr, uint16_t mask, const
             const bool hidden = (CurrentAttr.style & afsHidden) && !ShowHiddenText;
             attr.width = hidden ? 0 : CurrentAttr.width;
             attr.height = attr.baseLine = CurrentAttr.height;
+        }
+    }
+}
+
+void TRtRTFTextIo::ModifyCharAttrs(TLine* line, uint32_t from, uint32_t to, uint16_t mask, const TAttr& source) {
+    if (!line || !line->HasAttrs()) return;
+    to = std::min(to, line->Length());
+    for (uint32_t start = from; start < to;) {
+        const uint32_t format = line->FormatAt(start);
+        uint32_t end = start + 1;
+        while (end < to && line->FormatAt(end) == format) ++end;
+        ModifyRunAttrs(line, start, end, mask, source);
+        start = end;
+    }
+}
+
+// A run of characters of one attribute: what ModifyCharAttr does for each of
+// them is done once, but for their widths.
+void TRtRTFTextIo::ModifyRunAttrs(TLine* line, uint32_t from, uint32_t to, uint16_t mask, const TAttr& source) {
+    TAttr attr = Attrs().Format(line->FormatAt(from));
+    ModifyLook(attr, mask, source);
+    const bool object = (attr.style & afsIsObject) != 0;
+    const bool hidden = (attr.style & afsHidden) && !ShowHiddenText;
+    const TRtMeasureTable* table = nullptr;
+    if (!object) {
+        MeasureModifiedChar(line, attr, kTabChar);
+        table = &MeasureTable();
+    }
+    TakeReference(attr, source);
+    line->SetFormats(from, to, Attrs().Intern(attr));
+    for (uint32_t i = from; i < to; ++i) {
+        const char ch = line->CharAt(i);
+        if (table) {
+            line->SetWidthAt(i, hidden && ch != kTabChar ? 0 : Clamp16((*table)[uint8_t(ch)]));
+        } else if (InsertingObject) {
+            line->SetWidthAt(i, attr.width);
         }
     }
 }

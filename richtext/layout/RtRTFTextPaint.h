@@ -281,6 +281,20 @@ public:
 
     // ================= formatting passes (RtRTFTextPaintFormat.cpp)
     void ReformatAll(bool measure);
+    // Set by a caller that lays the whole text out (Reformat) right after:
+    // when every paragraph is marked changed, ReformatAll leaves them to that
+    // layout, which measures and wraps them all as the pass would. Texts
+    // whose lines may come out otherwise the second time (numbered
+    // paragraphs, objects, boxes that grow or pass text on) are laid out as
+    // always.
+    bool WholeLayoutFollows = false;
+    // Whether ReformatAll takes that shortcut (on unless a test turns it off
+    // to compare both ways: the text, its layout and view come out the same).
+    void SetWholeLayoutShortcut(bool on) { wholeLayoutShortcut_ = on; }
+    // Called by that caller after the whole layout, with the cursor where
+    // it stays: what the pass left would have done after it (scrolling to
+    // the cursor, the notices); the pass itself when no whole layout ran.
+    void SettleOwedLayout();
     // After an edit: `first` and the paragraphs marked changed right after
     // it are wrapped again and, in the plain layout, the pages laid out from
     // there (RepaginateAfterEdit); with a window, the lines a few windows
@@ -578,12 +592,18 @@ private:
     std::shared_ptr<const std::vector<uint8_t>> hostBackgroundBytes_;
     std::shared_ptr<const gdi::Bitmap> hostBackground_;
     void ShowBackgroundOfText();
+    void AnnounceRefresh();
+    bool PassIsAWholeLayout();
     gdi::Canvas* canvas_ = nullptr;
     TRtCharMeasurer* measurer_ = nullptr;
     uint32_t stamp_ = 0;
     bool formatting_ = false;
     bool measuring_ = false;
     bool incremental_ = false;
+    // A pass left to the whole layout: not laid out yet, or laid out with the scroll owed.
+    enum class TOwed : uint8_t { nothing, pass, scroll } owed_ = TOwed::nothing;
+    bool refreshOwed_ = false;  // what a refresh does after its pass
+    bool wholeLayoutShortcut_ = true;
     bool editBoxPending_ = false;
     bool editBoxRunning_ = false;
     bool resizing_ = false;

@@ -235,6 +235,12 @@ void TRtRTFTextPaint::Refresh(bool all) {
         ReformatAll(all);
         UpdateNumbering();
     }
+    // What follows reads the lines: left to the whole layout when the pass is.
+    refreshOwed_ = owed_ == TOwed::pass;
+    if (!refreshOwed_) AnnounceRefresh();
+}
+
+void TRtRTFTextPaint::AnnounceRefresh() {
     if (EditBoxModes) {
         UpdateResolution();
         if (editBoxPending_) UpdateEditBox();
@@ -262,6 +268,7 @@ void TRtRTFTextPaint::Reformat() {
         }
     }
     UpdatePageLayout(nullptr);
+    if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(1);
@@ -282,6 +289,11 @@ void TRtRTFTextPaint::ReformatPass(bool measure, bool restarted, bool progress) 
 
 void TRtRTFTextPaint::ReformatAll(bool measure) {
     if (incremental_ || NoCanvas() || loading_ || PaintLocked) return;
+    if (WholeLayoutFollows && wholeLayoutShortcut_ && measure && PassIsAWholeLayout()) {
+        owed_ = TOwed::pass;
+        return;
+    }
+    owed_ = TOwed::nothing;
     UpdateHiddenMask();
     const int32_t count = OnSetGaugeValue ? CountParagraphs() + 1 : 0;
     const bool progress = count > kProgressThreshold;
@@ -317,6 +329,45 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
         UpdateResolution();
         UpdateEditBox();
     }
+}
+
+// The pass measures and wraps every paragraph, and lays the pages out, as
+// the whole layout after it does, and what the view does after it (the
+// scroll to the cursor) sees the lines that layout gives: every paragraph
+// is marked changed, and nothing makes the second layout come out otherwise
+// (numbers that count on, objects loaded or placed, boxes that grow or pass
+// text on, cells aligned at their centre or bottom, whose lines a layout
+// takes from the one before).
+bool TRtRTFTextPaint::PassIsAWholeLayout() {
+    constexpr uint8_t kBoxesReadingTheLayout = rtemLimitTextHeight | rtemAutoSizeWidth | rtemAutoSizeHeight | rtemCheckTextFlow;
+    if ((EditBoxModes & kBoxesReadingTheLayout) || ObjRefs().First()) return false;
+    for (const TParagraph* p = FirstPar(); p; p = p->next) {
+        if (!p->Has(pfChanged) || p->numberStyle != 0 || p->Has(pfCellVCenter | pfCellVBottom)) return false;
+    }
+    return true;
+}
+
+void TRtRTFTextPaint::SettleOwedLayout() {
+    switch (std::exchange(owed_, TOwed::nothing)) {
+    case TOwed::nothing: break;
+    case TOwed::pass: {
+        TRestore<bool> now(WholeLayoutFollows, false);
+        ReformatAll(true);
+        break;
+    }
+    case TOwed::scroll:
+        if (incremental_ || NoCanvas() || loading_ || PaintLocked) break;
+        ScrollToCursor();
+        HostOrNone().CaretPositionChanged();
+        PostChangeNotification(3);
+        RepaintAll();
+        if (EditBoxModes) {
+            UpdateResolution();
+            UpdateEditBox();
+        }
+        break;
+    }
+    if (std::exchange(refreshOwed_, false)) AnnounceRefresh();
 }
 
 int32_t TRtRTFTextPaint::UpdatePageLayout(TParagraph* start) {

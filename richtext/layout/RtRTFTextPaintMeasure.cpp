@@ -415,11 +415,8 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
     attr.baseLine = ClampToUint16(table[kMeasureBaseLine]);
     const uint32_t format = Attrs().Intern(attr);
     if (from == 0 && to >= line->Length()) {
-        if (line->IsUniform()) {
-            line->FillFormat(format);
-        } else {
-            for (uint32_t i = from; i <= to && i < line->Capacity(); ++i) line->SetFormatAt(i, format);
-        }
+        // The characters and the end entry (those after it are no part of the text).
+        line->FillFormat(format);
     } else {
         for (uint32_t i = from; i < to; ++i) line->SetFormatAt(i, format);
     }

@@ -97,6 +97,8 @@ private:
     int32_t KeepPairs(TSource lineStart, int32_t count) const;
     void Justify(TLine& line, TSource source, int32_t count, bool lastLine, bool firstLine);
     TLine* CopyLine(TSource& source, int32_t count, bool hyphenEnd);
+    uint32_t CopyRun(TLine& line, uint32_t at, const TLine& from, TSource& source, uint32_t run, int64_t& x);
+    void PlaceObject(TLine& line, uint32_t format, int64_t x);
     uint32_t StyleAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? t_.Attrs().StyleOf(line->FormatAt(i)) : 0;
     }
@@ -105,49 +107,68 @@ private:
     }
 };
 
+// The selection's ends and the cursor, where they lie in this paragraph, as
+// offsets in it: found in one walk over its pieces.
 void TRtWrapper::RememberPositions() {
-    const auto offsetOf = [this](const TRtPosition& p) {
-        return p.par == par_ ? TRtRTFText::OffsetInParagraph(par_, p.line, p.offset) : -1;
-    };
-    selStart_ = offsetOf(t_.SelStart);
-    selEnd_ = offsetOf(t_.SelEnd);
-    cursor_ = offsetOf(t_.Cursor);
+    const TRtPosition* places[] = {&t_.SelStart, &t_.SelEnd, &t_.Cursor};
+    int32_t* offsets[] = {&selStart_, &selEnd_, &cursor_};
+    bool found[] = {false, false, false};
+    int32_t at = 0;
+    for (const TLine* l = old_; l; l = l->next) {
+        for (size_t k = 0; k < std::size(places); ++k) {
+            if (!found[k] && places[k]->par == par_ && places[k]->line == l) {
+                *offsets[k] = at + places[k]->offset;
+                found[k] = true;
+            }
+        }
+        oldInSelection_ = oldInSelection_ || (l->flags & lfInSelection);
+        at += int32_t(l->Length());
+    }
+    // A place on no piece of the paragraph counts from its end.
+    for (size_t k = 0; k < std::size(places); ++k) {
+        if (!found[k] && places[k]->par == par_) *offsets[k] = at + places[k]->offset;
+    }
     if (cursor_ >= 0) t_.Cursor.line = nullptr;
-    for (TLine* l = old_; l; l = l->next) oldInSelection_ = oldInSelection_ || (l->flags & lfInSelection);
 }
 
+// The places remembered as offsets go to the new lines, and the lines learn
+// whether they lie in the selection: in one walk over the lines.
 void TRtWrapper::RestorePositions(TLine* first) {
-    const auto locate = [&](int32_t offset, bool moveToNext) -> TRtPosition {
-        TLine* l = first;
-        while (l->next && offset > int32_t(l->Length())) {
-            offset -= int32_t(l->Length());
-            l = l->next;
-        }
-        offset = std::min(offset, int32_t(l->Length()));
-        if (moveToNext && l->next && offset == int32_t(l->Length())) return {par_, l->next, 0};
-        return {par_, l, offset};
+    // A place at an offset: the first line that reaches it; the cursor at a
+    // line's end stands at the start of the line after it.
+    struct TPending {
+        int32_t offset;
+        TRtPosition* place;
+        bool moveToNext;
     };
+    TPending pending[3];
+    size_t count = 0;
+    if (selStart_ >= 0) pending[count++] = {selStart_, &t_.SelStart, false};
+    if (selEnd_ >= 0) pending[count++] = {selEnd_, &t_.SelEnd, false};
+    if (cursor_ >= 0) pending[count++] = {cursor_, &t_.Cursor, true};
     const bool inside = oldInSelection_ && selStart_ < 0 && selEnd_ < 0;
+    // Lines between the two ends lie inside the selection; an end outside
+    // this paragraph runs to the paragraph's start or end.
+    const bool marking = selStart_ >= 0 || selEnd_ >= 0;
+    const int32_t a = selStart_ >= 0 ? selStart_ : (t_.SelDirection >= 0 ? 0 : INT_MAX);
+    const int32_t b = selEnd_ >= 0 ? selEnd_ : (t_.SelDirection >= 0 ? INT_MAX : 0);
+    const int32_t from = std::min(a, b);
+    const int32_t to = std::max(a, b);
+    int32_t at = 0;
     for (TLine* l = first; l; l = l->next) {
+        const int32_t length = int32_t(l->Length());
+        const int32_t end = at + length;
         l->flags &= ~(lfInSelection | lfWhollySelected);
-        if (inside) l->flags |= lfInSelection;
-    }
-    if (selStart_ >= 0) t_.SelStart = locate(selStart_, false);
-    if (selEnd_ >= 0) t_.SelEnd = locate(selEnd_, false);
-    if (cursor_ >= 0) t_.Cursor = locate(cursor_, true);
-    if (selStart_ >= 0 || selEnd_ >= 0) {
-        // Lines between the two ends lie inside the selection; an end outside
-        // this paragraph runs to the paragraph's start or end.
-        const int32_t a = selStart_ >= 0 ? selStart_ : (t_.SelDirection >= 0 ? 0 : INT_MAX);
-        const int32_t b = selEnd_ >= 0 ? selEnd_ : (t_.SelDirection >= 0 ? INT_MAX : 0);
-        const int32_t from = std::min(a, b);
-        const int32_t to = std::max(a, b);
-        int32_t at = 0;
-        for (TLine* l = first; l; l = l->next) {
-            const int32_t end = at + int32_t(l->Length());
-            if (end > from && at < to) l->flags |= lfInSelection;
-            at = end;
+        if (inside || (marking && end > from && at < to)) l->flags |= lfInSelection;
+        for (size_t k = 0; k < count; ++k) {
+            TPending& p = pending[k];
+            if (!p.place || (p.offset > end && l->next)) continue;
+            const int32_t offset = std::min(std::max(p.offset - at, 0), length);
+            *p.place = p.moveToNext && l->next && offset == length ? TRtPosition{par_, l->next, 0}
+                                                                    : TRtPosition{par_, l, offset};
+            p.place = nullptr;
         }
+        at = end;
     }
 }
 
@@ -360,13 +381,12 @@ TLine* TRtWrapper::CopyLine(TSource& source, int32_t count, bool hyphenEnd) {
     TLine* line = t_.NewLine(count + 4);
     uint32_t at = 0;
     int64_t x = 0;
-    const uint32_t hiddenMask = t_.HiddenStyleMask;
     for (int32_t left = count; left > 0 && source.Settle();) {
         TLine* from = source.line;
         const uint32_t run = std::min<uint32_t>(uint32_t(left), from->Length() - source.index);
+        // A new line shares the attribute it starts with rather than growing an array.
+        if (at == 0 && from->HasAttrs()) line->FillFormat(from->FormatAt(source.index));
         const bool plainRun = !from->HasAttrs() || (from->IsUniform() && !(StyleAt(from, 0) & (afsDelete | afsIsObject)));
-        // A new line shares the piece's one attribute rather than growing an array.
-        if (at == 0 && from->HasAttrs() && from->IsUniform()) line->FillFormat(from->FormatAt(0));
         if (plainRun && !noWrap_) {
             TLine::CopyChars(*line, at, *from, source.index, run);
             at += run;
@@ -374,26 +394,8 @@ TLine* TRtWrapper::CopyLine(TSource& source, int32_t count, bool hyphenEnd) {
             left -= int32_t(run);
             continue;
         }
-        for (uint32_t k = 0; k < run; ++k, source.Advance(), --left) {
-            const uint32_t i = source.index;
-            const uint32_t style = StyleAt(from, i);
-            if (style & afsDelete) continue;
-            TLine::CopyChars(*line, at, *from, i, 1);
-            if (from->HasAttrs()) {
-                const int32_t w = from->WidthAt(i);
-                if (noWrap_ && x > available_) line->SetWidthAt(at, 0);
-                if ((style & afsIsObject) && from->CharAt(i) >= kObjectChar && from->CharAt(i) <= kCodeCloseChar) {
-                    if (TTextObj* ref = t_.ObjRefs().GetItem(t_.Attrs().Format(from->FormatAt(i)).reference)) {
-                        // A positioned object's x is its place on the page, which the line leaves alone.
-                        if (ref->kind == tokInFlow) ref->x = int32_t(std::min<int64_t>(origin_ + x, INT32_MAX));
-                        ref->line = line;
-                    }
-                    line->flags |= lfHasObjects;
-                }
-                x += (style & hiddenMask) ? 0 : w;
-            }
-            ++at;
-        }
+        at = CopyRun(*line, at, *from, source, run, x);
+        left -= int32_t(run);
     }
     line->SetLength(at);
     // The end entry: what typing at the end of the line inherits.
@@ -402,13 +404,61 @@ TLine* TRtWrapper::CopyLine(TSource& source, int32_t count, bool hyphenEnd) {
     return line;
 }
 
+// The characters of a run of a piece one by one: deleted ones are left out,
+// objects learn their line and place, and in a paragraph without wrapping
+// those past the width take no room. The ordinary ones between go in stretches.
+uint32_t TRtWrapper::CopyRun(TLine& line, uint32_t at, const TLine& from, TSource& source, uint32_t run, int64_t& x) {
+    const uint32_t hiddenMask = t_.HiddenStyleMask;
+    uint32_t stretch = 0;  // ordinary characters before the current one, not yet copied
+    const auto copyStretch = [&](uint32_t end) {
+        TLine::CopyChars(line, at, from, end - stretch, stretch);
+        at += stretch;
+        stretch = 0;
+    };
+    for (uint32_t k = 0; k < run; ++k, source.Advance()) {
+        const uint32_t i = source.index;
+        const uint32_t style = StyleAt(&from, i);
+        if (style & afsDelete) {
+            copyStretch(i);
+            continue;
+        }
+        const int32_t w = from.HasAttrs() ? from.WidthAt(i) : 0;
+        const bool noRoom = noWrap_ && from.HasAttrs() && x > available_;
+        const bool object = from.HasAttrs() && (style & afsIsObject) && from.CharAt(i) >= kObjectChar &&
+                            from.CharAt(i) <= kCodeCloseChar;
+        if (noRoom || object) {
+            copyStretch(i);
+            TLine::CopyChars(line, at, from, i, 1);
+            if (noRoom) line.SetWidthAt(at, 0);
+            if (object) PlaceObject(line, from.FormatAt(i), x);
+            ++at;
+        } else {
+            ++stretch;
+        }
+        if (from.HasAttrs()) x += (style & hiddenMask) ? 0 : w;
+    }
+    copyStretch(source.index);
+    return at;
+}
+
+void TRtWrapper::PlaceObject(TLine& line, uint32_t format, int64_t x) {
+    if (TTextObj* ref = t_.ObjRefs().GetItem(t_.Attrs().Format(format).reference)) {
+        // A positioned object's x is its place on the page, which the line leaves alone.
+        if (ref->kind == tokInFlow) ref->x = int32_t(std::min<int64_t>(origin_ + x, INT32_MAX));
+        ref->line = &line;
+    }
+    line.flags |= lfHasObjects;
+}
+
 void TRtWrapper::Run(bool compare, uint8_t& change) {
     change = 0;
     old_ = par_->firstLine;
     leftTabs_ = par_->align != paralCenter && par_->align != paralRight;
     noWrap_ = par_->Has(pfNoWrap);
     storedLength_ = t_.KeepScreenLineBreaks || par_->Has(pfKeepLineBreaks);
-    for (TLine* l = old_; l; l = l->next) oldLengths_.push_back(l->Length());
+    if (storedLength_) {
+        for (TLine* l = old_; l; l = l->next) oldLengths_.push_back(l->Length());
+    }
     const bool tracking = !t_.CursorTrackingSuspended;
     if (tracking) RememberPositions();
     if (storedLength_) {

@@ -23,21 +23,41 @@ uint32_t EvenCapacity(uint64_t size) {
 
 void TLine::SetFormatAt(uint32_t i, uint32_t format) {
     if (!formats_) {
-        if (format == uniform_) return;
+        if (format == FormatAt(i)) return;
         MakeFormatArray();
     }
     formats_[i] = format;
 }
 
+void TLine::SetFormats(uint32_t from, uint32_t to, uint32_t format) {
+    if (from >= to) return;
+    if (!formats_) {
+        if (from == 0 && to >= capacity_) {
+            uniform_ = end_ = format;
+            return;
+        }
+        // All the characters: the end entry keeps its own.
+        if (from == 0 && to == length_) {
+            uniform_ = format;
+            return;
+        }
+        if ((to <= length_ && format == uniform_) || (from >= length_ && format == end_)) return;
+        MakeFormatArray();
+    }
+    std::fill(formats_ + from, formats_ + to, format);
+}
+
 void TLine::FillFormat(uint32_t format) {
     std::free(formats_);
     formats_ = nullptr;
-    uniform_ = format;
+    uniform_ = end_ = format;
 }
 
 void TLine::MakeFormatArray() {
     formats_ = AllocZeroed<uint32_t>(capacity_);
-    std::fill_n(formats_, capacity_, uniform_);
+    const uint32_t characters = std::min(length_, capacity_);
+    std::fill_n(formats_, characters, uniform_);
+    std::fill(formats_ + characters, formats_ + capacity_, end_);
 }
 
 void TLine::Allocate(uint32_t capacity, bool withAttrs, uint32_t format) {
@@ -54,12 +74,13 @@ void TLine::Allocate(uint32_t capacity, bool withAttrs, uint32_t format) {
     FreeBuffers();
     text_ = text;
     widths_ = widths;
-    uniform_ = format;
+    uniform_ = end_ = format;
     capacity_ = cap;
     length_ = 0;
 }
 
 void TLine::Reallocate(uint32_t capacity, bool withAttrs, uint32_t format) {
+    if (widths_) KeepEndEntry();
     const uint32_t cap = EvenCapacity(capacity);
     const uint32_t keep = std::min(length_ + 1, cap);  // characters and the end entry
     char* text = AllocZeroed<char>(cap);
@@ -89,7 +110,7 @@ void TLine::Reallocate(uint32_t capacity, bool withAttrs, uint32_t format) {
     text_ = text;
     widths_ = widths;
     formats_ = formats;
-    uniform_ = uniform;
+    uniform_ = end_ = uniform;
     capacity_ = cap;
     length_ = length;
     text_[length_] = 0;
@@ -102,7 +123,7 @@ void TLine::FreeBuffers() {
     text_ = nullptr;
     widths_ = nullptr;
     formats_ = nullptr;
-    uniform_ = 0;
+    uniform_ = end_ = 0;
     capacity_ = 0;
     length_ = 0;
 }
@@ -116,11 +137,13 @@ bool TLine::EnsureRoom(uint32_t room, uint32_t headroom) {
 }
 
 void TLine::SetLength(uint32_t length) {
+    if (length != length_) KeepEndEntry();
     length_ = length;
     text_[length_] = 0;
 }
 
 void TLine::OpenGap(uint32_t index, uint32_t count) {
+    KeepEndEntry();
     // The tail with its NUL moves right; the end entry travels with it.
     const uint32_t tail = length_ - index + 1;
     std::memmove(text_ + index + count, text_ + index, tail);
@@ -133,6 +156,7 @@ void TLine::OpenGap(uint32_t index, uint32_t count) {
 }
 
 void TLine::Erase(uint32_t index, uint32_t count) {
+    KeepEndEntry();
     count = std::min(count, length_ - index);
     const uint32_t tail = length_ - index - count + 1;
     std::memmove(text_ + index, text_ + index + count, tail);
@@ -154,12 +178,22 @@ void TLine::CopyChars(TLine& target, uint32_t targetIndex, const TLine& source, 
         std::fill_n(target.widths_ + targetIndex, count, uint16_t(0));
         return;
     }
+    target.KeepEndEntry();
     if (source.formats_) {
+        const uint32_t* from = source.formats_ + sourceIndex;
+        // Entries all of the target's one attribute leave it uniform.
+        if (!target.formats_ && std::all_of(from, from + count, [&](uint32_t f) { return f == target.uniform_; })) {
+            return;
+        }
         if (!target.formats_) target.MakeFormatArray();
-        std::memmove(target.formats_ + targetIndex, source.formats_ + sourceIndex, count * sizeof(uint32_t));
-    } else if (target.formats_ || source.uniform_ != target.uniform_) {
+        std::memmove(target.formats_ + targetIndex, from, count * sizeof(uint32_t));
+    } else if (sourceIndex < source.length_ && sourceIndex + count > source.length_ && source.uniform_ != source.end_) {
+        // Characters and the end entry of their own: entry by entry.
         if (!target.formats_) target.MakeFormatArray();
-        std::fill_n(target.formats_ + targetIndex, count, source.uniform_);
+        for (uint32_t k = 0; k < count; ++k) target.formats_[targetIndex + k] = source.FormatAt(sourceIndex + k);
+    } else if (const uint32_t format = source.FormatAt(sourceIndex); target.formats_ || format != target.uniform_) {
+        if (!target.formats_) target.MakeFormatArray();
+        std::fill_n(target.formats_ + targetIndex, count, format);
     }
 }
 
@@ -208,6 +242,7 @@ void TLine::CopyFrom(const TLine& source) {
     widths_ = widths;
     formats_ = formats;
     uniform_ = source.uniform_;
+    end_ = source.end_;
     capacity_ = cap;
     length_ = source.length_;
     yPos = source.yPos;

@@ -3,11 +3,13 @@
 // layout. A piece holds its characters (8-bit, always NUL-terminated after the
 // last one) and, in attribute mode, one attribute entry per buffer place:
 // the character's width and the index of the rest of its attribute in the
-// text's attribute table. While every entry has the same attribute the piece
-// keeps that one index instead of an array (the common case of plain runs).
+// text's attribute table. While every character has the same attribute the
+// piece keeps that one index instead of an array (the common case of plain
+// runs), and one more for the end entry when that differs.
 //
 // The entry just after the last character is meaningful: it is the attribute
-// that characters typed at the end of the piece inherit.
+// that characters typed at the end of the piece inherit. The entries after it
+// are no part of the text.
 //
 // Lengths and capacities are 32-bit; a piece never grows past
 // kMaxPieceCapacity, so no counter can wrap.
@@ -58,14 +60,16 @@ public:
     void SetCharAt(uint32_t i, char c) { text_[i] = c; }
 
     // Attribute entries (attribute mode only; i < Capacity()).
-    uint32_t FormatAt(uint32_t i) const { return formats_ ? formats_[i] : uniform_; }
+    uint32_t FormatAt(uint32_t i) const { return formats_ ? formats_[i] : i < length_ ? uniform_ : end_; }
     uint16_t WidthAt(uint32_t i) const { return widths_[i]; }
     void SetWidthAt(uint32_t i, uint16_t w) { widths_[i] = w; }
     void SetFormatAt(uint32_t i, uint32_t format);
+    // SetFormatAt for the entries [from, to).
+    void SetFormats(uint32_t from, uint32_t to, uint32_t format);
     // Sets every entry to one attribute.
     void FillFormat(uint32_t format);
     // True while every entry shares one attribute index.
-    bool IsUniform() const { return formats_ == nullptr; }
+    bool IsUniform() const { return formats_ == nullptr && uniform_ == end_; }
 
     // A zeroed buffer of the capacity (rounded up to even), with attribute
     // entries when asked; the old content is dropped.
@@ -105,11 +109,16 @@ private:
     char* text_ = nullptr;
     uint16_t* widths_ = nullptr;
     uint32_t* formats_ = nullptr;
-    uint32_t uniform_ = 0;
+    uint32_t uniform_ = 0;  // without an array: the characters' entry
+    uint32_t end_ = 0;      // and that of the end entry and the places after it
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
 
     void MakeFormatArray();
+    // An array for a piece whose end entry differs from its characters', before the length changes.
+    void KeepEndEntry() {
+        if (!formats_ && uniform_ != end_) MakeFormatArray();
+    }
 };
 using PTLine = TLine*;
 

@@ -41,6 +41,11 @@ TScribenUndoObject::~TScribenUndoObject() {
 
 std::string TScribenUndoObject::GetDescription() const { return GetUndoKindText(UndoKind); }
 
+TScribenUndoObject::TKept& TScribenUndoObject::Keep() {
+    if (!kept_) kept_ = std::make_unique<TKept>();
+    return *kept_;
+}
+
 void TScribenUndoObject::Capture(TParagraph* par) {
     TTextHeader& header = text_.Header();
     switch (ActionKind) {
@@ -54,13 +59,14 @@ void TScribenUndoObject::Capture(TParagraph* par) {
     case uakCreated: break;
     case uakCell:
     case uakTable:
-        if (par->extra) SavedExtra = *par->extra;
+        if (par->extra) Keep().extra = *par->extra;
         if (ActionKind == uakTable && par->extra) {
             TRtTableList& tables = text_.Tables();
-            TableValues[0] = tables.GetTableValueA(int32_t(par->extra->tableId));
-            TableValues[1] = tables.GetTableValueB(int32_t(par->extra->tableId));
-            TableValues[2] = tables.GetTableValueC(int32_t(par->extra->tableId));
-            TableName = tables.GetItemName(int32_t(par->extra->tableId));
+            TKept& kept = Keep();
+            kept.tableValues[0] = tables.GetTableValueA(int32_t(par->extra->tableId));
+            kept.tableValues[1] = tables.GetTableValueB(int32_t(par->extra->tableId));
+            kept.tableValues[2] = tables.GetTableValueC(int32_t(par->extra->tableId));
+            kept.tableName = tables.GetItemName(int32_t(par->extra->tableId));
         }
         break;
     case uakWholeText: {
@@ -80,26 +86,30 @@ void TScribenUndoObject::Capture(TParagraph* par) {
         SnapshotTime = UndoClockMs();
         break;
     }
-    case uakPage:
-        PageLeft = header.LeftMargin();
-        PageRight = header.RightMargin();
-        PageTop = header.TopMargin();
-        PageBottom = header.BottomMargin();
-        PageHeader = header.MarginHeader();
-        PageFooter = header.MarginFooter();
-        PageLandscape = header.Landscape();
-        PageWidth = header.PageWidth();
-        PageHeight = header.PageHeight();
+    case uakPage: {
+        TKept& kept = Keep();
+        kept.pageLeft = header.LeftMargin();
+        kept.pageRight = header.RightMargin();
+        kept.pageTop = header.TopMargin();
+        kept.pageBottom = header.BottomMargin();
+        kept.pageHeader = header.MarginHeader();
+        kept.pageFooter = header.MarginFooter();
+        kept.pageLandscape = header.Landscape();
+        kept.pageWidth = header.PageWidth();
+        kept.pageHeight = header.PageHeight();
         break;
-    case uakCurrentAttr: SavedAttr = text_.CurrentAttr; break;
-    default:
-        Saved = *par;
-        Saved.next = Saved.prev = nullptr;
-        Saved.firstLine = nullptr;
-        Saved.objects = nullptr;
-        Saved.extra = nullptr;
-        if (ActionKind == uakProperties && par->IsCell() && par->extra) SavedExtra = *par->extra;
+    }
+    case uakCurrentAttr: Keep().attr = text_.CurrentAttr; break;
+    default: {
+        TParagraph& saved = Keep().paragraph;
+        saved = *par;
+        saved.next = saved.prev = nullptr;
+        saved.firstLine = nullptr;
+        saved.objects = nullptr;
+        saved.extra = nullptr;
+        if (ActionKind == uakProperties && par->IsCell() && par->extra) Keep().extra = *par->extra;
         break;
+    }
     }
 }
 
@@ -185,57 +195,60 @@ bool TScribenUndoObject::Restore() {
     if (!par) return Skipped();
     if (redo) text_.SaveUndo(par, ActionKind == uakCreated ? uakDeleted : ActionKind, UndoKind);
     TTextHeader& header = text_.Header();
+    static const TKept kNothingKept{};
+    const TKept& kept = kept_ ? *kept_ : kNothingKept;
+    const TParagraph& saved = kept.paragraph;
     switch (ActionKind) {
     case uakParagraph:
     case uakText: RestoreSnapshot(*par, ActionKind == uakParagraph); break;
     case uakIndents:
-        par->firstIndent = Saved.firstIndent;
-        par->leftIndent = Saved.leftIndent;
-        par->rightIndent = Saved.rightIndent;
+        par->firstIndent = saved.firstIndent;
+        par->leftIndent = saved.leftIndent;
+        par->rightIndent = saved.rightIndent;
         break;
     case uakSpacing:
-        par->spaceBefore = Saved.spaceBefore;
-        par->lineSpacing = Saved.lineSpacing;
-        par->spaceAfter = Saved.spaceAfter;
+        par->spaceBefore = saved.spaceBefore;
+        par->lineSpacing = saved.lineSpacing;
+        par->spaceAfter = saved.spaceAfter;
         break;
     case uakStyle:
-        par->style = Saved.style;
-        par->explicitMask = Saved.explicitMask;
+        par->style = saved.style;
+        par->explicitMask = saved.explicitMask;
         break;
-    case uakAlignment: par->align = Saved.align; break;
-    case uakBorders: par->border = Saved.border; break;
-    case uakTabs: par->tabs = Saved.tabs; break;
+    case uakAlignment: par->align = saved.align; break;
+    case uakBorders: par->border = saved.border; break;
+    case uakTabs: par->tabs = saved.tabs; break;
     case uakCreated: text_.RemoveCreatedParagraph(par); return true;
     case uakProperties:
-        RestoreFormatting(*par, Saved);
-        if (SavedExtra && par->IsCell()) text_.GetParExtra(*par) = *SavedExtra;
+        RestoreFormatting(*par, saved);
+        if (kept.extra && par->IsCell()) text_.GetParExtra(*par) = *kept.extra;
         break;
     case uakCell:
     case uakTable:
-        if (SavedExtra) text_.GetParExtra(*par) = *SavedExtra;
-        if (ActionKind == uakTable && SavedExtra) {
-            const int32_t id = int32_t(SavedExtra->tableId);
+        if (kept.extra) text_.GetParExtra(*par) = *kept.extra;
+        if (ActionKind == uakTable && kept.extra) {
+            const int32_t id = int32_t(kept.extra->tableId);
             TRtTableList& tables = text_.Tables();
-            tables.SetTableValueA(id, TableValues[0]);
-            tables.SetTableValueB(id, TableValues[1]);
-            tables.SetTableValueC(id, TableValues[2]);
-            tables.SetItemName(id, TableName);
+            tables.SetTableValueA(id, kept.tableValues[0]);
+            tables.SetTableValueB(id, kept.tableValues[1]);
+            tables.SetTableValueC(id, kept.tableValues[2]);
+            tables.SetItemName(id, kept.tableName);
         }
         break;
     case uakPage:
         header.BeginUpdate();
-        header.SetLandscape(PageLandscape);
-        header.SetPageWidth(PageWidth);
-        header.SetPageHeight(PageHeight);
-        header.SetLeftMargin(PageLeft);
-        header.SetRightMargin(PageRight);
-        header.SetTopMargin(PageTop);
-        header.SetBottomMargin(PageBottom);
-        header.SetMarginHeader(PageHeader);
-        header.SetMarginFooter(PageFooter);
+        header.SetLandscape(kept.pageLandscape);
+        header.SetPageWidth(kept.pageWidth);
+        header.SetPageHeight(kept.pageHeight);
+        header.SetLeftMargin(kept.pageLeft);
+        header.SetRightMargin(kept.pageRight);
+        header.SetTopMargin(kept.pageTop);
+        header.SetBottomMargin(kept.pageBottom);
+        header.SetMarginHeader(kept.pageHeader);
+        header.SetMarginFooter(kept.pageFooter);
         header.EndUpdate();
         return true;
-    case uakCurrentAttr: text_.CurrentAttr = SavedAttr; return true;
+    case uakCurrentAttr: text_.CurrentAttr = kept.attr; return true;
     default: return false;
     }
     par->MarkChanged();

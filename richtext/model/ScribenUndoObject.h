@@ -11,6 +11,7 @@
 #include "richtext/model/RtUndoObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -67,17 +68,20 @@ public:
     int32_t ParIndex = 0;
     // Snapshot of a paragraph with its own lines (kinds 1, 2 and 10).
     TParagraph* Snapshot = nullptr;
-    // Saved paragraph properties (no lines, no links).
-    TParagraph Saved;
-    std::optional<TParExtra> SavedExtra;
-    // Kind 13: the table's three values and name.
-    int32_t TableValues[3] = {};
-    std::string TableName;
-    // Kind 18: page settings.
-    int32_t PageLeft = 0, PageRight = 0, PageTop = 0, PageBottom = 0, PageHeader = 0, PageFooter = 0;
-    bool PageLandscape = false;
-    int32_t PageWidth = 0, PageHeight = 0;
-    TAttr SavedAttr;  // kind 19
+    // What the other kinds keep, made when one captures it: a record of a
+    // whole text's paragraphs stays small.
+    struct TKept {
+        TParagraph paragraph;  // saved properties (no lines, no links)
+        std::optional<TParExtra> extra;
+        // Kind 13: the table's three values and name.
+        int32_t tableValues[3] = {};
+        std::string tableName;
+        // Kind 18: page settings.
+        int32_t pageLeft = 0, pageRight = 0, pageTop = 0, pageBottom = 0, pageHeader = 0, pageFooter = 0;
+        bool pageLandscape = false;
+        int32_t pageWidth = 0, pageHeight = 0;
+        TAttr attr;  // kind 19
+    };
     TRtCustomStyleCollection* Styles = nullptr;
     int64_t SnapshotTime = 0;  // ms of a steady clock (kind 14)
     int32_t CursorParIndex = -1;
@@ -89,6 +93,8 @@ public:
 
 private:
     TRtRTFText& text_;
+    std::unique_ptr<TKept> kept_;
+    TKept& Keep();
     // Puts the values back; false when the record no longer fits the text.
     bool Restore();
     bool Skipped();

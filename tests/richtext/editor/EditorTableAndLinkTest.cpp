@@ -537,3 +537,37 @@ TEST(EditorTable, TheLayoutsCellSpaceStaysOutOfTheSavedText) {
     EXPECT_EQ(e.Plain(), "kurz|mitte|lang\nzwei\ndrei|");
     EXPECT_EQ(cellWords(), expected);
 }
+
+// A view scrolled sideways past a cell's start moves the cell's edges with
+// everything else: the cell keeps its width and its lines break where they
+// broke with the view at the text's left edge.
+TEST(EditorTable, ACellScrolledPastTheViewsLeftEdgeKeepsItsWidthAndLineBreaks) {
+    TShownEditor e;
+    TRtEditorCore& core = e.edit.Core();
+    core.SetWordWrap(false);
+    core.SetTextLoadFormat("RTF");
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "Wort \\u322?\\u243?d\\u378? ";
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + words +
+                   "\\par\\trowd\\cellx3000\\cellx7000\\intbl links\\cell " + words.substr(0, 200) +
+                   "\\cell\\row\\pard Ende\\par}");
+    QCoreApplication::processEvents();
+    TRtEditText& t = e.edit.Text();
+    TParagraph* cell = t.FirstPar()->next->next;
+    ASSERT_TRUE(cell->IsCell());
+    const auto lineLengths = [cell] {
+        std::vector<uint32_t> lengths;
+        for (const TLine* l = cell->firstLine; l; l = l->next) lengths.push_back(l->Length());
+        return lengths;
+    };
+    const std::vector<uint32_t> unscrolled = lineLengths();
+    ASSERT_GT(unscrolled.size(), 1u);
+    const int32_t left = t.GetParLeft(cell);
+    const int32_t right = t.GetParRight(cell);
+    // The view as far right as the cell's middle, and a layout there.
+    t.HorzScroll = -(left + (right - left) / 2);
+    t.Reformat();
+    EXPECT_EQ(t.GetParLeft(cell), left + t.HorzScroll);
+    EXPECT_EQ(t.GetParRight(cell), right + t.HorzScroll);
+    EXPECT_EQ(lineLengths(), unscrolled);
+}

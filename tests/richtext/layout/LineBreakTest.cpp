@@ -222,7 +222,14 @@ TEST(LineBreak, NoWrapParagraphNeverBreaksForWidth) {
     t.Fill({"aaaa bbbb cccc dddd"});
     t.Par(0)->flags |= pfNoWrap;
     t.Layout();
-    EXPECT_EQ(LinesOf(t.Par(0)).size(), 1u);
+    ASSERT_EQ(LinesOf(t.Par(0)).size(), 1u);
+    // The characters past the width take no room (each is 10 pixels wide).
+    const TLine* line = t.Par(0)->firstLine;
+    int32_t x = 0;
+    for (uint32_t i = 0; i < line->Length(); ++i) {
+        EXPECT_EQ(line->WidthAt(i), x > 50 ? 0 : 10) << "character " << i;
+        x += 10;
+    }
 }
 
 // The painter gives a number at least its own width before the text; the

@@ -1,0 +1,256 @@
+// A change of the selection's look, and its undo and redo, lay the text out
+// once where they laid it out twice: the changed paragraphs were measured and
+// wrapped, and then the whole text again. Random texts and random edits
+// through the editor's keys and attribute object, in two editors side by
+// side, one with the shortcut and one without: after every step both hold
+// the same text, attributes, lines, pages, cursor, selection and view.
+#include "EditorFixture.h"
+
+#include "richtext/editor/RtSetModeControl.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Words of a few letters, some in Polish, Greek and Cyrillic (as RTF \u
+// escapes), in runs of random looks; paragraphs of random lengths with hard
+// page breaks, keep-with-next, line breaks, tabs, hidden text, tables with
+// cells aligned at the top, centre or bottom, and in some texts numbered
+// paragraphs or page-number fields.
+class TRandomRtf {
+public:
+    explicit TRandomRtf(uint32_t seed) : random_(seed) {
+        numbered_ = Pick(5) == 0;
+        fields_ = Pick(5) == 0;
+        alignedCells_ = Pick(3) == 0;
+    }
+
+    std::string Text() {
+        std::string rtf =
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}"
+            "{\\f2\\froman Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\f0\\fs20 ";
+        const int paragraphs = 2 + Pick(16);
+        for (int p = 0; p < paragraphs; ++p) {
+            if (Pick(12) == 0) rtf += "\\page ";
+            if (Pick(8) == 0) rtf += "\\keepn ";
+            if (Pick(10) == 0) {
+                rtf += Table();
+                continue;
+            }
+            if (numbered_) rtf += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}";
+            rtf += Words(Pick(5) == 0 ? 40 + Pick(160) : Pick(14));
+            if (fields_ && Pick(6) == 0) rtf += "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+            rtf += "\\par\\pard ";
+        }
+        return rtf + "}";
+    }
+
+private:
+    std::mt19937 random_;
+    bool numbered_ = false;
+    bool fields_ = false;
+    bool alignedCells_ = false;
+
+    int Pick(int n) { return int(random_() % uint32_t(n)); }
+
+    std::string Word() {
+        static const char* const kWords[] = {"fox", "Haus", "lazy", "\\u321?\\u243?d\\u378?", "\\u937?\\u956?",
+                                              "\\u1046?\\u1091?\\u1082?", "Zeile", "3,5", "jumps"};
+        return kWords[Pick(int(std::size(kWords)))];
+    }
+
+    std::string Words(int count) {
+        std::string s;
+        for (int w = 0; w < count; ++w) {
+            const int look = Pick(14);
+            if (look == 0) s += "{\\b ";
+            if (look == 1) s += "{\\i\\fs28 ";
+            if (look == 2) s += "{\\f1\\cf1 ";
+            if (look == 3) s += "{\\v ";
+            if (look == 4) s += "{\\fs40\\f2 ";
+            s += Word();
+            if (look <= 4) s += "}";
+            const int gap = Pick(20);
+            s += gap == 0 ? "\\tab " : gap == 1 ? "\\line " : " ";
+        }
+        return s;
+    }
+
+    std::string Table() {
+        std::string s;
+        const int rows = 1 + Pick(2);
+        for (int r = 0; r < rows; ++r) {
+            static const char* const kAlign[] = {"", "\\clvertalc", "\\clvertalb"};
+            const int aligns = alignedCells_ ? 3 : 1;
+            s += std::string("\\trowd") + kAlign[Pick(aligns)] + "\\cellx2000" + kAlign[Pick(aligns)] +
+                 "\\cellx4500\\intbl ";
+            s += Words(1 + Pick(6)) + "\\cell " + Words(Pick(12)) + "\\cell\\row ";
+        }
+        return s + "\\pard ";
+    }
+};
+
+// The characters and paragraph ends of a text.
+int32_t TextLength(const TRtRTFText& text) {
+    int32_t n = -1;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
+    return n;
+}
+
+// A place in the text: paragraph index, line in the paragraph, offset.
+std::string PlaceOf(const TRtPosition& at) {
+    if (!at.par) return "-";
+    int32_t line = 0;
+    for (const TLine* l = at.par->firstLine; l && l != at.line; l = l->next) ++line;
+    return std::to_string(at.par->index) + "/" + std::to_string(line) + "/" + std::to_string(at.offset);
+}
+
+// Everything the two ways must agree on.
+std::string Described(TRtEditText& t) {
+    std::ostringstream out;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        out << "P" << p->index << " f" << p->flags << " s" << p->cellSpaceBefore << "/" << p->cellSpaceAfter << "\n";
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            out << " L" << l->Length() << " y" << l->yPos << " h" << l->height << " b" << l->baseLine << " p"
+                << l->pageNumber << " a" << l->spaceAbove << " u" << l->spaceBelow << " j" << l->justFirst << "/"
+                << l->justAdd << "/" << l->justRest << " f" << l->flags << ":";
+            // The characters with their attributes, and the end entry.
+            for (uint32_t i = 0; i <= l->Length() && i < l->Capacity(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                out << ' ' << (i < l->Length() ? int(uint8_t(l->CharAt(i))) : -1) << '.' << a.style << '.'
+                    << int(a.font) << '.' << int(a.size) << '.' << int(a.textColor) << '.' << a.width << '.'
+                    << a.height << '.' << a.baseLine << '.' << a.reference;
+            }
+            out << "\n";
+        }
+    }
+    out << "cursor " << PlaceOf(t.Cursor) << " selection " << PlaceOf(t.SelStart) << " " << PlaceOf(t.SelEnd) << " "
+        << t.SelDirection << " current " << t.CurrentAttr.size << "/" << int(t.CurrentAttr.font) << " view "
+        << t.VertScroll << "," << t.HorzScroll << " height " << t.TotalHeight << " pages " << t.PageCount << "/"
+        << t.CountPages() << " fonts " << t.Header().Fonts.size();
+    return out.str();
+}
+
+// One editor of the pair.
+struct TSide : TShownEditor {
+    explicit TSide(bool shortcut) { edit.Text().SetWholeLayoutShortcut(shortcut); }
+};
+
+// The same random steps on both editors.
+class TRandomSteps {
+public:
+    TRandomSteps(TSide& fast, TSide& plain, uint32_t seed) : fast_(fast), plain_(plain), random_(seed) {}
+
+    std::string Step() {
+        const int kind = Pick(12);
+        // A change of the look half the time of the whole text.
+        if (kind >= 3 && kind <= 7 && Pick(2) == 0) return SelectAll() + ", " + Step(kind);
+        return Step(kind);
+    }
+
+private:
+    TSide& fast_;
+    TSide& plain_;
+    std::mt19937 random_;
+
+    int Pick(int n) { return int(random_() % uint32_t(n)); }
+
+    std::string SelectAll() {
+        return Both([](TSide& s) { s.Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); }, "all");
+    }
+
+    std::string Step(int kind) {
+        switch (kind) {
+        case 0: return SelectAll();
+        case 1:
+        case 2: return Select();
+        case 3: {
+            const int size = 6 + Pick(40);
+            return Both([size](TSide& s) { s.edit.Attributes().SetSize(size); }, "size " + std::to_string(size));
+        }
+        case 4: {
+            static const char* const kFonts[] = {"Arial", "Courier New", "Times New Roman"};
+            const std::string font = kFonts[Pick(3)];
+            return Both([font](TSide& s) { s.edit.Attributes().SetFontName(font); }, "font " + font);
+        }
+        case 5: {
+            const uint32_t style = Pick(2) ? afsBold : afsItalic | afsUnderline;
+            return Both([style](TSide& s) { s.edit.Attributes().SetStyle(style); }, "style");
+        }
+        case 6: {
+            const int color = Pick(3);
+            return Both([color](TSide& s) { s.edit.Attributes().SetColor(color); }, "colour");
+        }
+        case 7: {
+            const uint8_t align = uint8_t(Pick(4));
+            return Both([align](TSide& s) { s.edit.Attributes().SetAlignment(align); }, "alignment");
+        }
+        case 8:
+        case 9: return Both([](TSide& s) { s.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")); }, "undo");
+        case 10: return Both([](TSide& s) { s.Key(Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19")); }, "redo");
+        default: {
+            const QString letter = Pick(4) ? QStringLiteral("x") : QStringLiteral("\r");
+            return Both([letter](TSide& s) { s.Type(letter); }, "typed");
+        }
+        }
+    }
+
+    template <typename F>
+    std::string Both(F step, const std::string& what) {
+        step(fast_);
+        step(plain_);
+        QCoreApplication::processEvents();
+        return what;
+    }
+
+    // From a random place, a random run of Shift moves: forwards or backwards.
+    std::string Select() {
+        const int32_t length = TextLength(fast_.edit.Text());
+        const int32_t at = Pick(std::max(1, length + 1));
+        std::string what = "select from " + std::to_string(at);
+        Both([at](TSide& s) { s.edit.Core().SetCursorIndex(at); }, what);
+        static const int kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+        const int moves = 1 + Pick(6);
+        for (int m = 0; m < moves; ++m) {
+            const int key = kMoves[Pick(int(std::size(kMoves)))];
+            const Qt::KeyboardModifiers modifiers = Pick(4) == 0 ? Qt::ShiftModifier | Qt::ControlModifier : Qt::ShiftModifier;
+            Both([&](TSide& s) { s.Key(key, modifiers); }, what);
+            what += " " + std::to_string(key);
+        }
+        return what;
+    }
+};
+
+void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
+    TRtEditorCore& core = side.edit.Core();
+    core.SetWordWrap(seed % 3 != 0);
+    static const uint16_t kModes[] = {rtlayNormal, rtlayPageGap, rtlayLayout};
+    core.SetLayoutMode(kModes[seed % 3]);
+    core.SetTextLoadFormat("RTF");
+    side.edit.SetText(rtf);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
+    constexpr int kSteps = 36;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        TSide fast(true);
+        TSide plain(false);
+        const std::string rtf = TRandomRtf(seed).Text();
+        Configure(fast, seed, rtf);
+        Configure(plain, seed, rtf);
+        ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "seed " << seed;
+        TRandomSteps steps(fast, plain, seed);
+        for (int step = 0; step < kSteps; ++step) {
+            const std::string what = steps.Step();
+            ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
+                << "seed " << seed << ", step " << step << ": " << what;
+        }
+    }
+}
