@@ -372,6 +372,10 @@ bool TRtRTFTextIo::MeasureLineHeight(TParagraph* par, TLine* line) {
         } else if (par->IsCell()) {
             height = DefaultCellLineHeight < 0 ? 16 : DefaultCellLineHeight;
             ascent = height;
+        } else {
+            // An empty line takes the measures of its own end's font, not of
+            // whichever font was measured last.
+            SelectCharFont(&Attrs().Format(line->FormatAt(0)));
         }
     }
     if (height <= 0) {
