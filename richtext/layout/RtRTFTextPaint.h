@@ -295,6 +295,10 @@ public:
     // it stays: what the pass left would have done after it (scrolling to
     // the cursor, the notices); the pass itself when no whole layout ran.
     void SettleOwedLayout();
+    // After a layout: the view scrolls to the cursor, the host hears of the
+    // change and the whole view is painted; an edit box takes the new size.
+    void ShowLaidOutText();
+    void UpdateEditBoxToLayout();
     // After an edit: `first` and the paragraphs marked changed right after
     // it are wrapped again and, in the plain layout, the pages laid out from
     // there (RepaginateAfterEdit); with a window, the lines a few windows

@@ -319,16 +319,21 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
     }
     if (progress) EndProgress();
     UpdatePageLayout(nullptr);
-    if (!wasLocked) {
-        ScrollToCursor();
-        HostOrNone().CaretPositionChanged();
-        PostChangeNotification(3);
-        RepaintAll();
-    }
-    if (EditBoxModes) {
-        UpdateResolution();
-        UpdateEditBox();
-    }
+    if (!wasLocked) ShowLaidOutText();
+    else if (EditBoxModes) UpdateEditBoxToLayout();
+}
+
+void TRtRTFTextPaint::ShowLaidOutText() {
+    ScrollToCursor();
+    HostOrNone().CaretPositionChanged();
+    PostChangeNotification(3);
+    RepaintAll();
+    if (EditBoxModes) UpdateEditBoxToLayout();
+}
+
+void TRtRTFTextPaint::UpdateEditBoxToLayout() {
+    UpdateResolution();
+    UpdateEditBox();
 }
 
 // The pass measures and wraps every paragraph, and lays the pages out, as
@@ -357,14 +362,7 @@ void TRtRTFTextPaint::SettleOwedLayout() {
     }
     case TOwed::scroll:
         if (incremental_ || NoCanvas() || loading_ || PaintLocked) break;
-        ScrollToCursor();
-        HostOrNone().CaretPositionChanged();
-        PostChangeNotification(3);
-        RepaintAll();
-        if (EditBoxModes) {
-            UpdateResolution();
-            UpdateEditBox();
-        }
+        ShowLaidOutText();
         break;
     }
     if (std::exchange(refreshOwed_, false)) AnnounceRefresh();
