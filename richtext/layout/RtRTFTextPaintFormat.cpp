@@ -41,8 +41,11 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     if (top >= height) return;
     const int32_t saved = BeginInsetClip();
     // Lines that only moved are moved as pixels: the changed ones above them
-    // are painted, and the strip that moving up uncovers at the bottom.
-    const int32_t movedTop = moved == INT32_MAX ? INT32_MAX : TopInset + moved - VertScroll;
+    // are painted, and the strip that moving up uncovers at the bottom. Lines
+    // that wait in the window get their places when it is painted, not
+    // necessarily `by` below their old ones: they are painted, not moved.
+    const bool waitingShown = LinesWaitAbove(VertScroll + height + FullPageGap + PageGapHalf);
+    const int32_t movedTop = moved == INT32_MAX || waitingShown ? INT32_MAX : TopInset + moved - VertScroll;
     std::vector<TMovedLine> lines;
     int32_t shift = 0;
     if (movedTop < height && by != 0) {
@@ -340,13 +343,16 @@ bool TRtRTFTextPaint::PagesMayWait() {
 }
 
 // A few windows below the one that shows the edit: the window as it is, or,
-// for an edit outside it, the one that comes to the cursor.
+// for an edit outside it, the one that comes to the cursor. A paragraph
+// that starts above the window and reaches into it (a long cell) counts as
+// shown: the edit in it may lie in the window or below it.
 int32_t TRtRTFTextPaint::LayoutHorizon(const TParagraph* edited) {
     if (!PagesMayWait()) return INT32_MAX;
     int32_t top = VertScroll;
     if (edited->firstLine) {
         const int32_t at = TopOf(edited);
-        if (at < VertScroll || at > VertScroll + VisibleLayoutHeight) top = at;
+        const bool above = LineEnd(GetLastLine(edited)) < VertScroll;
+        if ((at < VertScroll && above) || at > VertScroll + VisibleLayoutHeight) top = at;
     }
     return top + 3 * VisibleLayoutHeight;
 }
