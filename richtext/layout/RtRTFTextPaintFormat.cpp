@@ -422,15 +422,20 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
     const int32_t before = after ? TopOf(after) : 0;
     const bool movable = after && LinesMayMove(after);
-    // The lines before the edit that the pages are laid out from again (a
-    // table row's other cells, a keep chain) may move or align anew.
-    std::vector<TLinePlace> laidOutBefore;
-    for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) laidOutBefore.push_back({l, l->yPos, l->height, l->baseLine});
+    // The lines laid out again that the edit did not wrap (a keep chain
+    // before it, the other cells of a table row before and after it) may
+    // move or align anew.
+    std::vector<TLinePlace> laidOutAround;
+    const auto note = [&](TParagraph* p) {
+        for (TLine* l = p->firstLine; l; l = l->next) laidOutAround.push_back({l, l->yPos, l->height, l->baseLine});
+    };
+    for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) note(p);
+    if (last->IsCell()) {
+        for (TParagraph* p = last, *rowEnd = RowEnd(last); p != rowEnd;) note(p = p->next);
     }
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        NoteEditedLines(first, editedAt, last, after, before, movable, FirstChangeAmong(laidOutBefore));
+        NoteEditedLines(first, editedAt, last, after, before, movable, HighestChangeAmong(laidOutAround));
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -493,16 +498,18 @@ const TLine* TRtRTFTextPaint::LowestLineOfRow(TParagraph* cell, const TLine* bot
     return bottom;
 }
 
-// Where the first of the lines laid out before changed place, height or
-// base line: the higher of its old and new top (INT32_MAX: none changed).
-int32_t TRtRTFTextPaint::FirstChangeAmong(const std::vector<TLinePlace>& lines) {
+// Where the highest of the lines laid out again that changed place, height
+// or base line starts, old or new (INT32_MAX: none changed). A cell's lines
+// may stand above those of a cell before it.
+int32_t TRtRTFTextPaint::HighestChangeAmong(const std::vector<TLinePlace>& lines) {
+    int32_t highest = INT32_MAX;
     for (const TLinePlace& was : lines) {
         const TLine* l = was.line;
         if (l->yPos != was.y || l->height != was.height || l->baseLine != was.baseLine) {
-            return std::min(was.y, l->yPos) - l->spaceAbove;
+            highest = std::min(highest, std::min(was.y, l->yPos) - l->spaceAbove);
         }
     }
-    return INT32_MAX;
+    return highest;
 }
 
 void TRtRTFTextPaint::FormatHeadersFooters() {
