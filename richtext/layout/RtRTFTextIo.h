@@ -232,7 +232,11 @@ public:
     // The same when the paragraph's lines wait (null: when any do), or
     // lines from layout y on.
     void EnsurePagesUpTo(const TParagraph* par) override;
-    void EnsurePagesBelow(int32_t y);
+    void EnsurePagesBelow(int32_t y) {
+        if (LinesWaitAbove(y)) CompletePages();
+    }
+    // Whether lines that wait may start above layout y.
+    bool LinesWaitAbove(int32_t y) const { return pendingFrom_ && (!PendingKnown() || y >= pendingTop_); }
     int32_t PageTextHeight(int32_t page);
     const std::array<TRtHeaderFooterSet, 3>& HeaderFooterSets() const { return sets_; }
     // The header and footer set of a page (from 0).

@@ -498,10 +498,6 @@ void TRtRTFTextIo::EnsurePagesUpTo(const TParagraph* par) {
     if (pendingFrom_ && (!par || !PendingKnown() || par->index >= pendingFrom_->index)) CompletePages();
 }
 
-void TRtRTFTextIo::EnsurePagesBelow(int32_t y) {
-    if (pendingFrom_ && (!PendingKnown() || y >= pendingTop_)) CompletePages();
-}
-
 bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int32_t horizon) {
     if (!first || !last || !CanRepaginate()) return false;
     if (PendingKnown() && first->index >= pendingFrom_->index) return false;  // the edit lies among the waiting lines

@@ -658,7 +658,7 @@ private:
         uint16_t height;
         uint16_t baseLine;
     };
-    static int32_t FirstChangeAmong(const std::vector<TLinePlace>& lines);
+    static int32_t HighestChangeAmong(const std::vector<TLinePlace>& lines);
     static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);
     // Where a line's room ends below it (layout y).
     static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }

@@ -41,8 +41,11 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     if (top >= height) return;
     const int32_t saved = BeginInsetClip();
     // Lines that only moved are moved as pixels: the changed ones above them
-    // are painted, and the strip that moving up uncovers at the bottom.
-    const int32_t movedTop = moved == INT32_MAX ? INT32_MAX : TopInset + moved - VertScroll;
+    // are painted, and the strip that moving up uncovers at the bottom. Lines
+    // that wait in the window get their places when it is painted, not
+    // necessarily `by` below their old ones: they are painted, not moved.
+    const bool waitingShown = LinesWaitAbove(VertScroll + height + FullPageGap + PageGapHalf);
+    const int32_t movedTop = moved == INT32_MAX || waitingShown ? INT32_MAX : TopInset + moved - VertScroll;
     std::vector<TMovedLine> lines;
     int32_t shift = 0;
     if (movedTop < height && by != 0) {
@@ -389,13 +392,16 @@ bool TRtRTFTextPaint::PagesMayWait() {
 }
 
 // A few windows below the one that shows the edit: the window as it is, or,
-// for an edit outside it, the one that comes to the cursor.
+// for an edit outside it, the one that comes to the cursor. A paragraph
+// that starts above the window and reaches into it (a long cell) counts as
+// shown: the edit in it may lie in the window or below it.
 int32_t TRtRTFTextPaint::LayoutHorizon(const TParagraph* edited) {
     if (!PagesMayWait()) return INT32_MAX;
     int32_t top = VertScroll;
     if (edited->firstLine) {
         const int32_t at = TopOf(edited);
-        if (at < VertScroll || at > VertScroll + VisibleLayoutHeight) top = at;
+        const bool above = LineEnd(GetLastLine(edited)) < VertScroll;
+        if ((at < VertScroll && above) || at > VertScroll + VisibleLayoutHeight) top = at;
     }
     return top + 3 * VisibleLayoutHeight;
 }
@@ -465,15 +471,20 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     TParagraph* after = last->next && last->next->firstLine ? last->next : nullptr;
     const int32_t before = after ? TopOf(after) : 0;
     const bool movable = after && LinesMayMove(after);
-    // The lines before the edit that the pages are laid out from again (a
-    // table row's other cells, a keep chain) may move or align anew.
-    std::vector<TLinePlace> laidOutBefore;
-    for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) {
-        for (TLine* l = p->firstLine; l; l = l->next) laidOutBefore.push_back({l, l->yPos, l->height, l->baseLine});
+    // The lines laid out again that the edit did not wrap (a keep chain
+    // before it, the other cells of a table row before and after it) may
+    // move or align anew.
+    std::vector<TLinePlace> laidOutAround;
+    const auto note = [&](TParagraph* p) {
+        for (TLine* l = p->firstLine; l; l = l->next) laidOutAround.push_back({l, l->yPos, l->height, l->baseLine});
+    };
+    for (TParagraph* p = RepaginationStart(first); p != first; p = p->next) note(p);
+    if (last->IsCell()) {
+        for (TParagraph* p = last, *rowEnd = RowEnd(last); p != rowEnd;) note(p = p->next);
     }
     if (RepaginateAfterEdit(first, last, horizon)) {
         TotalHeight = TextHeightForEditor = GetTextHeight();
-        NoteEditedLines(first, editedAt, last, after, before, movable, FirstChangeAmong(laidOutBefore));
+        NoteEditedLines(first, editedAt, last, after, before, movable, HighestChangeAmong(laidOutAround));
         // A scroll bar that came or went changed the width the lines wrap at.
         if (!(PaintModes & pmNoNotify) && HostOrNone().VertExtentChanged() && WordWrap) {
             for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
@@ -536,16 +547,18 @@ const TLine* TRtRTFTextPaint::LowestLineOfRow(TParagraph* cell, const TLine* bot
     return bottom;
 }
 
-// Where the first of the lines laid out before changed place, height or
-// base line: the higher of its old and new top (INT32_MAX: none changed).
-int32_t TRtRTFTextPaint::FirstChangeAmong(const std::vector<TLinePlace>& lines) {
+// Where the highest of the lines laid out again that changed place, height
+// or base line starts, old or new (INT32_MAX: none changed). A cell's lines
+// may stand above those of a cell before it.
+int32_t TRtRTFTextPaint::HighestChangeAmong(const std::vector<TLinePlace>& lines) {
+    int32_t highest = INT32_MAX;
     for (const TLinePlace& was : lines) {
         const TLine* l = was.line;
         if (l->yPos != was.y || l->height != was.height || l->baseLine != was.baseLine) {
-            return std::min(was.y, l->yPos) - l->spaceAbove;
+            highest = std::min(highest, std::min(was.y, l->yPos) - l->spaceAbove);
         }
     }
-    return INT32_MAX;
+    return highest;
 }
 
 void TRtRTFTextPaint::FormatHeadersFooters() {
