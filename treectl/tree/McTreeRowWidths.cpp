@@ -210,10 +210,12 @@ void TCustomMcTree::RaiseChildExtentBound(TMcTreeItem* parent, TMcTreeItem* chil
 
 void TCustomMcTree::SettleRowExtentBounds(int32_t limit) {
     if (boundGroupWidths_.empty() || (limit >= 0 && rowBounds_.Widest() <= limit)) return;
+    // The open items on show, not the kept ones: only those are sure to live.
     std::vector<TMcTreeItem*> wide;
-    for (const auto& [item, width] : boundGroupWidths_) {
-        if (limit < 0 || width > limit) wide.push_back(const_cast<TMcTreeItem*>(item));
-    }
+    ForEachOpenGroup(RootItem(), [&](TMcTreeItem* open) {
+        const auto entry = boundGroupWidths_.find(open);
+        if (entry != boundGroupWidths_.end() && (limit < 0 || entry->second > limit)) wide.push_back(open);
+    });
     for (TMcTreeItem* item : wide) {
         if (rowExtents_.Valid()) RefreshOpenGroup(item, true);
     }
