@@ -240,6 +240,9 @@ public:
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
                     std::span<const int32_t> dx = {});
     Size TextExtent(std::u16string_view text);
+    // No character of the font advances further (TextExtent of n characters
+    // is at most n times this); -1 when the canvas cannot tell.
+    int32_t WidestCharAdvance() { return DoWidestCharAdvance(); }
     TextMetrics GetTextMetrics();
     // The extent of each prefix: result[i] is the width of text[0..i].
     std::vector<int32_t> PartialExtents(std::u16string_view text);
@@ -322,6 +325,7 @@ protected:
     // Measuring: sizes in logical units for the current font.
     virtual TextMetrics DoTextMetrics() = 0;
     virtual std::vector<int32_t> DoPartialExtents(std::u16string_view text) = 0;
+    virtual int32_t DoWidestCharAdvance() { return -1; }
     virtual std::string DoTextFace();
 
     // The device's drawing surface in device units (from HORZRES and VERTRES;

@@ -463,6 +463,8 @@ std::vector<int32_t> PainterCanvas::DoPartialExtents(std::u16string_view text) {
     return TextEngine::MeasurePartialExtents(state().font, text);
 }
 
+int32_t PainterCanvas::DoWidestCharAdvance() { return TextEngine::MeasureWidestAdvance(state().font); }
+
 std::string PainterCanvas::DoTextFace() { return TextEngine::ResolvedFaceName(state().font); }
 
 void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,

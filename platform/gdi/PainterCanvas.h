@@ -75,6 +75,7 @@ protected:
     bool DoFloodFill(int32_t x, int32_t y, Color c, FloodFillType type) override;
     TextMetrics DoTextMetrics() override;
     std::vector<int32_t> DoPartialExtents(std::u16string_view text) override;
+    int32_t DoWidestCharAdvance() override;
     std::string DoTextFace() override;
 
     void DoNestedEllipses(std::span<const Rect> boxes, std::span<const Color> colors) override;

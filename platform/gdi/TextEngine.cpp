@@ -12,6 +12,7 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace gdi {
@@ -54,6 +55,33 @@ struct ReferenceFace {
     QRawFont raw;
     QHash<char32_t, std::pair<quint32, double>> glyphs;  // glyph and design advance at the reference size
     QHash<quint32, QPainterPath> paths;                  // outlines at the reference size
+    std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
+
+    // The glyph of the widest advance in the face's table of advances, as
+    // measured: advances grow with the table's widths, so no glyph is wider.
+    double WidestAdvance() {
+        if (widestAdvance) return *widestAdvance;
+        widestAdvance = -1;
+        if (!raw.isValid()) return *widestAdvance = 0;  // every advance is 0
+        if (!raw.fontTable("fvar").isEmpty()) return *widestAdvance;  // advances vary with the instance
+        const QByteArray hhea = raw.fontTable("hhea");
+        const QByteArray hmtx = raw.fontTable("hmtx");
+        if (hhea.size() < 36) return *widestAdvance;
+        auto u16 = [](const QByteArray& table, qsizetype at) {
+            return static_cast<quint32>((static_cast<uint8_t>(table[at]) << 8) | static_cast<uint8_t>(table[at + 1]));
+        };
+        const quint32 metrics = u16(hhea, 34);
+        if (metrics == 0 || hmtx.size() < static_cast<qsizetype>(metrics) * 4) return *widestAdvance;
+        quint32 widest = 0;
+        for (quint32 g = 1; g < metrics; ++g) {
+            if (u16(hmtx, g * 4) > u16(hmtx, widest * 4)) widest = g;
+        }
+        QPointF advance;
+        if (!raw.advancesForGlyphIndexes(&widest, &advance, 1, QRawFont::LayoutFlags(QRawFont::UseDesignMetrics))) {
+            return *widestAdvance;
+        }
+        return *widestAdvance = std::max(0.0, advance.x());
+    }
 
     std::pair<quint32, double> Glyph(char32_t code) {
         auto it = glyphs.constFind(code);
@@ -182,6 +210,12 @@ std::vector<int32_t> TextEngine::MeasurePartialExtents(const LogFont& font, std:
     int32_t sum = 0;
     for (int32_t& e : extents) e = sum = SaturatedSum(sum, e);
     return extents;
+}
+
+int32_t TextEngine::MeasureWidestAdvance(const LogFont& font) {
+    Face& face = *Instance().Resolve(font);
+    const double widest = face.reference->WidestAdvance();
+    return widest < 0 ? -1 : RoundCoord(widest * (face.scale * face.stretch));  // as Advances rounds
 }
 
 std::string TextEngine::ResolvedFaceName(const LogFont& font) { return FaceName(*Instance().Resolve(font)); }

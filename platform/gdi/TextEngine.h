@@ -32,6 +32,9 @@ public:
     static TextMetrics MeasureMetrics(const LogFont& font);
     // result[i] is the width of text[0..i].
     static std::vector<int32_t> MeasurePartialExtents(const LogFont& font, std::u16string_view text);
+    // No character's advance in the font is wider (the widest advance of
+    // the face's glyphs); -1 when the face does not tell it.
+    static int32_t MeasureWidestAdvance(const LogFont& font);
     static std::string ResolvedFaceName(const LogFont& font);
 
     static TextMetrics Metrics(const Face& face);

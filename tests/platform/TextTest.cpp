@@ -129,6 +129,40 @@ TEST(Text, MeasuringIsTheSameOnABitmapAndARecordingOfOneResolution) {
     }
 }
 
+// A text of n characters is at most n times the widest advance a canvas
+// tells: no character, mapped or not, advances further.
+TEST(Text, NoCharacterAdvancesFurtherThanTheWidest) {
+    BitmapCanvas canvas(1, 1);
+    const struct {
+        const char* face;
+        int32_t height, width, weight;
+        bool italic;
+    } fonts[] = {{"Liberation Sans", -11, 0, FW_NORMAL, false}, {"Liberation Sans", -11, 0, FW_BOLD, true},
+                 {"DejaVu Sans", -50, 0, FW_NORMAL, false},     {"DejaVu Sans", 37, 9, FW_BOLD, false},
+                 {"Liberation Mono", -13, 0, FW_NORMAL, true},  {"OpenSymbol", -16, 0, FW_NORMAL, false}};
+    std::vector<char32_t> codes;
+    for (char32_t c = 0x20; c < 0x3000; ++c) codes.push_back(c);
+    for (char32_t c = 0x4E00; c < 0x5000; ++c) codes.push_back(c);  // Chinese
+    for (char32_t c = 0xF020; c < 0xF100; ++c) codes.push_back(c);  // symbol charset
+    for (char32_t c = 0x1F600; c < 0x1F650; ++c) codes.push_back(c);
+    for (const auto& f : fonts) {
+        canvas.font().faceName = f.face;
+        canvas.font().height = f.height;
+        canvas.font().width = f.width;
+        canvas.font().weight = f.weight;
+        canvas.font().italic = f.italic;
+        const int32_t widest = canvas.WidestCharAdvance();
+        ASSERT_GT(widest, 0) << f.face;
+        for (const char32_t code : codes) {
+            const QString text = QString::fromUcs4(&code, 1);
+            const int32_t advance = canvas.TextExtent(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                                          static_cast<size_t>(text.size())))
+                                        .cx;
+            ASSERT_LE(advance, widest) << f.face << " " << f.height << ", U+" << std::hex << static_cast<uint32_t>(code);
+        }
+    }
+}
+
 TEST(Text, HugeFontsSaturateTheirSizes) {
     RecordingCanvas canvas;
     canvas.font().height = INT32_MIN;

@@ -184,7 +184,8 @@ TEST(McTreeRowWidths, KeptWidthsAreWhatMeasuringEveryShownRowGives) {
     }
 }
 
-// After the rows were measured once, opening a folder measures its rows,
+// After the rows were measured once, opening a folder measures its rows
+// (without columns when the view is narrower than they may be),
 // renaming an item its own row, closing the folder its rows again with
 // columns and none without (nor opening it again), a bracket that adds rows
 // (fewer than are shown) those rows; a row whose width the tree cannot
@@ -192,7 +193,7 @@ TEST(McTreeRowWidths, KeptWidthsAreWhatMeasuringEveryShownRowGives) {
 // whenever the width is asked.
 TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
     for (const Look look : {Look::kWithoutColumns, Look::kSizedColumns}) {
-        TreeWindow w(404);
+        TreeWindow w(look == Look::kSizedColumns ? 404 : 44);
         w.tree->SetUpdating(true);
         if (look == Look::kSizedColumns) {
             for (const char* caption : {"Name", "Typ"}) w.tree->HeaderSections().AddSection()->SetText(caption);
@@ -236,4 +237,129 @@ TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
         EXPECT_GE(measured([&] { w.Find("Katalog 8")->SetExpanded(false); }), w.tree->ShownItemCount())
             << (look == Look::kSizedColumns ? "columns" : "no columns");
     }
+}
+
+namespace {
+
+// Every other name is short.
+const char* const kNames[] = {"Zażółć gęślą jaźń", "ł",  "Φωτογραφίες από τις διακοπές", "ΩΨ", "Документы", "ЖШЩ",
+                              "我的文档和图片",   "照", "wakacje 2024 — Łódź i Kraków",  "WM"};
+
+// A tree without columns whose folders open for the first time, take and
+// lose children, and whose view is narrower or wider than its widest row,
+// against measuring every shown row.
+struct FirstOpensWindow : TreeWindow {
+    std::mt19937 random;
+    std::vector<TMcTreeItem*> folders;
+
+    explicit FirstOpensWindow(uint32_t seed) : TreeWindow(404, 174), random(seed) {
+        tree->SetShowCheckboxes(Below(2) == 0);
+        tree->SetUpdating(true);
+        for (int f = 0; f < 8; ++f) {
+            TMcTreeItem* parent = f < 3 || folders.empty() ? nullptr : folders[static_cast<size_t>(Below(f))];
+            TMcTreeItem* folder = Items().AddChild(parent, Name());
+            folders.push_back(folder);
+            const bool shortNames = Below(2) == 0;
+            for (int32_t e = Below(60); e > 0; --e) Items().AddChild(folder, shortNames ? ShortName() : Name());
+        }
+        tree->SetUpdating(false);
+    }
+
+    int32_t Below(int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1))); }
+    std::string Name() {
+        std::string text = kNames[Below(10)];
+        for (int32_t k = Below(3); k > 0; --k) text += std::string(" ") + kNames[Below(10)];
+        return text;
+    }
+    std::string LongName() {
+        std::string text = Name();
+        for (int32_t k = Below(12); k > 0; --k) text += Name();
+        return text;
+    }
+    std::string ShortName() { return kNames[1 + 2 * Below(5)]; }
+    TMcTreeItem* AnyFolder() { return folders[static_cast<size_t>(Below(static_cast<int32_t>(folders.size())))]; }
+    TMcTreeItem* AnyChild() {
+        TMcTreeItem* folder = AnyFolder();
+        return folder->GetChildCount() == 0 ? nullptr : folder->GetChild(Below(folder->GetChildCount()));
+    }
+    bool IsFolder(const TMcTreeItem* item) const { return std::ranges::find(folders, item) != folders.end(); }
+    // The view as wide as the widest row, give or take a few pixels, or wider.
+    void ResizeAround() {
+        const int32_t widest = MeasuredContentWidth(*tree);
+        const int32_t way = Below(3);
+        const int32_t width = way == 0 ? widest - 4 + Below(9) : way == 1 ? widest + Below(widest * 5) : widest * 6;
+        tree->setGeometry(0, 0, std::max(width, 40) + 4, 174);
+    }
+
+    // The horizontal scroll bar after the bracket closes, and at times the
+    // content width itself.
+    void ExpectMeasured(const std::string& step) {
+        tree->SetUpdating(true);
+        tree->SetUpdating(false);
+        tree->UpdateScrollBars();
+        const int32_t widest = MeasuredContentWidth(*tree);
+        // The page is the view's width when the bar was set (a vertical bar
+        // shown or hidden after it changes the view's width alone).
+        const int32_t page = tree->HorzScrollBar().Page();
+        EXPECT_EQ(tree->HorzScrollBar().Max(), widest > page ? widest : 0) << step << ", page " << page;
+        if (Below(5) == 0) EXPECT_EQ(View().ContentWidth(), widest) << step;
+    }
+};
+
+}  // namespace
+
+TEST(McTreeRowWidths, FirstOpensScrollAsMeasuringEveryShownRowDoes) {
+    int64_t opensUnmeasured = 0, opensMeasured = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        FirstOpensWindow w(seed);
+        w.ResizeAround();
+        w.ExpectMeasured("built");
+        const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+            {"opened", [&] {
+                 TMcTreeItem* folder = w.AnyFolder();
+                 const bool first = !folder->Expanded() && w.Items().IsShownRow(folder) && folder->GetChildCount() > 0;
+                 const int64_t before = w.tree->RowMeasurements();
+                 folder->Expand(false);
+                 if (first) (w.tree->RowMeasurements() == before ? opensUnmeasured : opensMeasured) += 1;
+             }},
+            {"closed", [&] { w.AnyFolder()->Collapse(false); }},
+            {"given children", [&] {
+                 w.tree->SetUpdating(true);
+                 TMcTreeItem* folder = w.AnyFolder();
+                 for (int32_t k = 1 + w.Below(5); k > 0; --k) w.Items().AddChild(folder, w.Name() + " " + w.Name());
+                 w.tree->SetUpdating(false);
+             }},
+            {"renamed", [&] {
+                 if (TMcTreeItem* child = w.AnyChild()) child->SetText(w.Name() + " " + w.Name());
+             }},
+            {"renamed far wider", [&] {
+                 if (TMcTreeItem* child = w.AnyChild()) child->SetText(w.LongName());
+             }},
+            {"given a far wider child", [&] { w.Items().AddChild(w.AnyFolder(), w.LongName()); }},
+            {"given a narrow child", [&] { w.Items().AddChild(w.AnyFolder(), w.ShortName()); }},
+            {"deleted in any order", [&] {
+                 w.tree->SetUpdating(true);
+                 for (int32_t k = 1 + w.Below(4); k > 0; --k) {
+                     TMcTreeItem* child = w.AnyChild();
+                     if (child && !w.IsFolder(child) && !child->HasChildren()) child->Delete();
+                 }
+                 w.tree->SetUpdating(false);
+             }},
+            {"bold", [&] {
+                 if (TMcTreeItem* child = w.AnyChild()) {
+                     child->SetParentStyle(false);
+                     child->SetState(TMcTreeItem::kBold, !child->Bold());
+                 }
+             }},
+            {"view resized", [&] { w.ResizeAround(); }},
+        };
+        for (int step = 0; step < 120; ++step) {
+            const auto& [what, change] = changes[static_cast<size_t>(w.Below(static_cast<int32_t>(changes.size())))];
+            change();
+            w.ExpectMeasured("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + what);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_GT(opensUnmeasured, 0) << "a first open measures no child when the view is wide enough";
+    EXPECT_GT(opensMeasured, 0) << "nor, when it is not, more than the open folder's";
 }

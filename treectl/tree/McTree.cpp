@@ -285,7 +285,7 @@ void TCustomMcTree::ClosingWork() {
             options_.LineHeight = h;
         }
     }
-    if (!options_.ShowColumns && view_->ContentWidth() == -1) view_->UpdateContentWidth();
+    if (!options_.ShowColumns && !view_->ContentWidthKnown()) view_->UpdateContentWidth();
     if (!sortPending_.empty()) {
         DoSortBegin();
         SortPendingParents();
@@ -373,7 +373,7 @@ bool TCustomMcTree::HorizontalRangeStep() {
         width = header_->Sections().Count() > 0 ? header_->SectionsWidth() : 0;
         view_->SetContentWidth(width);
     } else {
-        width = view_->ContentWidth();
+        width = view_->ShownContentWidth();
     }
     width = std::max(width, 0);
     const int32_t page = view_->width() + 1;

@@ -205,7 +205,10 @@ public:
     virtual void MeasureCell(TMcTreeItem* item, int32_t sectionIndex, gdi::Point& size);
     int32_t WidestCell(int32_t sectionIndex, bool shownOnly);
     // The widest extent of the shown rows without columns (the view's content width).
-    int32_t WidestRowExtent() { return WidestShownRow(kRowExtents); }
+    int32_t WidestRowExtent() {
+        SettleRowExtentBounds(-1);
+        return WidestShownRow(kRowExtents);
+    }
     void AutoSizeColumn(int32_t column) override;
     void AutoSizeAllColumns() override;
     // The picture indexes a row shows (state images, then the picture requests).
@@ -605,10 +608,21 @@ private:
     // The open items on show from the item down (the item first), each before its own.
     void ForEachOpenGroup(TMcTreeItem* item, const std::function<void(TMcTreeItem*)>& visit);
     void ForEachOpenChild(TMcTreeItem* parent, const std::function<void(TMcTreeItem*)>& visit);
-    // The item's widest child row in rowExtents_, as it stands now.
-    void RefreshOpenGroup(TMcTreeItem* item);
+    // The item's widest child row in rowExtents_, as it stands now; an
+    // item whose children were not measured may have a bound of it in
+    // rowBounds_ instead, unless exact.
+    void RefreshOpenGroup(TMcTreeItem* item, bool exact = false);
+    // The bound of the item's widest child row from its children's texts;
+    // -1 without a bound (no children counted, or one that needs measuring).
+    int32_t ChildExtentBound(const TMcTreeItem* item);
+    void RaiseChildExtentBound(TMcTreeItem* parent, TMcTreeItem* child);
+    void SetOpenGroupWidth(const TMcTreeItem* item, int32_t width, bool bound);
+    // Measures the children of every open item whose bound is wider than
+    // the limit (all with -1), and the content width follows.
+    void SettleRowExtentBounds(int32_t limit);
     void LeaveOpenGroup(const TMcTreeItem* item);
     void RowExtentsFollow(TMcTreeItem* item, TMcRowSpan span, bool arriving);
+    void SiblingExtentsFollow(TMcTreeItem* parent, TMcTreeItem* item, bool open, bool arriving);
     int32_t WidestRowExtentMeasured();
     // Forgets the rows' kept extents; with measurementsToo the children's too.
     void ForgetRowExtents(bool measurementsToo);
@@ -690,6 +704,10 @@ private:
     TMcRowWidths rowExtents_;  // without columns: per open item, its widest child row
     std::unordered_map<const TMcTreeItem*, TMcRowWidths> childExtents_;
     std::unordered_map<const TMcTreeItem*, int32_t> openGroupWidths_;  // what each open item put in rowExtents_
+    // Without columns: per open item whose children were not measured, a
+    // width none of its child rows exceeds, in place of its widest.
+    TMcRowWidths rowBounds_;
+    std::unordered_map<const TMcTreeItem*, int32_t> boundGroupWidths_;
     std::vector<TMcRowWidths> cellWidths_;  // by section index
     int32_t widthBudget_ = 0;  // rows a bracket may still measure one by one
     bool keepsWidths_ = false;  // some measure's widths are kept

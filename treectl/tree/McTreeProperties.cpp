@@ -219,7 +219,7 @@ void TCustomMcTree::SetRightAlignedTree(bool value) {
     settings_.RightAlignedTree = value;
     header_->SetRightAlignedOrder(value);
     if (!options_.ShowColumns) {
-        if (view_->ContentWidth() < 0) view_->UpdateContentWidth();
+        if (!view_->ContentWidthKnown()) view_->UpdateContentWidth();
         options_.LeftPosition = value ? view_->ContentWidth() - options_.LeftPosition : 0;
     }
     React(kFullRepaint);

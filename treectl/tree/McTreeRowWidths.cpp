@@ -30,6 +30,8 @@ void TCustomMcTree::ResetShownWidths() {
 void TCustomMcTree::ForgetRowExtents(bool measurementsToo) {
     rowExtents_.Invalidate();
     openGroupWidths_.clear();
+    rowBounds_.Invalidate();
+    boundGroupWidths_.clear();
     if (measurementsToo) childExtents_.clear();
 }
 
@@ -133,33 +135,91 @@ void TCustomMcTree::ForEachOpenChild(TMcTreeItem* parent, const std::function<vo
     }
 }
 
-void TCustomMcTree::LeaveOpenGroup(const TMcTreeItem* item) {
-    const auto entry = openGroupWidths_.find(item);
-    if (entry == openGroupWidths_.end()) return;
-    rowExtents_.Remove(entry->second);
-    openGroupWidths_.erase(entry);
+void TCustomMcTree::LeaveOpenGroup(const TMcTreeItem* item) { SetOpenGroupWidth(item, -1, false); }
+
+// The item's entry in rowExtents_ or rowBounds_: width, or none (-1).
+void TCustomMcTree::SetOpenGroupWidth(const TMcTreeItem* item, int32_t width, bool bound) {
+    for (const bool inBounds : {false, true}) {
+        auto& groups = inBounds ? boundGroupWidths_ : openGroupWidths_;
+        const auto entry = groups.find(item);
+        if (entry == groups.end()) continue;
+        if (inBounds == bound && entry->second == width) return;
+        (inBounds ? rowBounds_ : rowExtents_).Remove(entry->second);
+        groups.erase(entry);
+    }
+    if (width < 0) return;
+    if (bound && !rowBounds_.Valid()) rowBounds_.StartOver();
+    (bound ? rowBounds_ : rowExtents_).Add(width);
+    (bound ? boundGroupWidths_ : openGroupWidths_).emplace(item, width);
 }
 
 // Most changes of a child leave its parent's widest child row as it was.
-void TCustomMcTree::RefreshOpenGroup(TMcTreeItem* item) {
+// Without columns, children not measured yet give a bound instead, from
+// their texts alone: no child is measured while the bound leaves the view
+// without a horizontal scroll.
+void TCustomMcTree::RefreshOpenGroup(TMcTreeItem* item, bool exact) {
     int32_t width = -1;  // none
+    bool bound = false;
     if (rowExtents_.Valid() && IsOpenGroup(item)) {
-        const TMcRowWidths* children = ChildExtents(item, true);
-        if (!children) {
-            ForgetRowExtents(true);
-            return;
+        const int32_t level = (item->GetLevel() + 1) * settings_.ItemIndent;
+        const TMcRowWidths* children = ChildExtents(item, false);
+        if (!children && !exact) {
+            const int32_t extent = ChildExtentBound(item);
+            bound = extent >= 0;
+            if (bound) width = extent + level;
         }
-        if (!children->Empty()) width = children->Widest() + (item->GetLevel() + 1) * settings_.ItemIndent;
+        if (!bound) {
+            children = ChildExtents(item, true);
+            if (!children) {
+                ForgetRowExtents(true);
+                return;
+            }
+            if (!children->Empty()) width = children->Widest() + level;
+        }
     }
-    const auto entry = openGroupWidths_.find(item);
-    if (entry != openGroupWidths_.end()) {
-        if (entry->second == width) return;
-        rowExtents_.Remove(entry->second);
-        openGroupWidths_.erase(entry);
+    SetOpenGroupWidth(item, width, bound);
+}
+
+int32_t TCustomMcTree::ChildExtentBound(const TMcTreeItem* item) {
+    if (options_.ShowColumns) return -1;
+    int32_t longest = -1;
+    for (int32_t i = 0; i < item->GetChildCount(); ++i) {
+        const TMcTreeItem* child = item->GetChild(i);
+        if (!RowCounted(child)) continue;
+        if (child->UseStyles() || child->Text() == settings_.OwnerDrawMask) return -1;
+        longest = std::max(longest, static_cast<int32_t>(std::min<size_t>(child->Text().size(), INT32_MAX)));
     }
-    if (width < 0) return;
-    rowExtents_.Add(width);
-    openGroupWidths_.emplace(item, width);
+    return longest < 0 ? -1 : view_->LevelFreeExtentBound(longest);
+}
+
+// A child that comes to an open item with a bound raises the bound to its
+// text, or has its siblings measured when its row needs measuring.
+void TCustomMcTree::RaiseChildExtentBound(TMcTreeItem* parent, TMcTreeItem* child) {
+    const auto entry = boundGroupWidths_.find(parent);
+    int32_t extent = -1;
+    if (!child->UseStyles() && child->Text() != settings_.OwnerDrawMask) {
+        extent = view_->LevelFreeExtentBound(static_cast<int32_t>(std::min<size_t>(child->Text().size(), INT32_MAX)));
+    }
+    if (extent < 0) {
+        RefreshOpenGroup(parent, true);
+        return;
+    }
+    const int32_t width = extent + (parent->GetLevel() + 1) * settings_.ItemIndent;
+    if (width > entry->second) SetOpenGroupWidth(parent, width, true);
+}
+
+void TCustomMcTree::SettleRowExtentBounds(int32_t limit) {
+    if (boundGroupWidths_.empty() || (limit >= 0 && rowBounds_.Widest() <= limit)) return;
+    // The open items on show, not the kept ones: only those are sure to live.
+    std::vector<TMcTreeItem*> wide;
+    ForEachOpenGroup(RootItem(), [&](TMcTreeItem* open) {
+        const auto entry = boundGroupWidths_.find(open);
+        if (entry != boundGroupWidths_.end() && (limit < 0 || entry->second > limit)) wide.push_back(open);
+    });
+    for (TMcTreeItem* item : wide) {
+        if (rowExtents_.Valid()) RefreshOpenGroup(item, true);
+    }
+    view_->SetContentWidth(WidestRowExtentMeasured());
 }
 
 // Measured children are kept up to date while their parent is open on show
@@ -170,24 +230,15 @@ void TCustomMcTree::RowExtentsFollow(TMcTreeItem* item, TMcRowSpan span, bool ar
     TMcTreeItem* parent = item->ParentItem();
     if (span != TMcRowSpan::Below && parent) {
         const bool open = kept && IsOpenGroup(parent);
-        TMcRowWidths* siblings = open ? ChildExtents(parent, false) : nullptr;
-        if (!siblings && open) {
-            // An open parent without measured children (opened by its state bit alone) measures them now.
-            RefreshOpenGroup(parent);
-            if (!arriving) siblings = ChildExtents(parent, false);
+        if (open && boundGroupWidths_.contains(parent)) {
+            // A child that leaves leaves the bound a bound.
+            if (arriving && RowCounted(item)) RaiseChildExtentBound(parent, item);
+        } else {
+            SiblingExtentsFollow(parent, item, open, arriving);
         }
-        if (!open) {
-            childExtents_.erase(parent);
-        } else if (siblings && RowCounted(item)) {
-            bool settled = true;
-            const int32_t width = LevelFreeWidth(item, settled);
-            if (arriving) siblings->Add(width);
-            else siblings->Remove(width);
-            if (!settled || !siblings->Valid()) {
-                ForgetRowExtents(true);
-                return;
-            }
-            RefreshOpenGroup(parent);
+        if (kept && !rowExtents_.Valid()) {
+            ForgetRowExtents(true);
+            return;
         }
     }
     if (!kept) return;
@@ -198,6 +249,28 @@ void TCustomMcTree::RowExtentsFollow(TMcTreeItem* item, TMcRowSpan span, bool ar
         });
     }
     if (!rowExtents_.Valid()) ForgetRowExtents(true);
+}
+
+void TCustomMcTree::SiblingExtentsFollow(TMcTreeItem* parent, TMcTreeItem* item, bool open, bool arriving) {
+    TMcRowWidths* siblings = open ? ChildExtents(parent, false) : nullptr;
+    if (!siblings && open) {
+        // An open parent without measured children (opened by its state bit alone) measures them now.
+        RefreshOpenGroup(parent, true);
+        if (!arriving) siblings = ChildExtents(parent, false);
+    }
+    if (!open) {
+        childExtents_.erase(parent);
+    } else if (siblings && RowCounted(item)) {
+        bool settled = true;
+        const int32_t width = LevelFreeWidth(item, settled);
+        if (arriving) siblings->Add(width);
+        else siblings->Remove(width);
+        if (!settled || !siblings->Valid()) {
+            ForgetRowExtents(true);
+            return;
+        }
+        RefreshOpenGroup(parent);
+    }
 }
 
 // Every open item's children, measured where they were not; a row that can

@@ -144,7 +144,7 @@ void TMcTreeView::ApplyLeftPosition(int32_t value) {
         return;
     }
     if (contentWidth_ < 0 && !tree_.ShowColumns()) UpdateContentWidth();
-    value = std::min(value, contentWidth_ - width());
+    value = std::min(value, ShownContentWidth() - width());
     value = std::max(value, 0);
     if (value != left) {
         left = value;
@@ -176,8 +176,15 @@ int32_t TMcTreeView::LevelFreeExtent(TMcTreeItem* item) {
         measure_.SetFont(tree_.CellFont(item, style));
         extent = indent / 3 + measure_.TextExtent(MarkedAnsiToWide(item->Text())).cx + 3;
     }
-    extent += (s.ShowRoot && tree_.ShowLines()) || tree_.ShowButtons() ? indent : indent / 5;
-    if (tree_.ShowCheckboxes() && item->ShowCheckBox()) extent += indent;
+    return extent + LevelFreeFrame(tree_.ShowCheckboxes() && item->ShowCheckBox());
+}
+
+// What a row's extent holds beside its indent and text.
+int32_t TMcTreeView::LevelFreeFrame(bool checkBox) const {
+    const TMcTreeSettings& s = tree_.Settings();
+    const int32_t indent = s.ItemIndent;
+    int32_t extent = (s.ShowRoot && tree_.ShowLines()) || tree_.ShowButtons() ? indent : indent / 5;
+    if (checkBox) extent += indent;
     if (tree_.ShowImages()) {
         if (s.Images) extent += s.Images->Width();
         extent += indent / 3;
@@ -187,9 +194,48 @@ int32_t TMcTreeView::LevelFreeExtent(TMcTreeItem* item) {
     return extent;
 }
 
+// A text of n bytes shows at most n characters (a byte is a character, or
+// part of one in UTF-8), none wider than the widest advance of the font in
+// any of the item's own styles (bold, italic).
+int32_t TMcTreeView::LevelFreeExtentBound(int32_t textBytes) {
+    if (!widestAdvanceKnown_ || widestAdvanceFont_ != tree_.Options().Font) {
+        widestAdvanceKnown_ = true;
+        widestAdvanceFont_ = tree_.Options().Font;
+        std::vector<gdi::LogFont> fonts{widestAdvanceFont_};
+        for (const int32_t weight : {gdi::FW_NORMAL, gdi::FW_BOLD}) {
+            for (const bool italic : {false, true}) {
+                fonts.push_back(widestAdvanceFont_);
+                fonts.back().weight = weight;
+                fonts.back().italic = italic;
+            }
+        }
+        widestAdvance_ = 0;
+        for (const gdi::LogFont& font : fonts) {
+            measure_.SetFont(font);
+            const int32_t widest = measure_.WidestCharAdvance();
+            widestAdvance_ = widest < 0 || widestAdvance_ < 0 ? -1 : std::max(widestAdvance_, widest);
+        }
+    }
+    if (widestAdvance_ < 0) return -1;
+    const int32_t indent = tree_.Settings().ItemIndent;
+    const int64_t text = int64_t{textBytes} * widestAdvance_;
+    const int64_t extent = indent / 3 + text + 3 + LevelFreeFrame(tree_.ShowCheckboxes());
+    return extent > INT32_MAX / 2 ? -1 : static_cast<int32_t>(extent);
+}
+
 // The tree keeps the extents of the shown rows as they change, and measures
 // them all where it cannot.
-void TMcTreeView::UpdateContentWidth() { contentWidth_ = tree_.WidestRowExtent(); }
+void TMcTreeView::UpdateContentWidth() { contentWidth_ = tree_.WidestRowExtentMeasured(); }
+
+int32_t TMcTreeView::ContentWidth() {
+    tree_.SettleRowExtentBounds(-1);
+    return contentWidth_;
+}
+
+int32_t TMcTreeView::ShownContentWidth() {
+    tree_.SettleRowExtentBounds(width());
+    return contentWidth_;
+}
 
 // ---- repainting
 
@@ -273,7 +319,7 @@ void TMcTreeView::HorzScroll(QObject* sender, TMcScrollCode scrollCode, int32_t&
         if (tree_.Settings().ScrollTracking) tree_.SetLeftPosition(scrollPos);
         break;
     case 6: tree_.SetLeftPosition(0); break;
-    case 7: tree_.SetLeftPosition(contentWidth_); break;
+    case 7: tree_.SetLeftPosition(ShownContentWidth()); break;
     default: break;
     }
     tree_.DoScroll(TScrollBarKind::sbHorizontal, scrollCode);

@@ -66,12 +66,22 @@ public:
     void RebuildRows(int32_t value);
     void ApplyTopIndex(int32_t value);
     void ApplyLeftPosition(int32_t value);
-    int32_t ContentWidth() const { return contentWidth_; }
+    // The widest row's extent without columns (-1: not known yet).
+    int32_t ContentWidth();
+    // The content width, exact where it is wider than the view: in place of
+    // narrower, any width not wider than the view (the view scrolls and
+    // paints the same for each).
+    int32_t ShownContentWidth();
+    bool ContentWidthKnown() const { return contentWidth_ >= 0; }
     void SetContentWidth(int32_t width) { contentWidth_ = width; }
     void UpdateContentWidth();
     int32_t ItemExtent(TMcTreeItem* item);
     // The extent less the item's level times ItemIndent: what its siblings' extents compare by.
     int32_t LevelFreeExtent(TMcTreeItem* item);
+    // No row whose text has at most the bytes, in the tree's font without
+    // cell styles, is wider than this without its indent; -1 when the font
+    // does not tell.
+    int32_t LevelFreeExtentBound(int32_t textBytes);
     void InvalidateChanged();
     int32_t RowsAbove(int32_t visibleIndex) const;
     // Scrolls as little as shows the focused item's row whole.
@@ -296,6 +306,10 @@ private:
     int32_t wheelRest_ = 0;
     TMcPaintBuffer buffer_;
     gdi::BitmapCanvas measure_{1, 1};
+    gdi::LogFont widestAdvanceFont_;
+    int32_t widestAdvance_ = -1;  // for widestAdvanceFont_
+    bool widestAdvanceKnown_ = false;
+    int32_t LevelFreeFrame(bool checkBox) const;
 
     TMcTreeItem* focused_ = nullptr;
     TMcTreeItem* anchor_ = nullptr;

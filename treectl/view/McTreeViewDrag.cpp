@@ -262,7 +262,7 @@ void TMcTreeView::BuildDragImage() {
     if (tree_.MainTreeColumn() >= tree_.Header().Sections().Count()) tree_.options_.MainTreeColumn = 0;
     const TMcHeaderSection* main =
         tree_.ShowColumns() ? tree_.Header().Sections().Item(tree_.MainTreeColumn()) : nullptr;
-    const int32_t w = main ? main->Width() : std::max(contentWidth_, tree_.LeftPosition() + width());
+    const int32_t w = main ? main->Width() : std::max(ShownContentWidth(), tree_.LeftPosition() + width());
     if (w <= 0 || h <= 0) return;
     gdi::BitmapCanvas canvas(w, h);
     dragKey_ = gdi::ResolveColor(s.BkColor);

@@ -43,7 +43,7 @@ void TMcTreeView::PaintRows(gdi::Canvas& canvas) {
         Rect paint = gdi::IntersectRect({row.left, row.top, row.right, row.bottom + 1}, clip);
         if (paint.IsEmpty()) continue;
         paint.bottom = paint.top + lineHeight - (gridRows ? 1 : 0);
-        paint.right = tree_.ShowColumns() ? tree_.Header().SectionsWidth() : std::max(contentWidth_, left + width());
+        paint.right = tree_.ShowColumns() ? tree_.Header().SectionsWidth() : std::max(ShownContentWidth(), left + width());
         rowBackground_ = s.BkColor;
         rowText_ = s.TextColor;
         TMcTreeItem* item = rows_.At(i);
