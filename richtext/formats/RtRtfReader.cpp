@@ -440,13 +440,16 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
         InstructionLetter(code);
         return true;
     }
+    // A field's result and a footnote keep letters of 16 bits: for a code
+    // beyond them the fallback text stands, as it does in the body.
+    const bool sixteenBits = code <= 0xFFFF;
     if (State.destination == TDestination::FieldObjectResult) {
-        AddFieldResultChar(code);
-        return true;
+        if (sixteenBits) AddFieldResultChar(code);
+        return sixteenBits;
     }
     if (State.destination == TDestination::Footnote) {
-        FootnoteLetter(char16_t(code));
-        return true;
+        if (sixteenBits) FootnoteLetter(char16_t(code));
+        return sixteenBits;
     }
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
