@@ -1150,10 +1150,11 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
     if (State.listOverride > 0 && par.numberStyle && !State.ownIndents && !par.firstIndent && !par.leftIndent) {
-        // A list paragraph without indents of its own takes its level's.
+        // A list paragraph without indents of its own takes its level's, the
+        // left one not below 0, as its own "\li" is read.
         if (const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par)) {
             par.firstIndent = style->IndentFirst;
-            par.leftIndent = style->IndentLeft;
+            par.leftIndent = ClampToInt16(std::max(0, style->IndentLeft));
         }
     }
     par.rightIndent = p.rightIndent;
