@@ -1426,6 +1426,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A list level that starts left of the margin: its paragraph, as one of its own indents, does not.
         "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\fi-360\\li-440}\\listid1}}"
         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}",
+        // A header of even pages beside one of the last page is not written, nor is its list.
+        "{\\rtf1\\ansi\\facingp{\\headerl \\pard{\\*\\pn\\pnlvl1\\pndec}Gerade\\par}\\wpspecialhf{\\headerr Letzte\\par}\\pard Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
     };
