@@ -440,13 +440,16 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
         InstructionLetter(code);
         return true;
     }
+    // A field's result and a footnote keep letters of 16 bits: for a code
+    // beyond them the fallback text stands, as it does in the body.
+    const bool sixteenBits = code <= 0xFFFF;
     if (State.destination == TDestination::FieldObjectResult) {
-        AddFieldResultChar(code);
-        return true;
+        if (sixteenBits) AddFieldResultChar(code);
+        return sixteenBits;
     }
     if (State.destination == TDestination::Footnote) {
-        FootnoteLetter(char16_t(code));
-        return true;
+        if (sixteenBits) FootnoteLetter(char16_t(code));
+        return sixteenBits;
     }
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
@@ -1147,10 +1150,11 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
     if (State.listOverride > 0 && par.numberStyle && !State.ownIndents && !par.firstIndent && !par.leftIndent) {
-        // A list paragraph without indents of its own takes its level's.
+        // A list paragraph without indents of its own takes its level's, the
+        // left one not below 0, as its own "\li" is read.
         if (const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par)) {
             par.firstIndent = style->IndentFirst;
-            par.leftIndent = style->IndentLeft;
+            par.leftIndent = ClampToInt16(std::max(0, style->IndentLeft));
         }
     }
     par.rightIndent = p.rightIndent;

@@ -129,6 +129,8 @@ private:
     int32_t WritePageReference(TTextObj& reference);
     // The header and footer texts are written with the text (the whole text, not while one is edited).
     bool WritesHeadersAndFooters() const;
+    // Those written, in the order written: not empty, of a range that can be written.
+    std::vector<TRtSpecialTextProperty*> WrittenHeadersAndFooters() const;
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.

@@ -31,6 +31,12 @@ bool HasRange(TRtRTFText& text, uint8_t range) {
     return false;
 }
 
+// The last page, or all pages but the first and last, have a header or footer
+// text: these take the words of odd and even pages.
+bool HasSpecialRanges(TRtRTFText& text) {
+    return HasRange(text, rtraOnLastPage) || HasRange(text, rtraNotOnFirstAndLastPages);
+}
+
 // The group word of a header or footer text, or null when its range cannot
 // be written (odd and even pages beside the special ranges).
 const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
@@ -390,9 +396,19 @@ int32_t TRtRTFWriter::WriteBody() {
     return TRtTextWriter::WriteBody();
 }
 
+std::vector<TRtSpecialTextProperty*> TRtRTFWriter::WrittenHeadersAndFooters() const {
+    std::vector<TRtSpecialTextProperty*> written;
+    if (!WritesHeadersAndFooters()) return written;
+    const bool special = HasSpecialRanges(*Text);
+    for (const auto& item : Text->HeaderFooters().Items()) {
+        if (!item->IsEmpty() && HeaderFooterWord(*item, special)) written.push_back(item.get());
+    }
+    return written;
+}
+
 int32_t TRtRTFWriter::WriteHeadersAndFooters() {
     TRtRTFText& t = *Text;
-    const bool special = HasRange(t, rtraOnLastPage) || HasRange(t, rtraNotOnFirstAndLastPages);
+    const bool special = HasSpecialRanges(t);
     const bool oddEven = HasRange(t, rtraOnOddPages) || HasRange(t, rtraOnEvenPages);
     std::string out = "\\endnhere\\sectdefaultcl";
     if (special) out += "\\wpspecialhf";
@@ -400,10 +416,10 @@ int32_t TRtRTFWriter::WriteHeadersAndFooters() {
     if (special || oddEven) out += "\\facingp";
     out += "\r\n";
     if (const int32_t result = Put(out); result != 0) return result;
-    for (const auto& item : t.HeaderFooters().Items()) {
-        const char* word = HeaderFooterWord(*item, special);
-        if (!word || item->IsEmpty()) continue;
-        if (const int32_t result = WriteHeaderFooter(*item, word); result != 0) return result;
+    for (TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) {
+        if (const int32_t result = WriteHeaderFooter(*item, HeaderFooterWord(*item, special)); result != 0) {
+            return result;
+        }
     }
     return 0;
 }

@@ -90,11 +90,7 @@ std::vector<std::string> TRtRTFWriter::NumberingFontNames() {
         }
     };
     // In the order written: the header and footer texts, then the body.
-    if (WritesHeadersAndFooters()) {
-        for (const auto& item : Text->HeaderFooters().Items()) {
-            if (!item->IsEmpty()) note(item->Paragraphs());
-        }
-    }
+    for (const TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) note(item->Paragraphs());
     note(Text->FirstPar());
     return names;
 }
@@ -147,12 +143,9 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
             }
         }
     };
-    // Header and footer texts are written before the body, their lists too; empty ones are not written.
-    if (WritesHeadersAndFooters()) {
-        for (const auto& item : Text->HeaderFooters().Items()) {
-            if (!item->IsEmpty()) note(item->Paragraphs());
-        }
-    }
+    // Header and footer texts are written before the body, their lists too; those not written (empty, or of a
+    // range that cannot be written) name no list.
+    for (const TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) note(item->Paragraphs());
     note(Text->FirstPar());
     if (groups.empty()) return;
     out += "{\\*\\listtable";

@@ -663,6 +663,23 @@ TEST(RtfReader, UnicodeOutsideTheBodyIsTakenOnce) {
     EXPECT_EQ(note->text, "Caf\xE9");
 }
 
+// A "\u" beyond 16 bits (a code point given unsigned) is no letter the
+// model holds: in a field's result and in a footnote, as in the body, its
+// fallback stands for it, not the letter of its lower 16 bits.
+TEST(RtfReader, CodesBeyond16BitsKeepTheirFallback) {
+    for (const std::string code : {"\\u65536?", "\\u128512?", "\\u1114111?"}) {
+        SCOPED_TRACE(code);
+        TRtfRead read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a" + code +
+                      "b{\\field{\\*\\fldinst{INCLUDPIECTURE logo.png}}{\\fldrslt " + code +
+                      "c}}{\\footnote \\pard\\plain d" + code + "}\\par}");
+        EXPECT_EQ(read.Paragraphs()[0].substr(0, 3), "a?b");
+        EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>{u"?c"});
+        const auto* note = static_cast<const TRtFootnoteItem*>(read.text.Footnotes().FirstItem());
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text, "d?");
+    }
+}
+
 TEST(RtfReader, ParagraphPropertiesBeforeTheStyleNumberStay) {
     // One free word processor writes every paragraph's properties before its
     // style number; the style's own properties fill in the rest.

@@ -1421,6 +1421,13 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // that names the other gets what the first gives, its tab stops too.
         "{\\rtf1\\ansi{\\stylesheet{\\s1\\tx2000 Inhalt;}{\\s2 inhalt;}}\\pard\\s2 a\\par}",
         "{\\rtf1\\ansi{\\stylesheet{\\s5\\tx900 Eins;}}\\pard\\s5 a\\par{\\stylesheet{\\s2 eins;}}\\pard\\s2 b\\par}",
+        // A letter beyond 16 bits, given as its code point, in the result of a field read as an object.
+        "{\\rtf1\\ansi a{\\field{\\*\\fldinst{INCLUDPIECTURE logo.png}}{\\fldrslt \\u65536?b}}\\par}",
+        // A list level that starts left of the margin: its paragraph, as one of its own indents, does not.
+        "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}\\fi-360\\li-440}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}",
+        // A header of even pages beside one of the last page is not written, nor is its list.
+        "{\\rtf1\\ansi\\facingp{\\headerl \\pard{\\*\\pn\\pnlvl1\\pndec}Gerade\\par}\\wpspecialhf{\\headerr Letzte\\par}\\pard Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
     };
