@@ -43,6 +43,11 @@ public:
     static constexpr size_t kMaxWordLength = 29;
     static constexpr size_t kMaxFontName = 255;
 
+    // Whether an unquoted field name followed by a mask would be read as one
+    // of the instructions the reader takes apart (a symbol, a link, a
+    // picture...) instead of as a field of that name.
+    static bool NameReadAsInstruction(const std::string& name);
+
     // What characters mean in the group being read.
     enum class TDestination : uint8_t {
         Body,

@@ -63,6 +63,9 @@ Text NextFieldWord(const Text& text, size_t& at) {
 
 // Instructions whose result is read as text.
 constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
+// The instructions read apart from fields of a name (ReadFieldInstruction).
+constexpr std::string_view kInstructionsReadApart[] = {"TOC ", "REF ", "PRIVATE", "INCLUDEPICTURE ", "IMPORT ",
+                                                       "PAGEREF ", "MERGEFIELD ", "HYPERLINK ", "SYMBOL "};
 
 // Header and footer ranges of the page-property list by kind word.
 constexpr int32_t kFirstPageWord = 102;
@@ -121,6 +124,14 @@ void TRtRtfReader::TakeInstructionBytes() {
 uint8_t TRtRtfReader::InstructionCharset() const {
     const uint8_t charset = FontCharset(State.attr.font);
     return charset == gdi::SYMBOL_CHARSET ? uint8_t(gdi::ANSI_CHARSET) : charset;
+}
+
+bool TRtRtfReader::NameReadAsInstruction(const std::string& name) {
+    const std::string instruction = name + " x";
+    for (const std::string_view word : kInstructionsReadApart) {
+        if (StartsWithWord(instruction, word)) return true;
+    }
+    return false;
 }
 
 void TRtRtfReader::ReadFieldInstruction() {

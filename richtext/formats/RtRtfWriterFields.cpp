@@ -1,5 +1,6 @@
 // TRtRTFWriter: fields, headers and footers.
 #include "richtext/formats/RtRtfWriter.h"
+#include "richtext/formats/RtRtfReader.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
@@ -62,8 +63,8 @@ bool QuotedFieldWord(const Text& word, bool rest) {
     return word.find('"') == Text::npos && (trimmed || (!rest && word.find(' ') != Text::npos));
 }
 
-void AppendFieldWord(std::string& out, const std::string& word, bool rest = false) {
-    const bool quoted = QuotedFieldWord(word, rest);
+void AppendFieldWord(std::string& out, const std::string& word, bool rest = false, bool quote = false) {
+    const bool quoted = quote || QuotedFieldWord(word, rest);
     if (quoted) out += '"';
     TRtRTFWriter::AppendEscapedName(out, word);
     if (quoted) out += '"';
@@ -309,7 +310,9 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         return reference ? WriteEmbeddedObject(*reference) : 0;
     }
     std::string out = "{\\field{\\*\\fldinst{";
-    AppendFieldWord(out, field->FieldName);
+    // A name that spells an instruction the reader takes apart stays a name between quotation marks.
+    const std::string& name = field->FieldName;
+    AppendFieldWord(out, name, false, name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
     // The reader takes the rest of the instruction as the mask.
     if (!field->FieldMask.empty()) {
         out += ' ';

@@ -1377,6 +1377,10 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
     const char* const cases[] = {
         // A field name between quotation marks, with a blank at its start.
         "{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst {\" Kunde\"}}{\\fldrslt 7}}\\par}",
+        // Field names between quotation marks that spell instructions read apart, with a mask.
+        "{\\rtf1\\ansi A {\\field{\\*\\fldinst {\"Symbol\" l}}{\\fldrslt x}} B\\par}",
+        "{\\rtf1\\ansi A {\\field{\\*\\fldinst {\"hyperlink\" Ziel}}{\\fldrslt Text}} B\\par}",
+        "{\\rtf1\\ansi A {\\field{\\*\\fldinst {\"PRIVATEx\"}}{\\fldrslt x}} B\\par}",
         // An empty header is not written, nor is a font that only it uses.
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\header\\pard\\plain\\f1 }\\pard\\plain\\f0 Text\\par}",
         // An empty header with a number is not written, nor is its list.
