@@ -552,7 +552,11 @@ void TRtCustomRtfEdit::dropEvent(QDropEvent* event) {
     }
     if (const QString file = clipboard::DroppedFilePath(url); !file.isEmpty()) {
         const std::string path = QFileInfo(file).absoluteFilePath().toStdString();
-        if (core_.DropFile(path, p.x(), p.y()) || DropPictureFile(file, p)) event->acceptProposedAction();
+        if (core_.DropFile(path, p.x(), p.y()) || DropPictureFile(file, p)) {
+            event->acceptProposedAction();
+        } else if (core_.AcceptFiles && !core_.ReadOnly() && core_.CanEdit() && !QFileInfo(file).isReadable()) {
+            ShowFileError(LocalizedFormat("IDS_RTCANNOTREAD", {file}));
+        }
         return;
     }
     auto* source = qobject_cast<QWidget*>(event->source());

@@ -149,6 +149,49 @@ TEST(EditorDrop, AFileOfAnotherMachineOrWithANulInItsNameIsRefused) {
     }
 }
 
+// A dropped file that is gone, or that the user may not read, leaves the text
+// as it was and the user hears so; a file of a kind the editor does not read
+// in is simply not taken.
+TEST(EditorDrop, ADroppedFileThatCannotBeReadIsToldOfAndChangesNothing) {
+    QTemporaryDir dir;
+    const QString closed = WriteFile(dir, QStringLiteral("zamknięty.txt"), "tajne ");
+    QFile(closed).setPermissions(QFileDevice::Permissions());
+    const bool rootReadsAll = QFileInfo(closed).isReadable();
+    const QString archive = WriteFile(dir, QStringLiteral("archiv.zip"), "PK");
+    struct Case {
+        QString path;
+        bool told;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("fehlt.txt")), true},
+        {dir.filePath(QStringLiteral("Ελλάδα.rtf")), true},
+        {closed, !rootReadsAll},
+        {archive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        RegisterRtFormatClasses();
+        FileErrorRecordingEdit edit;
+        edit.resize(500, 300);
+        edit.show();
+        edit.Core().AcceptFiles = true;
+        edit.Core().SetTextLoadFormat("ANSI");
+        edit.Core().SetText("Tekst");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.path)});
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &drop);
+        if (rootReadsAll && c.path == closed) continue;  // the file was read in
+        edit.Core().SetTextSaveFormat("ANSI");
+        EXPECT_EQ(edit.Core().GetText(), "Tekst");
+        const QStringList told{LocalizedFormat("IDS_RTCANNOTREAD", {c.path})};
+        EXPECT_EQ(edit.errors, c.told ? told : QStringList());
+    }
+}
+
 // A dropped file is read as what its name says, whatever format the editor
 // loads its texts in; a page for which no reader is there comes in as plain
 // text, and a file that cannot be read leaves the text alone.
