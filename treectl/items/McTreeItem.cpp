@@ -80,9 +80,9 @@ void TMcTreeItem::CountChildIn(int32_t index) {
     AddToCounts(counts);
 }
 
-void TMcTreeItem::CountChildOut(int32_t index) {
+void TMcTreeItem::CountChildOut(int32_t index, const TMcTreeItem* child) {
     NoteShapeChange();
-    TMcSubtreeCounts counts = children_->At(index)->SubtreeCounts();
+    TMcSubtreeCounts counts = child->SubtreeCounts();
     if (childSums_) childSums_->Removed(index, counts);
     AddToCounts({-counts.items, -counts.rows});
 }

@@ -31,21 +31,27 @@ private:
 // ---- deleting
 
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
-    // The last child leaves most often (Clear); no search for it.
-    const int32_t index = children_->Last() == child ? children_->Count() - 1 : IndexOfChild(child);
+    int32_t index;
+    if (children_->Last() == child) {
+        // The last child leaves most often (Clear); no search for it.
+        index = children_->Count() - 1;
+        child->childHint_ = children_->LastPlace();
+    } else {
+        index = IndexOfChild(child);  // leaves the child's place in its hint
+    }
     if (index >= 0) {
-        CountChildOut(index);
-        TakeOutChild(index);
+        CountChildOut(index, child);
+        TakeOutChild(index, child->childHint_);
     }
     if (children_->Count() == 0) DropChildren();
 }
 
-void TMcTreeItem::TakeOutChild(int32_t index) {
+void TMcTreeItem::TakeOutChild(int32_t index, int32_t place) {
     if (!collection_ || !tree_->IsUpdating()) {
         children_->Delete(index);
         return;
     }
-    if (children_->DeleteMarked(index, index) && !childrenMarked_) {
+    if (children_->DeleteMarkedFromPlace(place, 1) && !childrenMarked_) {
         childrenMarked_ = true;
         collection_->NoteMarkedChildren(this);
     }
@@ -62,8 +68,7 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
     // Its children leave the widths as they are deleted, each on its own.
     tree_->RowsLeaving(child, TMcRowSpan::Row);
-    const int32_t position = child->FlatIndex();
-    TMcTreeItems::Deletion deletion(collection_, position);
+    TMcTreeItems::Deletion deletion(collection_, child);
     child->Clear();
     if (child->hidden_) {
         tree_->ChangeHiddenCount(-1);
@@ -111,7 +116,7 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
 void TMcTreeItem::Clear() {
     CounterScope quiet(*tree_, &TMcTreeHost::ChangeEventSuppression);
     if (HasChildren()) {
-        TMcTreeItems::Deletion deletion(collection_, GetFirstChild()->FlatIndex());
+        TMcTreeItems::Deletion deletion(collection_, GetFirstChild());
         while (HasChildren()) DeleteChild(GetLastChild());
     }
     DropChildren();
@@ -367,7 +372,7 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
     if (place == at) return;
     const int32_t first = changed->FlatIndex();
     const int32_t last = changed->GetLastSubItem()->FlatIndex();
-    CountChildOut(at);
+    CountChildOut(at, changed);
     children_->Delete(at);
     children_->Insert(place, changed);
     changed->childHint_ = place;
