@@ -86,6 +86,10 @@ public:
     // The text of a column: Text for the main column, else its column text
     // (empty beyond the list).
     std::string CellText(int32_t column) const;
+    // The bytes of the longest text among the children, kept as they change
+    // (TMcChildTexts); -1 without children or when a child is drawn with
+    // cell styles or by the application.
+    int32_t LongestChildText() const;
 
     // ---- texts
     const std::string& Text() const { return text_; }
@@ -294,6 +298,15 @@ private:
     // tree's update bracket, far from the list's gap, its place is only
     // marked until the bracket closes.
     void TakeOutChild(int32_t index, int32_t place);
+    // The children list, made on the first child.
+    TMcChildList& ChildList();
+    // The child's text joins or leaves the children's texts; a text changed
+    // in place of the child's own setters makes them counted again.
+    void ChildTextJoins(const TMcTreeItem* child);
+    void ChildTextLeaves(const TMcTreeItem* child);
+    void ForgetChildTexts();
+    // Drawn with cell styles or by the application: no text bounds its width.
+    bool DrawnUnbounded() const { return useStyles_ || tree_->IsOwnerDrawText(text_); }
     // The children list goes: the collection no longer waits to close its marked places.
     void DropChildren();
     // The children's block sums, made when the list is wide enough to need them.

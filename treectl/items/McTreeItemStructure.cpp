@@ -42,6 +42,7 @@ void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
     if (index >= 0) {
         CountChildOut(index, child);
         TakeOutChild(index, child->childHint_);
+        ChildTextLeaves(child);
     }
     if (children_->Count() == 0) DropChildren();
 }
@@ -164,17 +165,16 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     DetachFromParent();
     if (newParent == oldParent && oldIndex < index && index >= newParent->GetChildCount()) {
         const TMcTreeItem* anchor = newParent->GetLastSubItem();
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
-        childHint_ = newParent->children_->Add(this);
+        childHint_ = newParent->ChildList().Add(this);
         MoveBlockAfter(first, last, anchor);
     } else {
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
-        newParent->children_->Insert(index, this);
+        newParent->ChildList().Insert(index, this);
         childHint_ = index;
         const TMcTreeItem* anchor = index > 0 ? newParent->children_->At(index - 1)->GetLastSubItem() : newParent;
         MoveBlockAfter(first, last, anchor);
     }
     parent_ = newParent;
+    newParent->ChildTextJoins(this);
     newParent->CountChildIn(childHint_);
     tree_->RowsArriving(this, TMcRowSpan::RowAndBelow);
     const TMcTreeOptions& o = tree_->Options();
@@ -390,6 +390,7 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     tree_->ResetWidthCache();
     text_ = source.text_;
     NoteNewText();
+    if (parent_) parent_->ForgetChildTexts();
     columnText_ = source.columnText_;
     Data = source.Data;
     color_ = source.color_;
