@@ -292,12 +292,13 @@ private:
     void OwnRowsChanged(int32_t before);
     void NoteShapeChange();
     void CountChildIn(int32_t index);
-    // The child at the index leaves the counts.
+    // The child at the index leaves the counts (the index is read only
+    // where the children keep block sums).
     void CountChildOut(int32_t index, const TMcTreeItem* child);
-    // Takes the child at the index (and the place) out of the children list; inside the
-    // tree's update bracket, far from the list's gap, its place is only
+    // Takes the child at the place out of the children list; inside the
+    // tree's update bracket, away from the list's gap, its place is only
     // marked until the bracket closes.
-    void TakeOutChild(int32_t index, int32_t place);
+    void TakeOutChild(int32_t place);
     // The children list, made on the first child.
     TMcChildList& ChildList();
     // The child's text joins or leaves the children's texts; a text changed

@@ -31,28 +31,31 @@ private:
 // ---- deleting
 
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
-    int32_t index;
-    if (children_->Last() == child) {
+    if (!children_->HoldsAt(child->childHint_, child)) {
         // The last child leaves most often (Clear); no search for it.
-        index = children_->Count() - 1;
-        child->childHint_ = children_->LastPlace();
-    } else {
-        index = IndexOfChild(child);  // leaves the child's place in its hint
+        if (children_->Last() == child) child->childHint_ = children_->LastPlace();
+        else IndexOfChild(child);  // leaves the child's place in its hint when found
     }
-    if (index >= 0) {
-        CountChildOut(index, child);
-        TakeOutChild(index, child->childHint_);
+    const int32_t place = child->childHint_;
+    if (children_->HoldsAt(place, child)) {
+        // The position only where block sums need it: a place is found without one.
+        CountChildOut(childSums_ ? children_->IndexOfPlace(place) : -1, child);
+        TakeOutChild(place);
         ChildTextLeaves(child);
     }
     if (children_->Count() == 0) DropChildren();
 }
 
-void TMcTreeItem::TakeOutChild(int32_t index, int32_t place) {
+void TMcTreeItem::TakeOutChild(int32_t place) {
     if (!collection_ || !tree_->IsUpdating()) {
-        children_->Delete(index);
+        children_->Delete(children_->IndexOfPlace(place));
         return;
     }
-    if (children_->DeleteMarkedFromPlace(place, 1) && !childrenMarked_) {
+    // Even a short list only marks a place away from its gap: its other
+    // children then keep their places, which they remember, and are found
+    // there without a search when they go too.
+    constexpr int32_t kNearMove = 16;
+    if (children_->DeleteMarkedFromPlace(place, 1, kNearMove) && !childrenMarked_) {
         childrenMarked_ = true;
         collection_->NoteMarkedChildren(this);
     }

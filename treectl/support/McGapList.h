@@ -45,7 +45,9 @@ public:
     // Asks the processor to fetch the value at the place ahead of its use;
     // a place out of range is ignored.
     void PrefetchPlace(int32_t place) const {
-        if (place >= 0 && place < count_) __builtin_prefetch(slots_.data() + Slot(place));
+        if (place < 0 || place >= count_) return;
+        __builtin_prefetch(slots_.data() + Slot(place));
+        if (Marking()) marks_.Prefetch(place);
     }
     T Last() const { return Count() > 0 ? slots_[Slot(LastPlace())] : T{}; }
     // The place of the last value (-1 without values).
@@ -85,13 +87,14 @@ public:
         ShrinkIfSparse();
     }
     // Like DeleteRange, but when places are marked already, or when the gap
-    // would move far, the places are only marked: nothing moves until
-    // Settle, which the caller promises to call. True when this began the marking.
-    bool DeleteMarked(int32_t first, int32_t last) {
+    // would move farther than nearMove values, the places are only marked:
+    // nothing moves until Settle, which the caller promises to call. True
+    // when this began the marking.
+    bool DeleteMarked(int32_t first, int32_t last, int32_t nearMove = kNearMove) {
         CheckRange(first, last);
         const bool began = !Marking();
         if (began) {
-            if (std::abs(first - gapStart_) <= kNearMove && std::abs(last + 1 - gapStart_) <= kNearMove) {
+            if (std::abs(first - gapStart_) <= nearMove && std::abs(last + 1 - gapStart_) <= nearMove) {
                 DeleteRange(first, last);
                 return false;
             }
@@ -104,8 +107,8 @@ public:
     }
     // DeleteMarked of n values from the one at the place (as HoldsAt tells
     // it), for a caller that knows the place: no position is looked up.
-    bool DeleteMarkedFromPlace(int32_t place, int32_t n) {
-        if (!Marking()) return DeleteMarked(place, place + n - 1);
+    bool DeleteMarkedFromPlace(int32_t place, int32_t n, int32_t nearMove = kNearMove) {
+        if (!Marking()) return DeleteMarked(place, place + n - 1, nearMove);
         if (n < 1 || place < 0 || place >= count_ || marks_.IsMarked(place)) TMcList::IndexError(place);
         MarkFrom(place, n);
         return false;
@@ -247,9 +250,10 @@ public:
     // From the value at the position on (end() past the last one).
     Iterator From(int32_t index) const { return {this, index < Count() ? PlaceOf(index) : count_}; }
 
-private:
     // A gap farther than this from a removal makes marking it cheaper than moving the gap.
     static constexpr int32_t kNearMove = 4096;
+
+private:
 
     void CheckRange(int32_t first, int32_t last) const {
         if (first < 0 || first >= Count()) TMcList::IndexError(first);
