@@ -320,7 +320,7 @@ private:
 
     // The fields follow one another without gaps (the item is about 288
     // bytes); what walks, positions, sorts and deletions read of every item
-    // stands together in its first 112 bytes, up to text_, so that an item
+    // stands together in its first 112 bytes, text_ last, so that an item
     // met at random costs two cache lines rather than five.
     uint16_t state_ = 0;
     uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
