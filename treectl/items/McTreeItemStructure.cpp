@@ -51,11 +51,15 @@ void TMcTreeItem::TakeOutChild(int32_t place) {
         children_->Delete(children_->IndexOfPlace(place));
         return;
     }
-    // Even a short list only marks a place away from its gap: its other
-    // children then keep their places, which they remember, and are found
-    // there without a search when they go too.
-    constexpr int32_t kNearMove = 16;
-    if (children_->DeleteMarkedFromPlace(place, 1, kNearMove) && !childrenMarked_) {
+    // A short list only marks a place away from its gap: its other children
+    // then keep their places, which they remember, and are found there
+    // without a search when they go too; closing its marks costs little. A
+    // long one moves its gap where that costs less than a pass over it at
+    // the bracket's closing.
+    constexpr int32_t kShortList = 1024;
+    constexpr int32_t kNearMoveInShortList = 16;
+    const int32_t nearMove = children_->Count() <= kShortList ? kNearMoveInShortList : TMcChildList::kNearMove;
+    if (children_->DeleteMarkedFromPlace(place, 1, nearMove) && !childrenMarked_) {
         childrenMarked_ = true;
         collection_->NoteMarkedChildren(this);
     }
