@@ -373,7 +373,8 @@ TEST(McGapList, MarkedRemovalsAnswerAsAPlainVectorAndCloseInOnePass) {
         const uint32_t kind = random() % 20;
         if (kind < 12) {  // out at random, one or a few
             const int32_t first = below(count), last = std::min(count - 1, first + (kind == 0 ? below(5) : 0));
-            list.DeleteMarked(first, last);
+            if (kind % 2) list.DeleteMarkedFromPlace(list.PlaceOf(first), last - first + 1);
+            else list.DeleteMarked(first, last);
             model.erase(model.begin() + first, model.begin() + last + 1);
         } else if (kind < 14) {  // remembered where it stands now
             const int32_t value = model[static_cast<size_t>(below(count))];
@@ -404,6 +405,10 @@ TEST(McGapList, MarkedRemovalsAnswerAsAPlainVectorAndCloseInOnePass) {
             EXPECT_EQ(list.IndexOf(Moving(wanted)), found) << what;
         }
         ASSERT_EQ(list.Count(), static_cast<int32_t>(model.size())) << what;
+        if (!model.empty()) {
+            ASSERT_EQ(list.Last().value, model.back()) << what;
+            ASSERT_TRUE(list.HoldsAt(list.LastPlace(), Moving(model.back()))) << what;
+        }
         for (int k = 0; k < 20; ++k) {
             const int32_t at = below(list.Count());
             ASSERT_EQ(list.At(at).value, model[static_cast<size_t>(at)]) << what << " at " << at;

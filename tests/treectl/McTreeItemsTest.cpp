@@ -695,14 +695,29 @@ TEST(McTreeItems, MarksOfAnEarlierSelectionGenerationCountAsCleared) {
         << "an item whose mark counts as cleared is not unselected again";
 }
 
+// Also inside an update bracket, where a wide list of all items only marks
+// the places of items deleted far from where it changed last.
 TEST(McTreeItems, ADeletionBrokenOffByItsEventLeavesAConsistentTree) {
-    Sample t;
-    TMcTreeItem* C = t.items.Add(t.B, "C");
-    t.host.failingDeletion = "A1";
-    EXPECT_THROW(t.A->Delete(), EMcTreeError);
-    EXPECT_EQ(Shape(t), "A(A1) B(B1) C") << "what was deleted before the failure is gone, nothing else";
-    EXPECT_EQ(C->GetAbsIndex(), 4);
-    t.host.failingDeletion.clear();
-    t.items.Clear();
-    EXPECT_EQ(t.items.GetCount(), 0);
+    for (const bool marking : {false, true}) {
+        Sample t;
+        TMcTreeItem* C = t.items.Add(t.B, "C");
+        std::vector<TMcTreeItem*> wide;
+        if (marking) {
+            for (int i = 0; i < 6000; ++i) wide.push_back(t.items.AddChild(C, "Ж" + std::to_string(i)));
+            t.host.SetUpdating(true);
+            wide[100]->Delete();  // far from the end, where the list changed last
+            wide.erase(wide.begin() + 100);
+            ASSERT_TRUE(t.host.AllItems().Marking());
+        }
+        t.host.failingDeletion = "A1";
+        EXPECT_THROW(t.A->Delete(), EMcTreeError);
+        // Shape checks every item's position too.
+        EXPECT_EQ(Shape(t).substr(0, 13), "A(A1) B(B1) C") << "what was deleted before the failure is gone, nothing else";
+        EXPECT_EQ(C->GetAbsIndex(), 4);
+        if (marking) t.host.SetUpdating(false);
+        EXPECT_EQ(t.items.GetCount(), 5 + static_cast<int32_t>(wide.size()));
+        t.host.failingDeletion.clear();
+        t.items.Clear();
+        EXPECT_EQ(t.items.GetCount(), 0);
+    }
 }

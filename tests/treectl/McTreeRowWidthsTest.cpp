@@ -4,6 +4,7 @@
 // measures only its own rows.
 #include "TreeTesting.h"
 
+#include "foundation/Stream.h"
 #include "platform/gdi/ImageList.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,46 @@ TEST(McTreeRowWidths, FirstOpensScrollAsMeasuringEveryShownRowDoes) {
                  }
                  w.tree->SetUpdating(false);
              }},
+            {"longest renamed shorter", [&] {
+                 TMcTreeItem* folder = w.AnyFolder();
+                 TMcTreeItem* longest = nullptr;
+                 for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+                     TMcTreeItem* child = folder->GetChild(i);
+                     if (!longest || child->Text().size() > longest->Text().size()) longest = child;
+                 }
+                 if (longest) longest->SetText(w.ShortName());
+             }},
+            {"moved to another folder", [&] {
+                 TMcTreeItem* child = w.AnyChild();
+                 TMcTreeItem* to = w.AnyFolder();
+                 if (child && !w.IsFolder(child) && to != child->ParentItem()) child->MoveTo(to);
+             }},
+            {"cell styles", [&] {
+                 if (TMcTreeItem* child = w.AnyChild()) child->SetUseStyles(!child->UseStyles());
+             }},
+            {"drawn by the application", [&] {
+                 TMcTreeItem* child = w.AnyChild();
+                 w.tree->SetOwnerDrawMask(child && w.Below(2) ? child->Text() : "~~@~~");
+             }},
+            {"closed, changed and opened", [&] {
+                 TMcTreeItem* folder = w.AnyFolder();
+                 folder->Collapse(false);
+                 TMcTreeItem* child = folder->GetChildCount() ? folder->GetChild(w.Below(folder->GetChildCount())) : nullptr;
+                 switch (w.Below(4)) {
+                     case 0: w.Items().AddChild(folder, w.LongName()); break;
+                     case 1: if (child) child->SetText(w.LongName()); break;
+                     case 2: {
+                         TMcTreeItem* other = w.AnyChild();
+                         if (other && !w.IsFolder(other) && other->ParentItem() != folder) {
+                             other->SetText(w.LongName());
+                             other->MoveTo(folder);
+                         }
+                         break;
+                     }
+                     default: if (child) child->SetUseStyles(true); break;
+                 }
+                 folder->Expand(false);
+             }},
             {"bold", [&] {
                  if (TMcTreeItem* child = w.AnyChild()) {
                      child->SetParentStyle(false);
@@ -362,4 +403,52 @@ TEST(McTreeRowWidths, FirstOpensScrollAsMeasuringEveryShownRowDoes) {
     }
     EXPECT_GT(opensUnmeasured, 0) << "a first open measures no child when the view is wide enough";
     EXPECT_GT(opensMeasured, 0) << "nor, when it is not, more than the open folder's";
+}
+
+// A folder never opened, with short names, takes a far wider child while it
+// is closed, in each way one can come: the first open scrolls as measuring
+// every row does, in a view wide enough for the short names only.
+TEST(McTreeRowWidths, AFirstOpenSeesTheWidestChildHoweverItCame) {
+    const std::string wide = "Φωτογραφίες από τις διακοπές — wakacje 2024, Łódź i Kraków, 我的文档和图片";
+    const std::vector<std::pair<std::string, std::function<void(TreeWindow&, TMcTreeItem*)>>> ways = {
+        {"added", [&](TreeWindow& w, TMcTreeItem* folder) { w.Items().AddChild(folder, wide); }},
+        {"renamed", [&](TreeWindow&, TMcTreeItem* folder) { folder->GetChild(7)->SetText(wide); }},
+        {"moved in", [&](TreeWindow& w, TMcTreeItem* folder) { w.Find(wide)->MoveTo(folder); }},
+        {"styled", [&](TreeWindow&, TMcTreeItem* folder) {
+             TMcTreeItem* child = folder->GetChild(7);
+             child->MainStyle().UseParentProps = false;
+             child->MainStyle().FontSize = 150;
+             child->SetUseStyles(true);
+         }},
+        {"drawn by the application",
+         [&](TreeWindow& w, TMcTreeItem* folder) { w.tree->SetOwnerDrawMask(folder->GetChild(7)->Text()); }},
+        {"copied", [&](TreeWindow& w, TMcTreeItem* folder) { folder->GetChild(7)->Assign(*w.Find(wide)); }},
+        {"loaded", [&](TreeWindow& w, TMcTreeItem* folder) {
+             TMemoryStream saved;
+             w.Find(wide)->SaveToStream(saved);
+             TMemoryStream stream(saved.Bytes());
+             folder->GetChild(7)->LoadFromStream(stream);
+         }},
+    };
+    for (const auto& [way, change] : ways) {
+        TreeWindow w(300, 174);
+        std::vector<std::string> lines{"Katalog-"};
+        for (int e = 0; e < 30; ++e) lines.push_back("  ж" + std::to_string(e));
+        lines.insert(lines.end(), {"Ёлка-", "  " + wide});
+        w.Build(lines);
+        w.tree->OnMeasureCell = [](TCustomMcTree&, TMcTreeItem*, int32_t, gdi::Point& size) { size.x = 900; };
+        TMcTreeItem* folder = w.Find("Katalog");
+        ASSERT_LT(MeasuredContentWidth(*w.tree), 280) << "the short names fit";
+        const int64_t before = w.tree->RowMeasurements();
+        folder->Expand(false);
+        w.tree->UpdateScrollBars();
+        EXPECT_EQ(w.tree->RowMeasurements(), before) << way << ": the short names need no measuring";
+        folder->Collapse(false);
+        change(w, folder);
+        folder->Expand(false);
+        w.tree->UpdateScrollBars();
+        const int32_t widest = MeasuredContentWidth(*w.tree);
+        EXPECT_GT(widest, w.tree->HorzScrollBar().Page()) << way;
+        EXPECT_EQ(w.tree->HorzScrollBar().Max(), widest) << way;
+    }
 }

@@ -8,6 +8,7 @@
 // costs a step per level of a Fenwick tree of the blocks' counts (which
 // finds the block of a child), not a walk over the children or the blocks.
 
+#include "treectl/items/McChildTexts.h"
 #include "treectl/support/McGapList.h"
 
 #include <cstdint>
@@ -17,8 +18,11 @@ class TMcTreeItem;
 
 // The children of an item: a thousand children put in at the front or in
 // the middle of a level of a million cost a step each, not a move of the
-// level each.
-using TMcChildList = TMcGapList<TMcTreeItem*>;
+// level each. Beside them, what their texts bound of their widths.
+class TMcChildList : public TMcGapList<TMcTreeItem*> {
+public:
+    TMcChildTexts texts;
+};
 
 struct TMcSubtreeCounts {
     int32_t items = 0;  // the child and everything below it

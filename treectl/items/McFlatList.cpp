@@ -42,6 +42,13 @@ bool TMcFlatList::DeleteMarked(int32_t first, int32_t last) {
     return items_.DeleteMarked(first, last);
 }
 
+bool TMcFlatList::DeleteMarkedFromPlace(int32_t place, int32_t n) {
+    // The keys stand at the places of their items.
+    keys_.DeleteMarkedFromPlace(place, n);
+    ++changes_;
+    return items_.DeleteMarkedFromPlace(place, n);
+}
+
 void TMcFlatList::Settle() {
     items_.Settle();
     keys_.Settle();

@@ -37,6 +37,8 @@ public:
     // DeleteRange that may only mark the places until Settle
     // (TMcGapList::DeleteMarked); true when this began the marking.
     bool DeleteMarked(int32_t first, int32_t last);
+    // DeleteMarked of n items from the one at the place (TMcGapList::DeleteMarkedFromPlace).
+    bool DeleteMarkedFromPlace(int32_t place, int32_t n);
     void Settle();
     bool Marking() const { return items_.Marking(); }
     // Moves first..last so that the block stands just before the item now at dest.
@@ -68,6 +70,7 @@ public:
         return items_.HoldsAt(place, const_cast<TMcTreeItem*>(item));
     }
     int32_t PlaceOf(int32_t index) const { return items_.PlaceOf(index); }
+    void PrefetchPlace(int32_t place) const { items_.PrefetchPlace(place); }
     int32_t IndexOfPlace(int32_t place) const { return items_.IndexOfPlace(place); }
     // Searches outward from a remembered position (clamped to the list), so
     // that an item that moved a little is found in a few steps; -1 when absent.
@@ -78,6 +81,7 @@ public:
     using Iterator = TMcGapList<TMcTreeItem*>::Iterator;
     Iterator begin() const { return items_.begin(); }
     Iterator end() const { return items_.end(); }
+    Iterator FromPlace(int32_t place) const { return items_.FromPlace(place); }
 
 private:
     static constexpr int32_t kFirstRoom = 256;

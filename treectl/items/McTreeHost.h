@@ -12,6 +12,7 @@
 #include "treectl/support/McTypes.h"
 
 #include <cstdint>
+#include <string>
 
 class TMcCellStyle;
 class TMcHeaderSections;
@@ -104,6 +105,11 @@ public:
     virtual bool KeepsSelectedListHoles() const { return false; }
     virtual void ChangeHiddenCount(int32_t delta) = 0;
     virtual void MarkSelectionChanged() = 0;
+    // Whether the application draws a row of this text (the owner-draw
+    // mask), and how often the mask changed: what items counted against the
+    // mask is counted again after it changes.
+    virtual bool IsOwnerDrawText(const std::string& /*text*/) const { return false; }
+    virtual uint32_t OwnerDrawMaskChanges() const { return 0; }
 
     // ---- focus and selection
     virtual TMcTreeItem* FocusedItem() const = 0;

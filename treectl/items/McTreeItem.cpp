@@ -80,9 +80,9 @@ void TMcTreeItem::CountChildIn(int32_t index) {
     AddToCounts(counts);
 }
 
-void TMcTreeItem::CountChildOut(int32_t index) {
+void TMcTreeItem::CountChildOut(int32_t index, const TMcTreeItem* child) {
     NoteShapeChange();
-    TMcSubtreeCounts counts = children_->At(index)->SubtreeCounts();
+    TMcSubtreeCounts counts = child->SubtreeCounts();
     if (childSums_) childSums_->Removed(index, counts);
     AddToCounts({-counts.items, -counts.rows});
 }
@@ -119,11 +119,43 @@ void TMcTreeItem::MarkView(uint32_t marks) {
     else tree_->MarkView(marks);
 }
 
+// ---- the children's texts
+
+TMcChildList& TMcTreeItem::ChildList() {
+    if (!children_) {
+        children_ = std::make_unique<TMcChildList>();
+        children_->texts.StartOver(tree_->OwnerDrawMaskChanges());
+    }
+    return *children_;
+}
+
+void TMcTreeItem::ChildTextJoins(const TMcTreeItem* child) {
+    if (children_) children_->texts.Add(child->text_.size(), child->DrawnUnbounded());
+}
+
+void TMcTreeItem::ChildTextLeaves(const TMcTreeItem* child) {
+    if (children_) children_->texts.Remove(child->text_.size(), [child] { return child->DrawnUnbounded(); });
+}
+
+void TMcTreeItem::ForgetChildTexts() {
+    if (children_) children_->texts.Forget();
+}
+
+int32_t TMcTreeItem::LongestChildText() const {
+    if (!children_) return -1;
+    TMcChildTexts& texts = children_->texts;
+    if (!texts.Counted(tree_->OwnerDrawMaskChanges())) {
+        texts.StartOver(tree_->OwnerDrawMaskChanges());
+        for (const TMcTreeItem* child : *children_) texts.Add(child->text_.size(), child->DrawnUnbounded());
+    }
+    return texts.Longest();
+}
+
 void TMcTreeItem::LinkAt(int32_t flatIndex, TMcTreeItem* item, int32_t childIndex) {
     tree_->AllItems().Insert(flatIndex, item);
     item->flatHint_ = flatIndex;
-    if (!children_) children_ = std::make_unique<TMcChildList>();
-    children_->Insert(childIndex, item);
+    ChildList().Insert(childIndex, item);
+    ChildTextJoins(item);
     item->childHint_ = childIndex;
     item->parent_ = this;
     item->root_ = root_;
@@ -344,7 +376,9 @@ void TMcTreeItem::NoteNewText() {
 
 void TMcTreeItem::SetText(const std::string& value) {
     Remeasured(TMcRowSpan::MainCell, [&] {
+        if (parent_) parent_->ChildTextLeaves(this);
         text_ = value;
+        if (parent_) parent_->ChildTextJoins(this);
         NoteNewText();
     });
     tree_->DoItemChange(this, kItemTextChanged);
@@ -741,7 +775,9 @@ void TMcTreeItem::SetSuppressLines(bool value) {
 void TMcTreeItem::SetUseStyles(bool value) {
     if (value == useStyles_) return;
     Remeasured(TMcRowSpan::Row, [&] {
+        if (parent_) parent_->ChildTextLeaves(this);
         useStyles_ = value;
+        if (parent_) parent_->ChildTextJoins(this);
         if (!value) {
             styles_.reset();
         } else if (!styles_) {

@@ -86,6 +86,10 @@ public:
     // The text of a column: Text for the main column, else its column text
     // (empty beyond the list).
     std::string CellText(int32_t column) const;
+    // The bytes of the longest text among the children, kept as they change
+    // (TMcChildTexts); -1 without children or when a child is drawn with
+    // cell styles or by the application.
+    int32_t LongestChildText() const;
 
     // ---- texts
     const std::string& Text() const { return text_; }
@@ -178,21 +182,6 @@ public:
     TMcCellStyle* GetStyle(int32_t index) const { return styles_ ? (*styles_)[index] : nullptr; }
     virtual TMcCellStyle* AddStyle();
     virtual void RemoveStyle(TMcCellStyle* style);
-
-    // ---- what the application and the view keep with the item
-    void* Data = nullptr;
-    std::shared_ptr<void> UserInterface;
-    uint32_t UserWord = 0;
-    uint32_t UserObject = 0;
-    gdi::Color StrikeLineColor = 0;
-    int32_t TextLeft = 0;  // painted text extent, kept by the view
-    int32_t TextRight = 0;
-    bool StrikeLine = false;
-    bool HorizontalLine = true;
-    bool AllowSelection = true;
-    bool AllowEdit = true;
-    bool ImageDrawn = false;
-    bool ImageDrawn2 = false;
 
     // ---- changes of the hierarchy
     // Links a new item as the last child (or the child at index: EMcTreeError
@@ -303,11 +292,22 @@ private:
     void OwnRowsChanged(int32_t before);
     void NoteShapeChange();
     void CountChildIn(int32_t index);
-    void CountChildOut(int32_t index);
-    // Takes the child at the index out of the children list; inside the
-    // tree's update bracket, far from the list's gap, its place is only
+    // The child at the index leaves the counts (the index is read only
+    // where the children keep block sums).
+    void CountChildOut(int32_t index, const TMcTreeItem* child);
+    // Takes the child at the place out of the children list; inside the
+    // tree's update bracket, away from the list's gap, its place is only
     // marked until the bracket closes.
-    void TakeOutChild(int32_t index);
+    void TakeOutChild(int32_t place);
+    // The children list, made on the first child.
+    TMcChildList& ChildList();
+    // The child's text joins or leaves the children's texts; a text changed
+    // in place of the child's own setters makes them counted again.
+    void ChildTextJoins(const TMcTreeItem* child);
+    void ChildTextLeaves(const TMcTreeItem* child);
+    void ForgetChildTexts();
+    // Drawn with cell styles or by the application: no text bounds its width.
+    bool DrawnUnbounded() const { return useStyles_ || tree_->IsOwnerDrawText(text_); }
     // The children list goes: the collection no longer waits to close its marked places.
     void DropChildren();
     // The children's block sums, made when the list is wide enough to need them.
@@ -319,30 +319,33 @@ private:
     void MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor);
 
     // The fields follow one another without gaps (the item is about 288
-    // bytes); what walks, positions and sorts read of every item stands
-    // together from state_ to text_.
+    // bytes); what walks, positions, sorts and deletions read of every item
+    // stands together in its first 112 bytes, text_ last, so that an item
+    // met at random costs two cache lines rather than five.
     uint16_t state_ = 0;
     uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
     bool dying_ = false;               // deleted, waiting for its block to leave the flat list
     bool childrenMarked_ = false;      // the children list marks places until the bracket closes
+    uint8_t selectionFlag_ = 0;
+    bool hidden_ = false;
     TMcTreeItem* parent_ = nullptr;
     std::unique_ptr<TMcChildList> children_;
     mutable int32_t flatHint_ = 0;
     mutable int32_t childHint_ = 0;  // last known index among the parent's children
     int32_t subItems_ = 0;           // the items below this one
     int32_t childRows_ = 0;          // the rows of the children (SubtreeCounts) added up
-    std::string text_;
     TMcTreeHost* tree_;
     TMcTreeItems* collection_ = nullptr;
     TMcTreeItem* root_ = nullptr;
+    mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
+    gdi::Color rowBkColor_ = 0;
+    std::string text_;
     mutable std::unique_ptr<TMcChildSums> childSums_;
     const TMcSortKey* sortKey_ = nullptr;  // in the keys of a running sort
     std::unique_ptr<TMcCellStyle> mainStyle_;
     std::unique_ptr<TMcListOf<TMcCellStyle>> styles_;
     std::vector<std::string> columnText_;
     std::string hint_;
-    mutable int32_t selectHint_ = 0;  // last known index in the tree's selected list
-    gdi::Color rowBkColor_ = 0;
     gdi::Color color_ = 0;
     gdi::Color bkColor_ = 0;
     int32_t imageIndex_ = -1;
@@ -351,8 +354,6 @@ private:
     int32_t stateImageIndex2_ = -1;
     TCheckBoxState checkBoxState_ = TCheckBoxState::cbUnchecked;
     TMcCheckBoxType checkBoxType_ = TMcCheckBoxType::ectCheckBox;
-    uint8_t selectionFlag_ = 0;
-    bool hidden_ = false;
     bool suppressLines_ = false;
     bool enabled_ = true;
     bool suppressButtons_ = false;
@@ -363,4 +364,20 @@ private:
     bool parentColors_ = true;
     bool parentStyle_ = true;
     bool forceButtons_ = false;
+
+public:
+    // ---- what the application and the view keep with the item
+    uint32_t UserWord = 0;  // first: it fills the room the fields above leave
+    void* Data = nullptr;
+    std::shared_ptr<void> UserInterface;
+    uint32_t UserObject = 0;
+    gdi::Color StrikeLineColor = 0;
+    int32_t TextLeft = 0;  // painted text extent, kept by the view
+    int32_t TextRight = 0;
+    bool StrikeLine = false;
+    bool HorizontalLine = true;
+    bool AllowSelection = true;
+    bool AllowEdit = true;
+    bool ImageDrawn = false;
+    bool ImageDrawn2 = false;
 };

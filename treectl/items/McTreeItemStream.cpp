@@ -175,6 +175,7 @@ public:
         if (item) {
             item->text_ = std::move(text);
             item->NoteNewText();
+            if (item->parent_) item->parent_->ForgetChildTexts();
         }
         FixedBlock block;
         if (ReadFixedBlock(s_, version, block) && item) Apply(block, *item);
@@ -241,7 +242,10 @@ private:
 
     void ReadStyles(TMcTreeItem* item, int32_t version) {
         const bool useStyles = StreamReadByte(s_) != 0;
-        if (item) item->useStyles_ = useStyles;
+        if (item) {
+            item->useStyles_ = useStyles;
+            if (item->parent_) item->parent_->ForgetChildTexts();
+        }
         if (!useStyles) return;
         const bool custom = version <= -2 && StreamReadByte(s_) != 0;
         // Styles a handler wrote carry no length: only a matching handler can read them.

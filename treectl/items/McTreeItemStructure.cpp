@@ -31,21 +31,35 @@ private:
 // ---- deleting
 
 void TMcTreeItem::RemoveFromChildren(TMcTreeItem* child) {
-    // The last child leaves most often (Clear); no search for it.
-    const int32_t index = children_->Last() == child ? children_->Count() - 1 : IndexOfChild(child);
-    if (index >= 0) {
-        CountChildOut(index);
-        TakeOutChild(index);
+    if (!children_->HoldsAt(child->childHint_, child)) {
+        // The last child leaves most often (Clear); no search for it.
+        if (children_->Last() == child) child->childHint_ = children_->LastPlace();
+        else IndexOfChild(child);  // leaves the child's place in its hint when found
+    }
+    const int32_t place = child->childHint_;
+    if (children_->HoldsAt(place, child)) {
+        // The position only where block sums need it: a place is found without one.
+        CountChildOut(childSums_ ? children_->IndexOfPlace(place) : -1, child);
+        TakeOutChild(place);
+        ChildTextLeaves(child);
     }
     if (children_->Count() == 0) DropChildren();
 }
 
-void TMcTreeItem::TakeOutChild(int32_t index) {
+void TMcTreeItem::TakeOutChild(int32_t place) {
     if (!collection_ || !tree_->IsUpdating()) {
-        children_->Delete(index);
+        children_->Delete(children_->IndexOfPlace(place));
         return;
     }
-    if (children_->DeleteMarked(index, index) && !childrenMarked_) {
+    // A short list only marks a place away from its gap: its other children
+    // then keep their places, which they remember, and are found there
+    // without a search when they go too; closing its marks costs little. A
+    // long one moves its gap where that costs less than a pass over it at
+    // the bracket's closing.
+    constexpr int32_t kShortList = 1024;
+    constexpr int32_t kNearMoveInShortList = 16;
+    const int32_t nearMove = children_->Count() <= kShortList ? kNearMoveInShortList : TMcChildList::kNearMove;
+    if (children_->DeleteMarkedFromPlace(place, 1, nearMove) && !childrenMarked_) {
         childrenMarked_ = true;
         collection_->NoteMarkedChildren(this);
     }
@@ -62,8 +76,7 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
     TMcUpdateBracket bracket(*tree_);
     // Its children leave the widths as they are deleted, each on its own.
     tree_->RowsLeaving(child, TMcRowSpan::Row);
-    const int32_t position = child->FlatIndex();
-    TMcTreeItems::Deletion deletion(collection_, position);
+    TMcTreeItems::Deletion deletion(collection_, child);
     child->Clear();
     if (child->hidden_) {
         tree_->ChangeHiddenCount(-1);
@@ -111,7 +124,7 @@ void TMcTreeItem::DeleteChild(TMcTreeItem* child) {
 void TMcTreeItem::Clear() {
     CounterScope quiet(*tree_, &TMcTreeHost::ChangeEventSuppression);
     if (HasChildren()) {
-        TMcTreeItems::Deletion deletion(collection_, GetFirstChild()->FlatIndex());
+        TMcTreeItems::Deletion deletion(collection_, GetFirstChild());
         while (HasChildren()) DeleteChild(GetLastChild());
     }
     DropChildren();
@@ -159,17 +172,16 @@ void TMcTreeItem::MoveToIns(TMcTreeItem* newParent, int32_t index) {
     DetachFromParent();
     if (newParent == oldParent && oldIndex < index && index >= newParent->GetChildCount()) {
         const TMcTreeItem* anchor = newParent->GetLastSubItem();
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
-        childHint_ = newParent->children_->Add(this);
+        childHint_ = newParent->ChildList().Add(this);
         MoveBlockAfter(first, last, anchor);
     } else {
-        if (!newParent->children_) newParent->children_ = std::make_unique<TMcChildList>();
-        newParent->children_->Insert(index, this);
+        newParent->ChildList().Insert(index, this);
         childHint_ = index;
         const TMcTreeItem* anchor = index > 0 ? newParent->children_->At(index - 1)->GetLastSubItem() : newParent;
         MoveBlockAfter(first, last, anchor);
     }
     parent_ = newParent;
+    newParent->ChildTextJoins(this);
     newParent->CountChildIn(childHint_);
     tree_->RowsArriving(this, TMcRowSpan::RowAndBelow);
     const TMcTreeOptions& o = tree_->Options();
@@ -367,7 +379,7 @@ void TMcTreeItem::SortAfterChangeOf(TMcTreeItem* changed) {
     if (place == at) return;
     const int32_t first = changed->FlatIndex();
     const int32_t last = changed->GetLastSubItem()->FlatIndex();
-    CountChildOut(at);
+    CountChildOut(at, changed);
     children_->Delete(at);
     children_->Insert(place, changed);
     changed->childHint_ = place;
@@ -385,6 +397,7 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     tree_->ResetWidthCache();
     text_ = source.text_;
     NoteNewText();
+    if (parent_) parent_->ForgetChildTexts();
     columnText_ = source.columnText_;
     Data = source.Data;
     color_ = source.color_;

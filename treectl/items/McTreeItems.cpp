@@ -99,10 +99,25 @@ TMcTreeItem* TMcTreeItems::InsertAfterObject(TMcTreeItem* item, const std::strin
 
 void TMcTreeItems::DeleteItem(TMcTreeItem* item) {
     if (!item || item->IsRoot()) return;
+    FetchPlacesOf(item);
     TMcUpdateBracket bracket(*tree_);
     TMcTreeItem* parent = item->ParentItem();
     parent->DeleteChild(item);
     if (parent->Expanded() && parent->GetFullyExpanded()) tree_->MarkView(vmScrollRange | vmRowList);
+}
+
+// Items deleted one by one in any order meet their parents and their places
+// in the lists at random, far apart in memory: asked for together, they
+// arrive in about the time of one of them rather than one after another.
+void TMcTreeItems::FetchPlacesOf(const TMcTreeItem* item) const {
+    const TMcTreeItem* parent = item->parent_;
+    __builtin_prefetch(parent);
+    __builtin_prefetch(reinterpret_cast<const char*>(parent) + 64);
+    tree_->AllItems().PrefetchPlace(item->flatHint_);
+    if (const TMcItemList* selected = tree_->SelectedList(); selected && item->GetSelected()) {
+        selected->Prefetch(item->selectHint_);
+    }
+    if (parent->children_) parent->children_->PrefetchPlace(item->childHint_);
 }
 
 void TMcTreeItems::Clear() {
@@ -255,9 +270,11 @@ void TMcTreeItems::CompactWholeSelectedList() {
     if (kept < count) selected->DeleteRange(kept, count - 1);
 }
 
-void TMcTreeItems::BeginDeletion(int32_t firstFlatIndex) {
+void TMcTreeItems::BeginDeletion(const TMcTreeItem* first) {
     if (deletionDepth_++ > 0) return;
-    deletionStart_ = firstFlatIndex;
+    deletionFirst_ = first;
+    // Where finding its position left it (nowhere when it is not in the list).
+    deletionFirstPlace_ = first->FlatIndex() >= 0 ? first->flatHint_ : -1;
     BeginSelectionBatch();
 }
 
@@ -269,17 +286,20 @@ void TMcTreeItems::Bury(TMcTreeItem* item) {
 void TMcTreeItems::EndDeletion() {
     if (--deletionDepth_ > 0) return;
     deletionDepth_ = 0;
-    std::vector<TMcTreeItem*> dead = std::move(graveyard_);
-    graveyard_.clear();
+    std::vector<TMcTreeItem*> dead;
+    dead.swap(graveyard_);
     // The selected list lets go of the dying items before they are freed.
     EndSelectionBatch();
     if (!dead.empty()) DropDyingItems(static_cast<int32_t>(dead.size()));
+    deletionFirst_ = nullptr;
     for (TMcTreeItem* item : dead) tree_->RemoveFromRows(item);
-    if (tree_->IsUpdating()) {
-        departed_.insert(departed_.end(), dead.begin(), dead.end());
-        return;
+    if (tree_->IsUpdating()) departed_.insert(departed_.end(), dead.begin(), dead.end());
+    else for (TMcTreeItem* item : dead) delete item;
+    // The next deletion reuses the room rather than allocating its own.
+    if (graveyard_.empty()) {
+        dead.clear();
+        graveyard_.swap(dead);
     }
-    for (TMcTreeItem* item : dead) delete item;
 }
 
 // In the order of their addresses: items deleted in any order free their
@@ -291,19 +311,26 @@ void TMcTreeItems::FreeDeparted() {
     for (TMcTreeItem* item : dead) delete item;
 }
 
-// The dying items stand in one block from where the deletion began; only a
-// deletion that an event handler broke off can leave them elsewhere.
+// The dying items stand in one block from the item the deletion began with;
+// only a deletion that an event handler broke off can leave them elsewhere.
+// The block is read from that item's place on, and no item past it is
+// looked at: the items buried are all the dying ones.
 void TMcTreeItems::DropDyingItems(int32_t dying) {
     TMcFlatList& flat = tree_->AllItems();
-    const int32_t start = std::max(deletionStart_, 0);
-    int32_t end = start;
-    while (end < flat.Count() && flat.At(end)->dying_) ++end;
-    if (end - start == dying) {
-        if (dying == 0) return;
-        // The bracket's closing closes marked places (SettleMarkedLists).
-        if (tree_->IsUpdating()) flat.DeleteMarked(start, end - 1);
-        else flat.DeleteRange(start, end - 1);
-        return;
+    const int32_t place = deletionFirstPlace_;
+    if (dying > 0 && deletionFirst_ && flat.HoldsAt(place, deletionFirst_)) {
+        int32_t block = 0;
+        for (auto at = flat.FromPlace(place); block < dying && at != flat.end() && (*at)->dying_; ++at) ++block;
+        if (block == dying) {
+            // The bracket's closing closes marked places (SettleMarkedLists).
+            if (tree_->IsUpdating()) {
+                flat.DeleteMarkedFromPlace(place, dying);
+            } else {
+                const int32_t start = flat.IndexOfPlace(place);
+                flat.DeleteRange(start, start + dying - 1);
+            }
+            return;
+        }
     }
     int32_t kept = 0;
     for (int32_t i = 0; i < flat.Count(); ++i) {

@@ -149,10 +149,12 @@ private:
     // their memory until the outermost deletion ends; then their block
     // leaves the flat list at once and they are freed.
     class Deletion;
-    void BeginDeletion(int32_t firstFlatIndex);
+    void BeginDeletion(const TMcTreeItem* first);
     void Bury(TMcTreeItem* item);
     void EndDeletion();
     void DropDyingItems(int32_t dying);
+    // Asks for the memory that deleting the item reads, ahead of its use.
+    void FetchPlacesOf(const TMcTreeItem* item) const;
     // The item let go of its place in the selected list; the place goes at the batch's end.
     void NoteMarkedChildren(TMcTreeItem* parent) { markedChildren_.push_back(parent); }
     void ForgetMarkedChildren(TMcTreeItem* parent);
@@ -199,7 +201,9 @@ private:
     int32_t leadingHoles_ = 0;
     uint64_t shapeChanges_ = 0;
     int32_t deletionDepth_ = 0;
-    int32_t deletionStart_ = 0;
+    // The item the outermost deletion began with, and its place in the flat list.
+    const TMcTreeItem* deletionFirst_ = nullptr;
+    int32_t deletionFirstPlace_ = -1;
     std::vector<TMcTreeItem*> graveyard_;
     // Deleted items that left every list, freed when the tree's update bracket closes.
     std::vector<TMcTreeItem*> departed_;
@@ -216,8 +220,9 @@ private:
 
 class TMcTreeItems::Deletion {
 public:
-    Deletion(TMcTreeItems* items, int32_t firstFlatIndex) : items_(items) {
-        if (items_) items_->BeginDeletion(firstFlatIndex);
+    // first: the first item of the block deleted (the item, or the first of the children).
+    Deletion(TMcTreeItems* items, const TMcTreeItem* first) : items_(items) {
+        if (items_) items_->BeginDeletion(first);
     }
     ~Deletion() {
         if (items_) items_->EndDeletion();

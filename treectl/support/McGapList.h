@@ -42,7 +42,16 @@ public:
         return At(index);
     }
     void Put(int32_t index, T value) { slots_[Slot(PlaceOf(index))] = value; }
-    T Last() const { return Count() > 0 ? At(Count() - 1) : T{}; }
+    // Asks the processor to fetch the value at the place ahead of its use;
+    // a place out of range is ignored.
+    void PrefetchPlace(int32_t place) const {
+        if (place < 0 || place >= count_) return;
+        __builtin_prefetch(slots_.data() + Slot(place));
+        if (Marking()) marks_.Prefetch(place);
+    }
+    T Last() const { return Count() > 0 ? slots_[Slot(LastPlace())] : T{}; }
+    // The place of the last value (-1 without values).
+    int32_t LastPlace() const { return Marking() ? marks_.PrevUnmarked(count_ - 1) : count_ - 1; }
 
     // Whether places are marked and wait for Settle.
     bool Marking() const { return marks_.Size() > 0; }
@@ -78,13 +87,14 @@ public:
         ShrinkIfSparse();
     }
     // Like DeleteRange, but when places are marked already, or when the gap
-    // would move far, the places are only marked: nothing moves until
-    // Settle, which the caller promises to call. True when this began the marking.
-    bool DeleteMarked(int32_t first, int32_t last) {
+    // would move farther than nearMove values, the places are only marked:
+    // nothing moves until Settle, which the caller promises to call. True
+    // when this began the marking.
+    bool DeleteMarked(int32_t first, int32_t last, int32_t nearMove = kNearMove) {
         CheckRange(first, last);
         const bool began = !Marking();
         if (began) {
-            if (std::abs(first - gapStart_) <= kNearMove && std::abs(last + 1 - gapStart_) <= kNearMove) {
+            if (std::abs(first - gapStart_) <= nearMove && std::abs(last + 1 - gapStart_) <= nearMove) {
                 DeleteRange(first, last);
                 return false;
             }
@@ -92,9 +102,16 @@ public:
             settled_.Release();
             marks_.Reset(count_);
         }
-        const int32_t place = marks_.UnmarkedAt(first);
-        for (int32_t n = last - first + 1, at = place; n > 0; --n, at = marks_.NextUnmarked(at + 1)) marks_.Mark(at);
+        MarkFrom(began ? first : marks_.UnmarkedAt(first), last - first + 1);
         return began;
+    }
+    // DeleteMarked of n values from the one at the place (as HoldsAt tells
+    // it), for a caller that knows the place: no position is looked up.
+    bool DeleteMarkedFromPlace(int32_t place, int32_t n, int32_t nearMove = kNearMove) {
+        if (!Marking()) return DeleteMarked(place, place + n - 1, nearMove);
+        if (n < 1 || place < 0 || place >= count_ || marks_.IsMarked(place)) TMcList::IndexError(place);
+        MarkFrom(place, n);
+        return false;
     }
     // The marked places leave the list in one pass from the first of them.
     // Until the next change a place remembered while they were marked is
@@ -228,12 +245,15 @@ public:
     };
     Iterator begin() const { return {this, Marking() ? marks_.NextUnmarked(0) : 0}; }
     Iterator end() const { return {this, count_}; }
+    // From the value at the place on (as HoldsAt tells it).
+    Iterator FromPlace(int32_t place) const { return {this, place}; }
     // From the value at the position on (end() past the last one).
     Iterator From(int32_t index) const { return {this, index < Count() ? PlaceOf(index) : count_}; }
 
-private:
     // A gap farther than this from a removal makes marking it cheaper than moving the gap.
     static constexpr int32_t kNearMove = 4096;
+
+private:
 
     void CheckRange(int32_t first, int32_t last) const {
         if (first < 0 || first >= Count()) TMcList::IndexError(first);
@@ -246,6 +266,13 @@ private:
             if (wanted(*at)) return index;
         }
         return -1;
+    }
+    // Marks n unmarked places from the unmarked place on.
+    void MarkFrom(int32_t place, int32_t n) {
+        for (int32_t at = place; n > 0; --n, at = marks_.NextUnmarked(at + 1)) {
+            if (at >= count_) TMcList::IndexError(at);
+            marks_.Mark(at);
+        }
     }
     size_t Slot(int32_t index) const {
         return static_cast<size_t>(index < gapStart_ ? index : index + GapLength());

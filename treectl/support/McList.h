@@ -60,6 +60,11 @@ public:
     virtual void* Get(int32_t index) const;
     // Without a range check: callers pass valid indexes.
     void* FastGet(int32_t index) const { return items_[index]; }
+    // Asks the processor to fetch the entry at the index ahead of its use;
+    // an index out of range is ignored.
+    void Prefetch(int32_t index) const {
+        if (index >= 0 && index < count_) __builtin_prefetch(items_ + index);
+    }
     virtual void Put(int32_t index, void* item);
     void* Last() const;
     int32_t IndexOf(const void* item) const;

@@ -31,6 +31,11 @@ public:
     int32_t Size() const { return size_; }
     int32_t Marked() const { return marked_; }
     bool IsMarked(int32_t place) const { return (Word(place) >> (place & 63)) & 1; }
+    // Asks the processor to fetch the bits of the place ahead of their use.
+    void Prefetch(int32_t place) const {
+        const size_t at = static_cast<size_t>(place >> 6);
+        if (place >= 0 && at < bits_.size()) __builtin_prefetch(bits_.data() + at);
+    }
     // Marks a place that is not marked yet.
     void Mark(int32_t place) {
         bits_[static_cast<size_t>(place >> 6)] |= uint64_t{1} << (place & 63);

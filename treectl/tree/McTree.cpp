@@ -561,6 +561,7 @@ void TCustomMcTree::Assign(const TCustomMcTree& source) {
     SetHeaderHotTrack(source.header_->Tracking());
     settings_.OwnerDrawByColumn = s.OwnerDrawByColumn;
     settings_.OwnerDrawMask = s.OwnerDrawMask;
+    ++ownerDrawMaskChanges_;
     settings_.DragTrgDrawMode = s.DragTrgDrawMode;
     SetTopIndex(source.topIndex_);
     settings_.AutoLineHeight = s.AutoLineHeight;

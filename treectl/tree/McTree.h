@@ -338,8 +338,11 @@ public:
     }
     void SetOwnerDrawMask(const std::string& value) {
         settings_.OwnerDrawMask = value;
+        ++ownerDrawMaskChanges_;
         ResetWidthCache();
     }
+    bool IsOwnerDrawText(const std::string& text) const override { return text == settings_.OwnerDrawMask; }
+    uint32_t OwnerDrawMaskChanges() const override { return ownerDrawMaskChanges_; }
     void SetAutoLookup(bool value) { settings_.AutoLookup = value; }
     void SetSelectionMode(TZRSelModes value) { settings_.SelectionMode = value; }
     void SetRowSelect(bool value);
@@ -712,6 +715,7 @@ private:
     int32_t widthBudget_ = 0;  // rows a bracket may still measure one by one
     bool keepsWidths_ = false;  // some measure's widths are kept
     int64_t rowMeasurements_ = 0;
+    uint32_t ownerDrawMaskChanges_ = 0;
 };
 
 // The tree with its properties and events in use.

@@ -180,15 +180,11 @@ void TCustomMcTree::RefreshOpenGroup(TMcTreeItem* item, bool exact) {
     SetOpenGroupWidth(item, width, bound);
 }
 
+// The item keeps its children's longest text as they change; hidden
+// children count too, which can only widen the bound.
 int32_t TCustomMcTree::ChildExtentBound(const TMcTreeItem* item) {
     if (options_.ShowColumns) return -1;
-    int32_t longest = -1;
-    for (int32_t i = 0; i < item->GetChildCount(); ++i) {
-        const TMcTreeItem* child = item->GetChild(i);
-        if (!RowCounted(child)) continue;
-        if (child->UseStyles() || child->Text() == settings_.OwnerDrawMask) return -1;
-        longest = std::max(longest, static_cast<int32_t>(std::min<size_t>(child->Text().size(), INT32_MAX)));
-    }
+    const int32_t longest = item->LongestChildText();
     return longest < 0 ? -1 : view_->LevelFreeExtentBound(longest);
 }
 
