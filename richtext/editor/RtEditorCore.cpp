@@ -862,11 +862,21 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
 // A read-only text stays as it is; a full box may still take back its last change.
 void TRtEditorCore::Undo() {
     if (RtEngine().EditLock || text_->ReadOnly) return;
+    const bool selected = text_->HasSelection();
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);
+        TRestore<bool> asEdit(text_->RelayoutUndoneAsEdit, Shown());
         text_->Undo();
     }
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
+    if (text_->TakeUndoneAsEdit()) {
+        // Laid out and painted as an edit is; the selection's marks go.
+        if (selected) text_->RepaintAll();
+        UpdateInsertAttr();
+        if (window_) window_->ScrollBarsChanged();
+        Changed();
+        return;
+    }
     ReformatAll(true);
     UpdateInsertAttr();
     ScrollAndRepaint();
