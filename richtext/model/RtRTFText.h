@@ -443,6 +443,7 @@ public:
     TLine* CopyLineChain(const TLine* first);
     // Gives lines attribute entries, or drops them, as the text's mode says.
     void ConformLines(TLine* first);
+    static void MarkLinesChanged(TLine* first);
     int32_t EditedTextId() const { return EditedId; }
 
     // ================= numbering (RtRTFTextNumbering.cpp)

@@ -295,6 +295,12 @@ TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) {
     return copy;
 }
 
+// Lines put back from a record show nothing on the screen yet: the places
+// they keep are those of the layout when they were copied.
+void TRtRTFText::MarkLinesChanged(TLine* first) {
+    for (TLine* l = first; l; l = l->next) l->flags |= lfChanged;
+}
+
 void TRtRTFText::ConformLines(TLine* first) {
     const uint32_t format = FormatOf(CurrentAttr);
     for (TLine* l = first; l; l = l->next) {
@@ -330,6 +336,7 @@ TParagraph* TRtRTFText::RecreateParagraph(TParagraph* prev, TParagraph* snapshot
             created->firstLine = line;
         }
         ConformLines(created->firstLine);
+        MarkLinesChanged(created->firstLine);
     }
     created->MarkChanged();
     if (created->prev) {
