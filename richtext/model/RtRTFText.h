@@ -443,7 +443,7 @@ public:
     TLine* CopyLineChain(const TLine* first);
     // Gives lines attribute entries, or drops them, as the text's mode says.
     void ConformLines(TLine* first);
-    static void MarkLinesChanged(TLine* first);
+    static void MarkPutBackLines(TLine* first);
     int32_t EditedTextId() const { return EditedId; }
 
     // ================= numbering (RtRTFTextNumbering.cpp)
@@ -674,6 +674,7 @@ private:
     void SettleRenumbering();
     // A paragraph's index, also while it waits to be renumbered.
     int32_t IndexOf(const TParagraph* par) const;
+    void ChainChangedAround(const TParagraph* par, TParagraph* lastAfter) noexcept;
     // The next search by index may start at this paragraph.
     void RememberFound(TParagraph* par) const;
     void NoteUndone(TParagraph* par);

@@ -106,12 +106,17 @@ int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
     return last;
 }
 
-void TRtRTFText::UnlinkParagraph(TParagraph* par) {
-    // The last paragraph stays known: the one before it when it goes.
+// The chain changed: paragraphs found before may be gone. The last one
+// stays known (the one before it when it goes).
+void TRtRTFText::ChainChangedAround(const TParagraph* par, TParagraph* lastAfter) noexcept {
     const bool lastKnown = lastPar_ && lastParEpoch_ == chainEpoch_;
-    if (lastKnown && par == lastPar_) lastPar_ = par->prev;
+    if (lastKnown && par == lastPar_) lastPar_ = lastAfter;
     ++chainEpoch_;
-    if (lastKnown) lastParEpoch_ = chainEpoch_;
+    if (lastKnown && lastPar_) lastParEpoch_ = chainEpoch_;
+}
+
+void TRtRTFText::UnlinkParagraph(TParagraph* par) {
+    ChainChangedAround(par, par->prev);
     if (par->prev) par->prev->next = par->next;
     if (par->next) par->next->prev = par->prev;
     if (par == first_) first_ = par->next;
@@ -150,7 +155,7 @@ void TRtRTFText::FreeParExtras(TParagraph& par) noexcept {
 
 void TRtRTFText::FreeParagraph(TParagraph*& par) noexcept {
     if (!par) return;
-    ++chainEpoch_;
+    ChainChangedAround(par, nullptr);
     FreeParagraphCopy(par);
 }
 
@@ -439,8 +444,18 @@ void TRtRTFText::SetParagraphText(int32_t index, const char* text, const TAttr* 
 }
 
 // The last paragraph found is where the walk starts, while no paragraph left the chain since.
+// From the last paragraph known, or the furthest one found by index since
+// the chain last changed.
 TParagraph* TRtRTFText::GetLastParagraph() const {
-    TParagraph* p = lastPar_ && lastParEpoch_ == chainEpoch_ ? lastPar_ : first_;
+    TParagraph* p = nullptr;
+    if (lastPar_ && lastParEpoch_ == chainEpoch_) {
+        p = lastPar_;
+    } else {
+        for (const TFoundParagraph& f : foundPars_) {
+            if (f.par && f.epoch == chainEpoch_ && (!p || f.par->index > p->index)) p = f.par;
+        }
+    }
+    if (!p) p = first_;
     while (p && p->next) p = p->next;
     lastPar_ = p;
     lastParEpoch_ = chainEpoch_;

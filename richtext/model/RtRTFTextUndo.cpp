@@ -49,7 +49,9 @@ void TRtRTFText::LinkToStack(TRtUndoStack& stack) {
     TRtUndoManagerLink& link = stack.LinkEditor(UndoSource());
     link.TakeSnapshot = [this] { SaveUndo(FirstPar(), uakWholeText, 1); };
     link.BeforeApply = [this] {
-        ClearSelection();
+        // Lines carry selection marks only while a selection is set.
+        if (SelStart.IsSet() || SelEnd.IsSet()) ClearSelection();
+        SelDirection = 0;
         undoReach_ = {};
     };
     link.AfterApply = [this] {
@@ -296,9 +298,10 @@ TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) {
 }
 
 // Lines put back from a record show nothing on the screen yet: the places
-// they keep are those of the layout when they were copied.
-void TRtRTFText::MarkLinesChanged(TLine* first) {
-    for (TLine* l = first; l; l = l->next) l->flags |= lfChanged;
+// they keep are those of the layout when they were copied, and so are the
+// selection marks.
+void TRtRTFText::MarkPutBackLines(TLine* first) {
+    for (TLine* l = first; l; l = l->next) l->flags = uint16_t((l->flags | lfChanged) & ~(lfInSelection | lfWhollySelected));
 }
 
 void TRtRTFText::ConformLines(TLine* first) {
@@ -336,7 +339,7 @@ TParagraph* TRtRTFText::RecreateParagraph(TParagraph* prev, TParagraph* snapshot
             created->firstLine = line;
         }
         ConformLines(created->firstLine);
-        MarkLinesChanged(created->firstLine);
+        MarkPutBackLines(created->firstLine);
     }
     created->MarkChanged();
     if (created->prev) {

@@ -284,7 +284,7 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     par.firstLine = Snapshot->firstLine;
     Snapshot->firstLine = nullptr;  // the paragraph owns the lines now
     text_.ConformLines(par.firstLine);
-    TRtRTFText::MarkLinesChanged(par.firstLine);
+    TRtRTFText::MarkPutBackLines(par.firstLine);
     // The paragraph end's attribute belongs to the text.
     par.markAttr = Snapshot->markAttr;
     if (withFormatting) {
