@@ -443,9 +443,8 @@ void TRtRTFText::SetParagraphText(int32_t index, const char* text, const TAttr* 
     Refresh(true);
 }
 
-// The last paragraph found is where the walk starts, while no paragraph left the chain since.
-// From the last paragraph known, or the furthest one found by index since
-// the chain last changed.
+// The walk starts at the last paragraph found, while no paragraph left the
+// chain since, or else at the furthest one found by index since then.
 TParagraph* TRtRTFText::GetLastParagraph() const {
     TParagraph* p = nullptr;
     if (lastPar_ && lastParEpoch_ == chainEpoch_) {
