@@ -247,6 +247,16 @@ void BM_WholeTextSizeAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeTextSizeAndUndo)->Apply(TextShapes);
 
+// A step's and its undo's times side by side, and whether both did what they should.
+void CountStepAndUndo(benchmark::State& state, const std::string& step, double stepSeconds, double undoSeconds,
+                      bool right) {
+    state.SetIterationTime(stepSeconds + undoSeconds);
+    state.counters[step + " s"] = stepSeconds;
+    state.counters["undo s"] = undoSeconds;
+    state.counters["undo/step"] = undoSeconds / stepSeconds;
+    state.counters["right"] = right;
+}
+
 // Enter at the text's start, middle or end (fourth arg 0, 1, 2), then Ctrl+Z.
 void BM_EnterAndUndo(benchmark::State& state) {
     TRtCustomRtfEdit edit;
@@ -263,11 +273,7 @@ void BM_EnterAndUndo(benchmark::State& state) {
         bool right = TextLength(text) == length + 1;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
         right = right && TextLength(text) == length && Fingerprint(text) == before && text.GetCursorIndex() == at;
-        state.SetIterationTime(enter + undo);
-        state.counters["Enter s"] = enter;
-        state.counters["undo s"] = undo;
-        state.counters["undo/step"] = undo / enter;
-        state.counters["right"] = right;
+        CountStepAndUndo(state, "Enter", enter, undo, right);
     }
 }
 BENCHMARK(BM_EnterAndUndo)
@@ -332,11 +338,7 @@ void BM_StepAndUndo(benchmark::State& state) {
         bool right = TextLength(text) != length;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
         right = right && TextLength(text) == length && Fingerprint(text) == before;
-        state.SetIterationTime(done + undo);
-        state.counters["step s"] = done;
-        state.counters["undo s"] = undo;
-        state.counters["undo/step"] = undo / done;
-        state.counters["right"] = right;
+        CountStepAndUndo(state, "step", done, undo, right);
     }
 }
 BENCHMARK(BM_StepAndUndo)
