@@ -123,6 +123,32 @@ TEST(EditorEdits, AnUndoLaysOutAndPaintsAsTheWholeText) {
     }
 }
 
+// Paragraphs in one box take no border room between them: a boxed
+// paragraph that Backspace joined into the plain one before it and undo put
+// back takes the room above the next one away again.
+TEST(EditorEdits, AnUndoMeasuresTheParagraphsBesideThoseItPutBack) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs24 ";
+    rtf += "\\pard Zwyk\\u322?y akapit\\par ";  // 13 characters
+    for (const char* words : {"Pierwszy", "Drugi", "\\u1058?\\u1088?\\u1077?\\u1090?\\u1080?"}) {
+        rtf += std::string("\\pard\\box\\brdrs\\brdrw30\\brsp200 ") + words + "\\par ";
+    }
+    rtf += "\\pard \\u937?\\u956? po ramce\\par}";
+    TShownEditor e;
+    e.edit.resize(416, 302);
+    e.edit.SetText(rtf);
+    TEditorEdits edits(e.edit);
+    e.edit.Core().SetCursorIndex(14);  // the first boxed paragraph's start
+    edits.Apply({TEditStep::Backspace});
+    ASSERT_EQ(e.edit.Text().FirstPar()->next->firstLine->Text()[0], 'D');  // joined
+    // The undo starts from the whole layout and the whole window.
+    (void)DifferenceFromAWholeLayout(e.edit.Text());
+    e.edit.Text().RepaintAll();
+    ShownView(e.edit);
+    edits.Apply({TEditStep::Undo});
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+    EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+}
+
 TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
     using S = TEditStep;
     const std::vector<TEditsCase> cases{
