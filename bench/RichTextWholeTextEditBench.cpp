@@ -16,6 +16,10 @@
 //    give the pages of memory each touched for the first time;
 //  - Enter with the cursor at the text's start, middle and end (place 0, 1,
 //    2, the view there), then Ctrl+Z (target: the undo at most twice the step);
+//  - in the middle of the text, a letter typed, Backspace joining two
+//    paragraphs, a paste of 2,000 characters copied from the text's start,
+//    and a cut of 2,000 characters, each then Ctrl+Z (target: the undo at
+//    most twice the step);
 //  - a selection across the whole text by keys (Ctrl+End, Ctrl+Shift+Home;
 //    Ctrl+Home, Ctrl+Shift+End) and by the mouse (Ctrl+Home, the view moved
 //    to the end, a click with Shift behind the last line) (target: under
@@ -243,6 +247,16 @@ void BM_WholeTextSizeAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeTextSizeAndUndo)->Apply(TextShapes);
 
+// A step's and its undo's times side by side, and whether both did what they should.
+void CountStepAndUndo(benchmark::State& state, const std::string& step, double stepSeconds, double undoSeconds,
+                      bool right) {
+    state.SetIterationTime(stepSeconds + undoSeconds);
+    state.counters[step + " s"] = stepSeconds;
+    state.counters["undo s"] = undoSeconds;
+    state.counters["undo/step"] = undoSeconds / stepSeconds;
+    state.counters["right"] = right;
+}
+
 // Enter at the text's start, middle or end (fourth arg 0, 1, 2), then Ctrl+Z.
 void BM_EnterAndUndo(benchmark::State& state) {
     TRtCustomRtfEdit edit;
@@ -259,21 +273,78 @@ void BM_EnterAndUndo(benchmark::State& state) {
         bool right = TextLength(text) == length + 1;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
         right = right && TextLength(text) == length && Fingerprint(text) == before && text.GetCursorIndex() == at;
-        state.SetIterationTime(enter + undo);
-        state.counters["Enter s"] = enter;
-        state.counters["undo s"] = undo;
-        state.counters["undo/step"] = undo / enter;
-        state.counters["right"] = right;
+        CountStepAndUndo(state, "Enter", enter, undo, right);
     }
 }
 BENCHMARK(BM_EnterAndUndo)
     ->ArgNames({"pages", "perPar", "millions", "place"})
+    ->Args({250, 50, 0, 1})
+    ->Args({250, 0, 0, 1})
     ->Args({2500, 50, 0, 0})
     ->Args({2500, 50, 0, 1})
     ->Args({2500, 50, 0, 2})
     ->Args({2500, 0, 0, 1})
     ->Args({17, 0, 1, 1})
     ->Args({32, 0, 1, 1})
+    ->Apply(StepsOnce);
+
+enum TUndoneStep : int64_t { kLetter, kJoin, kPaste, kCut };
+constexpr int32_t kPassage = 2000;
+
+// Gets the text ready for a step in its middle, at `at`: the cursor there
+// (for a join, at the start of a paragraph: one made by Enter in a text of
+// one paragraph), a passage from the text's start on the clipboard for a
+// paste, a passage selected for a cut.
+void PrepareStep(TRtCustomRtfEdit& edit, TUndoneStep step, int32_t at) {
+    TRtEditorCore& core = edit.Core();
+    if (step == kPaste) {
+        core.SetSelection(0, kPassage);
+        Key(edit, Qt::Key_C, Qt::ControlModifier);
+    }
+    core.SetCursorIndex(at);
+    const TRtPosition& cursor = edit.Text().Cursor;
+    if (step == kJoin && !cursor.par->next) {
+        Key(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    } else if (step == kJoin) {
+        const int32_t offset = TRtRTFText::OffsetInParagraph(cursor.par, cursor.line, cursor.offset);
+        core.SetCursorIndex(at - offset + TRtRTFText::ParagraphLength(cursor.par) + 1);
+    }
+    if (step == kCut) core.SetSelection(at, kPassage);
+    edit.Text().ScrollToCursor();
+    QCoreApplication::processEvents();
+}
+
+void Step(TRtCustomRtfEdit& edit, TUndoneStep step) {
+    switch (step) {
+    case kLetter: Key(edit, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q")); break;
+    case kJoin: Key(edit, Qt::Key_Backspace, Qt::NoModifier); break;
+    case kPaste: Key(edit, Qt::Key_V, Qt::ControlModifier); break;
+    case kCut: Key(edit, Qt::Key_X, Qt::ControlModifier); break;
+    }
+}
+
+// In the middle of the text a letter typed, Backspace joining two
+// paragraphs, a paste or a cut (fourth arg: 0, 1, 2, 3), then Ctrl+Z.
+void BM_StepAndUndo(benchmark::State& state) {
+    TRtCustomRtfEdit edit;
+    ShowText(edit, state);
+    TRtEditText& text = edit.Text();
+    const auto step = TUndoneStep(state.range(3));
+    PrepareStep(edit, step, TextLength(text) / 2);
+    const int32_t length = TextLength(text);
+    const uint64_t before = Fingerprint(text);
+    for (auto _ : state) {
+        const double done = Seconds([&] { Step(edit, step); });
+        bool right = TextLength(text) != length;
+        const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
+        right = right && TextLength(text) == length && Fingerprint(text) == before;
+        CountStepAndUndo(state, "step", done, undo, right);
+    }
+}
+BENCHMARK(BM_StepAndUndo)
+    ->ArgNames({"pages", "perPar", "millions", "step"})
+    ->ArgsProduct({{250, 2500}, {50, 0}, {0}, {kLetter, kJoin, kPaste, kCut}})
+    ->ArgsProduct({{17}, {0}, {1}, {kLetter, kJoin, kPaste, kCut}})
     ->Apply(StepsOnce);
 
 // Ctrl+End, Ctrl+Shift+Home; Ctrl+Home, Ctrl+Shift+End; Ctrl+Home, the view

@@ -862,14 +862,36 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
 // A read-only text stays as it is; a full box may still take back its last change.
 void TRtEditorCore::Undo() {
     if (RtEngine().EditLock || text_->ReadOnly) return;
+    const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);
+        TRestore<bool> asEdit(text_->RelayoutUndoneAsEdit, Shown());
         text_->Undo();
+    }
+    if (text_->TakeUndoneAsEdit()) {
+        ShowUndoneAsEdit(selected);
+        return;
     }
     text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
     ReformatAll(true);
     UpdateInsertAttr();
     ScrollAndRepaint();
+    Changed();
+}
+
+// The undo was laid out and painted as an edit is. A selection it dropped
+// takes its marks along, and the window is painted; without one, only the
+// cursor's move is told.
+void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
+    if (selected) {
+        text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
+        text_->RepaintAll();
+    } else {
+        text_->NotifySelectionChange();
+        text_->CheckSelectionChange();
+    }
+    UpdateInsertAttr();
+    if (window_) window_->ScrollBarsChanged();
     Changed();
 }
 

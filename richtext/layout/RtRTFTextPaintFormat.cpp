@@ -502,6 +502,28 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     PostChangeNotification(3);
 }
 
+void TRtRTFTextPaint::RelayoutUndone() {
+    const TUndoReach reach = TakeUndoReach();
+    if (!LaysOutUndoneAsEdit(reach)) {
+        Refresh(true);
+        return;
+    }
+    TParagraph* end = reach.bottom->next;
+    for (TParagraph* p = reach.top; p != end; p = p->next) {
+        p->MarkChanged();
+        MeasurePar(p);
+    }
+    RelayoutAfterEdit(reach.top);
+    undoneAsEdit_ = true;
+}
+
+bool TRtRTFTextPaint::LaysOutUndoneAsEdit(const TUndoReach& reach) {
+    // An edit in a box that wraps at its width lays the pages out whole, and so does this undo.
+    return RelayoutUndoneAsEdit && reach.top && !reach.beyondText && EditedId == 0 &&
+           (EditBoxModes & ~rtemLimitTextWidth) == 0 &&
+           !ObjRefs().First() && !NoCanvas() && !loading_ && !PaintLocked && !formatting_ && !incremental_;
+}
+
 // In the first paragraph the lines from the one before the edit's place
 // down changed (a word may move up into the line before it), and the
 // paragraphs after it, except lines that show what an old piece showed and

@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TStream;
@@ -146,6 +147,8 @@ public:
     virtual void AppendChar(const TAttr& attr, char ch, const TParagraph* templatePar) {}
     virtual void SetSelectionAttr(const TAttr& attr) { CurrentAttr = attr; }
     virtual void Refresh(bool all) {}
+    // After undo or redo records were applied: the text laid out again.
+    virtual void RelayoutUndone() { Refresh(true); }
     virtual void Reformat() {}
     virtual void RepaintAll() {}
     virtual void Clear();
@@ -440,6 +443,7 @@ public:
     TLine* CopyLineChain(const TLine* first);
     // Gives lines attribute entries, or drops them, as the text's mode says.
     void ConformLines(TLine* first);
+    static void MarkPutBackLines(TLine* first);
     int32_t EditedTextId() const { return EditedId; }
 
     // ================= numbering (RtRTFTextNumbering.cpp)
@@ -596,6 +600,17 @@ protected:
     int32_t applying_ = 0;  // 1 while an undo record, 2 while a redo record is applied
     bool recordApplied_ = false;
 
+    // The paragraphs that the records applied since the last layout changed,
+    // with those next to them and to the ones they took out; `beyondText`
+    // when a record changed more than the text and looks of paragraphs, or
+    // numbered paragraphs (whose numbers may count on elsewhere).
+    struct TUndoReach {
+        TParagraph* top = nullptr;
+        TParagraph* bottom = nullptr;
+        bool beyondText = false;
+    };
+    TUndoReach TakeUndoReach() { return std::exchange(undoReach_, {}); }
+
 private:
     TParagraph* first_ = nullptr;
     uint64_t chainEpoch_ = 0;
@@ -646,6 +661,25 @@ private:
     TParagraph* RecreateParagraph(TParagraph* prev, TParagraph* snapshot);
     // Undo of a creation.
     void RemoveCreatedParagraph(TParagraph* par);
+    TUndoReach undoReach_;
+    // While undo records are applied, the paragraphs from staleFrom_ on may
+    // have indices too high (never too low: they only stand behind
+    // paragraphs taken out); staleFromIndex_ is the true index of the first.
+    TParagraph* staleFrom_ = nullptr;
+    int32_t staleFromIndex_ = 0;
+    bool deferRenumbering_ = false;
+    template <typename F>
+    bool AppliedRenumbered(F&& apply);
+    void DeferRenumberingFrom(TParagraph* follower);
+    void SettleRenumbering();
+    // A paragraph's index, also while it waits to be renumbered.
+    int32_t IndexOf(const TParagraph* par) const;
+    void ChainChangedAround(const TParagraph* par, TParagraph* lastAfter) noexcept;
+    // The next search by index may start at this paragraph.
+    void RememberFound(TParagraph* par) const;
+    void NoteUndone(TParagraph* par);
+    void NoteUndoneRemoval(TParagraph* par);  // before the paragraph leaves the chain
+    void NoteUndoneBeyondText();
     TScribenUndoObject* ReusableRecord(TParagraph* par, uint8_t actionKind, bool toRedo);
 
     TParagraph* bodyFirst_ = nullptr;

@@ -94,6 +94,7 @@ int32_t TRtRTFText::InsertParagraphAfter(TParagraph*& par, int32_t capacity) {
 }
 
 int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
+    SettleRenumbering();
     int32_t index = par && par->prev ? par->prev->index + 1 : 0;
     int32_t last = index - 1;
     for (TParagraph* p = par; p; p = p->next) {
@@ -105,8 +106,17 @@ int32_t TRtRTFText::RenumberFrom(TParagraph* par) {
     return last;
 }
 
-void TRtRTFText::UnlinkParagraph(TParagraph* par) {
+// The chain changed: paragraphs found before may be gone. The last one
+// stays known (the one before it when it goes).
+void TRtRTFText::ChainChangedAround(const TParagraph* par, TParagraph* lastAfter) noexcept {
+    const bool lastKnown = lastPar_ && lastParEpoch_ == chainEpoch_;
+    if (lastKnown && par == lastPar_) lastPar_ = lastAfter;
     ++chainEpoch_;
+    if (lastKnown && lastPar_) lastParEpoch_ = chainEpoch_;
+}
+
+void TRtRTFText::UnlinkParagraph(TParagraph* par) {
+    ChainChangedAround(par, par->prev);
     if (par->prev) par->prev->next = par->next;
     if (par->next) par->next->prev = par->prev;
     if (par == first_) first_ = par->next;
@@ -123,9 +133,12 @@ void TRtRTFText::DeleteParagraph(TParagraph*& par) {
         TLine* last = GetLastLine(previous);
         MovePositions(par, previous, last, int32_t(last->Length()));
     }
+    if (par == staleFrom_) staleFrom_ = follower;  // its place passes on
     UnlinkParagraph(par);
     FreeParagraph(par);
-    if (follower) {
+    if (follower && deferRenumbering_ && !renumberStop_ && listeners_.empty()) {
+        DeferRenumberingFrom(follower);
+    } else if (follower) {
         RenumberFrom(follower);
     } else {
         pageCountValid_ = false;
@@ -142,7 +155,7 @@ void TRtRTFText::FreeParExtras(TParagraph& par) noexcept {
 
 void TRtRTFText::FreeParagraph(TParagraph*& par) noexcept {
     if (!par) return;
-    ++chainEpoch_;
+    ChainChangedAround(par, nullptr);
     FreeParagraphCopy(par);
 }
 
@@ -174,6 +187,7 @@ void TRtRTFText::FreeLineChain(TLine* first) noexcept {
 void TRtRTFText::FreeAllParagraphs(bool addEmpty) {
     FreeParagraphChain(first_);
     first_ = nullptr;
+    staleFrom_ = nullptr;
     lastExtra_ = nullptr;
     pendingObjects_.clear();
     if (addEmpty) {
@@ -320,14 +334,18 @@ TParagraph* WalkByIndex(TParagraph* from, int32_t index) {
 TParagraph* TRtRTFText::ParagraphByIndex(int32_t index) const {
     if (index < 0 || !first_) return nullptr;
     if (renumberStop_) return CountAlongChain(first_, index);
-    TParagraph* last = GetLastParagraph();
+    if (staleFrom_ && index >= staleFromIndex_) return CountAlongChain(staleFrom_, index - staleFromIndex_);
+    // Before the paragraphs that wait to be renumbered the indices hold:
+    // the walk starts there, never among them.
+    TParagraph* last = staleFrom_ ? staleFrom_->prev : GetLastParagraph();
     if (index > last->index) return nullptr;
+    const int32_t heldBelow = staleFrom_ ? staleFromIndex_ : INT32_MAX;
     TParagraph* from = first_;
     int32_t distance = index;
     size_t slot = olderFound_;
     for (size_t i = 0; i < foundPars_.size(); ++i) {
         const TFoundParagraph& f = foundPars_[i];
-        if (f.par && f.epoch == chainEpoch_ && std::abs(f.par->index - index) < distance) {
+        if (f.par && f.epoch == chainEpoch_ && f.par->index < heldBelow && std::abs(f.par->index - index) < distance) {
             from = f.par;
             distance = std::abs(f.par->index - index);
             slot = i;
@@ -342,6 +360,34 @@ TParagraph* TRtRTFText::ParagraphByIndex(int32_t index) const {
     foundPars_[slot] = {found, chainEpoch_};
     if (slot == olderFound_) olderFound_ = 1 - slot;
     return found;
+}
+
+void TRtRTFText::RememberFound(TParagraph* par) const {
+    foundPars_[olderFound_] = {par, chainEpoch_};
+    olderFound_ = 1 - olderFound_;
+}
+
+// A paragraph that undo takes out leaves those after it one too high: they
+// wait, and are renumbered once when the records are applied (or before one
+// puts a paragraph back), not once for every paragraph a paste brought.
+// Their order holds meanwhile, and their true indices are counted from the
+// first of them.
+void TRtRTFText::DeferRenumberingFrom(TParagraph* follower) {
+    const bool waiting = staleFrom_ && follower != staleFrom_ && follower->index >= staleFromIndex_;
+    if (waiting) return;  // it waits already, its index still too high
+    staleFrom_ = follower;
+    staleFromIndex_ = follower->prev ? follower->prev->index + 1 : 0;
+}
+
+int32_t TRtRTFText::IndexOf(const TParagraph* par) const {
+    if (!staleFrom_ || par->index < staleFromIndex_) return par->index;
+    int32_t index = staleFromIndex_;
+    for (const TParagraph* p = staleFrom_; p && p != par; p = p->next) ++index;
+    return index;
+}
+
+void TRtRTFText::SettleRenumbering() {
+    if (TParagraph* from = std::exchange(staleFrom_, nullptr)) RenumberFrom(from);
 }
 
 int32_t TRtRTFText::ParagraphLength(const TParagraph* par) {
@@ -397,9 +443,18 @@ void TRtRTFText::SetParagraphText(int32_t index, const char* text, const TAttr* 
     Refresh(true);
 }
 
-// The last paragraph found is where the walk starts, while no paragraph left the chain since.
+// The walk starts at the last paragraph found, while no paragraph left the
+// chain since, or else at the furthest one found by index since then.
 TParagraph* TRtRTFText::GetLastParagraph() const {
-    TParagraph* p = lastPar_ && lastParEpoch_ == chainEpoch_ ? lastPar_ : first_;
+    TParagraph* p = nullptr;
+    if (lastPar_ && lastParEpoch_ == chainEpoch_) {
+        p = lastPar_;
+    } else {
+        for (const TFoundParagraph& f : foundPars_) {
+            if (f.par && f.epoch == chainEpoch_ && (!p || f.par->index > p->index)) p = f.par;
+        }
+    }
+    if (!p) p = first_;
     while (p && p->next) p = p->next;
     lastPar_ = p;
     lastParEpoch_ = chainEpoch_;

@@ -2,6 +2,7 @@
 // undo groups.
 #include "richtext/model/RtRTFText.h"
 
+#include "foundation/Restore.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtUndoStack.h"
@@ -12,6 +13,21 @@ namespace {
 constexpr int64_t kSnapshotReuseMs = 500;
 
 }  // namespace
+
+// Records applied, and the paragraphs after those they took out numbered,
+// also when applying fails.
+template <typename F>
+bool TRtRTFText::AppliedRenumbered(F&& apply) {
+    bool remaining = false;
+    try {
+        remaining = apply();
+    } catch (...) {
+        SettleRenumbering();
+        throw;
+    }
+    SettleRenumbering();
+    return remaining;
+}
 
 const void* TRtRTFText::UndoSource() const {
     return Editor ? static_cast<const void*>(Editor) : static_cast<const void*>(this);
@@ -32,11 +48,17 @@ TRtUndoStack& TRtRTFText::GetUndoStack() {
 void TRtRTFText::LinkToStack(TRtUndoStack& stack) {
     TRtUndoManagerLink& link = stack.LinkEditor(UndoSource());
     link.TakeSnapshot = [this] { SaveUndo(FirstPar(), uakWholeText, 1); };
-    link.BeforeApply = [this] { ClearSelection(); };
+    link.BeforeApply = [this] {
+        // Lines carry selection marks only while a selection is set.
+        if (SelStart.IsSet() || SelEnd.IsSet()) ClearSelection();
+        SelDirection = 0;
+        undoReach_ = {};
+    };
     link.AfterApply = [this] {
+        SettleRenumbering();
         if (recordApplied_) {
             recordApplied_ = false;
-            Refresh(true);
+            RelayoutUndone();
         }
         NotifyUndoChange();
     };
@@ -68,7 +90,7 @@ TScribenUndoObject* TRtRTFText::ReusableRecord(TParagraph* par, uint8_t actionKi
         const bool young = UndoClockMs() - last->SnapshotTime <= kSnapshotReuseMs;
         return ForceSnapshots || !young ? nullptr : last;
     }
-    if (last->ActionKind != actionKind || last->ParIndex != par->index || actionKind == uakCreated ||
+    if (last->ActionKind != actionKind || last->ParIndex != IndexOf(par) || actionKind == uakCreated ||
         actionKind == uakDeleted) {
         return nullptr;
     }
@@ -95,10 +117,10 @@ void TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind)
     record->Source = UndoSource();
     record->ActionKind = actionKind;
     record->UndoKind = undoKind;
-    record->ParIndex = par->index;
+    record->ParIndex = IndexOf(par);
     record->EditedId = EditedId;
     if (RecordCursor && Cursor.par) {
-        record->CursorParIndex = Cursor.par->index;
+        record->CursorParIndex = IndexOf(Cursor.par);
         record->CursorOffset = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
         record->ViewValue = ViewValue;
     }
@@ -120,7 +142,7 @@ void TRtRTFText::SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* s
     record->EditedId = EditedId;
     // Undone, the change puts the cursor back where it was, not at the text's start.
     if (RecordCursor && Cursor.par) {
-        record->CursorParIndex = Cursor.par->index;
+        record->CursorParIndex = IndexOf(Cursor.par);
         record->CursorOffset = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
         record->ViewValue = ViewValue;
     }
@@ -149,15 +171,15 @@ void TRtRTFText::SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* s
 
 bool TRtRTFText::Undo() {
     if (!UndoSwitch || UndoDisabledForEditor()) return false;
-    return GetUndoStack().Undo();
+    return AppliedRenumbered([this] { return GetUndoStack().Undo(); });
 }
 
 bool TRtRTFText::Redo() {
     if (!UndoSwitch || UndoDisabledForEditor()) return false;
-    const bool remaining = GetUndoStack().Redo();
+    const bool remaining = AppliedRenumbered([this] { return GetUndoStack().Redo(); });
     if (recordApplied_) {
         recordApplied_ = false;
-        Refresh(true);
+        RelayoutUndone();
     }
     NotifyUndoChange();
     return remaining;
@@ -198,6 +220,40 @@ void TRtRTFText::NotifyUndoChange() {
     if (!UndoSwitch || !OnUndoChange) return;
     if (!ownUndoStack_ && !outsideUndoStack_) return;
     OnUndoChange(Editor, GetUndoStack());
+}
+
+// ---- what the applied records reached
+
+// A paragraph's lines may take their height from its neighbours' borders,
+// and a numbered paragraph's number from the paragraphs before it.
+void TRtRTFText::NoteUndone(TParagraph* par) {
+    const TParagraph* const around[] = {par->prev, par, par->next};
+    for (const TParagraph* p : around) {
+        if (p && p->numberStyle) NoteUndoneBeyondText();
+    }
+    if (undoReach_.beyondText) return;
+    TParagraph* top = par->prev ? par->prev : par;
+    TParagraph* bottom = par->next ? par->next : par;
+    if (!undoReach_.top || top->index < undoReach_.top->index) undoReach_.top = top;
+    if (!undoReach_.bottom || bottom->index > undoReach_.bottom->index) undoReach_.bottom = bottom;
+}
+
+void TRtRTFText::NoteUndoneRemoval(TParagraph* par) {
+    if (!par->prev && !par->next) {
+        NoteUndone(par);  // an only paragraph is emptied, not taken out
+        return;
+    }
+    if (par->numberStyle) NoteUndoneBeyondText();
+    if (par->prev) NoteUndone(par->prev);
+    if (par->next) NoteUndone(par->next);
+    if (undoReach_.beyondText) return;
+    TParagraph* neighbour = par->next ? par->next : par->prev;
+    if (undoReach_.top == par) undoReach_.top = neighbour;
+    if (undoReach_.bottom == par) undoReach_.bottom = neighbour;
+}
+
+void TRtRTFText::NoteUndoneBeyondText() {
+    undoReach_ = {nullptr, nullptr, true};
 }
 
 // ---- snapshots of paragraphs
@@ -241,6 +297,13 @@ TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) {
     return copy;
 }
 
+// Lines put back from a record show nothing on the screen yet: the places
+// they keep are those of the layout when they were copied, and so are the
+// selection marks.
+void TRtRTFText::MarkPutBackLines(TLine* first) {
+    for (TLine* l = first; l; l = l->next) l->flags = uint16_t((l->flags | lfChanged) & ~(lfInSelection | lfWhollySelected));
+}
+
 void TRtRTFText::ConformLines(TLine* first) {
     const uint32_t format = FormatOf(CurrentAttr);
     for (TLine* l = first; l; l = l->next) {
@@ -276,6 +339,7 @@ TParagraph* TRtRTFText::RecreateParagraph(TParagraph* prev, TParagraph* snapshot
             created->firstLine = line;
         }
         ConformLines(created->firstLine);
+        MarkPutBackLines(created->firstLine);
     }
     created->MarkChanged();
     if (created->prev) {
@@ -301,5 +365,6 @@ void TRtRTFText::RemoveCreatedParagraph(TParagraph* par) {
         NotifyRange(par->prev, ParagraphLength(par->prev), length + 1, 0);
     }
     ReleaseLineRefs(par->firstLine);
+    TRestore<bool> deferred(deferRenumbering_, true);
     DeleteParagraph(par);
 }

@@ -54,7 +54,7 @@ void TScribenUndoObject::Capture(TParagraph* par) {
     case uakDeleted:
         Snapshot = text_.CopyParagraphRecord(*par);
         text_.AddLineRefs(Snapshot->firstLine);
-        if (ActionKind == uakDeleted) ParIndex = par->index - 1;
+        if (ActionKind == uakDeleted) --ParIndex;  // the paragraph before it
         break;
     case uakCreated: break;
     case uakCell:
@@ -119,7 +119,9 @@ void TScribenUndoObject::Apply() {
     Owner->ApplyUndoAction(record);
     if (!record) return;
     if (EditedId != text_.EditedId) {
+        text_.SettleRenumbering();
         text_.SwitchToHeaderFooterById(EditedId);
+        text_.NoteUndoneBeyondText();
         if (EditedId != text_.EditedId) {
             Debug().Log("undo: the header or footer of a record no longer exists; the record is skipped");
             return;
@@ -136,9 +138,11 @@ void TScribenUndoObject::Apply() {
     }
     text_.applying_ = before;
     if (!applied) return;
-    // Records that take paragraphs out or put them back renumber what
-    // follows; the others leave the chain, and its indices, as they were.
-    if (ChangesChain()) {
+    // The next record, and the cursor, are most often near what this one changed.
+    if (text_.undoReach_.top) text_.RememberFound(text_.undoReach_.top);
+    // Paragraphs taken out or put back renumbered those after them; a whole
+    // text read back is numbered here.
+    if (ActionKind == uakWholeText) {
         text_.RenumberFrom(text_.FirstPar());
     } else {
         text_.InvalidatePageCount();
@@ -148,12 +152,9 @@ void TScribenUndoObject::Apply() {
     text_.recordApplied_ = true;
 }
 
-bool TScribenUndoObject::ChangesChain() const {
-    return ActionKind == uakCreated || ActionKind == uakDeleted || ActionKind == uakWholeText;
-}
-
 bool TScribenUndoObject::Restore() {
     const bool redo = text_.HasEditOption(rtActivateRedo);
+    if (!ChangesParagraphs()) text_.NoteUndoneBeyondText();
     switch (ActionKind) {
     case uakObjectSize:
     case uakObjectPos: RestoreObject(); return true;
@@ -188,12 +189,19 @@ bool TScribenUndoObject::Restore() {
         if (ParIndex >= 0 && !prev) return Skipped();
         TParagraph* created = text_.RecreateParagraph(prev, Snapshot);
         Snapshot = nullptr;
+        text_.NoteUndone(created);
         if (redo) text_.SaveUndo(created, uakCreated, UndoKind);
         return true;
     }
     TParagraph* par = text_.ParagraphByIndex(ParIndex);
     if (!par) return Skipped();
     if (redo) text_.SaveUndo(par, ActionKind == uakCreated ? uakDeleted : ActionKind, UndoKind);
+    if (ActionKind == uakCreated) {
+        text_.NoteUndoneRemoval(par);
+        text_.RemoveCreatedParagraph(par);
+        return true;
+    }
+    if (ChangesParagraphs()) text_.NoteUndone(par);  // as it was, and below as it comes back
     TTextHeader& header = text_.Header();
     static const TKept kNothingKept{};
     const TKept& kept = kept_ ? *kept_ : kNothingKept;
@@ -218,7 +226,6 @@ bool TScribenUndoObject::Restore() {
     case uakAlignment: par->align = saved.align; break;
     case uakBorders: par->border = saved.border; break;
     case uakTabs: par->tabs = saved.tabs; break;
-    case uakCreated: text_.RemoveCreatedParagraph(par); return true;
     case uakProperties:
         RestoreFormatting(*par, saved);
         if (kept.extra && par->IsCell()) text_.GetParExtra(*par) = *kept.extra;
@@ -253,7 +260,15 @@ bool TScribenUndoObject::Restore() {
     }
     par->MarkChanged();
     text_.NotifyParagraph(par);
+    if (ChangesParagraphs()) text_.NoteUndone(par);
     return true;
+}
+
+// Records that change the text and looks of paragraphs, or take them out or
+// put them back, and nothing else.
+bool TScribenUndoObject::ChangesParagraphs() const {
+    return ActionKind == uakParagraph || ActionKind == uakText || ActionKind == uakProperties ||
+           ActionKind == uakCreated || ActionKind == uakDeleted;
 }
 
 bool TScribenUndoObject::Skipped() {
@@ -269,6 +284,7 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     par.firstLine = Snapshot->firstLine;
     Snapshot->firstLine = nullptr;  // the paragraph owns the lines now
     text_.ConformLines(par.firstLine);
+    TRtRTFText::MarkPutBackLines(par.firstLine);
     // The paragraph end's attribute belongs to the text.
     par.markAttr = Snapshot->markAttr;
     if (withFormatting) {
@@ -304,7 +320,8 @@ void TScribenUndoObject::RestoreCursor() {
     // The stored paragraph, or the last one when the chain ends before it.
     TParagraph* par = nullptr;
     if (CursorParIndex >= 0 && text_.FirstPar()) {
-        par = text_.ParagraphByIndex(std::min(CursorParIndex, text_.GetLastParagraph()->index));
+        par = text_.ParagraphByIndex(CursorParIndex);
+        if (!par) par = text_.GetLastParagraph();
     }
     if (!par) {
         par = text_.FirstPar();

@@ -98,8 +98,8 @@ private:
     // Puts the values back; false when the record no longer fits the text.
     bool Restore();
     bool Skipped();
-    // Whether applying the record takes paragraphs out of the chain or puts them in.
-    bool ChangesChain() const;
+    // Whether the record changes paragraphs' text and looks, takes them out or puts them back, and nothing else.
+    bool ChangesParagraphs() const;
     void RestoreSnapshot(TParagraph& par, bool withFormatting);
     void RestoreObject();
     void RestoreCursor();

@@ -4,6 +4,7 @@
 // pages, tables, keep chains and mixed font sizes, in a window of 1000 x 700.
 #include "EditorFixture.h"
 
+#include "richtext/editor/RtCommandDispatcher.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 #include "support/WholeLayout.h"
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,125 @@ struct TEditsCase {
 // A place as a fraction of the text's length.
 constexpr double Percent(double percent) { return percent / 100; }
 
+// The text's paragraphs with their index, flags and characters with sizes:
+// what an undo must give back.
+std::string TextAndLooks(TRtRTFText& text) {
+    std::ostringstream out;
+    int32_t index = 0;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next, ++index) {
+        out << p->index << (p->index == index ? "" : "(out of step)") << " " << (p->flags & ~pfChanged) << ":";
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                out << l->Text()[i];
+                if (l->HasAttrs()) out << "/" << text.GetAttr(l, i).size << (text.GetAttr(l, i).style & 0xFF);
+            }
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+// The character index where the n-th table cell of the text starts (-1: none).
+int32_t CellStart(TRtRTFText& text, uint32_t n) {
+    std::vector<int32_t> starts;
+    int32_t index = 0;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        if (p->IsCell()) starts.push_back(index);
+        index += TRtRTFText::ParagraphLength(p) + 1;
+    }
+    return starts.empty() ? -1 : starts[n % starts.size()];
+}
+
+// One edit drawn at random: keys and commands that change text, looks and
+// tables in many ways.
+void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
+    using S = TEditStep;
+    const double at = std::uniform_real_distribution<double>(0, 1)(random);
+    const int32_t count = int32_t(random() % 300) + 1;
+    switch (random() % 11) {
+    case 0: edits.Apply({S::CursorTo, at}); edits.Apply({S::Type, 0, count % 40 + 1}); break;
+    case 1: edits.Apply({S::CursorTo, at}); edits.Apply({S::Enter}); break;
+    case 2: edits.Apply({S::CursorTo, at}); edits.Apply({S::PageBreak}); break;
+    case 3: edits.Apply({S::CursorTo, at}); edits.Apply({random() % 2 ? S::Backspace : S::Delete}); break;
+    case 4: edits.Apply({S::Select, at, count}); edits.Apply({random() % 2 ? S::Cut : S::Delete}); break;
+    case 5:
+        edits.Apply({S::Select, at, count});
+        edits.Apply({S::Copy});
+        edits.Apply({S::CursorTo, std::uniform_real_distribution<double>(0, 1)(random)});
+        edits.Apply({S::Paste});
+        break;
+    case 6: edits.Apply({S::Select, at, count * 4}); e.edit.Attributes().SetSize(8 + int32_t(random() % 20)); break;
+    case 7: edits.Apply({S::Select, 0, edits.Length()}); e.edit.Attributes().SetSize(8 + int32_t(random() % 20)); break;
+    default: {
+        const int32_t cell = CellStart(e.edit.Text(), random());
+        if (cell < 0) return;
+        e.edit.Core().SetCursorIndex(cell);
+        // A row inserted or deleted, a column deleted or inserted.
+        uint8_t code = kRtCmdExecute;
+        e.edit.Commands().ExecuteCommand(code, kRtGroupTable, 8 + int32_t(random() % 4));
+        break;
+    }
+    }
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
+
+// An undo lays out and paints what its records changed, as an edit does: the
+// text comes back as it was, laid out and shown as a whole layout and a
+// whole paint give, with lines wrapped at the page and at the window.
+TEST(EditorEdits, AnUndoLaysOutAndPaintsAsTheWholeText) {
+    for (const char* file : {"small-pages-with-tables.rtf", "small-pages-with-a-centred-cell.rtf"}) {
+        for (const bool wrapAtWindow : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (wrapAtWindow ? ", wrapped at the window" : ""));
+            TShownEditor e;
+            e.edit.resize(416, 302);
+            e.edit.Core().SetWordWrap(wrapAtWindow);
+            e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(file))).toStdString());
+            TEditorEdits edits(e.edit);
+            std::mt19937 random(wrapAtWindow ? 7 : 3);
+            for (int32_t round = 0; round < 25; ++round) {
+                SCOPED_TRACE("round " + std::to_string(round));
+                const std::string before = TextAndLooks(e.edit.Text());
+                RandomEdit(e, edits, random);
+                // What the edit left on the screen is no part of this test: the window is painted whole.
+                e.edit.Text().RepaintAll();
+                ShownView(e.edit);
+                edits.Apply({TEditStep::Undo});
+                ASSERT_EQ(TextAndLooks(e.edit.Text()), before);
+                ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+                ASSERT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+                e.edit.Text().RepaintAll();
+            }
+        }
+    }
+}
+
+// Paragraphs in one box take no border room between them: a boxed
+// paragraph that Backspace joined into the plain one before it and undo put
+// back takes the room above the next one away again.
+TEST(EditorEdits, AnUndoMeasuresTheParagraphsBesideThoseItPutBack) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs24 ";
+    rtf += "\\pard Zwyk\\u322?y akapit\\par ";  // 13 characters
+    for (const char* words : {"Pierwszy", "Drugi", "\\u1058?\\u1088?\\u1077?\\u1090?\\u1080?"}) {
+        rtf += std::string("\\pard\\box\\brdrs\\brdrw30\\brsp200 ") + words + "\\par ";
+    }
+    rtf += "\\pard \\u937?\\u956? po ramce\\par}";
+    TShownEditor e;
+    e.edit.resize(416, 302);
+    e.edit.SetText(rtf);
+    TEditorEdits edits(e.edit);
+    e.edit.Core().SetCursorIndex(14);  // the first boxed paragraph's start
+    edits.Apply({TEditStep::Backspace});
+    ASSERT_EQ(e.edit.Text().FirstPar()->next->firstLine->Text()[0], 'D');  // joined
+    // The undo starts from the whole layout and the whole window.
+    (void)DifferenceFromAWholeLayout(e.edit.Text());
+    e.edit.Text().RepaintAll();
+    ShownView(e.edit);
+    edits.Apply({TEditStep::Undo});
+    EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+    EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+}
 
 TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
     using S = TEditStep;
