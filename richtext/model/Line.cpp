@@ -1,5 +1,7 @@
 #include "richtext/model/Line.h"
 
+#include "richtext/model/BlockPool.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,66 +16,11 @@ T* AllocZeroed(uint32_t count) {
     return static_cast<T*>(p);
 }
 
-// Freed pieces wait for the next ones on a list; the blocks stay with the
-// process (a text of 20 million characters takes some 100 MB of them).
-// Under the address sanitizer each piece is its own allocation, so that a
-// piece used after it was freed is still found.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZORBIT_PIECES_IN_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORBIT_PIECES_IN_BLOCKS 0
-#endif
-#endif
-#ifndef ZORBIT_PIECES_IN_BLOCKS
-#define ZORBIT_PIECES_IN_BLOCKS 1
-#endif
-
-struct TFreePiece {
-    TFreePiece* next;
-};
-
-struct TPiecePool {
-    TFreePiece* free = nullptr;
-    char* block = nullptr;
-    size_t left = 0;
-};
-
-constexpr size_t kPieceBytes = (sizeof(TLine) + alignof(TLine) - 1) / alignof(TLine) * alignof(TLine);
-constexpr size_t kPiecesABlock = 4096;
-static_assert(kPieceBytes >= sizeof(TFreePiece));
-
-// One pool a thread: pieces are made and freed by the thread that owns the text.
-thread_local TPiecePool pool;
-
 }  // namespace
 
-void* TLine::operator new(size_t size) {
-    if (!ZORBIT_PIECES_IN_BLOCKS || size != sizeof(TLine)) return ::operator new(size);
-    if (TFreePiece* piece = pool.free) {
-        pool.free = piece->next;
-        return piece;
-    }
-    if (pool.left == 0) {
-        pool.block = static_cast<char*>(::operator new(kPieceBytes * kPiecesABlock));
-        pool.left = kPiecesABlock;
-    }
-    void* piece = pool.block;
-    pool.block += kPieceBytes;
-    --pool.left;
-    return piece;
-}
+void* TLine::operator new(size_t size) { return TBlockPool<TLine>::Take(size); }
 
-void TLine::operator delete(void* p, size_t size) noexcept {
-    if (!p) return;
-    if (!ZORBIT_PIECES_IN_BLOCKS || size != sizeof(TLine)) {
-        ::operator delete(p);
-        return;
-    }
-    auto* piece = static_cast<TFreePiece*>(p);
-    piece->next = pool.free;
-    pool.free = piece;
-}
+void TLine::operator delete(void* p, size_t size) noexcept { TBlockPool<TLine>::Give(p, size); }
 
 uint32_t EvenCapacity(uint64_t size) {
     const uint64_t even = (size + 1) & ~uint64_t(1);

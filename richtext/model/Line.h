@@ -35,10 +35,8 @@ public:
     ~TLine() { FreeBuffers(); }
     TLine(const TLine&) = delete;
     TLine& operator=(const TLine&) = delete;
-    // Pieces come from blocks of many, so that the pieces of a text laid
-    // out together lie together in memory: the passes that walk a long
-    // text's pieces (pagination, selection marks, paint) read them in a
-    // stream instead of missing the cache at every piece.
+    // From blocks of many (BlockPool.h): the pieces laid out together lie
+    // together, for the passes over a long text's pieces.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
 
