@@ -7,7 +7,12 @@
 // so that one used after it was freed is still found.
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZORBIT_OBJECTS_IN_BLOCKS 0
@@ -31,7 +36,7 @@ public:
             return object;
         }
         if (s.left == 0) {
-            s.block = static_cast<char*>(::operator new(kBytes * kPerBlock));
+            s.block = NewBlock();
             s.left = kPerBlock;
         }
         void* object = s.block;
@@ -62,7 +67,20 @@ private:
         size_t left = 0;
     };
     static constexpr size_t kBytes = (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
-    static constexpr size_t kPerBlock = 4096;
+    // A block is one huge page of the system where it has them: a text of
+    // millions of pieces then faults its pieces in some hundred times, not
+    // some ten thousand.
+    static constexpr size_t kBlockBytes = size_t(2) << 20;
+    static constexpr size_t kPerBlock = kBlockBytes / kBytes;
+
+    static char* NewBlock() {
+        void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        if (!block) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
+        return static_cast<char*>(block);
+    }
     static_assert(kBytes >= sizeof(TFree) && alignof(T) <= alignof(std::max_align_t));
 
     // One pool a thread: a text's objects are made and freed by the thread that owns it.
