@@ -131,7 +131,9 @@ double CpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-double Seconds(const std::function<void()>& step) {
+// Kept out of line so that a profiler can collect the steps alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Seconds*').
+[[gnu::noinline]] double Seconds(const std::function<void()>& step) {
     const double start = CpuSeconds();
     step();
     QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "richtext/model/Line.h"
 
+#include "richtext/model/BlockPool.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,41 @@ T* AllocZeroed(uint32_t count) {
     return static_cast<T*>(p);
 }
 
+// A piece's characters and, with attributes, their widths: one block, the
+// widths after the `capacity` (even) characters, so that a piece costs one
+// allocation and its values lie side by side. Under the address sanitizer
+// each has its own, so that a write past the characters is still found.
+struct TBlock {
+    char* text = nullptr;
+    uint16_t* widths = nullptr;
+};
+
+TBlock AllocBlock(uint32_t capacity, bool withWidths) {
+    if (!ZORBIT_OBJECTS_IN_BLOCKS) {
+        char* text = AllocZeroed<char>(capacity);
+        if (!withWidths) return {text, nullptr};
+        void* widths = std::calloc(capacity, sizeof(uint16_t));
+        if (!widths) {
+            std::free(text);
+            throw std::bad_alloc();
+        }
+        return {text, static_cast<uint16_t*>(widths)};
+    }
+    auto* text = static_cast<char*>(std::calloc(size_t(capacity) * (withWidths ? 1 + sizeof(uint16_t) : 1), 1));
+    if (!text) throw std::bad_alloc();
+    return {text, withWidths ? reinterpret_cast<uint16_t*>(text + capacity) : nullptr};
+}
+
+void FreeBlock(const TBlock& block) {
+    std::free(block.text);
+    if (!ZORBIT_OBJECTS_IN_BLOCKS) std::free(block.widths);
+}
+
 }  // namespace
+
+void* TLine::operator new(size_t size) { return TBlockPool<TLine>::Take(size); }
+
+void TLine::operator delete(void* p, size_t size) noexcept { TBlockPool<TLine>::Give(p, size); }
 
 uint32_t EvenCapacity(uint64_t size) {
     const uint64_t even = (size + 1) & ~uint64_t(1);
@@ -62,18 +98,10 @@ void TLine::MakeFormatArray() {
 
 void TLine::Allocate(uint32_t capacity, bool withAttrs, uint32_t format) {
     const uint32_t cap = EvenCapacity(capacity);
-    char* text = AllocZeroed<char>(cap);
-    uint16_t* widths = nullptr;
-    if (withAttrs) {
-        widths = static_cast<uint16_t*>(std::calloc(cap, sizeof(uint16_t)));
-        if (!widths) {
-            std::free(text);
-            throw std::bad_alloc();
-        }
-    }
+    const TBlock block = AllocBlock(cap, withAttrs);
     FreeBuffers();
-    text_ = text;
-    widths_ = widths;
+    text_ = block.text;
+    widths_ = block.widths;
     uniform_ = end_ = format;
     capacity_ = cap;
     length_ = 0;
@@ -83,17 +111,14 @@ void TLine::Reallocate(uint32_t capacity, bool withAttrs, uint32_t format) {
     if (widths_) KeepEndEntry();
     const uint32_t cap = EvenCapacity(capacity);
     const uint32_t keep = std::min(length_ + 1, cap);  // characters and the end entry
-    char* text = AllocZeroed<char>(cap);
-    uint16_t* widths = nullptr;
+    const TBlock block = AllocBlock(cap, withAttrs);
+    char* text = block.text;
+    uint16_t* widths = block.widths;
     uint32_t* formats = nullptr;
     try {
-        if (withAttrs) {
-            widths = AllocZeroed<uint16_t>(cap);
-            if (formats_) formats = AllocZeroed<uint32_t>(cap);
-        }
+        if (withAttrs && formats_) formats = AllocZeroed<uint32_t>(cap);
     } catch (...) {
-        std::free(text);
-        std::free(widths);
+        FreeBlock(block);
         throw;
     }
     if (text_) std::memcpy(text, text_, std::min(length_, cap));
@@ -117,8 +142,7 @@ void TLine::Reallocate(uint32_t capacity, bool withAttrs, uint32_t format) {
 }
 
 void TLine::FreeBuffers() {
-    std::free(text_);
-    std::free(widths_);
+    FreeBlock({text_, widths_});
     std::free(formats_);
     text_ = nullptr;
     widths_ = nullptr;
@@ -208,13 +232,19 @@ void TLine::MoveTailTo(uint32_t offset, TLine& target) {
 
 namespace {
 
+// The `used` values, and the last of them in the rest of the `count` places.
+template <typename T>
+void CopyFilled(T* target, const T* source, uint32_t used, uint32_t count) {
+    std::memcpy(target, source, size_t(used) * sizeof(T));
+    std::fill(target + used, target + count, used > 0 ? target[used - 1] : T{});
+}
+
 template <typename T>
 T* AllocCopy(const T* source, uint32_t used, uint32_t count) {
     void* p = std::malloc(size_t(count) * sizeof(T));
     if (!p) throw std::bad_alloc();
     T* target = static_cast<T*>(p);
-    std::memcpy(target, source, size_t(used) * sizeof(T));
-    std::fill(target + used, target + count, used > 0 ? target[used - 1] : T{});
+    CopyFilled(target, source, used, count);
     return target;
 }
 
@@ -223,18 +253,16 @@ T* AllocCopy(const T* source, uint32_t used, uint32_t count) {
 void TLine::CopyFrom(const TLine& source) {
     const uint32_t used = source.length_ + 1;
     const uint32_t cap = EvenCapacity(used);
-    char* text = nullptr;
-    uint16_t* widths = nullptr;
+    const TBlock block = AllocBlock(cap, source.widths_ != nullptr);
+    char* text = block.text;
+    uint16_t* widths = block.widths;
     uint32_t* formats = nullptr;
     try {
-        text = static_cast<char*>(std::calloc(cap, 1));
-        if (!text) throw std::bad_alloc();
         if (source.text_) std::memcpy(text, source.text_, source.length_);
-        if (source.widths_) widths = AllocCopy(source.widths_, used, cap);
+        if (widths) CopyFilled(widths, source.widths_, used, cap);
         if (source.formats_) formats = AllocCopy(source.formats_, used, cap);
     } catch (...) {
-        std::free(text);
-        std::free(widths);
+        FreeBlock(block);
         throw;
     }
     FreeBuffers();

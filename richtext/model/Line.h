@@ -35,6 +35,10 @@ public:
     ~TLine() { FreeBuffers(); }
     TLine(const TLine&) = delete;
     TLine& operator=(const TLine&) = delete;
+    // From blocks of many (BlockPool.h): the pieces laid out together lie
+    // together, for the passes over a long text's pieces.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     TLine* next = nullptr;
     TLine* prev = nullptr;

@@ -4,6 +4,7 @@
 // chain). Its text is the concatenation of its line pieces. Lengths are twips.
 
 #include "richtext/model/Attr.h"
+#include "richtext/model/BlockPool.h"
 #include "richtext/model/Line.h"
 
 #include <cstdint>
@@ -118,6 +119,10 @@ struct TParagraph {
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
     bool IsCell() const { return Has(pfTableCell); }
     void MarkChanged() { flags |= pfChanged; }
+
+    // From blocks of many, as pieces are: for the passes over a long text's paragraphs.
+    static void* operator new(size_t size) { return TBlockPool<TParagraph>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept { TBlockPool<TParagraph>::Give(p, size); }
 };
 using PTParagraph = TParagraph*;
 
