@@ -365,7 +365,8 @@ private:
     bool PendingKnown() const;
     bool ResumeAt(TParagraph* par, TPageState& s);
     int32_t PageTopBefore(const TParagraph* par) const;
-    bool NoKeepChainBefore(const TParagraph* par) const;
+    static const TParagraph* KeepChainBefore(const TParagraph* par, bool& known);
+    static bool NoKeepChainBefore(const TParagraph* par);
     bool RepaginateFrom(TParagraph* start, const TParagraph* last, int32_t horizon, TPageState& s);
     bool KeepsItsPages(const TParagraph* par) const;
     void LeavePagesFrom(TParagraph* par, const TPageState& s);

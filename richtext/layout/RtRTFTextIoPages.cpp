@@ -518,11 +518,18 @@ bool TRtRTFTextIo::RepaginateAfterEdit(TParagraph* first, TParagraph* last, int3
 }
 
 // Nothing that runs on from before may reach into the start: neither a
-// keep chain nor a table row.
+// keep chain nor a table row, nor a keep chain that may still be pending
+// there: a table row after it, however far on, breaks its page before the
+// chain, so the breaks since the chain hang on what the edit changed.
 TParagraph* TRtRTFTextIo::RepaginationStart(TParagraph* first) {
     TParagraph* start = first;
-    while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
-    return start;
+    for (;;) {
+        while (start->prev && (start->prev->IsCell() || start->prev->Has(pfKeepWithNext))) start = start->prev;
+        bool known = true;
+        TParagraph* chain = const_cast<TParagraph*>(KeepChainBefore(start, known));
+        if (!chain) return start;
+        start = chain;
+    }
 }
 
 // The first pass's state at the start of a paragraph whose previous one is
@@ -556,21 +563,33 @@ int32_t TRtRTFTextIo::PageTopBefore(const TParagraph* par) const {
     return 0;
 }
 
-// Whether no keep chain is pending at a paragraph's start: going back, the
-// text starts, or a page starts in a paragraph that is no cell and keeps
-// with nothing (its break dropped any chain), before any paragraph that
-// could have started one. Looks back a few dozen paragraphs at most.
-bool TRtRTFTextIo::NoKeepChainBefore(const TParagraph* par) const {
+// The paragraph that keeps with the next and may have started a keep chain
+// still pending at a paragraph's start: none when, going back, the text
+// starts, or a page starts in a paragraph that is no cell and keeps with
+// nothing (its break dropped any chain), before any paragraph that could
+// have started one. Looks back a few dozen paragraphs at most: `known` is
+// false when that did not tell.
+const TParagraph* TRtRTFTextIo::KeepChainBefore(const TParagraph* par, bool& known) {
     int32_t budget = 64;
+    known = true;
     for (const TParagraph* p = par->prev; p; p = p->prev) {
-        if (p->Has(pfKeepWithNext) || --budget == 0) return false;
+        if (p->Has(pfKeepWithNext)) return p;
+        if (--budget == 0) {
+            known = false;
+            return nullptr;
+        }
         if (p->IsCell()) continue;
-        if (p->Has(pfPageBreak) && p->prev) return true;
+        if (p->Has(pfPageBreak) && p->prev) return nullptr;
         for (const TLine* l = p->firstLine; l; l = l->next) {
-            if (l->flags & lfPageStart) return true;
+            if (l->flags & lfPageStart) return nullptr;
         }
     }
-    return true;
+    return nullptr;
+}
+
+bool TRtRTFTextIo::NoKeepChainBefore(const TParagraph* par) {
+    bool known = true;
+    return !KeepChainBefore(par, known) && known;
 }
 
 // The pass after an edit. Past the edit, a paragraph that is no cell, keeps

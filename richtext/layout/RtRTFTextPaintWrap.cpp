@@ -614,9 +614,14 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     if (!par->firstLine) par->firstLine = NewLine(4);
     TLine* only = par->firstLine;
     if (!only->next && only->Length() == 0) {
+        const uint16_t oldHeight = only->height;
         MeasureLineHeight(par, only);
         UpdateParObjectEdges(par);
-        if (compare) only->flags |= lfChanged;  // an empty paragraph's line is new or was emptied
+        if (compare) {
+            only->flags |= lfChanged;  // an empty paragraph's line is new or was emptied
+            // Emptied, it takes its end's font: the pages below move with its height.
+            if (only->height != oldHeight) change = 3;
+        }
         return;
     }
     if (par->Has(pfOneAttr) && only->HasAttrs()) {

@@ -185,6 +185,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::Backspace}}},
         {"a letter wrapping above a table with a cell aligned at the bottom", "small-pages-with-a-bottom-aligned-cell.rtf",
          {{S::Enter}, {S::Type, 0, 52}, {S::CursorTo, Percent(63.67)}, {S::Type, 0, 2}, {S::Type, 0, 31}}},
+        {"the last letter of a paragraph deleted, its line as high as its end's larger font", "paragraphs-in-four-sizes.rtf",
+         // From the second letter of the third paragraph (index 172 of 18,142) to the end of the fourth.
+         {{S::Select, Percent(0.951), 370}, {S::Delete}, {S::Backspace}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);

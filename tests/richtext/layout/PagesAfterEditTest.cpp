@@ -137,6 +137,17 @@ const std::vector<TEdit>& Edits() {
         {"a deletion in the middle", [](TPagedEdit& t) { t.Delete(17, 20, 21, 2); }, true},
         {"a deletion at the end", [](TPagedEdit& t) { t.Delete(33, 0, 39, 6); }, true},
         {"a deletion across the table", [](TPagedEdit& t) { t.Delete(23, 2, 28, 1); }, true},
+        // Paragraphs 22 to 24 of one line each, 22 kept with the next: the row
+        // after 24 does not fit its page and breaks it before 22.
+        {"a deletion of a row that broke its page before a keep chain above it",
+         [](TPagedEdit& t) {
+             for (int32_t par : {22, 23, 24}) t.Delete(par, 10, par, -1);
+             t.Par(22)->flags |= pfKeepWithNext;
+             t.Layout();
+             t.text.wholeLayouts = 0;
+             t.Delete(24, 0, 27, 0);
+         },
+         true},
         {"a page break", [](TPagedEdit& t) { t.At(5, 4), t.text.InputString("\f"); }, false},
     };
     return edits;
