@@ -109,6 +109,28 @@ public:
 protected:
     void ShowFileError(const QString& message) override { errors << message; }
 };
+
+// A shown editor holding "Tekst" that records what it tells of files.
+void ShowWithText(FileErrorRecordingEdit& edit, bool acceptFiles) {
+    RegisterRtFormatClasses();
+    edit.resize(500, 300);
+    edit.show();
+    edit.Core().AcceptFiles = acceptFiles;
+    edit.Core().SetTextLoadFormat("ANSI");
+    edit.Core().SetText("Tekst");
+}
+
+// Drags the URL in and drops it; says whether the drop was taken.
+bool DropUrl(FileErrorRecordingEdit& edit, const QUrl& url) {
+    QMimeData data;
+    data.setUrls({url});
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.viewport(), &drop);
+    return drop.isAccepted();
+}
 }  // namespace
 
 // A file URL is a file of this machine only with no host or "localhost", by
@@ -126,23 +148,11 @@ TEST(EditorDrop, AFileOfAnotherMachineOrWithANulInItsNameIsRefused) {
     for (const bool acceptFiles : {true, false}) {
         for (const QString& dropped : cases) {
             SCOPED_TRACE(dropped.toStdString() + (acceptFiles ? " taking files" : ""));
-            RegisterRtFormatClasses();
             FileErrorRecordingEdit edit;
-            edit.resize(500, 300);
-            edit.show();
-            edit.Core().AcceptFiles = acceptFiles;
-            edit.Core().SetTextLoadFormat("ANSI");
-            edit.Core().SetText("Tekst");
-            QMimeData data;
-            data.setUrls({QUrl(dropped)});
-            const QPoint at(10, 10);
-            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(edit.viewport(), &enter);
-            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(edit.viewport(), &drop);
+            ShowWithText(edit, acceptFiles);
+            EXPECT_FALSE(DropUrl(edit, QUrl(dropped)));
             edit.Core().SetTextSaveFormat("ANSI");
             EXPECT_EQ(edit.Core().GetText(), "Tekst");
-            EXPECT_FALSE(drop.isAccepted());
             const QStringList told{LocalizedFormat("IDS_RTCANNOTREAD", {QUrl(dropped).toDisplayString()})};
             EXPECT_EQ(edit.errors, acceptFiles ? told : QStringList());
         }
@@ -170,21 +180,11 @@ TEST(EditorDrop, ADroppedFileThatCannotBeReadIsToldOfAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        RegisterRtFormatClasses();
         FileErrorRecordingEdit edit;
-        edit.resize(500, 300);
-        edit.show();
-        edit.Core().AcceptFiles = true;
-        edit.Core().SetTextLoadFormat("ANSI");
-        edit.Core().SetText("Tekst");
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(c.path)});
-        const QPoint at(10, 10);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(edit.viewport(), &drop);
+        ShowWithText(edit, true);
+        const bool taken = DropUrl(edit, QUrl::fromLocalFile(c.path));
         if (rootReadsAll && c.path == closed) continue;  // the file was read in
+        EXPECT_FALSE(taken);
         edit.Core().SetTextSaveFormat("ANSI");
         EXPECT_EQ(edit.Core().GetText(), "Tekst");
         const QStringList told{LocalizedFormat("IDS_RTCANNOTREAD", {c.path})};
