@@ -1,6 +1,7 @@
 #include "richtext/editor/RtEditText.h"
 
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
@@ -49,10 +50,12 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     bool changed = false;
     {
         TRtUndoStep step(*this);
+        const bool recorded =
+            LooksRecordFits(first.par, last.par) && SaveLooksUndo(first.par, last.par, kUndoKindAttributes);
         // A block of cells changes its marked cells whole, wherever the selection's ends lie.
         for (TParagraph* p = CellsMarked ? FirstPar() : first.par; p; p = p->next) {
             if (CellsMarked && !p->Has(pfMarked)) continue;
-            SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            if (!recorded) SaveUndo(p, uakParagraph, kUndoKindAttributes);
             if (CellsMarked) {
                 changed |= ChangeCharsOf(p, nullptr, nullptr, source, mask);
             } else {
@@ -68,6 +71,22 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     RepaintAll();
     NotifyChange();
     return changed;
+}
+
+// What the record gives back besides the characters are their pieces and the
+// values a restyle and its layout change; the pieces' widths come from
+// measuring them again, as a restyle's undo does, which hidden paragraphs
+// and a text without canvas are not.
+bool TRtEditText::LooksRecordFits(const TParagraph* first, const TParagraph* last) {
+    if (CellsMarked || !IsAttrMode() || NoCanvas() || ObjRefs().First()) return false;
+    for (const TParagraph* p = first; p; p = p->next) {
+        if (p->IsCell() || p->extra || p->objects || p->Has(pfHiddenAny | pfNoMeasure)) return false;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            if (!l->HasAttrs()) return false;
+        }
+        if (p == last) break;
+    }
+    return true;
 }
 
 bool TRtEditText::ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,

@@ -417,6 +417,14 @@ public:
     TRtUndoStack& GetUndoStack();
     void SetUndoStack(TRtUndoStack* stack);  // an outside stack; null goes back to an own one
     void SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
+    // Before a change of the characters' looks of the paragraphs first to
+    // last, and of nothing else of them: one record of their looks, standing
+    // for a record of each (action kind 1) without a copy of their
+    // characters. False when the caller is to record each paragraph itself.
+    // The paragraphs hold no objects, no cells and no hidden text, and their
+    // pieces have attribute entries. LooksRecords off: always false.
+    bool SaveLooksUndo(TParagraph* first, TParagraph* last, uint8_t undoKind);
+    bool LooksRecords = true;
     void SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* styles, uint8_t undoKind, uint8_t actionKind);
     bool Undo();
     bool Redo();
@@ -681,6 +689,7 @@ private:
     void NoteUndoneRemoval(TParagraph* par);  // before the paragraph leaves the chain
     void NoteUndoneBeyondText();
     TScribenUndoObject* ReusableRecord(TParagraph* par, uint8_t actionKind, bool toRedo);
+    std::unique_ptr<TScribenUndoObject> NewRecord(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
 
     TParagraph* bodyFirst_ = nullptr;
     TRtPosition bodyCursor_;

@@ -6,6 +6,7 @@
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 namespace {
@@ -113,6 +114,16 @@ void TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind)
         last->UndoKind = undoKind;
         return;
     }
+    std::unique_ptr<TScribenUndoObject> record = NewRecord(par, actionKind, undoKind);
+    const bool keep = objRefs_->KeepPlacement;
+    objRefs_->KeepPlacement = true;
+    record->Capture(par);
+    objRefs_->KeepPlacement = keep;
+    if (actionKind == uakWholeText && !record->HasStream()) return;  // the text cannot be streamed here
+    GetUndoStack().AddOrMerge(toRedo, std::move(record));
+}
+
+std::unique_ptr<TScribenUndoObject> TRtRTFText::NewRecord(TParagraph* par, uint8_t actionKind, uint8_t undoKind) {
     auto record = std::make_unique<TScribenUndoObject>(*this);
     record->Source = UndoSource();
     record->ActionKind = actionKind;
@@ -124,12 +135,33 @@ void TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind)
         record->CursorOffset = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
         record->ViewValue = ViewValue;
     }
-    const bool keep = objRefs_->KeepPlacement;
-    objRefs_->KeepPlacement = true;
-    record->Capture(par);
-    objRefs_->KeepPlacement = keep;
-    if (actionKind == uakWholeText && !record->HasStream()) return;  // the text cannot be streamed here
+    return record;
+}
+
+bool TRtRTFText::SaveLooksUndo(TParagraph* first, TParagraph* last, uint8_t undoKind) {
+    if (!LooksRecords || !first || !last || HasEditOption(rtStreamUndoOperation)) return false;
+    if (!UndoSwitch || UndoDisabledForEditor() || UndoSuspended || !HasEditOption(rtActivateUndo)) return true;
+    const bool toRedo = applying_ == 1;
+    // A record of the first paragraph that the next one would be joined to.
+    if (ReusableRecord(first, uakParagraph, toRedo)) return false;
+    size_t paragraphs = 0;
+    size_t pieces = 0;
+    for (const TParagraph* p = first; p; p = p->next) {
+        ++paragraphs;
+        for (const TLine* l = p->firstLine; l; l = l->next) ++pieces;
+        if (p == last) break;
+    }
+    auto looks = std::make_unique<TScribenUndo_Looks>();
+    looks->Reserve(paragraphs, pieces);
+    looks->fromFirst = applying_ == 1;
+    for (const TParagraph* p = first; p; p = p->next) {
+        looks->Capture(*p);
+        if (p == last) break;
+    }
+    std::unique_ptr<TScribenUndoObject> record = NewRecord(first, uakLooks, undoKind);
+    record->SetOwnedObject(std::move(looks));
     GetUndoStack().AddOrMerge(toRedo, std::move(record));
+    return true;
 }
 
 void TRtRTFText::SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* styles, uint8_t undoKind,

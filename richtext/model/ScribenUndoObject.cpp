@@ -7,6 +7,7 @@
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -165,6 +166,7 @@ bool TScribenUndoObject::Restore() {
             Styles->ReadFromStream(GetStream());
         }
         return true;
+    case uakLooks: return RestoreLooks();
     case uakWholeText: {
         if (redo) text_.SaveUndo(text_.FirstPar(), uakWholeText, UndoKind);
         const uint8_t keep = text_.ClearKeep;
@@ -268,7 +270,7 @@ bool TScribenUndoObject::Restore() {
 // put them back, and nothing else.
 bool TScribenUndoObject::ChangesParagraphs() const {
     return ActionKind == uakParagraph || ActionKind == uakText || ActionKind == uakProperties ||
-           ActionKind == uakCreated || ActionKind == uakDeleted;
+           ActionKind == uakCreated || ActionKind == uakDeleted || ActionKind == uakLooks;
 }
 
 bool TScribenUndoObject::Skipped() {
@@ -296,6 +298,54 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     });
     par.MarkChanged();
     text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
+}
+
+// What a record of each paragraph does, in the order those records would be
+// applied: the reverse record first, then each paragraph gets its pieces as
+// they were, with the characters it holds.
+bool TScribenUndoObject::RestoreLooks() {
+    const auto* looks = dynamic_cast<const TScribenUndo_Looks*>(OwnedObject());
+    TParagraph* first = text_.ParagraphByIndex(ParIndex);
+    if (!looks || looks->Paragraphs() == 0 || !first) return Skipped();
+    TParagraph* last = first;
+    for (size_t k = 1; k < looks->Paragraphs(); ++k) {
+        last = last->next;
+        if (!last) return Skipped();
+    }
+    if (text_.HasEditOption(rtActivateRedo)) text_.SaveLooksUndo(first, last, UndoKind);
+    if (looks->fromFirst) {
+        size_t index = 0;
+        for (TParagraph* p = first;; p = p->next, ++index) {
+            RestoreLooksOf(*p, *looks, index);
+            if (p == last) break;
+        }
+    } else {
+        size_t index = looks->Paragraphs() - 1;
+        for (TParagraph* p = last;; p = p->prev, --index) {
+            RestoreLooksOf(*p, *looks, index);
+            if (p == first) break;
+        }
+    }
+    return true;
+}
+
+void TScribenUndoObject::RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index) {
+    text_.NoteUndone(&par);
+    const int32_t before = TRtRTFText::ParagraphLength(&par);
+    TLine* pieces = looks.Pieces(par, index);
+    text_.ReleaseLineRefs(par.firstLine);
+    TRtRTFText::FreeLineChain(par.firstLine);
+    par.firstLine = pieces;
+    text_.ConformLines(par.firstLine);
+    TRtRTFText::MarkPutBackLines(par.firstLine);
+    looks.RestoreValues(par, index);
+    text_.ForEachPosition([&par](TRtPosition& p) {
+        if (p.par == &par) p = {&par, par.firstLine, 0};
+    });
+    par.MarkChanged();
+    text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
+    text_.NotifyParagraph(&par);
+    text_.NoteUndone(&par);
 }
 
 void TScribenUndoObject::RestoreObject() {

@@ -1,9 +1,11 @@
 // A change of the selection's look, and its undo and redo, lay the text out
-// once where they laid it out twice: the changed paragraphs were measured and
-// wrapped, and then the whole text again. Random texts and random edits
-// through the editor's keys and attribute object, in two editors side by
-// side, one with the shortcut and one without: after every step both hold
-// the same text, attributes, lines, pages, cursor, selection and view.
+// once where they laid it out twice (the changed paragraphs were measured and
+// wrapped, and then the whole text again), and keep one undo record of the
+// paragraphs' looks where they kept a copy of each paragraph. Random texts
+// and random edits through the editor's keys and attribute object, in two
+// editors side by side, one with both shortcuts and one without: after every
+// step both hold the same text, attributes, lines, pages, cursor, selection
+// and view.
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtSetModeControl.h"
@@ -113,7 +115,9 @@ std::string PlaceOf(const TRtPosition& at) {
 std::string Described(TRtEditText& t) {
     std::ostringstream out;
     for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
-        out << "P" << p->index << " f" << p->flags << " s" << p->cellSpaceBefore << "/" << p->cellSpaceAfter << "\n";
+        out << "P" << p->index << " f" << p->flags << " s" << p->cellSpaceBefore << "/" << p->cellSpaceAfter << " n"
+            << p->numberValue << " m" << p->markAttr.size << "/" << int(p->markAttr.font) << "/" << p->markAttr.style
+            << "\n";
         for (const TLine* l = p->firstLine; l; l = l->next) {
             out << " L" << l->Length() << " y" << l->yPos << " h" << l->height << " b" << l->baseLine << " p"
                 << l->pageNumber << " a" << l->spaceAbove << " u" << l->spaceBelow << " j" << l->justFirst << "/"
@@ -137,7 +141,10 @@ std::string Described(TRtEditText& t) {
 
 // One editor of the pair.
 struct TSide : TShownEditor {
-    explicit TSide(bool shortcut) { edit.Text().SetWholeLayoutShortcut(shortcut); }
+    explicit TSide(bool shortcuts) {
+        edit.Text().SetWholeLayoutShortcut(shortcuts);
+        edit.Text().LooksRecords = shortcuts;
+    }
 };
 
 // The same random steps on both editors.
@@ -239,7 +246,7 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
