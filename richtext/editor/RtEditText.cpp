@@ -2,6 +2,7 @@
 
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
@@ -50,12 +51,18 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     bool changed = false;
     {
         TRtUndoStep step(*this);
-        const bool recorded =
-            LooksRecordFits(first.par, last.par) && SaveLooksUndo(first.par, last.par, kUndoKindAttributes);
+        // One record of the paragraphs' looks as far as they fit one, a record of each from there on.
+        TScribenUndo_Looks* looks =
+            !CellsMarked && LooksRecordFits(first.par) ? BeginLooksUndo(first.par, kUndoKindAttributes) : nullptr;
         // A block of cells changes its marked cells whole, wherever the selection's ends lie.
         for (TParagraph* p = CellsMarked ? FirstPar() : first.par; p; p = p->next) {
             if (CellsMarked && !p->Has(pfMarked)) continue;
-            if (!recorded) SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            if (looks && p != first.par && !LooksRecordFits(p)) looks = nullptr;
+            if (looks) {
+                looks->Capture(*p);
+            } else {
+                SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            }
             if (CellsMarked) {
                 changed |= ChangeCharsOf(p, nullptr, nullptr, source, mask);
             } else {
@@ -77,14 +84,11 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
 // values a restyle and its layout change; the pieces' widths come from
 // measuring them again, as a restyle's undo does, which hidden paragraphs
 // and a text without canvas are not.
-bool TRtEditText::LooksRecordFits(const TParagraph* first, const TParagraph* last) {
-    if (CellsMarked || !IsAttrMode() || NoCanvas() || ObjRefs().First()) return false;
-    for (const TParagraph* p = first; p; p = p->next) {
-        if (p->IsCell() || p->extra || p->objects || p->Has(pfHiddenAny | pfNoMeasure)) return false;
-        for (const TLine* l = p->firstLine; l; l = l->next) {
-            if (!l->HasAttrs()) return false;
-        }
-        if (p == last) break;
+bool TRtEditText::LooksRecordFits(const TParagraph* par) {
+    if (!IsAttrMode() || NoCanvas() || ObjRefs().First()) return false;
+    if (par->IsCell() || par->extra || par->objects || par->Has(pfHiddenAny | pfNoMeasure)) return false;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        if (!l->HasAttrs()) return false;
     }
     return true;
 }

@@ -66,9 +66,9 @@ private:
     TAttr lastAttrAt_;
     // Puts the cursor at a character offset of a paragraph.
     void SetCursorInParagraph(TParagraph* par, int32_t offset);
-    // Whether one record of the looks of the paragraphs first to last may
-    // stand for a record of each before their characters change their looks.
-    bool LooksRecordFits(const TParagraph* first, const TParagraph* last);
+    // Whether one record of the looks of paragraphs may stand for a record of
+    // the paragraph before its characters change their looks.
+    bool LooksRecordFits(const TParagraph* par);
     // The characters of a paragraph between two places (its start or end for none).
     bool ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
                        uint16_t mask);

@@ -138,30 +138,18 @@ std::unique_ptr<TScribenUndoObject> TRtRTFText::NewRecord(TParagraph* par, uint8
     return record;
 }
 
-bool TRtRTFText::SaveLooksUndo(TParagraph* first, TParagraph* last, uint8_t undoKind) {
-    if (!LooksRecords || !first || !last || HasEditOption(rtStreamUndoOperation)) return false;
-    if (!UndoSwitch || UndoDisabledForEditor() || UndoSuspended || !HasEditOption(rtActivateUndo)) return true;
+TScribenUndo_Looks* TRtRTFText::BeginLooksUndo(TParagraph* first, uint8_t undoKind, bool descending) {
+    if (!LooksRecords || !first || HasEditOption(rtStreamUndoOperation)) return nullptr;
+    if (!UndoSwitch || UndoDisabledForEditor() || UndoSuspended || !HasEditOption(rtActivateUndo)) return nullptr;
     const bool toRedo = applying_ == 1;
-    // A record of the first paragraph that the next one would be joined to.
-    if (ReusableRecord(first, uakParagraph, toRedo)) return false;
-    size_t paragraphs = 0;
-    size_t pieces = 0;
-    for (const TParagraph* p = first; p; p = p->next) {
-        ++paragraphs;
-        for (const TLine* l = p->firstLine; l; l = l->next) ++pieces;
-        if (p == last) break;
-    }
-    auto looks = std::make_unique<TScribenUndo_Looks>();
-    looks->Reserve(paragraphs, pieces);
-    looks->fromFirst = applying_ == 1;
-    for (const TParagraph* p = first; p; p = p->next) {
-        looks->Capture(*p);
-        if (p == last) break;
-    }
+    // The record of the first paragraph that the last one would be reused as.
+    if (ReusableRecord(first, uakParagraph, toRedo)) return nullptr;
+    auto owned = std::make_unique<TScribenUndo_Looks>(descending);
+    TScribenUndo_Looks* looks = owned.get();
     std::unique_ptr<TScribenUndoObject> record = NewRecord(first, uakLooks, undoKind);
-    record->SetOwnedObject(std::move(looks));
+    record->SetOwnedObject(std::move(owned));
     GetUndoStack().AddOrMerge(toRedo, std::move(record));
-    return true;
+    return looks;
 }
 
 void TRtRTFText::SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* styles, uint8_t undoKind,

@@ -7,15 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-void TScribenUndo_Looks::Reserve(size_t paragraphs, size_t pieces) {
-    pars_.reserve(paragraphs);
-    pieces_.reserve(pieces);
-    runs_.reserve(2 * pieces);
-}
-
 void TScribenUndo_Looks::Capture(const TParagraph& par) {
     TParLooks looks;
-    looks.firstPiece = uint32_t(pieces_.size());
+    looks.firstPiece = uint32_t(pieces_.Size());
     looks.flags = par.flags;
     looks.numberValue = par.numberValue;
     looks.cellSpaceAfter = par.cellSpaceAfter;
@@ -36,41 +30,37 @@ void TScribenUndo_Looks::Capture(const TParagraph& par) {
         piece.layoutA = l->layoutA;
         piece.layoutB = l->layoutB;
         piece.flags = l->flags;
-        CaptureRuns(*l, piece);
-        pieces_.push_back(piece);
+        CaptureEntries(*l, piece);
+        pieces_.PushBack(piece);
         ++looks.pieces;
     }
-    pars_.push_back(looks);
+    pars_.PushBack(looks);
 }
 
-// A piece without an array keeps two runs, its characters' entry and its end
-// entry; one with an array its entries up to the end entry, a run each time
-// the attribute changes.
-void TScribenUndo_Looks::CaptureRuns(const TLine& line, TPieceLooks& piece) {
-    piece.firstRun = uint32_t(runs_.size());
+void TScribenUndo_Looks::CaptureEntries(const TLine& line, TPieceLooks& piece) {
     const uint32_t length = line.Length();
     piece.formatArray = line.HasFormatArray();
     if (!piece.formatArray) {
-        runs_.push_back({length, length > 0 ? line.FormatAt(0) : line.FormatAt(length)});
-        runs_.push_back({1, line.FormatAt(length)});
-        piece.runs = 2;
+        piece.entriesA = length > 0 ? line.FormatAt(0) : line.FormatAt(length);
+        piece.entriesB = line.FormatAt(length);
         return;
     }
+    piece.entriesA = uint32_t(runs_.Size());
     for (uint32_t i = 0; i <= length;) {
         const uint32_t format = line.FormatAt(i);
         uint32_t end = i + 1;
         while (end <= length && line.FormatAt(end) == format) ++end;
-        runs_.push_back({end - i, format});
-        ++piece.runs;
+        runs_.PushBack({end - i, format});
+        ++piece.entriesB;
         i = end;
     }
 }
 
 TLine* TScribenUndo_Looks::Piece(const TPieceLooks& looks) const {
     auto* line = new TLine();
-    const TRun* runs = runs_.data() + looks.firstRun;
+    const uint32_t endFormat = looks.formatArray ? runs_[looks.entriesA + looks.entriesB - 1].format : looks.entriesB;
     try {
-        line->Allocate(looks.length + 1, true, runs[looks.runs - 1].format);
+        line->Allocate(looks.length + 1, true, endFormat);
     } catch (...) {
         delete line;
         throw;
@@ -79,12 +69,12 @@ TLine* TScribenUndo_Looks::Piece(const TPieceLooks& looks) const {
     if (looks.formatArray) {
         line->UseFormatArray();
         uint32_t at = 0;
-        for (uint32_t r = 0; r < looks.runs; ++r) {
-            line->SetFormats(at, at + runs[r].length, runs[r].format);
-            at += runs[r].length;
+        for (uint32_t r = looks.entriesA; r < looks.entriesA + looks.entriesB; ++r) {
+            line->SetFormats(at, at + runs_[r].length, runs_[r].format);
+            at += runs_[r].length;
         }
     } else {
-        line->SetFormats(0, looks.length, runs[0].format);
+        line->SetFormats(0, looks.length, looks.entriesA);
     }
     line->yPos = looks.yPos;
     line->height = looks.height;
@@ -101,8 +91,8 @@ TLine* TScribenUndo_Looks::Piece(const TPieceLooks& looks) const {
     return line;
 }
 
-TLine* TScribenUndo_Looks::Pieces(const TParagraph& par, size_t index) const {
-    const TParLooks& looks = pars_[index];
+TLine* TScribenUndo_Looks::Pieces(const TParagraph& par, size_t k) const {
+    const TParLooks& looks = pars_[k];
     TLine* head = nullptr;
     TLine* tail = nullptr;
     // Where the next piece's characters start in the pieces the paragraph has now.
@@ -137,8 +127,8 @@ TLine* TScribenUndo_Looks::Pieces(const TParagraph& par, size_t index) const {
     return head;
 }
 
-void TScribenUndo_Looks::RestoreValues(TParagraph& par, size_t index) const {
-    const TParLooks& looks = pars_[index];
+void TScribenUndo_Looks::RestoreValues(TParagraph& par, size_t k) const {
+    const TParLooks& looks = pars_[k];
     par.flags = looks.flags;
     par.numberValue = looks.numberValue;
     par.cellSpaceAfter = looks.cellSpaceAfter;

@@ -3,34 +3,57 @@
 // characters' looks keeps the characters; what a copy of each paragraph would
 // give back besides them is kept here, without the characters: per paragraph
 // the values a restyle and its layout may change, per piece its length, its
-// layout values and its attribute entries as runs of one attribute. A piece's
-// widths are not kept: a piece given back is measured again.
+// layout values and its attribute entries (the characters' and the end
+// entry's, or runs of one attribute for a piece with an array of them). A
+// piece's widths are not kept: a piece given back is measured again.
 
 #include "richtext/model/Attr.h"
 #include "richtext/model/RtUndoObject.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TLine;
 struct TParagraph;
 
+// An array that grows by blocks: nothing is copied as it grows, and each
+// block is small enough to come from the memory the process keeps, which a
+// large array would not (it would be mapped and given back each time).
+template <typename T>
+class TBlockArray {
+public:
+    void PushBack(const T& value) {
+        if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique<T[]>(kPerBlock));
+        blocks_.back()[size_ % kPerBlock] = value;
+        ++size_;
+    }
+    const T& operator[](size_t i) const { return blocks_[i / kPerBlock][i % kPerBlock]; }
+    size_t Size() const { return size_; }
+
+private:
+    static constexpr size_t kBlockBytes = 32 * 1024;
+    static constexpr size_t kPerBlock = kBlockBytes / sizeof(T) > 0 ? kBlockBytes / sizeof(T) : 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
 class TScribenUndo_Looks : public TRtUndoPayload {
 public:
-    // Reserves room for `paragraphs` and `pieces`: new memory costs a fault a
-    // page, and a growing array pays it more than once.
-    void Reserve(size_t paragraphs, size_t pieces);
+    // Paragraphs are captured one after another, from the first on or (when
+    // `descending`) from the last back; the record gives them back in the
+    // other order, as records of each paragraph made in the capture's order
+    // would be applied.
+    explicit TScribenUndo_Looks(bool descending) : descending_(descending) {}
     void Capture(const TParagraph& par);
-    size_t Paragraphs() const { return pars_.size(); }
-    // Records of each paragraph made while an undo is applied are applied
-    // from the first paragraph on, the others from the last.
-    bool fromFirst = false;
-    // A chain of pieces as the paragraph of place `index` had them, holding
-    // the characters of `par` now; its widths zero.
-    TLine* Pieces(const TParagraph& par, size_t index) const;
-    // The paragraph's own values of place `index` put back.
-    void RestoreValues(TParagraph& par, size_t index) const;
+    size_t Paragraphs() const { return pars_.Size(); }
+    bool Descending() const { return descending_; }
+    // A chain of pieces as the paragraph captured `k`-th had them, holding
+    // the characters `par` holds now; their widths zero.
+    TLine* Pieces(const TParagraph& par, size_t k) const;
+    // The own values of the paragraph captured `k`-th put back.
+    void RestoreValues(TParagraph& par, size_t k) const;
 
 private:
     struct TParLooks {
@@ -44,22 +67,24 @@ private:
     };
     struct TPieceLooks {
         uint32_t length = 0;
-        uint32_t firstRun = 0;
-        uint32_t runs = 0;
         int32_t yPos = 0;
+        // Without an array: the characters' and the end entry's attribute;
+        // with one: its first run and how many.
+        uint32_t entriesA = 0;
+        uint32_t entriesB = 0;
         uint16_t height = 0, baseLine = 0, justFirst = 0, justAdd = 0, justRest = 0, pageNumber = 0;
         uint16_t spaceAbove = 0, spaceBelow = 0, layoutA = 0, layoutB = 0, flags = 0;
         bool formatArray = false;
     };
-    // Entries of one attribute: the characters' and then the end entry's.
     struct TRun {
         uint32_t length = 0;
         uint32_t format = 0;
     };
-    std::vector<TParLooks> pars_;
-    std::vector<TPieceLooks> pieces_;
-    std::vector<TRun> runs_;
+    bool descending_ = false;
+    TBlockArray<TParLooks> pars_;
+    TBlockArray<TPieceLooks> pieces_;
+    TBlockArray<TRun> runs_;
 
-    void CaptureRuns(const TLine& line, TPieceLooks& piece);
+    void CaptureEntries(const TLine& line, TPieceLooks& piece);
     TLine* Piece(const TPieceLooks& looks) const;
 };

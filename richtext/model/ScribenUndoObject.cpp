@@ -300,31 +300,32 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
 }
 
-// What a record of each paragraph does, in the order those records would be
-// applied: the reverse record first, then each paragraph gets its pieces as
-// they were, with the characters it holds.
+// What the records of each paragraph do, in the order they would be applied
+// (the other of the capture's): each records its reverse, then gives the
+// paragraph its pieces as they were, with the characters it holds.
 bool TScribenUndoObject::RestoreLooks() {
     const auto* looks = dynamic_cast<const TScribenUndo_Looks*>(OwnedObject());
     TParagraph* first = text_.ParagraphByIndex(ParIndex);
     if (!looks || looks->Paragraphs() == 0 || !first) return Skipped();
-    TParagraph* last = first;
-    for (size_t k = 1; k < looks->Paragraphs(); ++k) {
-        last = last->next;
-        if (!last) return Skipped();
+    const size_t count = looks->Paragraphs();
+    TParagraph* p = first;
+    if (!looks->Descending()) {
+        for (size_t k = 1; k < count; ++k) {
+            p = p->next;
+            if (!p) return Skipped();
+        }
     }
-    if (text_.HasEditOption(rtActivateRedo)) text_.SaveLooksUndo(first, last, UndoKind);
-    if (looks->fromFirst) {
-        size_t index = 0;
-        for (TParagraph* p = first;; p = p->next, ++index) {
-            RestoreLooksOf(*p, *looks, index);
-            if (p == last) break;
+    const bool redo = text_.HasEditOption(rtActivateRedo);
+    TScribenUndo_Looks* reverse = redo ? text_.BeginLooksUndo(first, UndoKind, !looks->Descending()) : nullptr;
+    for (size_t k = count; k-- > 0 && p;) {
+        TParagraph* following = looks->Descending() ? p->next : p->prev;
+        if (reverse) {
+            reverse->Capture(*p);
+        } else if (redo) {
+            text_.SaveUndo(p, uakParagraph, UndoKind);
         }
-    } else {
-        size_t index = looks->Paragraphs() - 1;
-        for (TParagraph* p = last;; p = p->prev, --index) {
-            RestoreLooksOf(*p, *looks, index);
-            if (p == first) break;
-        }
+        RestoreLooksOf(*p, *looks, k);
+        p = following;
     }
     return true;
 }
