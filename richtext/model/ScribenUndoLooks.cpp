@@ -10,6 +10,7 @@
 void TScribenUndo_Looks::Capture(const TParagraph& par) {
     TParLooks looks;
     looks.firstPiece = uint32_t(pieces_.Size());
+    looks.firstRun = uint32_t(runs_.Size());
     looks.flags = par.flags;
     looks.numberValue = par.numberValue;
     looks.cellSpaceAfter = par.cellSpaceAfter;
@@ -99,8 +100,8 @@ TLine* TScribenUndo_Looks::Pieces(const TParagraph& par, size_t k) const {
     const TLine* source = par.firstLine;
     uint32_t offset = 0;
     try {
-        for (uint32_t k = 0; k < looks.pieces; ++k) {
-            TLine* piece = Piece(pieces_[looks.firstPiece + k]);
+        for (uint32_t n = 0; n < looks.pieces; ++n) {
+            TLine* piece = Piece(pieces_[looks.firstPiece + n]);
             if (tail) {
                 tail->next = piece;
                 piece->prev = tail;
@@ -114,10 +115,10 @@ TLine* TScribenUndo_Looks::Pieces(const TParagraph& par, size_t k) const {
                     offset = 0;
                 }
                 if (!source) break;
-                const uint32_t n = std::min(piece->Length() - filled, source->Length() - offset);
-                std::memcpy(piece->MutableText() + filled, source->Text() + offset, n);
-                filled += n;
-                offset += n;
+                const uint32_t count = std::min(piece->Length() - filled, source->Length() - offset);
+                std::memcpy(piece->MutableText() + filled, source->Text() + offset, count);
+                filled += count;
+                offset += count;
             }
         }
     } catch (...) {
@@ -134,4 +135,13 @@ void TScribenUndo_Looks::RestoreValues(TParagraph& par, size_t k) const {
     par.cellSpaceAfter = looks.cellSpaceAfter;
     par.cellSpaceBefore = looks.cellSpaceBefore;
     par.markAttr = looks.markAttr;
+}
+
+void TScribenUndo_Looks::Forget(size_t k) {
+    spent_ = true;
+    if (k >= pars_.Size()) return;
+    const TParLooks looks = pars_[k];
+    runs_.Shrink(looks.firstRun);
+    pieces_.Shrink(looks.firstPiece);
+    pars_.Shrink(k);
 }

@@ -31,6 +31,12 @@ public:
     }
     const T& operator[](size_t i) const { return blocks_[i / kPerBlock][i % kPerBlock]; }
     size_t Size() const { return size_; }
+    // Frees the blocks that hold nothing below `size`, which becomes the size.
+    void Shrink(size_t size) {
+        if (size >= size_) return;
+        blocks_.resize((size + kPerBlock - 1) / kPerBlock);
+        size_ = size;
+    }
 
 private:
     static constexpr size_t kBlockBytes = 32 * 1024;
@@ -54,10 +60,15 @@ public:
     TLine* Pieces(const TParagraph& par, size_t k) const;
     // The own values of the paragraph captured `k`-th put back.
     void RestoreValues(TParagraph& par, size_t k) const;
+    // The paragraphs captured from the `k`-th on are given back: what the
+    // record keeps of them goes, and the record is spent.
+    void Forget(size_t k);
+    bool Spent() const { return spent_; }
 
 private:
     struct TParLooks {
         uint32_t firstPiece = 0;
+        uint32_t firstRun = 0;
         uint32_t pieces = 0;
         uint32_t flags = 0;
         uint16_t numberValue = 0;
@@ -81,6 +92,7 @@ private:
         uint32_t format = 0;
     };
     bool descending_ = false;
+    bool spent_ = false;
     TBlockArray<TParLooks> pars_;
     TBlockArray<TPieceLooks> pieces_;
     TBlockArray<TRun> runs_;

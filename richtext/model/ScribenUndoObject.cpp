@@ -304,9 +304,9 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
 // (the other of the capture's): each records its reverse, then gives the
 // paragraph its pieces as they were, with the characters it holds.
 bool TScribenUndoObject::RestoreLooks() {
-    const auto* looks = dynamic_cast<const TScribenUndo_Looks*>(OwnedObject());
+    auto* looks = dynamic_cast<TScribenUndo_Looks*>(OwnedObject());
     TParagraph* first = text_.ParagraphByIndex(ParIndex);
-    if (!looks || looks->Paragraphs() == 0 || !first) return Skipped();
+    if (!looks || looks->Spent() || looks->Paragraphs() == 0 || !first) return Skipped();
     const size_t count = looks->Paragraphs();
     TParagraph* p = first;
     if (!looks->Descending()) {
@@ -325,6 +325,8 @@ bool TScribenUndoObject::RestoreLooks() {
             text_.SaveUndo(p, uakParagraph, UndoKind);
         }
         RestoreLooksOf(*p, *looks, k);
+        // Its memory goes to the reverse record and the pieces that follow.
+        looks->Forget(k);
         p = following;
     }
     return true;
