@@ -284,13 +284,7 @@ TLine* TRtRTFText::CopyLineChain(const TLine* first) {
     try {
         for (const TLine* l = first; l; l = l->next) {
             auto* copy = new TLine();
-            if (tail) {
-                tail->next = copy;
-                copy->prev = tail;
-            } else {
-                head = copy;
-            }
-            tail = copy;
+            AppendToChain(head, tail, copy);
             copy->CopyFrom(*l);
         }
     } catch (...) {

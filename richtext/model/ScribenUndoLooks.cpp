@@ -8,7 +8,7 @@
 #include <cstring>
 
 void TScribenUndo_Looks::Capture(const TParagraph& par) {
-    TParLooks looks;
+    TParLooks looks{};
     looks.firstPiece = uint32_t(pieces_.Size());
     looks.firstRun = uint32_t(runs_.Size());
     looks.flags = par.flags;
@@ -17,7 +17,7 @@ void TScribenUndo_Looks::Capture(const TParagraph& par) {
     looks.cellSpaceBefore = par.cellSpaceBefore;
     looks.markAttr = par.markAttr;
     for (const TLine* l = par.firstLine; l; l = l->next) {
-        TPieceLooks piece;
+        TPieceLooks piece{};
         piece.length = l->Length();
         piece.yPos = l->yPos;
         piece.height = l->height;
@@ -102,13 +102,7 @@ TLine* TScribenUndo_Looks::Pieces(const TParagraph& par, size_t k) const {
     try {
         for (uint32_t n = 0; n < looks.pieces; ++n) {
             TLine* piece = Piece(pieces_[looks.firstPiece + n]);
-            if (tail) {
-                tail->next = piece;
-                piece->prev = tail;
-            } else {
-                head = piece;
-            }
-            tail = piece;
+            AppendToChain(head, tail, piece);
             for (uint32_t filled = 0; filled < piece->Length();) {
                 while (source && offset >= source->Length()) {
                     source = source->next;

@@ -25,7 +25,8 @@ template <typename T>
 class TBlockArray {
 public:
     void PushBack(const T& value) {
-        if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique<T[]>(kPerBlock));
+        // Left as it comes: each place is written once, when it is pushed.
+        if (size_ % kPerBlock == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kPerBlock));
         blocks_.back()[size_ % kPerBlock] = value;
         ++size_;
     }
@@ -45,6 +46,7 @@ private:
     size_t size_ = 0;
 };
 
+// Its values are plain structs, written whole when captured.
 class TScribenUndo_Looks : public TRtUndoPayload {
 public:
     // Paragraphs are captured one after another, from the first on or (when
@@ -67,29 +69,29 @@ public:
 
 private:
     struct TParLooks {
-        uint32_t firstPiece = 0;
-        uint32_t firstRun = 0;
-        uint32_t pieces = 0;
-        uint32_t flags = 0;
-        uint16_t numberValue = 0;
-        int16_t cellSpaceAfter = 0;
-        int16_t cellSpaceBefore = 0;
+        uint32_t firstPiece;
+        uint32_t firstRun;
+        uint32_t pieces;
+        uint32_t flags;
+        uint16_t numberValue;
+        int16_t cellSpaceAfter;
+        int16_t cellSpaceBefore;
         TAttr markAttr;
     };
     struct TPieceLooks {
-        uint32_t length = 0;
-        int32_t yPos = 0;
+        uint32_t length;
+        int32_t yPos;
         // Without an array: the characters' and the end entry's attribute;
         // with one: its first run and how many.
-        uint32_t entriesA = 0;
-        uint32_t entriesB = 0;
-        uint16_t height = 0, baseLine = 0, justFirst = 0, justAdd = 0, justRest = 0, pageNumber = 0;
-        uint16_t spaceAbove = 0, spaceBelow = 0, layoutA = 0, layoutB = 0, flags = 0;
-        bool formatArray = false;
+        uint32_t entriesA;
+        uint32_t entriesB;
+        uint16_t height, baseLine, justFirst, justAdd, justRest, pageNumber;
+        uint16_t spaceAbove, spaceBelow, layoutA, layoutB, flags;
+        bool formatArray;
     };
     struct TRun {
-        uint32_t length = 0;
-        uint32_t format = 0;
+        uint32_t length;
+        uint32_t format;
     };
     bool descending_ = false;
     bool spent_ = false;

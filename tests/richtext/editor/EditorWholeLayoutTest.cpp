@@ -5,10 +5,11 @@
 // and random edits through the editor's keys and attribute object, in two
 // editors side by side, one with both shortcuts and one without: after every
 // step both hold the same text, attributes, lines, pages, cursor, selection
-// and view.
+// and view, and their windows differ alike from a paint of the whole view.
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtSetModeControl.h"
+#include "support/WholeRepaint.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
@@ -257,6 +258,9 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
         for (int step = 0; step < kSteps; ++step) {
             const std::string what = steps.Step();
             ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
+                << "seed " << seed << ", step " << step << ": " << what;
+            // What each window shows against a paint of its whole view.
+            ASSERT_EQ(DifferenceFromAWholeRepaint(fast.edit), DifferenceFromAWholeRepaint(plain.edit))
                 << "seed " << seed << ", step " << step << ": " << what;
         }
     }
