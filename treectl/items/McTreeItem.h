@@ -14,6 +14,8 @@
 #include "treectl/items/McSortKey.h"
 #include "treectl/items/McTreeHost.h"
 
+#include "foundation/BlockPool.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,11 @@ public:
 
     explicit TMcTreeItem(TMcTreeHost& tree);
     virtual ~TMcTreeItem();
+    // Items come from blocks of many (foundation/BlockPool.h): a tree's
+    // items lie together on huge pages, so that meeting them at random
+    // misses the address cache far less often.
+    static void* operator new(size_t size) { return TBlockPool<TMcTreeItem>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept { TBlockPool<TMcTreeItem>::Give(p, size); }
     TMcTreeItem(const TMcTreeItem&) = delete;
     TMcTreeItem& operator=(const TMcTreeItem&) = delete;
 
@@ -174,8 +181,9 @@ public:
     void SetSuppressLines(bool value);
 
     // ---- cell styles
-    TMcCellStyle& MainStyle() { return *mainStyle_; }
-    const TMcCellStyle& MainStyle() const { return *mainStyle_; }
+    // Made on first use: most items never draw with cell styles.
+    TMcCellStyle& MainStyle() { return MadeMainStyle(); }
+    const TMcCellStyle& MainStyle() const { return MadeMainStyle(); }
     bool UseStyles() const { return useStyles_; }
     void SetUseStyles(bool value);
     int32_t StylesCount() const { return styles_ ? styles_->Count() : 0; }
@@ -257,6 +265,7 @@ private:
     void RemoveFromChildren(TMcTreeItem* child);
     // The list of all items keeps the search key of the text beside the item.
     void NoteNewText();
+    TMcCellStyle& MadeMainStyle() const;
     // A change of what the row measures, between telling the tree that the
     // rows of the span leave the widths and arrive again.
     template <typename Change>
@@ -342,7 +351,7 @@ private:
     std::string text_;
     mutable std::unique_ptr<TMcChildSums> childSums_;
     const TMcSortKey* sortKey_ = nullptr;  // in the keys of a running sort
-    std::unique_ptr<TMcCellStyle> mainStyle_;
+    mutable std::unique_ptr<TMcCellStyle> mainStyle_;  // made on first use
     std::unique_ptr<TMcListOf<TMcCellStyle>> styles_;
     std::vector<std::string> columnText_;
     std::string hint_;

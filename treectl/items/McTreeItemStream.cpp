@@ -252,7 +252,7 @@ private:
         if (custom && (!item || !tree_.HasCellStyleLoad())) {
             throw EMcTreeError("McTree cell styles in the stream need an OnCellStyleLoad handler.");
         }
-        ReadOneStyle(item, custom, item ? item->mainStyle_.get() : nullptr);
+        ReadOneStyle(item, custom, item ? &item->MainStyle() : nullptr);
         const int32_t count = ReadCount(s_, custom ? 1 : kStyleRecordSize + 4);
         for (int32_t i = 0; i < count; ++i) ReadOneStyle(item, custom, item ? item->AddStyle() : nullptr);
     }
@@ -313,7 +313,7 @@ void TMcTreeItem::SaveToStream(TStream& stream) {
             if (custom) tree_->DoCellStyleSave(this, stream, style);
             else WriteStyle(stream, style);
         };
-        write(*mainStyle_);
+        write(MainStyle());
         StreamWriteInt(stream, StylesCount());
         for (int32_t i = 0; i < StylesCount(); ++i) write(*GetStyle(i));
     }

@@ -303,11 +303,13 @@ void TMcTreeItems::EndDeletion() {
 }
 
 // In the order of their addresses: items deleted in any order free their
-// memory in one sweep instead of one jump through the heap each.
+// memory in one sweep instead of one jump through the heap each. The
+// highest go first, so that the items made next take the freed room from
+// the lowest address up, in the order they are made.
 void TMcTreeItems::FreeDeparted() {
     std::vector<TMcTreeItem*> dead = std::move(departed_);
     departed_.clear();
-    std::sort(dead.begin(), dead.end(), std::less<>());
+    std::sort(dead.begin(), dead.end(), std::greater<>());
     for (TMcTreeItem* item : dead) delete item;
 }
 
