@@ -803,6 +803,17 @@ TMcCellStyle* TMcTreeItem::AddStyle() {
     return style.release();
 }
 
+void TMcTreeItem::SetHint(const std::string& value) {
+    if (value.empty()) hint_.reset();
+    else if (hint_) *hint_ = value;
+    else hint_ = std::make_unique<std::string>(value);
+}
+
+const std::string& TMcTreeItem::NoHint() {
+    static const std::string none;
+    return none;
+}
+
 TMcCellStyle& TMcTreeItem::MadeMainStyle() const {
     if (!mainStyle_) {
         mainStyle_ = std::make_unique<TMcCellStyle>(const_cast<TMcTreeItem*>(this));

@@ -228,7 +228,7 @@ private:
         int32_t count = StreamReadInt(s_);
         if (count == -1) {
             std::string hint = StreamReadString(s_);
-            if (item) item->hint_ = std::move(hint);
+            if (item) item->SetHint(hint);
             count = StreamReadInt(s_);
         }
         if (count < 0 || count * int64_t{4} > s_.Remaining()) ThrowStreamReadError();
@@ -302,7 +302,7 @@ void TMcTreeItem::SaveToStream(TStream& stream) {
     stream.WriteBuffer(b.data(), 48);
     StreamWriteByte(stream, useBkColor_);
     StreamWriteInt(stream, -1);
-    StreamWriteString(stream, hint_);
+    StreamWriteString(stream, Hint());
     StreamWriteInt(stream, static_cast<int32_t>(columnText_.size()));
     for (const std::string& text : columnText_) StreamWriteString(stream, text);
     StreamWriteByte(stream, useStyles_);
