@@ -169,8 +169,17 @@ bool TMcTreeItems::HolesForDeferred() {
     return true;
 }
 
-// Through a mark per place, in two passes instead of a sort.
+// Many places through a mark per place, in two passes instead of a sort;
+// a few, as a bracket around one deletion leaves, by a sort, so that their
+// order costs their number rather than the list's length.
 bool TMcTreeItems::InPlaceOrder(std::vector<int32_t>& places, int32_t count) {
+    if (places.size() < static_cast<size_t>(count) / 64) {
+        std::sort(places.begin(), places.end());
+        for (size_t k = 0; k < places.size(); ++k) {
+            if (places[k] < 0 || places[k] >= count || (k > 0 && places[k - 1] == places[k])) return false;
+        }
+        return true;
+    }
     std::vector<uint64_t> marks((static_cast<size_t>(count) + 63) / 64);
     for (const int32_t at : places) {
         if (at < 0 || at >= count) return false;
