@@ -242,7 +242,7 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed : {1u, 2u, 3u, 21u, 30u}) {
+    for (uint32_t seed : {1u, 2u, 3u, 21u, 30u, 31u}) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
