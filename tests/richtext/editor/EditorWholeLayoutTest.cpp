@@ -3,8 +3,11 @@
 // wrapped, and then the whole text again. Random texts and random edits
 // through the editor's keys and attribute object, in two editors side by
 // side, one with the shortcut and one without: after every step both hold
-// the same text, attributes, lines, pages, cursor, selection and view.
+// the same text, attributes, lines, pages, cursor, selection and view, and
+// each window shows what a paint of its whole view shows. The texts are
+// those that once showed otherwise, and a few more.
 #include "EditorFixture.h"
+#include "support/WholeRepaint.h"
 
 #include "richtext/editor/RtSetModeControl.h"
 
@@ -239,7 +242,7 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+    for (uint32_t seed : {1u, 2u, 3u, 21u, 30u, 31u}) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
@@ -251,6 +254,9 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
             const std::string what = steps.Step();
             ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
                 << "seed " << seed << ", step " << step << ": " << what;
+            for (TSide* side : {&fast, &plain})
+                ASSERT_EQ(DifferenceFromAWholeRepaint(side->edit), "")
+                    << "seed " << seed << ", step " << step << ": " << what << (side == &fast ? " (shortcut)" : "");
         }
     }
 }
