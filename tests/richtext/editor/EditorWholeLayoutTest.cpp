@@ -242,7 +242,8 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed : {1u, 2u, 3u, 21u, 30u, 31u}) {
+    // Texts 1 to 12, and three that once showed a window other than a whole paint.
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 21u, 30u, 31u}) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
