@@ -64,7 +64,10 @@
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QTreeView>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -850,8 +853,16 @@ void ShiftDownAfterRange(benchmark::State& state, TMcTree& tree, int where, Rang
 // The order in which the selected entries are deleted.
 enum class DeleteOrder { kListed, kReversed, kShuffled };
 
+// The minor page faults of the process so far: memory touched for the first time.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Every other entry (an item without children) selected in display order,
-// then deleted one at a time in one update bracket, on a tree of its own.
+// then deleted one at a time in one update bracket, on a tree of its own
+// (the bracket's closing and the page faults of the timed part beside).
 void DeleteSelected(benchmark::State& state, int count, bool nested, int where, DeleteOrder order) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -873,11 +884,16 @@ void DeleteSelected(benchmark::State& state, int count, bool nested, int where, 
         if (order == DeleteOrder::kReversed) std::reverse(doomed.begin(), doomed.end());
         if (order == DeleteOrder::kShuffled) std::shuffle(doomed.begin(), doomed.end(), std::mt19937(7));
         state.counters["deleted"] = static_cast<double>(doomed.size());
+        const long faultsBefore = MinorFaults();
         state.ResumeTiming();
         tree->SetUpdating(true);
         for (TMcTreeItem* item : doomed) item->Delete();
+        const auto closing = std::chrono::steady_clock::now();
         tree->SetUpdating(false);
         state.PauseTiming();
+        state.counters["close_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
+        state.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore);
         tree.reset();
         state.ResumeTiming();
     }

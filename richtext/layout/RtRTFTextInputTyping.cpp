@@ -182,6 +182,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // (the table in use may be another font's, left by the last paint).
     if (!InsertingObject) CurrentAttr.width = 0;
     SelectCharFont(&CurrentAttr);
+    // So is its height: a size or font set for the cursor alone kept the old one.
+    if (!InsertingObject && !(CurrentAttr.style & HiddenStyleMask)) {
+        CurrentAttr.height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
+        CurrentAttr.baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
+    }
     const int32_t at = OffsetInParagraph(par, line, Cursor.offset);
     // A refused character leaves the cursor where it stands.
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;

@@ -62,8 +62,10 @@ void SetRectObjects(TParagraph* par, int32_t top, int32_t bottom) {
 }
 
 // A cell's neighbour flags must agree with its neighbours; a paragraph that is
-// no cell has none.
-void RepairCellFlags(TParagraph* p) {
+// no cell has none. True when they changed.
+bool RepairCellFlags(TParagraph* p) {
+    constexpr uint32_t kCellFlags = pfTableCell | pfPrevCell | pfNextCell;
+    const uint32_t before = p->flags & kCellFlags;
     if (p->IsCell() && p->Has(pfNextCell) && (!p->next || !p->next->Has(pfPrevCell))) {
         p->flags &= ~(pfNextCell | pfTableCell);
         p->cellSpaceAfter = 0;
@@ -73,6 +75,7 @@ void RepairCellFlags(TParagraph* p) {
         p->flags &= ~(pfPrevCell | pfNextCell);
         p->cellSpaceAfter = 0;
     }
+    return (p->flags & kCellFlags) != before;
 }
 
 int16_t Clamp16s(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
@@ -282,7 +285,11 @@ void TRtRTFTextIo::LayOutParagraph(TParagraph* p, TPageState& s) {
         s.available = PageTextHeight(s.page);
         s.SetKeepChain(nullptr);
     }
-    RepairCellFlags(p);
+    if (RepairCellFlags(p)) {
+        // Its lines were measured as a cell's, with the room the row gave
+        // it: an edit that took its row away measures them as they now stand.
+        for (TLine* l = p->firstLine; l; l = l->next) MeasureLineHeight(p, l);
+    }
     s.anyCell = s.anyCell || p->IsCell();
     if (s.numberPages) p->index = s.index++;
     if (p->IsCell()) {

@@ -411,7 +411,14 @@ void TRtRTFTextPaint::RepaintLinesBetween(const TRtPosition& a, const TRtPositio
     if (height <= 0) return;
     const bool ordered = !ComesBefore(b, a);
     const TRtPosition& from = ordered ? a : b;
-    const TRtPosition& to = ordered ? b : a;
+    // A cell's glyphs may reach into the next cells of its row, which a
+    // whole paint lays over them: those cells are painted again too.
+    TRtPosition to = ordered ? b : a;
+    while (to.par->IsCell() && to.par->Has(pfNextCell) && to.par->next && to.par->next->firstLine) {
+        to.par = to.par->next;
+        to.line = to.par->firstLine;
+        while (to.line->next) to.line = to.line->next;
+    }
     const int32_t top = VertScroll - TopInset;
     const int32_t bottom = top + height;
     // Lines that wait for their places after an edit lie below the window.

@@ -613,6 +613,7 @@ void TRtRTFTextPaint::PaintObjectPlaceholder(const gdi::Rect& box) {
 // the room measured for it widens its character. Returns the widening.
 int32_t TRtRTFTextPaint::PaintFieldObject(const TRtPosition& at, TRtObjectField& field, const TAttr& attr,
                                           int32_t left, int32_t right, const TRtLinePaint& rec) {
+    const gdi::Brush ground = canvas_->brush();  // the run's, which filled the room measured
     std::string label;
     field.GetFieldText(false, label);
     // A result read from another program is kept in its character's font,
@@ -631,6 +632,8 @@ int32_t TRtRTFTextPaint::PaintFieldObject(const TRtPosition& at, TRtObjectField&
         shown.width = ClampToUint16(width);
         PutAttr(at.line, at.offset, shown);
         right = left + width;
+        // The room the text grew into shows what was there before: it gets the run's ground too.
+        canvas_->FillRect({right - grown, rec.line.top, right, rec.line.bottom}, ground);
     }
     const int32_t top = std::max(rec.line.top, rec.baseline - attr.baseLine);
     const int32_t bottom = std::min(rec.line.bottom, top + std::max<int32_t>(attr.height, OnePixel));

@@ -1,6 +1,6 @@
 #include "richtext/model/Line.h"
 
-#include "richtext/model/BlockPool.h"
+#include "foundation/BlockPool.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // chain). Its text is the concatenation of its line pieces. Lengths are twips.
 
 #include "richtext/model/Attr.h"
-#include "richtext/model/BlockPool.h"
+#include "foundation/BlockPool.h"
 #include "richtext/model/Line.h"
 
 #include <cstdint>

@@ -231,6 +231,8 @@ bool TScribenUndoObject::Restore() {
     case uakProperties:
         RestoreFormatting(*par, saved);
         if (kept.extra && par->IsCell()) text_.GetParExtra(*par) = *kept.extra;
+        // The same pieces in another alignment, indent or shading show otherwise.
+        for (TLine* l = par->firstLine; l; l = l->next) l->flags |= lfChanged;
         break;
     case uakCell:
     case uakTable:

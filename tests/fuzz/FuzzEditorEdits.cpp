@@ -2,9 +2,11 @@
 // editor (a view of 400 x 300) on a text of small pages a few views long,
 // with hard page breaks, keep-with-next chains, tables and mixed font sizes.
 // The first byte makes the text; then each edit is one byte of kind (the
-// low four bits, TEditStep's kinds; bit 7 also compares the layout after it)
-// and, for kinds that take them, a place (two bytes, a fraction of the
-// text's length or of the scroll range) and a count (one byte). At most
+// low four bits, TEditStep's kinds of keys; bit 7 also compares the layout
+// after it; the low four bits past those kinds, with bits 5 and 6 clear,
+// and bit 4 choose a font size, bold, an alignment or redo) and, for kinds
+// that take them, a place (two bytes, a fraction of the text's length or of
+// the scroll range) and a count or value (one byte). At most
 // kMaxEdits edits are made. Checks:
 // - after each edit the screen shows what a paint of the whole window shows;
 // - after the edits so marked and after the last, the layout (once the lines
@@ -29,6 +31,8 @@ namespace {
 
 constexpr size_t kMaxEdits = 6;
 constexpr uint8_t kCompareLayout = 0x80;
+// A kind code beyond the keys' kinds with neither of these bits set is a look change or redo.
+constexpr uint8_t kLookBits = 0x60;
 
 // Numbers from the text's seed, the same on every machine.
 class TNumbers {
@@ -104,7 +108,14 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, std::vector<boo
     while (at < size && steps.size() < kMaxEdits) {
         const uint8_t code = uint8_t(next());
         TEditStep step;
-        step.kind = TEditStep::Kind((code & 0x0F) % TEditStep::Kinds);
+        step.kind = TEditStep::Kind((code & 0x0F) % TEditStep::KeyKinds);
+        if ((code & 0x0F) >= TEditStep::KeyKinds && (code & kLookBits) == 0) {
+            // The kinds of the tool bar and redo, from the two kind bits the keys leave over and bit 4.
+            const uint32_t look = ((code & 0x10) >> 3) | ((code & 0x0F) - TEditStep::KeyKinds);
+            step.kind = TEditStep::Kind(TEditStep::FontSize + look);
+            if (step.kind == TEditStep::FontSize) step.count = int32_t(6 + next() % 40);
+            if (step.kind == TEditStep::Bold || step.kind == TEditStep::Alignment) step.count = int32_t(next());
+        }
         const bool placed = step.kind == TEditStep::CursorTo || step.kind == TEditStep::Select ||
                             step.kind == TEditStep::SelectBack || step.kind == TEditStep::Scroll;
         if (placed) step.at = double(next() << 8 | next()) / 65535.0;

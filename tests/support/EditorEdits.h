@@ -1,7 +1,8 @@
 #pragma once
 // Edits made through a shown editor's keys and commands: typing, Enter,
 // Ctrl+Enter, Shift+Enter, Backspace, Delete, cut, copy, paste, undo,
-// cursor places, selections made forwards and backwards, scrolling. Places
+// cursor places, selections made forwards and backwards, scrolling, and the
+// tool bar's font size, bold and paragraph alignment, and redo. Places
 // are fractions of the text's length in characters (each paragraph end
 // counts one), so that one list of edits fits texts of any length.
 
@@ -34,6 +35,11 @@ struct TEditStep {
         Select,       // `count` characters from `at`
         SelectBack,   // from `at` back by `count` lines up and `count` characters left, by keys
         Scroll,       // the view to `at` of the scroll range
+        KeyKinds,
+        FontSize = KeyKinds,  // `count` points for the selection, as the tool bar sets them
+        Bold,                 // bold on (odd `count`) or off, as the tool bar's button sets it
+        Alignment,            // the alignment `count` % 4 for the selection's paragraphs
+        Redo,
         Kinds
     };
     Kind kind = Type;
@@ -68,6 +74,10 @@ public:
         case TEditStep::Copy: Key(Qt::Key_C, Qt::ControlModifier); break;
         case TEditStep::Paste: Key(Qt::Key_V, Qt::ControlModifier); break;
         case TEditStep::Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
+        case TEditStep::Redo: Key(Qt::Key_Y, Qt::ControlModifier); break;
+        case TEditStep::FontSize: edit_.Attributes().SetSize(step.count); break;
+        case TEditStep::Bold: core.SetStyleBits(afsBold, step.count % 2 != 0); break;
+        case TEditStep::Alignment: edit_.Attributes().SetAlignment(uint8_t(step.count % 4)); break;
         case TEditStep::CursorTo: core.SetCursorIndex(Place(step.at)); break;
         case TEditStep::Select: core.SetSelection(Place(step.at), std::max(1, step.count)); break;
         case TEditStep::SelectBack:

@@ -1,5 +1,7 @@
 // The small helpers: centred boxes, strings in streams, the message pump,
-// the operating-system flags, currency texts and case-blind comparison.
+// the operating-system flags, currency texts, case-blind comparison and
+// the order of addresses.
+#include "treectl/support/McSortByAddress.h"
 #include "treectl/support/McStrUtils.h"
 #include "treectl/support/McTools.h"
 
@@ -11,6 +13,11 @@
 #include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -69,6 +76,29 @@ TEST(McTools, PumpingLeavesAQuitPending) {
     EXPECT_EQ(loop.exec(), 0);
     EXPECT_TRUE(pumped);
     EXPECT_FALSE(timedOut);
+}
+
+// Against a sort by comparison: pointers into one block and into blocks far
+// apart, few and many, in random order with repeats.
+TEST(McTools, SortByAddressOrdersAsComparing) {
+    struct Item {
+        char bytes[24];
+    };
+    auto near = std::make_unique<Item[]>(5000);
+    auto far = std::make_unique<Item[]>(100);
+    std::mt19937 random(11);
+    for (const size_t count : {0, 1, 2, 255, 256, 257, 3000, 20000}) {
+        for (const bool spread : {false, true}) {
+            std::vector<Item*> pointers;
+            for (size_t i = 0; i < count; ++i) {
+                pointers.push_back(spread && random() % 5 == 0 ? &far[random() % 100] : &near[random() % 5000]);
+            }
+            std::vector<Item*> expected = pointers;
+            std::sort(expected.begin(), expected.end(), std::less<>());
+            McSortByAddress(pointers);
+            EXPECT_EQ(pointers, expected) << count << (spread ? " spread" : " in one block");
+        }
+    }
 }
 
 TEST(McTools, OsFlags) {

@@ -469,6 +469,24 @@ TEST(McTreeItems, AssignCopiesTheSubtree) {
     EXPECT_TRUE(A->Expanded());
 }
 
+// An item makes its main style when first asked for: copying from or onto
+// one that never asked gives what copying the default style gives.
+TEST(McTreeItems, AssignTakesTheMainStyleWhetherOrNotEitherItemMadeIt) {
+    Sample t;
+    t.A1->MainStyle().FontName = "Liberation Sans";
+    t.A1->MainStyle().UseParentProps = false;
+    t.A1->MainStyle().Tag = 7;
+    t.A2->Assign(*t.A1);
+    EXPECT_EQ(t.A2->MainStyle().FontName, "Liberation Sans");
+    EXPECT_FALSE(t.A2->MainStyle().UseParentProps);
+    EXPECT_EQ(t.A2->MainStyle().Tag, 0) << "the tag stays the item's own";
+    t.A1->Assign(*t.B1);
+    EXPECT_EQ(t.A1->MainStyle().FontName, "");
+    EXPECT_TRUE(t.A1->MainStyle().UseParentProps);
+    EXPECT_EQ(t.A1->MainStyle().Tag, 7);
+    EXPECT_EQ(t.A1->MainStyle().OwnerItem, t.A1);
+}
+
 }  // namespace
 
 namespace {

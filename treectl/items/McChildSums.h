@@ -11,6 +11,8 @@
 #include "treectl/items/McChildTexts.h"
 #include "treectl/support/McGapList.h"
 
+#include "foundation/BlockPool.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +23,12 @@ class TMcTreeItem;
 // level each. Beside them, what their texts bound of their widths.
 class TMcChildList : public TMcGapList<TMcTreeItem*> {
 public:
+    // From blocks of many, as the items are: the lists of a tree's folders
+    // lie together, so that a child deleted at random finds its parent's
+    // list without a miss of the address cache.
+    static void* operator new(size_t size) { return TBlockPool<TMcChildList>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept { TBlockPool<TMcChildList>::Give(p, size); }
+
     TMcChildTexts texts;
 };
 

@@ -10,9 +10,7 @@
 #include <cmath>
 #include <utility>
 
-TMcTreeItem::TMcTreeItem(TMcTreeHost& tree) : tree_(&tree), mainStyle_(std::make_unique<TMcCellStyle>(this)) {
-    mainStyle_->UseParentProps = true;
-}
+TMcTreeItem::TMcTreeItem(TMcTreeHost& tree) : tree_(&tree) {}
 
 TMcTreeItem::~TMcTreeItem() {
     if (GetSelected() && tree_->Options().MultiSelect) LeaveSelectedList(true);
@@ -796,13 +794,32 @@ TMcCellStyle* TMcTreeItem::AddStyle() {
     style->FontStyles = static_cast<uint8_t>((font.weight >= gdi::FW_BOLD ? fsBold : 0) | (font.italic ? fsItalic : 0) |
                                              (font.underline ? fsUnderline : 0) | (font.strikeOut ? fsStrikeOut : 0));
     style->FontName = font.faceName;
-    style->Assign(mainStyle_.get());
+    style->Assign(&MainStyle());
     if (!styles_) {
         styles_ = std::make_unique<TMcListOf<TMcCellStyle>>();
         styles_->OwnObjects<TMcCellStyle>();
     }
     styles_->Add(style.get());
     return style.release();
+}
+
+void TMcTreeItem::SetHint(const std::string& value) {
+    if (value.empty()) hint_.reset();
+    else if (hint_) *hint_ = value;
+    else hint_ = std::make_unique<std::string>(value);
+}
+
+const std::string& TMcTreeItem::NoHint() {
+    static const std::string none;
+    return none;
+}
+
+TMcCellStyle& TMcTreeItem::MadeMainStyle() const {
+    if (!mainStyle_) {
+        mainStyle_ = std::make_unique<TMcCellStyle>(const_cast<TMcTreeItem*>(this));
+        mainStyle_->UseParentProps = true;
+    }
+    return *mainStyle_;
 }
 
 void TMcTreeItem::RemoveStyle(TMcCellStyle* style) {

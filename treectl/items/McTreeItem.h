@@ -14,6 +14,8 @@
 #include "treectl/items/McSortKey.h"
 #include "treectl/items/McTreeHost.h"
 
+#include "foundation/BlockPool.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,11 @@ public:
 
     explicit TMcTreeItem(TMcTreeHost& tree);
     virtual ~TMcTreeItem();
+    // Items come from blocks of many (foundation/BlockPool.h): a tree's
+    // items lie together on huge pages, so that meeting them at random
+    // misses the address cache far less often.
+    static void* operator new(size_t size) { return TBlockPool<TMcTreeItem>::Take(size); }
+    static void operator delete(void* p, size_t size) noexcept { TBlockPool<TMcTreeItem>::Give(p, size); }
     TMcTreeItem(const TMcTreeItem&) = delete;
     TMcTreeItem& operator=(const TMcTreeItem&) = delete;
 
@@ -99,8 +106,8 @@ public:
     void SetColumnText(const std::vector<std::string>& texts);
     void AddColumnText(const std::string& text);
     void SetColumnTextAt(int32_t index, const std::string& text);
-    const std::string& Hint() const { return hint_; }
-    void SetHint(const std::string& value) { hint_ = value; }
+    const std::string& Hint() const { return hint_ ? *hint_ : NoHint(); }
+    void SetHint(const std::string& value);
 
     // ---- state set
     // The selected bit counts only when set in the collection's current
@@ -174,8 +181,9 @@ public:
     void SetSuppressLines(bool value);
 
     // ---- cell styles
-    TMcCellStyle& MainStyle() { return *mainStyle_; }
-    const TMcCellStyle& MainStyle() const { return *mainStyle_; }
+    // Made on first use: most items never draw with cell styles.
+    TMcCellStyle& MainStyle() { return MadeMainStyle(); }
+    const TMcCellStyle& MainStyle() const { return MadeMainStyle(); }
     bool UseStyles() const { return useStyles_; }
     void SetUseStyles(bool value);
     int32_t StylesCount() const { return styles_ ? styles_->Count() : 0; }
@@ -257,6 +265,8 @@ private:
     void RemoveFromChildren(TMcTreeItem* child);
     // The list of all items keeps the search key of the text beside the item.
     void NoteNewText();
+    TMcCellStyle& MadeMainStyle() const;
+    static const std::string& NoHint();
     // A change of what the row measures, between telling the tree that the
     // rows of the span leave the widths and arrive again.
     template <typename Change>
@@ -318,10 +328,11 @@ private:
     int32_t ChildOfRow(int32_t row, int32_t& rowsBefore) const;
     void MoveBlockAfter(int32_t first, int32_t last, const TMcTreeItem* anchor);
 
-    // The fields follow one another without gaps (the item is about 288
-    // bytes); what walks, positions, sorts and deletions read of every item
-    // stands together in its first 112 bytes, text_ last, so that an item
-    // met at random costs two cache lines rather than five.
+    // The fields follow one another without gaps (the item is 256 bytes on
+    // 64-bit systems, so that each item of a block begins a cache line);
+    // what walks, positions, sorts and deletions read of every item stands
+    // together in its first 120 bytes, text_ and childSums_ last, so that
+    // an item met at random costs two cache lines rather than four.
     uint16_t state_ = 0;
     uint16_t selectedGeneration_ = 0;  // the selection generation the selected marks were set in
     bool dying_ = false;               // deleted, waiting for its block to leave the flat list
@@ -342,10 +353,10 @@ private:
     std::string text_;
     mutable std::unique_ptr<TMcChildSums> childSums_;
     const TMcSortKey* sortKey_ = nullptr;  // in the keys of a running sort
-    std::unique_ptr<TMcCellStyle> mainStyle_;
+    mutable std::unique_ptr<TMcCellStyle> mainStyle_;  // made on first use
     std::unique_ptr<TMcListOf<TMcCellStyle>> styles_;
     std::vector<std::string> columnText_;
-    std::string hint_;
+    std::unique_ptr<std::string> hint_;  // made when a hint is set
     gdi::Color color_ = 0;
     gdi::Color bkColor_ = 0;
     int32_t imageIndex_ = -1;
@@ -354,16 +365,16 @@ private:
     int32_t stateImageIndex2_ = -1;
     TCheckBoxState checkBoxState_ = TCheckBoxState::cbUnchecked;
     TMcCheckBoxType checkBoxType_ = TMcCheckBoxType::ectCheckBox;
-    bool suppressLines_ = false;
-    bool enabled_ = true;
-    bool suppressButtons_ = false;
-    bool checkBoxEnabled_ = true;
-    bool showCheckBox_ = false;
-    bool useStyles_ = false;
-    bool useBkColor_ = true;
-    bool parentColors_ = true;
-    bool parentStyle_ = true;
-    bool forceButtons_ = false;
+    bool suppressLines_ : 1 = false;
+    bool enabled_ : 1 = true;
+    bool suppressButtons_ : 1 = false;
+    bool checkBoxEnabled_ : 1 = true;
+    bool showCheckBox_ : 1 = false;
+    bool useStyles_ : 1 = false;
+    bool useBkColor_ : 1 = true;
+    bool parentColors_ : 1 = true;
+    bool parentStyle_ : 1 = true;
+    bool forceButtons_ : 1 = false;
 
 public:
     // ---- what the application and the view keep with the item

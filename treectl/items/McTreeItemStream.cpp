@@ -228,7 +228,7 @@ private:
         int32_t count = StreamReadInt(s_);
         if (count == -1) {
             std::string hint = StreamReadString(s_);
-            if (item) item->hint_ = std::move(hint);
+            if (item) item->SetHint(hint);
             count = StreamReadInt(s_);
         }
         if (count < 0 || count * int64_t{4} > s_.Remaining()) ThrowStreamReadError();
@@ -252,7 +252,7 @@ private:
         if (custom && (!item || !tree_.HasCellStyleLoad())) {
             throw EMcTreeError("McTree cell styles in the stream need an OnCellStyleLoad handler.");
         }
-        ReadOneStyle(item, custom, item ? item->mainStyle_.get() : nullptr);
+        ReadOneStyle(item, custom, item ? &item->MainStyle() : nullptr);
         const int32_t count = ReadCount(s_, custom ? 1 : kStyleRecordSize + 4);
         for (int32_t i = 0; i < count; ++i) ReadOneStyle(item, custom, item ? item->AddStyle() : nullptr);
     }
@@ -302,7 +302,7 @@ void TMcTreeItem::SaveToStream(TStream& stream) {
     stream.WriteBuffer(b.data(), 48);
     StreamWriteByte(stream, useBkColor_);
     StreamWriteInt(stream, -1);
-    StreamWriteString(stream, hint_);
+    StreamWriteString(stream, Hint());
     StreamWriteInt(stream, static_cast<int32_t>(columnText_.size()));
     for (const std::string& text : columnText_) StreamWriteString(stream, text);
     StreamWriteByte(stream, useStyles_);
@@ -313,7 +313,7 @@ void TMcTreeItem::SaveToStream(TStream& stream) {
             if (custom) tree_->DoCellStyleSave(this, stream, style);
             else WriteStyle(stream, style);
         };
-        write(*mainStyle_);
+        write(MainStyle());
         StreamWriteInt(stream, StylesCount());
         for (int32_t i = 0; i < StylesCount(); ++i) write(*GetStyle(i));
     }

@@ -427,7 +427,7 @@ void TMcTreeItem::Assign(const TMcTreeItem& source) {
     UserObject = source.UserObject;
     useBkColor_ = source.useBkColor_;
     UserInterface = source.UserInterface;
-    mainStyle_->Assign(source.mainStyle_.get());
+    if (mainStyle_ || source.mainStyle_) MainStyle().Assign(&source.MainStyle());
     styles_.reset();
     for (int32_t i = 0; i < source.StylesCount(); ++i) AddStyle()->Assign(source.GetStyle(i));
     Clear();

@@ -1,10 +1,12 @@
 #include "treectl/items/McTreeItems.h"
 
 #include "treectl/items/McUpdateBracket.h"
+#include "treectl/support/McSortByAddress.h"
 
 #include "foundation/Stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -167,6 +169,34 @@ bool TMcTreeItems::HolesForDeferred() {
     return true;
 }
 
+// Many places through a mark per place, in two passes instead of a sort;
+// a few, as a bracket around one deletion leaves, by a sort, so that their
+// order costs their number rather than the list's length.
+bool TMcTreeItems::InPlaceOrder(std::vector<int32_t>& places, int32_t count) {
+    if (places.size() < static_cast<size_t>(count) / 64) {
+        std::sort(places.begin(), places.end());
+        for (size_t k = 0; k < places.size(); ++k) {
+            if (places[k] < 0 || places[k] >= count || (k > 0 && places[k - 1] == places[k])) return false;
+        }
+        return true;
+    }
+    std::vector<uint64_t> marks((static_cast<size_t>(count) + 63) / 64);
+    for (const int32_t at : places) {
+        if (at < 0 || at >= count) return false;
+        uint64_t& word = marks[static_cast<size_t>(at) / 64];
+        const uint64_t bit = uint64_t(1) << (at % 64);
+        if (word & bit) return false;
+        word |= bit;
+    }
+    places.clear();
+    for (size_t w = 0; w < marks.size(); ++w) {
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
+            places.push_back(static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
+        }
+    }
+    return true;
+}
+
 // The holes leave the list in one pass that moves the entries between them
 // as blocks; as with a batch, the entries behind are told their new places
 // only after many holes (a hint off by a few is found a few steps away).
@@ -175,10 +205,12 @@ void TMcTreeItems::DropSelectedListHoles() {
     std::vector<int32_t> holes = std::move(holes_);
     ForgetSelectedListHoles();
     if (holes.empty() || !selected) return;
-    std::sort(holes.begin(), holes.end());
-    for (size_t k = 0; k < holes.size(); ++k) {
-        const int32_t at = holes[k];
-        if (at >= selected->Count() || selected->At(at) || (k > 0 && holes[k - 1] == at)) {
+    if (!InPlaceOrder(holes, selected->Count())) {
+        CompactWholeSelectedList();
+        return;
+    }
+    for (const int32_t at : holes) {
+        if (selected->At(at)) {
             CompactWholeSelectedList();
             return;
         }
@@ -303,12 +335,14 @@ void TMcTreeItems::EndDeletion() {
 }
 
 // In the order of their addresses: items deleted in any order free their
-// memory in one sweep instead of one jump through the heap each.
+// memory in one sweep instead of one jump through the heap each. The
+// highest go first, so that the items made next take the freed room from
+// the lowest address up, in the order they are made.
 void TMcTreeItems::FreeDeparted() {
     std::vector<TMcTreeItem*> dead = std::move(departed_);
     departed_.clear();
-    std::sort(dead.begin(), dead.end(), std::less<>());
-    for (TMcTreeItem* item : dead) delete item;
+    McSortByAddress(dead);
+    for (auto item = dead.rbegin(); item != dead.rend(); ++item) delete *item;
 }
 
 // The dying items stand in one block from the item the deletion began with;

@@ -167,6 +167,9 @@ private:
     void CompactSelectedList();
     // Every entry that is no longer selected goes, each item kept once in its last place.
     void CompactWholeSelectedList();
+    // Distinct places below the count put in ascending order; false when
+    // one is out of range or comes twice.
+    static bool InPlaceOrder(std::vector<int32_t>& places, int32_t count);
 
     // Whether the walk shows the item: not hidden (when filtering) and every
     // ancestor expanded and not hidden.

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -477,8 +479,12 @@ TEST(EditorDrop, APictureFileGoesInAtTheDropPointAsItsOwnSize) {
     const TTextObj* ref = e.edit.Text().ObjRefs().GetItem(object.reference);
     ASSERT_TRUE(ref && ref->object);
     EXPECT_NEAR(double(ref->width) / ref->height, 1.5, 0.05);
-    // The picture stands on the line's base line, the text beside it at its foot.
-    EXPECT_GE(line->baseLine, object.height);
+    // The line is as high as the picture, and measured as a whole layout measures it.
+    EXPECT_EQ(line->height, object.height);
+    const std::pair<uint16_t, uint16_t> dropped{line->height, line->baseLine};
+    e.edit.Text().Reformat();
+    line = e.edit.Text().FirstPar()->firstLine;
+    EXPECT_EQ(dropped, std::make_pair(line->height, line->baseLine));
     e.edit.Core().Undo();
     EXPECT_EQ(e.Plain(), "Anfang Ende");
 }

@@ -188,6 +188,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"the last letter of a paragraph deleted, its line as high as its end's larger font", "paragraphs-in-four-sizes.rtf",
          // From the second letter of the third paragraph (index 172 of 18,142) to the end of the fourth.
          {{S::Select, Percent(0.951), 370}, {S::Delete}, {S::Backspace}}},
+        {"a cut from the first cell of a row to the text's end, the cell no longer a cell and as high as its end's font",
+         "small-pages-with-tables.rtf",
+         {{S::Select, Percent(74.691), 100000}, {S::Cut}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,11 +5,12 @@
 // and random edits through the editor's keys and attribute object, in two
 // editors side by side, one with both shortcuts and one without: after every
 // step both hold the same text, attributes, lines, pages, cursor, selection
-// and view, and their windows differ alike from a paint of the whole view.
+// and view, and each window shows what a paint of its whole view shows. The
+// texts are those that once showed otherwise, and a few more.
 #include "EditorFixture.h"
+#include "support/WholeRepaint.h"
 
 #include "richtext/editor/RtSetModeControl.h"
-#include "support/WholeRepaint.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,8 @@ void Configure(TSide& side, uint32_t seed, const std::string& rtf) {
 
 TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
     constexpr int kSteps = 36;
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+    // Texts 1 to 12, and three that once showed a window other than a whole paint.
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 21u, 30u, 31u}) {
         TSide fast(true);
         TSide plain(false);
         const std::string rtf = TRandomRtf(seed).Text();
@@ -259,9 +261,9 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
             const std::string what = steps.Step();
             ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
                 << "seed " << seed << ", step " << step << ": " << what;
-            // What each window shows against a paint of its whole view.
-            ASSERT_EQ(DifferenceFromAWholeRepaint(fast.edit), DifferenceFromAWholeRepaint(plain.edit))
-                << "seed " << seed << ", step " << step << ": " << what;
+            for (TSide* side : {&fast, &plain})
+                ASSERT_EQ(DifferenceFromAWholeRepaint(side->edit), "")
+                    << "seed " << seed << ", step " << step << ": " << what << (side == &fast ? " (shortcut)" : "");
         }
     }
 }
