@@ -80,10 +80,10 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     return changed;
 }
 
-// What the record gives back besides the characters are their pieces and the
-// values a restyle and its layout change; the pieces' widths come from
-// measuring them again, as a restyle's undo does, which hidden paragraphs
-// and a text without canvas are not.
+// What the record gives back are the attribute entries in the pieces as they
+// stand and the values a restyle changes; the widths come from measuring the
+// pieces again, as a restyle's undo does, which hidden paragraphs and a text
+// without canvas are not.
 bool TRtEditText::LooksRecordFits(const TParagraph* par) {
     if (!IsAttrMode() || NoCanvas() || ObjRefs().First()) return false;
     if (par->IsCell() || par->extra || par->objects || par->Has(pfHiddenAny | pfNoMeasure)) return false;

@@ -76,10 +76,6 @@ public:
     bool IsUniform() const { return formats_ == nullptr && uniform_ == end_; }
     // Whether the entries are an array, not one index for the characters and one for the end entry.
     bool HasFormatArray() const { return formats_ != nullptr; }
-    // The entries as an array from now on, whatever they hold.
-    void UseFormatArray() {
-        if (!formats_) MakeFormatArray();
-    }
 
     // A zeroed buffer of the capacity (rounded up to even), with attribute
     // entries when asked; the old content is dropped.

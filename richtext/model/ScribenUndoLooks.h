@@ -1,11 +1,11 @@
 #pragma once
 // TScribenUndo_Looks: the owned object of a record of looks. A change of the
-// characters' looks keeps the characters; what a copy of each paragraph would
-// give back besides them is kept here, without the characters: per paragraph
-// the values a restyle and its layout may change, per piece its length, its
-// layout values and its attribute entries (the characters' and the end
-// entry's, or runs of one attribute for a piece with an array of them). A
-// piece's widths are not kept: a piece given back is measured again.
+// characters' looks keeps the characters and their pieces; what a copy of
+// each paragraph would give back besides them is kept here: per paragraph
+// the values a restyle may change, and the attribute entries of its
+// characters (and of the end entry of its last piece) as runs of one
+// attribute. An undo gives the entries back in the pieces the paragraph has
+// then, and the layout that follows measures and wraps them again.
 
 #include "richtext/model/Attr.h"
 #include "richtext/model/RtUndoObject.h"
@@ -31,6 +31,7 @@ public:
         ++size_;
     }
     const T& operator[](size_t i) const { return blocks_[i / kPerBlock][i % kPerBlock]; }
+    T& Back() { return blocks_[(size_ - 1) / kPerBlock][(size_ - 1) % kPerBlock]; }
     size_t Size() const { return size_; }
     // Frees the blocks that hold nothing below `size`, which becomes the size.
     void Shrink(size_t size) {
@@ -57,11 +58,10 @@ public:
     void Capture(const TParagraph& par);
     size_t Paragraphs() const { return pars_.Size(); }
     bool Descending() const { return descending_; }
-    // A chain of pieces as the paragraph captured `k`-th had them, holding
-    // the characters `par` holds now; their widths zero.
-    TLine* Pieces(const TParagraph& par, size_t k) const;
-    // The own values of the paragraph captured `k`-th put back.
-    void RestoreValues(TParagraph& par, size_t k) const;
+    // The paragraph captured `k`-th given back its values and, in the pieces
+    // it holds now, the attribute entries it had; their widths are left to
+    // be measured again.
+    void Restore(TParagraph& par, size_t k) const;
     // The paragraphs captured from the `k`-th on are given back: what the
     // record keeps of them goes, and the record is spent.
     void Forget(size_t k);
@@ -69,26 +69,16 @@ public:
 
 private:
     struct TParLooks {
-        uint32_t firstPiece;
         uint32_t firstRun;
-        uint32_t pieces;
+        uint32_t runs;
         uint32_t flags;
         uint16_t numberValue;
         int16_t cellSpaceAfter;
         int16_t cellSpaceBefore;
         TAttr markAttr;
     };
-    struct TPieceLooks {
-        uint32_t length;
-        int32_t yPos;
-        // Without an array: the characters' and the end entry's attribute;
-        // with one: its first run and how many.
-        uint32_t entriesA;
-        uint32_t entriesB;
-        uint16_t height, baseLine, justFirst, justAdd, justRest, pageNumber;
-        uint16_t spaceAbove, spaceBelow, layoutA, layoutB, flags;
-        bool formatArray;
-    };
+    // Places of one attribute: the paragraph's characters one after another
+    // over its pieces, then the end entry of its last piece.
     struct TRun {
         uint32_t length;
         uint32_t format;
@@ -96,9 +86,8 @@ private:
     bool descending_ = false;
     bool spent_ = false;
     TBlockArray<TParLooks> pars_;
-    TBlockArray<TPieceLooks> pieces_;
     TBlockArray<TRun> runs_;
 
-    void CaptureEntries(const TLine& line, TPieceLooks& piece);
-    TLine* Piece(const TPieceLooks& looks) const;
+    void AddPlaces(TParLooks& looks, uint32_t length, uint32_t format);
+    void RestoreEntries(TParagraph& par, const TParLooks& looks) const;
 };

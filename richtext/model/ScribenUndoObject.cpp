@@ -336,19 +336,15 @@ bool TScribenUndoObject::RestoreLooks() {
 
 void TScribenUndoObject::RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index) {
     text_.NoteUndone(&par);
-    const int32_t before = TRtRTFText::ParagraphLength(&par);
-    TLine* pieces = looks.Pieces(par, index);
-    text_.ReleaseLineRefs(par.firstLine);
-    TRtRTFText::FreeLineChain(par.firstLine);
-    par.firstLine = pieces;
-    text_.ConformLines(par.firstLine);
+    const int32_t length = TRtRTFText::ParagraphLength(&par);
+    looks.Restore(par, index);
+    // Changed in place: no piece of it may pass for one that shows what it showed.
     TRtRTFText::MarkPutBackLines(par.firstLine);
-    looks.RestoreValues(par, index);
     text_.ForEachPosition([&par](TRtPosition& p) {
         if (p.par == &par) p = {&par, par.firstLine, 0};
     });
     par.MarkChanged();
-    text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
+    text_.NotifyRange(&par, 0, length, length);
     text_.NotifyParagraph(&par);
     text_.NoteUndone(&par);
 }
