@@ -1,6 +1,8 @@
 #include "richtext/editor/RtEditText.h"
 
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 #include <algorithm>
@@ -49,10 +51,18 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     bool changed = false;
     {
         TRtUndoStep step(*this);
+        // One record of the paragraphs' looks as far as they fit one, a record of each from there on.
+        TScribenUndo_Looks* looks =
+            !CellsMarked && LooksRecordFits(first.par) ? BeginLooksUndo(first.par, kUndoKindAttributes) : nullptr;
         // A block of cells changes its marked cells whole, wherever the selection's ends lie.
         for (TParagraph* p = CellsMarked ? FirstPar() : first.par; p; p = p->next) {
             if (CellsMarked && !p->Has(pfMarked)) continue;
-            SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            if (looks && p != first.par && !LooksRecordFits(p)) looks = nullptr;
+            if (looks) {
+                looks->Capture(*p);
+            } else {
+                SaveUndo(p, uakParagraph, kUndoKindAttributes);
+            }
             if (CellsMarked) {
                 changed |= ChangeCharsOf(p, nullptr, nullptr, source, mask);
             } else {
@@ -68,6 +78,19 @@ bool TRtEditText::ApplyAttrToSelection(const TAttr& source, uint16_t mask) {
     RepaintAll();
     NotifyChange();
     return changed;
+}
+
+// What the record gives back are the attribute entries in the pieces as they
+// stand and the values a restyle changes; the widths come from measuring the
+// pieces again, as a restyle's undo does, which hidden paragraphs and a text
+// without canvas are not.
+bool TRtEditText::LooksRecordFits(const TParagraph* par) {
+    if (!IsAttrMode() || NoCanvas() || ObjRefs().First()) return false;
+    if (par->IsCell() || par->extra || par->objects || par->Has(pfHiddenAny | pfNoMeasure)) return false;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        if (!l->HasAttrs()) return false;
+    }
+    return true;
 }
 
 bool TRtEditText::ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,

@@ -26,7 +26,7 @@ constexpr uint16_t kChangeAll = 0x1DF3;
 class TRtEditText : public TRtRTFTextInput {
 public:
     // Changes the masked fields of every selected character (one undo record
-    // per paragraph), or of the insertion attribute without a selection;
+    // of their looks, or one per paragraph), or of the insertion attribute without a selection;
     // nothing on a read-only text. Answers whether characters changed.
     bool ApplyAttrToSelection(const TAttr& source, uint16_t mask);
     // The attribute the selection starts with, else the insertion attribute.
@@ -66,6 +66,9 @@ private:
     TAttr lastAttrAt_;
     // Puts the cursor at a character offset of a paragraph.
     void SetCursorInParagraph(TParagraph* par, int32_t offset);
+    // Whether one record of the looks of paragraphs may stand for a record of
+    // the paragraph before its characters change their looks.
+    bool LooksRecordFits(const TParagraph* par);
     // The characters of a paragraph between two places (its start or end for none).
     bool ChangeCharsOf(TParagraph* par, const TRtPosition* from, const TRtPosition* to, const TAttr& source,
                        uint16_t mask);

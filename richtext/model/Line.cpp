@@ -77,6 +77,11 @@ void TLine::SetFormats(uint32_t from, uint32_t to, uint32_t format) {
             uniform_ = format;
             return;
         }
+        // The end entry and the places after it, which share one.
+        if (from == length_ && to >= capacity_) {
+            end_ = format;
+            return;
+        }
         if ((to <= length_ && format == uniform_) || (from >= length_ && format == end_)) return;
         MakeFormatArray();
     }

@@ -74,6 +74,8 @@ public:
     void FillFormat(uint32_t format);
     // True while every entry shares one attribute index.
     bool IsUniform() const { return formats_ == nullptr && uniform_ == end_; }
+    // Whether the entries are an array, not one index for the characters and one for the end entry.
+    bool HasFormatArray() const { return formats_ != nullptr; }
 
     // A zeroed buffer of the capacity (rounded up to even), with attribute
     // entries when asked; the old content is dropped.
@@ -125,6 +127,17 @@ private:
     }
 };
 using PTLine = TLine*;
+
+// Appends `line` to the chain of pieces from `head` to `tail` (both null for none).
+inline void AppendToChain(TLine*& head, TLine*& tail, TLine* line) {
+    if (tail) {
+        tail->next = line;
+        line->prev = tail;
+    } else {
+        head = line;
+    }
+    tail = line;
+}
 
 // Even capacity that holds `size`, at most kMaxPieceCapacity.
 uint32_t EvenCapacity(uint64_t size);

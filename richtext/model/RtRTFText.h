@@ -60,6 +60,7 @@ class TRtUndoStack;
 class TRtUndoManagerLink;
 class TRtObjectBase;
 class TScribenUndoObject;
+class TScribenUndo_Looks;
 struct TTextObj;
 
 // A page number in a document's format: the format must hold exactly one
@@ -417,6 +418,16 @@ public:
     TRtUndoStack& GetUndoStack();
     void SetUndoStack(TRtUndoStack* stack);  // an outside stack; null goes back to an own one
     void SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
+    // Before a change of the characters' looks of paragraphs from `first` on,
+    // and of nothing else of them: one record of their looks, standing for a
+    // record of each (action kind 1) without a copy of their characters. The
+    // caller captures each paragraph into it before changing it, one after
+    // another from `first` on (from `first` back when descending), as far as
+    // it goes; they hold no objects, no cells and no hidden text, and their
+    // pieces have attribute entries. Null when the caller is to record each
+    // paragraph itself; always null with LooksRecords off.
+    TScribenUndo_Looks* BeginLooksUndo(TParagraph* first, uint8_t undoKind, bool descending = false);
+    bool LooksRecords = true;
     void SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* styles, uint8_t undoKind, uint8_t actionKind);
     bool Undo();
     bool Redo();
@@ -681,6 +692,7 @@ private:
     void NoteUndoneRemoval(TParagraph* par);  // before the paragraph leaves the chain
     void NoteUndoneBeyondText();
     TScribenUndoObject* ReusableRecord(TParagraph* par, uint8_t actionKind, bool toRedo);
+    std::unique_ptr<TScribenUndoObject> NewRecord(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
 
     TParagraph* bodyFirst_ = nullptr;
     TRtPosition bodyCursor_;

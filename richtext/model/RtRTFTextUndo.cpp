@@ -6,6 +6,7 @@
 #include "richtext/model/RtCustomRtfEditClass.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/ScribenUndoObject.h"
 
 namespace {
@@ -113,6 +114,16 @@ void TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind)
         last->UndoKind = undoKind;
         return;
     }
+    std::unique_ptr<TScribenUndoObject> record = NewRecord(par, actionKind, undoKind);
+    const bool keep = objRefs_->KeepPlacement;
+    objRefs_->KeepPlacement = true;
+    record->Capture(par);
+    objRefs_->KeepPlacement = keep;
+    if (actionKind == uakWholeText && !record->HasStream()) return;  // the text cannot be streamed here
+    GetUndoStack().AddOrMerge(toRedo, std::move(record));
+}
+
+std::unique_ptr<TScribenUndoObject> TRtRTFText::NewRecord(TParagraph* par, uint8_t actionKind, uint8_t undoKind) {
     auto record = std::make_unique<TScribenUndoObject>(*this);
     record->Source = UndoSource();
     record->ActionKind = actionKind;
@@ -124,12 +135,21 @@ void TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind)
         record->CursorOffset = OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
         record->ViewValue = ViewValue;
     }
-    const bool keep = objRefs_->KeepPlacement;
-    objRefs_->KeepPlacement = true;
-    record->Capture(par);
-    objRefs_->KeepPlacement = keep;
-    if (actionKind == uakWholeText && !record->HasStream()) return;  // the text cannot be streamed here
+    return record;
+}
+
+TScribenUndo_Looks* TRtRTFText::BeginLooksUndo(TParagraph* first, uint8_t undoKind, bool descending) {
+    if (!LooksRecords || !first || HasEditOption(rtStreamUndoOperation)) return nullptr;
+    if (!UndoSwitch || UndoDisabledForEditor() || UndoSuspended || !HasEditOption(rtActivateUndo)) return nullptr;
+    const bool toRedo = applying_ == 1;
+    // The record of the first paragraph that the last one would be reused as.
+    if (ReusableRecord(first, uakParagraph, toRedo)) return nullptr;
+    auto owned = std::make_unique<TScribenUndo_Looks>(descending);
+    TScribenUndo_Looks* looks = owned.get();
+    std::unique_ptr<TScribenUndoObject> record = NewRecord(first, uakLooks, undoKind);
+    record->SetOwnedObject(std::move(owned));
     GetUndoStack().AddOrMerge(toRedo, std::move(record));
+    return looks;
 }
 
 void TRtRTFText::SaveObjectUndo(TTextObj* reference, TRtCustomStyleCollection* styles, uint8_t undoKind,
@@ -264,13 +284,7 @@ TLine* TRtRTFText::CopyLineChain(const TLine* first) {
     try {
         for (const TLine* l = first; l; l = l->next) {
             auto* copy = new TLine();
-            if (tail) {
-                tail->next = copy;
-                copy->prev = tail;
-            } else {
-                head = copy;
-            }
-            tail = copy;
+            AppendToChain(head, tail, copy);
             copy->CopyFrom(*l);
         }
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/ScribenUndoLooks.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
@@ -165,6 +166,7 @@ bool TScribenUndoObject::Restore() {
             Styles->ReadFromStream(GetStream());
         }
         return true;
+    case uakLooks: return RestoreLooks();
     case uakWholeText: {
         if (redo) text_.SaveUndo(text_.FirstPar(), uakWholeText, UndoKind);
         const uint8_t keep = text_.ClearKeep;
@@ -270,7 +272,7 @@ bool TScribenUndoObject::Restore() {
 // put them back, and nothing else.
 bool TScribenUndoObject::ChangesParagraphs() const {
     return ActionKind == uakParagraph || ActionKind == uakText || ActionKind == uakProperties ||
-           ActionKind == uakCreated || ActionKind == uakDeleted;
+           ActionKind == uakCreated || ActionKind == uakDeleted || ActionKind == uakLooks;
 }
 
 bool TScribenUndoObject::Skipped() {
@@ -298,6 +300,53 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
     });
     par.MarkChanged();
     text_.NotifyRange(&par, 0, before, TRtRTFText::ParagraphLength(&par));
+}
+
+// What the records of each paragraph do, in the order they would be applied
+// (the other of the capture's): each records its reverse, then gives the
+// paragraph its pieces as they were, with the characters it holds.
+bool TScribenUndoObject::RestoreLooks() {
+    auto* looks = dynamic_cast<TScribenUndo_Looks*>(OwnedObject());
+    TParagraph* first = text_.ParagraphByIndex(ParIndex);
+    if (!looks || looks->Spent() || looks->Paragraphs() == 0 || !first) return Skipped();
+    const size_t count = looks->Paragraphs();
+    TParagraph* p = first;
+    if (!looks->Descending()) {
+        for (size_t k = 1; k < count; ++k) {
+            p = p->next;
+            if (!p) return Skipped();
+        }
+    }
+    const bool redo = text_.HasEditOption(rtActivateRedo);
+    TScribenUndo_Looks* reverse = redo ? text_.BeginLooksUndo(first, UndoKind, !looks->Descending()) : nullptr;
+    for (size_t k = count; k-- > 0 && p;) {
+        TParagraph* following = looks->Descending() ? p->next : p->prev;
+        if (reverse) {
+            reverse->Capture(*p);
+        } else if (redo) {
+            text_.SaveUndo(p, uakParagraph, UndoKind);
+        }
+        RestoreLooksOf(*p, *looks, k);
+        // Its memory goes to the reverse record and the pieces that follow.
+        looks->Forget(k);
+        p = following;
+    }
+    return true;
+}
+
+void TScribenUndoObject::RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index) {
+    text_.NoteUndone(&par);
+    const int32_t length = TRtRTFText::ParagraphLength(&par);
+    looks.Restore(par, index);
+    // Changed in place: no piece of it may pass for one that shows what it showed.
+    TRtRTFText::MarkPutBackLines(par.firstLine);
+    text_.ForEachPosition([&par](TRtPosition& p) {
+        if (p.par == &par) p = {&par, par.firstLine, 0};
+    });
+    par.MarkChanged();
+    text_.NotifyRange(&par, 0, length, length);
+    text_.NotifyParagraph(&par);
+    text_.NoteUndone(&par);
 }
 
 void TScribenUndoObject::RestoreObject() {

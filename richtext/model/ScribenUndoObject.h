@@ -17,6 +17,7 @@
 
 class TRtRTFText;
 class TRtCustomStyleCollection;
+class TScribenUndo_Looks;
 
 // Action kinds of TRtRTFText::SaveUndo.
 constexpr uint8_t uakParagraph = 1;     // text and formatting
@@ -38,6 +39,7 @@ constexpr uint8_t uakObjectPos = 16;
 constexpr uint8_t uakStyles = 17;
 constexpr uint8_t uakPage = 18;
 constexpr uint8_t uakCurrentAttr = 19;
+constexpr uint8_t uakLooks = 20;  // the looks of a run of paragraphs, as kind 1 for each
 
 // The owned object of object records: values of an object reference.
 class TScribenUndo_ObjectPar : public TRtUndoPayload {
@@ -101,6 +103,8 @@ private:
     // Whether the record changes paragraphs' text and looks, takes them out or puts them back, and nothing else.
     bool ChangesParagraphs() const;
     void RestoreSnapshot(TParagraph& par, bool withFormatting);
+    bool RestoreLooks();
+    void RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index);
     void RestoreObject();
     void RestoreCursor();
 };

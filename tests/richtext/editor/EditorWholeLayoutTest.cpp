@@ -1,11 +1,12 @@
 // A change of the selection's look, and its undo and redo, lay the text out
-// once where they laid it out twice: the changed paragraphs were measured and
-// wrapped, and then the whole text again. Random texts and random edits
-// through the editor's keys and attribute object, in two editors side by
-// side, one with the shortcut and one without: after every step both hold
-// the same text, attributes, lines, pages, cursor, selection and view, and
-// each window shows what a paint of its whole view shows. The texts are
-// those that once showed otherwise, and a few more.
+// once where they laid it out twice (the changed paragraphs were measured and
+// wrapped, and then the whole text again), and keep one undo record of the
+// paragraphs' looks where they kept a copy of each paragraph. Random texts
+// and random edits through the editor's keys and attribute object, in two
+// editors side by side, one with both shortcuts and one without: after every
+// step both hold the same text, attributes, lines, pages, cursor, selection
+// and view, and each window shows what a paint of its whole view shows. The
+// texts are those that once showed otherwise, and a few more.
 #include "EditorFixture.h"
 #include "support/WholeRepaint.h"
 
@@ -116,7 +117,9 @@ std::string PlaceOf(const TRtPosition& at) {
 std::string Described(TRtEditText& t) {
     std::ostringstream out;
     for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
-        out << "P" << p->index << " f" << p->flags << " s" << p->cellSpaceBefore << "/" << p->cellSpaceAfter << "\n";
+        out << "P" << p->index << " f" << p->flags << " s" << p->cellSpaceBefore << "/" << p->cellSpaceAfter << " n"
+            << p->numberValue << " m" << p->markAttr.size << "/" << int(p->markAttr.font) << "/" << p->markAttr.style
+            << "\n";
         for (const TLine* l = p->firstLine; l; l = l->next) {
             out << " L" << l->Length() << " y" << l->yPos << " h" << l->height << " b" << l->baseLine << " p"
                 << l->pageNumber << " a" << l->spaceAbove << " u" << l->spaceBelow << " j" << l->justFirst << "/"
@@ -140,7 +143,10 @@ std::string Described(TRtEditText& t) {
 
 // One editor of the pair.
 struct TSide : TShownEditor {
-    explicit TSide(bool shortcut) { edit.Text().SetWholeLayoutShortcut(shortcut); }
+    explicit TSide(bool shortcuts) {
+        edit.Text().SetWholeLayoutShortcut(shortcuts);
+        edit.Text().LooksRecords = shortcuts;
+    }
 };
 
 // The same random steps on both editors.
