@@ -315,7 +315,7 @@ TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) {
 // they keep are those of the layout when they were copied, and so are the
 // selection marks.
 void TRtRTFText::MarkPutBackLines(TLine* first) {
-    for (TLine* l = first; l; l = l->next) l->flags = uint16_t((l->flags | lfChanged) & ~(lfInSelection | lfWhollySelected));
+    for (TLine* l = first; l; l = l->next) MarkPutBack(*l);
 }
 
 void TRtRTFText::ConformLines(TLine* first) {

@@ -59,9 +59,11 @@ public:
     size_t Paragraphs() const { return pars_.Size(); }
     bool Descending() const { return descending_; }
     // The paragraph captured `k`-th given back its values and, in the pieces
-    // it holds now, the attribute entries it had; their widths are left to
-    // be measured again.
-    void Restore(TParagraph& par, size_t k) const;
+    // it holds now, the attribute entries it had, in one walk over them that
+    // also captures each into `reverse` (when given) before it changes and
+    // marks it put back; their widths are left to be measured again.
+    // Answers the paragraph's length.
+    uint32_t Restore(TParagraph& par, size_t k, TScribenUndo_Looks* reverse) const;
     // The paragraphs captured from the `k`-th on are given back: what the
     // record keeps of them goes, and the record is spent.
     void Forget(size_t k);
@@ -88,6 +90,16 @@ private:
     TBlockArray<TParLooks> pars_;
     TBlockArray<TRun> runs_;
 
+    // Where the runs of a paragraph being given back stand.
+    struct TRunCursor {
+        uint32_t run;
+        uint32_t end;
+        uint32_t left;
+        // The next `count` places' attribute, as far as one run goes: how many.
+        uint32_t Take(const TBlockArray<TRun>& runs, uint32_t count, uint32_t& format);
+    };
+    static TParLooks ValuesOf(const TParagraph& par, uint32_t firstRun);
+    void CapturePiece(TParLooks& looks, const TLine& line);
+    void EndCapture(TParLooks& looks, const TLine* last);
     void AddPlaces(TParLooks& looks, uint32_t length, uint32_t format);
-    void RestoreEntries(TParagraph& par, const TParLooks& looks) const;
 };

@@ -321,12 +321,8 @@ bool TScribenUndoObject::RestoreLooks() {
     TScribenUndo_Looks* reverse = redo ? text_.BeginLooksUndo(first, UndoKind, !looks->Descending()) : nullptr;
     for (size_t k = count; k-- > 0 && p;) {
         TParagraph* following = looks->Descending() ? p->next : p->prev;
-        if (reverse) {
-            reverse->Capture(*p);
-        } else if (redo) {
-            text_.SaveUndo(p, uakParagraph, UndoKind);
-        }
-        RestoreLooksOf(*p, *looks, k);
+        if (redo && !reverse) text_.SaveUndo(p, uakParagraph, UndoKind);
+        RestoreLooksOf(*p, *looks, k, reverse);
         // Its memory goes to the reverse record and the pieces that follow.
         looks->Forget(k);
         p = following;
@@ -334,12 +330,10 @@ bool TScribenUndoObject::RestoreLooks() {
     return true;
 }
 
-void TScribenUndoObject::RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index) {
+void TScribenUndoObject::RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index,
+                                        TScribenUndo_Looks* reverse) {
     text_.NoteUndone(&par);
-    const int32_t length = TRtRTFText::ParagraphLength(&par);
-    looks.Restore(par, index);
-    // Changed in place: no piece of it may pass for one that shows what it showed.
-    TRtRTFText::MarkPutBackLines(par.firstLine);
+    const auto length = int32_t(looks.Restore(par, index, reverse));
     text_.ForEachPosition([&par](TRtPosition& p) {
         if (p.par == &par) p = {&par, par.firstLine, 0};
     });

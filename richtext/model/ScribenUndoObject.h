@@ -104,7 +104,8 @@ private:
     bool ChangesParagraphs() const;
     void RestoreSnapshot(TParagraph& par, bool withFormatting);
     bool RestoreLooks();
-    void RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index);
+    // Records the paragraph's reverse in `reverse` (when given) as it gives it back.
+    void RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index, TScribenUndo_Looks* reverse);
     void RestoreObject();
     void RestoreCursor();
 };
