@@ -303,8 +303,8 @@ void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
 }
 
 // What the records of each paragraph do, in the order they would be applied
-// (the other of the capture's): each records its reverse, then gives the
-// paragraph its pieces as they were, with the characters it holds.
+// (the other of the capture's): each records its reverse and gives the
+// paragraph's pieces the attribute entries they had.
 bool TScribenUndoObject::RestoreLooks() {
     auto* looks = dynamic_cast<TScribenUndo_Looks*>(OwnedObject());
     TParagraph* first = text_.ParagraphByIndex(ParIndex);
@@ -323,7 +323,7 @@ bool TScribenUndoObject::RestoreLooks() {
         TParagraph* following = looks->Descending() ? p->next : p->prev;
         if (redo && !reverse) text_.SaveUndo(p, uakParagraph, UndoKind);
         RestoreLooksOf(*p, *looks, k, reverse);
-        // Its memory goes to the reverse record and the pieces that follow.
+        // Its memory goes to the reverse record.
         looks->Forget(k);
         p = following;
     }
