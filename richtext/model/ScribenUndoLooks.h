@@ -20,7 +20,9 @@ struct TParagraph;
 
 // An array that grows by blocks: nothing is copied as it grows, and each
 // block is small enough to come from the memory the process keeps, which a
-// large array would not (it would be mapped and given back each time).
+// large array would not (it would be mapped and given back each time). The
+// blocks are small, too, because most records are: the look of a word
+// changed keeps one paragraph, and the undo list keeps many such records.
 template <typename T>
 class TBlockArray {
 public:
@@ -41,7 +43,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlockBytes = 32 * 1024;
+    static constexpr size_t kBlockBytes = 2 * 1024;
     static constexpr size_t kPerBlock = kBlockBytes / sizeof(T) > 0 ? kBlockBytes / sizeof(T) : 1;
     std::vector<std::unique_ptr<T[]>> blocks_;
     size_t size_ = 0;
