@@ -128,16 +128,5 @@ private:
 };
 using PTLine = TLine*;
 
-// Appends `line` to the chain of pieces from `head` to `tail` (both null for none).
-inline void AppendToChain(TLine*& head, TLine*& tail, TLine* line) {
-    if (tail) {
-        tail->next = line;
-        line->prev = tail;
-    } else {
-        head = line;
-    }
-    tail = line;
-}
-
 // Even capacity that holds `size`, at most kMaxPieceCapacity.
 uint32_t EvenCapacity(uint64_t size);

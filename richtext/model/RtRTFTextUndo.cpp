@@ -284,7 +284,13 @@ TLine* TRtRTFText::CopyLineChain(const TLine* first) {
     try {
         for (const TLine* l = first; l; l = l->next) {
             auto* copy = new TLine();
-            AppendToChain(head, tail, copy);
+            if (tail) {
+                tail->next = copy;
+                copy->prev = tail;
+            } else {
+                head = copy;
+            }
+            tail = copy;
             copy->CopyFrom(*l);
         }
     } catch (...) {

@@ -23,6 +23,8 @@ struct TParagraph;
 // large array would not (it would be mapped and given back each time). The
 // blocks are small, too, because most records are: the look of a word
 // changed keeps one paragraph, and the undo list keeps many such records.
+// (A deque, whose blocks are a quarter as large, made the undo of a restyle
+// of 2,500 pages in short paragraphs about 6 % slower.)
 template <typename T>
 class TBlockArray {
 public:
