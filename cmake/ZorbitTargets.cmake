@@ -4,7 +4,9 @@
 
 # How many source files a unity translation unit takes: fewer, larger units save
 # the headers parsed again in every file; enough units keep all cores busy.
-set(ZORBIT_UNITY_BATCH 8 CACHE STRING "Source files per unity translation unit")
+# On two cores the instrumented build took 860 s with 16 files a unit against
+# 933 s with 8 (the same tests pass either way).
+set(ZORBIT_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit")
 
 # Precompiled headers pay only without unity builds: a library compiled in a
 # few large units parses its headers a few times only, and building the header
