@@ -786,7 +786,7 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     TRtEditText& t = *text_;
     // In a cell typing makes every paragraph end a line break, and in an
     // edit box typing stops where the box is full: there the letters are typed.
-    if (!t.Cursor.par || t.Cursor.par->IsCell() || t.EditBoxModes) {
+    if (!t.Cursor.par || t.Cursor.par->IsCell() || t.RefusesWhatDoesNotFit()) {
         InputWide(text);
         return;
     }

@@ -341,6 +341,9 @@ public:
 
     // ================= edit boxes (RtRTFTextPaintEditBox.cpp)
     void InitEditBoxMode();
+    // Whether the text is a box that refuses what does not fit (its height,
+    // its flow or a longest length); wrapping at the window's width alone is not.
+    bool RefusesWhatDoesNotFit() const;
     bool UpdateEditBox();
     bool CheckMaxLength(char ch, int32_t count);
     // Stores a restore point (a copy of the text, cursor and current attribute)

@@ -25,10 +25,14 @@ public:
 
 }  // namespace
 
-void TRtRTFTextPaint::InitEditBoxMode() {
+bool TRtRTFTextPaint::RefusesWhatDoesNotFit() const {
     const bool limits = MaxParLength > 0 || MaxTextLength > 0;
-    if (((EditBoxModes != 0 && EditBoxModes != rtemLimitTextWidth) || limits) &&
-        EditBoxModes != rtemCheckCursorMovement) {
+    return ((EditBoxModes != 0 && EditBoxModes != rtemLimitTextWidth) || limits) &&
+           EditBoxModes != rtemCheckCursorMovement;
+}
+
+void TRtRTFTextPaint::InitEditBoxMode() {
+    if (RefusesWhatDoesNotFit()) {
         if (!overflow_) overflow_ = std::make_unique<TRtRTFTextIo>();
         ArmRestorePoint();
         UpdateEditBox();

@@ -3,7 +3,9 @@
 // of paragraphs. On random texts, places and clipboard texts it gives what
 // putting the same letters in as typed gives: the same characters in the
 // same fonts and looks, the same paragraphs, the cursor behind the text, and
-// an undo that gives back the text as it was.
+// an undo that gives back the text as it was; in an editor that wraps at the
+// window as in one that does not, and in a box of limited height, where the
+// letters are typed so that typing stops at the full box.
 #include "EditorFixture.h"
 
 #include "richtext/model/Paragraph.h"
@@ -70,30 +72,39 @@ std::string Dump(TShownEditor& e) {
 }  // namespace
 
 TEST(EditorWidePaste, GivesWhatPuttingTheLettersInAsTypedGives) {
-    std::mt19937 random(20261213u);
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const uint32_t seed = uint32_t(random());
-        const QString text = RandomText(random);
+    const struct {
+        const char* name;
+        uint8_t boxModes;
+    } setUps[] = {{"unwrapped", 0}, {"wrapped at the window", rtemLimitTextWidth}, {"box of limited height", rtemLimitTextHeight}};
+    for (const auto& setUp : setUps) {
+        SCOPED_TRACE(setUp.name);
+        std::mt19937 random(20261213u);
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const uint32_t seed = uint32_t(random());
+            const QString text = RandomText(random);
 
-        TShownEditor typed;
-        FillAndPlace(typed, seed);
-        QString typedText = text;
-        typedText.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
-        typed.edit.Core().InputWide(typedText.toStdU16String());
+            TShownEditor typed;
+            typed.edit.Core().SetEditBoxModes(setUp.boxModes);
+            FillAndPlace(typed, seed);
+            QString typedText = text;
+            typedText.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+            typed.edit.Core().InputWide(typedText.toStdU16String());
 
-        TShownEditor pasted;
-        FillAndPlace(pasted, seed);
-        const std::string before = Dump(pasted);
-        pasted.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
-        auto* data = new QMimeData;
-        data->setText(text);
-        QGuiApplication::clipboard()->setMimeData(data);
-        pasted.edit.PasteFromClipboard();
+            TShownEditor pasted;
+            pasted.edit.Core().SetEditBoxModes(setUp.boxModes);
+            FillAndPlace(pasted, seed);
+            const std::string before = Dump(pasted);
+            pasted.edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+            auto* data = new QMimeData;
+            data->setText(text);
+            QGuiApplication::clipboard()->setMimeData(data);
+            pasted.edit.PasteFromClipboard();
 
-        ASSERT_EQ(Dump(pasted), Dump(typed)) << text.toStdString();
-        EXPECT_EQ(pasted.Letters(), typed.Letters());
-        pasted.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
-        EXPECT_EQ(Dump(pasted), before) << text.toStdString();
+            ASSERT_EQ(Dump(pasted), Dump(typed)) << text.toStdString();
+            EXPECT_EQ(pasted.Letters(), typed.Letters());
+            pasted.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+            EXPECT_EQ(Dump(pasted), before) << text.toStdString();
+        }
     }
 }
