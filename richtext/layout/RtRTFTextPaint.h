@@ -548,10 +548,17 @@ public:
     // A view grown wider scrolls back as far as the text's right end needs: a
     // view wide enough for all of it starts at its left edge.
     void KeepHorzScrollInRange();
+    // The text's height with the view's insets in screen pixels, and the
+    // lowest layout y the view may start at: a text taller than the view
+    // fills it to its bottom, a shorter one shows from its top.
+    int32_t ScreenContentHeight() const;
+    int32_t LowestViewTop() const;
     // Scroll-bar requests: 0 line up/left, 1 line down/right, 2 page up/left,
     // 3 page down/right, 4 and 5 to a position (layout pixels), 6 to the start, 7 to the end.
     void VertScrollRequest(int32_t code, int32_t position);
     void HorzScrollRequest(int32_t code, int32_t position);
+    // Brings the cursor's line into view, the view no lower than the text's
+    // end allows (a text that got shorter below the view brings it up).
     void ScrollToCursor() override;
     void ShowCursor();
     void UpdateCaretPos();
@@ -721,6 +728,7 @@ private:
     void ScrollView(int32_t dx, int32_t dy);
     gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
+    void KeepViewAboveTextEnd(int32_t lowest);
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;
 

@@ -1,12 +1,14 @@
 #pragma once
 // Edits made through a shown editor's keys and commands: typing, Enter,
-// Ctrl+Enter, Shift+Enter, Backspace, Delete, cut, copy, paste, undo,
-// cursor places, selections made forwards and backwards, scrolling, and the
-// tool bar's font size, bold and paragraph alignment, and redo. Places
-// are fractions of the text's length in characters (each paragraph end
-// counts one), so that one list of edits fits texts of any length.
+// Ctrl+Enter, Shift+Enter, Backspace, Delete, cut, copy, paste, undo and
+// redo, select all, cursor places, selections made forwards and backwards,
+// cursor keys with and without Shift, scrolling, and the tool bar's font
+// size, bold and paragraph alignment. Places are fractions of the text's
+// length in characters (each paragraph end counts one), so that one list of
+// edits fits texts of any length.
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/model/Attr.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtRTFText.h"
 
@@ -37,14 +39,18 @@ struct TEditStep {
         Scroll,       // the view to `at` of the scroll range
         KeyKinds,
         FontSize = KeyKinds,  // `count` points for the selection, as the tool bar sets them
-        Bold,                 // bold on (odd `count`) or off, as the tool bar's button sets it
-        Alignment,            // the alignment `count` % 4 for the selection's paragraphs
+        Bold,         // bold on (odd `count`) or off, as the tool bar's button sets it
+        Alignment,    // the alignment `count` % 4 for the selection's paragraphs
         Redo,
+        SelectAll,    // Ctrl+A
+        Move,         // `key` (a cursor key, Home, End, Page Up or Down) `count` times, with Shift when `shift`
         Kinds
     };
     Kind kind = Type;
     double at = 0;
     int32_t count = 0;
+    int key = 0;
+    bool shift = false;
 };
 
 class TEditorEdits {
@@ -61,6 +67,21 @@ public:
         return std::clamp(int32_t(std::clamp(at, 0.0, 1.0) * Length()), 0, Length());
     }
 
+    // Whether a step may change the text or its looks (a step that only
+    // moves the cursor, selects or scrolls may leave the cursor out of view).
+    static bool Changes(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::Copy:
+        case TEditStep::CursorTo:
+        case TEditStep::Select:
+        case TEditStep::SelectBack:
+        case TEditStep::Scroll:
+        case TEditStep::SelectAll:
+        case TEditStep::Move: return false;
+        default: return true;
+        }
+    }
+
     void Apply(const TEditStep& step) {
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
@@ -75,6 +96,7 @@ public:
         case TEditStep::Paste: Key(Qt::Key_V, Qt::ControlModifier); break;
         case TEditStep::Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
         case TEditStep::Redo: Key(Qt::Key_Y, Qt::ControlModifier); break;
+        case TEditStep::SelectAll: Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); break;
         case TEditStep::FontSize: edit_.Attributes().SetSize(step.count); break;
         case TEditStep::Bold: core.SetStyleBits(afsBold, step.count % 2 != 0); break;
         case TEditStep::Alignment: edit_.Attributes().SetAlignment(uint8_t(step.count % 4)); break;
@@ -84,6 +106,9 @@ public:
             core.SetCursorIndex(Place(step.at));
             for (int32_t i = 0; i < step.count % 16; ++i) Key(Qt::Key_Up, Qt::ShiftModifier);
             for (int32_t i = 0; i < step.count / 16 + 1; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+            break;
+        case TEditStep::Move:
+            for (int32_t i = 0; i < std::max(1, step.count); ++i) Key(step.key, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
             break;
         case TEditStep::Scroll: {
             QScrollBar& bar = *edit_.verticalScrollBar();

@@ -7,6 +7,7 @@
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
+#include "support/FreshView.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
@@ -191,6 +192,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"a cut from the first cell of a row to the text's end, the cell no longer a cell and as high as its end's font",
          "small-pages-with-tables.rtf",
          {{S::Select, Percent(74.691), 100000}, {S::Cut}}},
+        // The text gets shorter below a view at its end: the view comes up to the new end.
+        {"the whole text made smaller with the view at its end", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, {S::SelectAll}, {S::FontSize, 0, 6}, {S::Undo}, {S::Redo}}},
+        {"forty lines selected upwards from the end and deleted", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, {.kind = S::Move, .count = 40, .key = Qt::Key_Up, .shift = true}, {S::Delete}, {S::Undo}}},
+        {"a paste at the end undone", "a-hundred-lines.rtf",
+         {{S::Select, 0, 2000}, {S::Copy}, {S::CursorTo, 1}, {S::Paste}, {S::Undo}, {S::Redo}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +211,7 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
             SCOPED_TRACE("step " + std::to_string(++number));
             edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+            EXPECT_EQ(ViewDifferenceFromAFreshEditor(e.edit, TEditorEdits::Changes(step.kind)), "");
         }
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
     }

@@ -129,8 +129,8 @@ TEST(EditorView, ABoxOfLimitedHeightShowsNoVerticalBar) {
     EXPECT_GT(e.edit.verticalScrollBar()->maximum(), 0);
 }
 
-// Typing follows the cursor a line past the text's end; the bar keeps
-// showing where the view is, there and back at the start.
+// Typing follows the cursor down to the text's end; the bar keeps showing
+// where the view is, there and back at the start.
 TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     TShownEditor e;
     for (int i = 0; i < 40; ++i) {
