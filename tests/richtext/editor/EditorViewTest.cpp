@@ -148,6 +148,19 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 
+// The bar dragged further than a window lands the view on a line's top
+// (half a line further up, say): the bar shows where the view is.
+TEST(EditorView, TheBarShowsWhereALongJumpLanded) {
+    TShownEditor e;
+    for (int i = 0; i < 60; ++i) e.edit.Core().TypeChars("Zeile\r");
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    QScrollBar* bar = e.edit.verticalScrollBar();
+    const TLine* line = e.edit.Text().FirstPar()->firstLine;
+    bar->setValue(e.edit.Text().ScaleByZoom(20 * line->height + line->height / 2));
+    EXPECT_EQ(e.edit.Core().VertPosition(), e.edit.Text().ScaleByZoom(20 * line->height));
+    EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
+}
+
 // A text that comes to fit the window, zoomed out or in a window made
 // higher, is shown from its start: no line stays out of sight without a bar.
 TEST(EditorView, ATextThatComesToFitIsShownFromItsStart) {
