@@ -8,13 +8,17 @@
 // that take them, a place (two bytes, a fraction of the text's length or of
 // the scroll range) and a count or value (one byte). At most
 // kMaxEdits edits are made. Checks:
-// - after each edit the screen shows what a paint of the whole window shows;
+// - after each edit the screen shows what a paint of the whole window shows,
+//   and the view starts no lower than the text's end allows, with the bar's
+//   range of the text (as a fresh editor with the same text shows it) and,
+//   after a change of the text, the cursor in view;
 // - after the edits so marked and after the last, the layout (once the lines
 //   that wait are laid out) is what a layout of the whole text gives.
 // fuzz-max-len: 40
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "support/EditorEdits.h"
+#include "support/FreshView.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
@@ -159,10 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     edit.setFocus();
     edit.SetText(TextOf(data[0]));
     TEditorEdits edits(edit);
+    TFreshView fresh;
     for (size_t i = 0; i < steps.size(); ++i) {
         edits.Apply(steps[i]);
         const std::string screen = DifferenceFromAWholeRepaint(edit);
         if (!screen.empty()) Fail("the screen differs from a whole paint: " + screen, i);
+        const std::string view = fresh.Difference(edit, TEditorEdits::Changes(steps[i].kind));
+        if (!view.empty()) Fail("the view differs from a fresh editor's: " + view, i);
         if (!compare[i] && i + 1 < steps.size()) continue;
         const std::string layout = DifferenceFromAWholeLayout(edit.Text());
         if (!layout.empty()) Fail("the layout differs from a whole layout: " + layout, i);

@@ -206,12 +206,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         e.edit.resize(1016, 702);  // a view of 1000 x 700 beside the scroll bar
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
+        TFreshView fresh;
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
             edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
-            EXPECT_EQ(ViewDifferenceFromAFreshEditor(e.edit, TEditorEdits::Changes(step.kind)), "");
+            EXPECT_EQ(fresh.Difference(e.edit, TEditorEdits::Changes(step.kind)), "");
         }
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
     }
