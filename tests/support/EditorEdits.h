@@ -82,7 +82,11 @@ public:
         }
     }
 
+    // The window shows what earlier steps painted before the step starts (a
+    // whole repaint queued by a check included): an area the step paints
+    // into its picture and leaves out of the window's update is seen.
     void Apply(const TEditStep& step) {
+        QCoreApplication::processEvents();
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
         case TEditStep::Type: TypeLetters(step.count); break;

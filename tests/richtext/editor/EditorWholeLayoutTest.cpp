@@ -258,6 +258,9 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
         ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "seed " << seed;
         TRandomSteps steps(fast, plain, seed);
         for (int step = 0; step < kSteps; ++step) {
+            // The whole repaint of the last step's check reaches the window
+            // first: the step's own updates of the window stand alone.
+            if (step > 0) QCoreApplication::processEvents();
             const std::string what = steps.Step();
             ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
                 << "seed " << seed << ", step " << step << ": " << what;
