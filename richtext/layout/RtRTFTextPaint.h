@@ -434,6 +434,11 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
+    // Whether a line from the selection's first line to its last lies in it:
+    // it holds a selected character, or it ends its paragraph and the
+    // selection runs on past that end. A selection that starts at a wrapped
+    // line's end or ends at a line's start holds nothing of that line.
+    static bool SelectionHoldsPartOf(const TLine* line, const TRtPosition& first, const TRtPosition& last);
     // The same after the selection's end moved from one place to another.
     void MarkSelectedLinesAfterMove(const TRtPosition& from, const TRtPosition& to);
     // Paints the lines from one place to another (in either order) where they stand.
