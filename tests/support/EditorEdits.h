@@ -7,14 +7,12 @@
 // length in characters (each paragraph end counts one), so that one list of
 // edits fits texts of any length.
 
+#include "support/EditorKeys.h"
+
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/model/Attr.h"
-#include "richtext/model/Paragraph.h"
-#include "richtext/model/RtRTFText.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -57,12 +55,7 @@ class TEditorEdits {
 public:
     explicit TEditorEdits(TRtCustomRtfEdit& edit) : edit_(edit) {}
 
-    // Characters of the text, each paragraph end counted as one.
-    int32_t Length() const {
-        int32_t length = -1;
-        for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) length += TRtRTFText::ParagraphLength(p) + 1;
-        return std::max(length, 0);
-    }
+    int32_t Length() const { return TextLength(edit_.Text()); }
     int32_t Place(double at) const {
         return std::clamp(int32_t(std::clamp(at, 0.0, 1.0) * Length()), 0, Length());
     }
@@ -126,10 +119,7 @@ public:
 
 private:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&edit_, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(&edit_, &release);
+        SendKey(edit_, key, modifiers, text);
     }
     // Words of Latin, Polish, Greek and Cyrillic letters.
     void TypeLetters(int32_t count) {

@@ -98,13 +98,6 @@ private:
     }
 };
 
-// The characters and paragraph ends of a text.
-int32_t TextLength(const TRtRTFText& text) {
-    int32_t n = -1;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
-    return n;
-}
-
 // A place in the text: paragraph index, line in the paragraph, offset.
 std::string PlaceOf(const TRtPosition& at) {
     if (!at.par) return "-";
