@@ -6,6 +6,8 @@
 // bar shows where the view is. A whole repaint at a place past the text's
 // end is as white as the window, so a comparison of pixels cannot see this.
 
+#include "support/EditorEdits.h"
+
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
 #include <QtCore/QCoreApplication>
@@ -24,22 +26,26 @@ public:
         fresh_.setUpdatesEnabled(false);
     }
 
-    // Empty when the view is where it may be; otherwise what differs. With
-    // `cursorInView` the cursor's line must show in the window too (after an
-    // edit; a scroll of the view alone may leave it out of sight).
-    std::string Difference(TRtCustomRtfEdit& edit, bool cursorInView) {
+    // Whether the cursor's line shows in the editor's window (where the
+    // line stands, which the caret follows only when it is shown again).
+    static bool CursorShown(TRtCustomRtfEdit& edit) {
+        const TRtEditText& t = edit.Text();
+        const TLine* line = t.Cursor.line;
+        if (!line) return false;
+        const int32_t top = t.TopInset + line->yPos - t.VertScroll;
+        return top + line->height > 0 && top < t.VisibleLayoutHeight;
+    }
+
+    // Empty when the view is where it may be after a step; otherwise what
+    // differs. The fresh editor takes the text anew after a step that may
+    // have changed it. The cursor's line must show after a step that brings
+    // the view to the cursor, and after a change while it showed before.
+    std::string Difference(TRtCustomRtfEdit& edit, const TEditStep& step, bool cursorShownBefore) {
         QCoreApplication::processEvents();
         TRtEditorCore& core = edit.Core();
-        TRtEditorCore& fresh = fresh_.Core();
-        fresh_.resize(edit.size());
-        fresh.SetWordWrap(core.WordWrap());
-        fresh.SetLayoutMode(edit.Text().LayoutFlags);
-        fresh_.show();
-        fresh.SetRtfText(edit.Text());
-        fresh.ScrollVertTo(0);
-        fresh.SetCursorIndex(core.CursorIndex());
-        QCoreApplication::processEvents();
-
+        const bool changed = TEditorEdits::Changes(step);
+        const bool cursorInView = TEditorEdits::FollowsCursor(step.kind) || (changed && cursorShownBefore);
+        if (changed || edit.size() != fresh_.size() || !laidOut_) TakeText(edit);
         const QScrollBar& bar = *edit.verticalScrollBar();
         const int32_t range = fresh_.verticalScrollBar()->maximum();
         const int32_t at = core.VertPosition();
@@ -49,14 +55,27 @@ public:
         }
         if (at > range) out << "the view starts at " << at << ", past the text's end at " << range << "; ";
         if (bar.value() != at) out << "the bar stands at " << bar.value() << " where the view starts at " << at << "; ";
-        if (cursorInView) {
-            int32_t x = 0, y = 0, width = 0, height = 0;
-            core.CaretRect(x, y, width, height);
-            if (y + height <= 0 || y >= core.ViewHeight()) out << "the cursor is out of view (caret at y " << y << "); ";
-        }
+        if (cursorInView && !CursorShown(edit)) out << "the cursor's line is out of view; ";
         return out.str();
     }
 
 private:
+    // The text laid out once, as loading it lays it out, the cursor placed from the top.
+    void TakeText(TRtCustomRtfEdit& edit) {
+        TRtEditorCore& fresh = fresh_.Core();
+        fresh_.resize(edit.size());
+        fresh.SetWordWrap(edit.Core().WordWrap());
+        fresh.SetLayoutMode(edit.Text().LayoutFlags);
+        fresh_.show();
+        fresh.BeginUpdate();
+        fresh.Text().Assign(edit.Text());
+        fresh.EndUpdate();
+        fresh.ScrollVertTo(0);
+        fresh.SetCursorIndex(edit.Core().CursorIndex());
+        QCoreApplication::processEvents();
+        laidOut_ = true;
+    }
+
     TRtCustomRtfEdit fresh_;
+    bool laidOut_ = false;
 };

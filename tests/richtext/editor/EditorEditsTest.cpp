@@ -196,7 +196,7 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"the whole text made smaller with the view at its end", "a-hundred-lines.rtf",
          {{S::CursorTo, 1}, {S::SelectAll}, {S::FontSize, 0, 6}, {S::Undo}, {S::Redo}}},
         {"forty lines selected upwards from the end and deleted", "a-hundred-lines.rtf",
-         {{S::CursorTo, 1}, {.kind = S::Move, .count = 40, .key = Qt::Key_Up, .shift = true}, {S::Delete}, {S::Undo}}},
+         {{S::CursorTo, 1}, MoveStep(Qt::Key_Up, 40), {S::Delete}, {S::Undo}}},
         {"a paste at the end undone", "a-hundred-lines.rtf",
          {{S::Select, 0, 2000}, {S::Copy}, {S::CursorTo, 1}, {S::Paste}, {S::Undo}, {S::Redo}}},
     };
@@ -210,9 +210,10 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
+            const bool cursorShown = TFreshView::CursorShown(e.edit);
             edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
-            EXPECT_EQ(fresh.Difference(e.edit, TEditorEdits::Changes(step.kind)), "");
+            EXPECT_EQ(fresh.Difference(e.edit, step, cursorShown), "");
         }
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
     }
