@@ -407,6 +407,8 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_RTFILTERPDF", "PDF-Dateien (*.pdf)"},
     {"Default", "IDS_RTSAVECHANGED", "Der Text wurde geändert. Sollen die Änderungen gespeichert werden?"},
     {"Default", "IDS_RTCANNOTREAD", "Die Datei %s kann nicht gelesen werden. Der Text bleibt, wie er war."},
+    {"Default", "IDS_RTLETTERSLEFTOUT",
+     "Ausgelassene Zeichen: %d – kein Zeichensatz des Textes enthält sie. Der übrige Text wurde übernommen."},
     {"Default", "IDS_RTCANNOTWRITE", "Die Datei %s kann nicht gespeichert werden."},
     {"Default", "IDS_RTPRINTFAILED", "Der Text konnte nicht gedruckt werden."},
     {"Default", "IDS_RTPRINTCAPTION", "Drucken"},

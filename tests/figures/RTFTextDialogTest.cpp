@@ -15,7 +15,9 @@
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FigureFakes.h"
+#include "support/Screenshot.h"
 
 #include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
@@ -662,4 +664,31 @@ TEST_F(RTFTextDialogTest, OkKeepsATextNoDocumentCouldReadBackInTheDialog) {
     dialog.BtnOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Polytonic Greek pasted from another program as plain text: the letters
+// that no code page holds are left out, the rest comes in, and a note under
+// the editor says in the program's language how many were left out.
+TEST_F(RTFTextDialogTest, APasteThatLeavesLettersOutSaysHowManyUnderTheEditor) {
+    for (const int language : {0, 1}) {
+        Localizer().SetLanguage(language);
+        const auto german = qScopeGuard([] { Localizer().SetLanguage(0); });
+        TDlgRTFText dialog;
+        dialog.SetRTF("");
+        dialog.show();
+        EXPECT_TRUE(dialog.LettersNote->isHidden());
+        QMimeData greek;
+        greek.setText(QStringLiteral("καὶ μυρτιὲς δὲν θὰ βρῶ"));
+        ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(greek));
+        EXPECT_TRUE(dialog.rtf->Core().FindText(u"κα μυρτις δν θ βρ", true));
+        ASSERT_TRUE(dialog.LettersNote->isVisible());
+        EXPECT_EQ(dialog.LettersNote->Text(), LocalizedFormat("IDS_RTLETTERSLEFTOUT", {5}));
+        EXPECT_TRUE(dialog.LettersNote->Text().startsWith(language == 0 ? QStringLiteral("Ausgelassene Zeichen: 5")
+                                                                       : QStringLiteral("Characters left out: 5")));
+        SaveScreenshot(dialog, QStringLiteral("text-dialog-letters-left-out-%1").arg(language), true);
+        QMimeData polish;
+        polish.setText(QStringLiteral(" Zażółć"));
+        ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(polish));
+        EXPECT_TRUE(dialog.LettersNote->isHidden());
+    }
 }
