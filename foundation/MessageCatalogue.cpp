@@ -203,6 +203,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_VIEWERNOGRAPHIC", "Keine Grafik (*.BMP, *.JPG, *.TIF, *.PNG, *.WMF) im aktuellen Verzeichnis"},
     {"Default", "IDS_VIEWERLOADING", "Grafiken werden geladen..."},
     {"Default", "IDS_ZRFalscherEintrag", "Falscher Eintrag %s im Feld %s"},
+    {"Default", "IDS_ZRKeinEintrag", "Kein Eintrag im Feld %s"},
     {"Default", "IDS_ZROutOfRange", "Wert muß zwischen %f und %f liegen"},
     {"Default", "IDS_ZRFalscherBuchstabe", "Falscher Buchstabe %s in der Eingabe!"},
     {"Default", "IDS_WEITER", "Weiter"},
