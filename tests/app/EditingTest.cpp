@@ -1534,7 +1534,7 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
 // deselected, leaves no bold button pressed in the next document or view.
 TEST_F(EditingTest, TheTextButtonsShowTheSelectionOrWhatTheNextTextTakes) {
     SetTextEntryDialog([](std::string& text) {
-        text = "Gruß aus Łódź";
+        text = "Gr\xFC\xDF" "e aus K\xF6ln";
         return true;
     });
     SetQuestionHook([](const QString&, TQuestionButtons) { return kAnswerNo; });

@@ -695,6 +695,7 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheWindowsAsTheyWere) {
             EXPECT_TRUE(after == before) << "active " << before.active.toStdString() << " -> " << after.active.toStdString()
                                          << ", title " << before.title.toStdString() << " -> " << after.title.toStdString();
             EXPECT_EQ(m.ActiveChild(), dynamic_cast<TChild*>(active->widget()));
+            if (path == damaged) SaveScreenshot(m, QStringLiteral("failed-open-%1").arg(QString::fromLatin1(a.name).replace(u' ', u'-')), true);
             master.reset();
         }
     }
