@@ -9,12 +9,12 @@
 //   that holds it, but those that TakeLetter counts as left out;
 // - read as UTF-8 whatever they are, the bytes leave a sound text.
 // fuzz-max-len: 4096
-#include "foundation/CharsetText.h"
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/TextHeader.h"
+#include "support/TextLetters.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -52,20 +52,6 @@ std::vector<std::string> LoadPlain(const std::string& bytes, bool formFeeds, std
     return PlainParagraphs(text);
 }
 
-// The characters of the text as their fonts give them, paragraphs joined.
-QString Letters(TRtRTFText& text) {
-    QString all;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
-        for (const TLine* l = p->firstLine; l; l = l->next) {
-            for (uint32_t i = 0; i < l->Length(); ++i) {
-                const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-                all += QChar(CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset < 0 ? 0 : charset)));
-            }
-        }
-    }
-    return all;
-}
-
 void CheckAsTextFile(const std::string& bytes, const std::string& text) {
     TRtRTFTextIo file;
     file.TextLoadFormat = "ANSI";
@@ -82,7 +68,7 @@ void CheckAsTextFile(const std::string& bytes, const std::string& text) {
     QString expected = utf8(QByteArrayView(text.data(), qsizetype(text.size())));
     if (expected.startsWith(QChar(0xFEFF))) expected.remove(0, 1);
     expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\f'));
-    const QString kept = Letters(file);
+    const QString kept = TextLetters(file);
     // What came in is the text in order with some characters beyond ASCII left out.
     qsizetype at = 0;
     int64_t skipped = 0;

@@ -45,20 +45,7 @@ struct TRichTextShown {
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(edit.viewport(), &drop);
     }
-    // The characters as their fonts give them.
-    QString Letters() {
-        TRtEditText& t = edit.Text();
-        QString all;
-        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
-            for (const TLine* l = p->firstLine; l; l = l->next) {
-                for (uint32_t i = 0; i < l->Length(); ++i) {
-                    const int32_t charset = t.Header().Fonts[t.GetAttr(l, int32_t(i)).font].charset;
-                    all += QChar(CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset < 0 ? 0 : charset)));
-                }
-            }
-        }
-        return all;
-    }
+    QString Letters() { return TextLetters(edit.Text()); }
 };
 
 QString WriteUtf8(const QTemporaryDir& dir, const QString& text) {
