@@ -668,24 +668,24 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheWindowsAsTheyWere) {
     };
     for (const Arrangement& a : {Arrangement{"first maximised", true, 0}, Arrangement{"second maximised", true, 1},
                                  Arrangement{"side by side", false, 0}}) {
+        TMaster& m = ShownMaster();
+        m.NewDocumentWindow();
+        m.NewDocumentWindow();
+        ReturnToLoop();
+        QMdiArea& area = *m.MdiArea();
+        QMdiSubWindow* active = area.subWindowList()[a.active];
+        if (a.maximised) {
+            area.setActiveSubWindow(active);
+            active->showMaximized();
+        } else {
+            area.tileSubWindows();
+            area.setActiveSubWindow(active);
+        }
+        ReturnToLoop();
+        const Snapshot before = take(m);
+        ASSERT_EQ(before.windows.size(), 2u);
         for (const QString& path : {damaged, cutShort, missing}) {
             SCOPED_TRACE(std::string(a.name) + " " + QFileInfo(path).fileName().toStdString());
-            TMaster& m = ShownMaster();
-            m.NewDocumentWindow();
-            m.NewDocumentWindow();
-            ReturnToLoop();
-            QMdiArea& area = *m.MdiArea();
-            QMdiSubWindow* active = area.subWindowList()[a.active];
-            if (a.maximised) {
-                area.setActiveSubWindow(active);
-                active->showMaximized();
-            } else {
-                area.tileSubWindows();
-                area.setActiveSubWindow(active);
-            }
-            ReturnToLoop();
-            const Snapshot before = take(m);
-            ASSERT_EQ(before.windows.size(), 2u);
             messages.clear();
             openAnswer = path;
             m.mnuOeffnenClick();
@@ -696,7 +696,7 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheWindowsAsTheyWere) {
                                          << ", title " << before.title.toStdString() << " -> " << after.title.toStdString();
             EXPECT_EQ(m.ActiveChild(), dynamic_cast<TChild*>(active->widget()));
             if (path == damaged) SaveScreenshot(m, QStringLiteral("failed-open-%1").arg(QString::fromLatin1(a.name).replace(u' ', u'-')), true);
-            master.reset();
         }
+        master.reset();
     }
 }
