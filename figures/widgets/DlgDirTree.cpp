@@ -279,7 +279,7 @@ QWidget* TDlgDirTree::LayoutPage() {
 void TDlgDirTree::AfterLocalize() {
     for (int i = 0; i < 5; ++i)
         Tree->HeaderSections().Item(i)->SetText(Ansi(LocalizedText("IDS_DIRTREEDLG" + std::to_string(i + 3))));
-    SetPage(currentPage_);
+    ShowPage(currentPage_);
 }
 
 void TDlgDirTree::SetPage(int page) {
@@ -293,6 +293,11 @@ void TDlgDirTree::SetPage(int page) {
         SyncLayoutControls();
         QGuiApplication::restoreOverrideCursor();
     }
+    ShowPage(page);
+}
+
+void TDlgDirTree::ShowPage(int page) {
+    currentPage_ = page;
     Pages->setCurrentIndex(page);
     for (QWidget* w : std::initializer_list<QWidget*>{lblHaeckchen, BtnAlle, BtnKeiner}) w->setVisible(page == 1);
     BtnZurueck->setEnabled(page > 0);
@@ -313,12 +318,8 @@ void TDlgDirTree::LoadFromData(const TZRTreeData& data) {
     treeData_->CopyFrom(data);
     FillTreeFromData();
     if (treeData_->Count() == 0) return;
-    currentPage_ = kDirTreeLastPage;
     SyncLayoutControls();
-    Pages->setCurrentIndex(kDirTreeLastPage);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblHaeckchen, BtnAlle, BtnKeiner}) w->hide();
-    BtnZurueck->setEnabled(false);
-    BtnWeiter->setText(LocalizedText("IDS_DIRTREEDLG2"));
+    ShowPage(kDirTreeLastPage);
 }
 
 // ---- the tree
@@ -799,6 +800,7 @@ void TDlgDirTree::FillTreeFromData() {
     storedNames_.clear();
     folders_.clear();
     iconCache_.Clear();
+    rule_.reset();
     std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
     std::vector<TMcTreeItem*> made;
     for (int32_t i = 0; i < data.Count(); ++i) {
@@ -809,6 +811,7 @@ void TDlgDirTree::FillTreeFromData() {
         TMcTreeItem* item = Tree->Items().AddItem(parent);
         item->SetText(Ansi(MarkedAnsiToShownName(entry.Name)));
         if (item->Text() != entry.Name) storedNames_[item] = entry.Name;
+        RestoreFolder(item, entry);
         item->SetColumnText({entry.SizeText, entry.TypeText, entry.DateText, entry.TimeText});
         item->SetForceButtons(entry.HasChildren || entry.Level == 0);
         item->SetShowCheckBox(entry.Level > 0);
@@ -831,6 +834,26 @@ void TDlgDirTree::FillTreeFromData() {
         images_.Add(gdi::Bitmap(picture.copy()));
     }
     Tree->SetUpdating(false);
+}
+
+// The path of a restored entry, and for a folder with entries its place
+// under the folder rule of the listing's volume, so that it opens as it did
+// when it was read: the volume is the first entry's path.
+void TDlgDirTree::RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry) {
+    const QString name = MarkedAnsiToName(entry.Name);
+    const TMcTreeItem* parent = item->GetParent();
+    if (!parent) {
+        paths_[item] = name;
+        rule_ = shell::FolderWalkRule::ForRoot(name, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
+        if (rule_) folders_[item] = rule_->Root();
+        lbDrives->SetDrive(name);
+        return;
+    }
+    const QString path = shell::JoinVolumePath(PathOf(parent), name);
+    paths_[item] = path;
+    if (!rule_ || !entry.HasChildren || !entry.SizeText.empty()) return;
+    shell::FolderId id;
+    if (rule_->Check(path, entry.Level, FoldersOnPath(parent), &id) == shell::FolderVerdict::Enter) folders_[item] = id;
 }
 
 // ---- the look

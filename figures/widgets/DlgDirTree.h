@@ -43,7 +43,8 @@ public:
     ~TDlgDirTree() override;
 
     // A new listing starts on the volume page; an existing one on the look
-    // page, where it can be restyled but not chosen again.
+    // page, from where its tree page shows the folders it was made of, to
+    // be opened and chosen again.
     void LoadFromData(const TZRTreeData& data);
     TZRTreeData& TreeData() { return *treeData_; }
 
@@ -145,9 +146,12 @@ private:
     void ScheduleReading();
     // Drops the reading of the item's folder and of the folders below it.
     void StopReadingBelow(const TMcTreeItem* item);
+    // The page shown with its buttons, nothing else done.
+    void ShowPage(int page);
     void SyncLayoutControls();
     void LayoutClicked();
     void MarkLastVisible(int32_t entry);
+    void RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry);
     void UncheckSubtree(TMcTreeItem* item);
     bool MayOpen(const TMcTreeItem* item);
     // The folders from the volume down to the item.

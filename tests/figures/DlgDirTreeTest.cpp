@@ -210,13 +210,63 @@ TEST(DlgDirTree, AnExistingListingOpensOnTheLookPageAndComesBackWithItsEntries) 
     TDlgDirTree again(nullptr, volume.Source());
     again.LoadFromData(listing);
     EXPECT_EQ(again.CurrentPage(), 2);
-    EXPECT_FALSE(again.BtnZurueck->isEnabled());
+    EXPECT_TRUE(again.BtnZurueck->isEnabled());
     EXPECT_FALSE(again.cbDateidatum->isChecked());
     TMcTreeItem* fotos = Child(again.Tree->Items().GetItem(0), "Fotos");
     ASSERT_NE(fotos, nullptr);
     EXPECT_TRUE(fotos->Expanded());
     again.StoreTreeToData();
     EXPECT_TRUE(again.TreeData().SameContent(listing));
+}
+
+// A stored listing opened again (by a wizard whose first volume is another
+// one): back on its tree page, folders that were closed when it was stored
+// open from the listing's own volume, whatever letters or bytes their names
+// hold, and so does a folder that was open, closed and opened again.
+TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
+    DirTreeVolume volume, elsewhere;
+    QDir root(volume.dir.path());
+    root.mkpath(QStringLiteral("Фотографии/Лето"));
+    volume.AddFile("Фотографии/море.jpg");
+    const QByteArray native = QFile::encodeName(root.path());
+    NativeEntries odd;
+    odd.Make(native + "/f\xE9lder", true);
+    odd.Make(native + "/f\xE9lder/alt.txt", false);
+    TZRTreeData listing;
+    {
+        TDlgDirTree first(nullptr, volume.Source());
+        first.Next();
+        Child(first.Tree->Items().GetItem(0), "Fotos")->Expand(false);
+        first.Next();
+        listing.CopyFrom(first.TreeData());
+    }
+    TDlgDirTree again(nullptr, elsewhere.Source());
+    again.LoadFromData(listing);
+    EXPECT_TRUE(again.BtnZurueck->isEnabled());
+    again.Back();
+    ASSERT_EQ(again.CurrentPage(), 1);
+    TMcTreeItem* top = again.Tree->Items().GetItem(0);
+    const struct {
+        const char* folder;
+        const char* inside;
+    } cases[] = {{"Фотографии", "Лето"}, {"f\\xE9lder", "alt.txt"}, {"Fotos", "2026"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TMcTreeItem* folder = Child(top, c.folder);
+        ASSERT_NE(folder, nullptr);
+        if (folder->Expanded()) folder->Collapse(false);
+        folder->Expand(false);
+        again.FinishReading();
+        EXPECT_TRUE(folder->Expanded());
+        EXPECT_NE(Child(folder, c.inside), nullptr);
+    }
+    TMcTreeItem* year = Child(Child(top, "Fotos"), "2026");
+    ASSERT_NE(year, nullptr);
+    again.Tree->FocusItem(year, true);
+    PressKey(&again.Tree->View(), Qt::Key_Right);
+    EXPECT_NE(Child(year, "bild.png"), nullptr) << "opened with the arrow key";
+    again.Next();
+    EXPECT_GT(again.TreeData().Count(), listing.Count());
 }
 
 TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {
