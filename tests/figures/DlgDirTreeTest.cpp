@@ -2,6 +2,7 @@
 // that the drive list offers as its only volume.
 #include "content/ZRTreeData.h"
 #include "controls/ZRDrivesList.h"
+#include "figures/FigureDialogs.h"
 #include "figures/widgets/DlgDirTree.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
@@ -32,6 +33,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 namespace {
 
@@ -267,6 +269,32 @@ TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
     EXPECT_NE(Child(year, "bild.png"), nullptr) << "opened with the arrow key";
     again.Next();
     EXPECT_GT(again.TreeData().Count(), listing.Count());
+}
+
+// The look page shows the listing in the box and font it prints in, and
+// says so where that box is too narrow for the first letters of every name;
+// fewer columns make room.
+TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
+    DirTreeVolume volume;
+    QDir(volume.dir.path()).mkpath(QStringLiteral("Fotos/2025/Urlaub/Polska/Kraków/Wawel/Dziedziniec/Zdjęcia"));
+    TDlgDirTree wizard(nullptr, volume.Source());
+    TListingPlace place;
+    place.Width = 60;
+    place.Height = 40;
+    place.Font.SetSize(10);
+    wizard.SetPlace(place);
+    wizard.Next();
+    ExpandAllBelow(wizard, Child(wizard.Tree->Items().GetItem(0), "Fotos"));
+    wizard.Next();
+    wizard.show();
+    EXPECT_TRUE(wizard.lblNamen->isHidden());
+    wizard.rbSpalten[2]->click();
+    EXPECT_FALSE(wizard.lblNamen->isHidden());
+    EXPECT_EQ(wizard.lblNamen->text(), LocalizedText("IDS_DIRTREEDLG8"));
+    SaveScreenshot(wizard, QStringLiteral("listing-names-cannot-fit"), true);
+    wizard.rbSpalten[0]->click();
+    EXPECT_TRUE(wizard.lblNamen->isHidden());
+    SaveScreenshot(wizard, QStringLiteral("listing-in-its-box"), true);
 }
 
 TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {
