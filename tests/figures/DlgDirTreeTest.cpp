@@ -267,6 +267,8 @@ TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
     again.Tree->FocusItem(year, true);
     PressKey(&again.Tree->View(), Qt::Key_Right);
     EXPECT_NE(Child(year, "bild.png"), nullptr) << "opened with the arrow key";
+    again.show();
+    SaveScreenshot(again, QStringLiteral("listing-reopened-tree"), true);
     again.Next();
     EXPECT_GT(again.TreeData().Count(), listing.Count());
 }
