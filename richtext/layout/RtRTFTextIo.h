@@ -318,6 +318,7 @@ protected:
     bool loading_ = false;
     bool cleared_ = false;
     bool savingToFile_ = false;
+    bool loadingFile_ = false;  // a plain-text file may be UTF-8 (HoldsUtf8Text)
     std::string ioExtension_;
     std::string saveFileName_;
     std::array<TRtHeaderFooterSet, 3> sets_{};  // first page, even, odd
