@@ -24,6 +24,7 @@ struct TEditsCase {
     const char* name;
     const char* file;
     std::vector<TEditStep> steps;
+    bool wrapAtWindow = false;
 };
 
 // A place as a fraction of the text's length.
@@ -191,11 +192,26 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"a cut from the first cell of a row to the text's end, the cell no longer a cell and as high as its end's font",
          "small-pages-with-tables.rtf",
          {{S::Select, Percent(74.691), 100000}, {S::Cut}}},
+        // A row opens the text: what is left of its first cell joins the paragraph the selection ends in.
+        {"a deletion from a row that opens the text into the paragraphs after it", "a-row-before-the-first-paragraph.rtf",
+         {{S::Select, 0, 75}, {S::Delete}}},
+        {"a cut from a row that opens the text into the paragraphs after it", "a-row-before-the-first-paragraph.rtf",
+         {{S::Select, 0, 75}, {S::Cut}}},
+        {"Shift+Down twice and Backspace from the start of a row that opens the text",
+         "a-row-before-the-first-paragraph.rtf",
+         {{S::CursorTo, 0}, ExtendStep(Qt::Key_Down, 2), {S::Backspace}}},
+        {"a deletion from a row that opens the text, wrapped at the window", "a-row-before-the-first-paragraph.rtf",
+         {{S::Select, 0, 75}, {S::Delete}},
+         true},
+        // The row's first cell starts at index 1.
+        {"Shift+Down twice and Delete from a row after an empty paragraph", "an-empty-paragraph-before-a-row.rtf",
+         {{S::CursorTo, Percent(0.3)}, ExtendStep(Qt::Key_Down, 2), {S::Delete}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
         e.edit.resize(1016, 702);  // a view of 1000 x 700 beside the scroll bar
+        e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
         int32_t number = 0;
