@@ -206,6 +206,14 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // The row's first cell starts at index 1.
         {"Shift+Down twice and Delete from a row after an empty paragraph", "an-empty-paragraph-before-a-row.rtf",
          {{S::CursorTo, Percent(0.3)}, ExtendStep(Qt::Key_Down, 2), {S::Delete}}},
+        // The cursor comes from below: the view's top is the top of its line.
+        {"centred lines joined after a Shift+click at the view's top left", "paragraphs-and-rows-in-several-sizes.rtf",
+         {{S::Scroll, 1},
+          {S::CursorTo, Percent(65.789)},
+          {S::Select, Percent(65.789), 178},
+          {S::Alignment, 0, 1},
+          {S::Click, 0, 1, 0, 0},
+          {S::Delete}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
