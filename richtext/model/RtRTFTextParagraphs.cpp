@@ -561,7 +561,7 @@ void TRtRTFText::AppendLines(TParagraph* target, TLine* lines) {
     lines->prev = last;
     // The pieces were laid out by their paragraph's look (its alignment,
     // indents, shading): in this one they show anew.
-    for (TLine* l = lines; l; l = l->next) l->flags |= lfChanged;
+    MarkPutBackLines(lines);
 }
 
 void TRtRTFText::RemoveLine(TParagraph* par, TLine* line) {

@@ -214,6 +214,8 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::Alignment, 0, 1},
           {S::Click, 0, 1, 0, 0},
           {S::Delete}}},
+        {"an empty paragraph and one with a line break pasted at the start", "an-empty-paragraph-then-a-line-break.rtf",
+         {{S::Select, 0, 43}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
