@@ -216,6 +216,18 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::Delete}}},
         {"an empty paragraph and one with a line break pasted at the start", "an-empty-paragraph-then-a-line-break.rtf",
          {{S::Select, 0, 43}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
+        // Selections that start or end where a line wraps by itself; loading leaves the view at the text's end,
+        // where the last paragraph's lines start at y 545, 576 and 607.
+        {"Shift+Up five times and Shift+Home", "paragraphs-in-four-sizes.rtf",
+         {ExtendStep(Qt::Key_Up, 5), ExtendStep(Qt::Key_Home)}},
+        {"Shift+Down three times and Shift+Home", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, Percent(97.5)}, ExtendStep(Qt::Key_Down, 3), ExtendStep(Qt::Key_Home)}},
+        {"a double click on the first word of a wrapped line", "paragraphs-in-four-sizes.rtf",
+         {{S::DoubleClick, 0, 0, 30, 590}}},
+        {"a drag to the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
+         {{S::Press, 0, 0, 200, 557}, {S::DragTo, 0, 0, 0, 590}}},
+        {"a Shift+click at the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
+         {{S::Click, 0, 0, 200, 557}, {S::Click, 0, 1, 0, 590}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +242,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
             edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
         }
+        // A whole layout wraps every line anew, which may put a place at a
+        // line's wrap at the line's end: a paint of the whole view still
+        // shows what the screen showed.
+        const TShownScreen shown = ShownScreen(e.edit);
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
     }
 }
