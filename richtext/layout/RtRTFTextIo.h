@@ -335,6 +335,9 @@ protected:
     static int32_t SpaceBeforeLaidOut(const TParagraph& par);
     static int32_t SpaceAfterLaidOut(const TParagraph& par);
     int32_t TextWidthTwips() const;
+    // A cell's neighbour flags must agree with its neighbours; a paragraph
+    // that is no cell has none. True when they changed.
+    static bool RepairCellFlags(TParagraph* p);
 
 private:
     // The parts of ModifyCharAttr: what the mask changes, the references.

@@ -463,7 +463,8 @@ public:
     // Gives lines attribute entries, or drops them, as the text's mode says.
     void ConformLines(TLine* first);
     static void MarkPutBackLines(TLine* first);
-    // A piece put back shows something else: it is painted again, and the selection's marks are set anew.
+    // A piece put back (or pasted, or joined into another paragraph) shows
+    // something else: it is painted again, and the selection's marks are set anew.
     static void MarkPutBack(TLine& line) {
         line.flags = uint16_t((line.flags | lfChanged) & ~(lfInSelection | lfWhollySelected));
     }
