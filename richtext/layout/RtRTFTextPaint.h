@@ -734,6 +734,7 @@ private:
     gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
     void KeepViewAboveTextEnd(int32_t lowest);
+    int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;
 

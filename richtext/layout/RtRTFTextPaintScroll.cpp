@@ -137,6 +137,14 @@ int32_t TRtRTFTextPaint::LowestViewTop() const {
     return top;
 }
 
+// The most screen pixels that scroll no further than a layout distance
+// (a pixel holds several layout units, and a scroll by pixels rounds).
+int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
+    int32_t pixels = ScaleByZoom(distance);
+    while (pixels > 0 && UnscaleByZoom(pixels) > distance) --pixels;
+    return pixels;
+}
+
 void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
     if (VertScroll <= lowest || ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
     TFlagScope scope(scrolling_);
@@ -252,7 +260,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
                 VertScroll += distance;
                 RepaintAll();
             } else if (distance > 0) {
-                ScrollDown(ScaleByZoom(distance));
+                ScrollDown(PixelsWithin(distance));
             }
         }
     } else if (line->yPos != VertScroll) {
