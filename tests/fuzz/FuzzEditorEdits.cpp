@@ -15,7 +15,8 @@
 //   and the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it) and
 //   the cursor in view after typing, deleting, the clipboard's edits, undo
-//   and redo, and after other changes while it showed before;
+//   and redo that changed the text, and after other changes while it
+//   showed before;
 // - after the edits so marked and after the last, the layout (once the lines
 //   that wait are laid out) is what a layout of the whole text gives.
 // fuzz-max-len: 256
@@ -249,10 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFreshView fresh;
     for (size_t i = 0; i < steps.size(); ++i) {
         const bool cursorShown = TFreshView::CursorShown(edit);
-        edits.Apply(steps[i]);
+        const bool told = edits.Apply(steps[i]);
         const std::string screen = DifferenceFromAWholeRepaint(edit);
         if (!screen.empty()) Fail("the screen differs from a whole paint: " + screen, i);
-        const std::string view = fresh.Difference(edit, steps[i], cursorShown);
+        const std::string view = fresh.Difference(edit, TEditorEdits::Changes(steps[i]),
+                                                  TEditorEdits::KeepsCursorInView(steps[i], cursorShown, told));
         if (!view.empty()) Fail("the view differs from a fresh editor's: " + view, i);
         if (!compare[i] && i + 1 < steps.size()) continue;
         const std::string layout = DifferenceFromAWholeLayout(edit.Text());

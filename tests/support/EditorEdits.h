@@ -97,7 +97,11 @@ inline constexpr std::array<uint8_t, 6> kEditValueCommands{kRtValueFontName, kRt
 
 class TEditorEdits {
 public:
-    explicit TEditorEdits(TRtCustomRtfEdit& edit) : edit_(edit) {}
+    explicit TEditorEdits(TRtCustomRtfEdit& edit)
+        : edit_(edit), told_(QObject::connect(&edit, &TRtCustomRtfEdit::Changed, [this] { changed_ = true; })) {}
+    ~TEditorEdits() { QObject::disconnect(told_); }
+    TEditorEdits(const TEditorEdits&) = delete;
+    TEditorEdits& operator=(const TEditorEdits&) = delete;
 
     int32_t Length() const { return TextLength(edit_.Text()); }
     int32_t Place(double at) const {
@@ -127,9 +131,13 @@ public:
         default: return true;
         }
     }
-    // Whether the view comes to the cursor after the step: typing, deleting,
-    // the clipboard's edits, undo and redo bring the cursor into view, where
-    // a change of looks leaves the view where it is.
+    // Whether the cursor's line must show after a step: typing, deleting,
+    // the clipboard's edits, undo and redo that changed the text (`told`)
+    // bring the cursor into view, and no change takes it out of view (a
+    // change of looks leaves the view where it is).
+    static bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) {
+        return (FollowsCursor(step.kind) && told) || (Changes(step) && shownBefore);
+    }
     static bool FollowsCursor(TEditStep::Kind kind) {
         switch (kind) {
         case TEditStep::Type:
@@ -149,8 +157,10 @@ public:
     // The window shows what earlier steps painted before the step starts (a
     // whole repaint queued by a check included): an area the step paints
     // into its picture and leaves out of the window's update is seen.
-    void Apply(const TEditStep& step) {
+    // Whether the editor told of a change of its text.
+    bool Apply(const TEditStep& step) {
         QCoreApplication::processEvents();
+        changed_ = false;
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
         case TEditStep::Type: TypeLetters(step.count); break;
@@ -211,6 +221,7 @@ public:
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
+        return changed_;
     }
 
 private:
@@ -258,4 +269,6 @@ private:
 
     TRtCustomRtfEdit& edit_;
     int32_t next_ = 0;
+    bool changed_ = false;
+    QMetaObject::Connection told_;
 };

@@ -6,8 +6,6 @@
 // bar shows where the view is. A whole repaint at a place past the text's
 // end is as white as the window, so a comparison of pixels cannot see this.
 
-#include "support/EditorEdits.h"
-
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
 #include <QtCore/QCoreApplication>
@@ -36,15 +34,12 @@ public:
         return top + line->height > 0 && top < t.VisibleLayoutHeight;
     }
 
-    // Empty when the view is where it may be after a step; otherwise what
-    // differs. The fresh editor takes the text anew after a step that may
-    // have changed it. The cursor's line must show after a step that brings
-    // the view to the cursor, and after a change while it showed before.
-    std::string Difference(TRtCustomRtfEdit& edit, const TEditStep& step, bool cursorShownBefore) {
+    // Empty when the view is where it may be; otherwise what differs. The
+    // fresh editor takes the text anew after a step that may have changed it
+    // (`changed`); with `cursorInView` the cursor's line must show.
+    std::string Difference(TRtCustomRtfEdit& edit, bool changed, bool cursorInView) {
         QCoreApplication::processEvents();
         TRtEditorCore& core = edit.Core();
-        const bool changed = TEditorEdits::Changes(step);
-        const bool cursorInView = TEditorEdits::FollowsCursor(step.kind) || (changed && cursorShownBefore);
         if (changed || edit.size() != fresh_.size() || !laidOut_) TakeText(edit);
         const QScrollBar& bar = *edit.verticalScrollBar();
         const int32_t range = fresh_.verticalScrollBar()->maximum();

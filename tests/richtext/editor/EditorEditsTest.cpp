@@ -249,9 +249,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
             const bool cursorShown = TFreshView::CursorShown(e.edit);
-            edits.Apply(step);
+            const bool told = edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
-            EXPECT_EQ(fresh.Difference(e.edit, step, cursorShown), "");
+            EXPECT_EQ(fresh.Difference(e.edit, TEditorEdits::Changes(step),
+                                       TEditorEdits::KeepsCursorInView(step, cursorShown, told)),
+                      "");
         }
         // A whole layout wraps every line anew, which may put a place at a
         // line's wrap at the line's end: a paint of the whole view still
