@@ -89,6 +89,9 @@ void TRtRtfReader::ResetRead() {
     Groups.clear();
     State = TGroupState{};
     State.attr = CurrentAttr;
+    // A document read whole starts in RTF's default size; text put in at a
+    // place takes the look there for what it does not say.
+    if (IntoEmptyText) State.attr.size = kRtfDefaultSize;
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
@@ -858,6 +861,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         a.style = keep;
         a.reference = reference;
         a.font = uint8_t(fontMap_[0]);
+        a.size = kRtfDefaultSize;
         break;
     }
     case 26:  // f
@@ -871,8 +875,11 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
             a.font = uint8_t(fontMap_[size_t(value)]);
         }
         break;
-    case 27:  // fs, in half points; beyond the byte clamped
-        if (!Header->HasLoadOption(loIgnoreFontSize)) a.size = uint8_t(std::clamp(value / 2, 0, 255));
+    case 27:  // fs, in half points; beyond the byte clamped; no size is the engine's default size
+        if (!Header->HasLoadOption(loIgnoreFontSize)) {
+            const int32_t points = std::clamp(value / 2, 0, 255);
+            a.size = uint8_t(points > 0 ? points : RtEngine().DefaultFontSize);
+        }
         break;
     case 28:
     case 29: {  // cf, cb, highlight: unmapped numbers and 255 are ignored

@@ -42,6 +42,9 @@ public:
     static constexpr int32_t kMaxGroupDepth = 2048;
     static constexpr size_t kMaxWordLength = 29;
     static constexpr size_t kMaxFontName = 255;
+    // The size, in points, of text that names none: after "\plain", in a
+    // style without "\fs" and at the start of a document.
+    static constexpr uint8_t kRtfDefaultSize = 12;
 
     // Whether an unquoted field name followed by a mask would be read as one
     // of the instructions the reader takes apart (a symbol, a link, a

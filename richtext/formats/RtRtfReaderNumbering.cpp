@@ -294,6 +294,7 @@ void TRtRtfReader::BeginStyleSheet() {
     State.attr = TAttr{};
     State.attr.style = keep;
     State.attr.font = uint8_t(fontMap_[0]);
+    State.attr.size = kRtfDefaultSize;
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();

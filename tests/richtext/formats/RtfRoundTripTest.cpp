@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -496,7 +497,8 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         p->numberLevel = uint8_t(levels[size_t(i)]);
     }
     const std::string rtf = ExpectStableRoundTrip(source);
-    EXPECT_NE(rtf.find("{\\stylesheet{\\s1 kapitel;}{\\s2 abschnitt;}{\\s3 ungenutzt;}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\fs20 kapitel;}{\\s2\\fs20 abschnitt;}{\\s3\\fs20 ungenutzt;}}"), std::string::npos)
+        << rtf;
     EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
     TRtfText copy;
@@ -598,12 +600,12 @@ TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
         const char* written;
     };
     const TCase cases[] = {
-        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs20\\cf0\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs24\\cf0\\v\\uldb verborgen\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
-         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs20\\cf0 Seite}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{DATUM}}"},
-        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs20\\cf0\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24\\cf0 Seite}}}\\plain\\f1\\fs24\\cf0\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs24\\cf0\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
-         "}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+         "}}}\\plain\\f1\\fs24\\cf0\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
@@ -928,7 +930,7 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
               first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
         << "one number is one insert point";
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs20\\cf0\\inaut1 Wert"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs24\\cf0\\inaut1 Wert"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
@@ -996,9 +998,9 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\pard\\intbl "
          "a\\cell b\\cell\\row\\pard x\\par}",
          {"\\trgaph108"}},
-        // Text without a size follows the default size.
+        // Text without a size is in RTF's default size, 12 points; the size 0 is the engine's default size.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain abc\\par\\pard\\plain\\fs0 d\\par}",
-         {"\\plain\\f0\\cf0 abc\\par"}},
+         {"\\plain\\f0\\fs24\\cf0 abc\\par", "\\plain\\f0\\fs20\\cf0 d\\par"}},
         // A style sheet whose styles carry properties, and characters that differ from their style.
         // A style based on another gives what differs from it, a 0 too.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
@@ -1013,7 +1015,7 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         // A result in letters of another code page goes out in the font's variant with that code page.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
-         {"\\fcharset238 Arial;", "\\plain\\f1\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\'a3\\'f3d\\'9f}}}"}},
+         {"\\fcharset238 Arial;", "\\plain\\f1\\fs24\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\'a3\\'f3d\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
@@ -1445,4 +1447,95 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         again.Load(first);
         EXPECT_EQ(again.Save(), first);
     }
+}
+
+namespace {
+
+// A paragraph's text in runs of characters whose attributes give the same
+// label: "label{text}", text alone where the label is empty.
+std::string Runs(TRtRTFText& t, int32_t par, const std::function<std::string(const TAttr&)>& label) {
+    std::string runs;
+    std::string open;
+    const auto close = [&] {
+        if (!open.empty()) runs += '}';
+    };
+    for (const TLine* l = t.ParagraphByIndex(par)->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const std::string now = label(t.GetAttr(l, int32_t(i)));
+            if (now != open) {
+                close();
+                if (!now.empty()) runs += now + '{';
+                open = now;
+            }
+            runs += l->CharAt(i);
+        }
+    }
+    close();
+    return runs;
+}
+
+}  // namespace
+
+// Texts as other word processors write them read as they mean them, and our
+// writing of them reads back so (as other readers read it: `written`).
+TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
+    struct TCase {
+        std::string rtf;
+        std::function<void(TRtRTFText&)> shows;
+        const char* written = "";
+    };
+    const auto size = [](const TAttr& a) { return std::to_string(a.size); };
+    const TCase cases[] = {
+        // Text that names no size is in RTF's default size.
+        {FixtureBytes("text-without-a-size.rtf"), [&](TRtRTFText& t) { EXPECT_EQ(Runs(t, 0, size), "12{no size given}"); },
+         "\\plain\\f0\\fs24\\cf0 no size given"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText first;
+        first.Load(c.rtf);
+        c.shows(first.text);
+        const std::string rtf = ExpectStableRoundTrip(first);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+        TRtfText again;
+        again.Load(rtf);
+        c.shows(again.text);
+    }
+}
+
+// RTF gives text that names no size 12 points, after "\plain" and in a
+// document read whole; text put in at a place takes the size there. "\fs0"
+// and a character without a size are the engine's default size, which is
+// written so for other readers; our own earlier writing, a size on every
+// run, reads as it did.
+TEST(RtfReader, TextThatNamesNoSizeIsInRtfsDefaultSize) {
+    const auto sizes = [](TRtRTFText& t) { return Runs(t, 0, [](const TAttr& a) { return std::to_string(a.size); }); };
+    struct TCase {
+        const char* rtf;
+        const char* sizes;
+    };
+    const TCase cases[] = {
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}{\\pard \\ql \\f0 \\sa180 Hello\\par}}", "12{Hello}"},
+        {"{\\rtf1\\ansi{\\fs40 a}\\plain b\\fs0 c\\fs1 d}", "20{a}12{b}10{cd}"},
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\pard\\ql \\plain\\f0\\fs20\\cf0 Etikett\\par}",
+         "10{Etikett}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        EXPECT_EQ(sizes(read.text), c.sizes);
+    }
+    TRtfText place;
+    Fill(place.text, {"ab"});
+    place.Format(0, 0, 2, RunAttr(0, 20));
+    place.text.Cursor = {place.text.FirstPar(), place.text.FirstPar()->firstLine, 1};
+    place.text.CurrentAttr = RunAttr(0, 20);
+    place.Load("{\\rtf1{\\field{\\*\\fldinst Name}{\\fldrslt }}x}");
+    EXPECT_EQ(sizes(place.text), "20{a\x01xb}");
+    TRtfText sizeless;
+    Fill(sizeless.text, {"a"});
+    sizeless.Format(0, 0, 1, RunAttr(0, 0));
+    const std::string rtf = sizeless.Save();
+    EXPECT_NE(rtf.find("\\plain\\f0\\fs20\\cf0 a"), rtf.npos) << rtf;
 }
