@@ -1150,9 +1150,15 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.numberStyle = p.numberStyle;
     par.numberLevel = p.numberLevel;
     par.numberStart = p.numberStart;
-    if (State.listOverride > 0 && p.numberStyle == 0 && !Header->HasLoadOption(loOnlyListText)) {
-        par.numberStyle = int16_t(ListStyle(State.listOverride, State.listLevel));
-        par.numberLevel = uint8_t(par.numberStyle ? State.listLevel + 1 : 0);
+    // A list reference holds; a numbering group beside it is the copy for
+    // readers that know no list table.
+    const int32_t listStyle = State.listOverride > 0 && !Header->HasLoadOption(loOnlyListText)
+                                  ? ListStyle(State.listOverride, State.listLevel)
+                                  : 0;
+    if (listStyle) {
+        par.numberStyle = int16_t(listStyle);
+        par.numberLevel = uint8_t(State.listLevel + 1);
+        par.numberStart = 0;
     }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;

@@ -23,6 +23,7 @@ int32_t LevelFormat(TRtNumberStyle style) {
     case rt_lg_i: return 1;
     case rt_i: return 2;
     case rt_1: return 0;
+    case rt_none: return 255;
     default: return 23;
     }
 }

@@ -1474,6 +1474,18 @@ std::string Runs(TRtRTFText& t, int32_t par, const std::function<std::string(con
     return runs;
 }
 
+// Per paragraph: its number as shown and its level.
+std::vector<std::string> Numbers(TRtRTFText& t) {
+    t.UpdateNumbering();
+    std::vector<std::string> numbers;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        TRtRTFNumberingStyle* style = nullptr;
+        const std::string text = t.GetNumberText(p, style);
+        numbers.push_back(style ? text + "/" + std::to_string(p->numberLevel) : "");
+    }
+    return numbers;
+}
+
 }  // namespace
 
 // Texts as other word processors write them read as they mean them, and our
@@ -1486,9 +1498,22 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
     };
     const auto size = [](const TAttr& a) { return std::to_string(a.size); };
     const TCase cases[] = {
+        // A list level without a number (so every heading of an outline) shows none.
+        {FixtureBytes("list-level-without-a-number.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"/1", "", ""}));
+             TRtRTFNumberingStyle* style = nullptr;
+             t.GetNumberText(t.FirstPar(), style);
+             ASSERT_NE(style, nullptr);
+             EXPECT_EQ(style->Style, rt_none);
+         },
+         "\\levelnfc255"},
         // Text that names no size is in RTF's default size.
         {FixtureBytes("text-without-a-size.rtf"), [&](TRtRTFText& t) { EXPECT_EQ(Runs(t, 0, size), "12{no size given}"); },
          "\\plain\\f0\\fs24\\cf0 no size given"},
+        // Beside a list reference the old-style numbering group is the copy for older readers.
+        {FixtureBytes("list-reference-beside-old-style-numbering.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", "-/2", "\x95/1", "", ""})); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
