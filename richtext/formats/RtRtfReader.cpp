@@ -348,9 +348,11 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
         // A field's result is read whether or not it is marked ignorable (as
-        // some writers mark every link's); a kept field's is kept as its result.
+        // some writers mark every link's); a kept field's is kept as its
+        // result, one in a footnote as the footnote's text.
         const bool inField = State.destination == TDestination::FieldObjectResult ||
-                             State.destination == TDestination::FieldResult;
+                             State.destination == TDestination::FieldResult ||
+                             State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
@@ -721,6 +723,10 @@ int32_t TRtRtfReader::MapColor(int32_t value) const {
 // ---- destinations and actions
 
 void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
+    if (State.destination == TDestination::Footnote) {
+        BeginFootnoteDestination(action);
+        return;
+    }
     switch (action) {
     case 1:  // fldedit
         State.destination = TDestination::Body;
@@ -1093,12 +1099,22 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
         return;
     }
     if (State.destination == TDestination::Footnote) {
-        // The footnote's own formatting is not kept; its number is.
+        // The footnote's own formatting is not kept; its number and its
+        // typographic characters are.
         if (action == 70) {
             if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
         }
+        if (action == 82) CharacterAction(action, value);
         return;
     }
+    // A link's result stays the link's text whatever words it holds: a
+    // style's, "\plain", the words that switch the link's own look off.
+    const bool inLink = State.destination == TDestination::FieldResult && InHyperlink();
+    PropertyAction(action, value);
+    if (inLink) State.attr.style |= afsHyperLink;
+}
+
+void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
         ParagraphAction(action, value) || TableAction(action, value)) {
         return;

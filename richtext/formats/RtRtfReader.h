@@ -191,6 +191,8 @@ protected:
     virtual void PutTextChar(char ch);
     virtual void BeginDestination(int32_t action, int32_t value);
     virtual void DoAction(int32_t action, int32_t value);
+    // A property word's action in the body, a header or footer, a table or the style sheet.
+    void PropertyAction(int32_t action, int32_t value);
     // Ends the current paragraph (\par, \page, \sect).
     void EndRtfParagraph(bool pageBreak);
 
@@ -435,6 +437,8 @@ private:
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
     bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
+    // A destination that starts inside a footnote's text.
+    void BeginFootnoteDestination(int32_t action);
     void FootnoteByte(char ch);
     void FootnoteLetter(char16_t letter);
     // True for the anchor repeated at the start of the text, which is dropped.

@@ -523,6 +523,18 @@ void TRtRtfReader::BeginFootnote() {
     State.destination = TDestination::Footnote;
 }
 
+void TRtRtfReader::BeginFootnoteDestination(int32_t action) {
+    // A footnote keeps plain text: a field's result (a link's text) stays in
+    // it as text; instructions, pictures, marks and the like are left out.
+    switch (action) {
+    case 10:  // field
+    case 43:  // shprslt
+    case 44:  // do
+        break;
+    default: State.destination = TDestination::Skip;
+    }
+}
+
 // The text's bytes are in the font of the footnote's anchor (the footnote's
 // own font words are not kept); letters of other code pages come as "\u".
 void TRtRtfReader::FootnoteByte(char ch) {

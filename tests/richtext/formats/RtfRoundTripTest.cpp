@@ -1474,6 +1474,21 @@ std::string Runs(TRtRTFText& t, int32_t par, const std::function<std::string(con
     return runs;
 }
 
+// The texts of the footnotes, in the order of their anchors.
+std::vector<std::u16string> FootnoteTexts(TRtRTFText& t) {
+    std::vector<std::u16string> notes;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TRtFootnoteItem* note = a.Has(afsIsFootnote) ? t.Footnotes().FindItem(a.reference) : nullptr;
+                if (note) notes.push_back(MarkedAnsiToWide(note->text));
+            }
+        }
+    }
+    return notes;
+}
+
 // Per paragraph: its number as shown and its level.
 std::vector<std::string> Numbers(TRtRTFText& t) {
     t.UpdateNumbering();
@@ -1508,6 +1523,23 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(style->Style, rt_none);
          },
          "\\levelnfc255"},
+        // What a footnote holds stays in it: the text of a link as text, typographic characters.
+        {FixtureBytes("link-inside-a-footnote.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Text* after.|");
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"Note with link."});
+         }},
+        {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|");
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"'x'\u2013y"});
+         }},
+        // A link keeps its text and target whatever words its result holds: a style's here.
+        {FixtureBytes("link-result-with-a-paragraph-style.rtf"),
+         [](TRtRTFText& t) {
+             const auto link = [](const TAttr& a) { return a.Has(afsHyperLink) ? "L" : a.Has(afsHidden) ? "H" : ""; };
+             EXPECT_EQ(Runs(t, 0, link), "See L{link text}H{https://example.org/x} end.");
+         }},
         // Text that names no size is in RTF's default size.
         {FixtureBytes("text-without-a-size.rtf"), [&](TRtRTFText& t) { EXPECT_EQ(Runs(t, 0, size), "12{no size given}"); },
          "\\plain\\f0\\fs24\\cf0 no size given"},
