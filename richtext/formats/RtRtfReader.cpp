@@ -638,6 +638,11 @@ void TRtRtfReader::PutTextChar(char ch) {
 void TRtRtfReader::StoreSymbol(char ch) { StoreWithAttr(ch, State.attr); }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
+    if (cellBreak_) {
+        const TAttr look = cellBreak_->attr;
+        cellBreak_.reset();
+        StoreWithAttr(kLineBreakChar, look);
+    }
     const TAttr saved = CurrentAttr;
     TAttr stored = attr;
     if (Header->HasLoadOption(loIgnoreFonts)) stored.font = uint8_t(CurrentFont);
@@ -978,9 +983,11 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
         State.ownIndents = false;
+        State.pageBreakBefore = false;
         mergeName_.clear();
         State.propsGiven = 0;
         break;
+    case 163: State.pageBreakBefore = value != 0; break;  // pagebb: as the editor's page break
     case 4:
         p.leftIndent = ClampToInt16(std::max(0, value));
         State.ownIndents = true;
@@ -1023,7 +1030,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 25:
         // Inside a table a paragraph end is a line break within the cell.
         if (State.inTable) {
-            PutTextChar(kLineBreakChar);
+            cellBreak_ = State;
         } else {
             EndRtfParagraph(false);
         }
@@ -1207,6 +1214,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
+    cellBreak_.reset();
     if (pageBreak && Line == Par->firstLine && LineChars == 0) {
         Par->flags |= pfPageBreak;
         return;
@@ -1214,8 +1222,7 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     rowEndedLast_ = false;
     nestedSeparator_ = 0;
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    EndParagraphLook();
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
@@ -1333,16 +1340,23 @@ void TRtRtfReader::CopyPageBlock() {
 void TRtRtfReader::EndLastParagraph() {
     if (lastParagraphEnded_) return;
     lastParagraphEnded_ = true;
+    cellBreak_.reset();
     if (rowEndedLast_) {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
     }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    EndParagraphLook();
 }
 
-void TRtRtfReader::TakeMarkAttr() { Par->markAttr = State.attr; }
+void TRtRtfReader::EndParagraphLook() {
+    ApplyProps(*Par);
+    // A page break before a paragraph is that paragraph's alone (word
+    // processors give it after each \pard): the empty paragraph after a
+    // text's last paragraph end makes no empty page.
+    if (std::exchange(State.pageBreakBefore, false)) Par->flags |= pfPageBreak;
+    Par->markAttr = State.attr;
+}
 
 void TRtRtfReader::FinishRead(TParagraph* first) {
     EndFieldsFrom(0);

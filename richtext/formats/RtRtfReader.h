@@ -108,6 +108,7 @@ protected:
         // a style number after them does not undo them. One given in a group
         // that has ended is undone with the group.
         uint32_t propsGiven = 0;
+        bool pageBreakBefore = false;  // \\pagebb: the paragraph being read starts a page
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -241,7 +242,8 @@ private:
     void EndFontEntry();
     void EndColorEntry();
     bool ReadFontFamily(const std::string& word);
-    void TakeMarkAttr();
+    // The paragraph being ended takes the properties and the look in force.
+    void EndParagraphLook();
     void CharacterAction(int32_t action, int32_t value);
     bool ParagraphAction(int32_t action, int32_t value);
     void PageAction(int32_t action, int32_t value);
@@ -306,6 +308,11 @@ private:
     int32_t tableLeft_ = 0;
     int32_t tableRight_ = 0;
     TParagraph* lastCell_ = nullptr;
+    // A paragraph end in a cell, with the state it came in: a line break
+    // where more of the cell follows; at the cell's end none, and the cell
+    // takes that state's look (word processors end each cell's paragraphs
+    // in groups of their own).
+    std::optional<TGroupState> cellBreak_;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
     void ResetTables();
     // Nested tables: the cells of a table inside a cell go into that cell,

@@ -590,6 +590,7 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         State.destination = TDestination::Skip;
         return;
     }
+    cellBreak_.reset();
     body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {})};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
@@ -607,8 +608,8 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
 
 void TRtRtfReader::EndHeaderFooter() {
     if (!headerChain_) return;
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    cellBreak_.reset();
+    EndParagraphLook();
     ShrinkLines(Par);
     // The paragraph end that closes the text leaves an empty last paragraph.
     if (Par != headerChain_ && ParChars == 0 && !Par->IsCell()) {

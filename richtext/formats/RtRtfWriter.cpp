@@ -200,8 +200,8 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     AppendWord(out, "\\margr", h.RightMargin());
     AppendWord(out, "\\margt", h.TopMargin());
     AppendWord(out, "\\margb", h.BottomMargin());
-    AppendWord(out, "\\margh", h.MarginHeader());
-    AppendWord(out, "\\margf", h.MarginFooter());
+    AppendWord(out, "\\headery", h.MarginHeader());
+    AppendWord(out, "\\footery", h.MarginFooter());
     if (h.MarginMirror()) out += "\\margmirror";
     if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
         out += "{\\*\\wpbackbmp{";
@@ -278,7 +278,9 @@ int32_t TRtRTFWriter::BeginParagraph() {
     } else {
         writtenTableId_ = 0;
         out += "\\pard";
-        if (Par->Has(pfPageBreak)) out += "\\page";
+        // The page break as a property of the paragraph, as other word
+        // processors write it: read so after a table too.
+        if (Par->Has(pfPageBreak)) out += "\\pagebb";
     }
     AppendParagraphProps(out);
     if (out.back() != '}') out += ' ';

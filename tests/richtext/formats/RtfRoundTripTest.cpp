@@ -756,7 +756,7 @@ TEST(RtfWriter, BackgroundPictureRoundTripsAndIsShown) {
     Fill(first.text, {"Text"});
     first.text.Header().BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(png);
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\margf720{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\footery720{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
 
     const auto load = [](TRtRTFTextPaint& text, const std::string& source) {
         TMemoryStream in(std::vector<uint8_t>(source.begin(), source.end()));
@@ -1501,6 +1501,13 @@ std::vector<std::string> Numbers(TRtRTFText& t) {
     return numbers;
 }
 
+template <typename Value>
+std::vector<Value> EachParagraph(const TRtRTFText& t, const std::function<Value(const TParagraph&)>& value) {
+    std::vector<Value> values;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) values.push_back(value(*p));
+    return values;
+}
+
 }  // namespace
 
 // Texts as other word processors write them read as they mean them, and our
@@ -1540,12 +1547,33 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              const auto link = [](const TAttr& a) { return a.Has(afsHyperLink) ? "L" : a.Has(afsHidden) ? "H" : ""; };
              EXPECT_EQ(Runs(t, 0, link), "See L{link text}H{https://example.org/x} end.");
          }},
+        // A page break before a paragraph is the editor's page break, and ends with its paragraph.
+        {FixtureBytes("page-break-before-a-paragraph.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, true, false}));
+         },
+         "\\pard\\pagebb\\ql"},
+        // Cells whose paragraphs stand in groups of their own keep their alignment, and no line break at their end.
+        {FixtureBytes("cells-whose-paragraphs-are-groups.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "centred|right|centred2|right2|after|");
+             EXPECT_EQ(EachParagraph<int>(t, [](const TParagraph& p) { return p.align; }),
+                       (std::vector<int>{paralCenter, paralRight, paralCenter, paralRight, paralLeft, paralLeft}));
+         }},
         // Text that names no size is in RTF's default size.
         {FixtureBytes("text-without-a-size.rtf"), [&](TRtRTFText& t) { EXPECT_EQ(Runs(t, 0, size), "12{no size given}"); },
          "\\plain\\f0\\fs24\\cf0 no size given"},
         // Beside a list reference the old-style numbering group is the copy for older readers.
         {FixtureBytes("list-reference-beside-old-style-numbering.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", "-/2", "\x95/1", "", ""})); }},
+        // The distance of headers and footers from the page's edge, in the words other readers know.
+        {FixtureBytes("header-and-footer-distance.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(t.Header().MarginHeader(), 1134);
+             EXPECT_EQ(t.Header().MarginFooter(), 850);
+         },
+         "\\headery1134\\footery850"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
