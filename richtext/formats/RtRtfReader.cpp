@@ -635,7 +635,44 @@ void TRtRtfReader::PutTextChar(char ch) {
     StoreSymbol(ch);
 }
 
-void TRtRtfReader::StoreSymbol(char ch) { StoreWithAttr(ch, State.attr); }
+void TRtRtfReader::StoreSymbol(char ch) {
+    // In a double-byte code page a byte above ASCII, and the byte after a
+    // lead byte, are East Asian letters, which take their own look.
+    const uint8_t charset = FontCharset(State.attr.font);
+    const bool trail = std::exchange(trailByteNext_, false);
+    if (!IsDoubleByteCharset(charset)) {
+        StoreWithAttr(ch, State.attr);
+        return;
+    }
+    trailByteNext_ = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
+    StoreWithAttr(ch, trail || uint8_t(ch) >= 0x80 ? EastAsianLook(State.attr) : State.attr);
+}
+
+TAttr TRtRtfReader::EastAsianLook(const TAttr& attr) const {
+    TAttr look = attr;
+    if (State.eastAsianBold >= 0) SetStyleBit(look, afsBold, State.eastAsianBold != 0);
+    if (State.eastAsianItalic >= 0) SetStyleBit(look, afsItalic, State.eastAsianItalic != 0);
+    if (State.eastAsianSize > 0) look.size = State.eastAsianSize;
+    return look;
+}
+
+void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
+    TGroupState& g = State;
+    if (action == 164) {
+        g.eastAsianWords = value == 2;
+        return;
+    }
+    // The same words after \rtlch (or \loch, \hich) are for letters of other scripts.
+    if (!g.eastAsianWords) return;
+    switch (action) {
+    case 165: g.eastAsianBold = int8_t(value != 0); break;
+    case 166: g.eastAsianItalic = int8_t(value != 0); break;
+    case 167:
+        if (value / 2 > 0) g.eastAsianSize = uint8_t(std::min(value / 2, 255));
+        break;
+    default: break;
+    }
+}
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (cellBreak_) {
@@ -865,8 +902,10 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 23: {  // plain
         State.skipNumberText = false;
-        // The result of a hyperlink field stays a hyperlink.
-        const uint32_t keep = a.style & (afsBookmark | (InHyperlink() ? afsHyperLink : 0));
+        State.eastAsianWords = false;
+        State.eastAsianBold = State.eastAsianItalic = -1;
+        State.eastAsianSize = 0;
+        const uint32_t keep = a.style & afsBookmark;
         const int32_t reference = keep ? a.reference : 0;
         a = TAttr{};
         a.style = keep;
@@ -919,6 +958,8 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
 
 bool TRtRtfReader::AddTabStop(int32_t position) {
     const uint8_t kind = std::exchange(tabKind_, 0);
+    // A tab stop stands where the text puts it, not on the ruler's steps.
+    Header->NoTabRounding = true;
     const int32_t slot = Header->AddTab(position, kind);
     // A tab stop the tab table does not keep (one at 0, a full table) leaves
     // the paragraph's tab stops, those of its style included, as they are.
@@ -946,6 +987,7 @@ void TRtRtfReader::SnapRightTabs(TParagraph* first) {
         if (!(rightTabSlots_ & (uint64_t(1) << slot))) continue;
         const int32_t position = Header->Tabs[size_t(slot)].position;
         if (std::abs(int64_t(position) - width) > kRightTabSnap || position == width - kRightTabInset) continue;
+        Header->NoTabRounding = true;
         const int32_t to = Header->AddTab(int32_t(width - kRightTabInset), 1);
         if (to < 0 || to == slot) continue;
         moved[size_t(slot)] = to;
@@ -1132,6 +1174,10 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     }
     if (action == 111 || action == 112 || action == 141) {
         LineLayoutAction(action, value);
+        return;
+    }
+    if (action >= 164 && action <= 167) {
+        EastAsianAction(action, value);
         return;
     }
     if (action == 126) specialHeaders_ = true;

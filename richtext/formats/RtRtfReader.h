@@ -108,7 +108,13 @@ protected:
         // a style number after them does not undo them. One given in a group
         // that has ended is undone with the group.
         uint32_t propsGiven = 0;
-        bool pageBreakBefore = false;  // \\pagebb: the paragraph being read starts a page
+        bool pageBreakBefore = false;  // \pagebb: the paragraph being read starts a page
+        // East Asian letters' own look, given by \ab, \ai and \afs after
+        // \dbch: -1 (0 for the size) where the letters take the run's.
+        bool eastAsianWords = false;  // after \dbch, up to \loch, \hich, \rtlch, \ltrch
+        int8_t eastAsianBold = -1;
+        int8_t eastAsianItalic = -1;
+        uint8_t eastAsianSize = 0;
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -259,6 +265,10 @@ private:
     void SnapRightTabs(TParagraph* first);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
+    // The byte stored last in a double-byte font began a letter of two.
+    bool trailByteNext_ = false;
+    TAttr EastAsianLook(const TAttr& attr) const;
+    void EastAsianAction(int32_t action, int32_t value);
     bool lastParagraphEnded_ = false;
     void EndLastParagraph();
     void FinishRead(TParagraph* first);

@@ -1567,6 +1567,12 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         // Beside a list reference the old-style numbering group is the copy for older readers.
         {FixtureBytes("list-reference-beside-old-style-numbering.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", "-/2", "\x95/1", "", ""})); }},
+        // East Asian letters take the bold and size given for them, the others theirs.
+        {FixtureBytes("east-asian-bold-and-size.rtf"),
+         [&](TRtRTFText& t) {
+             const auto look = [&](const TAttr& a) { return (a.Has(afsBold) ? "b" : "") + size(a); };
+             EXPECT_EQ(Runs(t, 0, look), "b16{\xb1\xea\xc7\xa9}b12{ bold}");
+         }},
         // The distance of headers and footers from the page's edge, in the words other readers know.
         {FixtureBytes("header-and-footer-distance.rtf"),
          [](TRtRTFText& t) {
@@ -1574,6 +1580,25 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(t.Header().MarginFooter(), 850);
          },
          "\\headery1134\\footery850"},
+        // A tab stop stands where it was set, not on the ruler's steps.
+        {FixtureBytes("right-tab-with-a-dot-leader.rtf"),
+         [](TRtRTFText& t) {
+             const TRtTabSlot* tab = nullptr;
+             for (int slot = 0; slot < kTabSlots; ++slot) {
+                 if (t.FirstPar()->tabs & (uint64_t(1) << slot)) tab = &t.Header().Tabs[size_t(slot)];
+             }
+             ASSERT_NE(tab, nullptr);
+             EXPECT_EQ(tab->position, 6236);
+             EXPECT_EQ(tab->kind, 1);
+         },
+         "\\tqr\\tx6236"},
+        // Underlines of other kinds are underlines, a double strike a strike.
+        {FixtureBytes("character-formats-beyond-bold-and-italic.rtf"),
+         [](TRtRTFText& t) {
+             const auto line = [](const TAttr& a) { return a.Has(afsUnderline) ? "u" : a.Has(afsStrikeOut) ? "s" : ""; };
+             EXPECT_EQ(Runs(t, 0, line),
+                       "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
