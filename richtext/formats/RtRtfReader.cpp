@@ -5,6 +5,7 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
+#include "richtext/formats/RtRtfWriter.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -1293,9 +1294,8 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
         if (style->Group > 0) groups.insert(style->Group);
     };
     for (const TParagraph* p = first; p; p = p->next) note(p);
-    // An empty header or footer is not written.
     for (const auto& item : Text->HeaderFooters().Items()) {
-        if (item->IsEmpty()) continue;
+        if (!TRtRTFWriter::HeaderFooterWord(*Text, *item)) continue;
         for (const TParagraph* p = item->Paragraphs(); p; p = p->next) note(p);
     }
     // A list is written with all its levels.
@@ -1343,7 +1343,10 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
         }
     };
     note(first);
-    for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
+    // A font that only a header or footer the writer leaves out uses is not written back either.
+    for (const auto& item : Text->HeaderFooters().Items()) {
+        if (TRtRTFWriter::HeaderFooterWord(*Text, *item)) note(item->Paragraphs());
+    }
     for (size_t i = 0; i < used.size(); ++i) {
         // Text pasted into a text may share a base font with the text's own
         // characters; a variant made for letters the read then dropped is new.

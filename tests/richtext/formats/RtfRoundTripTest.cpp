@@ -1434,6 +1434,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}",
         // A header of even pages beside one of the last page is not written, nor is its list.
         "{\\rtf1\\ansi\\facingp{\\headerl \\pard{\\*\\pn\\pnlvl1\\pndec}Gerade\\par}\\wpspecialhf{\\headerr Letzte\\par}\\pard Text\\par}",
+        // ... nor is a font that only it uses.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\facingp{\\headerl\\pard\\plain\\f1 Gerade\\par}\\wpspecialhf"
+        "{\\headerr\\pard\\plain\\f0 Letzte\\par}\\pard\\plain\\f0 Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
     };
