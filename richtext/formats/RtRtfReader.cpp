@@ -105,6 +105,7 @@ void TRtRtfReader::ResetRead() {
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
     lastDoubleByteCharset_ = 0;
+    trailByteNext_ = false;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;

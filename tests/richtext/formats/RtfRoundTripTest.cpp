@@ -1576,6 +1576,12 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              const auto look = [&](const TAttr& a) { return (a.Has(afsBold) ? "b" : "") + size(a); };
              EXPECT_EQ(Runs(t, 0, look), "b16{\xb1\xea\xc7\xa9}b12{ bold}");
          }},
+        // ... also as the bytes of a double-byte code page, the second byte of a letter in ASCII's range.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\f1\\fs20{\\dbch\\ab\\afs28 \\'93\\'fa\\'96\\'7b}x\\par}",
+         [&](TRtRTFText& t) {
+             const auto look = [&](const TAttr& a) { return (a.Has(afsBold) ? "b" : "") + size(a); };
+             EXPECT_EQ(Runs(t, 0, look), "b14{\x93\xfa\x96\x7b}10{x}");
+         }},
         // The distance of headers and footers from the page's edge, in the words other readers know.
         {FixtureBytes("header-and-footer-distance.rtf"),
          [](TRtRTFText& t) {
