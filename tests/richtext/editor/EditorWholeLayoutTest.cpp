@@ -152,6 +152,7 @@ struct TSide : TShownEditor {
         edit.Text().SetWholeLayoutShortcut(shortcuts);
         edit.Text().SetUndoneAsEditShortcut(shortcuts);
         edit.Text().LooksRecords = shortcuts;
+        edit.Text().ReverseRecordsTakePieces = shortcuts;
     }
 };
 
