@@ -744,13 +744,35 @@ void TRtEditorCore::TypeCharacter(char16_t ch) {
     const uint8_t own = t.CurrentAttr.font;
     int32_t font = own;
     uint8_t byte = 0;
-    if (!t.Header().PlaceCharacter(own, ch, font, byte)) return;
+    if (!t.TakeLetter(own, ch, font, byte)) return;
     t.CurrentAttr.font = uint8_t(font);
     TypeOne(char(byte), false);
     t.CurrentAttr.font = own;
 }
 
 namespace {
+
+// Calls kept(font, byte) for each character of the text (a surrogate pair
+// as one) that the text keeps, with the font and byte it is kept in: tabs
+// and paragraph ends as they are, letters where TRtRTFText::TakeLetter puts
+// them (it counts those it leaves out); other control characters are no text.
+template <typename Kept>
+void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept&& kept) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        int32_t font = own;
+        uint8_t byte = uint8_t(ch);
+        if (ch == '\t' || ch == '\r') {
+            kept(font, byte);
+        } else if (ch >= 32 && ch != 127 && t.TakeLetter(own, ch, font, byte) && byte != 0) {
+            kept(font, byte);
+        }
+    }
+}
 
 // The look of the last character of a paragraph's last piece, or of its end when that piece is empty.
 TAttr LastLook(TRtEditText& t, const TParagraph* par) {
@@ -795,14 +817,10 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     std::vector<uint8_t> fonts;
     bytes.reserve(text.size());
     fonts.reserve(text.size());
-    for (const char16_t ch : text) {
-        int32_t font = own;
-        uint8_t byte = uint8_t(ch);
-        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
-        if (!kept || byte == 0) continue;
+    ForEachKeptChar(t, own, text, [&](int32_t font, uint8_t byte) {
         bytes += char(byte);
         fonts.push_back(uint8_t(font));
-    }
+    });
     if (bytes.empty()) return;
     TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     std::unique_ptr<TRtCustomTextReader> reader = t.CreateReader(ChooseReaderClass("ANSI", {}, stream));
@@ -829,15 +847,11 @@ void TRtEditorCore::InputWide(std::u16string_view text) {
         if (!run.empty()) t.InputString(run);
         run.clear();
     };
-    for (const char16_t ch : text) {
-        int32_t font = own;
-        uint8_t byte = uint8_t(ch);
-        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
-        if (!kept) continue;
+    ForEachKeptChar(t, own, text, [&](int32_t font, uint8_t byte) {
         if (font != runFont) putRun();
         runFont = font;
         run += char(byte);
-    }
+    });
     putRun();
     t.CurrentAttr.font = own;
 }
@@ -1256,9 +1270,11 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     }
     TRestore<std::string> loadFormat(t.TextLoadFormat, format);
     try {
-        return ChangeAsOneStep([&] {
-            t.LoadFromFile(fileName);
-            return true;
+        return TellingLettersLeftOut([&] {
+            return ChangeAsOneStep([&] {
+                t.LoadFromFile(fileName);
+                return true;
+            });
         });
     } catch (const Exception&) {
         return false;  // a file that cannot be read leaves the text as it was
@@ -1634,7 +1650,20 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     return true;
 }
 
+bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
+    if (tellingLettersLeftOut_) return read();
+    TRestore<bool> telling(tellingLettersLeftOut_, true);
+    const int64_t before = text_->LettersLeftOut();
+    const bool done = read();
+    if (OnLettersLeftOut) OnLettersLeftOut(text_->LettersLeftOut() - before);
+    return done;
+}
+
 bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
+    return TellingLettersLeftOut([&] { return PasteMimeData(data); });
+}
+
+bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     TRtEditText& t = *text_;
     if (t.ReadOnly || (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell())) return false;
     CanEdit();

@@ -507,6 +507,13 @@ public:
     std::unique_ptr<QMimeData> CopyToMime();
     // Pastes RTF, else plain text; false when nothing was pasted.
     bool PasteFromMime(const QMimeData& data);
+    // Told after each paste, drop and file read how many characters it left
+    // out because no code page of the text holds them; 0 when it kept all.
+    std::function<void(int64_t count)> OnLettersLeftOut;
+    // Runs a paste, drop or file read, then tells OnLettersLeftOut what it
+    // left out: once, also for the reads it makes itself. Nothing is told
+    // when it raises.
+    bool TellingLettersLeftOut(const std::function<bool()>& read);
     bool CanPasteFrom(const QMimeData* data) const;
     // Sees the paragraphs read in while pasting or dropping, before they go
     // into the text; clearing doIt drops them.
@@ -768,6 +775,8 @@ private:
     bool PasteAsOneStep(F&& change);
     bool ObjectsToLoad() const;
     bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts);
+    bool PasteMimeData(const QMimeData& data);
+    bool tellingLettersLeftOut_ = false;
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
