@@ -1,7 +1,5 @@
 #include "ModelFixtures.h"
 
-#include "richtext/model/RtObjReferenceList.h"
-#include "richtext/model/RtObject.h"
 #include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ScribenUndoObject.h"
 #include "richtext/model/TextHeader.h"
@@ -242,14 +240,7 @@ TEST(Undo, AnObjectKeepsItsHoldersThroughUndoAndRedo) {
         EnableUndo(text);
         text.ReverseRecordsTakePieces = take;
         Fill(text, {"ab", "cd"});
-        TTextObj* ref = text.ObjRefs().AddObject(new TRtObject());
-        const int32_t id = text.ObjRefs().FindObjectId(ref);
-        TLine* line = Par(text, 1)->firstLine;
-        TAttr a = text.GetAttr(line, 1);
-        line->SetCharAt(1, kObjectChar);
-        a.style |= afsIsObject;
-        a.reference = id;
-        text.PutAttr(line, 1, a);
+        const int32_t id = PutObjectChar(text, Par(text, 1), 1);
         const auto holders = [&] { return text.ObjRefs().FindItem(id)->refCount; };
         const int32_t inTheText = holders();
         text.BeginUndoGroup();
