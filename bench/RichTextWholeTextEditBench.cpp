@@ -17,7 +17,8 @@
 //    for the first time;
 //  - Enter with the cursor at the text's start, middle and end (place 0, 1,
 //    2, the view there), then Ctrl+Z, then Ctrl+Y (target: the undo and the
-//    redo each at most twice the step);
+//    redo each at most twice the step), with the pages of memory each
+//    touched for the first time;
 //  - in the middle of the text, a letter typed, Backspace joining two
 //    paragraphs, a paste of 2,000 characters copied from the text's start,
 //    and a cut of 2,000 characters, each then Ctrl+Z and Ctrl+Y (target:
@@ -285,13 +286,20 @@ void BM_EnterAndUndo(benchmark::State& state) {
         text.SetCursorToIndex(at);
         text.ScrollToCursor();
         QCoreApplication::processEvents();
+        const long faults = FaultedPages();
         const double enter = Seconds([&] { Key(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
+        const long faultsAfterEnter = FaultedPages();
         bool right = TextLength(text) == length + 1;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
+        const long faultsAfterUndo = FaultedPages();
         right = right && TextLength(text) == length && Fingerprint(text) == before && text.GetCursorIndex() == at;
         const double redo = Seconds([&] { Key(edit, Qt::Key_Y, Qt::ControlModifier); });
+        const long faultsAfterRedo = FaultedPages();
         right = right && RedoneAndUndoneAgain(edit, length + 1, before);
         CountStepUndoAndRedo(state, "Enter", enter, undo, redo, right);
+        state.counters["Enter faults"] = double(faultsAfterEnter - faults);
+        state.counters["undo faults"] = double(faultsAfterUndo - faultsAfterEnter);
+        state.counters["redo faults"] = double(faultsAfterRedo - faultsAfterUndo);
     }
 }
 BENCHMARK(BM_EnterAndUndo)
