@@ -23,6 +23,7 @@ TRtNumberStyle KindOfLevelFormat(int32_t format) {
     case 3: return rt_lg_a;
     case 4: return rt_a;
     case 23: return rt_bullet;
+    case 255: return rt_none;  // a level that shows no number (headings of an outline)
     default: return rt_1;
     }
 }
@@ -294,6 +295,7 @@ void TRtRtfReader::BeginStyleSheet() {
     State.attr = TAttr{};
     State.attr.style = keep;
     State.attr.font = uint8_t(fontMap_[0]);
+    State.attr.size = kRtfDefaultSize;
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();

@@ -200,8 +200,8 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     AppendWord(out, "\\margr", h.RightMargin());
     AppendWord(out, "\\margt", h.TopMargin());
     AppendWord(out, "\\margb", h.BottomMargin());
-    AppendWord(out, "\\margh", h.MarginHeader());
-    AppendWord(out, "\\margf", h.MarginFooter());
+    AppendWord(out, "\\headery", h.MarginHeader());
+    AppendWord(out, "\\footery", h.MarginFooter());
     if (h.MarginMirror()) out += "\\margmirror";
     if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
         out += "{\\*\\wpbackbmp{";
@@ -278,7 +278,9 @@ int32_t TRtRTFWriter::BeginParagraph() {
     } else {
         writtenTableId_ = 0;
         out += "\\pard";
-        if (Par->Has(pfPageBreak)) out += "\\page";
+        // The page break as a property of the paragraph, as other word
+        // processors write it: read so after a table too.
+        if (Par->Has(pfPageBreak)) out += "\\pagebb";
     }
     AppendParagraphProps(out);
     if (out.back() != '}') out += ' ';
@@ -371,7 +373,9 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     }
     // Font 0 is what a style without a font of its own has.
     put("\\f", fontNumbers_[a.font], hasBase ? fontNumbers_[from.attr.font] : 0);
-    if (a.size != from.attr.size || (!hasBase && a.size)) AppendWord(out, "\\fs", a.size * 2);
+    // A style without a size shows its text in the engine's default size, as a run does.
+    const auto shownSize = [](uint8_t size) { return size ? size : RtEngine().DefaultFontSize; };
+    if (shownSize(a.size) != shownSize(from.attr.size) || !hasBase) AppendWord(out, "\\fs", shownSize(a.size) * 2);
     put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
     put("\\cb", ColorNumber(a.backColor), hasBase ? ColorNumber(from.attr.backColor) : 0);
     if (basedOn) AppendWord(out, "\\sbasedon", basedOn);
@@ -399,8 +403,9 @@ void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
 std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
     std::string words = "\\plain";
     AppendWord(words, "\\f", fontNumbers_[attr.font]);
-    // Without a size the character follows the default size, in this program and in others.
-    if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
+    // A character without a size shows in the engine's default size, which
+    // other readers, whose default is 12 points, are told.
+    AppendWord(words, "\\fs", (attr.size ? attr.size : RtEngine().DefaultFontSize) * 2);
     AppendWord(words, "\\cf", ColorNumber(attr.textColor));
     if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {

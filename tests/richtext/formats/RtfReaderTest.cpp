@@ -159,7 +159,7 @@ TEST(RtfReader, CharacterFormatting) {
     EXPECT_EQ(r.AttrAt(0, 1).style, afsBold);
     EXPECT_EQ(r.AttrAt(0, 2).style, afsItalic);
     EXPECT_EQ(r.FontAt(0, 3).name, "Times New Roman") << "plain takes font 0";
-    EXPECT_EQ(r.AttrAt(0, 3).size, 0);
+    EXPECT_EQ(r.AttrAt(0, 3).size, 12) << "and RTF's default size";
     EXPECT_EQ(r.AttrAt(0, 4).style, afsUnderline | afsStrikeOut);
     EXPECT_EQ(r.AttrAt(0, 5).style, afsSuper);
     EXPECT_EQ(h.Colors[r.AttrAt(0, 6).textColor].Rgb(), 0x0000FFu);
