@@ -122,7 +122,7 @@ public:
         int32_t level = 0;
         uint8_t kind = 6;  // decimal
         int32_t start = 0;
-        int32_t indent = 0;
+        int32_t indent = -1;      // twips; below 0 when the group gives none
         int32_t indentLeft = 0;   // a list level's \li and \fi
         int32_t indentFirst = 0;
         int32_t size = 0;

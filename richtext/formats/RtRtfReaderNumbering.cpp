@@ -176,9 +176,12 @@ void TRtRtfReader::NumberingFont(int32_t value) {
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    // No size is the paragraph's size, as the writer leaves it out, and an
+    // indent of 0 hangs by none: a style with a size or an indent of its own
+    // is another style. An indent left out takes that of any style that fits.
     const int32_t number = styles.FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
                                                  level.usePrev, level.size, level.indent, level.font,
-                                                 level.textAfter);
+                                                 level.textAfter, TZeroMeans::Zero);
     if (level.indentLeft || level.indentFirst) {
         if (TRtRTFNumberingStyle* style = styles.FindStyle(number, 0)) {
             style->IndentLeft = level.indentLeft;

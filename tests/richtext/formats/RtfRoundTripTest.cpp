@@ -1439,6 +1439,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\headerr\\pard\\plain\\f0 Letzte\\par}\\pard\\plain\\f0 Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
+        // A number without a size or hanging by 0 where another of its kind has a size or an indent.
+        "{{\\pn}{{\\pn\\pnfs6}\\par}",
+        "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
