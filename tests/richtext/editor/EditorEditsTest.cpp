@@ -246,6 +246,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 1}, MoveStep(Qt::Key_Up, 40), {S::Delete}, {S::Undo}}},
         {"a paste at the end undone", "a-hundred-lines.rtf",
          {{S::Select, 0, 2000}, {S::Copy}, {S::CursorTo, 1}, {S::Paste}, {S::Undo}, {S::Redo}}},
+        // A key that deletes nothing still brings the cursor into view.
+        {"Delete at the text's end and Backspace at its start, the view scrolled away", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, {S::Type, 0, 2}, {S::Scroll, 0}, {S::Delete}, {S::CursorTo, 0}, {S::Scroll, 1}, {S::Backspace}}},
         // Redo lays out and paints what its records changed, as undo does.
         {"letters, Enter and Backspace joining paragraphs, each undone and redone", "tables-and-keep-chains-3.rtf",
          {{S::CursorTo, Percent(30)}, {S::Type, 0, 40}, {S::Undo}, {S::Redo},
