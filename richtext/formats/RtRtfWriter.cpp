@@ -113,6 +113,7 @@ void TRtRTFWriter::ResetOutput() {
     colorNumbers_.fill(-1);
     runWritten_ = false;
     pendingRun_.clear();
+    runGroupOpen_ = false;
     wroteInParagraph_ = false;
     writtenTableId_ = 0;
     whiteNumber_ = -1;
@@ -421,6 +422,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     TAttr fieldAttr = attr;
     if (code) fieldAttr.style &= ~(afsHyperLink | afsAutomatic);
     std::string out;
+    if (runGroupOpen_ && !ContinuesRunGroup(fieldAttr, RunWords(attr, code))) CloseRunGroup(out);
     CloseFields(out, fieldAttr);
     // The target is the hidden text up to the first character that is no
     // letter of a target (HyperlinkTarget); that one is written.
@@ -438,7 +440,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     // Attributes that differ only where RTF does not see it make no new run.
     if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
     pendingRun_ = std::move(words);
-    pendingHidden_ = attr.Has(afsHidden);
+    pendingAttr_ = attr;
     pendingCode_ = code;
     // A field opened here holds the run; other words wait for what the run writes.
     if (opensLink || !merge.empty()) TakePendingRun(out);
@@ -448,14 +450,39 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
 
 void TRtRTFWriter::TakePendingRun(std::string& out) {
     if (pendingRun_.empty()) return;
+    if (IsRaisedRun(pendingAttr_) && !runGroupOpen_) {
+        out += '{';
+        runGroupOpen_ = true;
+        outerRun_ = lastRun_;
+        outerRunWritten_ = runWritten_;
+        outerRunHidden_ = lastRunHidden_;
+    }
     out += pendingRun_;
     out += ' ';
     runWritten_ = true;
     lastRun_ = std::move(pendingRun_);
-    lastRunHidden_ = pendingHidden_;
+    lastRunHidden_ = pendingAttr_.Has(afsHidden);
     rawOpen_ = pendingCode_;
     pendingRun_.clear();
     wroteInParagraph_ = true;
+}
+
+bool TRtRTFWriter::ContinuesRunGroup(const TAttr& fieldAttr, const std::string& words) const {
+    const bool fieldsChange = rawOpen_ || mergeOpen_ || skipLinkTarget_ || fieldAttr.Has(afsIsInsertpoint) ||
+                              linkOpen_ != fieldAttr.Has(afsHyperLink);
+    return runWritten_ && words == lastRun_ && !fieldsChange;
+}
+
+void TRtRTFWriter::CloseRunGroup(std::string& out) {
+    if (!runGroupOpen_) return;
+    // RTF code in the group ends before its brace, which it would take as code.
+    if (rawOpen_) out += "\\wprtf0";
+    rawOpen_ = false;
+    out += '}';
+    runGroupOpen_ = false;
+    lastRun_ = std::move(outerRun_);
+    runWritten_ = outerRunWritten_;
+    lastRunHidden_ = outerRunHidden_;
 }
 
 int32_t TRtRTFWriter::PutContent(const std::string& content) {
@@ -466,7 +493,12 @@ int32_t TRtRTFWriter::PutContent(const std::string& content) {
 }
 
 void TRtRTFWriter::EndRuns(std::string& out) {
-    // An empty paragraph's own run is its mark's look.
+    // An empty paragraph's own run is its mark's look; raised or lowered, it
+    // would need a group, which ends before the mark: the mark keeps the rest.
+    if (!wroteInParagraph_ && IsRaisedRun(pendingAttr_) && !pendingRun_.empty()) {
+        pendingAttr_.style &= ~(afsSuper | afsSub);
+        pendingRun_ = RunWords(pendingAttr_, pendingCode_);
+    }
     if (!wroteInParagraph_) TakePendingRun(out);
     pendingRun_.clear();
 }

@@ -7,7 +7,8 @@
 // group and user properties, the header and footer texts, and per paragraph
 // "\pard" with its alignment, indents, spacing, keep flag, tab stops,
 // numbering group, borders and shading, per run of equal attributes "\plain"
-// with font, size, colours and styles. A table row is a group with its row
+// with font, size, colours and styles (a superscript or subscript run in a
+// group of its own). A table row is a group with its row
 // definition, each cell a group of its own ended by "\cell", the row ended by
 // "\row"; an ignorable group before a table keeps its name and offsets.
 // Field objects, page references, insert points and hyperlinks with a hidden
@@ -78,10 +79,22 @@ private:
     // whose characters or objects write nothing leaves no words, which a
     // reader could not give back. An empty paragraph's run is written at its end.
     std::string pendingRun_;
-    bool pendingHidden_ = false;
+    TAttr pendingAttr_;
     bool pendingCode_ = false;
     bool wroteInParagraph_ = false;  // a run's words were written in this paragraph
     void TakePendingRun(std::string& out);
+    // A raised or lowered run is a group of its own, so that every reader
+    // ends it where it ends (some take the words after a superscript for
+    // part of it); the words in force around the group are those outside it.
+    bool runGroupOpen_ = false;
+    std::string outerRun_;
+    bool outerRunWritten_ = false;
+    bool outerRunHidden_ = false;
+    static bool IsRaisedRun(const TAttr& attr) { return attr.Has(afsSuper | afsSub); }
+    // Whether the run starting with `attr` (its words `words`) goes on in
+    // the open run group: the same words and no field beginning or ending.
+    bool ContinuesRunGroup(const TAttr& fieldAttr, const std::string& words) const;
+    void CloseRunGroup(std::string& out);
     // The words of a run's attribute ("\plain" and what differs from it).
     std::string RunWords(const TAttr& attr, bool code) const;
     // Puts what a run writes, after its words when they are still due.

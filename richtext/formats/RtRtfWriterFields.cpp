@@ -215,6 +215,7 @@ void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
 }
 
 void TRtRTFWriter::CloseAllFields(std::string& out) {
+    CloseRunGroup(out);
     CloseFields(out, TAttr{});
     skipLinkTarget_ = false;
 }
@@ -373,7 +374,7 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     if (ClosingOpenReferences && (mergeOpen_ || linkOpen_)) {
         CloseAllFields(out);
         TAttr outside = RunAttr;
-        outside.style &= ~(afsAutomatic | afsIsInsertpoint | afsHyperLink);
+        outside.style &= ~(afsAutomatic | afsIsInsertpoint | afsHyperLink | afsSuper | afsSub);
         lastRun_ = RunWords(outside, false);
     }
     if (!runWritten_ && !lastRun_.empty()) {

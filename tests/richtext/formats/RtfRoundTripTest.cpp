@@ -1446,3 +1446,67 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         EXPECT_EQ(again.Save(), first);
     }
 }
+
+namespace {
+
+// Where a raised or lowered run is still in force at a paragraph's or a
+// cell's end or where a run's look is reset ("\plain"): some readers take
+// what follows into the superscript then. A group that begins with "\*"
+// starts afresh. Gives the text up to that place, or "" when there is none.
+std::string RaisedRunLeftOpen(std::string_view rtf) {
+    std::vector<bool> raised{false};
+    for (size_t at = 0; at < rtf.size(); ++at) {
+        const char c = rtf[at];
+        if (c == '{') {
+            raised.push_back(rtf.substr(at + 1, 2) == "\\*" ? false : raised.back());
+        } else if (c == '}') {
+            if (raised.size() > 1) raised.pop_back();
+        } else if (c == '\\' && at + 1 < rtf.size()) {
+            size_t end = at + 1;
+            while (end < rtf.size() && std::isalpha(uint8_t(rtf[end]))) ++end;
+            const std::string_view word = rtf.substr(at + 1, end - at - 1);
+            const bool zero = rtf.substr(end, 1) == "0";
+            if (word == "super" || word == "sub") raised.back() = !zero;
+            if (word == "nosupersub") raised.back() = false;
+            if (raised.back() && (word == "plain" || word == "par" || word == "cell" || word == "row")) {
+                return std::string(rtf.substr(0, end));
+            }
+            at = std::max(at + 1, end - 1);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// A superscript or subscript is written as a group of its own, so that
+// every reader ends it where it ends: a reader that takes the text after a
+// superscript into it lost the rest of the paragraph and its end.
+TEST(RtfWriter, ARaisedRunEndsWhereItEnds) {
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    const TCase cases[] = {
+        {FixtureBytes("superscript-followed-by-text.rtf"), "\\super 2}; rest of line\\par"},
+        {head + "m\\super 2\\par next\\par}", "\\super 2}\\par"},
+        {head + "a{\\super 1}{\\sub 2}{\\super\\b 3} b\\par}", "\\super 1}{"},
+        {head + "a{\\super\\v 1}\\par b\\par}", "\\super\\v 1}\\par"},
+        {head + "x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{a{\\super 2}}}} b\\par}", "\\super 2}}}}"},
+        {head + "x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\super a}}}{\\super 2} b\\par}", ""},
+        {head + "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a{\\super 1}\\cell b\\super 2\\cell\\row\\pard c\\par}",
+         "\\super 2}\\cell}"},
+        {head + "a\\super 1{\\footnote\\pard\\plain Note}\\nosupersub b\\par}", ""},
+        {head + "\\super\\par\\pard\\nosupersub x\\par}", ""},  // an empty paragraph's mark
+        {head + "a{\\super 1\\wprtf1 {\\\\b}\\wprtf0 2} b\\par}", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_EQ(RaisedRunLeftOpen(rtf), "") << rtf;
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+    }
+}
