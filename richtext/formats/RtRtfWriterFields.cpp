@@ -319,12 +319,14 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         out += ' ';
         AppendFieldWord(out, field->FieldMask, true);
     }
-    // A result read from another program goes back; otherwise the name stands for it.
+    // The result is what the field shows there (a result read from another
+    // program, a date, a page number), for readers that do not compute it.
     out += "}}{\\*\\fldrslt{";
-    if (!field->ResultWide.empty()) {
+    const std::string shown = FieldShownText(*field);
+    if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     } else {
-        AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
+        AppendEscapedName(out, shown);
     }
     out += "}}}";
     return PutContent(out);

@@ -25,6 +25,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QDate>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1005,11 +1006,12 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
          "Unter;}{\\s3\\ql\\b0\\sbasedon1 Schlicht;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par"
          "\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par\\pard\\plain\\s3 w\\par}",
          {"{\\s1\\sb240\\qc\\b1\\fs28 titel;}", "{\\s2\\li567\\sbasedon1 unter;}", "{\\s3\\ql\\b0\\sbasedon1 schlicht;}"}},
-        // Fields whose result another program computed.
+        // Fields whose result another program computed; a page number the
+        // engine computes, written as it shows it there.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
          "{\\field{\\*\\fldinst {=2*3}}{\\fldrslt 6}}, {\\field{\\*\\fldinst {PAGE}}{\\fldrslt 4}}\\par}",
          {"{\\field{\\*\\fldinst{SEQ Bild \\\\* ARABIC}}{\\*\\fldrslt{2}}}", "{\\*\\fldrslt{6}}",
-          "{\\*\\fldrslt{PAGE}}"}},
+          "{\\field{\\*\\fldinst{PAGE}}{\\*\\fldrslt{1}}}"}},
         // A result in letters of another code page goes out in the font's variant with that code page.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
@@ -1508,5 +1510,41 @@ TEST(RtfWriter, ARaisedRunEndsWhereItEnds) {
         const std::string rtf = ExpectStableRoundTrip(read);
         EXPECT_EQ(RaisedRunLeftOpen(rtf), "") << rtf;
         EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+    }
+}
+
+// A field is written with the result it shows where it stands, which
+// readers that do not compute it show: a date as its picture asks for it, a
+// page count, a data field's name in angle brackets. Read back, a field the
+// engine computes and a data field keep no result.
+TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
+    struct TCase {
+        std::string rtf;
+        std::string result;
+    };
+    const std::string today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    const TCase cases[] = {
+        {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", "<Kunde>"},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", "<Vor Name>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find("{\\*\\fldrslt{" + c.result + "}}}"), rtf.npos) << rtf;
+        TRtfText again;
+        again.Load(rtf);
+        for (const TLine* l = again.text.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = again.text.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? again.text.ObjRefs().GetItem(a.reference) : nullptr;
+                if (const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr) {
+                    EXPECT_EQ(field->ResultText, "");
+                }
+            }
+        }
     }
 }
