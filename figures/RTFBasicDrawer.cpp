@@ -262,6 +262,12 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
     uint8_t byte = 0;
     const uint8_t own = CurrentFont.Charset;
     uint8_t charset = own;
+    // A letter that a double-byte font holds is drawn in it, as its bytes there.
+    if (std::string bytes; code >= 0x80 && IsDoubleByteCharset(own) && UnicodeToDoubleByte(code, own, bytes)) {
+        HandleText(parser, bytes);
+        fallbackToSkip_ = unicodeSkip_;
+        return;
+    }
     if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
     } else if (!UnicodeToCharsetByte(code, own, byte)) {

@@ -118,9 +118,9 @@ private:
     void HandleBodyWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
     void HandleText(TRTFParser& parser, const std::string& text);
     void HandleFieldText(const std::string& text);
-    // A letter given by its code ("\u"): a byte of the current font's charset,
-    // else of a charset that has it, the font's name kept; its fallback
-    // text ("\uc" bytes) is then dropped.
+    // A letter given by its code ("\u"): its bytes in the current font's
+    // charset, else a byte of a charset that has it, the font's name kept;
+    // its fallback text ("\uc" bytes) is then dropped.
     void HandleUnicode(TRTFParser& parser, int32_t value);
     int32_t unicodeSkip_ = 1;
     int32_t fallbackToSkip_ = 0;

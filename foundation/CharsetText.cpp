@@ -7,7 +7,9 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -142,7 +144,48 @@ void DecodeDoubleByte(std::string_view bytes, const CodePage& page, TCharsetText
     }
 }
 
+// Every letter of a double-byte code page by its bytes (lead byte times
+// 256 plus the second, or the single byte alone), made on first use.
+const std::vector<char16_t>& LetterTable(const CodePage& page) {
+    static std::mutex guard;
+    static std::map<uint8_t, std::vector<char16_t>> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto [found, added] = tables.try_emplace(page.charset);
+    std::vector<char16_t>& table = found->second;
+    if (!added) return table;
+    table.assign(size_t(1) << 16, kReplacement);
+    QStringDecoder decoder(page.name, QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid()) return table;
+    // Bytes beyond 127 that a codec takes for a character below 128 (a
+    // control character) hold no letter.
+    const auto decode = [&](const char* bytes, qsizetype length) {
+        const QString decoded = decoder.decode(QByteArrayView(bytes, length));
+        return decoded.size() == 1 && decoded.front().unicode() >= 0x80 ? decoded.front().unicode() : kReplacement;
+    };
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        const char single = static_cast<char>(first);
+        if (!IsLeadByte(uint8_t(first), page.charset)) {
+            table[size_t(first)] = decode(&single, 1);
+            continue;
+        }
+        for (int second = 0x40; second <= 0xFF; ++second) {
+            const char pair[] = {single, static_cast<char>(second)};
+            table[size_t(first) << 8 | size_t(second)] = decode(pair, 2);
+        }
+    }
+    return table;
+}
+
 }  // namespace
+
+char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset) {
+    const CodePage* page = FindCodePage(charset);
+    if (page == nullptr || page->width != Width::Double || bytes.empty() || bytes.size() > 2) return kReplacement;
+    const auto first = static_cast<uint8_t>(bytes[0]);
+    if (bytes.size() == 1) return first < 0x80 ? first : LetterTable(*page)[first];
+    if (!IsLeadByte(first, charset)) return kReplacement;
+    return LetterTable(*page)[size_t(first) << 8 | static_cast<uint8_t>(bytes[1])];
+}
 
 bool IsDoubleByteCharset(uint8_t charset) {
     const CodePage* page = FindCodePage(charset);

@@ -26,6 +26,12 @@ constexpr TRtfStyleWord kRtfStyleWords[] = {
 
 constexpr char kRtfHex[] = "0123456789abcdef";
 
+// What a code page gives for bytes without a letter.
+constexpr char16_t kNoLetter = 0xFFFD;
+// The codes of a symbol font's characters, its own byte plus U+F000.
+constexpr char16_t kSymbolAreaFirst = 0xF020;
+constexpr char16_t kSymbolAreaLast = 0xF0FF;
+
 void AppendHexEscape(std::string& out, uint8_t byte) {
     out += "\\'";
     out += kRtfHex[byte >> 4];
@@ -73,15 +79,63 @@ void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) 
     for (const char c : name) AppendEscapedByte(out, uint8_t(c));
 }
 
+void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc) {
+    const bool sameInAnsi = bytes.size() == 1 && CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
+    if (!sameInAnsi && letter != kNoLetter) {
+        if (int32_t(bytes.size()) != uc) {
+            uc = int32_t(bytes.size());
+            AppendWord(out, "\\uc", uc);
+        }
+        // The word's value is a signed 16-bit number.
+        AppendWord(out, "\\u", int32_t(int16_t(letter)));
+    }
+    for (const char byte : bytes) AppendHexEscape(out, uint8_t(byte));
+}
+
+void TRtRTFWriter::EndCharsetLetters(std::string& out, int32_t& uc) {
+    if (uc != 1) out += "\\uc1";
+    uc = 1;
+}
+
+void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset) {
+    const bool doubleByte = IsDoubleByteCharset(charset);
+    int32_t uc = 1;
+    for (size_t at = 0; at < bytes.size();) {
+        const auto byte = uint8_t(bytes[at]);
+        if (byte < 0x80 || charset == gdi::SYMBOL_CHARSET) {
+            AppendEscapedByte(out, byte);
+            ++at;
+            continue;
+        }
+        const size_t length = doubleByte ? CharsetCharLength(bytes, at, charset) : 1;
+        const std::string_view letter = bytes.substr(at, length);
+        AppendCharsetLetter(out, doubleByte ? DoubleByteLetter(letter, charset) : CharsetByteToUnicode(byte, charset),
+                            letter, uc);
+        at += length;
+    }
+    EndCharsetLetters(out, uc);
+}
+
 void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset) {
+    int32_t uc = 1;
     for (const char16_t letter : letters) {
         uint8_t byte = 0;
-        if (FontLetterByte(letter, charset, byte)) {
-            AppendEscapedByte(out, byte);
-        } else {
-            AppendLetterCode(out, letter);
+        std::string bytes;
+        if (letter < 0x80 || charset == gdi::SYMBOL_CHARSET || (letter >= kSymbolAreaFirst && letter <= kSymbolAreaLast)) {
+            if (FontLetterByte(letter, charset, byte)) {
+                AppendEscapedByte(out, byte);
+                continue;
+            }
+        } else if (IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(letter, charset, bytes)
+                                                : UnicodeToCharsetByte(letter, charset, byte)) {
+            if (bytes.empty()) bytes = char(byte);
+            AppendCharsetLetter(out, letter, bytes, uc);
+            continue;
         }
+        EndCharsetLetters(out, uc);
+        AppendLetterCode(out, letter);
     }
+    EndCharsetLetters(out, uc);
 }
 
 void TRtRTFWriter::AppendCodedLetters(std::string& out, std::u16string_view letters) {
@@ -95,7 +149,7 @@ void TRtRTFWriter::AppendCodedLetters(std::string& out, std::u16string_view lett
 }
 
 void TRtRTFWriter::AppendLetterCode(std::string& out, char16_t letter) {
-    if (letter >= 0xF020 && letter <= 0xF0FF) {
+    if (letter >= kSymbolAreaFirst && letter <= kSymbolAreaLast) {
         // A symbol font's own code outside a symbol font: a reader takes
         // the fallback for it.
         out += '?';
@@ -114,6 +168,7 @@ void TRtRTFWriter::ResetOutput() {
     runWritten_ = false;
     pendingRun_.clear();
     runGroupOpen_ = false;
+    takenTrail_ = loneTrail_ = {};
     wroteInParagraph_ = false;
     writtenTableId_ = 0;
     whiteNumber_ = -1;
@@ -212,7 +267,8 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
 }
 
 int32_t TRtRTFWriter::BeginWrite() {
-    std::string out = "{\\rtf1\\ansi\\deff0";
+    // A letter given by its code ("\u") is followed by one byte for readers without the word.
+    std::string out = "{\\rtf1\\ansi\\deff0\\uc1";
     AppendWord(out, "\\deftab", Text->Header().DefaultTabstop());
     AppendFontTable(out);
     AppendColorTable(out);
@@ -524,18 +580,48 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
+    const auto charset = uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset));
     // In a double-byte font these bytes may be the second of a letter's two,
     // which other readers join with the first only when it is written in hex.
-    const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;
-    const bool hexBraces = charset > 0 && IsDoubleByteCharset(uint8_t(charset));
+    const bool doubleByte = IsDoubleByteCharset(charset);
+    // Letters go out as letters (AppendCharsetLetter), but a symbol font's
+    // bytes are its own, and a "\-" between a letter's two bytes keeps them apart.
+    const bool letters = charset != gdi::SYMBOL_CHARSET && !(doubleByte && hyphens);
     std::string out;
-    out.reserve(size_t(available) + 16);
-    for (int32_t i = 0; i < available; ++i) {
+    out.reserve(size_t(available) * 2 + 16);
+    int32_t uc = 1;
+    int32_t i = 0;
+    if (takenTrail_.At(Line, CharIndex)) i = 1;  // written with its first byte
+    bool loneTrail = loneTrail_.At(Line, CharIndex);
+    takenTrail_ = loneTrail_ = {};
+    for (; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
         if (hyphens) out += "\\-";
-        if ((c == '\\' || c == '{' || c == '}') && hexBraces) {
+        if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
             AppendHexEscape(out, byte);
+        } else if (letters && doubleByte && IsCharsetLeadByte(byte, charset)) {
+            std::string pair(1, c);
+            char trail = 0;
+            const bool inPiece = i + 1 < available;
+            if (inPiece) {
+                pair += Line->CharAt(uint32_t(CharIndex + i + 1));
+            } else if (CharIndex + available == int32_t(Line->Length()) && NextLineTrail(trail)) {
+                pair += trail;
+            }
+            const char16_t letter = pair.size() == 2 ? DoubleByteLetter(pair, charset) : kNoLetter;
+            if (letter == kNoLetter) {
+                AppendHexEscape(out, byte);
+                // A second byte that another run holds goes out alone too.
+                if (!inPiece && CharIndex + available < int32_t(Line->Length())) loneTrail_ = {Line, CharIndex + available};
+                continue;
+            }
+            AppendCharsetLetter(out, letter, pair, uc);
+            if (inPiece) {
+                ++i;
+            } else {
+                takenTrail_ = {Line->next, 0};
+            }
         } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += c;
@@ -550,12 +636,26 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         } else if (byte <= 3) {
         } else if (byte >= 32 && byte <= 126) {
             out += c;
+        } else if (letters && byte >= 0x80) {
+            const std::string_view one(&c, 1);
+            AppendCharsetLetter(out, doubleByte ? DoubleByteLetter(one, charset) : CharsetByteToUnicode(byte, charset),
+                                one, uc);
         } else {
             AppendHexEscape(out, byte);
         }
     }
+    EndCharsetLetters(out, uc);
     CharIndex += available;
     return PutContent(out);
+}
+
+bool TRtRTFWriter::NextLineTrail(char& trail) const {
+    // The run goes on in the next line.
+    const TLine* next = Line->next;
+    if (!next || next->Length() == 0 || !Line->HasAttrs()) return false;
+    const TAttr attr = Text->GetAttr(next, 0);
+    trail = next->CharAt(0);
+    return attr.font == RunAttr.font && !IsWrittenOnItsOwn(trail, attr);
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {

@@ -16,7 +16,9 @@
 // their file name, bitmaps as packed DIBs), other objects in the engine's own
 // form, as a bitmap picture of themselves or both, bookmarks and
 // footnotes as their groups, RTF code kept as text as it is.
-// The output is 7-bit: other characters are written as hex escapes.
+// The output is 7-bit: other characters are written as hex escapes, a
+// letter that readers ignoring the font's charset would take for another by
+// its code ("\u") with those escapes after it.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
 
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRtSpecialTextProperty;
@@ -54,8 +57,8 @@ public:
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.
     static void AppendEscapedName(std::string& out, const std::string& name);
-    // Appends letters as AppendEscapedName does in the bytes of the charset;
-    // a letter the charset lacks as "\u" with its code and "?" for readers
+    // Appends letters in the bytes of the charset (AppendCharsetLetter); a
+    // letter the charset lacks as "\u" with its code and "?" for readers
     // that do not know the word.
     static void AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset);
     // Appends letters whatever font a reader has in force: ASCII as
@@ -63,11 +66,24 @@ public:
     // and "?" for readers that do not know the word.
     static void AppendCodedLetters(std::string& out, std::u16string_view letters);
 
+    // Appends the bytes of a text in a charset as the letters they are
+    // (AppendCharsetLetter), the rest escaped as AppendEscapedName does.
+    static void AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset);
+
 protected:
     // Appends a control word with its value.
     static void AppendWord(std::string& out, const char* word, int32_t value);
     // A letter as "\u" with its code and "?" as its fallback.
     static void AppendLetterCode(std::string& out, char16_t letter);
+    // Appends a letter of a font's charset by its bytes (one, or two of a
+    // double-byte charset): as the bytes in hex where a reader that ignores
+    // the charset, and takes them as Windows-1252, gets the same letter; else
+    // as "\u" and its code, the bytes after it for readers that do not know
+    // the word, "\uc" before it where their number changes (`uc`: the number
+    // in force). Readers that honour the charset get the letter either way.
+    static void AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc);
+    // "\uc1" again where letters changed it.
+    static void EndCharsetLetters(std::string& out, int32_t& uc);
 
 private:
     std::array<int16_t, 256> fontNumbers_{};
@@ -101,6 +117,20 @@ private:
     int32_t PutContent(const std::string& content);
     // At a paragraph's end: an empty paragraph's run, else nothing more.
     void EndRuns(std::string& out);
+
+    // A letter of two bytes whose bytes stand in two pieces of text: the
+    // second, written with the first, is left out of the later piece; or,
+    // where the first went out alone, written alone.
+    struct TBytePlace {
+        const TLine* line = nullptr;
+        int32_t index = -1;
+        bool At(const TLine* l, int32_t i) const { return line == l && index == i; }
+    };
+    TBytePlace takenTrail_;
+    TBytePlace loneTrail_;
+    // The second byte of a double-byte letter whose first ends the current
+    // piece, from the start of the next line of the same run; false for none.
+    bool NextLineTrail(char& trail) const;
 
     void AppendFontTable(std::string& out);
     // After the text's fonts, numbered from `number` on: the fonts of numberingFonts_.

@@ -326,7 +326,7 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     } else {
-        AppendEscapedName(out, shown);
+        AppendCharsetText(out, shown, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     }
     out += "}}}";
     return PutContent(out);

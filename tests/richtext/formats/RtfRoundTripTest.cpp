@@ -1015,7 +1015,8 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         // A result in letters of another code page goes out in the font's variant with that code page.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
-         {"\\fcharset238 Arial;", "\\plain\\f1\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\'a3\\'f3d\\'9f}}}"}},
+         {"\\fcharset238 Arial;",
+          "\\plain\\f1\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
@@ -1262,7 +1263,7 @@ TEST(RtfWriter, LettersOfSeveralScriptsInFieldResultsAndFootnotesRoundTrip) {
     }
     EXPECT_EQ(result, u"Łódź Ωμ Жук") << rtf;
     EXPECT_EQ(note, u"Zażółć Жук") << rtf;
-    EXPECT_NE(rtf.find("{\\*\\fldrslt{\\'a3\\'f3d\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
+    EXPECT_NE(rtf.find("{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
         << "the result in the code page of its font where that holds the letters";
 }
 
@@ -1305,12 +1306,12 @@ TEST(RtfReader, LettersBeyondOneCodePageShowAndAreWrittenBack) {
     EXPECT_EQ(ShownText(again.text), shown) << rtf;
     EXPECT_NE(rtf.find("\\fcharset134 Arial;"), rtf.npos) << rtf;
     // A letter's second byte that is a backslash or a brace is written in
-    // hex, where other readers take it with the first.
+    // hex, where other readers take it with the first, after the letter's code.
     TRtfText japanese;
     japanese.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\u12477?\\u34920?\\u26412?\\par}");
     EXPECT_EQ(ShownText(japanese.text), u"ソ表本||");
     const std::string written = ExpectStableRoundTrip(japanese);
-    EXPECT_NE(written.find("\\'83\\'5c\\'95\\'5c\\'96\\'7b"), written.npos) << written;
+    EXPECT_NE(written.find("\\uc2\\u12477\\'83\\'5c\\u-30616\\'95\\'5c\\u26412\\'96\\'7b\\uc1"), written.npos) << written;
 }
 
 // A field ends with its own group, whatever it holds: a merge field in a
@@ -1547,4 +1548,117 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
             }
         }
     }
+}
+
+namespace {
+
+// The paragraphs of the body as a reader takes them that ignores "\fcharset":
+// "\'" bytes as Windows-1252, "\u" as the letter its code gives (the bytes of
+// its fallback, "\uc" of them, left out), each paragraph ended by "|" (the
+// last too). Destinations and number texts are no text; a field's result is.
+std::u16string TextAsACharsetBlindReaderTakesIt(std::string_view rtf) {
+    struct TGroup {
+        bool skip = false;
+        int32_t uc = 1;
+    };
+    std::vector<TGroup> groups{{}};
+    std::u16string text;
+    int32_t fallback = 0;
+    const auto put = [&](char16_t letter) {
+        if (fallback > 0) {
+            --fallback;
+        } else if (!groups.back().skip) {
+            text += letter;
+        }
+    };
+    for (size_t at = 0; at < rtf.size(); ++at) {
+        const char c = rtf[at];
+        if (c == '{' || c == '}') {
+            fallback = 0;
+            if (c == '{') groups.push_back(groups.back());
+            if (c == '}' && groups.size() > 1) groups.pop_back();
+            continue;
+        }
+        if (c == '\r' || c == '\n') continue;
+        if (c != '\\') {
+            put(char16_t(uint8_t(c)));
+            continue;
+        }
+        const char next = at + 1 < rtf.size() ? rtf[at + 1] : 0;
+        if (next == '\'') {
+            put(CharsetByteToUnicode(uint8_t(std::stoi(std::string(rtf.substr(at + 2, 2)), nullptr, 16)), 0));
+            at += 3;
+            continue;
+        }
+        if (!std::isalpha(uint8_t(next))) {
+            if (next == '\\' || next == '{' || next == '}') put(char16_t(next));
+            if (next == '*') groups.back().skip = rtf.substr(at, 10) != "\\*\\fldrslt";
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < rtf.size() && std::isalpha(uint8_t(rtf[end]))) ++end;
+        const std::string word(rtf.substr(at + 1, end - at - 1));
+        size_t digits = end;
+        if (digits < rtf.size() && rtf[digits] == '-') ++digits;
+        while (digits < rtf.size() && std::isdigit(uint8_t(rtf[digits]))) ++digits;
+        const int32_t value = digits > end ? std::stoi(std::string(rtf.substr(end, digits - end))) : 1;
+        at = digits < rtf.size() && rtf[digits] == ' ' ? digits : digits - 1;
+        if (word == "u") {
+            put(char16_t(value < 0 ? value + 65536 : value));
+            fallback = groups.back().uc;
+        } else if (word == "uc") {
+            groups.back().uc = value;
+        } else if (word == "par") {
+            if (!groups.back().skip) text += u'|';
+        } else if (word == "line" || word == "tab") {
+            put(word == "tab" ? u'\t' : u'\n');
+        } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
+                   word == "pntext" || word == "listtext" || word == "fldinst") {
+            groups.back().skip = true;
+        }
+    }
+    return text + u'|';
+}
+
+}  // namespace
+
+// Letters beyond the Windows code page are written by their codes ("\u"),
+// with the bytes of their font's code page as the fallback: a reader that
+// ignores "\fcharset" gets every letter, one that honours it but knows no
+// "\u" gets them from the bytes, and this reader reads both forms to the same
+// text. A symbol font's bytes stay bytes.
+TEST(RtfWriter, ReadersThatIgnoreCharsetsGetEveryLetter) {
+    const std::string symbols = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\f0 a\\f1 \\'61\\'b7\\f0 b\\par}";
+    const std::string greekBytes =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}{\\f1\\fcharset186 Arial;}}\\f0 \\'e1\\'e2 \\'a3\\f1 \\'a8\\par}";
+    const std::string japanese = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'83\\'5c\\'b1\\par}";
+    // Letters that single-byte code pages hold too stay in the double-byte font.
+    const std::string chinese = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'b1\\'ea\\'a1\\'a4\\'a7\\'a8\\par}";
+    for (const std::string& source : {FixtureBytes("lines-of-five-scripts-by-code.rtf"),
+                                      FixtureBytes("letters-by-code-beyond-one-code-page.rtf"), greekBytes, japanese,
+                                      chinese}) {
+        SCOPED_TRACE(source);
+        TRtfText read;
+        read.Load(source);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf), ShownText(read.text)) << rtf;
+    }
+    TRtfText read;
+    read.Load(symbols);
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_NE(rtf.find("\\f1\\fs20\\cf0 a\\'b7"), rtf.npos) << rtf;
+    EXPECT_EQ(rtf.find("\\u", rtf.find("\\pard")), rtf.npos) << rtf;
+}
+
+// A long paragraph of letters of two bytes is kept in lines of a few hundred
+// bytes: a letter whose bytes a line end parts is still written whole.
+TEST(RtfWriter, ALetterOfTwoBytesPartedByALineEndIsWrittenWhole) {
+    std::string chinese;
+    for (int i = 0; i < 700; ++i) chinese += i % 3 == 0 ? "\\u26631?" : i % 3 == 1 ? "\\u31614?" : "x\\u35774?";
+    TRtfText read;
+    read.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 " + chinese + "\\par}");
+    ASSERT_NE(read.text.FirstPar()->firstLine->next, nullptr) << "several lines";
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf), ShownText(read.text)) << rtf;
 }
