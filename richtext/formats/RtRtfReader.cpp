@@ -881,7 +881,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         if (!Header->HasLoadOption(loIgnoreFontSize)) a.size = uint8_t(std::clamp(value / 2, 0, 255));
         break;
     case 28:
-    case 29: {  // cf, cb, highlight: unmapped numbers and 255 are ignored
+    case 29: {  // cf, cb, highlight, chcbpat: unmapped numbers and 255 are ignored
         const int32_t index = MapColor(value);
         if (index < 0) break;
         (action == 28 ? a.textColor : a.backColor) = uint8_t(index);

@@ -75,6 +75,12 @@ void TRtRTFWriter::AppendWord(std::string& out, const char* word, int32_t value)
     out.append(digits, PutDecimal(value, digits));
 }
 
+void TRtRTFWriter::AppendBackColor(std::string& out, int32_t number) {
+    // "\\cb" for older readers, "\\highlight" for those that show no other.
+    AppendWord(out, "\\cb", number);
+    AppendWord(out, "\\highlight", number);
+}
+
 void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) {
     for (const char c : name) AppendEscapedByte(out, uint8_t(c));
 }
@@ -430,7 +436,9 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     put("\\f", fontNumbers_[a.font], hasBase ? fontNumbers_[from.attr.font] : 0);
     if (a.size != from.attr.size || (!hasBase && a.size)) AppendWord(out, "\\fs", a.size * 2);
     put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
-    put("\\cb", ColorNumber(a.backColor), hasBase ? ColorNumber(from.attr.backColor) : 0);
+    if (const int32_t back = ColorNumber(a.backColor); back != (hasBase ? ColorNumber(from.attr.backColor) : 0)) {
+        AppendBackColor(out, back);
+    }
     if (basedOn) AppendWord(out, "\\sbasedon", basedOn);
     if (const int32_t next = other(style.next)) AppendWord(out, "\\snext", next);
 }
@@ -459,7 +467,7 @@ std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
     // Without a size the character follows the default size, in this program and in others.
     if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
     AppendWord(words, "\\cf", ColorNumber(attr.textColor));
-    if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
+    if (attr.backColor) AppendBackColor(words, ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {
         if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
         if (w.bit == afsIsRTFCode && !code) continue;

@@ -73,6 +73,8 @@ public:
 protected:
     // Appends a control word with its value.
     static void AppendWord(std::string& out, const char* word, int32_t value);
+    // Appends the words of a character background of the colour table's entry `number`.
+    static void AppendBackColor(std::string& out, int32_t number);
     // A letter as "\u" with its code and "?" as its fallback.
     static void AppendLetterCode(std::string& out, char16_t letter);
     // Appends a letter of a font's charset by its bytes (one, or two of a

@@ -1662,3 +1662,25 @@ TEST(RtfWriter, ALetterOfTwoBytesPartedByALineEndIsWrittenWhole) {
     const std::string rtf = ExpectStableRoundTrip(read);
     EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf), ShownText(read.text)) << rtf;
 }
+
+// A character's background is read from each of the words writers give it
+// ("\chcbpat", "\highlight", "\cb") and written with "\highlight", which
+// readers show that take no "\cb", and "\cb" for older readers.
+TEST(RtfWriter, ACharacterBackgroundIsReadInEveryFormAndWrittenAsAHighlight) {
+    TRtfText read;
+    read.Load(FixtureBytes("character-backgrounds-three-ways.rtf"));
+    const std::string text = TextOf(read.text);
+    ASSERT_EQ(text.substr(0, 24), "a chcbpat highlight cb z");
+    const uint32_t yellow = gdi::Rgb(255, 255, 0);
+    for (int32_t i = 0; i < 24; ++i) {
+        const bool marked = text[size_t(i)] != ' ' && i > 0 && i < 23;
+        EXPECT_EQ(read.text.Header().Colors[read.At(0, i).backColor].Rgb(), marked ? yellow : 0u) << i;
+    }
+    const std::string rtf = ExpectStableRoundTrip(read);
+    for (const char* word : {" chcbpat", " highlight", " cb"}) {
+        const size_t at = rtf.find(word);
+        ASSERT_NE(at, rtf.npos) << rtf;
+        EXPECT_NE(rtf.rfind("\\highlight4", at), rtf.npos) << word << "\n" << rtf;
+        EXPECT_GT(rtf.rfind("\\highlight4", at), rtf.rfind("\\plain", at)) << word << "\n" << rtf;
+    }
+}
