@@ -291,7 +291,7 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
-                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}",
+                             "\\clshdng7000\\clcfpat12\\clcbpat4", "\\cell}\\row}",
                              "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}",
                              "{\\*\\wpcellcom{nur Kommentar}}\\wpcellfrm241\\cell}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
@@ -1682,5 +1682,78 @@ TEST(RtfWriter, ACharacterBackgroundIsReadInEveryFormAndWrittenAsAHighlight) {
         ASSERT_NE(at, rtf.npos) << rtf;
         EXPECT_NE(rtf.rfind("\\highlight4", at), rtf.npos) << word << "\n" << rtf;
         EXPECT_GT(rtf.rfind("\\highlight4", at), rtf.rfind("\\plain", at)) << word << "\n" << rtf;
+    }
+}
+
+namespace {
+
+// The value of the first control word `word` after `from`, -1 without one.
+int32_t WordValue(std::string_view rtf, std::string_view word, size_t from) {
+    for (size_t at = rtf.find(word, from); at != rtf.npos; at = rtf.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if (end < rtf.size() && std::isdigit(uint8_t(rtf[end]))) return std::stoi(std::string(rtf.substr(end)));
+    }
+    return -1;
+}
+
+// The colour that a reader following the RTF specification shows for the
+// first shading after `from`: the pattern colour at the shading's share
+// over the background colour ("\clcfpat", "\clcbpat", "\clshdng" for a cell,
+// without "cl" for a paragraph), as RGB.
+uint32_t ShadingAsOthersShowIt(std::string_view rtf, const std::string& prefix, size_t from) {
+    std::vector<uint32_t> table;
+    const size_t start = rtf.find("{\\colortbl") + 10;
+    const std::string_view colors = rtf.substr(start, rtf.find('}', start) - start);
+    for (size_t at = 0, end = 0; (end = colors.find(';', at)) != colors.npos; at = end + 1) {
+        const std::string_view entry = colors.substr(at, end - at);
+        table.push_back(gdi::Rgb(uint8_t(std::max(0, WordValue(entry, "\\red", 0))),
+                                 uint8_t(std::max(0, WordValue(entry, "\\green", 0))),
+                                 uint8_t(std::max(0, WordValue(entry, "\\blue", 0)))));
+    }
+    const int32_t shading = std::max(0, WordValue(rtf, prefix == "cl" ? "\\clshdng" : "\\shading", from));
+    const uint32_t pattern = table.at(size_t(std::max(0, WordValue(rtf, "\\" + prefix + "cfpat", from))));
+    const uint32_t back = table.at(size_t(std::max(0, WordValue(rtf, "\\" + prefix + "cbpat", from))));
+    uint32_t shown = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int32_t p = int32_t(pattern >> shift & 0xFF), b = int32_t(back >> shift & 0xFF);
+        shown |= uint32_t((p * shading + b * (10000 - shading) + 5000) / 10000) << shift;
+    }
+    return shown;
+}
+
+}  // namespace
+
+// A cell's or a paragraph's shading shows to readers that follow the RTF
+// specification as it shows here: the colour at its share over white.
+TEST(RtfWriter, ShadingShowsToOtherReadersAsItShowsHere) {
+    struct TCase {
+        std::string rtf;
+        const char* prefix;  // "cl" for a cell's shading
+        uint32_t shown;
+    };
+    const uint32_t grey = gdi::Rgb(221, 221, 221);
+    const std::string head =
+        "{\\rtf1\\ansi{\\colortbl;\\red221\\green221\\blue221;\\red0\\green0\\blue255;\\red255\\green255\\blue255;}";
+    const TCase cases[] = {
+        {FixtureBytes("shaded-table-cell.rtf"), "cl", grey},
+        {head + "\\pard\\cbpat1 x\\par}", "", grey},
+        // Blue at 40 percent as the earlier writing stored it.
+        {head + "\\pard\\shading6000\\cfpat2\\cbpat3 x\\par}", "", gdi::Rgb(153, 153, 255)},
+        {head + "\\trowd\\clshdng6000\\clcfpat2\\clcbpat3\\cellx3000\\pard\\intbl x\\cell\\row}", "cl",
+         gdi::Rgb(153, 153, 255)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const TParagraph& par = *read.text.FirstPar();
+        const TRtColorEntry& color = read.text.Header().Colors[par.shadingColor];
+        uint32_t here = 0;
+        for (const auto [channel, shift] : {std::pair(color.red, 0), std::pair(color.green, 8), std::pair(color.blue, 16)}) {
+            here |= uint32_t(255 - (255 - channel) * par.shadingPercent / 100) << shift;
+        }
+        EXPECT_EQ(here, c.shown);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_EQ(ShadingAsOthersShowIt(rtf, c.prefix, rtf.find("\\pard")), c.shown) << rtf;
     }
 }
