@@ -244,9 +244,12 @@ void TRtRTFWriter::AppendColorTable(std::string& out) {
         const TRtColorEntry& c = h.Colors[size_t(i)];
         if (i >= 16 && !c.inUse) continue;
         colorNumbers_[size_t(i)] = number++;
-        AppendWord(out, "\\red", c.red);
-        AppendWord(out, "\\green", c.green);
-        AppendWord(out, "\\blue", c.blue);
+        // Entry 0 is the automatic colour, which readers take for it when it names none.
+        if (i > 0) {
+            AppendWord(out, "\\red", c.red);
+            AppendWord(out, "\\green", c.green);
+            AppendWord(out, "\\blue", c.blue);
+        }
         out += ';';
     }
     out += '}';
@@ -255,16 +258,20 @@ void TRtRTFWriter::AppendColorTable(std::string& out) {
 void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     const TTextHeader& h = Text->Header();
     if (h.HasStoreOption(soNoPageFormatInRTF)) return;
-    if (h.Landscape()) out += "\\landscape";
-    AppendWord(out, "\\paperw", h.StoredPageWidth());
-    AppendWord(out, "\\paperh", h.StoredPageHeight());
-    AppendWord(out, "\\margl", h.LeftMargin());
-    AppendWord(out, "\\margr", h.RightMargin());
-    AppendWord(out, "\\margt", h.TopMargin());
-    AppendWord(out, "\\margb", h.BottomMargin());
-    AppendWord(out, "\\margh", h.MarginHeader());
-    AppendWord(out, "\\margf", h.MarginFooter());
-    if (h.MarginMirror()) out += "\\margmirror";
+    // A page that was given no settings of its own is left to every reader's
+    // defaults, as the text had it; this reader's are those of the text.
+    if (!h.HasDefaultPage()) {
+        if (h.Landscape()) out += "\\landscape";
+        AppendWord(out, "\\paperw", h.StoredPageWidth());
+        AppendWord(out, "\\paperh", h.StoredPageHeight());
+        AppendWord(out, "\\margl", h.LeftMargin());
+        AppendWord(out, "\\margr", h.RightMargin());
+        AppendWord(out, "\\margt", h.TopMargin());
+        AppendWord(out, "\\margb", h.BottomMargin());
+        AppendWord(out, "\\margh", h.MarginHeader());
+        AppendWord(out, "\\margf", h.MarginFooter());
+        if (h.MarginMirror()) out += "\\margmirror";
+    }
     if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
         out += "{\\*\\wpbackbmp{";
         AppendHexData(out, *h.BackgroundPicture);
@@ -466,7 +473,8 @@ std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
     AppendWord(words, "\\f", fontNumbers_[attr.font]);
     // Without a size the character follows the default size, in this program and in others.
     if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
-    AppendWord(words, "\\cf", ColorNumber(attr.textColor));
+    // "\\plain" gives the automatic colour.
+    if (attr.textColor) AppendWord(words, "\\cf", ColorNumber(attr.textColor));
     if (attr.backColor) AppendBackColor(words, ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {
         if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;

@@ -3,7 +3,8 @@
 // TRtRtfReader reads back to the same model: the font table (names with
 // ";", braces and backslashes escaped, and after the text's fonts those
 // that its numbering names and it lacks), the colour table (the 16 fixed
-// entries and every other entry in use), the page format, the information
+// entries, the first, the automatic colour, empty, and every other entry in
+// use), the page format (of a page given settings of its own), the information
 // group and user properties, the header and footer texts, and per paragraph
 // "\pard" with its alignment, indents, spacing, keep flag, tab stops,
 // numbering group, borders and shading, per run of equal attributes "\plain"

@@ -125,6 +125,13 @@ void TTextHeader::SetLandscape(bool landscape) {
     Changed();
 }
 
+bool TTextHeader::HasDefaultPage() const {
+    return PageWidth() == DefaultPageWidth && PageHeight() == DefaultPageHeight && landscape_ == DefaultLandscape &&
+           leftMargin_ == DefaultLeftMargin && rightMargin_ == DefaultRightMargin && topMargin_ == DefaultTopMargin &&
+           bottomMargin_ == DefaultBottomMargin && marginHeader_ == DefaultMarginHeader &&
+           marginFooter_ == DefaultMarginFooter && !marginMirror_;
+}
+
 void TTextHeader::SetDefaultTabstop(int32_t twips) {
     defaultTabstop_ = twips;
     DefaultTabstopPx = MulDiv(twips, LayoutResX, 1440);

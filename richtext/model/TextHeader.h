@@ -184,6 +184,10 @@ public:
     void SetMarginHeader(int32_t twips) { marginHeader_ = twips; }
     void SetMarginFooter(int32_t twips) { marginFooter_ = twips; }
     bool Landscape() const { return landscape_; }
+    // The page is as ResetToDefaults makes it: the paper, orientation,
+    // margins and header and footer distances of the defaults, margins not
+    // mirrored (a text given no page settings of its own).
+    bool HasDefaultPage() const;
     void SetLandscape(bool landscape);
     bool MarginMirror() const { return marginMirror_; }
     void SetMarginMirror(bool mirror);

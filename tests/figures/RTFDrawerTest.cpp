@@ -223,15 +223,17 @@ TEST(RTFDrawerTokens, ParserErrorsLeaveTheTokensReadSoFar) {
     EXPECT_EQ(screen.device.Glyphs().size(), 4u);
 }
 
-// A letter as the label shows it: in a font of a name and charset, bold or not.
+// A letter as the label shows it: in a font of a name and charset, bold or
+// not, in a colour.
 struct LetterLook {
     char16_t letter = 0;
     std::string font;
     int charset = 0;
     bool bold = false;
+    uint32_t color = 0;
     friend bool operator==(const LetterLook&, const LetterLook&) = default;
     friend std::ostream& operator<<(std::ostream& os, const LetterLook& l) {
-        return os << int(l.letter) << ' ' << l.font << '/' << l.charset << (l.bold ? " bold" : "");
+        return os << int(l.letter) << ' ' << l.font << '/' << l.charset << (l.bold ? " bold " : " ") << l.color;
     }
 };
 
@@ -248,7 +250,7 @@ std::vector<LetterLook> LettersOf(TRtRTFText& text) {
                 const auto charset = uint8_t(std::max(0, font.charset));
                 const size_t length = CharsetCharLength(std::string_view(l->Text(), l->Length()), i, charset);
                 for (const char16_t c : CharsetToWide(std::string_view(l->Text() + i, length), charset))
-                    letters.push_back({c, font.name, charset, a.Has(afsBold)});
+                    letters.push_back({c, font.name, charset, a.Has(afsBold), text.Header().Colors[a.textColor].Rgb()});
                 i += uint32_t(length);
             }
         }
@@ -266,7 +268,7 @@ std::vector<LetterLook> LettersOf(const TRTFDrawer& drawer) {
         if (t.Kind == kTokenParagraph) letters.push_back({u'|'});
         if (t.Kind != kTokenWord && t.Kind != kTokenSpace) continue;
         for (const char16_t c : CharsetToWide(t.Text, t.Charset))
-            letters.push_back({c, t.FontName, t.Charset, (t.FontStyle & fsBold) != 0});
+            letters.push_back({c, t.FontName, t.Charset, (t.FontStyle & fsBold) != 0, uint32_t(t.FontColor)});
     }
     while (!letters.empty() && letters.back().letter == u'|') letters.pop_back();
     return letters;
@@ -282,7 +284,8 @@ TEST(RTFDrawerTokens, WhatTheRichTextEngineWritesIsDrawnAsItsText) {
         "Za\\u380?\\u243?\\u322?\\u263? {\\b g\\u281?\\u347?l\\u261?} Gr\\u246?\\u223?e\\par "
         "\\u937?\\u956?\\u941?\\u947?\\u945? \\u8211? \\u1057?\\u1098?\\u1077?\\u1096?\\u1100? \\u8470? 7\\par "
         "\\u26631?\\u31614?\\u35774?\\u35745? \\u12477?\\u34920? \\u183? Z\\u252?rich \\u8364?\\par}",
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f0 m{\\super 2}; rest {\\sub x}\\b y\\par"
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}{\\colortbl;\\red200\\green0\\blue0;}"
+        "\\f0 m{\\super 2}; rest {\\sub x}\\b y {\\cf1 red}\\par"
         "\\f1 \\'b1\\'ea{\\super \\'c7\\'a9}\\'c8\\'d5 \\'a1\\'a4 \\'a7\\'a8\\par next\\par}",
     };
     RegisterRtFormatClasses();

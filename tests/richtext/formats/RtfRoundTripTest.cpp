@@ -599,12 +599,12 @@ TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
         const char* written;
     };
     const TCase cases[] = {
-        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs20\\cf0\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs20\\v\\uldb verborgen\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
-         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs20\\cf0 Seite}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{DATUM}}"},
-        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs20\\cf0\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs20 Seite}}}\\plain\\f1\\fs20\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs20\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
-         "}}}\\plain\\f1\\fs20\\cf0\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+         "}}}\\plain\\f1\\fs20\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
@@ -755,7 +755,7 @@ TEST(RtfWriter, BackgroundPictureRoundTripsAndIsShown) {
     Fill(first.text, {"Text"});
     first.text.Header().BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(png);
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\margf720{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("}{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
 
     const auto load = [](TRtRTFTextPaint& text, const std::string& source) {
         TMemoryStream in(std::vector<uint8_t>(source.begin(), source.end()));
@@ -929,7 +929,7 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
               first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
         << "one number is one insert point";
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs20\\cf0\\inaut1 Wert"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs20\\inaut1 Wert"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
@@ -999,7 +999,7 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
          {"\\trgaph108"}},
         // Text without a size follows the default size.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain abc\\par\\pard\\plain\\fs0 d\\par}",
-         {"\\plain\\f0\\cf0 abc\\par"}},
+         {"\\plain\\f0 abc\\par"}},
         // A style sheet whose styles carry properties, and characters that differ from their style.
         // A style based on another gives what differs from it, a 0 too.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
@@ -1016,7 +1016,7 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
          {"\\fcharset238 Arial;",
-          "\\plain\\f1\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
+          "\\plain\\f1 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
@@ -1647,7 +1647,7 @@ TEST(RtfWriter, ReadersThatIgnoreCharsetsGetEveryLetter) {
     TRtfText read;
     read.Load(symbols);
     const std::string rtf = ExpectStableRoundTrip(read);
-    EXPECT_NE(rtf.find("\\f1\\fs20\\cf0 a\\'b7"), rtf.npos) << rtf;
+    EXPECT_NE(rtf.find("\\f1\\fs20 a\\'b7"), rtf.npos) << rtf;
     EXPECT_EQ(rtf.find("\\u", rtf.find("\\pard")), rtf.npos) << rtf;
 }
 
@@ -1755,5 +1755,31 @@ TEST(RtfWriter, ShadingShowsToOtherReadersAsItShowsHere) {
         EXPECT_EQ(here, c.shown);
         const std::string rtf = ExpectStableRoundTrip(read);
         EXPECT_EQ(ShadingAsOthersShowIt(rtf, c.prefix, rtf.find("\\pard")), c.shown) << rtf;
+    }
+}
+
+// The automatic colour is written as the colour table's empty first entry,
+// which "\plain" gives: readers take the text for black only where it is. A
+// page given no settings of its own is left to each reader's defaults, which
+// for this one are those the text had; a page of its own is written.
+TEST(RtfWriter, TheAutomaticColourAndAPageOfNoSettingsAreLeftToTheReader) {
+    struct TCase {
+        std::string rtf;
+        std::vector<const char*> written, unwritten;
+    };
+    const TCase cases[] = {
+        {FixtureBytes("superscript-followed-by-text.rtf"), {"{\\colortbl;\\red255\\green0\\blue0;"},
+         {"\\cf", "\\paperw", "\\margl"}},
+        {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\paperw11906\\paperh16838\\margl1134 a{\\cf1 b}\\par}",
+         {"\\paperw11906\\paperh16838\\margl1134\\margr1880", "\\plain\\f0\\fs20\\cf1 b"}, {"\\cf0"}},
+        {"{\\rtf1\\ansi\\margb1000 a\\par}", {"\\paperw12240\\paperh15840\\margl1880"}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        for (const char* word : c.written) EXPECT_NE(rtf.find(word), rtf.npos) << word << "\n" << rtf;
+        for (const char* word : c.unwritten) EXPECT_EQ(rtf.find(word), rtf.npos) << word << "\n" << rtf;
     }
 }
