@@ -249,14 +249,14 @@ bool CreateCounter(TChild& window, const TToolbarDefaults& style, TPoint p1, TPo
     return true;
 }
 
-// The listing gets its place before its wizard, then the tool bar's font,
-// pen and fill.
+// The listing gets its place and the tool bar's font before its wizard,
+// which shows it in them, then the tool bar's pen and fill.
 bool CreateDirOutline(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto listing = std::make_unique<TDirOutline2>(&window);
     listing->SetFromPixelRect(p1, p2);
-    if (!listing->EditTree()) return false;
     ApplyToolbarFont(listing->Font, style);
     if (style.FontName.empty()) listing->Font.SetName("Arial");
+    if (!listing->EditTree()) return false;
     ApplyPenAndFill(*listing, style);
     AddCreatedFigure(window, std::move(listing), true);
     return true;

@@ -190,21 +190,39 @@ bool TZRTreeData::SameContent(const TZRTreeData& other) const {
 
 // ---- drawing
 
+// A shown entry: where it goes, its name as drawn, and what its name needs
+// at least and whole (mm).
+struct TZRTreeData::RowPlace {
+    const TZRTreeItem* item;
+    int32_t column, row;
+    std::u16string name;
+    float leastName = 0, wholeName = 0;
+};
+
 struct TZRTreeData::Layout {
     float RowH = 0, ColW = 0, NameW = 0, SizeW = 0, TypeW = 0, DateW = 0;
+    // The indent of one level, and the room of the icon before a name.
+    float LevelStep = 0, IconSlot = 0;
+    // What the name column needs: room for every row's indent and its
+    // whole name, and at least for its indent and the first letters.
+    float NameNeed = 0, NameLeast = 0;
+    std::vector<RowPlace> Places;
     float Angle = 0;
     TMatrix3 M;
     const TFont* Font = nullptr;
 
     void Map(float x, float y, float& X, float& Y) const { MatrixTransformPoint(M, x, y, X, Y); }
+    // Where a name of the level starts in its row.
+    float NameIndent(int32_t level) const { return static_cast<float>(level) * LevelStep + IconSlot + 0.2f * RowH; }
+    float LeastFor(float levelStep, float iconSlot) const;
+    bool NamesFit() const { return NameLeast <= ColW; }
 };
 
 namespace {
 
-struct TreeRowPlace {
-    const TZRTreeItem* item;
-    int32_t column, row;
-};
+// Room kept beyond a name's least, so that shortening it to the room left
+// beside its indent always keeps those letters whatever the rounding.
+constexpr float kNameSlack = 0.001f;
 
 // What the size, type and date columns show of an entry, as drawn.
 std::u16string TreeSizeCell(const TZRTreeItem& item) { return u" " + MarkedAnsiToWide(item.SizeText); }
@@ -216,21 +234,35 @@ std::u16string TreeStampCell(const TZRTreeItem& item, bool withTime) {
     return TrimmedBlanks(stamp).empty() ? std::u16string() : u"   " + MarkedAnsiToWide(stamp);
 }
 
+// The narrowest a name is drawn (ShortenText): whole, or its first letters
+// with "..." after them.
+float LeastNameWidth(const TFont& font, const std::u16string& name, float whole) {
+    size_t keep = TZRTreeData::kLeastNameLetters;
+    if (name.size() <= keep) return whole;
+    if ((name[keep - 1] & 0xFC00) == 0xD800) ++keep;  // a letter of two units stays whole
+    if (name.size() <= keep) return whole;
+    return std::min(whole, MMFontHelper().TextWidthMM(font, name.substr(0, keep) + u"..."));
+}
+
 }  // namespace
 
-void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) const {
-    if (iconPictures_.empty() && images_.Count() > 0) RebuildIconPictures();
+float TZRTreeData::Layout::LeastFor(float levelStep, float iconSlot) const {
+    if (Places.empty()) return 0;
+    float least = 0;
+    for (const RowPlace& place : Places)
+        least = std::max(least, static_cast<float>(place.item->Level) * levelStep + place.leastName);
+    return least + iconSlot + 0.2f * RowH + kNameSlack;
+}
+
+void TZRTreeData::LayOut(Layout& layout, const TFont& font, float w, float h) const {
     const TMMFontHelper& helper = MMFontHelper();
-    Layout layout;
-    layout.Font = &canvas.Font();
-    const TFont& font = *layout.Font;
+    layout.Font = &font;
     layout.ColW = w / static_cast<float>(columns_);
     layout.RowH = helper.TextHeightMM(font, "Xy") * 1.05f;
     if (!(layout.RowH > 0)) return;
 
     // The rows first: a rectangle lower than a row leaves the first column
     // empty and shows one entry in each further one.
-    std::vector<TreeRowPlace> places;
     int32_t column = 0, row = 0;
     for (const auto& item : items_) {
         if (!item->Checked) continue;
@@ -239,7 +271,10 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
             row = 0;
             if (column > columns_ - 1) break;
         }
-        places.push_back({item.get(), column, row});
+        RowPlace place{item.get(), column, row, MarkedAnsiToShownWide(item->Name)};
+        place.wholeName = helper.TextWidthMM(font, place.name);
+        place.leastName = LeastNameWidth(font, place.name, place.wholeName);
+        layout.Places.push_back(std::move(place));
         ++row;
     }
 
@@ -247,7 +282,7 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     // show; the name column takes what is left.
     const auto widest = [&](auto cellOf) {
         float most = 0;
-        for (const TreeRowPlace& place : places) {
+        for (const RowPlace& place : layout.Places) {
             const std::u16string cell = cellOf(*place.item);
             if (!cell.empty()) most = std::max(most, helper.TextWidthMM(font, cell));
         }
@@ -259,11 +294,87 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     }) : 0;
     layout.TypeW = showType_ ? widest(TreeTypeCell) : 0;
     layout.DateW = showDate_ ? widest([this](const TZRTreeItem& item) { return TreeStampCell(item, showTime_); }) : 0;
-    float nameNeed = 0;
-    for (const TreeRowPlace& place : places)
-        nameNeed = std::max(nameNeed, NameIndent(*place.item, layout.RowH) +
-                                          helper.TextWidthMM(font, MarkedAnsiToShownWide(place.item->Name)));
-    FitColumns(layout, nameNeed);
+    ChooseIndent(layout);
+    for (const RowPlace& place : layout.Places)
+        layout.NameNeed = std::max(layout.NameNeed, layout.NameIndent(place.item->Level) + place.wholeName);
+    FitColumns(layout);
+}
+
+// The indent gives way last, when even a column of names alone would leave
+// some row no room for the first letters of its name: first the icons give
+// up their room before the names, then every level's indent narrows as far
+// as the deepest rows need, down to half a row (where the plus and minus
+// boxes of neighbouring levels touch).
+void TZRTreeData::ChooseIndent(Layout& layout) const {
+    const float rowH = layout.RowH;
+    layout.LevelStep = rowH;
+    layout.IconSlot = showIcons_ ? rowH : 0;
+    if (layout.LeastFor(layout.LevelStep, layout.IconSlot) > layout.ColW) layout.IconSlot = 0;
+    if (layout.LeastFor(layout.LevelStep, 0) > layout.ColW) {
+        const float room = layout.ColW - 0.2f * rowH - kNameSlack;
+        for (const RowPlace& place : layout.Places)
+            if (place.item->Level > 0)
+                layout.LevelStep =
+                    std::min(layout.LevelStep, (room - place.leastName) / static_cast<float>(place.item->Level));
+        layout.LevelStep = std::max(layout.LevelStep, rowH / 2);
+    }
+    layout.NameLeast = layout.LeastFor(layout.LevelStep, layout.IconSlot);
+}
+
+// With room to spare, the name column takes it (sharing it with the type
+// column when that is shown), unless it would still leave some row no room
+// for the first letters of its name. When the room is short, these give way
+// in turn:
+// 1. the name column gives up what its names do not need;
+// 2. the names and the types (the columns of long texts) narrow together,
+//    while sizes and dates keep the width of their longest texts;
+// 3. the types give their room to the names, until every row keeps the
+//    first letters of its name;
+// 4. the dates go, and then the sizes: they show whole or not at all, as a
+//    size or a date cut short would mislead.
+// The indent has given way before where names alone did not fit
+// (ChooseIndent).
+void TZRTreeData::FitColumns(Layout& layout) const {
+    const float others = layout.SizeW + layout.TypeW + layout.DateW;
+    const float spare = layout.ColW - (layout.NameW + others);
+    const float nameShare = showType_ ? spare / 2 : spare;
+    if (spare > 0 && layout.NameW + nameShare >= layout.NameLeast) {
+        layout.NameW += nameShare;
+        if (showType_) layout.TypeW += spare - nameShare;
+        return;
+    }
+    if (layout.NameNeed + others <= layout.ColW) {
+        layout.NameW = layout.ColW - others;
+        return;
+    }
+    layout.NameW = std::min(layout.NameW, layout.NameNeed);
+    float room = layout.ColW - layout.SizeW - layout.DateW;
+    for (float* whole : {&layout.DateW, &layout.SizeW}) {
+        if (room >= layout.NameLeast) break;
+        room += *whole;
+        *whole = 0;
+    }
+    const float longTexts = layout.NameW + layout.TypeW;
+    const float f = longTexts > 0 ? room / longTexts : 0;
+    layout.NameW *= f;
+    layout.TypeW *= f;
+    if (layout.NameW < layout.NameLeast) {
+        layout.NameW = std::min(layout.NameLeast, room);
+        layout.TypeW = room - layout.NameW;
+    }
+}
+
+bool TZRTreeData::NamesFit(const TFont& font, float width, float height) const {
+    Layout layout;
+    LayOut(layout, font, width, height);
+    return layout.NamesFit();
+}
+
+void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) const {
+    if (iconPictures_.empty() && images_.Count() > 0) RebuildIconPictures();
+    Layout layout;
+    LayOut(layout, canvas.Font(), w, h);
+    if (!(layout.RowH > 0)) return;
 
     canvas.Brush().style = gdi::BrushStyle::Null;
     canvas.SetFontAngle(angle);
@@ -272,65 +383,21 @@ void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float 
     MatrixTranslate(layout.M, -cx, -cy);
     MatrixRotate(layout.M, angle);
     MatrixTranslate(layout.M, cx, cy);
-    for (const TreeRowPlace& place : places) {
+    for (const RowPlace& place : layout.Places) {
         const float left = cx - w / 2 + static_cast<float>(place.column) * layout.ColW;
         const float top = cy - h / 2 + static_cast<float>(place.row) * layout.RowH;
-        DrawItem(canvas, layout, *place.item, left, top);
+        DrawItem(canvas, layout, place, left, top);
     }
     canvas.SetFontAngle(0);
 }
 
-float TZRTreeData::NameIndent(const TZRTreeItem& item, float rowH) const {
-    return (static_cast<float>((showIcons_ ? 1 : 0) + item.Level) + 0.2f) * rowH;
-}
-
-// With room to spare, the name column takes it (sharing it with the type
-// column when that is shown). When the room is short, the name column first
-// gives up what its names do not need; then the names and the types (the
-// columns of long texts) narrow together, so that sizes and dates stay as
-// wide as their longest texts. Only a column so narrow that sizes and dates
-// would leave the names less than a third of it narrows every column by the
-// same share.
-void TZRTreeData::FitColumns(Layout& layout, float nameNeed) const {
-    constexpr float kLeastNameShare = 1.0f / 3;
-    const float others = layout.SizeW + layout.TypeW + layout.DateW;
-    const float excess = layout.NameW + others - layout.ColW;
-    if (excess < 0) {
-        if (showType_) {
-            layout.NameW -= excess / 2;
-            layout.TypeW -= excess / 2;
-        } else {
-            layout.NameW -= excess;
-        }
-        return;
-    }
-    if (nameNeed + others <= layout.ColW) {
-        layout.NameW = layout.ColW - others;
-        return;
-    }
-    layout.NameW = std::min(layout.NameW, nameNeed);
-    const float wholeTexts = layout.SizeW + layout.DateW;
-    const float longTexts = layout.NameW + layout.TypeW;
-    const float room = layout.ColW - wholeTexts;
-    if (room >= layout.ColW * kLeastNameShare && longTexts > 0) {
-        const float f = room / longTexts;
-        layout.NameW *= f;
-        layout.TypeW *= f;
-        return;
-    }
-    const float total = layout.NameW + others;
-    const float f = total > 0 ? layout.ColW / total : 0;
-    layout.NameW *= f;
-    layout.SizeW *= f;
-    layout.TypeW *= f;
-    layout.DateW *= f;
-}
-
-void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZRTreeItem& item, float left,
+void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const RowPlace& place, float left,
                            float top) const {
-    const float rowH = layout.RowH, colW = layout.ColW;
+    const TZRTreeItem& item = *place.item;
+    const float rowH = layout.RowH, colW = layout.ColW, step = layout.LevelStep;
     const int32_t level = item.Level;
-    const auto lineX = [&](int32_t L) { return left + (static_cast<float>(L) - 0.5f) * rowH; };
+    const auto levelX = [&](int32_t L) { return left + static_cast<float>(L) * step; };
+    const auto lineX = [&](int32_t L) { return left + (static_cast<float>(L) - 0.5f) * step; };
     const auto line = [&](float x1, float y1, float x2, float y2) {
         float X, Y;
         layout.Map(x1, y1, X, Y);
@@ -359,15 +426,15 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
         for (int32_t i = 1; i < level; ++i)
             if (!LineMaskHas(item.LineMask, i)) vertical(i, top + rowH);
         vertical(level, item.IsLastVisible ? top + rowH / 2 : top + rowH);
-        if (level >= 1 && static_cast<float>(level) * rowH <= colW)
-            line(lineX(level), top + rowH / 2, left + static_cast<float>(level) * rowH, top + rowH / 2);
+        if (level >= 1 && levelX(level) <= left + colW)
+            line(lineX(level), top + rowH / 2, levelX(level), top + rowH / 2);
     }
-    if (showPlusMinus_ && level >= 1 && static_cast<float>(level) * rowH <= colW && item.HasChildren)
+    if (showPlusMinus_ && level >= 1 && levelX(level) <= left + colW && item.HasChildren)
         picture(item.Expanded ? MinusPicture() : PlusPicture(), lineX(level), rowH * 0.5f);
 
-    if (showIcons_ && static_cast<float>(level + 2) * rowH <= colW && item.ImageIndex >= 0 &&
+    if (layout.IconSlot > 0 && levelX(level) + layout.IconSlot + rowH <= left + colW && item.ImageIndex >= 0 &&
         item.ImageIndex < IconPictureCount()) {
-        const float x = left + (static_cast<float>(level) + 0.5f) * rowH;
+        const float x = levelX(level) + layout.IconSlot / 2;
         float X, Y;
         layout.Map(x, top + rowH / 2, X, Y);
         const TPoint at = canvas.MMPointToPixel(X, Y);
@@ -377,15 +444,15 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZR
 
     const TMMFontHelper& helper = MMFontHelper();
     const TFont& font = *layout.Font;
-    const float indent = NameIndent(item, rowH);
-    text(helper.ShortenText(font, MarkedAnsiToShownWide(item.Name), layout.NameW - indent), left + indent);
-    if (showSize_ && !item.SizeText.empty()) {
+    const float indent = layout.NameIndent(level);
+    text(helper.ShortenText(font, place.name, layout.NameW - indent), left + indent);
+    if (layout.SizeW > 0 && !item.SizeText.empty()) {
         const std::u16string size = helper.ShortenText(font, MarkedAnsiToWide(item.SizeText), layout.SizeW);
         if (!size.empty()) text(size, left + layout.NameW + layout.SizeW - canvas.TextWidthMM(size));
     }
-    if (showType_)
+    if (layout.TypeW > 0)
         text(helper.ShortenText(font, TreeTypeCell(item), layout.TypeW), left + layout.NameW + layout.SizeW);
-    if (showDate_)
+    if (layout.DateW > 0)
         text(helper.ShortenText(font, TreeStampCell(item, showTime_), layout.DateW),
              left + layout.NameW + layout.SizeW + layout.TypeW);
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class TFont;
 class TScaleCanvas;
 class TStream;
 
@@ -99,18 +100,28 @@ public:
 
     // The listing in the rectangle of the centre and size (mm), turned by
     // the angle (degrees) about its centre, in the canvas's font and pen.
+    // Every row shown keeps at least the first letters of its name where
+    // its column can hold them: sizes, types, dates and the indent give way
+    // first (FitColumns and ChooseIndent say in which order).
     void Draw(TScaleCanvas& canvas, float centerX, float centerY, float width, float height, float angle) const;
+    // False when a rectangle of that size (mm) is too narrow for that: some
+    // row shown in the font would lose the start of its name even with
+    // everything else given up.
+    bool NamesFit(const TFont& font, float width, float height) const;
+    // The letters of a name that every row keeps, with "..." after them.
+    static constexpr size_t kLeastNameLetters = 3;
 
     // The plus and minus boxes (also used by the older listing figure).
     static const TRectPicture& PlusPicture();
     static const TRectPicture& MinusPicture();
 
 private:
+    struct RowPlace;
     struct Layout;
-    void DrawItem(TScaleCanvas& canvas, const Layout& layout, const TZRTreeItem& item, float left, float top) const;
-    // Where an entry's name starts in its row, in millimetres.
-    float NameIndent(const TZRTreeItem& item, float rowH) const;
-    void FitColumns(Layout& layout, float nameNeed) const;
+    void LayOut(Layout& layout, const TFont& font, float width, float height) const;
+    void DrawItem(TScaleCanvas& canvas, const Layout& layout, const RowPlace& place, float left, float top) const;
+    void ChooseIndent(Layout& layout) const;
+    void FitColumns(Layout& layout) const;
     void LoadFrom(TStream& stream);
 
     // An icon on a bitmap, upright: its opaque pixels blitted through a mask

@@ -97,7 +97,11 @@ void TDirOutline2::DrawListing(TScaleCanvas& canvas) {
 bool TDirOutline2::EditTree() {
     TZRTreeData edited;
     edited.CopyFrom(*TreeData);
-    if (!RunDirTreeDialog(edited)) return false;
+    TListingPlace place;
+    place.Width = SingleOf(Width);
+    place.Height = SingleOf(Height);
+    place.Font.Assign(Font);
+    if (!RunDirTreeDialog(edited, place)) return false;
     TreeData->CopyFrom(edited);
     UpdateTransform();
     Invalidate();

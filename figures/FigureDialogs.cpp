@@ -91,9 +91,9 @@ void SetDirTreeDialog(TDirTreeDialogFunc dialog) {
     DirTreeDialog() = std::move(dialog);
 }
 
-bool RunDirTreeDialog(TZRTreeData& listing) {
+bool RunDirTreeDialog(TZRTreeData& listing, const TListingPlace& place) {
     const TDirTreeDialogFunc& dialog = DirTreeDialog();
-    return dialog && dialog(listing);
+    return dialog && dialog(listing, place);
 }
 
 void SetOutlineDialog(TOutlineDialogFunc dialog) {

@@ -4,6 +4,7 @@
 // figures/widgets/FigureDialogs.h), so that the model stays free of
 // widgets. Without an installed dialog the request ends as if cancelled.
 
+#include "foundation/Font.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <QtCore/QString>
@@ -73,10 +74,15 @@ using TCharSymbolDialogFunc = std::function<bool(TKonturList& outline, float& ra
 void SetCharSymbolDialog(TCharSymbolDialogFunc dialog);
 bool PickCharSymbol(TKonturList& outline, float& ratio);
 // The directory-listing wizard on a listing; on OK the listing takes the
-// wizard's content and the answer is true.
-using TDirTreeDialogFunc = std::function<bool(TZRTreeData& listing)>;
+// wizard's content and the answer is true. The place is where the listing
+// prints: its figure's box (mm) and font.
+struct TListingPlace {
+    float Width = 0, Height = 0;
+    TFont Font;
+};
+using TDirTreeDialogFunc = std::function<bool(TZRTreeData& listing, const TListingPlace& place)>;
 void SetDirTreeDialog(TDirTreeDialogFunc dialog);
-bool RunDirTreeDialog(TZRTreeData& listing);
+bool RunDirTreeDialog(TZRTreeData& listing, const TListingPlace& place);
 // The older directory-tree wizard: the folders (empty for a new list), the
 // three print options and the column choice (0 to 2); on OK they hold what
 // was chosen and the answer is true.

@@ -6,6 +6,7 @@
 #include <QtCore/QStringEncoder>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 // Qt converts Windows-1252 through ICU. ICU decodes the unassigned positions to
@@ -131,13 +132,27 @@ std::string NameToMarkedAnsi(QStringView name) {
     return std::string(kUtf8TextMark) + std::string(native.constData(), static_cast<size_t>(native.size()));
 }
 
+namespace {
+
+// The very bytes of a stored name that are no UTF-8; none for other text.
+std::optional<QByteArrayView> StoredNativeName(std::string_view stored) {
+    if (!stored.starts_with(kUtf8TextMark)) return std::nullopt;
+    const std::string_view rest = stored.substr(kUtf8TextMark.size());
+    const QByteArrayView bytes(rest.data(), static_cast<qsizetype>(rest.size()));
+    if (bytes.isValidUtf8()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+QString MarkedAnsiToName(std::string_view stored) {
+    const std::optional<QByteArrayView> native = StoredNativeName(stored);
+    return native ? shell::NameFromNative(*native) : MarkedAnsiToUnicode(stored);
+}
+
 QString MarkedAnsiToShownName(std::string_view stored) {
-    if (stored.starts_with(kUtf8TextMark)) {
-        const std::string_view rest = stored.substr(kUtf8TextMark.size());
-        const QByteArrayView bytes(rest.data(), static_cast<qsizetype>(rest.size()));
-        if (!bytes.isValidUtf8()) return shell::ShownName(shell::NameFromNative(bytes));
-    }
-    return MarkedAnsiToUnicode(stored);
+    const std::optional<QByteArrayView> native = StoredNativeName(stored);
+    return native ? shell::ShownName(shell::NameFromNative(*native)) : MarkedAnsiToUnicode(stored);
 }
 
 std::u16string MarkedAnsiToShownWide(std::string_view stored) { return QStringToWide(MarkedAnsiToShownName(stored)); }

@@ -59,6 +59,8 @@ std::u16string MarkedAnsiToWide(std::string_view bytes);
 // "\xFF". Reading shows a name as shell::ShownName does (the kept bytes as
 // "\xFF"), and every other stored text as MarkedAnsiToUnicode reads it.
 std::string NameToMarkedAnsi(QStringView name);
+// The name as it was read (NameToMarkedAnsi undone), to open it by.
+QString MarkedAnsiToName(std::string_view stored);
 QString MarkedAnsiToShownName(std::string_view stored);
 std::u16string MarkedAnsiToShownWide(std::string_view stored);
 

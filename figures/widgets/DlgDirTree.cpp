@@ -47,33 +47,71 @@ constexpr int kDirTreeLastPage = 2;
 // Size, type, date, time.
 constexpr int kDirTreeColumnTexts = 4;
 
-// The wizard's preview: the listing as the figure would draw it.
+// The wizard's preview: the listing as the figure draws it, in the box and
+// font of its place as large as the panel holds them, framed in grey;
+// without a place filling the panel in a font of 8 points at the screen's
+// size.
 class TDirTreePreview : public QWidget {
 public:
-    TDirTreePreview(QWidget* parent, const TZRTreeData& data) : QWidget(parent), data_(data) {
+    TDirTreePreview(QWidget* parent, const TZRTreeData& data, const TListingPlace& place)
+        : QWidget(parent), data_(data), place_(place) {
         setFixedSize(397, 277);
         setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    bool NamesFit() const {
+        const Look look = CurrentLook();
+        return data_.NamesFit(look.font, look.width, look.height);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
+        const Look look = CurrentLook();
         gdi::PainterCanvas device(painter, gdi::DeviceKind::Screen, gdi::ScreenCaps());
         TScaleCanvas canvas(&device);
-        const float dotsPerMM = static_cast<float>(logicalDpiX()) / 25.4f;
-        canvas.SetResolutionX(dotsPerMM);
-        canvas.SetResolutionY(dotsPerMM);
-        canvas.Font().SetName("Arial");
-        canvas.Font().SetSize(8);
+        canvas.SetResolutionX(look.dotsPerMM);
+        canvas.SetResolutionY(look.dotsPerMM);
+        canvas.AssignFont(look.font);
         canvas.Pen().width = 1;
         canvas.Pen().color = gdi::Rgb(128, 128, 128);
-        const float w = static_cast<float>(width()) / dotsPerMM, h = static_cast<float>(height()) / dotsPerMM;
-        data_.Draw(canvas, w / 2, h / 2, w * 0.95f, h * 0.95f, 0);
+        const float cx = static_cast<float>(width()) / 2 / look.dotsPerMM;
+        const float cy = static_cast<float>(height()) / 2 / look.dotsPerMM;
+        data_.Draw(canvas, cx, cy, look.width, look.height, 0);
+        if (!Placed()) return;
+        painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        const QSizeF box(look.width * look.dotsPerMM, look.height * look.dotsPerMM);
+        painter.drawRect(QRectF(QPointF(width() / 2.0, height() / 2.0) - QPointF(box.width(), box.height()) / 2, box));
     }
 
 private:
+    struct Look {
+        float dotsPerMM, width, height;
+        TFont font;
+    };
+    bool Placed() const { return place_.Width > 0 && place_.Height > 0; }
+    Look CurrentLook() const {
+        Look look{static_cast<float>(logicalDpiX()) / 25.4f, 0, 0, TFont()};
+        if (Placed()) {
+            constexpr float kMargin = 4;
+            look.dotsPerMM = std::min((static_cast<float>(width()) - 2 * kMargin) / place_.Width,
+                                      (static_cast<float>(height()) - 2 * kMargin) / place_.Height);
+            look.width = place_.Width;
+            look.height = place_.Height;
+            look.font.Assign(place_.Font);
+        } else {
+            look.width = static_cast<float>(width()) / look.dotsPerMM * 0.95f;
+            look.height = static_cast<float>(height()) / look.dotsPerMM * 0.95f;
+            look.font.SetName("Arial");
+            look.font.SetSize(8);
+        }
+        return look;
+    }
+
     const TZRTreeData& data_;
+    const TListingPlace& place_;
 };
 
 // Both stop at the first entry that answers them, so that a folder of
@@ -253,7 +291,13 @@ QWidget* TDlgDirTree::LayoutPage() {
     rbSpalten[0] = Named(new QRadioButton(QStringLiteral("1 Spalte"), page), "rbSpalten1");
     rbSpalten[1] = Named(new QRadioButton(QStringLiteral("2 Spalten"), page), "rbSpalten2");
     rbSpalten[2] = Named(new QRadioButton(QStringLiteral("3 Spalten"), page), "rbSpalten3");
-    Preview = Named(new TDirTreePreview(page, *treeData_), "pb");
+    Preview = Named(new TDirTreePreview(page, *treeData_, place_), "pb");
+    lblNamen = Named(new QLabel(page), "lblNamen");
+    lblNamen->setWordWrap(true);
+    QFont bold = lblNamen->font();
+    bold.setBold(true);
+    lblNamen->setFont(bold);
+    lblNamen->hide();
     auto* options = new QVBoxLayout;
     for (QCheckBox* box : {cbAstlinien, cbIcons, cbPlusMinus, cbDateigroesse, cbDateityp, cbDateidatum, cbDateiUhrzeit}) {
         options->addWidget(box);
@@ -265,9 +309,13 @@ QWidget* TDlgDirTree::LayoutPage() {
         connect(radio, &QRadioButton::clicked, this, &TDlgDirTree::LayoutClicked);
     }
     options->addStretch(1);
+    auto* look = new QVBoxLayout;
+    look->addWidget(Preview);
+    look->addWidget(lblNamen);
+    look->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addLayout(options);
-    row->addWidget(Preview, 0, Qt::AlignTop);
+    row->addLayout(look);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(WizardHeading(page, "lblLayout",
                                      QStringLiteral("Wie soll die Verzeichnis- und Dateistruktur dargestellt werden?")));
@@ -279,7 +327,8 @@ QWidget* TDlgDirTree::LayoutPage() {
 void TDlgDirTree::AfterLocalize() {
     for (int i = 0; i < 5; ++i)
         Tree->HeaderSections().Item(i)->SetText(Ansi(LocalizedText("IDS_DIRTREEDLG" + std::to_string(i + 3))));
-    SetPage(currentPage_);
+    ShowPage(currentPage_);
+    LookChanged();
 }
 
 void TDlgDirTree::SetPage(int page) {
@@ -293,6 +342,11 @@ void TDlgDirTree::SetPage(int page) {
         SyncLayoutControls();
         QGuiApplication::restoreOverrideCursor();
     }
+    ShowPage(page);
+}
+
+void TDlgDirTree::ShowPage(int page) {
+    currentPage_ = page;
     Pages->setCurrentIndex(page);
     for (QWidget* w : std::initializer_list<QWidget*>{lblHaeckchen, BtnAlle, BtnKeiner}) w->setVisible(page == 1);
     BtnZurueck->setEnabled(page > 0);
@@ -313,12 +367,15 @@ void TDlgDirTree::LoadFromData(const TZRTreeData& data) {
     treeData_->CopyFrom(data);
     FillTreeFromData();
     if (treeData_->Count() == 0) return;
-    currentPage_ = kDirTreeLastPage;
     SyncLayoutControls();
-    Pages->setCurrentIndex(kDirTreeLastPage);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblHaeckchen, BtnAlle, BtnKeiner}) w->hide();
-    BtnZurueck->setEnabled(false);
-    BtnWeiter->setText(LocalizedText("IDS_DIRTREEDLG2"));
+    ShowPage(kDirTreeLastPage);
+}
+
+void TDlgDirTree::SetPlace(const TListingPlace& place) {
+    place_.Width = place.Width;
+    place_.Height = place.Height;
+    place_.Font.Assign(place.Font);
+    LookChanged();
 }
 
 // ---- the tree
@@ -799,6 +856,7 @@ void TDlgDirTree::FillTreeFromData() {
     storedNames_.clear();
     folders_.clear();
     iconCache_.Clear();
+    rule_.reset();
     std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
     std::vector<TMcTreeItem*> made;
     for (int32_t i = 0; i < data.Count(); ++i) {
@@ -809,6 +867,7 @@ void TDlgDirTree::FillTreeFromData() {
         TMcTreeItem* item = Tree->Items().AddItem(parent);
         item->SetText(Ansi(MarkedAnsiToShownName(entry.Name)));
         if (item->Text() != entry.Name) storedNames_[item] = entry.Name;
+        RestoreFolder(item, entry);
         item->SetColumnText({entry.SizeText, entry.TypeText, entry.DateText, entry.TimeText});
         item->SetForceButtons(entry.HasChildren || entry.Level == 0);
         item->SetShowCheckBox(entry.Level > 0);
@@ -833,6 +892,26 @@ void TDlgDirTree::FillTreeFromData() {
     Tree->SetUpdating(false);
 }
 
+// The path of a restored entry, and for a folder with entries its place
+// under the folder rule of the listing's volume, so that it opens as it did
+// when it was read: the volume is the first entry's path.
+void TDlgDirTree::RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry) {
+    const QString name = MarkedAnsiToName(entry.Name);
+    const TMcTreeItem* parent = item->GetParent();
+    if (!parent) {
+        paths_[item] = name;
+        rule_ = shell::FolderWalkRule::ForRoot(name, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
+        if (rule_) folders_[item] = rule_->Root();
+        lbDrives->SetDrive(name);
+        return;
+    }
+    const QString path = shell::JoinVolumePath(PathOf(parent), name);
+    paths_[item] = path;
+    if (!rule_ || !entry.HasChildren || !entry.SizeText.empty()) return;
+    shell::FolderId id;
+    if (rule_->Check(path, entry.Level, FoldersOnPath(parent), &id) == shell::FolderVerdict::Enter) folders_[item] = id;
+}
+
 // ---- the look
 
 void TDlgDirTree::SyncLayoutControls() {
@@ -848,7 +927,7 @@ void TDlgDirTree::SyncLayoutControls() {
     cbDateiUhrzeit->setChecked(data.ShowTime());
     rbSpalten[std::clamp(data.Columns(), 1, 3) - 1]->setChecked(true);
     syncingLayout_ = false;
-    Preview->update();
+    LookChanged();
 }
 
 void TDlgDirTree::LayoutClicked() {
@@ -864,11 +943,18 @@ void TDlgDirTree::LayoutClicked() {
     data.SetShowDate(cbDateidatum->isChecked());
     data.SetShowTime(cbDateiUhrzeit->isChecked());
     data.SetColumns(rbSpalten[2]->isChecked() ? 3 : rbSpalten[1]->isChecked() ? 2 : 1);
-    Preview->update();
+    LookChanged();
 }
 
-bool EditDirectoryTree(TZRTreeData& data, QWidget* parent) {
+void TDlgDirTree::LookChanged() {
+    Preview->update();
+    lblNamen->setText(LocalizedText("IDS_DIRTREEDLG8"));
+    lblNamen->setVisible(!static_cast<TDirTreePreview*>(Preview)->NamesFit());
+}
+
+bool EditDirectoryTree(TZRTreeData& data, const TListingPlace& place, QWidget* parent) {
     TDlgDirTree wizard(parent);
+    wizard.SetPlace(place);
     wizard.LoadFromData(data);
     if (wizard.exec() != QDialog::Accepted) return false;
     data.CopyFrom(wizard.TreeData());

@@ -8,6 +8,7 @@
 #include "content/TreeImageList.h"
 #include "content/ZRTreeData.h"
 #include "controls/DriveLines.h"
+#include "figures/FigureDialogs.h"
 #include "foundation/widgets/LocalizerForm.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/shell/FolderWalkRule.h"
@@ -43,9 +44,14 @@ public:
     ~TDlgDirTree() override;
 
     // A new listing starts on the volume page; an existing one on the look
-    // page, where it can be restyled but not chosen again.
+    // page, from where its tree page shows the folders it was made of, to
+    // be opened and chosen again.
     void LoadFromData(const TZRTreeData& data);
     TZRTreeData& TreeData() { return *treeData_; }
+    // Where the listing prints: the preview shows it in that box and font,
+    // and the look page says when its names cannot fit there. Without a
+    // place the preview fills its panel in a font of 8 points.
+    void SetPlace(const TListingPlace& place);
 
     int CurrentPage() const { return currentPage_; }
     void SetPage(int page);
@@ -113,6 +119,7 @@ public:
     QCheckBox* cbDateiUhrzeit;
     QRadioButton* rbSpalten[3];
     QWidget* Preview;
+    QLabel* lblNamen;  // shown when the names cannot fit the listing's columns
     QLabel* lblHinweis;  // notices of the tree page: caps reached, opening in progress
     QLabel* lblHaeckchen;
     QPushButton* BtnAlle;
@@ -145,9 +152,14 @@ private:
     void ScheduleReading();
     // Drops the reading of the item's folder and of the folders below it.
     void StopReadingBelow(const TMcTreeItem* item);
+    // The page shown with its buttons, nothing else done.
+    void ShowPage(int page);
     void SyncLayoutControls();
     void LayoutClicked();
+    // The preview repainted, and the note when names cannot fit.
+    void LookChanged();
     void MarkLastVisible(int32_t entry);
+    void RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry);
     void UncheckSubtree(TMcTreeItem* item);
     bool MayOpen(const TMcTreeItem* item);
     // The folders from the volume down to the item.
@@ -156,6 +168,7 @@ private:
     void AddFullNotice();
 
     std::unique_ptr<TZRTreeData> treeData_;
+    TListingPlace place_;
     gdi::ImageList images_{16, 16};
     TTreeImageList icons_;
     TMcHashList iconCache_;
@@ -179,6 +192,6 @@ private:
     bool propagating_ = false;
 };
 
-// The wizard on the listing; on OK the listing takes the wizard's and the
-// answer is true.
-bool EditDirectoryTree(TZRTreeData& data, QWidget* parent);
+// The wizard on the listing that prints in the place; on OK the listing
+// takes the wizard's and the answer is true.
+bool EditDirectoryTree(TZRTreeData& data, const TListingPlace& place, QWidget* parent);

@@ -58,8 +58,8 @@ bool RunCharSymbolDlg(TKonturList& outline, float& ratio) {
     return RunCharSymbolDialog(outline, ratio, QApplication::activeWindow());
 }
 
-bool RunDirTreeDlg(TZRTreeData& listing) {
-    return EditDirectoryTree(listing, QApplication::activeWindow());
+bool RunDirTreeDlg(TZRTreeData& listing, const TListingPlace& place) {
+    return EditDirectoryTree(listing, place, QApplication::activeWindow());
 }
 
 bool RunDlgOutline(TOutlineValues& v) {

@@ -468,7 +468,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     SetPictureChooser([](QString&, QWidget*) { return false; });
     SetBarcodeDialog([](TZRBarcode&, TDataSet*) { return false; });
     SetTrackTableDialog([](TZRTrackTabelleData&) { return false; });
-    SetDirTreeDialog([](TZRTreeData&) { return false; });
+    SetDirTreeDialog([](TZRTreeData&, const TListingPlace&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
     for (const uint8_t mode : std::initializer_list<uint8_t>{kModePicture, kModeClipart, kModeBarcode, kModeTrackTable, kModeDirOutline, kModeIndexPrint, kModeText, uint8_t{5},
                                kModeRotatedText, kModeFieldText, kModeCounter, kModeRichText, kModeRoundText}) {
@@ -664,14 +664,20 @@ TEST_F(EditingTest, APriceListIsTypedIntoTheTableDialogAndPrinted) {
     for (const char* cell : cells) EXPECT_TRUE(printed.contains(QString::fromUtf8(cell))) << cell << "\n" << printed.toStdString();
 }
 
+// The wizard is shown the box and font the listing will print in.
 TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
     TChild& c = OpenDocument();
     TEinzelEtikett& d = *c.CurrentDesign();
-    SetDirTreeDialog([](TZRTreeData& listing) {
+    TListingPlace shown;
+    SetDirTreeDialog([&shown](TZRTreeData& listing, const TListingPlace& place) {
+        shown.Width = place.Width;
+        shown.Height = place.Height;
+        shown.Font.Assign(place.Font);
         listing.AddItem().Name = "/media/disc";
         listing.SetColumns(2);
         return true;
     });
+    master->findChild<QComboBox*>(QStringLiteral("cbFontSize"))->setEditText(QStringLiteral("24"));
     EXPECT_TRUE(DrawModeAvailable(kModeDirOutline));
     c.SetDrawMode(kModeDirOutline);
     Drag(c, At(c, 10, 10), At(c, 60, 40));
@@ -682,6 +688,10 @@ TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
     EXPECT_EQ(listing->TreeData->Count(), 1);
     EXPECT_EQ(listing->TreeData->Columns(), 2);
     EXPECT_EQ(listing->Font.Name(), ReadToolbarDefaults(master.get()).FontName);
+    EXPECT_EQ(shown.Font.Name(), listing->Font.Name());
+    EXPECT_EQ(shown.Font.Size(), 24);
+    EXPECT_FLOAT_EQ(shown.Width, static_cast<float>(listing->Width));
+    EXPECT_FLOAT_EQ(shown.Height, static_cast<float>(listing->Height));
     EXPECT_EQ(c.DrawMode(), kModeSelect);
     EXPECT_TRUE(c.IsModified());
 }

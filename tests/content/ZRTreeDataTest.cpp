@@ -305,9 +305,9 @@ TEST(ZRTreeData, SizeTypeAndDateColumnsAreAsWideAsTheTextsTheyShow) {
 // A listing narrower than the name column's sample and the other columns
 // together: short names give up their room and long names narrow, so that
 // sizes and dates stay as wide as their longest texts (four-digit years
-// included); only a listing too narrow to leave the names a third of it
-// makes every column narrower.
-TEST(ZRTreeData, SizesAndDatesStayWholeWhileTheNamesKeepAThirdOfTheColumn) {
+// included). Narrower still, the dates go and then the sizes, never cut
+// short, while the names keep their first letters.
+TEST(ZRTreeData, SizesAndDatesStayWholeOrGoDatesFirst) {
     const char* const shortName = "a.txt";
     const char* const longName = "ein_sehr_langer_Dateiname_der_nicht_aufhoeren_will.txt";
     Drawing measure;
@@ -319,12 +319,13 @@ TEST(ZRTreeData, SizesAndDatesStayWholeWhileTheNamesKeepAThirdOfTheColumn) {
     struct Case {
         const char* name;
         float width;
-        bool nameWhole, sizeAndDateWhole;
+        bool nameWhole, sizeWhole, dateWhole;
     };
     const Case cases[] = {
-        {shortName, others * 1.7f, true, true},
-        {longName, others * 1.7f, false, true},
-        {longName, others * 1.2f, false, false},
+        {shortName, others * 1.7f, true, true, true},
+        {longName, others * 1.7f, false, true, true},
+        {longName, others * 1.2f, false, true, false},
+        {longName, others * 0.4f, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width));
@@ -345,12 +346,10 @@ TEST(ZRTreeData, SizesAndDatesStayWholeWhileTheNamesKeepAThirdOfTheColumn) {
             return std::find(texts.begin(), texts.end(), text) != texts.end();
         };
         EXPECT_EQ(shows(c.name), c.nameWhole);
-        EXPECT_EQ(shows("1 KB"), c.sizeAndDateWhole);
-        EXPECT_EQ(shows("   18.04.2026 14:03:22"), c.sizeAndDateWhole);
-        if (!c.nameWhole && c.sizeAndDateWhole) {
-            ASSERT_EQ(texts.size(), 4u);
-            EXPECT_TRUE(texts[1].ends_with("...")) << texts[1];
-        }
+        EXPECT_EQ(shows("1 KB"), c.sizeWhole);
+        EXPECT_EQ(shows("   18.04.2026 14:03:22"), c.dateWhole);
+        ASSERT_EQ(texts.size(), 2u + c.sizeWhole + c.dateWhole) << "no size or date cut short";
+        if (!c.nameWhole) EXPECT_TRUE(texts[1].starts_with("ein") && texts[1].ends_with("...")) << texts[1];
     }
 }
 
@@ -393,4 +392,150 @@ TEST(ZRTreeData, NamesThatAreNoUtf8KeepTheirBytesAndPrintThemReadably) {
     copy.Draw(d.canvas, 150, 50, 290, 90, 0);
     const std::vector<std::string> texts = d.TextStrings();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "f\\xE9lder"), 2) << texts.size();
+}
+
+namespace {
+
+// A folder listing as the wizard stores one: the volume, a chain of opened
+// folders down to the depth, and at every level files of several kinds
+// and scripts with their size, type, date and time.
+void FillDocListing(TZRTreeData& data, int32_t depth) {
+    const char* const files[][2] = {
+        {"setup.py", "Python-Skript"},        {"Zdjęcia_wakacje.png", "PNG-Bild"},
+        {"Ωmega-σημειώσεις.csv", "CSV-Dokument"}, {"Фотографии.txt", "Einfaches Textdokument"},
+        {"文档说明.tar.gz", "Tar-Archiv (gzip-komprimiert)"},
+    };
+    AddEntry(data, "/usr/share/doc", 0);
+    for (int32_t level = 1; level <= depth; ++level) {
+        for (const auto& [name, type] : files) {
+            TZRTreeItem& file = data.AddItem();
+            file.Name = UnicodeToMarkedAnsi(QString::fromUtf8(name));
+            file.Level = level;
+            file.Checked = 1;
+            file.ImageIndex = 0;
+            file.SizeText = "12.345 KB";
+            file.TypeText = UnicodeToMarkedAnsi(QString::fromUtf8(type));
+            file.DateText = "18.04.2026";
+            file.TimeText = "14:03:22";
+        }
+        TZRTreeItem& folder = data.AddItem();
+        folder.Name = "python3-setuptools-" + std::to_string(level);
+        folder.Level = level;
+        folder.Checked = 1;
+        folder.HasChildren = 1;
+        folder.Expanded = level < depth;
+        folder.IsLastVisible = 1;
+        folder.ImageIndex = 0;
+    }
+    data.Images().AddPixels(std::vector<uint32_t>(256, 0xFF2060A0u));
+}
+
+// The first text of every drawn row (the one furthest left in it), rows in
+// the order of the columns and, in each, from the top: a row is the texts
+// of one column at one height.
+std::vector<QString> RowStarts(const Drawing& d, float left, float columnWidth) {
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, QString>> rows;
+    for (const gdi::RecordedCall& call : d.Texts()) {
+        const gdi::Point at = call.points[0];
+        const auto column = static_cast<int32_t>(std::floor((static_cast<float>(at.x) / 10 - left) / columnWidth + 0.001f));
+        auto [row, added] = rows.try_emplace({column, at.y}, at.x, QString::fromStdU16String(call.text));
+        if (!added && at.x < row->second.first) row->second = {at.x, QString::fromStdU16String(call.text)};
+    }
+    std::vector<QString> starts;
+    for (const auto& [place, text] : rows) starts.push_back(text.second);
+    return starts;
+}
+
+// The rows a listing shows: as many as fit in its columns, in list order.
+std::vector<QString> ShownNames(const TZRTreeData& data, const TFont& font, float height) {
+    const float rowH = MMFontHelperRowHeight(font);
+    int32_t perColumn = 0;
+    while (static_cast<float>(perColumn + 1) * rowH <= height) ++perColumn;
+    std::vector<QString> names;
+    for (int32_t i = 0; i < data.Count(); ++i)
+        if (data.GetItem(i).Checked && static_cast<int32_t>(names.size()) < perColumn * data.Columns())
+            names.push_back(MarkedAnsiToShownName(data.GetItem(i).Name));
+    return names;
+}
+
+// The name, or at least its first letters with "..." after them.
+bool ShowsTheNamesStart(const QString& drawn, const QString& name) {
+    if (drawn == name) return true;
+    if (!drawn.endsWith(QStringLiteral("..."))) return false;
+    const QString kept = drawn.chopped(3);
+    const auto least = static_cast<qsizetype>(TZRTreeData::kLeastNameLetters);
+    return kept.size() >= std::min(least, name.size()) && name.startsWith(kept);
+}
+
+}  // namespace
+
+// Narrow columns, deep folders and many shown fields: sizes, types, dates
+// and the indent give way before any row loses the first letters of its
+// name.
+TEST(ZRTreeData, EveryShownRowKeepsTheStartOfItsName) {
+    struct Box {
+        const char* what;
+        float width, height;
+    };
+    const Box boxes[] = {{"CD label", 96, 44}, {"80 x 60 mm", 80, 60}, {"small label", 60, 30}};
+    struct Fields {
+        bool size, type, date, time;
+    };
+    const Fields fieldSets[] = {{false, false, false, false}, {true, false, true, true}, {true, true, true, true}};
+    int32_t checked = 0;
+    for (const Box& box : boxes)
+        for (int32_t columns = 1; columns <= 3; ++columns)
+            for (const int32_t depth : {2, 5})
+                for (const Fields& fields : fieldSets) {
+                    TZRTreeData data;
+                    FillDocListing(data, depth);
+                    data.SetColumns(columns);
+                    data.SetShowSize(fields.size);
+                    data.SetShowType(fields.type);
+                    data.SetShowDate(fields.date);
+                    data.SetShowTime(fields.time);
+                    Drawing d;
+                    data.Draw(d.canvas, 100, 100, box.width, box.height, 0);
+                    const std::vector<QString> names = ShownNames(data, d.canvas.Font(), box.height);
+                    const std::vector<QString> starts =
+                        RowStarts(d, 100 - box.width / 2, box.width / static_cast<float>(columns));
+                    SCOPED_TRACE(testing::Message() << box.what << ", " << columns << " columns, depth " << depth
+                                                    << ", size " << fields.size << " type " << fields.type << " date "
+                                                    << fields.date << " time " << fields.time);
+                    ++checked;
+                    EXPECT_TRUE(data.NamesFit(d.canvas.Font(), box.width, box.height));
+                    EXPECT_EQ(starts.size(), names.size()) << "a row without a text";
+                    if (starts.size() != names.size()) continue;
+                    for (size_t row = 0; row < names.size(); ++row)
+                        EXPECT_TRUE(ShowsTheNamesStart(starts[row], names[row]))
+                            << row << ": " << starts[row].toStdString() << " for " << names[row].toStdString();
+                }
+    EXPECT_EQ(checked, 54);
+}
+
+// Where not even the first letters of a name fit beside its indent, the
+// listing says so; the rows that show keep whatever is drawn of them.
+TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
+    struct Case {
+        const char* what;
+        int32_t depth, columns;
+        float width;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"deep folders in three narrow columns", 12, 3, 60, false},
+        {"the same in one column", 12, 1, 60, true},
+        {"a column narrower than three letters", 1, 1, 6, false},
+        {"no rows", 0, 3, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZRTreeData data;
+        FillDocListing(data, c.depth);
+        data.SetColumns(c.columns);
+        if (c.depth == 0) data.GetItem(0).Checked = 0;
+        Drawing d;
+        EXPECT_EQ(data.NamesFit(d.canvas.Font(), c.width, 200), c.fit);
+        EXPECT_NO_FATAL_FAILURE(data.Draw(d.canvas, 100, 100, c.width, 200, 0));
+    }
 }

@@ -196,7 +196,7 @@ TEST(DirListingFigures, TheWizardsEditOnlyOnOk) {
     TDirOutline2 listing(nullptr);
     FillListing(listing);
     for (const bool ok : {false, true}) {
-        SetDirTreeDialog([ok](TZRTreeData& data) {
+        SetDirTreeDialog([ok](TZRTreeData& data, const TListingPlace&) {
             data.SetColumns(3);
             return ok;
         });

@@ -2,6 +2,7 @@
 // that the drive list offers as its only volume.
 #include "content/ZRTreeData.h"
 #include "controls/ZRDrivesList.h"
+#include "figures/FigureDialogs.h"
 #include "figures/widgets/DlgDirTree.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
@@ -32,6 +33,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 namespace {
 
@@ -210,13 +212,91 @@ TEST(DlgDirTree, AnExistingListingOpensOnTheLookPageAndComesBackWithItsEntries) 
     TDlgDirTree again(nullptr, volume.Source());
     again.LoadFromData(listing);
     EXPECT_EQ(again.CurrentPage(), 2);
-    EXPECT_FALSE(again.BtnZurueck->isEnabled());
+    EXPECT_TRUE(again.BtnZurueck->isEnabled());
     EXPECT_FALSE(again.cbDateidatum->isChecked());
     TMcTreeItem* fotos = Child(again.Tree->Items().GetItem(0), "Fotos");
     ASSERT_NE(fotos, nullptr);
     EXPECT_TRUE(fotos->Expanded());
     again.StoreTreeToData();
     EXPECT_TRUE(again.TreeData().SameContent(listing));
+}
+
+// A stored listing opened again (by a wizard whose first volume is another
+// one): back on its tree page, folders that were closed when it was stored
+// open from the listing's own volume, whatever letters or bytes their names
+// hold, and so does a folder that was open, closed and opened again.
+TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
+    DirTreeVolume volume, elsewhere;
+    QDir root(volume.dir.path());
+    root.mkpath(QStringLiteral("Фотографии/Лето"));
+    volume.AddFile("Фотографии/море.jpg");
+    const QByteArray native = QFile::encodeName(root.path());
+    NativeEntries odd;
+    odd.Make(native + "/f\xE9lder", true);
+    odd.Make(native + "/f\xE9lder/alt.txt", false);
+    TZRTreeData listing;
+    {
+        TDlgDirTree first(nullptr, volume.Source());
+        first.Next();
+        Child(first.Tree->Items().GetItem(0), "Fotos")->Expand(false);
+        first.Next();
+        listing.CopyFrom(first.TreeData());
+    }
+    TDlgDirTree again(nullptr, elsewhere.Source());
+    again.LoadFromData(listing);
+    EXPECT_TRUE(again.BtnZurueck->isEnabled());
+    again.Back();
+    ASSERT_EQ(again.CurrentPage(), 1);
+    TMcTreeItem* top = again.Tree->Items().GetItem(0);
+    const struct {
+        const char* folder;
+        const char* inside;
+    } cases[] = {{"Фотографии", "Лето"}, {"f\\xE9lder", "alt.txt"}, {"Fotos", "2026"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TMcTreeItem* folder = Child(top, c.folder);
+        ASSERT_NE(folder, nullptr);
+        if (folder->Expanded()) folder->Collapse(false);
+        folder->Expand(false);
+        again.FinishReading();
+        EXPECT_TRUE(folder->Expanded());
+        EXPECT_NE(Child(folder, c.inside), nullptr);
+    }
+    TMcTreeItem* year = Child(Child(top, "Fotos"), "2026");
+    ASSERT_NE(year, nullptr);
+    again.Tree->FocusItem(year, true);
+    PressKey(&again.Tree->View(), Qt::Key_Right);
+    EXPECT_NE(Child(year, "bild.png"), nullptr) << "opened with the arrow key";
+    again.show();
+    SaveScreenshot(again, QStringLiteral("listing-reopened-tree"), true);
+    again.Next();
+    EXPECT_GT(again.TreeData().Count(), listing.Count());
+}
+
+// The look page shows the listing in the box and font it prints in, and
+// says so where that box is too narrow for the first letters of every name;
+// fewer columns make room.
+TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
+    DirTreeVolume volume;
+    QDir(volume.dir.path()).mkpath(QStringLiteral("Fotos/2025/Urlaub/Polska/Kraków/Wawel/Dziedziniec/Zdjęcia"));
+    TDlgDirTree wizard(nullptr, volume.Source());
+    TListingPlace place;
+    place.Width = 60;
+    place.Height = 40;
+    place.Font.SetSize(10);
+    wizard.SetPlace(place);
+    wizard.Next();
+    ExpandAllBelow(wizard, Child(wizard.Tree->Items().GetItem(0), "Fotos"));
+    wizard.Next();
+    wizard.show();
+    EXPECT_TRUE(wizard.lblNamen->isHidden());
+    wizard.rbSpalten[2]->click();
+    EXPECT_FALSE(wizard.lblNamen->isHidden());
+    EXPECT_EQ(wizard.lblNamen->text(), LocalizedText("IDS_DIRTREEDLG8"));
+    SaveScreenshot(wizard, QStringLiteral("listing-names-cannot-fit"), true);
+    wizard.rbSpalten[0]->click();
+    EXPECT_TRUE(wizard.lblNamen->isHidden());
+    SaveScreenshot(wizard, QStringLiteral("listing-in-its-box"), true);
 }
 
 TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {

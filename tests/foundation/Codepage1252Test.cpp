@@ -101,6 +101,7 @@ TEST(Codepage1252, NamesWithBytesThatAreNoUtf8AreStoredAsThoseBytes) {
         SCOPED_TRACE(c.shown);
         const std::string stored = NameToMarkedAnsi(shell::NameFromNative(c.native));
         EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(shell::NativeName(MarkedAnsiToName(stored)), QByteArray(c.native));
         EXPECT_EQ(MarkedAnsiToShownName(stored), QString::fromUtf8(c.shown));
         EXPECT_EQ(MarkedAnsiToShownWide(stored), QString::fromUtf8(c.shown).toStdU16String());
     }

@@ -1,7 +1,9 @@
 // Reads any bytes as the stream of a directory listing, then checks:
 // - a refused stream raises the stream's error and leaves the listing empty;
 // - what was read writes back into bytes that read and write the same again;
-// - the listing draws without fault.
+// - the listing draws without fault;
+// - every name fits a column some metres wide, and whether names fit a
+//   narrow one is answered without fault.
 // fuzz-max-len: 65536
 #include "content/ZRTreeData.h"
 
@@ -54,5 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     canvas.Font().SetName("Arial");
     canvas.Font().SetSize(8);
     listing.Draw(canvas, 40, 40, 80, 30, 30);
+    if (!listing.NamesFit(canvas.Font(), 10000, 30)) abort();
+    listing.NamesFit(canvas.Font(), 5, 30);
     return 0;
 }
