@@ -795,11 +795,11 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     std::vector<uint8_t> fonts;
     bytes.reserve(text.size());
     fonts.reserve(text.size());
+    int32_t before = -1;
     for (const char16_t ch : text) {
         int32_t font = own;
         uint8_t byte = uint8_t(ch);
-        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
-        if (!kept || byte == 0) continue;
+        if (!PlaceWideLetter(own, ch, before, font, byte) || byte == 0) continue;
         bytes += char(byte);
         fonts.push_back(uint8_t(font));
     }
@@ -819,6 +819,16 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd);
 }
 
+bool TRtEditorCore::PlaceWideLetter(uint8_t own, char16_t ch, int32_t& before, int32_t& font, uint8_t& byte) {
+    if (ch == '\t' || ch == '\r') {
+        if (ch == '\r') before = -1;  // a line starts in the font's own code page again
+        return true;
+    }
+    if (ch < 32 || ch == 127 || !text_->Header().PlaceCharacter(own, ch, font, byte, before)) return false;
+    before = font;
+    return true;
+}
+
 void TRtEditorCore::InputWide(std::u16string_view text) {
     TRtEditText& t = *text_;
     const uint8_t own = t.CurrentAttr.font;
@@ -829,11 +839,11 @@ void TRtEditorCore::InputWide(std::u16string_view text) {
         if (!run.empty()) t.InputString(run);
         run.clear();
     };
+    int32_t before = -1;
     for (const char16_t ch : text) {
         int32_t font = own;
         uint8_t byte = uint8_t(ch);
-        const bool kept = ch == '\t' || ch == '\r' || (ch >= 32 && ch != 127 && t.Header().PlaceCharacter(own, ch, font, byte));
-        if (!kept) continue;
+        if (!PlaceWideLetter(own, ch, before, font, byte)) continue;
         if (font != runFont) putRun();
         runFont = font;
         run += char(byte);
@@ -1275,6 +1285,11 @@ std::string TRtEditorCore::GetText() {
     if (selectionOnly_ && !t.HasSelection()) return {};
     TRestore<bool> toString(t.WritingToString, true);
     TMemoryStream stream;
+    // Room for the RTF of most texts, written without being moved as it grows.
+    constexpr int64_t kBytesPerCharacter = 4;
+    int64_t characters = 0;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) characters += TRtEditText::ParagraphLength(p) + 1;
+    stream.Reserve(characters * kBytesPerCharacter + (int64_t{1} << 16));
     if (selectionOnly_) {
         t.SaveSelectionToStream(stream);
     } else {
@@ -1661,15 +1676,19 @@ bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
             break;
         }
     }
-    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText() &&
-        data.text().size() <= kMaxPastedBytes) {
-        const QString plain = PlainTextFrom(data.text());
-        bytes = UnicodeToAnsi(plain);
+    if (const QString text = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()
+                                 ? data.text() : QString();
+        text.size() > 0 && text.size() <= kMaxPastedBytes) {
+        const QString plain = PlainTextFrom(text);
         format = "ANSI";
         // Characters beyond Windows-1252 go in fonts whose charsets hold them.
-        if (!IsAnsiRepresentable(plain)) wide = QStringToWide(plain);
+        if (IsAnsiRepresentable(plain)) {
+            bytes = UnicodeToAnsi(plain);
+        } else {
+            wide = QStringToWide(plain);
+        }
     }
-    if (format.empty() || bytes.empty()) {
+    if (format.empty() || (bytes.empty() && wide.empty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
         if (!picture) return false;

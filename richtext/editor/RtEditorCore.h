@@ -263,8 +263,9 @@ public:
     // holds is dropped.
     void TypeText(std::u16string_view text);
     // Puts plain characters in at the cursor as typing does, each in a font
-    // whose charset holds it (see TypeText); tab and CR are kept, other
-    // control codes dropped.
+    // whose charset holds it (see TypeText), the one of the letter before in
+    // its line where that holds it too (PlaceWideLetter); tab and CR are
+    // kept, other control codes dropped.
     void InputWide(std::u16string_view text);
     void Undo();
     void Redo();
@@ -774,6 +775,12 @@ private:
     uint8_t readUndoKind_ = kUndoKindPaste;
     // The same read in as plain text, with a font for each letter.
     void ReadWide(std::u16string_view text);
+    // The font and byte of a letter put in as text (a tab and a paragraph end
+    // as they are): the letter's code page in the font `own`, the one of
+    // the letter before (`before`, which it then becomes) where that holds
+    // it too, so that a line of one script stays in one font. False for a
+    // letter left out.
+    bool PlaceWideLetter(uint8_t own, char16_t ch, int32_t& before, int32_t& font, uint8_t& byte);
     // ReplaceSelection with `put` putting the new text in at the cursor.
     void ReplaceSelectionBy(bool empty, const std::function<void()>& put);
     // Dropping the editor's own block of marked table cells (as rows, outside tables).
