@@ -33,9 +33,8 @@ constexpr char16_t kSymbolAreaFirst = 0xF020;
 constexpr char16_t kSymbolAreaLast = 0xF0FF;
 
 void AppendHexEscape(std::string& out, uint8_t byte) {
-    out += "\\'";
-    out += kRtfHex[byte >> 4];
-    out += kRtfHex[byte & 15];
+    const char escape[] = {'\\', '\'', kRtfHex[byte >> 4], kRtfHex[byte & 15]};
+    out.append(escape, sizeof escape);
 }
 
 // A byte of a name or text in a group.
@@ -69,10 +68,13 @@ constexpr const char* kRtfAlignWords[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
 
 }  // namespace
 
-void TRtRTFWriter::AppendWord(std::string& out, const char* word, int32_t value) {
-    out += word;
+void TRtRTFWriter::AppendWord(std::string& out, std::string_view word, int32_t value) {
     char digits[kDecimalRoom];
-    out.append(digits, PutDecimal(value, digits));
+    const size_t length = PutDecimal(value, digits);
+    const size_t at = out.size();
+    out.resize(at + word.size() + length);
+    std::copy(word.begin(), word.end(), out.begin() + ptrdiff_t(at));
+    std::copy(digits, digits + length, out.begin() + ptrdiff_t(at + word.size()));
 }
 
 void TRtRTFWriter::AppendBackColor(std::string& out, int32_t number) {
@@ -99,7 +101,8 @@ void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::s
 }
 
 void TRtRTFWriter::EndCharsetLetters(std::string& out, int32_t& uc) {
-    if (uc != 1) out += "\\uc1";
+    // With its blank: a blank written next would be taken for the word's end.
+    if (uc != 1) out += "\\uc1 ";
     uc = 1;
 }
 
@@ -174,6 +177,7 @@ void TRtRTFWriter::ResetOutput() {
     runWritten_ = false;
     pendingRun_.clear();
     runGroupOpen_ = false;
+    uc_ = 1;
     takenTrail_ = loneTrail_ = {};
     wroteInParagraph_ = false;
     writtenTableId_ = 0;
@@ -557,11 +561,20 @@ void TRtRTFWriter::CloseRunGroup(std::string& out) {
     lastRunHidden_ = outerRunHidden_;
 }
 
+int32_t TRtRTFWriter::Put(const std::string& text) {
+    if (uc_ == 1 || text.empty()) return TRtTextWriter::Put(text);
+    std::string ended;
+    EndCharsetLetters(ended, uc_);
+    return TRtTextWriter::Put(ended + text);
+}
+
 int32_t TRtRTFWriter::PutContent(const std::string& content) {
     if (content.empty()) return 0;
     std::string out;
     TakePendingRun(out);
-    return Put(out + content);
+    if (out.empty()) return Put(content);
+    out += content;
+    return Put(out);
 }
 
 void TRtRTFWriter::EndRuns(std::string& out) {
@@ -604,8 +617,11 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     // bytes are its own, and a "\-" between a letter's two bytes keeps them apart.
     const bool letters = charset != gdi::SYMBOL_CHARSET && !(doubleByte && hyphens);
     std::string out;
-    out.reserve(size_t(available) * 2 + 16);
-    int32_t uc = 1;
+    // Room for a letter by its code at every byte.
+    out.reserve(size_t(available) * 10 + 16);
+    // The letters go on from those before unless a run's words come between.
+    const bool goesOn = pendingRun_.empty();
+    int32_t uc = goesOn ? uc_ : 1;
     int32_t i = 0;
     if (takenTrail_.At(Line, CharIndex)) i = 1;  // written with its first byte
     bool loneTrail = loneTrail_.At(Line, CharIndex);
@@ -660,9 +676,10 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
             AppendHexEscape(out, byte);
         }
     }
-    EndCharsetLetters(out, uc);
     CharIndex += available;
-    return PutContent(out);
+    const int32_t result = goesOn ? TRtTextWriter::Put(out) : PutContent(out);
+    uc_ = uc;
+    return result;
 }
 
 bool TRtRTFWriter::NextLineTrail(char& trail) const {

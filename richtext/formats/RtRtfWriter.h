@@ -73,7 +73,7 @@ public:
 
 protected:
     // Appends a control word with its value.
-    static void AppendWord(std::string& out, const char* word, int32_t value);
+    static void AppendWord(std::string& out, std::string_view word, int32_t value);
     // Appends the words of a character background of the colour table's entry `number`.
     static void AppendBackColor(std::string& out, int32_t number);
     // A letter as "\u" with its code and "?" as its fallback.
@@ -89,6 +89,11 @@ protected:
     static void EndCharsetLetters(std::string& out, int32_t& uc);
 
 private:
+    // The "\\uc" in force behind the text written last: letters of two bytes
+    // go on over the pieces of a run, and whatever else is written (Put)
+    // ends them with "\\uc1" first.
+    int32_t uc_ = 1;
+    int32_t Put(const std::string& text);
     std::array<int16_t, 256> fontNumbers_{};
     std::array<int16_t, 256> colorNumbers_{};
     bool runWritten_ = false;

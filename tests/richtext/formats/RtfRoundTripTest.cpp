@@ -1661,6 +1661,13 @@ TEST(RtfWriter, ALetterOfTwoBytesPartedByALineEndIsWrittenWhole) {
     ASSERT_NE(read.text.FirstPar()->firstLine->next, nullptr) << "several lines";
     const std::string rtf = ExpectStableRoundTrip(read);
     EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf), ShownText(read.text)) << rtf;
+    // A line that ends with a letter of two bytes, and one that starts with a blank.
+    TRtfText parted;
+    parted.text.Header().Fonts[0] = {"SimSun", 0, 134};
+    Fill(parted.text, {"\xb1\xea \xc7\xa9"});
+    parted.text.SplitLinePiece(parted.text.FirstPar()->firstLine, 2);
+    const std::string written = ExpectStableRoundTrip(parted);
+    EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(written), u"\u6807 \u7B7E|") << written;
 }
 
 // A character's background is read from each of the words writers give it
