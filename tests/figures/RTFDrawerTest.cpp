@@ -305,6 +305,32 @@ TEST(RTFDrawerTokens, WhatTheRichTextEngineWritesIsDrawnAsItsText) {
     }
 }
 
+// Letters given by their codes with their bytes after them make the tokens
+// that the bytes alone make (the form the rich-text engine wrote before): a
+// word is one token, in its font's charset, however its letters are given.
+TEST(RTFDrawerTokens, LettersByTheirCodesMakeTheTokensTheirBytesMake) {
+    const std::string fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset238 Arial;}"
+                              "{\\f2\\fcharset134 SimSun;}}";
+    const struct {
+        std::string codes, bytes;
+    } cases[] = {
+        {"\\f0 \\u1057\\'d1\\u1098\\'fa\\u1077\\'e5\\u1096\\'f8\\u1100\\'fc \\u1078\\'e6\\u1077\\'e5}",
+         "\\f0 \\'d1\\'fa\\'e5\\'f8\\'fc \\'e6\\'e5}"},
+        {"\\f1 Za\\u380\\'bf\\'f3\\u322\\'b3\\u263\\'e6 g\\u281\\'ea\\u347\\'9cl\\u261\\'b9}",
+         "\\f1 Za\\'bf\\'f3\\'b3\\'e6 g\\'ea\\'9cl\\'b9}"},
+        {"\\f2 \\uc2\\u26631\\'b1\\'ea\\u31614\\'c7\\'a9\\uc1  x\\par}", "\\f2 \\'b1\\'ea\\'c7\\'a9 x\\par}"},
+    };
+    for (const auto& c : cases) {
+        FixedDrawer codes(fonts + c.codes);
+        FixedDrawer bytes(fonts + c.bytes);
+        EXPECT_EQ(TokenSummary(codes.drawer), TokenSummary(bytes.drawer)) << c.codes;
+        ASSERT_EQ(codes.drawer.Tokens.size(), bytes.drawer.Tokens.size());
+        for (size_t i = 0; i < codes.drawer.Tokens.size(); ++i) {
+            EXPECT_EQ(codes.drawer.Tokens[i].Charset, bytes.drawer.Tokens[i].Charset) << c.codes << " " << i;
+        }
+    }
+}
+
 TEST(RTFDrawerTokens, HostileTextsEndCleanly) {
     FixedDrawer d;
     // Deep nesting with a font change at every level, closed again.
