@@ -441,11 +441,14 @@ void TChild::UpdateMenuStates(TEinzelEtikett& design) {
     enableItem("mnuFormatEigenschaften", design.CanEditProperties());
 }
 
+// The first selected figure's text look, else the look the next figure takes.
 void TChild::UpdateTextTools(TEinzelEtikett& design) {
-    if (design.SelectedCount() == 0) return;
-    const TFigure* first = design.GetSelected(0);
     TFont font;
-    if (!first->GetFont(font)) return;
+    const TFigure* first = design.SelectedCount() > 0 ? design.GetSelected(0) : nullptr;
+    if (!first || !first->GetFont(font)) {
+        Master->ShowNextFigureTextTools();
+        return;
+    }
     uint8_t horizontal = 0;
     uint8_t vertical = 0;
     const bool aligned = first->GetAlignment(horizontal, vertical);

@@ -637,6 +637,7 @@ void TMaster::WMRefreshToolState() {
         SetControlEnabled(Control("cmdNeu"), true);
         SetControlEnabled(Control("cmdOeffnen"), true);
         SetControlEnabled(Control("BtnHTMLHelp"), true);
+        ShowNextFigureTextTools();
     } else if (TMasterChild* document = ActiveDocument()) {
         for (QWidget* control : panWerkzeug_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) SetControlEnabled(control, true);
         const uint8_t mode = document->DrawMode();

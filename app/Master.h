@@ -250,8 +250,12 @@ public:
     // The fill last edited through the fill button's dialog.
     TFillData& FillData() { return *fillData_; }
     // Shows a text figure's font and alignment on the tool bar, without
-    // running the tools' commands.
+    // running the tools' commands. What the tools showed before, the look
+    // the next figure takes, is kept meanwhile.
     void ShowTextTools(const QString& fontName, int32_t size, uint8_t style, uint8_t horizontal, uint8_t vertical);
+    // No text figure is selected: the tools show the look the next figure
+    // takes again, as a change of them with nothing selected set it.
+    void ShowNextFigureTextTools();
 
     // The Edit menu opens: "Rückgängig" names the newest undo step.
     void mnuBearbeitenClick();
@@ -308,6 +312,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The text tools as they stand: the font box, the size box, the style
+    // buttons and which alignment buttons are down (-1: none).
+    struct TTextToolsLook {
+        int fontIndex = -1;
+        QString fontShown;
+        QString size;
+        std::vector<bool> styles;
+        int horizontal = -1;
+        int vertical = -1;
+    };
+    TTextToolsLook TakeTextToolsLook();
+    void PutTextToolsLook(const TTextToolsLook& look);
+    // Kept while the text tools show a selected figure's look.
+    std::optional<TTextToolsLook> nextFigureTextLook_;
     void RetextDocumentWindowMenus();
     // Building (MasterBuild.cpp).
     void BuildWindow();

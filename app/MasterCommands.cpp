@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -75,6 +76,7 @@ int32_t TMaster::BrushColor() const { return ColorButton("colpopBrush")->Color()
 int32_t TMaster::FontColor() const { return ColorButton("colpopFont")->Color(); }
 
 void TMaster::ShowTextTools(const QString& fontName, int32_t size, uint8_t style, uint8_t horizontal, uint8_t vertical) {
+    if (!nextFigureTextLook_) nextFigureTextLook_ = TakeTextToolsLook();
     auto* names = findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
     const QSignalBlocker quietNames(names);
     names->SetFontName(fontName);
@@ -84,6 +86,48 @@ void TMaster::ShowTextTools(const QString& fontName, int32_t size, uint8_t style
     for (const TFontStyleButton& button : kFontStyleButtons) Button(button.Name)->SetDown((style & button.Style) != 0);
     if (horizontal < std::size(kHorizontalAlignButtons)) Button(kHorizontalAlignButtons[horizontal])->SetDown(true);
     if (vertical < std::size(kVerticalAlignButtons)) Button(kVerticalAlignButtons[vertical])->SetDown(true);
+}
+
+void TMaster::ShowNextFigureTextTools() {
+    if (!nextFigureTextLook_) return;
+    PutTextToolsLook(*nextFigureTextLook_);
+    nextFigureTextLook_.reset();
+}
+
+namespace {
+
+int DownButton(TMaster& master, std::span<const char* const> names) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (master.Button(names[i])->Down()) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+TMaster::TTextToolsLook TMaster::TakeTextToolsLook() {
+    TTextToolsLook look;
+    const auto* names = findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    look.fontIndex = names->currentIndex();
+    look.fontShown = names->placeholderText();
+    look.size = findChild<QComboBox*>(QStringLiteral("cbFontSize"))->currentText();
+    for (const TFontStyleButton& button : kFontStyleButtons) look.styles.push_back(Button(button.Name)->Down());
+    look.horizontal = DownButton(*this, kHorizontalAlignButtons);
+    look.vertical = DownButton(*this, kVerticalAlignButtons);
+    return look;
+}
+
+void TMaster::PutTextToolsLook(const TTextToolsLook& look) {
+    auto* names = findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    const QSignalBlocker quietNames(names);
+    names->setCurrentIndex(look.fontIndex);
+    names->setPlaceholderText(look.fontShown);
+    auto* sizes = findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const QSignalBlocker quietSizes(sizes);
+    sizes->setCurrentText(look.size);
+    for (size_t i = 0; i < std::size(kFontStyleButtons) && i < look.styles.size(); ++i)
+        Button(kFontStyleButtons[i].Name)->SetDown(look.styles[i]);
+    if (look.horizontal >= 0) Button(kHorizontalAlignButtons[look.horizontal])->SetDown(true);
+    if (look.vertical >= 0) Button(kVerticalAlignButtons[look.vertical])->SetDown(true);
 }
 
 // ---- the palettes in the overflow menu of a narrow window

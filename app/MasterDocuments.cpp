@@ -28,6 +28,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <memory>
+
 namespace {
 
 // The zoom buttons' step.
@@ -117,18 +119,16 @@ QWidget* TMaster::OpenDocument(const QString& path) {
     }
 }
 
+// The document is read before its window joins the others: a file that
+// cannot be read leaves the open documents as they were (the maximised one
+// maximised, the same one active, the title with its name).
 TChild* TMaster::LoadDocumentWindow(const QString& path) {
-    auto* child = new TChild;
-    QMdiSubWindow* frame = AddDocumentWindow(child);
-    // A load that fails takes its window with it, without the close question.
-    struct DiscardOnFailure {
-        QMdiSubWindow* frame;
-        ~DiscardOnFailure() { delete frame; }
-    } discard{frame};
+    auto owned = std::make_unique<TChild>();
+    TChild* child = owned.get();
     child->MMWin().hide();
-    child->repaint();
     TDocumentFile file(*child);
     file.LoadFromFile(path);
+    AddDocumentWindow(owned.release());  // its frame owns it now
     child->SetFileName(path);
     child->SetNamed(true);
     child->ApplyEtikett(child->GetEtikett());
@@ -137,7 +137,6 @@ TChild* TMaster::LoadDocumentWindow(const QString& path) {
     child->mnuGanzClick();
     RequestToolStateRefresh();
     child->MMWin().show();
-    discard.frame = nullptr;
     // Pictures that did not read are there as marked boxes: one message names them.
     const QString unreadable = UnreadablePicturesMessage(file.Filer.UnreadablePictures, path);
     if (!unreadable.isEmpty()) ShowMessageBox(TMessageKind::Warning, unreadable, this);

@@ -66,7 +66,7 @@ bool TQDXValidateEdit::CheckEntry() {
     if (!valid) {
         if (invalidAction_.testFlag(vaFocusBack)) FocusBack();
         if (invalidAction_.testFlag(vaFocusException))
-            throw EValidation(LocalizedFormat("IDS_ZRFalscherEintrag", {entry, objectName()}));
+            throw EValidation(WrongEntryMessage(entry, objectName()));
         ShowInputHint(this, EntryMessage());
         return false;
     }

@@ -162,6 +162,14 @@ public:
         connect(edit_, &TRtCustomRtfEdit::ZoomingChanged, this, [this](int percent) {
             statusBar()->showMessage(QStringLiteral("%1 %").arg(percent));
         });
+        // The characters a paste, drop or file read left out, in the status bar.
+        connect(edit_, &TRtCustomRtfEdit::LettersLeftOut, this, [this](qint64 count) {
+            if (count > 0) {
+                statusBar()->showMessage(LocalizedFormat("IDS_RTLETTERSLEFTOUT", {count}));
+            } else {
+                statusBar()->clearMessage();
+            }
+        });
         // Tab in a table's last cell adds a row.
         edit_->Text().EditOptions |= rtAutoInsertRow;
         // Text and picture files dropped from the desktop go in at the drop point.

@@ -15,6 +15,7 @@
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
+#include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/CharacterAttr.h"
 #include "shapes/widgets/CharMapDlg.h"
@@ -87,6 +88,9 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->addLayout(toolbar_);
     layout_->addWidget(rtf, 1);
+    LettersNote = Named(new TRtLettersLeftOutNote(this), "LettersNote");
+    LettersNote->Follow(*rtf);
+    layout_->addWidget(LettersNote);
     BuildContextMenu();
 
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });

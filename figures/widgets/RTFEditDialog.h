@@ -22,6 +22,7 @@ class QVBoxLayout;
 class TQDXTBComboBox;
 class TQDXTBFontComboBox;
 class TRtCustomRtfEdit;
+class TRtLettersLeftOutNote;
 class TZRColorPopupButton;
 class TCharMapDlg;
 
@@ -67,6 +68,8 @@ public:
     void accept() override;
 
     TRtCustomRtfEdit* rtf;
+    // Under the editor: the characters a paste or drop left out.
+    TRtLettersLeftOutNote* LettersNote;
     TQDXTBFontComboBox* cbFont;
     TQDXTBComboBox* cbSize;
     QToolButton* BtnFett;

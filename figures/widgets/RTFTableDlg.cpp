@@ -14,6 +14,7 @@
 #include "foundation/widgets/NumberEntry.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/RtUndoStack.h"
 
@@ -101,6 +102,8 @@ TRTFTableDlg::TRTFTableDlg(QWidget* parent) : TLocalizerDialog(parent) {
     layout->setSpacing(0);
     layout->addWidget(BuildToolbar());
     layout->addWidget(Grid, 1);
+    LettersNote = Named(new TRtLettersLeftOutNote(this), "LettersNote");
+    layout->addWidget(LettersNote);
     layout->addWidget(BuildBottomPanel());
     BuildMenus();
     ConnectGrid();
@@ -589,6 +592,7 @@ void TRTFTableDlg::AlignCurrentColumn(uint8_t alignment) {
 
 void TRTFTableDlg::GridEditorCreated() {
     Editor = Grid->Editor();
+    LettersNote->Follow(*Editor);
     Editor->Attributes().OnCharacterAttrChange = [this] { EditorCharAttrChange(); };
     Editor->Attributes().OnParagraphAttrChange = [this] { EditorParAttrChange(); };
     Editor->Core().OnSelectionChange = [this] {

@@ -29,6 +29,7 @@ class TInplaceEdit;
 class TQDXTBComboBox;
 class TQDXTBFontComboBox;
 class TRTFDrawGrid;
+class TRtLettersLeftOutNote;
 class TZRColorPopupButton;
 
 // The window's frame moved and shrunk into the work area.
@@ -99,6 +100,8 @@ public:
     QToolButton *BtnFett, *BtnKursiv, *BtnUnderline;
     QToolButton *BtnHLeft, *BtnHCenter, *BtnHRight, *BtnHFull;
     QLabel* Label1;
+    // Above the buttons: the characters a paste or drop into a cell left out.
+    TRtLettersLeftOutNote* LettersNote;
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
     QMenu *pmZelle, *pmSpalte, *pmZeile;

@@ -9,7 +9,7 @@
 #include <QtWidgets/QToolButton>
 
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
-    bar.font->SetFontName(AnsiToUnicode(attributes.GetFontName()));
+    bar.font->SetFontName(AnsiToUnicode(attributes.GetSelectionFontName()));
     const QString size = QString::number(attributes.GetSize());
     const int index = bar.size->findText(size);
     if (index < 0) {

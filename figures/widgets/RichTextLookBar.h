@@ -17,5 +17,6 @@ struct TRichTextLookBar {
     QToolButton* underline;
 };
 
-// A size missing from the size list is appended and shown without being chosen.
+// A size missing from the size list is appended and shown without being
+// chosen; a selection in fonts of several names leaves the font box empty.
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar);

@@ -25,7 +25,12 @@ QString RefusedEntryMessage(const QString& entry, int stopPosition, const QStrin
     // A digit is no wrong character: the number it belongs to is too large.
     if (stopPosition >= 1 && stopPosition <= entry.size() && !IsDigit(entry.at(stopPosition - 1)))
         return LocalizedFormat("IDS_ZRFalscherBuchstabe", {QString(entry.at(stopPosition - 1))});
-    return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, caption});
+    return WrongEntryMessage(entry, caption);
+}
+
+QString WrongEntryMessage(const QString& entry, const QString& field) {
+    if (entry.trimmed().isEmpty()) return LocalizedFormat("IDS_ZRKeinEintrag", {field});
+    return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, field});
 }
 
 namespace {

@@ -21,6 +21,9 @@ QString FieldCaption(const QWidget& field);
 // (1-based), or the whole entry when it ended too early or holds a number
 // too large to read.
 QString RefusedEntryMessage(const QString& entry, int stopPosition, const QString& caption);
+// "Falscher Eintrag ... im Feld ...", or "Kein Eintrag im Feld ..." for an
+// entry of blanks or none.
+QString WrongEntryMessage(const QString& entry, const QString& field);
 
 // "Wert muß zwischen ... liegen" with two whole numbers.
 QString WholeRangeMessage(int32_t lower, int32_t upper);

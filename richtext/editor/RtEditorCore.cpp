@@ -744,13 +744,40 @@ void TRtEditorCore::TypeCharacter(char16_t ch) {
     const uint8_t own = t.CurrentAttr.font;
     int32_t font = own;
     uint8_t byte = 0;
-    if (!t.Header().PlaceCharacter(own, ch, font, byte)) return;
+    if (!t.TakeLetter(own, ch, font, byte)) return;
     t.CurrentAttr.font = uint8_t(font);
     TypeOne(char(byte), false);
     t.CurrentAttr.font = own;
 }
 
 namespace {
+
+// Calls kept(font, byte) for each character of the text (a surrogate pair
+// as one) that the text keeps, with the font and byte it is kept in: tabs
+// and paragraph ends as they are, letters where TRtRTFText::TakeLetter puts
+// them (it counts those it leaves out), in the font of the letter before in
+// their line where that holds them too, so that a line of one script stays in
+// one font; other control characters are no text.
+template <typename Kept>
+void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept&& kept) {
+    int32_t before = -1;  // the font of the letter before in the line
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        int32_t font = own;
+        uint8_t byte = uint8_t(ch);
+        if (ch == '\t' || ch == '\r') {
+            if (ch == '\r') before = -1;  // a line starts in the font's own code page again
+            kept(font, byte);
+        } else if (ch >= 32 && ch != 127 && t.TakeLetter(own, ch, font, byte, before) && byte != 0) {
+            before = font;
+            kept(font, byte);
+        }
+    }
+}
 
 // The look of the last character of a paragraph's last piece, or of its end when that piece is empty.
 TAttr LastLook(TRtEditText& t, const TParagraph* par) {
@@ -795,14 +822,10 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     std::vector<uint8_t> fonts;
     bytes.reserve(text.size());
     fonts.reserve(text.size());
-    int32_t before = -1;
-    for (const char16_t ch : text) {
-        int32_t font = own;
-        uint8_t byte = uint8_t(ch);
-        if (!PlaceWideLetter(own, ch, before, font, byte) || byte == 0) continue;
+    ForEachKeptChar(t, own, text, [&](int32_t font, uint8_t byte) {
         bytes += char(byte);
         fonts.push_back(uint8_t(font));
-    }
+    });
     if (bytes.empty()) return;
     TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     std::unique_ptr<TRtCustomTextReader> reader = t.CreateReader(ChooseReaderClass("ANSI", {}, stream));
@@ -819,16 +842,6 @@ void TRtEditorCore::ReadWide(std::u16string_view text) {
     GiveParagraphEndsAsTyped(t, first, t.Cursor.par, tailEnd);
 }
 
-bool TRtEditorCore::PlaceWideLetter(uint8_t own, char16_t ch, int32_t& before, int32_t& font, uint8_t& byte) {
-    if (ch == '\t' || ch == '\r') {
-        if (ch == '\r') before = -1;  // a line starts in the font's own code page again
-        return true;
-    }
-    if (ch < 32 || ch == 127 || !text_->Header().PlaceCharacter(own, ch, font, byte, before)) return false;
-    before = font;
-    return true;
-}
-
 void TRtEditorCore::InputWide(std::u16string_view text) {
     TRtEditText& t = *text_;
     const uint8_t own = t.CurrentAttr.font;
@@ -839,15 +852,11 @@ void TRtEditorCore::InputWide(std::u16string_view text) {
         if (!run.empty()) t.InputString(run);
         run.clear();
     };
-    int32_t before = -1;
-    for (const char16_t ch : text) {
-        int32_t font = own;
-        uint8_t byte = uint8_t(ch);
-        if (!PlaceWideLetter(own, ch, before, font, byte)) continue;
+    ForEachKeptChar(t, own, text, [&](int32_t font, uint8_t byte) {
         if (font != runFont) putRun();
         runFont = font;
         run += char(byte);
-    }
+    });
     putRun();
     t.CurrentAttr.font = own;
 }
@@ -1268,9 +1277,11 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     }
     TRestore<std::string> loadFormat(t.TextLoadFormat, format);
     try {
-        return ChangeAsOneStep([&] {
-            t.LoadFromFile(fileName);
-            return true;
+        return TellingLettersLeftOut([&] {
+            return ChangeAsOneStep([&] {
+                t.LoadFromFile(fileName);
+                return true;
+            });
         });
     } catch (const Exception&) {
         return false;  // a file that cannot be read leaves the text as it was
@@ -1651,7 +1662,20 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     return true;
 }
 
+bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
+    if (tellingLettersLeftOut_) return read();
+    TRestore<bool> telling(tellingLettersLeftOut_, true);
+    const int64_t before = text_->LettersLeftOut();
+    const bool done = read();
+    if (OnLettersLeftOut) OnLettersLeftOut(text_->LettersLeftOut() - before);
+    return done;
+}
+
 bool TRtEditorCore::PasteFromMime(const QMimeData& data) {
+    return TellingLettersLeftOut([&] { return PasteMimeData(data); });
+}
+
+bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     TRtEditText& t = *text_;
     if (t.ReadOnly || (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell())) return false;
     CanEdit();

@@ -264,8 +264,8 @@ public:
     void TypeText(std::u16string_view text);
     // Puts plain characters in at the cursor as typing does, each in a font
     // whose charset holds it (see TypeText), the one of the letter before in
-    // its line where that holds it too (PlaceWideLetter); tab and CR are
-    // kept, other control codes dropped.
+    // its line where that holds it too; tab and CR are kept, other control
+    // codes dropped.
     void InputWide(std::u16string_view text);
     void Undo();
     void Redo();
@@ -508,6 +508,13 @@ public:
     std::unique_ptr<QMimeData> CopyToMime();
     // Pastes RTF, else plain text; false when nothing was pasted.
     bool PasteFromMime(const QMimeData& data);
+    // Told after each paste, drop and file read how many characters it left
+    // out because no code page of the text holds them; 0 when it kept all.
+    std::function<void(int64_t count)> OnLettersLeftOut;
+    // Runs a paste, drop or file read, then tells OnLettersLeftOut what it
+    // left out: once, also for the reads it makes itself. Nothing is told
+    // when it raises.
+    bool TellingLettersLeftOut(const std::function<bool()>& read);
     bool CanPasteFrom(const QMimeData* data) const;
     // Sees the paragraphs read in while pasting or dropping, before they go
     // into the text; clearing doIt drops them.
@@ -768,6 +775,8 @@ private:
     bool PasteAsOneStep(F&& change);
     bool ObjectsToLoad() const;
     bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts);
+    bool PasteMimeData(const QMimeData& data);
+    bool tellingLettersLeftOut_ = false;
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
@@ -775,12 +784,6 @@ private:
     uint8_t readUndoKind_ = kUndoKindPaste;
     // The same read in as plain text, with a font for each letter.
     void ReadWide(std::u16string_view text);
-    // The font and byte of a letter put in as text (a tab and a paragraph end
-    // as they are): the letter's code page in the font `own`, the one of
-    // the letter before (`before`, which it then becomes) where that holds
-    // it too, so that a line of one script stays in one font. False for a
-    // letter left out.
-    bool PlaceWideLetter(uint8_t own, char16_t ch, int32_t& before, int32_t& font, uint8_t& byte);
     // ReplaceSelection with `put` putting the new text in at the cursor.
     void ReplaceSelectionBy(bool empty, const std::function<void()>& put);
     // Dropping the editor's own block of marked table cells (as rows, outside tables).

@@ -1,5 +1,6 @@
 #include "richtext/editor/RtSetModeControl.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Restore.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/layout/FlagScope.h"
@@ -8,6 +9,8 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -74,6 +77,45 @@ std::string TRtSetModeControl::GetFontName() const {
     const TTextHeader& h = owner_.Text().Header();
     if (number == 255 || number >= h.Fonts.size()) return {};
     return h.Fonts[number].name;
+}
+
+std::string TRtSetModeControl::GetSelectionFontName() const {
+    const TRtEditText& t = owner_.Text();
+    TRtPosition first, last;
+    t.SelectionBounds(first, last);
+    if (!first.IsSet() || !last.IsSet() || first == last) return GetFontName();
+    const TTextHeader& h = t.Header();
+    const auto nameOf = [&](uint32_t format) -> const std::string& {
+        static const std::string none;
+        const uint8_t font = t.Attrs().Format(format).font;
+        return font < h.Fonts.size() ? h.Fonts[font].name : none;
+    };
+    std::optional<std::string> shared;
+    uint32_t lastFormat = UINT32_MAX;
+    const auto same = [&](uint32_t format) {
+        if (format == lastFormat) return true;
+        lastFormat = format;
+        if (!shared) shared = nameOf(format);
+        return SameTextAscii(*shared, nameOf(format));
+    };
+    // A piece without an array of entries has one for all its characters.
+    const auto piece = [&](const TLine& l, uint32_t from, uint32_t to) {
+        if (!l.HasAttrs()) return true;
+        if (!l.HasFormatArray()) return from >= to || same(l.FormatAt(from));
+        for (uint32_t i = from; i < to; ++i)
+            if (!same(l.FormatAt(i))) return false;
+        return true;
+    };
+    for (const TParagraph* p = first.par; p; p = p->next) {
+        for (const TLine* l = p == first.par ? first.line : p->firstLine; l; l = l->next) {
+            const uint32_t from = l == first.line ? uint32_t(first.offset) : 0;
+            const uint32_t to = l == last.line ? std::min(uint32_t(last.offset), l->Length()) : l->Length();
+            if (!piece(*l, from, to)) return {};
+            if (l == last.line) return shared ? *shared : GetFontName();
+        }
+        if (p == last.par) break;
+    }
+    return shared ? *shared : GetFontName();
 }
 
 void TRtSetModeControl::SetFontName(const std::string& name) {

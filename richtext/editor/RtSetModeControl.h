@@ -65,6 +65,11 @@ public:
     int32_t GetBKColor() const;
     void SetBKColor(int32_t index);
     std::string GetFontName() const;
+    // What a font box shows: the name of the font every selected character
+    // has (its variants for other code pages count as that font), empty
+    // when they are in fonts of several names; without a selection
+    // GetFontName.
+    std::string GetSelectionFontName() const;
     void SetFontName(const std::string& name);
     int32_t GetFontNr() const;
     void SetFontNr(int32_t number);

@@ -5,6 +5,7 @@
 #include "foundation/Stream.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
+#include "richtext/formats/RtRtfWriter.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -89,6 +90,9 @@ void TRtRtfReader::ResetRead() {
     Groups.clear();
     State = TGroupState{};
     State.attr = CurrentAttr;
+    // A document read whole starts in RTF's default size; text put in at a
+    // place takes the look there for what it does not say.
+    if (IntoEmptyText) State.attr.size = kRtfDefaultSize;
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
@@ -101,6 +105,7 @@ void TRtRtfReader::ResetRead() {
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
     lastDoubleByteCharset_ = 0;
+    trailByteNext_ = false;
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
@@ -345,9 +350,11 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     if (!keyword) {
         // A field's result is read whether or not it is marked ignorable (as
-        // some writers mark every link's); a kept field's is kept as its result.
+        // some writers mark every link's); a kept field's is kept as its
+        // result, one in a footnote as the footnote's text.
         const bool inField = State.destination == TDestination::FieldObjectResult ||
-                             State.destination == TDestination::FieldResult;
+                             State.destination == TDestination::FieldResult ||
+                             State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
         return;
@@ -636,9 +643,51 @@ void TRtRtfReader::PutTextChar(char ch) {
     StoreSymbol(ch);
 }
 
-void TRtRtfReader::StoreSymbol(char ch) { StoreWithAttr(ch, State.attr); }
+void TRtRtfReader::StoreSymbol(char ch) {
+    // In a double-byte code page a byte above ASCII, and the byte after a
+    // lead byte, are East Asian letters, which take their own look.
+    const uint8_t charset = FontCharset(State.attr.font);
+    const bool trail = std::exchange(trailByteNext_, false);
+    if (!IsDoubleByteCharset(charset)) {
+        StoreWithAttr(ch, State.attr);
+        return;
+    }
+    trailByteNext_ = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
+    StoreWithAttr(ch, trail || uint8_t(ch) >= 0x80 ? EastAsianLook(State.attr) : State.attr);
+}
+
+TAttr TRtRtfReader::EastAsianLook(const TAttr& attr) const {
+    TAttr look = attr;
+    if (State.eastAsianBold >= 0) SetStyleBit(look, afsBold, State.eastAsianBold != 0);
+    if (State.eastAsianItalic >= 0) SetStyleBit(look, afsItalic, State.eastAsianItalic != 0);
+    if (State.eastAsianSize > 0) look.size = State.eastAsianSize;
+    return look;
+}
+
+void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
+    TGroupState& g = State;
+    if (action == 164) {
+        g.eastAsianWords = value == 2;
+        return;
+    }
+    // The same words after \rtlch (or \loch, \hich) are for letters of other scripts.
+    if (!g.eastAsianWords) return;
+    switch (action) {
+    case 165: g.eastAsianBold = int8_t(value != 0); break;
+    case 166: g.eastAsianItalic = int8_t(value != 0); break;
+    case 167:
+        if (value / 2 > 0) g.eastAsianSize = uint8_t(std::min(value / 2, 255));
+        break;
+    default: break;
+    }
+}
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
+    if (cellBreak_) {
+        const TAttr look = cellBreak_->attr;
+        cellBreak_.reset();
+        StoreWithAttr(kLineBreakChar, look);
+    }
     const TAttr saved = CurrentAttr;
     TAttr stored = attr;
     if (Header->HasLoadOption(loIgnoreFonts)) stored.font = uint8_t(CurrentFont);
@@ -724,6 +773,10 @@ int32_t TRtRtfReader::MapColor(int32_t value) const {
 // ---- destinations and actions
 
 void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
+    if (State.destination == TDestination::Footnote) {
+        BeginFootnoteDestination(action);
+        return;
+    }
     switch (action) {
     case 1:  // fldedit
         State.destination = TDestination::Body;
@@ -857,13 +910,16 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 23: {  // plain
         State.skipNumberText = false;
-        // The result of a hyperlink field stays a hyperlink.
-        const uint32_t keep = a.style & (afsBookmark | (InHyperlink() ? afsHyperLink : 0));
+        State.eastAsianWords = false;
+        State.eastAsianBold = State.eastAsianItalic = -1;
+        State.eastAsianSize = 0;
+        const uint32_t keep = a.style & afsBookmark;
         const int32_t reference = keep ? a.reference : 0;
         a = TAttr{};
         a.style = keep;
         a.reference = reference;
         a.font = uint8_t(fontMap_[0]);
+        a.size = kRtfDefaultSize;
         break;
     }
     case 26:  // f
@@ -877,8 +933,11 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
             a.font = uint8_t(fontMap_[size_t(value)]);
         }
         break;
-    case 27:  // fs, in half points; beyond the byte clamped
-        if (!Header->HasLoadOption(loIgnoreFontSize)) a.size = uint8_t(std::clamp(value / 2, 0, 255));
+    case 27:  // fs, in half points; beyond the byte clamped; no size is the engine's default size
+        if (!Header->HasLoadOption(loIgnoreFontSize)) {
+            const int32_t points = std::clamp(value / 2, 0, 255);
+            a.size = uint8_t(points > 0 ? points : RtEngine().DefaultFontSize);
+        }
         break;
     case 28:
     case 29: {  // cf, cb, highlight, chcbpat: unmapped numbers and 255 are ignored
@@ -907,6 +966,8 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
 
 bool TRtRtfReader::AddTabStop(int32_t position) {
     const uint8_t kind = std::exchange(tabKind_, 0);
+    // A tab stop stands where the text puts it, not on the ruler's steps.
+    Header->NoTabRounding = true;
     const int32_t slot = Header->AddTab(position, kind);
     // A tab stop the tab table does not keep (one at 0, a full table) leaves
     // the paragraph's tab stops, those of its style included, as they are.
@@ -934,6 +995,7 @@ void TRtRtfReader::SnapRightTabs(TParagraph* first) {
         if (!(rightTabSlots_ & (uint64_t(1) << slot))) continue;
         const int32_t position = Header->Tabs[size_t(slot)].position;
         if (std::abs(int64_t(position) - width) > kRightTabSnap || position == width - kRightTabInset) continue;
+        Header->NoTabRounding = true;
         const int32_t to = Header->AddTab(int32_t(width - kRightTabInset), 1);
         if (to < 0 || to == slot) continue;
         moved[size_t(slot)] = to;
@@ -971,9 +1033,11 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         State.inTable = false;
         State.listOverride = State.listLevel = 0;
         State.ownIndents = false;
+        State.pageBreakBefore = false;
         mergeName_.clear();
         State.propsGiven = 0;
         break;
+    case 163: State.pageBreakBefore = value != 0; break;  // pagebb: as the editor's page break
     case 4:
         p.leftIndent = ClampToInt16(std::max(0, value));
         State.ownIndents = true;
@@ -1016,7 +1080,7 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
     case 25:
         // Inside a table a paragraph end is a line break within the cell.
         if (State.inTable) {
-            PutTextChar(kLineBreakChar);
+            cellBreak_ = State;
         } else {
             EndRtfParagraph(false);
         }
@@ -1092,12 +1156,22 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
         return;
     }
     if (State.destination == TDestination::Footnote) {
-        // The footnote's own formatting is not kept; its number is.
+        // The footnote's own formatting is not kept; its number and its
+        // typographic characters are.
         if (action == 70) {
             if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
         }
+        if (action == 82) CharacterAction(action, value);
         return;
     }
+    // A link's result stays the link's text whatever words it holds: a
+    // style's, "\plain", the words that switch the link's own look off.
+    const bool inLink = State.destination == TDestination::FieldResult && InHyperlink();
+    PropertyAction(action, value);
+    if (inLink) State.attr.style |= afsHyperLink;
+}
+
+void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     if (NumberingAction(action, value) || StyleAction(action, value) || PictureAction(action, value) ||
         ParagraphAction(action, value) || TableAction(action, value)) {
         return;
@@ -1108,6 +1182,10 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     }
     if (action == 111 || action == 112 || action == 141) {
         LineLayoutAction(action, value);
+        return;
+    }
+    if (action >= 164 && action <= 167) {
+        EastAsianAction(action, value);
         return;
     }
     if (action == 126) specialHeaders_ = true;
@@ -1149,9 +1227,15 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     par.numberStyle = p.numberStyle;
     par.numberLevel = p.numberLevel;
     par.numberStart = p.numberStart;
-    if (State.listOverride > 0 && p.numberStyle == 0 && !Header->HasLoadOption(loOnlyListText)) {
-        par.numberStyle = int16_t(ListStyle(State.listOverride, State.listLevel));
-        par.numberLevel = uint8_t(par.numberStyle ? State.listLevel + 1 : 0);
+    // A list reference holds; a numbering group beside it is the copy for
+    // readers that know no list table.
+    const int32_t listStyle = State.listOverride > 0 && !Header->HasLoadOption(loOnlyListText)
+                                  ? ListStyle(State.listOverride, State.listLevel)
+                                  : 0;
+    if (listStyle) {
+        par.numberStyle = int16_t(listStyle);
+        par.numberLevel = uint8_t(State.listLevel + 1);
+        par.numberStart = 0;
     }
     par.firstIndent = p.firstIndent;
     par.leftIndent = p.leftIndent;
@@ -1184,6 +1268,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
+    cellBreak_.reset();
     if (pageBreak && Line == Par->firstLine && LineChars == 0) {
         Par->flags |= pfPageBreak;
         return;
@@ -1191,8 +1276,7 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     rowEndedLast_ = false;
     nestedSeparator_ = 0;
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    EndParagraphLook();
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
@@ -1217,9 +1301,8 @@ void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
         if (style->Group > 0) groups.insert(style->Group);
     };
     for (const TParagraph* p = first; p; p = p->next) note(p);
-    // An empty header or footer is not written.
     for (const auto& item : Text->HeaderFooters().Items()) {
-        if (item->IsEmpty()) continue;
+        if (!TRtRTFWriter::HeaderFooterWord(*Text, *item)) continue;
         for (const TParagraph* p = item->Paragraphs(); p; p = p->next) note(p);
     }
     // A list is written with all its levels.
@@ -1267,7 +1350,10 @@ void TRtRtfReader::MarkFontsWithoutCharacters(const TParagraph* first) {
         }
     };
     note(first);
-    for (const auto& item : Text->HeaderFooters().Items()) note(item->Paragraphs());
+    // A font that only a header or footer the writer leaves out uses is not written back either.
+    for (const auto& item : Text->HeaderFooters().Items()) {
+        if (TRtRTFWriter::HeaderFooterWord(*Text, *item)) note(item->Paragraphs());
+    }
     for (size_t i = 0; i < used.size(); ++i) {
         // Text pasted into a text may share a base font with the text's own
         // characters; a variant made for letters the read then dropped is new.
@@ -1310,16 +1396,23 @@ void TRtRtfReader::CopyPageBlock() {
 void TRtRtfReader::EndLastParagraph() {
     if (lastParagraphEnded_) return;
     lastParagraphEnded_ = true;
+    cellBreak_.reset();
     if (rowEndedLast_) {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
     }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    EndParagraphLook();
 }
 
-void TRtRtfReader::TakeMarkAttr() { Par->markAttr = State.attr; }
+void TRtRtfReader::EndParagraphLook() {
+    ApplyProps(*Par);
+    // A page break before a paragraph is that paragraph's alone (word
+    // processors give it after each \pard): the empty paragraph after a
+    // text's last paragraph end makes no empty page.
+    if (std::exchange(State.pageBreakBefore, false)) Par->flags |= pfPageBreak;
+    Par->markAttr = State.attr;
+}
 
 void TRtRtfReader::FinishRead(TParagraph* first) {
     EndFieldsFrom(0);

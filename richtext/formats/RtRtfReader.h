@@ -42,6 +42,9 @@ public:
     static constexpr int32_t kMaxGroupDepth = 2048;
     static constexpr size_t kMaxWordLength = 29;
     static constexpr size_t kMaxFontName = 255;
+    // The size, in points, of text that names none: after "\plain", in a
+    // style without "\fs" and at the start of a document.
+    static constexpr uint8_t kRtfDefaultSize = 12;
 
     // Whether an unquoted field name followed by a mask would be read as one
     // of the instructions the reader takes apart (a symbol, a link, a
@@ -105,6 +108,13 @@ protected:
         // a style number after them does not undo them. One given in a group
         // that has ended is undone with the group.
         uint32_t propsGiven = 0;
+        bool pageBreakBefore = false;  // \pagebb: the paragraph being read starts a page
+        // East Asian letters' own look, given by \ab, \ai and \afs after
+        // \dbch: -1 (0 for the size) where the letters take the run's.
+        bool eastAsianWords = false;  // after \dbch, up to \loch, \hich, \rtlch, \ltrch
+        int8_t eastAsianBold = -1;
+        int8_t eastAsianItalic = -1;
+        uint8_t eastAsianSize = 0;
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -112,7 +122,7 @@ public:
         int32_t level = 0;
         uint8_t kind = 6;  // decimal
         int32_t start = 0;
-        int32_t indent = 0;
+        int32_t indent = -1;      // twips; below 0 when the group gives none
         int32_t indentLeft = 0;   // a list level's \li and \fi
         int32_t indentFirst = 0;
         int32_t size = 0;
@@ -188,6 +198,8 @@ protected:
     virtual void PutTextChar(char ch);
     virtual void BeginDestination(int32_t action, int32_t value);
     virtual void DoAction(int32_t action, int32_t value);
+    // A property word's action in the body, a header or footer, a table or the style sheet.
+    void PropertyAction(int32_t action, int32_t value);
     // Ends the current paragraph (\par, \page, \sect).
     void EndRtfParagraph(bool pageBreak);
 
@@ -237,7 +249,8 @@ private:
     void EndFontEntry();
     void EndColorEntry();
     bool ReadFontFamily(const std::string& word);
-    void TakeMarkAttr();
+    // The paragraph being ended takes the properties and the look in force.
+    void EndParagraphLook();
     void CharacterAction(int32_t action, int32_t value);
     bool ParagraphAction(int32_t action, int32_t value);
     void PageAction(int32_t action, int32_t value);
@@ -253,6 +266,10 @@ private:
     void SnapRightTabs(TParagraph* first);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
+    // The byte stored last in a double-byte font began a letter of two.
+    bool trailByteNext_ = false;
+    TAttr EastAsianLook(const TAttr& attr) const;
+    void EastAsianAction(int32_t action, int32_t value);
     bool lastParagraphEnded_ = false;
     void EndLastParagraph();
     void FinishRead(TParagraph* first);
@@ -302,6 +319,11 @@ private:
     int32_t tableLeft_ = 0;
     int32_t tableRight_ = 0;
     TParagraph* lastCell_ = nullptr;
+    // A paragraph end in a cell, with the state it came in: a line break
+    // where more of the cell follows; at the cell's end none, and the cell
+    // takes that state's look (word processors end each cell's paragraphs
+    // in groups of their own).
+    std::optional<TGroupState> cellBreak_;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
     void ResetTables();
     // Nested tables: the cells of a table inside a cell go into that cell,
@@ -433,6 +455,8 @@ private:
     bool footnoteAnchorPending_ = false;  // "\chftn": the anchor is the footnote's own mark
     bool footnoteAnchorAhead_ = false;    // the text may still start with the repeated anchor
     void BeginFootnote();
+    // A destination that starts inside a footnote's text.
+    void BeginFootnoteDestination(int32_t action);
     void FootnoteByte(char ch);
     void FootnoteLetter(char16_t letter);
     // True for the anchor repeated at the start of the text, which is dropped.

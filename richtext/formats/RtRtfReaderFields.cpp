@@ -524,6 +524,18 @@ void TRtRtfReader::BeginFootnote() {
     State.destination = TDestination::Footnote;
 }
 
+void TRtRtfReader::BeginFootnoteDestination(int32_t action) {
+    // A footnote keeps plain text: a field's result (a link's text) stays in
+    // it as text; instructions, pictures, marks and the like are left out.
+    switch (action) {
+    case 10:  // field
+    case 43:  // shprslt
+    case 44:  // do
+        break;
+    default: State.destination = TDestination::Skip;
+    }
+}
+
 // The text's bytes are in the font of the footnote's anchor (the footnote's
 // own font words are not kept); letters of other code pages come as "\u".
 void TRtRtfReader::FootnoteByte(char ch) {
@@ -579,6 +591,7 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         State.destination = TDestination::Skip;
         return;
     }
+    cellBreak_.reset();
     body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {})};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
@@ -596,8 +609,8 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
 
 void TRtRtfReader::EndHeaderFooter() {
     if (!headerChain_) return;
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    cellBreak_.reset();
+    EndParagraphLook();
     ShrinkLines(Par);
     // The paragraph end that closes the text leaves an empty last paragraph.
     if (Par != headerChain_ && ParChars == 0 && !Par->IsCell()) {

@@ -23,6 +23,7 @@ TRtNumberStyle KindOfLevelFormat(int32_t format) {
     case 3: return rt_lg_a;
     case 4: return rt_a;
     case 23: return rt_bullet;
+    case 255: return rt_none;  // a level that shows no number (headings of an outline)
     default: return rt_1;
     }
 }
@@ -175,9 +176,12 @@ void TRtRtfReader::NumberingFont(int32_t value) {
 
 int32_t TRtRtfReader::NumberingStyleOf(const TNumberingLevel& level, int32_t group) {
     TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    // No size is the paragraph's size, as the writer leaves it out, and an
+    // indent of 0 hangs by none: a style with a size or an indent of its own
+    // is another style. An indent left out takes that of any style that fits.
     const int32_t number = styles.FindOrAddStyle(TRtNumberStyle(level.kind), level.textBefore, level.level, group,
                                                  level.usePrev, level.size, level.indent, level.font,
-                                                 level.textAfter);
+                                                 level.textAfter, TZeroMeans::Zero);
     if (level.indentLeft || level.indentFirst) {
         if (TRtRTFNumberingStyle* style = styles.FindStyle(number, 0)) {
             style->IndentLeft = level.indentLeft;
@@ -294,6 +298,7 @@ void TRtRtfReader::BeginStyleSheet() {
     State.attr = TAttr{};
     State.attr.style = keep;
     State.attr.font = uint8_t(fontMap_[0]);
+    State.attr.size = kRtfDefaultSize;
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();

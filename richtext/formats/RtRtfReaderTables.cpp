@@ -39,6 +39,7 @@ void UpdateBorderOn(TBorderBlock& b) {
 }  // namespace
 
 void TRtRtfReader::ResetTables() {
+    cellBreak_.reset();
     borderSide_ = 0;
     borderBetween_ = false;
     shadingGiven_ = false;
@@ -221,6 +222,8 @@ uint8_t TRtRtfReader::NextCellWidth() {
 }
 
 void TRtRtfReader::EndCell() {
+    // The cell's text ends with the paragraph ended last in it, in that paragraph's look.
+    std::optional<TGroupState> atBreak = std::exchange(cellBreak_, std::nullopt);
     // The empty body cell of a merged definition belongs to the cell before it.
     if (cellsToSwallow_ > 0) {
         --cellsToSwallow_;
@@ -232,8 +235,9 @@ void TRtRtfReader::EndCell() {
     const uint8_t start = uint8_t(std::min(widthGiven_, kRowWidth));
     const uint8_t width = NextCellWidth();
     nestedSeparator_ = 0;
-    ApplyProps(*Par);
-    TakeMarkAttr();
+    if (atBreak) std::swap(State, *atBreak);
+    EndParagraphLook();
+    if (atBreak) std::swap(State, *atBreak);
     Par->flags |= pfTableCell | pfNextCell | (cellIndex_ > 0 ? pfPrevCell : 0);
     if (cellIndex_ < cellDefs_.size()) {
         const TCellDef& def = cellDefs_[cellIndex_];
@@ -273,6 +277,7 @@ void TRtRtfReader::BreakOpenRow() {
 }
 
 void TRtRtfReader::EndRow() {
+    cellBreak_.reset();
     BreakOpenRow();
     if (tableId_ && !tableNamed_) {
         const TTableExtent extent{rowLeft_, rowLargest_, rowAlign_, rowGap_};

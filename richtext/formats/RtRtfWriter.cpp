@@ -272,8 +272,8 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
         AppendWord(out, "\\margr", h.RightMargin());
         AppendWord(out, "\\margt", h.TopMargin());
         AppendWord(out, "\\margb", h.BottomMargin());
-        AppendWord(out, "\\margh", h.MarginHeader());
-        AppendWord(out, "\\margf", h.MarginFooter());
+        AppendWord(out, "\\headery", h.MarginHeader());
+        AppendWord(out, "\\footery", h.MarginFooter());
         if (h.MarginMirror()) out += "\\margmirror";
     }
     if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
@@ -352,7 +352,9 @@ int32_t TRtRTFWriter::BeginParagraph() {
     } else {
         writtenTableId_ = 0;
         out += "\\pard";
-        if (Par->Has(pfPageBreak)) out += "\\page";
+        // The page break as a property of the paragraph, as other word
+        // processors write it: read so after a table too.
+        if (Par->Has(pfPageBreak)) out += "\\pagebb";
     }
     AppendParagraphProps(out);
     if (out.back() != '}') out += ' ';
@@ -445,7 +447,9 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     }
     // Font 0 is what a style without a font of its own has.
     put("\\f", fontNumbers_[a.font], hasBase ? fontNumbers_[from.attr.font] : 0);
-    if (a.size != from.attr.size || (!hasBase && a.size)) AppendWord(out, "\\fs", a.size * 2);
+    // A style without a size shows its text in the engine's default size, as a run does.
+    const auto shownSize = [](uint8_t size) { return size ? size : RtEngine().DefaultFontSize; };
+    if (shownSize(a.size) != shownSize(from.attr.size) || !hasBase) AppendWord(out, "\\fs", shownSize(a.size) * 2);
     put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
     if (const int32_t back = ColorNumber(a.backColor); back != (hasBase ? ColorNumber(from.attr.backColor) : 0)) {
         AppendBackColor(out, back);
@@ -475,8 +479,9 @@ void TRtRTFWriter::AppendParagraphMarks(std::string& out) const {
 std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
     std::string words = "\\plain";
     AppendWord(words, "\\f", fontNumbers_[attr.font]);
-    // Without a size the character follows the default size, in this program and in others.
-    if (attr.size) AppendWord(words, "\\fs", attr.size * 2);
+    // A character without a size shows in the engine's default size, which
+    // other readers, whose default is 12 points, are told.
+    AppendWord(words, "\\fs", (attr.size ? attr.size : RtEngine().DefaultFontSize) * 2);
     // "\\plain" gives the automatic colour.
     if (attr.textColor) AppendWord(words, "\\cf", ColorNumber(attr.textColor));
     if (attr.backColor) AppendBackColor(words, ColorNumber(attr.backColor));

@@ -66,6 +66,10 @@ public:
     // AppendEscapedName writes it, every other letter as "\u" with its code
     // and "?" for readers that do not know the word.
     static void AppendCodedLetters(std::string& out, std::u16string_view letters);
+    // The group word of a header or footer text of the text, or null for one
+    // that is not written: an empty one, or one of odd or even pages beside
+    // the texts of the last page, which take their words.
+    static const char* HeaderFooterWord(TRtRTFText& text, const TRtSpecialTextProperty& item);
 
     // Appends the bytes of a text in a charset as the letters they are
     // (AppendCharsetLetter), the rest escaped as AppendEscapedName does.

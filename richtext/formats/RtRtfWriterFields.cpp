@@ -40,7 +40,7 @@ bool HasSpecialRanges(TRtRTFText& text) {
 
 // The group word of a header or footer text, or null when its range cannot
 // be written (odd and even pages beside the special ranges).
-const char* HeaderFooterWord(const TRtSpecialTextProperty& item, bool special) {
+const char* RangeWord(const TRtSpecialTextProperty& item, bool special) {
     const bool footer = item.Kind == rtIsFooter;
     switch (item.Range) {
     case rtraOnAllPages: return footer ? "\\footer" : "\\header";
@@ -402,12 +402,15 @@ int32_t TRtRTFWriter::WriteBody() {
     return TRtTextWriter::WriteBody();
 }
 
+const char* TRtRTFWriter::HeaderFooterWord(TRtRTFText& text, const TRtSpecialTextProperty& item) {
+    return item.IsEmpty() ? nullptr : RangeWord(item, HasSpecialRanges(text));
+}
+
 std::vector<TRtSpecialTextProperty*> TRtRTFWriter::WrittenHeadersAndFooters() const {
     std::vector<TRtSpecialTextProperty*> written;
     if (!WritesHeadersAndFooters()) return written;
-    const bool special = HasSpecialRanges(*Text);
     for (const auto& item : Text->HeaderFooters().Items()) {
-        if (!item->IsEmpty() && HeaderFooterWord(*item, special)) written.push_back(item.get());
+        if (HeaderFooterWord(*Text, *item)) written.push_back(item.get());
     }
     return written;
 }
@@ -423,7 +426,7 @@ int32_t TRtRTFWriter::WriteHeadersAndFooters() {
     out += "\r\n";
     if (const int32_t result = Put(out); result != 0) return result;
     for (TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) {
-        if (const int32_t result = WriteHeaderFooter(*item, HeaderFooterWord(*item, special)); result != 0) {
+        if (const int32_t result = WriteHeaderFooter(*item, HeaderFooterWord(t, *item)); result != 0) {
             return result;
         }
     }

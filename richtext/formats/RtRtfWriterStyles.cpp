@@ -23,6 +23,7 @@ int32_t LevelFormat(TRtNumberStyle style) {
     case rt_lg_i: return 1;
     case rt_i: return 2;
     case rt_1: return 0;
+    case rt_none: return 255;
     default: return 23;
     }
 }
@@ -184,9 +185,12 @@ void TRtRTFWriter::AppendStyleSheet(std::string& out) {
     // One entry per style name, numbered as the paragraphs refer to it.
     out += "{\\stylesheet";
     const auto& styles = Text->StyleSheet();
+    // A name without a style of its own is a plain style, as it reads back.
+    const TRtReadParagraphStyle plain;
     for (int32_t index = 1; index <= names; ++index) {
         AppendWord(out, "{\\s", index);
-        if (const auto style = styles.find(index); style != styles.end()) AppendStyleProperties(out, style->second, index);
+        const auto style = styles.find(index);
+        AppendStyleProperties(out, style != styles.end() ? style->second : plain, index);
         out += ' ';
         AppendEscapedName(out, Text->GetNameByIndex(index));
         out += ";}";

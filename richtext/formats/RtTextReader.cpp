@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 void TRtTextReader::SetStream(TStream& stream) {
     Input = &stream;
@@ -152,14 +153,42 @@ void TRtTextReader::GiveBackReadAhead() {
     if (bufferFill_ > 0) Input->Seek(bufferOrigin_ + bufferIndex_, SeekOrigin::Begin);
 }
 
+void TRtTextReader::PutLetter(char32_t letter) {
+    const bool first = std::exchange(utf8AtStart_, false);
+    if (letter < 0x80) {
+        ProcessChar(char(letter));
+        return;
+    }
+    if (first && letter == 0xFEFF) return;  // the byte-order mark
+    const uint8_t own = CurrentAttr.font;
+    int32_t font = own;
+    uint8_t byte = 0;
+    if (!Text->TakeLetter(own, letter, font, byte) || byte == 0) return;
+    CurrentAttr.font = uint8_t(font);
+    OutputChar(char(byte));
+    CurrentAttr.font = own;
+}
+
+void TRtTextReader::PutUtf8Byte(uint8_t byte) {
+    char32_t letters[2];
+    const int count = utf8_.Put(byte, letters);
+    for (int i = 0; i < count; ++i) PutLetter(letters[i]);
+}
+
 void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     int64_t reported = 0;
     uint8_t byte = 0;
+    utf8_ = {};
+    utf8AtStart_ = true;
     while (!StopReading && NextByte(byte) && byte != 0) {
         const int64_t done = bufferOrigin_ + bufferIndex_ - start;
         if (step > 0 && done - reported > step) {
             reported = done;
             Text->StepProgress(int32_t(std::min<int64_t>(done, INT32_MAX)));
+        }
+        if (Utf8) {
+            PutUtf8Byte(byte);
+            continue;
         }
         if (!CharFonts.empty()) {
             const int64_t at = bufferOrigin_ + bufferIndex_ - 1 - start;
@@ -167,6 +196,7 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
         }
         ProcessChar(char(byte));
     }
+    if (char32_t open = 0; Utf8 && utf8_.Finish(open)) PutLetter(open);
     GiveBackReadAhead();
 }
 

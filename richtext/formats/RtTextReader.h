@@ -8,7 +8,14 @@
 // Paragraphs are filled line by line: the first line of a paragraph holds
 // LineCapacity characters, further lines 200, and every line of a finished
 // paragraph is shrunk to its length plus 2.
+//
+// With Utf8 set the bytes are UTF-8: each character beyond ASCII goes where
+// TRtRTFText::TakeLetter puts it (a byte of the font's code page or of a
+// variant of the font), one that no code page holds is left out (and
+// counted there), and a byte-order mark at the start is no text. The bytes
+// of ASCII follow the rules above.
 
+#include "foundation/Utf8Decoder.h"
 #include "richtext/model/RtTextIoClasses.h"
 
 #include <array>
@@ -73,7 +80,12 @@ private:
     uint32_t internedFormat_ = 0;
     bool interned_ = false;
 
+    TUtf8Decoder utf8_;
+    bool utf8AtStart_ = false;
+
     void StoreChar(char ch);
+    void PutUtf8Byte(uint8_t byte);
+    void PutLetter(char32_t letter);
     void StartChain(TParagraph*& first);
     void ReadBytes(int64_t start, int32_t step);
     void GiveBackReadAhead();

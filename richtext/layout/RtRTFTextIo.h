@@ -318,6 +318,7 @@ protected:
     bool loading_ = false;
     bool cleared_ = false;
     bool savingToFile_ = false;
+    bool loadingFile_ = false;  // a plain-text file may be UTF-8 (HoldsUtf8Text)
     std::string ioExtension_;
     std::string saveFileName_;
     std::array<TRtHeaderFooterSet, 3> sets_{};  // first page, even, odd
@@ -334,6 +335,9 @@ protected:
     static int32_t SpaceBeforeLaidOut(const TParagraph& par);
     static int32_t SpaceAfterLaidOut(const TParagraph& par);
     int32_t TextWidthTwips() const;
+    // A cell's neighbour flags must agree with its neighbours; a paragraph
+    // that is no cell has none. True when they changed.
+    static bool RepairCellFlags(TParagraph* p);
 
 private:
     // The parts of ModifyCharAttr: what the mask changes, the references.

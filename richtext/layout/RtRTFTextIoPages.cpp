@@ -61,23 +61,6 @@ void SetRectObjects(TParagraph* par, int32_t top, int32_t bottom) {
     }
 }
 
-// A cell's neighbour flags must agree with its neighbours; a paragraph that is
-// no cell has none. True when they changed.
-bool RepairCellFlags(TParagraph* p) {
-    constexpr uint32_t kCellFlags = pfTableCell | pfPrevCell | pfNextCell;
-    const uint32_t before = p->flags & kCellFlags;
-    if (p->IsCell() && p->Has(pfNextCell) && (!p->next || !p->next->Has(pfPrevCell))) {
-        p->flags &= ~(pfNextCell | pfTableCell);
-        p->cellSpaceAfter = 0;
-    }
-    if (p->IsCell() && p->Has(pfPrevCell) && (!p->prev || !p->prev->Has(pfNextCell))) p->flags &= ~pfPrevCell;
-    if (!p->IsCell() && p->Has(pfPrevCell | pfNextCell)) {
-        p->flags &= ~(pfPrevCell | pfNextCell);
-        p->cellSpaceAfter = 0;
-    }
-    return (p->flags & kCellFlags) != before;
-}
-
 int16_t Clamp16s(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 // The lines of the paragraphs from `from` on, and the rectangles of their
@@ -95,6 +78,21 @@ void ShiftLaidOutLines(TParagraph* from, int32_t delta) {
 }
 
 }  // namespace
+
+bool TRtRTFTextIo::RepairCellFlags(TParagraph* p) {
+    constexpr uint32_t kCellFlags = pfTableCell | pfPrevCell | pfNextCell;
+    const uint32_t before = p->flags & kCellFlags;
+    if (p->IsCell() && p->Has(pfNextCell) && (!p->next || !p->next->Has(pfPrevCell))) {
+        p->flags &= ~(pfNextCell | pfTableCell);
+        p->cellSpaceAfter = 0;
+    }
+    if (p->IsCell() && p->Has(pfPrevCell) && (!p->prev || !p->prev->Has(pfNextCell))) p->flags &= ~pfPrevCell;
+    if (!p->IsCell() && p->Has(pfPrevCell | pfNextCell)) {
+        p->flags &= ~(pfPrevCell | pfNextCell);
+        p->cellSpaceAfter = 0;
+    }
+    return (p->flags & kCellFlags) != before;
+}
 
 int32_t TRtRTFTextIo::LaidOutHeight(TRtSpecialTextProperty& item) { return item.Height(); }
 

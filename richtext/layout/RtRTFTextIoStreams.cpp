@@ -288,7 +288,9 @@ bool TRtRTFTextIo::LoadFromStream(TStream& stream) {
         LastIOResult = FixedReader->Result;
         return LastIOResult == 0;
     }
-    std::unique_ptr<TRtCustomTextReader> reader = CreateReader(ChooseReaderClass(TextLoadFormat, ioExtension_, stream));
+    const std::string className = ChooseReaderClass(TextLoadFormat, ioExtension_, stream);
+    std::unique_ptr<TRtCustomTextReader> reader = CreateReader(className);
+    reader->Utf8 = loadingFile_ && SameTextAscii(className, RtIoClassNames().TextReader) && HoldsUtf8Text(stream);
     try {
         ReadWithReader(stream, *reader);
     } catch (...) {
@@ -441,6 +443,7 @@ void TRtRTFTextIo::LoadFromFileStream(TStream& stream, const std::string& fileNa
     LoadedFolder = path.parent_path().string();
     TRestore<std::string> extension(ioExtension_, UpperExtension(fileName));
     TRestore<std::string> base(BaseFolder, BaseFolder.empty() ? LoadedFolder : BaseFolder);
+    TRestore<bool> file(loadingFile_, true);
     LoadFromStream(stream);
 }
 

@@ -741,6 +741,9 @@ private:
     void ComputeRowPosition(TRtLinePaint& rec, TParagraph* par);
     void ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* line);
     void ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, TLine* line);
+    // The selection's bounds in text order as they are painted: one
+    // selection is painted one way wherever its ends stand at a line's wrap.
+    void PaintedSelectionBounds(TRtPosition& first, TRtPosition& last) const;
     // The selection from one place to the other (in text order), marked and
     // repainted where it shows.
     void SelectBetween(const TRtPosition& from, const TRtPosition& to);

@@ -304,6 +304,11 @@ void TRtRTFTextPaint::ComputeBands(TRtLinePaint& rec, TParagraph* par, TLine* li
 
 namespace {
 
+// A line its paragraph goes on from in the next line without a line break.
+bool WrapsByItself(const TLine* line) {
+    return line->next && (line->Length() == 0 || line->CharAt(line->Length() - 1) != kLineBreakChar);
+}
+
 void SetLineMarks(TParagraph* from, TParagraph* to, const TLine* firstLine, const TLine* lastLine, bool on) {
     for (TParagraph* p = from; p; p = p->next) {
         for (TLine* l = p == from && firstLine ? const_cast<TLine*>(firstLine) : p->firstLine; l; l = l->next) {
@@ -410,7 +415,9 @@ void TRtRTFTextPaint::RepaintLinesBetween(const TRtPosition& a, const TRtPositio
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
     if (height <= 0) return;
     const bool ordered = !ComesBefore(b, a);
-    const TRtPosition& from = ordered ? a : b;
+    TRtPosition from = ordered ? a : b;
+    // Whether the selection ends at a line's wrap shows on the line before.
+    if (from.offset == 0 && from.line->prev) from = {from.par, from.line->prev, 0};
     // A cell's glyphs may reach into the next cells of its row, which a
     // whole paint lays over them: those cells are painted again too.
     TRtPosition to = ordered ? b : a;
@@ -453,7 +460,7 @@ void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, T
     if (!HasSelection()) return;
     TRtPosition first;
     TRtPosition last;
-    SelectionBounds(first, last);
+    PaintedSelectionBounds(first, last);
     if (!first.line || !last.line || !LineInSelection(par, line, first, last)) return;
     const int32_t length = int32_t(line->Length());
     rec.selFrom = line == first.line ? std::min(first.offset, length) : 0;
@@ -466,5 +473,24 @@ void TRtRTFTextPaint::ComputeLineSelection(TRtLinePaint& rec, TParagraph* par, T
     if (rec.selFrom == 0 && rec.selTo >= length && rec.selRunsOn) {
         rec.lineSelected = true;
         line->flags |= lfWhollySelected;
+    }
+}
+
+// Where a line wraps by itself, its end and the next line's start are one
+// place, which keys, clicks and drags give as the next line's start and a
+// wrap of the paragraph as the line's end. The selection is painted by what
+// it holds: a selection that starts there is painted from the next line on,
+// and one that ends there is highlighted to the wrapped line's last
+// character and no further. The highlight reaches past a line's last
+// character to the margin only when the selection holds what ends the line
+// (the paragraph's end or a line break) or goes on into the next line.
+void TRtRTFTextPaint::PaintedSelectionBounds(TRtPosition& first, TRtPosition& last) const {
+    SelectionBounds(first, last);
+    if (!first.line || !last.line) return;
+    while (first.line->next && first.offset >= int32_t(first.line->Length())) first = {first.par, first.line->next, 0};
+    if (last.offset == 0 && last.line->prev && WrapsByItself(last.line->prev)) {
+        last = {last.par, last.line->prev, int32_t(last.line->prev->Length())};
+    } else if (last.line->next && last.offset >= int32_t(last.line->Length()) && !WrapsByItself(last.line)) {
+        last = {last.par, last.line->next, 0};
     }
 }

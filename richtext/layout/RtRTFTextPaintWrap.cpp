@@ -611,6 +611,10 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     change = 0;
     if (!par || loading_ || NoCanvas() || PaintLocked) return;
     par->flags &= ~pfChanged;
+    // An edit that took a cell's row away (a deletion from a row that opens
+    // the text into the paragraphs after it) leaves it a paragraph as wide as
+    // the text: the pagination would make it one after this wrap.
+    RepairCellFlags(par);
     if (!par->firstLine) par->firstLine = NewLine(4);
     TLine* only = par->firstLine;
     if (!only->next && only->Length() == 0) {

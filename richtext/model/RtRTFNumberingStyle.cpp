@@ -157,11 +157,15 @@ TRtRTFNumberingStyle* TRtRTFNumberingStyleCollection::GetGroupStyle(int32_t grou
 
 int32_t TRtRTFNumberingStyleCollection::FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level,
                                                        int32_t group, bool usePrev, int32_t size, int32_t indent,
-                                                       const std::string& font, const std::string& textA) {
+                                                       const std::string& font, const std::string& textA,
+                                                       TZeroMeans zero) {
+    const auto matches = [zero](int32_t has, int32_t asked) {
+        return has == asked || asked < 0 || (asked == 0 && zero == TZeroMeans::Any);
+    };
     for (const auto& s : items_) {
         if (s->Style == style && s->UsePrev == usePrev && s->Group == group && s->LevelInGroup == level &&
-            (s->Indent == indent || indent <= 0) && (s->Size == size || size <= 0) && s->TextA == textA &&
-            s->TextB == textB && SameTextAscii(s->Font, font)) {
+            matches(s->Indent, indent) && matches(s->Size, size) && s->TextA == textA && s->TextB == textB &&
+            SameTextAscii(s->Font, font)) {
             return s->Number;
         }
     }

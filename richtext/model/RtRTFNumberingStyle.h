@@ -20,6 +20,11 @@ constexpr uint8_t rtLoadDoesNotOverride = 0x02;
 
 constexpr int32_t kFirstFreeStyleNumber = 20;
 
+// What a size or indent of 0 asks FindOrAddStyle for: a style of any size or
+// indent (a caller with none in mind), or exactly 0, the paragraph's size or
+// no hanging indent (what a text read says); one below 0 always asks for any.
+enum class TZeroMeans : uint8_t { Any, Zero };
+
 // The number text of a style: letters continue "aa", "ab" ... "az", "ba"
 // after "z" (up to "zz" for 702; numbers are taken modulo 702); roman
 // numbers are taken modulo 100 and written with l and x only.
@@ -64,7 +69,7 @@ public:
     TRtRTFNumberingStyle* GetGroupStyle(int32_t group, int32_t level);
     int32_t FindOrAddStyle(TRtNumberStyle style, const std::string& textB, int32_t level, int32_t group,
                            bool usePrev, int32_t size, int32_t indent, const std::string& font,
-                           const std::string& textA);
+                           const std::string& textA, TZeroMeans zero = TZeroMeans::Any);
     int32_t CollectGroupLevels(int32_t group);
     // The level table of the last CollectGroupLevels (levels 1 to 9 at 0 to 8).
     const std::array<TRtRTFNumberingStyle*, 9>& Levels() const { return levels_; }

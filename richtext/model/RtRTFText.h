@@ -369,6 +369,15 @@ public:
     std::map<int32_t, TRtReadParagraphStyle>& StyleSheet() { return styleSheet_; }
     bool CountDecimalTabs(const char* text, const TParagraph* par, const TLine* line) const;
     void DropUnreferencedTabs();
+    // Where a character that comes in as Unicode (typed, pasted, dropped or
+    // read from a file) goes: its byte in the font's code page or in a
+    // variant of the font (TTextHeader::PlaceCharacter). One that no code
+    // page of the text holds is left out and counted, so that whoever took
+    // the text in can say how many were. A letter goes in `before` (the
+    // font of the letter before it) where that holds it too.
+    bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before = -1);
+    // The characters TakeLetter left out since the text was made.
+    int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).
     static int32_t OffsetInParagraph(const TParagraph* par, const TLine* line, int32_t offset);
     // The piece and offset of a paragraph offset (the end of a piece before a later piece).
@@ -455,7 +464,8 @@ public:
     // Gives lines attribute entries, or drops them, as the text's mode says.
     void ConformLines(TLine* first);
     static void MarkPutBackLines(TLine* first);
-    // A piece put back shows something else: it is painted again, and the selection's marks are set anew.
+    // A piece put back (or pasted, or joined into another paragraph) shows
+    // something else: it is painted again, and the selection's marks are set anew.
     static void MarkPutBack(TLine& line) {
         line.flags = uint16_t((line.flags | lfChanged) & ~(lfInSelection | lfWhollySelected));
     }
@@ -654,6 +664,7 @@ private:
     std::vector<std::unique_ptr<TRtObjectBase>> ownedObjects_;
     TParExtra* lastExtra_ = nullptr;
     int32_t idCounter_ = 0;
+    int64_t lettersLeftOut_ = 0;
     int32_t pageCountCache_ = 0;
     bool pageCountValid_ = false;
     TRtPosition lastSelStart_;

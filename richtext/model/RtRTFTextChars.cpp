@@ -24,6 +24,14 @@ uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, leng
 
 }  // namespace
 
+// ---- letters from outside
+
+bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before) {
+    if (Header().PlaceCharacter(font, letter, placed, byte, before)) return true;
+    ++lettersLeftOut_;
+    return false;
+}
+
 // ---- places within a paragraph
 
 int32_t TRtRTFText::OffsetInParagraph(const TParagraph* par, const TLine* line, int32_t offset) {

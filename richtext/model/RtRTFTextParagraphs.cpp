@@ -559,6 +559,9 @@ void TRtRTFText::AppendLines(TParagraph* target, TLine* lines) {
     TLine* last = GetLastLine(target);
     last->next = lines;
     lines->prev = last;
+    // The pieces were laid out by their paragraph's look (its alignment,
+    // indents, shading): in this one they show anew.
+    MarkPutBackLines(lines);
 }
 
 void TRtRTFText::RemoveLine(TParagraph* par, TLine* line) {

@@ -92,6 +92,8 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
         return false;
     }
     TParagraph* after = at->next;
+    // The pasted pieces were never shown here.
+    for (TParagraph* p = chain; p; p = p->next) MarkPutBackLines(p->firstLine);
     at->next = chain;
     chain->prev = at;
     last->next = after;

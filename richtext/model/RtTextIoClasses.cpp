@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
+#include "foundation/Utf8Decoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,6 +122,31 @@ std::string SniffTextFormat(TStream& stream) {
     while (at < size_t(got) && IsLeadingSpace(head[at])) ++at;
     if (size_t(got) - at >= 5 && std::memcmp(head.data() + at, "{\\rtf", 5) == 0) return "RTF";
     return HasHtmlTag(head.data() + at, size_t(got) - at) ? "HTML" : "";
+}
+
+bool HoldsUtf8Text(TStream& stream) {
+    const int64_t start = stream.Position();
+    std::vector<uint8_t> chunk(size_t(64) * 1024);
+    TUtf8Decoder decoder;
+    bool beyondAscii = false;
+    bool ended = false;  // at a NUL, where reading a text ends
+    for (int64_t got = 0; !ended && decoder.Valid() && (got = stream.Read(chunk.data(), int64_t(chunk.size()))) > 0;) {
+        if (stream.Position() - got == start && got >= 3 && chunk[0] == 0xEF && chunk[1] == 0xBB && chunk[2] == 0xBF) {
+            stream.SetPosition(start);
+            return true;
+        }
+        char32_t out[2];
+        for (int64_t i = 0; i < got && !ended && decoder.Valid(); ++i) {
+            const uint8_t byte = chunk[size_t(i)];
+            ended = byte == 0;
+            beyondAscii = beyondAscii || byte >= 0x80;
+            decoder.Put(byte, out);
+        }
+    }
+    char32_t rest = 0;
+    decoder.Finish(rest);
+    stream.SetPosition(start);
+    return beyondAscii && decoder.Valid();
 }
 
 std::string ChooseWriterClass(const std::string& format, const std::string& extension, bool textIsEmpty) {

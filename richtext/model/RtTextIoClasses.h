@@ -50,6 +50,10 @@ public:
     TAttr CurrentAttr;
     TParagraph TemplatePar;  // a copy of the cursor paragraph's fields (no lines, no links)
     int32_t FirstParNumber = 0;
+    // The bytes are UTF-8 text (a text file of this desktop), not bytes of
+    // a code page: the plain-text reader puts each character where
+    // TRtRTFText::TakeLetter puts it, which counts those it leaves out.
+    bool Utf8 = false;
     // Counters of the run, cleared before it.
     int32_t CharCount = 0;
     int32_t ParCount = 0;
@@ -159,3 +163,7 @@ std::string ChooseWriterClass(const std::string& format, const std::string& exte
 std::string ChooseReaderClass(const std::string& format, const std::string& extension, TStream& stream);
 // What the data looks like: "RTF", "HTML" or "" (plain text).
 std::string SniffTextFormat(TStream& stream);
+// Whether the data from the stream's position to its end (the position is
+// restored) is UTF-8 with characters beyond ASCII, or begins with the UTF-8
+// byte-order mark; such a text file is no text of one code page.
+bool HoldsUtf8Text(TStream& stream);

@@ -54,6 +54,7 @@
 #include "platform/printer/Printer.h"
 #include "support/loopback/LoopbackServers.h"
 #include "../support/PdfPage.h"
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
@@ -1535,4 +1536,66 @@ TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
     EXPECT_EQ(text->RTF, before);
     SetRTFTextDialog({});
     SetRTFRotTextDialog({});
+}
+
+// The text buttons show the look of the selected text; with nothing
+// selected they show what the next text takes, which a click with nothing
+// selected sets: a bold text selected in a document that is then closed, or
+// deselected, leaves no bold button pressed in the next document or view.
+TEST_F(EditingTest, TheTextButtonsShowTheSelectionOrWhatTheNextTextTakes) {
+    SetTextEntryDialog([](std::string& text) {
+        text = "Gr\xFC\xDF" "e aus K\xF6ln";
+        return true;
+    });
+    SetQuestionHook([](const QString&, TQuestionButtons) { return kAnswerNo; });
+    const auto guard = qScopeGuard([] { SetQuestionHook({}); });
+    const auto drawText = [this](TChild& c) {
+        c.SetDrawMode(kModeText);
+        Drag(c, At(c, 10, 10), At(c, 60, 25));
+        ReturnToLoop();
+        return dynamic_cast<TText*>(c.CurrentDesign()->GetFigure(c.CurrentDesign()->FigureCount() - 1));
+    };
+    const auto bold = [this] { return master->Button("cmdFett")->Down(); };
+    const struct {
+        const char* name;
+        bool boldChosenFirst;  // bold clicked with nothing selected before the text is drawn
+        bool closeDocument;    // else the text is only deselected
+    } cases[] = {{"bold text, document closed", false, true},
+                 {"bold text, deselected", false, false},
+                 {"bold chosen for new texts, document closed", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChild* doc = &OpenDocument();
+        if (c.boldChosenFirst) {
+            master->Button("cmdFett")->click();
+            ReturnToLoop();
+        }
+        TText* text = drawText(*doc);
+        ASSERT_NE(text, nullptr);
+        if (!c.boldChosenFirst) {
+            ASSERT_FALSE(bold());
+            master->Button("cmdFett")->click();  // makes the selected text bold
+            ReturnToLoop();
+        }
+        EXPECT_EQ(text->Font.Style(), fsBold);
+        EXPECT_TRUE(bold());
+        if (c.closeDocument) {
+            doc->mnuSchliessenClick();
+            ReturnToLoop();
+            ASSERT_EQ(master->DocumentCount(), 0);
+            doc = master->NewDocumentWindow();
+            doc->ApplyEtikett(doc->GetEtikett());
+            doc->MMWin().ZoomAt(2, 50, 30);
+        } else {
+            doc->CurrentDesign()->DeselectAll();
+        }
+        ReturnToLoop();
+        ASSERT_EQ(doc->CurrentDesign()->SelectedCount(), 0);
+        EXPECT_EQ(bold(), c.boldChosenFirst);
+        TText* next = drawText(*doc);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->Font.Style() == fsBold, c.boldChosenFirst);
+        SaveScreenshot(*master, QStringLiteral("text-buttons-%1").arg(&c - cases), true);
+        master.reset();
+    }
 }

@@ -39,10 +39,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMdiSubWindow>
 
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -630,4 +632,71 @@ TEST_F(FileCommandsTest, TheMetafileExportGoesToTheUsersDataFolder) {
     EXPECT_GT(bytes.size(), 18);  // more than a metafile header
     QFile::remove(path);
     c.SetModified(false);
+}
+
+// A file that cannot be opened leaves the open documents as they were: the
+// maximised one maximised, the others where they stood, the same document
+// active and the main window's title with its name.
+TEST_F(FileCommandsTest, AFailedOpenLeavesTheWindowsAsTheyWere) {
+    struct Arrangement {
+        const char* name;
+        bool maximised;  // the active document
+        int active;      // which of the two
+    };
+    const QString damaged = FilePath("Kaputt.qem");
+    WriteFile(damaged, "Das ist kein Etikett.");
+    TDocumentBuilder cut;
+    cut.Sheet(100, 100).Designs(2).BeginDesign();
+    cut.EndDesign();
+    const QString cutShort = FilePath("Abgeschnitten.qem");
+    ASSERT_TRUE(cut.SaveTo(cutShort));
+    QFile::resize(cutShort, QFileInfo(cutShort).size() / 2);
+    const QString missing = FilePath("Fehlt.qem");
+    struct Snapshot {
+        std::vector<std::tuple<QString, bool, bool, QRect>> windows;  // title, maximised, minimised, place
+        QString active;
+        QString title;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto take = [](TMaster& m) {
+        Snapshot s;
+        for (QMdiSubWindow* sub : m.MdiArea()->subWindowList())
+            s.windows.emplace_back(sub->windowTitle(), sub->isMaximized(), sub->isMinimized(), sub->geometry());
+        if (QMdiSubWindow* sub = m.MdiArea()->activeSubWindow()) s.active = sub->windowTitle();
+        s.title = m.windowTitle();
+        return s;
+    };
+    for (const Arrangement& a : {Arrangement{"first maximised", true, 0}, Arrangement{"second maximised", true, 1},
+                                 Arrangement{"side by side", false, 0}}) {
+        TMaster& m = ShownMaster();
+        m.NewDocumentWindow();
+        m.NewDocumentWindow();
+        ReturnToLoop();
+        QMdiArea& area = *m.MdiArea();
+        QMdiSubWindow* active = area.subWindowList()[a.active];
+        if (a.maximised) {
+            area.setActiveSubWindow(active);
+            active->showMaximized();
+        } else {
+            area.tileSubWindows();
+            area.setActiveSubWindow(active);
+        }
+        ReturnToLoop();
+        const Snapshot before = take(m);
+        ASSERT_EQ(before.windows.size(), 2u);
+        for (const QString& path : {damaged, cutShort, missing}) {
+            SCOPED_TRACE(std::string(a.name) + " " + QFileInfo(path).fileName().toStdString());
+            messages.clear();
+            openAnswer = path;
+            m.mnuOeffnenClick();
+            ReturnToLoop();
+            EXPECT_EQ(messages.size(), 1u);
+            const Snapshot after = take(m);
+            EXPECT_TRUE(after == before) << "active " << before.active.toStdString() << " -> " << after.active.toStdString()
+                                         << ", title " << before.title.toStdString() << " -> " << after.title.toStdString();
+            EXPECT_EQ(m.ActiveChild(), dynamic_cast<TChild*>(active->widget()));
+            if (path == damaged) SaveScreenshot(m, QStringLiteral("failed-open-%1").arg(QString::fromLatin1(a.name).replace(u' ', u'-')), true);
+        }
+        master.reset();
+    }
 }

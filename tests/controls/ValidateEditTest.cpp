@@ -482,7 +482,7 @@ TEST_F(ValidateEditTest, OkTakesNoFieldItCannotReadAndCancelClosesAnyway) {
         QString note;
     };
     const Case cases[] = {
-        {whole, "", QStringLiteral("Falscher Eintrag  im Feld whole")},
+        {whole, "", QStringLiteral("Kein Eintrag im Feld whole")},
         {whole, "-", QStringLiteral("Falscher Eintrag - im Feld whole")},
         {whole, "99999999999", QStringLiteral("Falscher Eintrag 99999999999 im Feld whole")},
         {whole, "21", QStringLiteral("Wert muß zwischen 0 und 20 liegen")},
@@ -491,7 +491,7 @@ TEST_F(ValidateEditTest, OkTakesNoFieldItCannotReadAndCancelClosesAnyway) {
         {decimal, "1e400", QStringLiteral("Falscher Eintrag 1e400 im Feld decimal")},
         {decimal, "-0,01", QStringLiteral("Wert muß zwischen 0,00 und 100,00 liegen")},
         {spin, "x1", QStringLiteral("Falscher Buchstabe x in der Eingabe!")},
-        {spin, "", QStringLiteral("Falscher Eintrag  im Feld spin")},
+        {spin, "", QStringLiteral("Kein Eintrag im Feld spin")},
         {spin, "31", QStringLiteral("Wert muß zwischen 1 und 30 liegen")},
         {hidden, "--", QStringLiteral("Falscher Buchstabe - in der Eingabe!")},
     };

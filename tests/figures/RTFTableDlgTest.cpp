@@ -6,8 +6,12 @@
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "foundation/ZRRegIniFile.h"
+#include "foundation/Localizer.h"
+#include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FormTexts.h"
+#include "support/Screenshot.h"
 
+#include <QtCore/QMimeData>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -318,4 +322,23 @@ TEST_F(RTFTableDlgTest, TheCellEditorWrapsAtTheCellsWidth) {
     const int32_t oneLine = dlg.Editor->Core().GetTextHeight();
     Type(" und Kuchen und Kaffee und Saft und Brot und Butter und Honig und Milch");
     EXPECT_GE(dlg.Editor->Core().GetTextHeight(), 2 * oneLine);
+}
+
+// Emoji pasted into a cell are left out; the note under the grid says how
+// many, and a paste into the next cell that keeps all takes it away.
+TEST_F(RTFTableDlgTest, APasteIntoACellThatLeavesLettersOutSaysHowMany) {
+    Open();
+    QMimeData emoji;
+    emoji.setText(QStringLiteral("Kaffee ☕ 2,50 € 😀"));
+    ASSERT_TRUE(dlg.Editor->Core().PasteFromMime(emoji));
+    ASSERT_TRUE(dlg.LettersNote->isVisible());
+    EXPECT_EQ(dlg.LettersNote->Text(), LocalizedFormat("IDS_RTLETTERSLEFTOUT", {2}));
+    SaveScreenshot(dlg, QStringLiteral("table-dialog-letters-left-out"), true);
+    Key(Qt::Key_Tab);
+    QMimeData polish;
+    polish.setText(QStringLiteral("Zażółć"));
+    ASSERT_TRUE(dlg.Editor->Core().PasteFromMime(polish));
+    EXPECT_TRUE(dlg.LettersNote->isHidden());
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(0, 0), "Kaffee  2,50 \x80 ");
 }

@@ -15,7 +15,9 @@
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FigureFakes.h"
+#include "support/Screenshot.h"
 
 #include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
@@ -685,4 +687,74 @@ TEST_F(RTFTextDialogTest, OkKeepsATextNoDocumentCouldReadBackInTheDialog) {
     dialog.BtnOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Polytonic Greek pasted from another program as plain text: the letters
+// that no code page holds are left out, the rest comes in, and a note under
+// the editor says in the program's language how many were left out.
+TEST_F(RTFTextDialogTest, APasteThatLeavesLettersOutSaysHowManyUnderTheEditor) {
+    for (const int language : {0, 1}) {
+        Localizer().SetLanguage(language);
+        const auto german = qScopeGuard([] { Localizer().SetLanguage(0); });
+        TDlgRTFText dialog;
+        dialog.SetRTF("");
+        dialog.show();
+        EXPECT_TRUE(dialog.LettersNote->isHidden());
+        QMimeData greek;
+        greek.setText(QStringLiteral("καὶ μυρτιὲς δὲν θὰ βρῶ"));
+        ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(greek));
+        EXPECT_TRUE(dialog.rtf->Core().FindText(u"κα μυρτις δν θ βρ", true));
+        ASSERT_TRUE(dialog.LettersNote->isVisible());
+        EXPECT_EQ(dialog.LettersNote->Text(), LocalizedFormat("IDS_RTLETTERSLEFTOUT", {5}));
+        EXPECT_TRUE(dialog.LettersNote->Text().startsWith(language == 0 ? QStringLiteral("Ausgelassene Zeichen: 5")
+                                                                       : QStringLiteral("Characters left out: 5")));
+        SaveScreenshot(dialog, QStringLiteral("text-dialog-letters-left-out-%1").arg(language), true);
+        QMimeData polish;
+        polish.setText(QStringLiteral(" Zażółć"));
+        ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(polish));
+        EXPECT_TRUE(dialog.LettersNote->isHidden());
+    }
+}
+
+// The font box shows the font of the whole selection: empty for a selection
+// in fonts of several names (a text opens wholly selected), the font for a
+// selection in one (its variants for Greek letters count as that font, and a
+// selection made backwards as one made forwards), and the cursor's without a
+// selection.
+TEST_F(RTFTextDialogTest, TheFontBoxIsEmptyForASelectionInSeveralFonts) {
+    const std::string twoFonts = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                                 "\\pard\\f0\\fs24 Erika \\f1 Mustermann\\par\\f0 Zeile\\par}";
+    const std::string greek = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Gru\\'df \\u945?\\u946?\\par}";
+    const auto shown = [](const TQDXTBFontComboBox& box) {
+        return box.currentIndex() >= 0 ? box.currentText() : box.placeholderText();
+    };
+    struct Case {
+        const char* name;
+        const std::string& rtf;
+        int leftOfEnd;  // Shift+Left from the end of the first line; -1: the whole text as opened
+        const char* font;
+    };
+    const Case cases[] = {
+        {"whole text in two fonts", twoFonts, -1, ""},
+        {"last word, backwards", twoFonts, 10, "Times New Roman"},
+        {"across both fonts, backwards", twoFonts, 12, ""},
+        {"Greek letters in a variant of the font", greek, -1, "Arial"},
+        {"no selection", twoFonts, 0, "Times New Roman"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDlgRTFText dialog;
+        dialog.SetRTF(c.rtf);
+        dialog.show();
+        TRtEditorCore& editor = dialog.rtf->Core();
+        if (c.leftOfEnd >= 0) {
+            editor.CancelSelection();
+            editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+            editor.KeyDown(Qt::Key_End, Qt::NoModifier);
+            for (int i = 0; i < c.leftOfEnd; ++i) editor.KeyDown(Qt::Key_Left, Qt::ShiftModifier);
+        }
+        dialog.SyncToolbar();
+        EXPECT_EQ(shown(*dialog.cbFont).toStdString(), c.font);
+        if (c.leftOfEnd < 0) SaveScreenshot(dialog, QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), true);
+    }
 }

@@ -10,6 +10,7 @@
 #include "foundation/Localizer.h"
 #include "../support/Screenshot.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include "support/FigureFakes.h"
@@ -306,5 +307,31 @@ TEST(Zaehlerfeld, TheDialogsOkTakesNoNumberItCannotRead) {
     });
     EXPECT_TRUE(counter.EditCounter());
     EXPECT_EQ(counter.Digits, 20);
+    SetCounterDialog(nullptr);
+}
+
+// A start value left empty is named in every language without an empty
+// place where the entry would stand (no double blank, no "()").
+TEST(Zaehlerfeld, AnEmptyStartValueIsNamedInEveryLanguageWithoutAGapForTheEntry) {
+    InstallTextDialogs();
+    TZaehlerfeld counter(nullptr);
+    for (int language = 0; language < kLanguageCount; ++language) {
+        Localizer().SetLanguage(language);
+        SCOPED_TRACE(LangDataTable[static_cast<size_t>(language)].code);
+        WhenShown<TZaehlerfeldDlg>([](TZaehlerfeldDlg& dialog) {
+            dialog.edStartwert->setText(QString());
+            ClearNote();
+            ClickButton(&dialog, "BtnOK");
+            const QString note = NoteGiven();
+            const QString field = dialog.Label9->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+            EXPECT_TRUE(note.contains(field)) << note.toStdString();
+            EXPECT_EQ(note, note.trimmed()) << note.toStdString();
+            for (const char* gap : {"  ", "()", "''", "\"\""})
+                EXPECT_FALSE(note.contains(QLatin1String(gap))) << note.toStdString();
+            ClickButton(&dialog, "BtnAbbrechen");
+        });
+        EXPECT_FALSE(counter.EditCounter());
+    }
+    Localizer().SetLanguage(0);
     SetCounterDialog(nullptr);
 }

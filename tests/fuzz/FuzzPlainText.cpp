@@ -3,12 +3,22 @@
 // - the paragraphs hold the bytes before the first NUL, less CR, LF and FF, in
 //   order, and there is one more paragraph than CRs (and form feeds that
 //   start a new one);
-// - writing the text and reading the written bytes gives the same paragraphs.
+// - writing the text and reading the written bytes gives the same paragraphs;
+// - read as a text file, bytes that are no UTF-8 text give the same
+//   paragraphs; UTF-8 text gives its characters, each a byte of a code page
+//   that holds it, but those that TakeLetter counts as left out;
+// - read as UTF-8 whatever they are, the bytes leave a sound text.
 // fuzz-max-len: 4096
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/formats/RtTextReader.h"
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/TextHeader.h"
+#include "support/TextLetters.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringDecoder>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +52,48 @@ std::vector<std::string> LoadPlain(const std::string& bytes, bool formFeeds, std
     return PlainParagraphs(text);
 }
 
+void CheckAsTextFile(const std::string& bytes, const std::string& text) {
+    TRtRTFTextIo file;
+    file.TextLoadFormat = "ANSI";
+    TMemoryStream in(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    file.LoadFromFileStream(in, "datei.txt");
+    TMemoryStream again(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (!HoldsUtf8Text(again)) {
+        if (PlainParagraphs(file) != LoadPlain(bytes, false, nullptr)) std::abort();
+        return;
+    }
+    // A file marked as UTF-8 may break it further on: it is read so all the same (CheckReadAsUtf8).
+    if (!QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString expected = utf8(QByteArrayView(text.data(), qsizetype(text.size())));
+    if (expected.startsWith(QChar(0xFEFF))) expected.remove(0, 1);
+    expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\f'));
+    const QString kept = TextLetters(file);
+    // What came in is the text in order with some characters beyond ASCII left out.
+    qsizetype at = 0;
+    int64_t skipped = 0;
+    for (const uint32_t code : expected.toUcs4()) {
+        const QString one = QStringView(QChar::fromUcs4(code)).toString();
+        if (kept.mid(at, one.size()) == one) {
+            at += one.size();
+        } else if (code < 0x80) {
+            std::abort();
+        } else {
+            ++skipped;
+        }
+    }
+    if (at != kept.size() || skipped != file.LettersLeftOut()) std::abort();
+}
+
+void CheckReadAsUtf8(const std::string& bytes) {
+    TRtRTFTextIo text;
+    TRtTextReader reader;
+    reader.Utf8 = true;
+    TMemoryStream in(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    text.ReadWithReader(in, reader);
+    if (!text.CheckInvariants().empty()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,5 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!formFeeds && paragraphs.size() != size_t(std::count(text.begin(), text.end(), '\r')) + 1) std::abort();
         if (LoadPlain(written, formFeeds, nullptr) != paragraphs) std::abort();
     }
+    CheckAsTextFile(bytes, text);
+    CheckReadAsUtf8(bytes);
     return 0;
 }

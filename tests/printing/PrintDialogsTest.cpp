@@ -150,7 +150,7 @@ TEST_F(PrintDialogs, SheetWizardTakesNoCountItCannotRead) {
         QString note;
     } refused[] = {{"100000", QStringLiteral("Wert muß zwischen 1 und 99999 liegen")},
                    {"0", QStringLiteral("Wert muß zwischen 1 und 99999 liegen")},
-                   {"", QStringLiteral("Falscher Eintrag  im Feld Anzahl Einzeldesigns")},
+                   {"", QStringLiteral("Kein Eintrag im Feld Anzahl Einzeldesigns")},
                    {"1,5", QStringLiteral("Falscher Buchstabe , in der Eingabe!")}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.typed);

@@ -52,15 +52,33 @@ inline std::string PixelDifference(const QImage& shown, const QImage& whole) {
     return out.str();
 }
 
-// The screen against a paint of the whole view of the same layout, the
-// caret's place left out (it blinks on its own time). The view is painted
-// whole afterwards.
-inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
-    QImage shown = ShownView(edit);
-    edit.Text().RepaintAll();
-    QImage whole = edit.Grab();
+// The screen as shown at one time, with the caret's place then.
+struct TShownScreen {
+    QImage image;
+    QRect caret;
+};
+
+inline QRect CaretPlace(TRtCustomRtfEdit& edit) {
     int32_t x = 0, y = 0, width = 0, height = 0;
     edit.Core().CaretRect(x, y, width, height);
-    for (QImage* image : {&shown, &whole}) QPainter(image).fillRect(QRect(x, y, width, height), Qt::black);
-    return PixelDifference(shown, whole);
+    return {x, y, width, height};
+}
+
+inline TShownScreen ShownScreen(TRtCustomRtfEdit& edit) { return {ShownView(edit), CaretPlace(edit)}; }
+
+// A screen shown earlier against a paint of the whole view as the text is
+// laid out now, the caret's places then and now left out (it blinks on its
+// own time). The view is painted whole afterwards.
+inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit, TShownScreen shown) {
+    edit.Text().RepaintAll();
+    QImage whole = edit.Grab();
+    for (const QRect& caret : {shown.caret, CaretPlace(edit)}) {
+        for (QImage* image : {&shown.image, &whole}) QPainter(image).fillRect(caret, Qt::black);
+    }
+    return PixelDifference(shown.image, whole);
+}
+
+// The screen against a paint of the whole view of the same layout.
+inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit) {
+    return DifferenceFromAWholeRepaint(edit, ShownScreen(edit));
 }

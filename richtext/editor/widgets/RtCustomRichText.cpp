@@ -188,7 +188,10 @@ bool TRtCustomRichText::LoadFromFile(const QString& fileName) {
     Core().BeginUpdate();
     try {
         Core().Clear();
-        Text().LoadFromFile(fileName.toStdString());
+        Core().TellingLettersLeftOut([&] {
+            Text().LoadFromFile(fileName.toStdString());
+            return true;
+        });
         if (Text().LastIOResult != 0) error = LocalizedFormat("IDS_RTCANNOTREAD", {fileName});
     } catch (const std::exception& e) {
         error = WithCause(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}), e);
@@ -226,7 +229,10 @@ bool TRtCustomRichText::ReadFile(const QString& fileName) {
         return false;
     }
     try {
-        Text().LoadFromFile(fileName.toStdString());
+        Core().TellingLettersLeftOut([&] {
+            Text().LoadFromFile(fileName.toStdString());
+            return true;
+        });
     } catch (const std::exception& e) {
         SetIOResult(kRtIOFailed);
         ShowFileError(WithCause(LocalizedFormat("IDS_RTCANNOTREAD", {fileName}), e));

@@ -108,6 +108,9 @@ public:
 signals:
     void Changed();
     void ZoomingChanged(int percent);
+    // After each paste, drop and file read: how many characters it left out
+    // because no code page of the text holds them (0 when it kept all).
+    void LettersLeftOut(qint64 count);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

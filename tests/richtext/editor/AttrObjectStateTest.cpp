@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -199,4 +202,54 @@ TEST(AttrObjectState, TheComponentFollowsTheCursorIntoATableAndOut) {
     EXPECT_FALSE(rich.Commands().IsCommandEnabled(kRtGroupTable, 14));
     ASSERT_FALSE(alignments.empty());
     EXPECT_EQ(alignments.back(), paralRight);  // the right-aligned paragraph below the table
+}
+
+// The font of a selection, as the font boxes show it, is what reading every
+// selected character's font name gives, on random texts of several fonts
+// (paragraphs of one font and of several, Greek letters in a variant of a
+// font) with selections made forwards and backwards.
+TEST(AttrObjectSelectionFont, IsTheNameEverySelectedCharacterHas) {
+    std::mt19937 random(20261214u);
+    const char* const words[] = {"Stra\\'dfe ", "\\u937?\\u956?\\u941?\\u947?\\u945? ", "L\\u243?d\\u378?", "x", " ", "Zeile ", "3,14 "};
+    const char* const fonts[] = {"Arial", "Times New Roman", "Courier New"};
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    e.edit.Core().SetTextLoadFormat("RTF");
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}}";
+        const int paragraphs = 1 + int(random() % 5);
+        for (int p = 0; p < paragraphs; ++p) {
+            const int runs = random() % 2 ? 1 : 1 + int(random() % 3);
+            for (int r = 0; r < runs; ++r) {
+                rtf += "\\f" + std::to_string(round % 4 == 0 ? 0 : random() % 3) + " ";
+                for (int w = 1 + int(random() % 3); w > 0; --w) rtf += words[random() % std::size(words)];
+            }
+            rtf += "\\par ";
+        }
+        e.edit.SetText(rtf + "}");
+        const int32_t length = e.edit.Core().GetTextLen();
+        // A font given to a stretch of the text makes the pieces it covers of one look.
+        for (int restyle = int(random() % 3); restyle > 0; --restyle) {
+            const int32_t from = int32_t(random() % uint32_t(length + 1));
+            t.SetSelection(from, int32_t(random() % uint32_t(length - from + 1)));
+            e.edit.Attributes().SetFontName(fonts[random() % std::size(fonts)]);
+        }
+        const int32_t start = int32_t(random() % uint32_t(length + 1));
+        const int32_t count = int32_t(random() % uint32_t(length - start + 1));
+        // The plain way: the font name of each character the selection holds.
+        std::optional<std::string> shared;
+        bool several = false;
+        for (int32_t i = start; i < start + count; ++i) {
+            t.SetCursorToIndex(i);
+            if (t.Cursor.offset >= int32_t(t.Cursor.line->Length())) continue;  // a paragraph end
+            const std::string name = t.Header().Fonts[t.GetAttr(t.Cursor.line, t.Cursor.offset).font].name;
+            if (!shared) shared = name;
+            several = several || !SameTextAscii(*shared, name);
+        }
+        t.SetSelection(start, count);
+        if (random() % 2) std::swap(t.SelStart, t.SelEnd);
+        const std::string expected = several ? "" : shared ? *shared : e.edit.Attributes().GetFontName();
+        EXPECT_EQ(e.edit.Attributes().GetSelectionFontName(), expected) << start << "+" << count << " " << rtf;
+    }
 }

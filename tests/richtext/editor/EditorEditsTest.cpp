@@ -24,6 +24,7 @@ struct TEditsCase {
     const char* name;
     const char* file;
     std::vector<TEditStep> steps;
+    bool wrapAtWindow = false;
 };
 
 // A place as a fraction of the text's length.
@@ -191,11 +192,48 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"a cut from the first cell of a row to the text's end, the cell no longer a cell and as high as its end's font",
          "small-pages-with-tables.rtf",
          {{S::Select, Percent(74.691), 100000}, {S::Cut}}},
+        // A row opens the text: what is left of its first cell joins the paragraph the selection ends in.
+        {"a deletion from a row that opens the text into the paragraphs after it", "a-row-before-the-first-paragraph.rtf",
+         {{S::Select, 0, 75}, {S::Delete}}},
+        {"a cut from a row that opens the text into the paragraphs after it", "a-row-before-the-first-paragraph.rtf",
+         {{S::Select, 0, 75}, {S::Cut}}},
+        {"Shift+Down twice and Backspace from the start of a row that opens the text",
+         "a-row-before-the-first-paragraph.rtf",
+         {{S::CursorTo, 0}, ExtendStep(Qt::Key_Down, 2), {S::Backspace}}},
+        {"a deletion from a row that opens the text, wrapped at the window", "a-row-before-the-first-paragraph.rtf",
+         {{S::Select, 0, 75}, {S::Delete}},
+         true},
+        // The row's first cell starts at index 1.
+        {"Shift+Down twice and Delete from a row after an empty paragraph", "an-empty-paragraph-before-a-row.rtf",
+         {{S::CursorTo, Percent(0.3)}, ExtendStep(Qt::Key_Down, 2), {S::Delete}}},
+        // The cursor comes from below: the view's top is the top of its line.
+        {"centred lines joined after a Shift+click at the view's top left", "paragraphs-and-rows-in-several-sizes.rtf",
+         {{S::Scroll, 1},
+          {S::CursorTo, Percent(65.789)},
+          {S::Select, Percent(65.789), 178},
+          {S::Alignment, 0, 1},
+          {S::Click, 0, 1, 0, 0},
+          {S::Delete}}},
+        {"an empty paragraph and one with a line break pasted at the start", "an-empty-paragraph-then-a-line-break.rtf",
+         {{S::Select, 0, 43}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
+        // Selections that start or end where a line wraps by itself; loading leaves the view at the text's end,
+        // where the last paragraph's lines start at y 545, 576 and 607.
+        {"Shift+Up five times and Shift+Home", "paragraphs-in-four-sizes.rtf",
+         {ExtendStep(Qt::Key_Up, 5), ExtendStep(Qt::Key_Home)}},
+        {"Shift+Down three times and Shift+Home", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, Percent(97.5)}, ExtendStep(Qt::Key_Down, 3), ExtendStep(Qt::Key_Home)}},
+        {"a double click on the first word of a wrapped line", "paragraphs-in-four-sizes.rtf",
+         {{S::DoubleClick, 0, 0, 30, 590}}},
+        {"a drag to the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
+         {{S::Press, 0, 0, 200, 557}, {S::DragTo, 0, 0, 0, 590}}},
+        {"a Shift+click at the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
+         {{S::Click, 0, 0, 200, 557}, {S::Click, 0, 1, 0, 590}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
         e.edit.resize(1016, 702);  // a view of 1000 x 700 beside the scroll bar
+        e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
         int32_t number = 0;
@@ -204,6 +242,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
             edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
         }
+        // A whole layout wraps every line anew, which may put a place at a
+        // line's wrap at the line's end: a paint of the whole view still
+        // shows what the screen showed.
+        const TShownScreen shown = ShownScreen(e.edit);
         EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
     }
 }

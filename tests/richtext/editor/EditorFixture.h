@@ -8,6 +8,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/TextHeader.h"
+#include "support/TextLetters.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QInputMethodEvent>
@@ -81,20 +82,7 @@ struct TShownEditor {
     }
     // The characters as the text's fonts give them (each byte in its font's
     // charset), paragraphs joined by "|".
-    QString Letters() {
-        TRtEditText& t = edit.Text();
-        QString all;
-        for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
-            if (p != t.FirstPar()) all += QLatin1Char('|');
-            for (const TLine* l = p->firstLine; l; l = l->next) {
-                for (uint32_t i = 0; i < l->Length(); ++i) {
-                    const int32_t charset = t.Header().Fonts[t.GetAttr(l, int32_t(i)).font].charset;
-                    all += QChar(CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset < 0 ? 0 : charset)));
-                }
-            }
-        }
-        return all;
-    }
+    QString Letters() { return TextLetters(edit.Text(), QLatin1Char('|')); }
     std::string Selected() {
         edit.Core().SetTextSaveFormat("ANSI");
         std::string s = edit.GetSelText();

@@ -159,7 +159,7 @@ TEST(RtfReader, CharacterFormatting) {
     EXPECT_EQ(r.AttrAt(0, 1).style, afsBold);
     EXPECT_EQ(r.AttrAt(0, 2).style, afsItalic);
     EXPECT_EQ(r.FontAt(0, 3).name, "Times New Roman") << "plain takes font 0";
-    EXPECT_EQ(r.AttrAt(0, 3).size, 0);
+    EXPECT_EQ(r.AttrAt(0, 3).size, 12) << "and RTF's default size";
     EXPECT_EQ(r.AttrAt(0, 4).style, afsUnderline | afsStrikeOut);
     EXPECT_EQ(r.AttrAt(0, 5).style, afsSuper);
     EXPECT_EQ(h.Colors[r.AttrAt(0, 6).textColor].Rgb(), 0x0000FFu);
@@ -746,4 +746,46 @@ TEST(RtfReader, BulletsAndNestedTableCellsKeepTheirText) {
         const TRtfRead read(c.rtf);
         EXPECT_EQ(read.All(), c.text);
     }
+}
+
+// A numbering group's size and indent are those of its paragraph's number,
+// whichever numbered paragraph comes first: no size is the paragraph's size,
+// and an indent of 0 hangs by none. An indent left out takes that of the
+// first style that fits otherwise, such as the built-in "1." style.
+TEST(RtfReader, NumberingGroupsKeepTheirOwnSizeAndIndent) {
+    struct TCase {
+        const char* name;
+        std::string first;
+        std::string second;
+        std::vector<std::string> numbers;  // per paragraph: "size/indent", a built-in style's number before it
+    };
+    const std::string sized = "\\pnfs20";
+    const TCase cases[] = {
+        {"no size after a size", sized, "", {"10/0", "0/0"}},
+        {"a size after no size", "", sized, {"0/0", "10/0"}},
+        {"an indent of 0 after one of 300", "\\pnindent300", "\\pnindent0", {"0/300", "0/0"}},
+        {"an indent of 300 after one of 0", "\\pnindent0", "\\pnindent300", {"0/0", "0/300"}},
+        {"no indent after an indent", "\\pnindent300", "", {"0/300", "0/300"}},
+    };
+    const auto paragraph = [](const std::string& words, const char* text, const char* after) {
+        return "\\pard{\\*\\pn\\pnlvlbody\\pndec" + words + "{\\pntxta " + after + "}}" + text + "\\par";
+    };
+    const auto numbers = [](TRtfRead& read) {
+        std::vector<std::string> result;
+        for (int32_t i = 0; i < 2; ++i) {
+            const TRtRTFNumberingStyle* style = read.text.NumberStyles().FindParStyle(read.Par(i));
+            if (!style) return std::vector<std::string>{"none"};
+            const std::string builtIn = style->Number < kFirstFreeStyleNumber ? std::to_string(style->Number) + ":" : "";
+            result.push_back(builtIn + std::to_string(style->Size) + "/" + std::to_string(style->Indent));
+        }
+        return result;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRtfRead read("{\\rtf1\\ansi" + paragraph(c.first, "Jeden", ")") + paragraph(c.second, "Dwa", ")") + "}");
+        EXPECT_EQ(numbers(read), c.numbers);
+    }
+    // A number without a size or an indent, of the built-in "1." style, and one with the text's numbering indent.
+    TRtfRead builtIn("{\\rtf1\\ansi" + paragraph(sized, "Jeden", ".") + paragraph("", "Dwa", ".") + "}");
+    EXPECT_EQ(numbers(builtIn), std::vector<std::string>({"10/0", "6:0/360"}));
 }

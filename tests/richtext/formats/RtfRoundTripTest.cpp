@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -497,7 +498,8 @@ TEST(RtfWriter, StyleNamesAndNumberingGroupsRoundTrip) {
         p->numberLevel = uint8_t(levels[size_t(i)]);
     }
     const std::string rtf = ExpectStableRoundTrip(source);
-    EXPECT_NE(rtf.find("{\\stylesheet{\\s1 kapitel;}{\\s2 abschnitt;}{\\s3 ungenutzt;}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\stylesheet{\\s1\\fs20 kapitel;}{\\s2\\fs20 abschnitt;}{\\s3\\fs20 ungenutzt;}}"), std::string::npos)
+        << rtf;
     EXPECT_NE(rtf.find("\\s2\\ql{\\listtext\\f0 A.\\tab}\\ls1\\ilvl1"), std::string::npos) << rtf;
 
     TRtfText copy;
@@ -599,12 +601,12 @@ TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
         const char* written;
     };
     const TCase cases[] = {
-        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs20\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs24\\v\\uldb verborgen\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
-         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs20 Seite}}}\\plain\\f1\\fs20\\v {\\field{\\*\\fldinst{DATUM}}"},
-        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs20\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24 Seite}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs24\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
-         "}}}\\plain\\f1\\fs20\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+         "}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
@@ -929,7 +931,7 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
               first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
         << "one number is one insert point";
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs20\\inaut1 Wert"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs24\\inaut1 Wert"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
@@ -997,9 +999,9 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\pard\\intbl "
          "a\\cell b\\cell\\row\\pard x\\par}",
          {"\\trgaph108"}},
-        // Text without a size follows the default size.
+        // Text without a size is in RTF's default size, 12 points; the size 0 is the engine's default size.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain abc\\par\\pard\\plain\\fs0 d\\par}",
-         {"\\plain\\f0 abc\\par"}},
+         {"\\plain\\f0\\fs24 abc\\par", "\\plain\\f0\\fs20 d\\par"}},
         // A style sheet whose styles carry properties, and characters that differ from their style.
         // A style based on another gives what differs from it, a 0 too.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
@@ -1016,7 +1018,7 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
          {"\\fcharset238 Arial;",
-          "\\plain\\f1 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
+          "\\plain\\f1\\fs24 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
@@ -1435,8 +1437,14 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}",
         // A header of even pages beside one of the last page is not written, nor is its list.
         "{\\rtf1\\ansi\\facingp{\\headerl \\pard{\\*\\pn\\pnlvl1\\pndec}Gerade\\par}\\wpspecialhf{\\headerr Letzte\\par}\\pard Text\\par}",
+        // ... nor is a font that only it uses.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\facingp{\\headerl\\pard\\plain\\f1 Gerade\\par}\\wpspecialhf"
+        "{\\headerr\\pard\\plain\\f0 Letzte\\par}\\pard\\plain\\f0 Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
+        // A number without a size or hanging by 0 where another of its kind has a size or an indent.
+        "{{\\pn}{{\\pn\\pnfs6}\\par}",
+        "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
@@ -1647,7 +1655,7 @@ TEST(RtfWriter, ReadersThatIgnoreCharsetsGetEveryLetter) {
     TRtfText read;
     read.Load(symbols);
     const std::string rtf = ExpectStableRoundTrip(read);
-    EXPECT_NE(rtf.find("\\f1\\fs20 a\\'b7"), rtf.npos) << rtf;
+    EXPECT_NE(rtf.find("\\f1\\fs24 a\\'b7"), rtf.npos) << rtf;
     EXPECT_EQ(rtf.find("\\u", rtf.find("\\pard")), rtf.npos) << rtf;
 }
 
@@ -1756,7 +1764,7 @@ TEST(RtfWriter, ShadingShowsToOtherReadersAsItShowsHere) {
         const TParagraph& par = *read.text.FirstPar();
         const TRtColorEntry& color = read.text.Header().Colors[par.shadingColor];
         uint32_t here = 0;
-        for (const auto [channel, shift] : {std::pair(color.red, 0), std::pair(color.green, 8), std::pair(color.blue, 16)}) {
+        for (const auto& [channel, shift] : {std::pair(color.red, 0), std::pair(color.green, 8), std::pair(color.blue, 16)}) {
             here |= uint32_t(255 - (255 - channel) * par.shadingPercent / 100) << shift;
         }
         EXPECT_EQ(here, c.shown);
@@ -1778,7 +1786,7 @@ TEST(RtfWriter, TheAutomaticColourAndAPageOfNoSettingsAreLeftToTheReader) {
         {FixtureBytes("superscript-followed-by-text.rtf"), {"{\\colortbl;\\red255\\green0\\blue0;"},
          {"\\cf", "\\paperw", "\\margl"}},
         {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\paperw11906\\paperh16838\\margl1134 a{\\cf1 b}\\par}",
-         {"\\paperw11906\\paperh16838\\margl1134\\margr1880", "\\plain\\f0\\fs20\\cf1 b"}, {"\\cf0"}},
+         {"\\paperw11906\\paperh16838\\margl1134\\margr1880", "\\plain\\f0\\fs24\\cf1 b"}, {"\\cf0"}},
         {"{\\rtf1\\ansi\\margb1000 a\\par}", {"\\paperw12240\\paperh15840\\margl1880"}, {}},
     };
     for (const TCase& c : cases) {
@@ -1789,4 +1797,211 @@ TEST(RtfWriter, TheAutomaticColourAndAPageOfNoSettingsAreLeftToTheReader) {
         for (const char* word : c.written) EXPECT_NE(rtf.find(word), rtf.npos) << word << "\n" << rtf;
         for (const char* word : c.unwritten) EXPECT_EQ(rtf.find(word), rtf.npos) << word << "\n" << rtf;
     }
+}
+
+namespace {
+
+// A paragraph's text in runs of characters whose attributes give the same
+// label: "label{text}", text alone where the label is empty.
+std::string Runs(TRtRTFText& t, int32_t par, const std::function<std::string(const TAttr&)>& label) {
+    std::string runs;
+    std::string open;
+    const auto close = [&] {
+        if (!open.empty()) runs += '}';
+    };
+    for (const TLine* l = t.ParagraphByIndex(par)->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            const std::string now = label(t.GetAttr(l, int32_t(i)));
+            if (now != open) {
+                close();
+                if (!now.empty()) runs += now + '{';
+                open = now;
+            }
+            runs += l->CharAt(i);
+        }
+    }
+    close();
+    return runs;
+}
+
+// The texts of the footnotes, in the order of their anchors.
+std::vector<std::u16string> FootnoteTexts(TRtRTFText& t) {
+    std::vector<std::u16string> notes;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TRtFootnoteItem* note = a.Has(afsIsFootnote) ? t.Footnotes().FindItem(a.reference) : nullptr;
+                if (note) notes.push_back(MarkedAnsiToWide(note->text));
+            }
+        }
+    }
+    return notes;
+}
+
+// Per paragraph: its number as shown and its level.
+std::vector<std::string> Numbers(TRtRTFText& t) {
+    t.UpdateNumbering();
+    std::vector<std::string> numbers;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        TRtRTFNumberingStyle* style = nullptr;
+        const std::string text = t.GetNumberText(p, style);
+        numbers.push_back(style ? text + "/" + std::to_string(p->numberLevel) : "");
+    }
+    return numbers;
+}
+
+template <typename Value>
+std::vector<Value> EachParagraph(const TRtRTFText& t, const std::function<Value(const TParagraph&)>& value) {
+    std::vector<Value> values;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) values.push_back(value(*p));
+    return values;
+}
+
+}  // namespace
+
+// Texts as other word processors write them read as they mean them, and our
+// writing of them reads back so (as other readers read it: `written`).
+TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
+    struct TCase {
+        std::string rtf;
+        std::function<void(TRtRTFText&)> shows;
+        const char* written = "";
+    };
+    const auto size = [](const TAttr& a) { return std::to_string(a.size); };
+    const TCase cases[] = {
+        // A list level without a number (so every heading of an outline) shows none.
+        {FixtureBytes("list-level-without-a-number.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"/1", "", ""}));
+             TRtRTFNumberingStyle* style = nullptr;
+             t.GetNumberText(t.FirstPar(), style);
+             ASSERT_NE(style, nullptr);
+             EXPECT_EQ(style->Style, rt_none);
+         },
+         "\\levelnfc255"},
+        // What a footnote holds stays in it: the text of a link as text, typographic characters.
+        {FixtureBytes("link-inside-a-footnote.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Text* after.|");
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"Note with link."});
+         }},
+        {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|");
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"'x'\u2013y"});
+         }},
+        // A link keeps its text and target whatever words its result holds: a style's here.
+        {FixtureBytes("link-result-with-a-paragraph-style.rtf"),
+         [](TRtRTFText& t) {
+             const auto link = [](const TAttr& a) { return a.Has(afsHyperLink) ? "L" : a.Has(afsHidden) ? "H" : ""; };
+             EXPECT_EQ(Runs(t, 0, link), "See L{link text}H{https://example.org/x} end.");
+         }},
+        // A page break before a paragraph is the editor's page break, and ends with its paragraph.
+        {FixtureBytes("page-break-before-a-paragraph.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, true, false}));
+         },
+         "\\pard\\pagebb\\ql"},
+        // Cells whose paragraphs stand in groups of their own keep their alignment, and no line break at their end.
+        {FixtureBytes("cells-whose-paragraphs-are-groups.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "centred|right|centred2|right2|after|");
+             EXPECT_EQ(EachParagraph<int>(t, [](const TParagraph& p) { return p.align; }),
+                       (std::vector<int>{paralCenter, paralRight, paralCenter, paralRight, paralLeft, paralLeft}));
+         }},
+        // Text that names no size is in RTF's default size.
+        {FixtureBytes("text-without-a-size.rtf"), [&](TRtRTFText& t) { EXPECT_EQ(Runs(t, 0, size), "12{no size given}"); },
+         "\\plain\\f0\\fs24 no size given"},
+        // Beside a list reference the old-style numbering group is the copy for older readers.
+        {FixtureBytes("list-reference-beside-old-style-numbering.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", "-/2", "\x95/1", "", ""})); }},
+        // East Asian letters take the bold and size given for them, the others theirs.
+        {FixtureBytes("east-asian-bold-and-size.rtf"),
+         [&](TRtRTFText& t) {
+             const auto look = [&](const TAttr& a) { return (a.Has(afsBold) ? "b" : "") + size(a); };
+             EXPECT_EQ(Runs(t, 0, look), "b16{\xb1\xea\xc7\xa9}b12{ bold}");
+         }},
+        // ... also as the bytes of a double-byte code page, the second byte of a letter in ASCII's range.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 MS Mincho;}}\\f1\\fs20{\\dbch\\ab\\afs28 \\'93\\'fa\\'96\\'7b}x\\par}",
+         [&](TRtRTFText& t) {
+             const auto look = [&](const TAttr& a) { return (a.Has(afsBold) ? "b" : "") + size(a); };
+             EXPECT_EQ(Runs(t, 0, look), "b14{\x93\xfa\x96\x7b}10{x}");
+         }},
+        // The distance of headers and footers from the page's edge, in the words other readers know.
+        {FixtureBytes("header-and-footer-distance.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(t.Header().MarginHeader(), 1134);
+             EXPECT_EQ(t.Header().MarginFooter(), 850);
+         },
+         "\\headery1134\\footery850"},
+        // A tab stop stands where it was set, not on the ruler's steps.
+        {FixtureBytes("right-tab-with-a-dot-leader.rtf"),
+         [](TRtRTFText& t) {
+             const TRtTabSlot* tab = nullptr;
+             for (int slot = 0; slot < kTabSlots; ++slot) {
+                 if (t.FirstPar()->tabs & (uint64_t(1) << slot)) tab = &t.Header().Tabs[size_t(slot)];
+             }
+             ASSERT_NE(tab, nullptr);
+             EXPECT_EQ(tab->position, 6236);
+             EXPECT_EQ(tab->kind, 1);
+         },
+         "\\tqr\\tx6236"},
+        // Underlines of other kinds are underlines, a double strike a strike.
+        {FixtureBytes("character-formats-beyond-bold-and-italic.rtf"),
+         [](TRtRTFText& t) {
+             const auto line = [](const TAttr& a) { return a.Has(afsUnderline) ? "u" : a.Has(afsStrikeOut) ? "s" : ""; };
+             EXPECT_EQ(Runs(t, 0, line),
+                       "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText first;
+        first.Load(c.rtf);
+        c.shows(first.text);
+        const std::string rtf = ExpectStableRoundTrip(first);
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+        TRtfText again;
+        again.Load(rtf);
+        c.shows(again.text);
+    }
+}
+
+// RTF gives text that names no size 12 points, after "\plain" and in a
+// document read whole; text put in at a place takes the size there. "\fs0"
+// and a character without a size are the engine's default size, which is
+// written so for other readers; our own earlier writing, a size on every
+// run, reads as it did.
+TEST(RtfReader, TextThatNamesNoSizeIsInRtfsDefaultSize) {
+    const auto sizes = [](TRtRTFText& t) { return Runs(t, 0, [](const TAttr& a) { return std::to_string(a.size); }); };
+    struct TCase {
+        const char* rtf;
+        const char* sizes;
+    };
+    const TCase cases[] = {
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}{\\pard \\ql \\f0 \\sa180 Hello\\par}}", "12{Hello}"},
+        {"{\\rtf1\\ansi{\\fs40 a}\\plain b\\fs0 c\\fs1 d}", "20{a}12{b}10{cd}"},
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\pard\\ql \\plain\\f0\\fs20\\cf0 Etikett\\par}",
+         "10{Etikett}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        EXPECT_EQ(sizes(read.text), c.sizes);
+    }
+    TRtfText place;
+    Fill(place.text, {"ab"});
+    place.Format(0, 0, 2, RunAttr(0, 20));
+    place.text.Cursor = {place.text.FirstPar(), place.text.FirstPar()->firstLine, 1};
+    place.text.CurrentAttr = RunAttr(0, 20);
+    place.Load("{\\rtf1{\\field{\\*\\fldinst Name}{\\fldrslt }}x}");
+    EXPECT_EQ(sizes(place.text), "20{a\x01xb}");
+    TRtfText sizeless;
+    Fill(sizeless.text, {"a"});
+    sizeless.Format(0, 0, 1, RunAttr(0, 0));
+    const std::string rtf = sizeless.Save();
+    EXPECT_NE(rtf.find("\\plain\\f0\\fs20 a"), rtf.npos) << rtf;
 }

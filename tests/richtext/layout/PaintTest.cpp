@@ -147,6 +147,57 @@ TEST(Paint, WhollySelectedLinesPaintTheirEndSelectedToo) {
     EXPECT_TRUE(found);
 }
 
+// The margin after a line is highlighted when the selection holds what ends
+// the line (its paragraph's end or a line break) or goes on into the next
+// line; where a line wraps by itself, its end and the next line's start are
+// one place, and a selection that starts or ends there paints the same
+// whichever of the two it is kept as.
+TEST(Paint, TheMarginAfterALineIsSelectedWhenTheSelectionHoldsWhatEndsIt) {
+    struct TPlace {
+        int32_t par, line, offset;
+    };
+    const struct {
+        const char* name;
+        TPlace from, to;
+        TPlace line;  // whose margin is looked at
+        bool marginSelected;
+    } cases[] = {
+        {"ending where the line wraps, as the next line's start", {0, 0, 6}, {0, 1, 0}, {0, 0, 0}, false},
+        {"ending where the line wraps, as the line's end", {0, 0, 6}, {0, 0, 11}, {0, 0, 0}, false},
+        {"going on into the next line", {0, 0, 6}, {0, 1, 2}, {0, 0, 0}, true},
+        {"starting where the line wraps, as the line's end", {0, 0, 11}, {0, 1, 2}, {0, 0, 0}, false},
+        {"starting where the line wraps, as the next line's start", {0, 1, 0}, {0, 1, 2}, {0, 0, 0}, false},
+        {"holding the paragraph's end", {0, 1, 2}, {1, 0, 0}, {0, 1, 0}, true},
+        {"holding a line break, ending at the next line's start", {1, 0, 1}, {1, 1, 0}, {1, 0, 0}, true},
+        {"holding a line break, ending at its line's end", {1, 0, 1}, {1, 0, 4}, {1, 0, 0}, true},
+        {"ending before a line break", {1, 0, 1}, {1, 0, 3}, {1, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPainted t({"first line wraps here", "one\ntwo", "second"}, 14);
+        ASSERT_EQ(LinesOf(t.Par(0)), (std::vector<std::string>{"first line ", "wraps here"}));
+        ASSERT_EQ(LinesOf(t.Par(1)), (std::vector<std::string>{"one\n", "two"}));
+        const auto at = [&t](const TPlace& place) {
+            TLine* line = t.Par(place.par)->firstLine;
+            for (int32_t i = 0; i < place.line; ++i) line = line->next;
+            return TRtPosition{t.Par(place.par), line, place.offset};
+        };
+        t.text.SelStart = at(c.from);
+        t.text.SelEnd = at(c.to);
+        t.text.MarkSelectedLines();
+        t.Paint();
+        const TRtPosition looked = at(c.line);
+        const gdi::Rect margin = t.Device({0, looked.line->yPos, t.text.GetParRight(looked.par, true), 0});
+        bool selected = false;
+        for (const RecordedCall& call : t.canvas.Calls()) {
+            if (call.op != RecordedCall::Op::FillRegion || call.fillBrush.color != t.text.SelectionColor) continue;
+            const gdi::Rect box = call.region.Box();
+            selected = selected || (box.right == margin.right && box.top == margin.top);
+        }
+        EXPECT_EQ(selected, c.marginSelected);
+    }
+}
+
 // Selecting a long paragraph repaints its lines where the window shows
 // them: nothing while the window has no height, else the lines the window
 // shows at its scroll position, never the rest of the paragraph.

@@ -1,0 +1,163 @@
+// Characters that no code page of the text holds are left out of a paste, a
+// drop and a file read; the rest comes in, and the editor says once how many
+// it left out (0 when it kept all).
+#include "EditorFixture.h"
+
+#include "foundation/Localizer.h"
+#include "richtext/editor/widgets/RtCustomRichText.h"
+#include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct TRichTextShown {
+    TRtCustomRichText edit;
+    std::vector<qint64> told;
+
+    TRichTextShown() {
+        static const bool registered = (RegisterRtFormatClasses(), true);
+        (void)registered;
+        edit.resize(500, 300);
+        edit.show();
+        edit.setFocus();
+        edit.Core().AcceptFiles = true;
+        edit.Core().ClipboardOptions |= rtcoDontAutoAppendSpace;
+        QObject::connect(&edit, &TRtCustomRtfEdit::LettersLeftOut, [this](qint64 count) { told.push_back(count); });
+        QCoreApplication::processEvents();
+    }
+    void DropMime(QMimeData& data) {
+        const QPoint at(20, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &drop);
+    }
+    QString Letters() { return TextLetters(edit.Text()); }
+};
+
+QString WriteUtf8(const QTemporaryDir& dir, const QString& text) {
+    const QString path = dir.filePath(QStringLiteral("zeilen.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+    return path;
+}
+
+}  // namespace
+
+TEST(LettersLeftOut, APasteADropAndAFileReadKeepWhatTheyCanAndSayOnceHowManyTheyLeftOut) {
+    struct Text {
+        const char* name;
+        QString given;
+        QString kept;
+        qint64 leftOut;
+    };
+    const Text texts[] = {
+        {"polytonic Greek", QStringLiteral("καὶ μυρτιὲς δὲν θὰ βρῶ"), QStringLiteral("κα μυρτις δν θ βρ"), 5},
+        {"emoji", QStringLiteral("Gruß 😀 aus Łódź 🎉!"), QStringLiteral("Gruß  aus Łódź !"), 2},
+        {"nothing left out", QStringLiteral("Zażółć gęślą jaźń, Ωμέγα, Жук, 3,14 €"),
+         QStringLiteral("Zażółć gęślą jaźń, Ωμέγα, Жук, 3,14 €"), 0},
+    };
+    QTemporaryDir dir;
+    using TRoad = std::function<void(TRichTextShown&, const QString&)>;
+    const std::pair<const char*, TRoad> roads[] = {
+        {"paste",
+         [](TRichTextShown& e, const QString& text) {
+             auto* data = new QMimeData;
+             data->setText(text);
+             QGuiApplication::clipboard()->setMimeData(data);
+             e.edit.PasteFromClipboard();
+         }},
+        {"drop from another program",
+         [](TRichTextShown& e, const QString& text) {
+             QMimeData data;
+             data.setText(text);
+             e.DropMime(data);
+         }},
+        {"dropped text file",
+         [&dir](TRichTextShown& e, const QString& text) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(WriteUtf8(dir, text))});
+             e.DropMime(data);
+         }},
+        {"opened text file",
+         [&dir](TRichTextShown& e, const QString& text) { e.edit.LoadFromFile(WriteUtf8(dir, text)); }},
+        {"text file read at the cursor",
+         [&dir](TRichTextShown& e, const QString& text) { e.edit.ReadFile(WriteUtf8(dir, text)); }},
+    };
+    for (const auto& [road, bring] : roads) {
+        for (const Text& t : texts) {
+            SCOPED_TRACE(std::string(road) + ", " + t.name);
+            TRichTextShown e;
+            bring(e, t.given);
+            EXPECT_EQ(e.Letters().toStdString(), t.kept.toStdString());
+            EXPECT_EQ(e.told, std::vector<qint64>{t.leftOut});
+        }
+    }
+}
+
+// A text file is UTF-8 only when all of it is: bytes of one code page, also
+// where one of them could start a UTF-8 sequence, keep their letters as
+// before, and a byte-order mark is no text.
+TEST(LettersLeftOut, ATextFileIsReadAsUtf8OnlyWhenItIsUtf8) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"Windows-1252", QByteArray("Stra\xdf" "e \xc4rger \xc3 x"), QStringLiteral("Straße Ärger Ã x")},
+        {"UTF-8 with a mark", QByteArray("\xEF\xBB\xBF" "Stra\xc3\x9f" "e"), QStringLiteral("Straße")},
+        {"UTF-8 Cyrillic", QByteArray("\xd0\x96\xd1\x83\xd0\xba"), QStringLiteral("Жук")},
+        {"UTF-8 cut short", QByteArray("\xd0\x96\xd1"), QStringLiteral("Ð–Ñ")},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("datei.txt"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(c.bytes);
+        file.close();
+        TRichTextShown e;
+        ASSERT_TRUE(e.edit.LoadFromFile(path));
+        EXPECT_EQ(e.Letters().toStdString(), c.kept.toStdString());
+        EXPECT_EQ(e.told, std::vector<qint64>{0});
+    }
+}
+
+// The note under an editor: shown with the count after a read that left
+// characters out, gone after one that kept all, and closed by the user.
+TEST(LettersLeftOut, TheNoteShowsTheCountAndGoesWithAReadThatKeptAll) {
+    TRichTextShown e;
+    TRtLettersLeftOutNote note;
+    note.Follow(e.edit);
+    auto paste = [&](const QString& text) {
+        auto* data = new QMimeData;
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        e.edit.PasteFromClipboard();
+    };
+    paste(QStringLiteral("καὶ"));
+    EXPECT_EQ(note.Text(), LocalizedFormat("IDS_RTLETTERSLEFTOUT", {1}));
+    EXPECT_TRUE(note.Text().contains(QLatin1Char('1')));
+    paste(QStringLiteral("και"));
+    EXPECT_TRUE(note.Text().isEmpty());
+    paste(QStringLiteral("😀😀"));
+    EXPECT_TRUE(note.Text().contains(QLatin1Char('2')));
+    note.findChild<QToolButton*>()->click();
+    EXPECT_TRUE(note.Text().isEmpty());
+}
