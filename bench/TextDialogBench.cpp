@@ -3,8 +3,8 @@
 // plain UTF-8 text, 1 MB and 10 MB of them, pasted with Ctrl+V over the
 // dialog's text in the shown dialog (offscreen platform), then OK through to
 // the label's update: OK writes the dialog's RTF and checks its size ("write
-// s"); the program then takes the dialog's values, and the label text figure
-// is given the RTF and drawn ("label s"). Each step is timed once, in
+// s"); the label text figure then takes the dialog's values as it does when
+// the user edits it (EditText), and is drawn ("label s"). Each step is timed once, in
 // processor time of the process (targets: paste and OK each under 0.3 s at
 // 1 MB, 10 MB at most ten times 1 MB). The counters give the plain text's
 // and the RTF's bytes and their ratio; "accepted" is 0 where OK refuses a
@@ -54,27 +54,18 @@ struct TLabelText : TRTFText {
     const TRTFDrawer& Shown() const { return *Drawer; }
 };
 
-// The dialog's values of a new label text, as the figure hands them over.
-TRTFTextDlgProperties ValuesOf(const TRTFText& figure) {
-    TRTFTextDlgProperties values;
-    values.RTF = figure.RTF;
-    values.Properties = figure.Properties;
-    values.FrameKind = figure.FrameKind;
-    values.CornerSize = figure.CornerSize;
-    return values;
-}
-
 // Paste over the dialog's text, then OK (megabytes of plain text: the arg).
+// The label text figure opens the dialog as the program does (EditText),
+// through a dialog function that shows it, pastes and presses OK.
 void BM_TextDialogPasteAndOk(benchmark::State& state) {
     RegisterRtFormatClasses();
     const QByteArray plain = MixedLines(size_t(state.range(0)) << 20);
     const int64_t lines = plain.count("\r\n");
-    for (auto _ : state) {
-        TLabelText figure;
-        figure.SetWidth(80);
-        figure.SetHeight(50);
+    double paste = 0, write = 0, okStart = 0;
+    size_t rtfBytes = 0;
+    SetRTFTextDialog([&](TRTFTextDlgProperties& values) {
         TDlgRTFText dialog;
-        dialog.SetProperties(ValuesOf(figure));
+        dialog.SetProperties(values);
         dialog.show();
         dialog.rtf->setFocus();
         QCoreApplication::processEvents();
@@ -82,26 +73,32 @@ void BM_TextDialogPasteAndOk(benchmark::State& state) {
         data->setText(QString::fromUtf8(plain));
         QGuiApplication::clipboard()->setMimeData(data);
         QCoreApplication::processEvents();
-
-        const double paste = Seconds([&] { Key(*dialog.rtf, Qt::Key_V, Qt::ControlModifier); });
-        TRTFTextDlgProperties values;
+        paste = Seconds([&] { Key(*dialog.rtf, Qt::Key_V, Qt::ControlModifier); });
+        okStart = CpuSeconds();
+        write = Seconds([&] { dialog.accept(); });  // as the OK button
+        if (dialog.result() != QDialog::Accepted) {
+            rtfBytes = dialog.GetRTF().size();
+            return false;
+        }
+        dialog.GetProperties(values);
+        rtfBytes = values.RTF.size();
+        return true;
+    });
+    for (auto _ : state) {
+        TLabelText figure;
+        figure.SetWidth(80);
+        figure.SetHeight(50);
         TBmpScaleCanvas canvas;
         canvas.SetSize(800, 500);
         canvas.Reset(kResetScreen);
-        const double write = Seconds([&] { dialog.accept(); });  // as the OK button
-        const bool accepted = dialog.result() == QDialog::Accepted;
-        const double label = Seconds([&] {
-            if (!accepted) return;
-            dialog.GetProperties(values);
-            figure.SetRTF(values.RTF);
-            figure.DrawTo(canvas);
-        });
-        const size_t rtfBytes = accepted ? values.RTF.size() : dialog.GetRTF().size();
-        state.SetIterationTime(paste + write + label);
+        const bool accepted = figure.EditText();
+        if (accepted) figure.DrawTo(canvas);
+        const double ok = CpuSeconds() - okStart;
+        state.SetIterationTime(paste + ok);
         state.counters["paste s"] = paste;
-        state.counters["ok s"] = write + label;
+        state.counters["ok s"] = ok;
         state.counters["write s"] = write;
-        state.counters["label s"] = label;
+        state.counters["label s"] = ok - write;
         state.counters["accepted"] = accepted;
         state.counters["plain bytes"] = double(plain.size());
         state.counters["rtf bytes"] = double(rtfBytes);
@@ -112,6 +109,7 @@ void BM_TextDialogPasteAndOk(benchmark::State& state) {
         }
         state.counters["right"] = paragraphs + 1 >= lines;
     }
+    SetRTFTextDialog({});
 }
 BENCHMARK(BM_TextDialogPasteAndOk)
     ->ArgName("MB")
