@@ -10,7 +10,9 @@
 // and the RTF's bytes and their ratio; "accepted" is 0 where OK refuses a
 // text larger than a label text may be (the RTF of 10 MB of these lines is;
 // 9 MB is the most whose RTF a label holds, for the whole way at that size),
-// and "right" is 1 when the label holds every line pasted.
+// and "right" is 1 when the label holds every line pasted, or as many as
+// its drawer takes ("token limit" 1: a text of more than a million words is
+// drawn up to there).
 #include "ShownEditorSteps.h"
 #include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
@@ -77,7 +79,9 @@ void BM_TextDialogPasteAndOk(benchmark::State& state) {
         okStart = CpuSeconds();
         write = Seconds([&] { dialog.accept(); });  // as the OK button
         if (dialog.result() != QDialog::Accepted) {
+            const double measuring = CpuSeconds();  // the size of the refused text, outside the step
             rtfBytes = dialog.GetRTF().size();
+            okStart += CpuSeconds() - measuring;
             return false;
         }
         dialog.GetProperties(values);
@@ -107,7 +111,8 @@ void BM_TextDialogPasteAndOk(benchmark::State& state) {
         for (size_t i = 0; i < figure.Shown().Tokens.size(); ++i) {
             paragraphs += figure.Shown().Tokens[i].Kind == kTokenParagraph;
         }
-        state.counters["right"] = paragraphs + 1 >= lines;
+        state.counters["right"] = paragraphs + 1 >= lines || figure.Shown().ReachedTokenLimit();
+        state.counters["token limit"] = figure.Shown().ReachedTokenLimit();
     }
     SetRTFTextDialog({});
 }
