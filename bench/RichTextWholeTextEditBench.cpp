@@ -8,18 +8,21 @@
 // to), or for one paragraph also in millions of characters. Each step is
 // timed once, in processor time of the process, and checked (the counter
 // "right" is 1 when the step did what it should: the whole text restyled,
-// the undo giving back the text as it was, the selection covering the whole
-// text):
+// the undo giving back the text as it was, the redo giving back the step,
+// the selection covering the whole text):
 //  - Ctrl+A, 24 points for the selection (the tool bar's font size), then
-//    Ctrl+Z (targets: each under 1 s at 2,500 pages, 10x the text at most
-//    10x the time, the undo at most twice the step); the counters "faults"
-//    give the pages of memory each touched for the first time;
+//    Ctrl+Z, then Ctrl+Y (targets: each under 1 s at 2,500 pages, 10x the
+//    text at most 10x the time, the undo and the redo each at most twice
+//    the step); the counters "faults" give the pages of memory each touched
+//    for the first time;
 //  - Enter with the cursor at the text's start, middle and end (place 0, 1,
-//    2, the view there), then Ctrl+Z (target: the undo at most twice the step);
+//    2, the view there), then Ctrl+Z, then Ctrl+Y (target: the undo and the
+//    redo each at most twice the step), with the pages of memory each
+//    touched for the first time;
 //  - in the middle of the text, a letter typed, Backspace joining two
 //    paragraphs, a paste of 2,000 characters copied from the text's start,
-//    and a cut of 2,000 characters, each then Ctrl+Z (target: the undo at
-//    most twice the step);
+//    and a cut of 2,000 characters, each then Ctrl+Z and Ctrl+Y (target:
+//    the undo and the redo each at most twice the step);
 //  - a selection across the whole text by keys (Ctrl+End, Ctrl+Shift+Home;
 //    Ctrl+Home, Ctrl+Shift+End) and by the mouse (Ctrl+Home, the view moved
 //    to the end, a click with Shift behind the last line) (target: under
@@ -205,7 +208,29 @@ void TextShapes(benchmark::internal::Benchmark* b) {
     StepsOnce(b);
 }
 
-// Ctrl+A, 24 points, Ctrl+Z.
+// A step's, its undo's and its redo's times side by side, and whether each did what it should.
+void CountStepUndoAndRedo(benchmark::State& state, const std::string& step, double stepSeconds, double undoSeconds,
+                          double redoSeconds, bool right) {
+    state.SetIterationTime(stepSeconds + undoSeconds + redoSeconds);
+    state.counters[step + " s"] = stepSeconds;
+    state.counters["undo s"] = undoSeconds;
+    state.counters["redo s"] = redoSeconds;
+    state.counters["undo/step"] = undoSeconds / stepSeconds;
+    state.counters["redo/step"] = redoSeconds / stepSeconds;
+    state.counters["right"] = right;
+}
+
+// After a redo: the text is the step's again (of the step's length, not
+// the text before it), and a second undo, not timed, gives back the text as
+// it was. (A pass over the text before the undo would warm the cache for it.)
+bool RedoneAndUndoneAgain(TRtCustomRtfEdit& edit, int32_t lengthAfterStep, uint64_t before) {
+    TRtEditText& text = edit.Text();
+    const bool redone = TextLength(text) == lengthAfterStep && Fingerprint(text) != before;
+    Key(edit, Qt::Key_Z, Qt::ControlModifier);
+    return redone && Fingerprint(text) == before;
+}
+
+// Ctrl+A, 24 points, Ctrl+Z, Ctrl+Y.
 void BM_WholeTextSizeAndUndo(benchmark::State& state) {
     TRtCustomRtfEdit edit;
     ShowText(edit, state);
@@ -220,29 +245,19 @@ void BM_WholeTextSizeAndUndo(benchmark::State& state) {
         const long faultsAfterSize = FaultedPages();
         right = right && LastCharacterSize(text) == kNewSize;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
+        const long faultsAfterUndo = FaultedPages();
         right = right && LastCharacterSize(text) == kOldSize && Fingerprint(text) == before;
-        state.SetIterationTime(size + undo);
-        state.counters["size s"] = size;
-        state.counters["undo s"] = undo;
+        const double redo = Seconds([&] { Key(edit, Qt::Key_Y, Qt::ControlModifier); });
+        right = right && LastCharacterSize(text) == kNewSize && RedoneAndUndoneAgain(edit, length, before);
+        CountStepUndoAndRedo(state, "size", size, undo, redo, right);
         state.counters["size faults"] = double(faultsAfterSize - faults);
-        state.counters["undo faults"] = double(FaultedPages() - faultsAfterSize);
-        state.counters["undo/step"] = undo / size;
-        state.counters["right"] = right;
+        state.counters["undo faults"] = double(faultsAfterUndo - faultsAfterSize);
     }
 }
 BENCHMARK(BM_WholeTextSizeAndUndo)->Apply(TextShapes);
 
-// A step's and its undo's times side by side, and whether both did what they should.
-void CountStepAndUndo(benchmark::State& state, const std::string& step, double stepSeconds, double undoSeconds,
-                      bool right) {
-    state.SetIterationTime(stepSeconds + undoSeconds);
-    state.counters[step + " s"] = stepSeconds;
-    state.counters["undo s"] = undoSeconds;
-    state.counters["undo/step"] = undoSeconds / stepSeconds;
-    state.counters["right"] = right;
-}
 
-// Enter at the text's start, middle or end (fourth arg 0, 1, 2), then Ctrl+Z.
+// Enter at the text's start, middle or end (fourth arg 0, 1, 2), then Ctrl+Z, Ctrl+Y.
 void BM_EnterAndUndo(benchmark::State& state) {
     TRtCustomRtfEdit edit;
     ShowText(edit, state);
@@ -254,11 +269,20 @@ void BM_EnterAndUndo(benchmark::State& state) {
         text.SetCursorToIndex(at);
         text.ScrollToCursor();
         QCoreApplication::processEvents();
+        const long faults = FaultedPages();
         const double enter = Seconds([&] { Key(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); });
+        const long faultsAfterEnter = FaultedPages();
         bool right = TextLength(text) == length + 1;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
+        const long faultsAfterUndo = FaultedPages();
         right = right && TextLength(text) == length && Fingerprint(text) == before && text.GetCursorIndex() == at;
-        CountStepAndUndo(state, "Enter", enter, undo, right);
+        const double redo = Seconds([&] { Key(edit, Qt::Key_Y, Qt::ControlModifier); });
+        const long faultsAfterRedo = FaultedPages();
+        right = right && RedoneAndUndoneAgain(edit, length + 1, before);
+        CountStepUndoAndRedo(state, "Enter", enter, undo, redo, right);
+        state.counters["Enter faults"] = double(faultsAfterEnter - faults);
+        state.counters["undo faults"] = double(faultsAfterUndo - faultsAfterEnter);
+        state.counters["redo faults"] = double(faultsAfterRedo - faultsAfterUndo);
     }
 }
 BENCHMARK(BM_EnterAndUndo)
@@ -309,7 +333,7 @@ void Step(TRtCustomRtfEdit& edit, TUndoneStep step) {
 }
 
 // In the middle of the text a letter typed, Backspace joining two
-// paragraphs, a paste or a cut (fourth arg: 0, 1, 2, 3), then Ctrl+Z.
+// paragraphs, a paste or a cut (fourth arg: 0, 1, 2, 3), then Ctrl+Z, Ctrl+Y.
 void BM_StepAndUndo(benchmark::State& state) {
     TRtCustomRtfEdit edit;
     ShowText(edit, state);
@@ -320,10 +344,13 @@ void BM_StepAndUndo(benchmark::State& state) {
     const uint64_t before = Fingerprint(text);
     for (auto _ : state) {
         const double done = Seconds([&] { Step(edit, step); });
-        bool right = TextLength(text) != length;
+        const int32_t lengthAfterStep = TextLength(text);
+        bool right = lengthAfterStep != length;
         const double undo = Seconds([&] { Key(edit, Qt::Key_Z, Qt::ControlModifier); });
         right = right && TextLength(text) == length && Fingerprint(text) == before;
-        CountStepAndUndo(state, "step", done, undo, right);
+        const double redo = Seconds([&] { Key(edit, Qt::Key_Y, Qt::ControlModifier); });
+        right = right && RedoneAndUndoneAgain(edit, lengthAfterStep, before);
+        CountStepUndoAndRedo(state, "step", done, undo, redo, right);
     }
 }
 BENCHMARK(BM_StepAndUndo)

@@ -878,14 +878,25 @@ void TRtEditorCore::TypeOne(char ch, bool shift) {
     if (window_) window_->ScrollBarsChanged();
 }
 
-// A read-only text stays as it is; a full box may still take back its last change.
-void TRtEditorCore::Undo() {
+void TRtEditorCore::Undo() { ApplyNewestGroup(false); }
+
+void TRtEditorCore::Redo() { ApplyNewestGroup(true); }
+
+// The newest group of the undo or redo list applied. A shown editor lays out
+// and paints what its records changed as an edit does; the rest lays out the
+// whole text. A read-only text stays as it is; a full box may still take
+// back its last change.
+void TRtEditorCore::ApplyNewestGroup(bool redo) {
     if (RtEngine().EditLock || text_->ReadOnly) return;
     const bool selected = text_->SelStart.IsSet() || text_->SelEnd.IsSet() || text_->CellsMarked;
     {
         TRestore<bool> later(text_->WholeLayoutFollows, true);
         TRestore<bool> asEdit(text_->RelayoutUndoneAsEdit, Shown());
-        text_->Undo();
+        if (redo) {
+            text_->Redo();
+        } else {
+            text_->Undo();
+        }
     }
     if (text_->TakeUndoneAsEdit()) {
         ShowUndoneAsEdit(selected);
@@ -898,9 +909,9 @@ void TRtEditorCore::Undo() {
     Changed();
 }
 
-// The undo was laid out and painted as an edit is. A selection it dropped
-// takes its marks along, and the window is painted; without one, only the
-// cursor's move is told.
+// The undo or redo was laid out and painted as an edit is. A selection it
+// dropped takes its marks along, and the window is painted; without one,
+// only the cursor's move is told.
 void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
     if (selected) {
         text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
@@ -911,19 +922,6 @@ void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
     }
     UpdateInsertAttr();
     if (window_) window_->ScrollBarsChanged();
-    Changed();
-}
-
-void TRtEditorCore::Redo() {
-    if (RtEngine().EditLock || text_->ReadOnly) return;
-    {
-        TRestore<bool> later(text_->WholeLayoutFollows, true);
-        text_->Redo();
-    }
-    text_->UpdateSelection(nullptr, nullptr, false, 0, 0);
-    ReformatAll(true);
-    UpdateInsertAttr();
-    ScrollAndRepaint();
     Changed();
 }
 

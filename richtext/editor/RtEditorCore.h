@@ -654,6 +654,7 @@ public:
     TRtRTFText* GetTextInput() override { return text_.get(); }
 
 private:
+    void ApplyNewestGroup(bool redo);
     void ShowUndoneAsEdit(bool selected);
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;

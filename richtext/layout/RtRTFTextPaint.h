@@ -291,13 +291,18 @@ public:
     // Whether ReformatAll takes that shortcut (on unless a test turns it off
     // to compare both ways: the text, its layout and view come out the same).
     void SetWholeLayoutShortcut(bool on) { wholeLayoutShortcut_ = on; }
-    // Set by a shown editor while it undoes: the paragraphs that the undo
-    // changed are measured and laid out, and their lines painted, as an
-    // edit's are (from the first of them until the pages meet the old ones);
-    // an undo that changed more than paragraphs is laid out whole as always.
-    // UndoneAsEdit tells the editor, once, that the undo was laid out so.
+    // Set by a shown editor while it undoes or redoes: the paragraphs that
+    // the records changed are measured and laid out, and their lines
+    // painted, as an edit's are (from the first of them until the pages meet
+    // the old ones); records that changed more than paragraphs are laid out
+    // whole as always. UndoneAsEdit tells the editor, once, that the undo or
+    // redo was laid out so.
     bool RelayoutUndoneAsEdit = false;
     bool TakeUndoneAsEdit() { return std::exchange(undoneAsEdit_, false); }
+    // Whether RelayoutUndoneAsEdit is followed (on unless a test turns it
+    // off to compare both ways: the text, its layout and view come out the
+    // same).
+    void SetUndoneAsEditShortcut(bool on) { undoneAsEditShortcut_ = on; }
     void RelayoutUndone() override;
     // Called by that caller after the whole layout, with the cursor where
     // it stays: what the pass left would have done after it (scrolling to
@@ -620,6 +625,7 @@ private:
     bool refreshOwed_ = false;  // what a refresh does after its pass
     bool wholeLayoutShortcut_ = true;
     bool undoneAsEdit_ = false;
+    bool undoneAsEditShortcut_ = true;
     bool LaysOutUndoneAsEdit(const TUndoReach& reach);
     bool editBoxPending_ = false;
     bool editBoxRunning_ = false;

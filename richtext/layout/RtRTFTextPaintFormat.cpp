@@ -519,7 +519,7 @@ void TRtRTFTextPaint::RelayoutUndone() {
 
 bool TRtRTFTextPaint::LaysOutUndoneAsEdit(const TUndoReach& reach) {
     // An edit in a box that wraps at its width lays the pages out whole, and so does this undo.
-    return RelayoutUndoneAsEdit && reach.top && !reach.beyondText && EditedId == 0 &&
+    return RelayoutUndoneAsEdit && undoneAsEditShortcut_ && reach.top && !reach.beyondText && EditedId == 0 &&
            (EditBoxModes & ~rtemLimitTextWidth) == 0 &&
            !ObjRefs().First() && !NoCanvas() && !loading_ && !PaintLocked && !formatting_ && !incremental_;
 }

@@ -506,8 +506,14 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         ++lineIndex;
         more = !atEnd;
         if (atEnd && scan.lineFeedEnd) {
-            // A line break at the very end is followed by an empty line.
+            // A line break at the very end is followed by an empty line, in
+            // the look of the break (not of the attribute current when the
+            // paragraph happens to be wrapped: it gives the line its height).
             TLine* empty = t_.NewLine(4);
+            if (empty->HasAttrs() && line->HasAttrs()) {
+                empty->FillFormat(line->FormatAt(line->Length()));
+                empty->SetWidthAt(0, 0);
+            }
             empty->prev = last;
             last->next = empty;
             last = empty;

@@ -339,6 +339,8 @@ public:
     int32_t CopyTextAndAttrs(char* text, TAttr* attrs, int32_t maximum);
     void AddLineRefs(TLine* first);
     void ReleaseLineRefs(TLine* first);
+    // The objects of these pieces are not placed (as a release of them marks them).
+    void UnplaceLineRefs(TLine* first);
     bool InvalidateParsWithAttr(uint32_t mask);
     int32_t ReferenceFilter = 0;  // InvalidateParsWithAttr: only characters of this reference (0: all)
     void MarkAttrDifferences(const TAttr& attr, uint32_t mask, TParagraph* par);
@@ -427,6 +429,15 @@ public:
     TRtUndoStack& GetUndoStack();
     void SetUndoStack(TRtUndoStack* stack);  // an outside stack; null goes back to an own one
     void SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
+    // While a record is applied, its reverse for the other list, of a
+    // paragraph whose pieces the record is about to replace or take out
+    // (action kinds 1, 2 and 10): the reverse record takes the pieces as
+    // they are, with their object references, instead of a copy of them,
+    // and the paragraph is left without pieces. True when it took them;
+    // false when no record was made, as SaveUndo may, with the pieces left.
+    bool SaveUndoTakingPieces(TParagraph* par, uint8_t actionKind, uint8_t undoKind);
+    // Off only in a test that compares both ways: reverse records copy the pieces.
+    bool ReverseRecordsTakePieces = true;
     // Before a change of the characters' looks of paragraphs from `first` on,
     // and of nothing else of them: one record of their looks, standing for a
     // record of each (action kind 1) without a copy of their characters. The
@@ -685,8 +696,10 @@ private:
     void FillCell(TParagraph* par, TRtRowCell& cell, std::string text);
     // Undo of a deletion: a paragraph after prev (first when null) made from a snapshot it takes over.
     TParagraph* RecreateParagraph(TParagraph* prev, TParagraph* snapshot);
-    // Undo of a creation.
-    void RemoveCreatedParagraph(TParagraph* par);
+    // Undo of a creation; `length`: its characters; `piecesTaken`: a reverse record took its pieces.
+    void RemoveCreatedParagraph(TParagraph* par, int32_t length, bool piecesTaken);
+    bool SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind, bool takePieces);
+    TParagraph* CopyParagraphRecord(const TParagraph& source, bool withPieces);
     TUndoReach undoReach_;
     // While undo records are applied, the paragraphs from staleFrom_ on may
     // have indices too high (never too low: they only stand behind

@@ -615,6 +615,13 @@ void TRtRTFText::ReleaseLineRefs(TLine* first) {
     ForEachObjectChar(first, [this](int32_t id) { objRefs_->Release(id); });
 }
 
+void TRtRTFText::UnplaceLineRefs(TLine* first) {
+    if (!objRefs_->First()) return;
+    ForEachObjectChar(first, [this](int32_t id) {
+        if (TTextObj* ref = objRefs_->GetItem(id)) ref->laidOut = 0;
+    });
+}
+
 // ---- cursor index
 
 int32_t TRtRTFText::GetCursorIndex() const {

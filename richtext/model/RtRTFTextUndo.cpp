@@ -99,28 +99,41 @@ TScribenUndoObject* TRtRTFText::ReusableRecord(TParagraph* par, uint8_t actionKi
 }
 
 void TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind) {
-    if (!UndoSwitch || UndoDisabledForEditor()) return;
+    SaveUndo(par, actionKind, undoKind, false);
+}
+
+bool TRtRTFText::SaveUndoTakingPieces(TParagraph* par, uint8_t actionKind, uint8_t undoKind) {
+    return SaveUndo(par, actionKind, undoKind, applying_ != 0 && ReverseRecordsTakePieces);
+}
+
+bool TRtRTFText::SaveUndo(TParagraph* par, uint8_t actionKind, uint8_t undoKind, bool takePieces) {
+    if (!UndoSwitch || UndoDisabledForEditor()) return false;
     if (HasEditOption(rtStreamUndoOperation)) {
         if (actionKind != uakText && actionKind != uakIndents && actionKind != uakAlignment &&
             actionKind != uakPage) {
             actionKind = uakWholeText;
         }
     } else if (actionKind == uakWholeText) {
-        return;
+        return false;
     }
-    if (actionKind == 0 || !par || UndoSuspended || !HasEditOption(rtActivateUndo)) return;
+    if (actionKind == 0 || !par || UndoSuspended || !HasEditOption(rtActivateUndo)) return false;
     const bool toRedo = applying_ == 1;
     if (TScribenUndoObject* last = ReusableRecord(par, actionKind, toRedo)) {
         last->UndoKind = undoKind;
-        return;
+        return false;
     }
     std::unique_ptr<TScribenUndoObject> record = NewRecord(par, actionKind, undoKind);
+    takePieces = takePieces && (actionKind == uakParagraph || actionKind == uakText || actionKind == uakDeleted);
     const bool keep = objRefs_->KeepPlacement;
     objRefs_->KeepPlacement = true;
-    record->Capture(par);
+    record->Capture(par, takePieces);
     objRefs_->KeepPlacement = keep;
-    if (actionKind == uakWholeText && !record->HasStream()) return;  // the text cannot be streamed here
-    GetUndoStack().AddOrMerge(toRedo, std::move(record));
+    if (actionKind == uakWholeText && !record->HasStream()) return false;  // the text cannot be streamed here
+    TScribenUndoObject* added = record.get();
+    if (!GetUndoStack().AddOrMerge(toRedo, std::move(record)) || !takePieces) return false;
+    // Taken once the record stands on its list: a failure before leaves the paragraph as it was.
+    added->TakePiecesOf(*par);
+    return true;
 }
 
 std::unique_ptr<TScribenUndoObject> TRtRTFText::NewRecord(TParagraph* par, uint8_t actionKind, uint8_t undoKind) {
@@ -300,7 +313,9 @@ TLine* TRtRTFText::CopyLineChain(const TLine* first) {
     return head;
 }
 
-TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) {
+TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) { return CopyParagraphRecord(source, true); }
+
+TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source, bool withPieces) {
     auto* copy = new TParagraph(source);
     copy->next = copy->prev = nullptr;
     copy->objects = nullptr;
@@ -308,7 +323,7 @@ TParagraph* TRtRTFText::CopyParagraphRecord(const TParagraph& source) {
     copy->firstLine = nullptr;
     try {
         if (source.extra) copy->extra = new TParExtra(*source.extra);
-        copy->firstLine = CopyLineChain(source.firstLine);
+        if (withPieces) copy->firstLine = CopyLineChain(source.firstLine);
     } catch (...) {
         delete copy->extra;
         delete copy;
@@ -370,8 +385,7 @@ TParagraph* TRtRTFText::RecreateParagraph(TParagraph* prev, TParagraph* snapshot
     return created;
 }
 
-void TRtRTFText::RemoveCreatedParagraph(TParagraph* par) {
-    const int32_t length = ParagraphLength(par);
+void TRtRTFText::RemoveCreatedParagraph(TParagraph* par, int32_t length, bool piecesTaken) {
     if (!par->prev && !par->next) {
         FillParagraph(par, "", nullptr, 0);
         par->flags = pfChanged;
@@ -384,7 +398,7 @@ void TRtRTFText::RemoveCreatedParagraph(TParagraph* par) {
     } else {
         NotifyRange(par->prev, ParagraphLength(par->prev), length + 1, 0);
     }
-    ReleaseLineRefs(par->firstLine);
+    if (!piecesTaken) ReleaseLineRefs(par->firstLine);
     TRestore<bool> deferred(deferRenumbering_, true);
     DeleteParagraph(par);
 }

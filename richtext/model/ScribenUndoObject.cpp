@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 int64_t UndoClockMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -40,6 +41,12 @@ TScribenUndoObject::~TScribenUndoObject() {
     text_.FreeParagraphCopy(Snapshot);
 }
 
+void TScribenUndoObject::TakePiecesOf(TParagraph& par) {
+    Snapshot->firstLine = std::exchange(par.firstLine, nullptr);
+    // Their objects keep their references, and are no longer placed in the text.
+    text_.UnplaceLineRefs(Snapshot->firstLine);
+}
+
 std::string TScribenUndoObject::GetDescription() const { return GetUndoKindText(UndoKind); }
 
 TScribenUndoObject::TKept& TScribenUndoObject::Keep() {
@@ -47,13 +54,13 @@ TScribenUndoObject::TKept& TScribenUndoObject::Keep() {
     return *kept_;
 }
 
-void TScribenUndoObject::Capture(TParagraph* par) {
+void TScribenUndoObject::Capture(TParagraph* par, bool takePieces) {
     TTextHeader& header = text_.Header();
     switch (ActionKind) {
     case uakParagraph:
     case uakText:
     case uakDeleted:
-        Snapshot = text_.CopyParagraphRecord(*par);
+        Snapshot = text_.CopyParagraphRecord(*par, !takePieces);
         text_.AddLineRefs(Snapshot->firstLine);
         if (ActionKind == uakDeleted) --ParIndex;  // the paragraph before it
         break;
@@ -197,10 +204,23 @@ bool TScribenUndoObject::Restore() {
     }
     TParagraph* par = text_.ParagraphByIndex(ParIndex);
     if (!par) return Skipped();
-    if (redo) text_.SaveUndo(par, ActionKind == uakCreated ? uakDeleted : ActionKind, UndoKind);
+    // The pieces this record replaces or takes out go to the reverse record
+    // as they are: a copy of them would be made only to free them. (An only
+    // paragraph is emptied, not taken out: it keeps its pieces.)
+    const bool piecesGo = ActionKind == uakCreated || ((ActionKind == uakParagraph || ActionKind == uakText) && Snapshot);
+    const int32_t length = piecesGo ? TRtRTFText::ParagraphLength(par) : 0;
+    bool taken = false;
+    if (redo) {
+        const uint8_t reverse = ActionKind == uakCreated ? uakDeleted : ActionKind;
+        if (piecesGo && (ActionKind != uakCreated || par->prev || par->next)) {
+            taken = text_.SaveUndoTakingPieces(par, reverse, UndoKind);
+        } else {
+            text_.SaveUndo(par, reverse, UndoKind);
+        }
+    }
     if (ActionKind == uakCreated) {
         text_.NoteUndoneRemoval(par);
-        text_.RemoveCreatedParagraph(par);
+        text_.RemoveCreatedParagraph(par, length, taken);
         return true;
     }
     if (ChangesParagraphs()) text_.NoteUndone(par);  // as it was, and below as it comes back
@@ -210,7 +230,7 @@ bool TScribenUndoObject::Restore() {
     const TParagraph& saved = kept.paragraph;
     switch (ActionKind) {
     case uakParagraph:
-    case uakText: RestoreSnapshot(*par, ActionKind == uakParagraph); break;
+    case uakText: RestoreSnapshot(*par, ActionKind == uakParagraph, length, taken); break;
     case uakIndents:
         par->firstIndent = saved.firstIndent;
         par->leftIndent = saved.leftIndent;
@@ -280,11 +300,12 @@ bool TScribenUndoObject::Skipped() {
     return false;
 }
 
-void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting) {
+void TScribenUndoObject::RestoreSnapshot(TParagraph& par, bool withFormatting, int32_t before, bool piecesTaken) {
     if (!Snapshot) return;
-    const int32_t before = TRtRTFText::ParagraphLength(&par);
-    text_.ReleaseLineRefs(par.firstLine);
-    TRtRTFText::FreeLineChain(par.firstLine);
+    if (!piecesTaken) {
+        text_.ReleaseLineRefs(par.firstLine);
+        TRtRTFText::FreeLineChain(par.firstLine);
+    }
     par.firstLine = Snapshot->firstLine;
     Snapshot->firstLine = nullptr;  // the paragraph owns the lines now
     text_.ConformLines(par.firstLine);

@@ -90,8 +90,10 @@ public:
     int32_t CursorOffset = 0;
     int32_t ViewValue = 0;
 
-    // Records the values of the action kind from a paragraph.
-    void Capture(TParagraph* par);
+    // Records the values of the action kind from a paragraph; with
+    // `takePieces`, a snapshot without the pieces, which TakePiecesOf gives it.
+    void Capture(TParagraph* par, bool takePieces = false);
+    void TakePiecesOf(TParagraph& par);
 
 private:
     TRtRTFText& text_;
@@ -102,7 +104,8 @@ private:
     bool Skipped();
     // Whether the record changes paragraphs' text and looks, takes them out or puts them back, and nothing else.
     bool ChangesParagraphs() const;
-    void RestoreSnapshot(TParagraph& par, bool withFormatting);
+    // `before`: the paragraph's characters; `piecesTaken`: its pieces went to the reverse record.
+    void RestoreSnapshot(TParagraph& par, bool withFormatting, int32_t before, bool piecesTaken);
     bool RestoreLooks();
     // Records the paragraph's reverse in `reverse` (when given) as it gives it back.
     void RestoreLooksOf(TParagraph& par, const TScribenUndo_Looks& looks, size_t index, TScribenUndo_Looks* reverse);

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtCommandDispatcher.h"
+#include "richtext/model/RtUndoStack.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 #include "support/WholeLayout.h"
@@ -65,7 +66,7 @@ void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
     using S = TEditStep;
     const double at = std::uniform_real_distribution<double>(0, 1)(random);
     const int32_t count = int32_t(random() % 300) + 1;
-    switch (random() % 11) {
+    switch (random() % 12) {
     case 0: edits.Apply({S::CursorTo, at}); edits.Apply({S::Type, 0, count % 40 + 1}); break;
     case 1: edits.Apply({S::CursorTo, at}); edits.Apply({S::Enter}); break;
     case 2: edits.Apply({S::CursorTo, at}); edits.Apply({S::PageBreak}); break;
@@ -79,6 +80,7 @@ void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
         break;
     case 6: edits.Apply({S::Select, at, count * 4}); e.edit.Attributes().SetSize(8 + int32_t(random() % 20)); break;
     case 7: edits.Apply({S::Select, 0, edits.Length()}); e.edit.Attributes().SetSize(8 + int32_t(random() % 20)); break;
+    case 8: edits.Apply({S::SelectBack, at, count}); edits.Apply({S::Alignment, 0, count}); break;
     default: {
         const int32_t cell = CellStart(e.edit.Text(), random());
         if (cell < 0) return;
@@ -94,10 +96,11 @@ void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
 
 }  // namespace
 
-// An undo lays out and paints what its records changed, as an edit does: the
-// text comes back as it was, laid out and shown as a whole layout and a
-// whole paint give, with lines wrapped at the page and at the window.
-TEST(EditorEdits, AnUndoLaysOutAndPaintsAsTheWholeText) {
+// An undo and its redo lay out and paint what their records changed, as an
+// edit does: the text comes back as it was before the edit and after it,
+// laid out and shown as a whole layout and a whole paint give, with lines
+// wrapped at the page and at the window. The edits stay, one on the other.
+TEST(EditorEdits, AnUndoAndItsRedoLayOutAndPaintAsTheWholeText) {
     for (const char* file : {"small-pages-with-tables.rtf", "small-pages-with-a-centred-cell.rtf"}) {
         for (const bool wrapAtWindow : {false, true}) {
             SCOPED_TRACE(std::string(file) + (wrapAtWindow ? ", wrapped at the window" : ""));
@@ -110,14 +113,21 @@ TEST(EditorEdits, AnUndoLaysOutAndPaintsAsTheWholeText) {
             for (int32_t round = 0; round < 25; ++round) {
                 SCOPED_TRACE("round " + std::to_string(round));
                 const std::string before = TextAndLooks(e.edit.Text());
+                const int32_t steps = e.edit.Text().GetUndoStack().UndoGroupCount();
                 RandomEdit(e, edits, random);
-                // What the edit left on the screen is no part of this test: the window is painted whole.
-                e.edit.Text().RepaintAll();
-                ShownView(e.edit);
-                edits.Apply({TEditStep::Undo});
-                ASSERT_EQ(TextAndLooks(e.edit.Text()), before);
-                ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
-                ASSERT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+                // An edit that changed nothing has no step of its own to undo.
+                if (e.edit.Text().GetUndoStack().UndoGroupCount() == steps) continue;
+                const std::string edited = TextAndLooks(e.edit.Text());
+                for (const auto& [step, expected] : {std::pair(TEditStep::Undo, &before), std::pair(TEditStep::Redo, &edited)}) {
+                    SCOPED_TRACE(step == TEditStep::Undo ? "undo" : "redo");
+                    // What the step before left on the screen is no part of this test: the window is painted whole.
+                    e.edit.Text().RepaintAll();
+                    ShownView(e.edit);
+                    edits.Apply({step});
+                    ASSERT_EQ(TextAndLooks(e.edit.Text()), *expected);
+                    ASSERT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+                    ASSERT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+                }
                 e.edit.Text().RepaintAll();
             }
         }
@@ -228,6 +238,16 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::Press, 0, 0, 200, 557}, {S::DragTo, 0, 0, 0, 590}}},
         {"a Shift+click at the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
          {{S::Click, 0, 0, 200, 557}, {S::Click, 0, 1, 0, 590}}},
+        // Redo lays out and paints what its records changed, as undo does.
+        {"letters, Enter and Backspace joining paragraphs, each undone and redone", "tables-and-keep-chains-3.rtf",
+         {{S::CursorTo, Percent(30)}, {S::Type, 0, 40}, {S::Undo}, {S::Redo},
+          {S::Enter}, {S::Undo}, {S::Redo}, {S::Backspace}, {S::Undo}, {S::Redo}, {S::Undo}, {S::Undo}, {S::Redo}}},
+        {"a paste and a cut undone and redone", "small-pages-with-tables.rtf",
+         {{S::Select, Percent(10), 900}, {S::Copy}, {S::CursorTo, Percent(60)}, {S::Paste}, {S::Undo}, {S::Redo},
+          {S::Select, Percent(40), 1500}, {S::Cut}, {S::Undo}, {S::Redo}}},
+        {"looks of a selection made backwards and of its paragraphs undone and redone", "small-pages-of-mixed-sizes.rtf",
+         {{S::SelectBack, Percent(20), 35}, {S::FontSize, 0, 30}, {S::Undo}, {S::Redo}, {S::Bold, 0, 1}, {S::Undo},
+          {S::Redo}, {S::Alignment, 0, 2}, {S::Undo}, {S::Redo}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +261,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
             SCOPED_TRACE("step " + std::to_string(++number));
             edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+            // The layout too after an undo or redo (the next step starts from a whole layout).
+            if (step.kind == S::Undo || step.kind == S::Redo) {
+                EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+                e.edit.Text().RepaintAll();
+            }
         }
         // A whole layout wraps every line anew, which may put a place at a
         // line's wrap at the line's end: a paint of the whole view still

@@ -113,8 +113,13 @@ std::string PlaceOf(const TRtPosition& at) {
     return std::to_string(at.par->index) + "/" + std::to_string(line) + "/" + std::to_string(at.offset);
 }
 
-// Everything the two ways must agree on.
+// Everything the two ways must agree on, once the lines that wait below
+// the view have their places (as the page count gives them). A line's mark
+// that it waits to be painted is left out: a whole layout leaves it on lines
+// the whole window's paint showed, a layout as after an edit clears it on
+// those it paints; the window check compares what both show.
 std::string Described(TRtEditText& t) {
+    t.CompletePages();
     std::ostringstream out;
     for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
         out << "P" << p->index << " f" << p->flags << " s" << p->cellSpaceBefore << "/" << p->cellSpaceAfter << " n"
@@ -123,7 +128,7 @@ std::string Described(TRtEditText& t) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
             out << " L" << l->Length() << " y" << l->yPos << " h" << l->height << " b" << l->baseLine << " p"
                 << l->pageNumber << " a" << l->spaceAbove << " u" << l->spaceBelow << " j" << l->justFirst << "/"
-                << l->justAdd << "/" << l->justRest << " f" << l->flags << ":";
+                << l->justAdd << "/" << l->justRest << " f" << (l->flags & ~lfChanged) << ":";
             // The characters with their attributes, and the end entry.
             for (uint32_t i = 0; i <= l->Length() && i < l->Capacity(); ++i) {
                 const TAttr a = t.GetAttr(l, int32_t(i));
@@ -145,7 +150,9 @@ std::string Described(TRtEditText& t) {
 struct TSide : TShownEditor {
     explicit TSide(bool shortcuts) {
         edit.Text().SetWholeLayoutShortcut(shortcuts);
+        edit.Text().SetUndoneAsEditShortcut(shortcuts);
         edit.Text().LooksRecords = shortcuts;
+        edit.Text().ReverseRecordsTakePieces = shortcuts;
     }
 };
 

@@ -222,3 +222,23 @@ TEST(LineMetrics, ALineOfBlanksTakesTheHeightOfItsFont) {
     }
     EXPECT_EQ(height, t.Par(0)->firstLine->height * 2) << "20 points against 10";
 }
+
+// The empty line after a line break at a paragraph's end stands in the look
+// of the break: as high as its font, whatever attribute is current when the
+// paragraph is wrapped (an undo or a redo wraps it with the cursor anywhere).
+TEST(LineMetrics, TheLineAfterABreakAtTheEndTakesTheLookOfTheBreak) {
+    TLaidOutText t;
+    t.Fill({"abc\n"});
+    ChangeAttrs(t.text, t.Par(0), 0, 4, [](TAttr& a) { a.size = 20; });
+    t.Par(0)->markAttr.size = 0;  // no paragraph mark to take the height from
+    for (const uint8_t size : {8, 10, 40}) {
+        t.text.CurrentAttr.size = size;
+        t.Par(0)->MarkChanged();
+        t.Layout();
+        const TLine* first = t.Par(0)->firstLine;
+        const TLine* empty = first->next;
+        ASSERT_TRUE(empty && empty->Length() == 0);
+        EXPECT_EQ(empty->height, first->height) << int(size);
+        EXPECT_EQ(empty->FormatAt(0), first->FormatAt(3)) << int(size);
+    }
+}

@@ -152,14 +152,7 @@ TEST(ItemLists, ExtraDataItems) {
 TEST(ItemLists, ObjectSizeMarksItsParagraphs) {
     TRtRTFText text;
     Fill(text, {"a", "b"});
-    TTextObj* ref = text.ObjRefs().AddObject(new TRtObject());
-    const int32_t id = text.ObjRefs().FindObjectId(ref);
-    TLine* line = Par(text, 1)->firstLine;
-    TAttr a = text.GetAttr(line, 0);
-    line->SetCharAt(0, kObjectChar);
-    a.style |= afsIsObject;
-    a.reference = id;
-    text.PutAttr(line, 0, a);
+    TTextObj* ref = text.ObjRefs().GetItem(PutObjectChar(text, Par(text, 1), 0));
     Par(text, 0)->flags &= ~pfChanged;
     Par(text, 1)->flags &= ~pfChanged;
     text.SetObjectSize(ref, 500, 600);

@@ -1,6 +1,8 @@
 #pragma once
 // Texts built from strings and read back as strings, for the model's tests.
 
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObject.h"
 #include "richtext/model/RtRTFText.h"
 
 #include <string>
@@ -29,3 +31,17 @@ inline std::string TextOf(const TRtRTFText& text) {
 }
 
 inline TParagraph* Par(const TRtRTFText& text, int32_t index) { return text.ParagraphByIndex(index); }
+
+// The character at `offset` of a paragraph's first piece made an embedded
+// object's, of a new reference; its id.
+inline int32_t PutObjectChar(TRtRTFText& text, TParagraph* par, int32_t offset) {
+    TTextObj* ref = text.ObjRefs().AddObject(new TRtObject());
+    const int32_t id = text.ObjRefs().FindObjectId(ref);
+    TLine* line = par->firstLine;
+    TAttr a = text.GetAttr(line, offset);
+    line->SetCharAt(uint32_t(offset), kObjectChar);
+    a.style |= afsIsObject;
+    a.reference = id;
+    text.PutAttr(line, offset, a);
+    return id;
+}

@@ -227,3 +227,43 @@ TEST(Undo, DisabledEditorsRecordNothing) {
     Type(text, text.FirstPar(), 'y');
     EXPECT_TRUE(text.GetUndoStack().UndoList().empty());
 }
+
+// Pieces that an undo or redo replaces or takes out go to the reverse record
+// with the object references they hold: an object keeps as many holders as
+// there are paragraphs and records that hold its character, and is not
+// placed while only a record holds it. Enter before an object, then undone
+// and redone twice.
+TEST(Undo, AnObjectKeepsItsHoldersThroughUndoAndRedo) {
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take ? "pieces taken" : "pieces copied");
+        TRtRTFText text;
+        EnableUndo(text);
+        text.ReverseRecordsTakePieces = take;
+        Fill(text, {"ab", "cd"});
+        const int32_t id = PutObjectChar(text, Par(text, 1), 1);
+        const auto holders = [&] { return text.ObjRefs().FindItem(id)->refCount; };
+        const int32_t inTheText = holders();
+        text.BeginUndoGroup();
+        TParagraph* par = Par(text, 1);
+        text.SaveUndo(par, uakParagraph, 2);
+        ASSERT_TRUE(text.SplitParagraph(par, par->firstLine, 1));
+        text.SaveUndo(par->next, uakCreated, 2);
+        text.EndUndoGroup();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            ASSERT_EQ(TextOf(text), std::string("ab|c|\x01"));
+            EXPECT_EQ(holders(), inTheText + 1);  // the undo record's snapshot
+            text.ObjRefs().GetItem(id)->laidOut = 1;
+            text.Undo();
+            ASSERT_EQ(TextOf(text), std::string("ab|c\x01"));
+            EXPECT_EQ(holders(), inTheText + 1);  // the redo record's snapshot of the paragraph taken out
+            EXPECT_EQ(text.ObjRefs().GetItem(id)->laidOut, 0) << "placed while its character waits in a record";
+            text.ObjRefs().GetItem(id)->laidOut = 1;
+            text.Redo();
+            EXPECT_EQ(text.ObjRefs().GetItem(id)->laidOut, 0);
+            EXPECT_EQ(text.CheckInvariants(), "");
+        }
+        text.ClearUndo();
+        EXPECT_EQ(holders(), inTheText);
+    }
+}
