@@ -10,6 +10,7 @@
 
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/TextOptions.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -137,4 +138,5 @@ TEST(EditorWidePaste, ALineOfOneScriptStaysInOneFont) {
     EXPECT_EQ(runs[0], "0@0 238@2 ") << "Za, then the rest in the Central European variant";
     EXPECT_EQ(runs[1], "0@0 161@6 ") << "Grüße, then the rest in the Greek variant";
     EXPECT_EQ(e.Letters(), QStringLiteral("Zażółć gęślą 5,5 zł|Grüße Ωμέγα 3 €"));
+    SaveScreenshot(e.edit, QStringLiteral("pasted-lines-of-one-script"), true);
 }
