@@ -211,10 +211,11 @@ void TRtRtfReader::EndFieldObjectResult() {
     TAttr attr = Text->GetAttr(at.line, at.index);
     // The name as the result, as older versions wrote a field without one,
     // or the name in angle brackets, which the writer writes for it now, is
-    // no result: compared as letters read in the field's font, so that a
-    // byte without a letter in its code page counts as itself.
+    // no result: compared as letters read in the field's font (a letter of
+    // two bytes as one, as the writer wrote it), so that a byte without a
+    // letter in its code page counts as itself.
     std::u32string name;
-    for (const char c : field->FieldName) name += CharsetByteToUnicode(uint8_t(c), FontCharset(attr.font));
+    for (const char16_t letter : CharsetToWide(field->FieldName, FontCharset(attr.font))) name += letter;
     CleanResultLetters(name);
     if (result == name || result == U"<" + name + U">") return;
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));

@@ -1442,6 +1442,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\headerr\\pard\\plain\\f0 Letzte\\par}\\pard\\plain\\f0 Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
+        // A field without a result whose name holds a letter of two bytes and a control character:
+        // its name in angle brackets, as written for it, is no result.
+        "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'19E\\'a3\\'a3p two}}{\\fldrslt }}\\par}",
         // A number without a size or hanging by 0 where another of its kind has a size or an indent.
         "{{\\pn}{{\\pn\\pnfs6}\\par}",
         "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
