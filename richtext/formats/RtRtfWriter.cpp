@@ -87,9 +87,26 @@ void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) 
     for (const char c : name) AppendEscapedByte(out, uint8_t(c));
 }
 
-void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc) {
+namespace {
+
+// Whether AppendCharsetLetter writes a letter by its code.
+bool WrittenByCode(char16_t letter, std::string_view bytes) {
     const bool sameInAnsi = bytes.size() == 1 && CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
-    if (!sameInAnsi && letter != kNoLetter) {
+    return !sameInAnsi && letter != kNoLetter;
+}
+
+// The bytes of the letter at `at` that AppendCharsetText writes as one, and the letter.
+std::string_view CharsetLetterAt(std::string_view bytes, size_t at, uint8_t charset, char16_t& letter) {
+    const bool doubleByte = IsDoubleByteCharset(charset);
+    const std::string_view unit = bytes.substr(at, doubleByte ? CharsetCharLength(bytes, at, charset) : 1);
+    letter = doubleByte ? DoubleByteLetter(unit, charset) : CharsetByteToUnicode(uint8_t(unit[0]), charset);
+    return unit;
+}
+
+}  // namespace
+
+void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc) {
+    if (WrittenByCode(letter, bytes)) {
         if (int32_t(bytes.size()) != uc) {
             uc = int32_t(bytes.size());
             AppendWord(out, "\\uc", uc);
@@ -107,7 +124,6 @@ void TRtRTFWriter::EndCharsetLetters(std::string& out, int32_t& uc) {
 }
 
 void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset) {
-    const bool doubleByte = IsDoubleByteCharset(charset);
     int32_t uc = 1;
     for (size_t at = 0; at < bytes.size();) {
         const auto byte = uint8_t(bytes[at]);
@@ -116,13 +132,29 @@ void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, u
             ++at;
             continue;
         }
-        const size_t length = doubleByte ? CharsetCharLength(bytes, at, charset) : 1;
-        const std::string_view letter = bytes.substr(at, length);
-        AppendCharsetLetter(out, doubleByte ? DoubleByteLetter(letter, charset) : CharsetByteToUnicode(byte, charset),
-                            letter, uc);
-        at += length;
+        char16_t letter = 0;
+        const std::string_view unit = CharsetLetterAt(bytes, at, charset, letter);
+        AppendCharsetLetter(out, letter, unit, uc);
+        at += unit.size();
     }
     EndCharsetLetters(out, uc);
+}
+
+std::u32string TRtRTFWriter::CharsetTextAsRead(std::string_view bytes, uint8_t charset) {
+    std::u32string letters;
+    for (size_t at = 0; at < bytes.size();) {
+        // ASCII and a symbol font's bytes go out as bytes (AppendCharsetText).
+        char16_t letter = 0;
+        const bool asBytes = uint8_t(bytes[at]) < 0x80 || charset == gdi::SYMBOL_CHARSET;
+        const std::string_view unit = asBytes ? bytes.substr(at, 1) : CharsetLetterAt(bytes, at, charset, letter);
+        if (!asBytes && WrittenByCode(letter, unit)) {
+            letters += letter;
+        } else {
+            for (const char byte : unit) letters += CharsetByteToUnicode(uint8_t(byte), charset);
+        }
+        at += unit.size();
+    }
+    return letters;
 }
 
 void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset) {

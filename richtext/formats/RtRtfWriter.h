@@ -74,6 +74,10 @@ public:
     // Appends the bytes of a text in a charset as the letters they are
     // (AppendCharsetLetter), the rest escaped as AppendEscapedName does.
     static void AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset);
+    // The letters a reader that honours "\\u" gets of bytes in a charset as
+    // AppendCharsetText writes them: a letter written by its code as that
+    // letter, each other byte as the charset's byte.
+    static std::u32string CharsetTextAsRead(std::string_view bytes, uint8_t charset);
 
 protected:
     // Appends a control word with its value.

@@ -1445,6 +1445,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A field without a result whose name holds a letter of two bytes and a control character:
         // its name in angle brackets, as written for it, is no result.
         "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'19E\\'a3\\'a3p two}}{\\fldrslt }}\\par}",
+        // ... and a lead byte before a byte that is no second byte.
+        "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'a33\\'a3ax two}}{\\fldrslt }}\\par}",
         // A number without a size or hanging by 0 where another of its kind has a size or an indent.
         "{{\\pn}{{\\pn\\pnfs6}\\par}",
         "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
