@@ -208,7 +208,7 @@ void TRtRTFWriter::ResetOutput() {
     colorNumbers_.fill(-1);
     runWritten_ = false;
     pendingRun_.clear();
-    runGroupOpen_ = false;
+    runGroupOpen_ = mergeInRunGroup_ = false;
     uc_ = 1;
     takenTrail_ = loneTrail_ = {};
     wroteInParagraph_ = false;
@@ -535,8 +535,10 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     TAttr fieldAttr = attr;
     if (code) fieldAttr.style &= ~(afsHyperLink | afsAutomatic);
     std::string out;
-    if (runGroupOpen_ && !ContinuesRunGroup(fieldAttr, RunWords(attr, code))) CloseRunGroup(out);
+    const bool groupHoldsMerge = runGroupOpen_ && mergeInRunGroup_ && mergeOpen_;
+    if (runGroupOpen_ && !groupHoldsMerge && !ContinuesRunGroup(fieldAttr, RunWords(attr, code))) CloseRunGroup(out);
     CloseFields(out, fieldAttr);
+    if (groupHoldsMerge && !mergeOpen_) CloseRunGroup(out);
     // The target is the hidden text up to the first character that is no
     // letter of a target (HyperlinkTarget); that one is written.
     if (skipLinkTarget_) {
@@ -557,6 +559,7 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     pendingCode_ = code;
     // A field opened here holds the run; other words wait for what the run writes.
     if (opensLink || !merge.empty()) TakePendingRun(out);
+    if (!merge.empty()) mergeInRunGroup_ = runGroupOpen_;
     out += merge;
     return Put(out);
 }
@@ -592,7 +595,7 @@ void TRtRTFWriter::CloseRunGroup(std::string& out) {
     if (rawOpen_) out += "\\wprtf0";
     rawOpen_ = false;
     out += '}';
-    runGroupOpen_ = false;
+    runGroupOpen_ = mergeInRunGroup_ = false;
     lastRun_ = std::move(outerRun_);
     runWritten_ = outerRunWritten_;
     lastRunHidden_ = outerRunHidden_;

@@ -119,6 +119,9 @@ private:
     // ends it where it ends (some take the words after a superscript for
     // part of it); the words in force around the group are those outside it.
     bool runGroupOpen_ = false;
+    // A merge field that a raised run opened is in that run's group, which
+    // stays open for the field's automatic text and ends after the field.
+    bool mergeInRunGroup_ = false;
     std::string outerRun_;
     bool outerRunWritten_ = false;
     bool outerRunHidden_ = false;

@@ -215,6 +215,11 @@ void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
 }
 
 void TRtRTFWriter::CloseAllFields(std::string& out) {
+    // A merge field in the run group ends before it (a link holding both after it).
+    if (mergeInRunGroup_ && mergeOpen_) {
+        out += '}';
+        mergeOpen_ = false;
+    }
     CloseRunGroup(out);
     CloseFields(out, TAttr{});
     skipLinkTarget_ = false;

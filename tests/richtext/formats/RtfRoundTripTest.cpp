@@ -1447,6 +1447,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'19E\\'a3\\'a3p two}}{\\fldrslt }}\\par}",
         // ... and a lead byte before a byte that is no second byte.
         "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'a33\\'a3ax two}}{\\fldrslt }}\\par}",
+        // A lowered insert point whose automatic text goes on past the lowered run.
+        "{\\rtf1\\ansi\\inaut1 Pr{\\sub{\\field{\\*\\fldinst{MERGEFIELD Ort }}x}\\inaut1 yy}Stand\\inaut0  z\\par}",
         // A number without a size or hanging by 0 where another of its kind has a size or an indent.
         "{{\\pn}{{\\pn\\pnfs6}\\par}",
         "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
