@@ -773,6 +773,13 @@ int32_t TRtRtfReader::MapColor(int32_t value) const {
 // ---- destinations and actions
 
 void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
+    // A font or colour table holds names and values only: a field, a note or
+    // a picture inside one of its entries is skipped (its text was read in
+    // a font whose code page the entry had not yet given).
+    if (State.destination == TDestination::FontTable || State.destination == TDestination::ColorTable) {
+        State.destination = TDestination::Skip;
+        return;
+    }
     if (State.destination == TDestination::Footnote) {
         BeginFootnoteDestination(action);
         return;

@@ -1452,6 +1452,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A number without a size or hanging by 0 where another of its kind has a size or an indent.
         "{{\\pn}{{\\pn\\pnfs6}\\par}",
         "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
+        // A field inside a font table entry whose code page is two bytes a letter.
+        "{\\fonttbl{\\f\\fcharset134{*\\fldinst\xff}\xfe}}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
