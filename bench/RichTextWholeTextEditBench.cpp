@@ -126,23 +126,6 @@ uint64_t Fingerprint(TRtRTFText& text) {
 }
 
 
-// The process's processor time: on a machine others share, the time the
-// step itself took, whatever else ran beside it.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Kept out of line so that a profiler can collect the steps alone
-// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Seconds*').
-[[gnu::noinline]] double Seconds(const std::function<void()>& step) {
-    const double start = CpuSeconds();
-    step();
-    QCoreApplication::processEvents();
-    return CpuSeconds() - start;
-}
-
 // The pages of memory the process touched for the first time: each costs a
 // fault, which on a machine short of free memory takes tens of microseconds.
 long FaultedPages() {

@@ -10,6 +10,26 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
+
+// The process's processor time: on a machine others share, the time the
+// step itself took, whatever else ran beside it.
+inline double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A step and the events it posted, in processor time. Kept out of line so
+// that a profiler can collect the steps alone (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*Seconds*').
+[[gnu::noinline]] inline double Seconds(const std::function<void()>& step) {
+    const double start = CpuSeconds();
+    step();
+    QCoreApplication::processEvents();
+    return CpuSeconds() - start;
+}
 
 // A key pressed and released, and the events it posted handled.
 inline void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {

@@ -84,16 +84,26 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
     Text = rtf;
     TRTFParser parser;
     Clear();
-    // Room for the tokens of ordinary text at once: a token for every three
-    // bytes, so that long texts are not moved while they are read.
-    Tokens.Reserve(std::min(rtf.size() / 3, kMaxTokens), rtf.size());
+    // Room for the tokens at once, so that long texts are not moved while
+    // they are read, and none to give back (a text of many control words
+    // has few tokens for its bytes): a word and a space for every blank, a
+    // paragraph end for every line end.
+    const auto blanks = static_cast<size_t>(std::count(rtf.begin(), rtf.end(), ' ') +
+                                            std::count(rtf.begin(), rtf.end(), '\n'));
+    Tokens.Reserve(std::min(2 * blanks + 64, kMaxTokens), rtf.size());
     StartReading();
     parser.OnGroup = [this](TRTFParser& p) { HandleGroup(p); };
     parser.OnControlWord = [this](TRTFParser& p, const std::string& name, int32_t value, bool hasParameter) {
         HandleControlWord(p, name, value, hasParameter);
     };
     parser.OnText = [this](TRTFParser& p, const std::string& text) { HandleText(p, text); };
-    parser.Parse(rtf);
+    try {
+        parser.Parse(rtf);
+    } catch (...) {
+        FlushBodyText();
+        throw;
+    }
+    FlushBodyText();
     FinishField();
     // A text of many control words keeps no more room than it needs.
     Tokens.ShrinkToFit();
@@ -133,6 +143,7 @@ void TRTFBasicDrawer::StartReading() {
     FieldShowsResult = false;
     field_ = {};
     resultDepth_ = 0;
+    bodyRun_.clear();
     unicodeSkip_ = 1;
     fallbackToSkip_ = 0;
     Red = Green = Blue = 0;
@@ -142,6 +153,7 @@ void TRTFBasicDrawer::StartReading() {
 }
 
 void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
+    FlushBodyText();
     const int32_t depth = parser.Depth;
     fallbackToSkip_ = 0;
     if (depth < IgnoreDepth) {
@@ -171,6 +183,8 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
 
 void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& name, int32_t value,
                                         bool hasParameter) {
+    // A letter given by its code joins the text before it.
+    if (name.size() > 2 || name[0] != 'u' || (name.size() == 2 && name[1] != 'c')) FlushBodyText();
     if (Destination == kDestField) {
         if (name == "fldinst") InFieldInstruction = true;
         if (name == "fldrslt") resultDepth_ = parser.Depth;
@@ -196,61 +210,64 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
 }
 
 void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter) {
+    using namespace std::string_view_literals;
+    const std::string_view word = name;
     const bool on = !hasParameter || value != 0;
     const auto switchStyle = [&](TFontStyles bit) {
         CurrentFont.FontStyle = static_cast<TFontStyles>(on ? CurrentFont.FontStyle | bit : CurrentFont.FontStyle & ~bit);
     };
-    if (name == "i") {
+    // Letters given by their codes come most often.
+    if (word == "u"sv) {
+        HandleUnicode(parser, value);
+    } else if (word == "uc"sv) {
+        unicodeSkip_ = std::clamp(value, 0, 16);
+    } else if (word == "i"sv) {
         switchStyle(fsItalic);
-    } else if (name == "b") {
+    } else if (word == "b"sv) {
         switchStyle(fsBold);
-    } else if (name == "ul") {
+    } else if (word == "ul"sv) {
         switchStyle(fsUnderline);
-    } else if (name == "ulnone") {
+    } else if (word == "ulnone"sv) {
         CurrentFont.FontStyle = static_cast<TFontStyles>(CurrentFont.FontStyle & ~fsUnderline);
-    } else if (name == "strike") {
+    } else if (word == "strike"sv) {
         switchStyle(fsStrikeOut);
-    } else if (name == "f") {
+    } else if (word == "f"sv) {
         CurrentFont.FontName = FontNameOf(value);
         CurrentFont.Charset = CharsetOf(value);
-    } else if (name == "fs") {
+    } else if (word == "fs"sv) {
         CurrentFont.FontSize = ClampFontSize(value / 2);
-    } else if (name == "cf") {
+    } else if (word == "cf"sv) {
         CurrentFont.FontColor = ColorOf(value);
-    } else if (name == "plain") {
+    } else if (word == "plain"sv) {
         SetPlainFont();
-    } else if (name == "pard") {
+    } else if (word == "pard"sv) {
         SetPlainFont();
         AddMark(kAlignLeft);
-    } else if (name == "par" || name == "line") {
+    } else if (word == "par"sv || word == "line"sv) {
         // A line break (Shift+Enter in the text dialogs) starts a new line as a paragraph end does.
         AddToken(kTokenParagraph, std::string(), CurrentFont);
-    } else if (name == "qc") {
+    } else if (word == "qc"sv) {
         AddMark(kAlignCenter);
-    } else if (name == "qj") {
+    } else if (word == "qj"sv) {
         AddMark(kAlignJustify);
-    } else if (name == "ql") {
+    } else if (word == "ql"sv) {
         AddMark(kAlignLeft);
-    } else if (name == "qr") {
+    } else if (word == "qr"sv) {
         AddMark(kAlignRight);
-    } else if (name == "u") {
-        HandleUnicode(parser, value);
-    } else if (name == "uc") {
-        unicodeSkip_ = std::clamp(value, 0, 16);
-    } else if (name == "tab") {
+    } else if (word == "tab"sv) {
         SplitText(" ", PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
-    } else if (name == "fonttbl") {
+    } else if (word == "fonttbl"sv) {
         Destination = kDestFontTable;
         DestinationDepth = parser.Depth;
-    } else if (name == "colortbl") {
+    } else if (word == "colortbl"sv) {
         Destination = kDestColorTable;
         DestinationDepth = parser.Depth;
-    } else if (name == "deff") {
+    } else if (word == "deff"sv) {
         DefaultFont = value;
-    } else if (name == "*") {
+    } else if (word == "*"sv) {
         IgnoreDepth = parser.Depth;
         Ignoring = true;
-    } else if (name == "field") {
+    } else if (word == "field"sv) {
         Destination = kDestField;
         DestinationDepth = parser.Depth;
     }
@@ -262,6 +279,12 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
     uint8_t byte = 0;
     const uint8_t own = CurrentFont.Charset;
     uint8_t charset = own;
+    // A letter that a double-byte font holds is drawn in it, as its bytes there.
+    if (std::string bytes; code >= 0x80 && IsDoubleByteCharset(own) && UnicodeToDoubleByte(code, own, bytes)) {
+        HandleText(parser, bytes);
+        fallbackToSkip_ = unicodeSkip_;
+        return;
+    }
     if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
     } else if (!UnicodeToCharsetByte(code, own, byte)) {
@@ -290,13 +313,25 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
     }
     if (Ignoring) return;
     switch (Destination) {
-    case kDestBody: SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens); break;
+    case kDestBody: PutBodyText(text); break;
     case kDestFontTable: AddFontTableEntry(text); break;
     case kDestColorTable:
         if (text == ";") AddColorTableEntry();
         break;
     default: break;
     }
+}
+
+void TRTFBasicDrawer::PutBodyText(std::string_view text) {
+    if (!bodyRun_.empty() && !(bodyRunFont_ == CurrentFont)) FlushBodyText();
+    if (bodyRun_.empty()) bodyRunFont_ = CurrentFont;
+    bodyRun_ += text;
+}
+
+void TRTFBasicDrawer::FlushBodyText() {
+    if (bodyRun_.empty()) return;
+    SplitText(bodyRun_, PerCharacter, Tokens.StyleOf(bodyRunFont_), bodyRunFont_.Charset, Tokens);
+    bodyRun_.clear();
 }
 
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {

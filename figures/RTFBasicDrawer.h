@@ -117,10 +117,17 @@ private:
     void HandleControlWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
     void HandleBodyWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
     void HandleText(TRTFParser& parser, const std::string& text);
+    // Body text waits in the look it is drawn in until other text or a word
+    // or group comes, so that letters given by their codes ("\u") join the
+    // words they stand in as letters given as bytes do.
+    std::string bodyRun_;
+    TRTFFontState bodyRunFont_;
+    void PutBodyText(std::string_view text);
+    void FlushBodyText();
     void HandleFieldText(const std::string& text);
-    // A letter given by its code ("\u"): a byte of the current font's charset,
-    // else of a charset that has it, the font's name kept; its fallback
-    // text ("\uc" bytes) is then dropped.
+    // A letter given by its code ("\u"): its bytes in the current font's
+    // charset, else a byte of a charset that has it, the font's name kept;
+    // its fallback text ("\uc" bytes) is then dropped.
     void HandleUnicode(TRTFParser& parser, int32_t value);
     int32_t unicodeSkip_ = 1;
     int32_t fallbackToSkip_ = 0;

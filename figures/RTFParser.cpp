@@ -34,6 +34,10 @@ int32_t DigitsToInt(std::string_view digits) {
     return static_cast<int32_t>(value);
 }
 
+bool HasUpperCase(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 std::string LowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -67,6 +71,8 @@ void TRTFParser::Parse(TStream& stream) {
 void TRTFParser::Parse(std::string_view rtf) {
     input_ = rtf;
     pos_ = 0;
+    skipLengths_ = 0;
+    for (const std::string& name : SkipDestinations) skipLengths_ |= LengthBit(name.size());
     while (!AtEnd()) {
         const char c = NextByte();
         switch (c) {
@@ -109,6 +115,10 @@ void TRTFParser::ReadControlWord() {
     const char first = NextByte();
     // A backslash and one byte at the very end mean nothing.
     if (AtEnd()) return;
+    if (first == '\'') {  // the most frequent symbol: a hexadecimal escape
+        HexState = 2;
+        return;
+    }
     if (!IsRTFLetter(first)) {
         HandleControlWord(std::string(1, first), 0, false);
         return;
@@ -148,22 +158,30 @@ void TRTFParser::ReadControlWord() {
 }
 
 void TRTFParser::HandleControlWord(const std::string& name, int32_t value, bool hasParameter) {
-    if (name == "'") {
+    using namespace std::string_view_literals;
+    const std::string_view word = name;
+    if (word == "'"sv) {
         HexState = 2;
         return;
     }
-    if (name == "lquote") return AddChar(kLeftQuote);
-    if (name == "rquote") return AddChar(kRightQuote);
-    const std::string lower = LowerCase(name);
-    if (lower == "ldblquote") return AddChar(kLeftDoubleQuote);
-    if (lower == "rdblquote") return AddChar(kRightDoubleQuote);
-    if (name == "bullet") return AddChar(kBullet);
-    if (name == "endash") return AddChar(kEnDash);
-    if (name == "emdash") return AddChar(kEmDash);
-    if (name == "{" || name == "}" || name == "\\") return AddChar(name[0]);
+    // The words that stand for a character are of five letters or more
+    // (ldblquote and rdblquote in any letter case); the symbols of one.
+    if (word.size() >= 5) {
+        if (word == "lquote"sv) return AddChar(kLeftQuote);
+        if (word == "rquote"sv) return AddChar(kRightQuote);
+        if (word.size() == 9 && LowerCase(name) == "ldblquote"sv) return AddChar(kLeftDoubleQuote);
+        if (word.size() == 9 && LowerCase(name) == "rdblquote"sv) return AddChar(kRightDoubleQuote);
+        if (word == "bullet"sv) return AddChar(kBullet);
+        if (word == "endash"sv) return AddChar(kEnDash);
+        if (word == "emdash"sv) return AddChar(kEmDash);
+    }
+    if (word == "{"sv || word == "}"sv || word == "\\"sv) return AddChar(name[0]);
 
     FlushText();
-    if (std::find(SkipDestinations.begin(), SkipDestinations.end(), lower) != SkipDestinations.end()) {
+    const std::string lowered = HasUpperCase(word) ? LowerCase(name) : std::string();
+    const std::string& lower = lowered.empty() ? name : lowered;
+    if ((skipLengths_ & LengthBit(lower.size())) &&
+        std::find(SkipDestinations.begin(), SkipDestinations.end(), lower) != SkipDestinations.end()) {
         Skipping = true;
         return;
     }

@@ -16,6 +16,7 @@
 
 #include "foundation/Exceptions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,6 +96,10 @@ private:
     void TakeHexDigits(char first);
 
     std::vector<TGroupRun> stack_;
+    // The lengths of the swallowed destinations' names (bit n: a name of n
+    // letters, 63 for longer ones), so that most words need no search.
+    uint64_t skipLengths_ = 0;
+    static uint64_t LengthBit(size_t length) { return uint64_t{1} << std::min<size_t>(length, 63); }
     std::string_view input_;
     size_t pos_ = 0;
 };

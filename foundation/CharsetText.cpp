@@ -7,7 +7,9 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -89,23 +91,53 @@ const ByteTable& SingleByteTable(uint8_t charset) {
 }
 
 // Character to byte for every single-byte charset: the lowest byte of a
-// character that two bytes share.
-using ReverseTable = std::unordered_map<char16_t, uint8_t>;
+// character that two bytes share (0: none). The characters of the code
+// pages lie below U+2600 but for a few, which a map holds.
+constexpr char16_t kDirectReverse = 0x2600;
+struct ReverseTable {
+    std::array<uint8_t, kDirectReverse> direct{};
+    std::unordered_map<char16_t, uint8_t> beyond;
+    bool Find(char16_t code, uint8_t& byte) const {
+        if (code < kDirectReverse) {
+            byte = direct[code];
+            return byte != 0;
+        }
+        const auto found = beyond.find(code);
+        if (found == beyond.end()) return false;
+        byte = found->second;
+        return true;
+    }
+};
 
 const ReverseTable& ReverseSingleByteTable(uint8_t charset) {
-    static const std::map<uint8_t, ReverseTable> tables = [] {
-        std::map<uint8_t, ReverseTable> made;
+    struct Tables {
+        std::map<uint8_t, ReverseTable> byCharset;
+        std::array<const ReverseTable*, 256> index{};
+    };
+    static const Tables tables = [] {
+        Tables made;
         for (const CodePage& page : kCodePages) {
             if (page.width != Width::Single) continue;
-            ReverseTable& reverse = made[page.charset];
+            ReverseTable& reverse = made.byCharset[page.charset];
             const ByteTable& table = SingleByteTable(page.charset);
-            for (int b = 255; b >= 128; --b)
-                if (table[size_t(b)] != kReplacement) reverse[table[size_t(b)]] = uint8_t(b);
+            for (int b = 255; b >= 128; --b) {
+                const char16_t code = table[size_t(b)];
+                if (code == kReplacement) continue;
+                if (code < kDirectReverse) {
+                    reverse.direct[code] = uint8_t(b);
+                } else {
+                    reverse.beyond[code] = uint8_t(b);
+                }
+            }
+        }
+        const ReverseTable* fallback = &made.byCharset.at(0);
+        for (size_t c = 0; c < made.index.size(); ++c) {
+            const auto it = made.byCharset.find(static_cast<uint8_t>(c));
+            made.index[c] = it != made.byCharset.end() ? &it->second : fallback;
         }
         return made;
     }();
-    const auto it = tables.find(charset);
-    return it != tables.end() ? it->second : tables.at(0);
+    return *tables.index[charset];
 }
 
 // Lead bytes of the double-byte code pages: 0x81-0xFE, less the single-byte
@@ -142,11 +174,56 @@ void DecodeDoubleByte(std::string_view bytes, const CodePage& page, TCharsetText
     }
 }
 
+// Every letter of a double-byte code page by its bytes (lead byte times
+// 256 plus the second, or the single byte alone), made on first use.
+const std::vector<char16_t>& LetterTable(const CodePage& page) {
+    static std::mutex guard;
+    static std::map<uint8_t, std::vector<char16_t>> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto [found, added] = tables.try_emplace(page.charset);
+    std::vector<char16_t>& table = found->second;
+    if (!added) return table;
+    table.assign(size_t(1) << 16, kReplacement);
+    QStringDecoder decoder(page.name, QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid()) return table;
+    // Bytes beyond 127 that a codec takes for a character below 128 (a
+    // control character) hold no letter.
+    const auto decode = [&](const char* bytes, qsizetype length) {
+        const QString decoded = decoder.decode(QByteArrayView(bytes, length));
+        return decoded.size() == 1 && decoded.front().unicode() >= 0x80 ? decoded.front().unicode() : kReplacement;
+    };
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        const char single = static_cast<char>(first);
+        if (!IsLeadByte(uint8_t(first), page.charset)) {
+            table[size_t(first)] = decode(&single, 1);
+            continue;
+        }
+        for (int second = 0x40; second <= 0xFF; ++second) {
+            const char pair[] = {single, static_cast<char>(second)};
+            table[size_t(first) << 8 | size_t(second)] = decode(pair, 2);
+        }
+    }
+    return table;
+}
+
 }  // namespace
 
-bool IsDoubleByteCharset(uint8_t charset) {
+char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset) {
     const CodePage* page = FindCodePage(charset);
-    return page != nullptr && page->width == Width::Double;
+    if (page == nullptr || page->width != Width::Double || bytes.empty() || bytes.size() > 2) return kReplacement;
+    const auto first = static_cast<uint8_t>(bytes[0]);
+    if (bytes.size() == 1) return first < 0x80 ? first : LetterTable(*page)[first];
+    if (!IsLeadByte(first, charset)) return kReplacement;
+    return LetterTable(*page)[size_t(first) << 8 | static_cast<uint8_t>(bytes[1])];
+}
+
+bool IsDoubleByteCharset(uint8_t charset) {
+    static const std::array<bool, 256> doubleByte = [] {
+        std::array<bool, 256> table{};
+        for (const CodePage& page : kCodePages) table[page.charset] = page.width == Width::Double;
+        return table;
+    }();
+    return doubleByte[charset];
 }
 
 char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset) {
@@ -165,11 +242,7 @@ bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte) {
         return true;
     }
     if (IsDoubleByteCharset(charset) || code > 0xFFFF) return false;
-    const ReverseTable& table = ReverseSingleByteTable(charset);
-    const auto found = table.find(static_cast<char16_t>(code));
-    if (found == table.end()) return false;
-    byte = found->second;
-    return true;
+    return ReverseSingleByteTable(charset).Find(static_cast<char16_t>(code), byte);
 }
 
 bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte) {

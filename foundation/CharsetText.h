@@ -49,6 +49,10 @@ bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
 // there: its own charset when that holds it, else the first variant charset
 // that does. False when none holds it.
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte);
+// The character of one letter's bytes in a double-byte charset: a lead byte
+// and its second byte, or a single byte beyond 127 (half-width katakana,
+// the euro of simplified Chinese); U+FFFD when the charset has none there.
+char16_t DoubleByteLetter(std::string_view bytes, uint8_t charset);
 // The number of bytes of the character that starts at bytes[at] (1 or 2; 1
 // for a lead byte at the very end).
 size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset);

@@ -3,36 +3,21 @@
 #include "platform/shell/NativeNames.h"
 
 #include <QtCore/QStringDecoder>
-#include <QtCore/QStringEncoder>
 
 #include <array>
 #include <optional>
 #include <stdexcept>
 
-// Qt converts Windows-1252 through ICU. ICU decodes the unassigned positions to
-// the C1 controls as Windows does, but encodes unrepresentable characters as
-// SUB (0x1A); we write '?' there instead.
+// Qt decodes Windows-1252 through ICU, which takes the unassigned positions to
+// the C1 controls as Windows does. Encoding is the inverse of that decoding
+// (UnicodeToCp1252), a character by a table, not through the codec.
 
 namespace {
-
-constexpr char kIcuSubstitute = 0x1A;
 
 QStringDecoder MakeDecoder() {
     QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) throw std::runtime_error("Windows-1252 codec is not available");
     return decoder;
-}
-
-QStringEncoder MakeEncoder() {
-    QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
-    if (!encoder.isValid()) throw std::runtime_error("Windows-1252 codec is not available");
-    return encoder;
-}
-
-bool IsAscii(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
 }
 
 }  // namespace
@@ -51,41 +36,25 @@ QString AnsiToUnicode(std::string_view ansi) {
 }
 
 std::string UnicodeToAnsi(QStringView text, bool* lossless) {
-    if (lossless) *lossless = true;
-    if (IsAscii(text)) {
-        std::string out(static_cast<size_t>(text.size()), '\0');
-        for (qsizetype i = 0; i < text.size(); ++i) out[static_cast<size_t>(i)] = static_cast<char>(text[i].unicode());
-        return out;
-    }
-    thread_local QStringEncoder encoder = MakeEncoder();
-    encoder.resetState();
-    const QByteArray whole = encoder(text);
-    if (!encoder.hasError()) return std::string(whole.constData(), static_cast<size_t>(whole.size()));
-    std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
+    std::string out(static_cast<size_t>(text.size()), '\0');
+    size_t length = 0;
     bool allMapped = true;
-    // One code point at a time, so that a substitute byte can be told apart
-    // from a real U+001A in the text.
-    qsizetype i = 0;
-    while (i < text.size()) {
-        qsizetype n = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) n = 2;
-        const QStringView unit = text.mid(i, n);
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (n == 1 && c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            encoder.resetState();
-            const QByteArray bytes = encoder(unit);
-            if (bytes.size() == 1 && !(bytes[0] == kIcuSubstitute && c != 0x1A)) {
-                out.push_back(bytes[0]);
-            } else {
-                out.push_back(kAnsiReplacementChar);
-                allMapped = false;
-            }
+        bool mapped = true;
+        if (c < 0x80) {
+            out[length++] = static_cast<char>(c);
+            continue;
         }
-        i += n;
+        // A character beyond 16 bits (two units) is one '?'.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            mapped = false;
+        }
+        out[length++] = mapped ? UnicodeToCp1252(c, &mapped) : kAnsiReplacementChar;
+        allMapped = allMapped && mapped;
     }
+    out.resize(length);
     if (lossless) *lossless = allMapped;
     return out;
 }
@@ -99,9 +68,12 @@ std::string WideToAnsi(std::u16string_view text, bool* lossless) {
 }
 
 bool IsAnsiRepresentable(QStringView text) {
-    bool lossless = true;
-    UnicodeToAnsi(text, &lossless);
-    return lossless;
+    for (const QChar c : text) {
+        bool mapped = true;
+        if (c.unicode() >= 0x80) UnicodeToCp1252(c.unicode(), &mapped);
+        if (!mapped) return false;
+    }
+    return true;
 }
 
 std::string UnicodeToMarkedAnsi(QStringView text) {

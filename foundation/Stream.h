@@ -5,6 +5,7 @@
 // damaged or hostile input can never make the program allocate or copy more
 // than the bytes that are actually there.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -79,6 +80,8 @@ public:
     }
 
     void Clear();
+    // Room for a content of `bytes` bytes, so that writing up to it moves nothing.
+    void Reserve(int64_t bytes) { data_.reserve(static_cast<size_t>(std::max<int64_t>(0, bytes))); }
     uint8_t* Memory() { return data_.data(); }
     const uint8_t* Memory() const { return data_.data(); }
     const std::vector<uint8_t>& Bytes() const { return data_; }

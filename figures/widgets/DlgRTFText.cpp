@@ -218,7 +218,7 @@ void TDlgRTFText::SetProperties(const TRTFTextDlgProperties& values) {
 }
 
 void TDlgRTFText::GetProperties(TRTFTextDlgProperties& values) {
-    values.RTF = GetRTF();
+    values.RTF = TakeRTF();
     values.Properties = Properties;
     values.FrameShown = cbRahmenAnzeigen->isChecked();
     values.FrameKind = FrameKind;

@@ -177,10 +177,12 @@ void TRTFEditDialog::accept() {
     if (!::FormCloseQuery(this)) return;
     // A label text larger than a document takes back stays here to be made
     // smaller: stored, it would keep the whole document from opening again.
-    if (GetRTF().size() > TRTFText::kMaxRTFBytes) {
+    std::string rtf = GetRTF();
+    if (rtf.size() > TRTFText::kMaxRTFBytes) {
         ShowFigureWarning(LocalizedFormat("IDS_TEXTTOOLARGEEDIT", {int64_t{TRTFText::kMaxRTFBytes >> 20}}));
         return;
     }
+    acceptedRTF_ = std::move(rtf);
     TakeProperties();
     TCloseQueryDialog::accept();
 }
@@ -195,6 +197,7 @@ QStringList TRTFEditDialog::SizeList() {
 }
 
 void TRTFEditDialog::SetRTF(const std::string& text) {
+    acceptedRTF_.reset();
     TRtEditorCore& editor = rtf->Core();
     // The tool bar is brought up to date once, when the text is in place.
     const bool updating = Updating;
@@ -221,7 +224,14 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
 }
 
 std::string TRTFEditDialog::GetRTF() {
-    return rtf->Core().GetText();
+    return acceptedRTF_ ? *acceptedRTF_ : rtf->Core().GetText();
+}
+
+std::string TRTFEditDialog::TakeRTF() {
+    if (!acceptedRTF_) return GetRTF();
+    std::string taken = std::move(*acceptedRTF_);
+    acceptedRTF_.reset();
+    return taken;
 }
 
 void TRTFEditDialog::ShowAlignment(uint8_t alignment) {
@@ -311,6 +321,7 @@ void TRTFEditDialog::TakeProperties() {
 
 void TRTFEditDialog::showEvent(QShowEvent* event) {
     TCloseQueryDialog::showEvent(event);
+    acceptedRTF_.reset();  // shown again, the text may change
     SyncToolbar();
     rtf->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "foundation/widgets/CloseQueryDialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QBoxLayout;
@@ -33,8 +34,10 @@ public:
 
     // The editor is cleared, reads the RTF and selects the whole text.
     void SetRTF(const std::string& rtf);
-    // The whole text as RTF.
+    // The whole text as RTF; after OK, the RTF that OK wrote of it.
     std::string GetRTF();
+    // The same, handed over: after OK the dialog keeps no copy of it.
+    std::string TakeRTF();
     // Every paragraph in the alignment (0 left, 1 centred, 2 right, 3
     // justified), as the label draws the text; not a step to undo.
     void ShowAlignment(uint8_t alignment);
@@ -94,4 +97,7 @@ protected:
 
 private:
     void BuildContextMenu();
+    // The text as OK wrote it: the caller takes it after OK without the
+    // dialog writing it again (until the text is set or the dialog shown again).
+    std::optional<std::string> acceptedRTF_;
 };

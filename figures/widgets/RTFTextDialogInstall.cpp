@@ -24,7 +24,7 @@ bool RunDlgRTFRotText(TRTFRotTextValues& values) {
     dialog.SetAlignment(values.Alignment);
     if (dialog.exec() != QDialog::Accepted) return false;
     values.Kerning = dialog.Kerning;
-    values.RTF = dialog.GetRTF();
+    values.RTF = dialog.TakeRTF();
     values.Properties = dialog.Properties;
     values.Placement = dialog.IsBottomPlacement() ? 1 : 0;
     values.Alignment = dialog.GetAlignment();

@@ -753,9 +753,12 @@ namespace {
 // Calls kept(font, byte) for each character of the text (a surrogate pair
 // as one) that the text keeps, with the font and byte it is kept in: tabs
 // and paragraph ends as they are, letters where TRtRTFText::TakeLetter puts
-// them (it counts those it leaves out); other control characters are no text.
+// them (it counts those it leaves out), in the font of the letter before in
+// their line where that holds them too, so that a line of one script stays in
+// one font; other control characters are no text.
 template <typename Kept>
 void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept&& kept) {
+    int32_t before = -1;  // the font of the letter before in the line
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
@@ -765,8 +768,10 @@ void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept
         int32_t font = own;
         uint8_t byte = uint8_t(ch);
         if (ch == '\t' || ch == '\r') {
+            if (ch == '\r') before = -1;  // a line starts in the font's own code page again
             kept(font, byte);
-        } else if (ch >= 32 && ch != 127 && t.TakeLetter(own, ch, font, byte) && byte != 0) {
+        } else if (ch >= 32 && ch != 127 && t.TakeLetter(own, ch, font, byte, before) && byte != 0) {
+            before = font;
             kept(font, byte);
         }
     }
@@ -1287,6 +1292,11 @@ std::string TRtEditorCore::GetText() {
     if (selectionOnly_ && !t.HasSelection()) return {};
     TRestore<bool> toString(t.WritingToString, true);
     TMemoryStream stream;
+    // Room for the RTF of most texts, written without being moved as it grows.
+    constexpr int64_t kBytesPerCharacter = 4;
+    int64_t characters = 0;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) characters += TRtEditText::ParagraphLength(p) + 1;
+    stream.Reserve(characters * kBytesPerCharacter + (int64_t{1} << 16));
     if (selectionOnly_) {
         t.SaveSelectionToStream(stream);
     } else {
@@ -1686,15 +1696,19 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
             break;
         }
     }
-    if (format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText() &&
-        data.text().size() <= kMaxPastedBytes) {
-        const QString plain = PlainTextFrom(data.text());
-        bytes = UnicodeToAnsi(plain);
+    if (const QString text = format.empty() && !(ClipboardOptions & rtcoDontPasteANSI) && data.hasText()
+                                 ? data.text() : QString();
+        text.size() > 0 && text.size() <= kMaxPastedBytes) {
+        const QString plain = PlainTextFrom(text);
         format = "ANSI";
         // Characters beyond Windows-1252 go in fonts whose charsets hold them.
-        if (!IsAnsiRepresentable(plain)) wide = QStringToWide(plain);
+        if (IsAnsiRepresentable(plain)) {
+            bytes = UnicodeToAnsi(plain);
+        } else {
+            wide = QStringToWide(plain);
+        }
     }
-    if (format.empty() || bytes.empty()) {
+    if (format.empty() || (bytes.empty() && wide.empty())) {
         // No text: a picture from another program goes in at the cursor.
         std::unique_ptr<TRtObject> picture = PictureFromMime(data);
         if (!picture) return false;

@@ -263,8 +263,9 @@ public:
     // holds is dropped.
     void TypeText(std::u16string_view text);
     // Puts plain characters in at the cursor as typing does, each in a font
-    // whose charset holds it (see TypeText); tab and CR are kept, other
-    // control codes dropped.
+    // whose charset holds it (see TypeText), the one of the letter before in
+    // its line where that holds it too; tab and CR are kept, other control
+    // codes dropped.
     void InputWide(std::u16string_view text);
     void Undo();
     void Redo();

@@ -23,7 +23,10 @@ std::string RtFieldNameOf(std::string_view instruction) {
 
 bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result) {
     // The name as a result is kept as a result is: without control characters.
-    if (result.empty() || result == fieldName || result == RtCleanFieldResult(std::string(fieldName))) return false;
+    const std::string name = RtCleanFieldResult(std::string(fieldName));
+    if (result.empty() || result == fieldName || result == name) return false;
+    // What a field without a result shows.
+    if (result == "<" + std::string(fieldName) + ">" || result == "<" + name + ">") return false;
     return std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
                         [&](std::string_view own) { return SameTextAscii(fieldName, own); });
 }

@@ -12,7 +12,9 @@ std::string RtFieldNameOf(std::string_view instruction);
 
 // Whether a field keeps the result that was read for it: not for the kinds
 // whose text the engine computes, and not when the result is empty or only
-// repeats the field's name (what older versions wrote for every field).
+// repeats the field's name (what older versions wrote for every field) or
+// is the name in angle brackets (what a field without a result shows, and
+// the writer writes for it).
 bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result);
 
 // A field's result as it is kept: tabs as blanks, other control characters

@@ -152,6 +152,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"cf", 0, false, K::Property, 28},
     {"cb", 0, false, K::Property, 29},
     {"highlight", 0, false, K::Property, 29},
+    {"chcbpat", 0, false, K::Property, 29},
     {"uldb", 1, false, K::Property, 30},
     {"shad", 1, false, K::Property, 31},
     {"tx", 0, false, K::Property, 32},

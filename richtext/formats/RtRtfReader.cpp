@@ -467,6 +467,12 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     uint8_t byte = 0;
     const bool variants = text && !Header->HasLoadOption(loIgnoreFonts) && State.attr.font < kFontCount &&
                           !Header->Fonts[State.attr.font].name.empty();
+    // A letter that a double-byte font holds stays in it, as its bytes there
+    // (the writer writes a letter of such a font so, with those bytes after it).
+    if (variants && code >= 0x80 && IsDoubleByteCharset(FontCharset(State.attr.font)) &&
+        PutDoubleByteCharacter(code, true)) {
+        return true;
+    }
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
@@ -478,13 +484,13 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     return true;
 }
 
-bool TRtRtfReader::PutDoubleByteCharacter(char32_t code) {
+bool TRtRtfReader::PutDoubleByteCharacter(char32_t code, bool ownOnly) {
     const uint8_t own = State.attr.font;
     const uint8_t ownCharset = FontCharset(own);
     std::vector<uint8_t> order = {ownCharset};
-    if (const uint8_t script = ScriptCharset(code)) order.push_back(script);
-    if (lastDoubleByteCharset_) order.push_back(lastDoubleByteCharset_);
-    order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
+    if (const uint8_t script = ScriptCharset(code); script && !ownOnly) order.push_back(script);
+    if (lastDoubleByteCharset_ && !ownOnly) order.push_back(lastDoubleByteCharset_);
+    if (!ownOnly) order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
     std::string bytes;
     for (const uint8_t charset : order) {
         if (!UnicodeToDoubleByte(code, charset, bytes)) continue;
@@ -767,6 +773,13 @@ int32_t TRtRtfReader::MapColor(int32_t value) const {
 // ---- destinations and actions
 
 void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
+    // A font or colour table holds names and values only: a field, a note or
+    // a picture inside one of its entries is skipped (its text was read in
+    // a font whose code page the entry had not yet given).
+    if (State.destination == TDestination::FontTable || State.destination == TDestination::ColorTable) {
+        State.destination = TDestination::Skip;
+        return;
+    }
     if (State.destination == TDestination::Footnote) {
         BeginFootnoteDestination(action);
         return;
@@ -934,7 +947,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         }
         break;
     case 28:
-    case 29: {  // cf, cb, highlight: unmapped numbers and 255 are ignored
+    case 29: {  // cf, cb, highlight, chcbpat: unmapped numbers and 255 are ignored
         const int32_t index = MapColor(value);
         if (index < 0) break;
         (action == 28 ? a.textColor : a.backColor) = uint8_t(index);

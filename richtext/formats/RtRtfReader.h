@@ -1,7 +1,7 @@
 #pragma once
 // TRtRtfReader: reads RTF into the text model: groups and destinations, the
 // font and colour tables, character and paragraph formatting, tab stops,
-// page settings, hex escapes and "\u" characters (converted to the byte of
+// page settings, hex escapes and "\u" characters (converted to the bytes of
 // the current font's charset, else to the one or two bytes of a variant of
 // the font with a code page that has them, else the fallback text is kept),
 // "\bin" data;
@@ -235,8 +235,9 @@ private:
     // Korean) as its bytes in a double-byte one, in a variant of the font:
     // the font's own, the one made for the letter's script (kana, hangul),
     // that of the letter before where it holds this one too (so that a run
-    // of text stays in one font), else the first that holds it.
-    bool PutDoubleByteCharacter(char32_t code);
+    // of text stays in one font), else the first that holds it; with
+    // `ownOnly` the font's own code page alone.
+    bool PutDoubleByteCharacter(char32_t code, bool ownOnly = false);
     uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
     // Codes U+F020 to U+F0FF: the characters of a symbol font.

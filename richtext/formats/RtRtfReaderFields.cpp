@@ -5,6 +5,7 @@
 #include "foundation/Codepage1252.h"
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtFieldResult.h"
+#include "richtext/formats/RtRtfWriter.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -209,13 +210,14 @@ void TRtRtfReader::EndFieldObjectResult() {
     if (!field || !at.line) return;
     CleanResultLetters(result);
     TAttr attr = Text->GetAttr(at.line, at.index);
-    // The name as the result, as the writer writes a field without one, is
-    // no result: compared as letters read in the field's font, so that a
-    // byte without a letter in its code page counts as itself.
-    std::u32string name;
-    for (const char c : field->FieldName) name += CharsetByteToUnicode(uint8_t(c), FontCharset(attr.font));
+    // The name as the result, as older versions wrote a field without one,
+    // or the name in angle brackets, which the writer writes for it now, is
+    // no result: compared as the letters this reader gets of the name as the
+    // writer writes it in the field's font (a letter of two bytes as one, a
+    // byte without a letter in its code page as itself).
+    std::u32string name = TRtRTFWriter::CharsetTextAsRead(field->FieldName, FontCharset(attr.font));
     CleanResultLetters(name);
-    if (result == name) return;
+    if (result == name || result == U"<" + name + U">") return;
     const uint8_t charset = ResultCharset(result, FontCharset(attr.font));
     std::string text;
     uint8_t byte = 0;

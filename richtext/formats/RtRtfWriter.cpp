@@ -26,10 +26,15 @@ constexpr TRtfStyleWord kRtfStyleWords[] = {
 
 constexpr char kRtfHex[] = "0123456789abcdef";
 
+// What a code page gives for bytes without a letter.
+constexpr char16_t kNoLetter = 0xFFFD;
+// The codes of a symbol font's characters, its own byte plus U+F000.
+constexpr char16_t kSymbolAreaFirst = 0xF020;
+constexpr char16_t kSymbolAreaLast = 0xF0FF;
+
 void AppendHexEscape(std::string& out, uint8_t byte) {
-    out += "\\'";
-    out += kRtfHex[byte >> 4];
-    out += kRtfHex[byte & 15];
+    const char escape[] = {'\\', '\'', kRtfHex[byte >> 4], kRtfHex[byte & 15]};
+    out.append(escape, sizeof escape);
 }
 
 // A byte of a name or text in a group.
@@ -63,25 +68,115 @@ constexpr const char* kRtfAlignWords[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
 
 }  // namespace
 
-void TRtRTFWriter::AppendWord(std::string& out, const char* word, int32_t value) {
-    out += word;
+void TRtRTFWriter::AppendWord(std::string& out, std::string_view word, int32_t value) {
     char digits[kDecimalRoom];
-    out.append(digits, PutDecimal(value, digits));
+    const size_t length = PutDecimal(value, digits);
+    const size_t at = out.size();
+    out.resize(at + word.size() + length);
+    std::copy(word.begin(), word.end(), out.begin() + ptrdiff_t(at));
+    std::copy(digits, digits + length, out.begin() + ptrdiff_t(at + word.size()));
+}
+
+void TRtRTFWriter::AppendBackColor(std::string& out, int32_t number) {
+    // "\\cb" for older readers, "\\highlight" for those that show no other.
+    AppendWord(out, "\\cb", number);
+    AppendWord(out, "\\highlight", number);
 }
 
 void TRtRTFWriter::AppendEscapedName(std::string& out, const std::string& name) {
     for (const char c : name) AppendEscapedByte(out, uint8_t(c));
 }
 
+namespace {
+
+// Whether AppendCharsetLetter writes a letter by its code.
+bool WrittenByCode(char16_t letter, std::string_view bytes) {
+    const bool sameInAnsi = bytes.size() == 1 && CharsetByteToUnicode(uint8_t(bytes[0]), gdi::ANSI_CHARSET) == letter;
+    return !sameInAnsi && letter != kNoLetter;
+}
+
+// The bytes of the letter at `at` that AppendCharsetText writes as one, and the letter.
+std::string_view CharsetLetterAt(std::string_view bytes, size_t at, uint8_t charset, char16_t& letter) {
+    const bool doubleByte = IsDoubleByteCharset(charset);
+    const std::string_view unit = bytes.substr(at, doubleByte ? CharsetCharLength(bytes, at, charset) : 1);
+    letter = doubleByte ? DoubleByteLetter(unit, charset) : CharsetByteToUnicode(uint8_t(unit[0]), charset);
+    return unit;
+}
+
+}  // namespace
+
+void TRtRTFWriter::AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc) {
+    if (WrittenByCode(letter, bytes)) {
+        if (int32_t(bytes.size()) != uc) {
+            uc = int32_t(bytes.size());
+            AppendWord(out, "\\uc", uc);
+        }
+        // The word's value is a signed 16-bit number.
+        AppendWord(out, "\\u", int32_t(int16_t(letter)));
+    }
+    for (const char byte : bytes) AppendHexEscape(out, uint8_t(byte));
+}
+
+void TRtRTFWriter::EndCharsetLetters(std::string& out, int32_t& uc) {
+    // With its blank: a blank written next would be taken for the word's end.
+    if (uc != 1) out += "\\uc1 ";
+    uc = 1;
+}
+
+void TRtRTFWriter::AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset) {
+    int32_t uc = 1;
+    for (size_t at = 0; at < bytes.size();) {
+        const auto byte = uint8_t(bytes[at]);
+        if (byte < 0x80 || charset == gdi::SYMBOL_CHARSET) {
+            AppendEscapedByte(out, byte);
+            ++at;
+            continue;
+        }
+        char16_t letter = 0;
+        const std::string_view unit = CharsetLetterAt(bytes, at, charset, letter);
+        AppendCharsetLetter(out, letter, unit, uc);
+        at += unit.size();
+    }
+    EndCharsetLetters(out, uc);
+}
+
+std::u32string TRtRTFWriter::CharsetTextAsRead(std::string_view bytes, uint8_t charset) {
+    std::u32string letters;
+    for (size_t at = 0; at < bytes.size();) {
+        // ASCII and a symbol font's bytes go out as bytes (AppendCharsetText).
+        char16_t letter = 0;
+        const bool asBytes = uint8_t(bytes[at]) < 0x80 || charset == gdi::SYMBOL_CHARSET;
+        const std::string_view unit = asBytes ? bytes.substr(at, 1) : CharsetLetterAt(bytes, at, charset, letter);
+        if (!asBytes && WrittenByCode(letter, unit)) {
+            letters += letter;
+        } else {
+            for (const char byte : unit) letters += CharsetByteToUnicode(uint8_t(byte), charset);
+        }
+        at += unit.size();
+    }
+    return letters;
+}
+
 void TRtRTFWriter::AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset) {
+    int32_t uc = 1;
     for (const char16_t letter : letters) {
         uint8_t byte = 0;
-        if (FontLetterByte(letter, charset, byte)) {
-            AppendEscapedByte(out, byte);
-        } else {
-            AppendLetterCode(out, letter);
+        std::string bytes;
+        if (letter < 0x80 || charset == gdi::SYMBOL_CHARSET || (letter >= kSymbolAreaFirst && letter <= kSymbolAreaLast)) {
+            if (FontLetterByte(letter, charset, byte)) {
+                AppendEscapedByte(out, byte);
+                continue;
+            }
+        } else if (IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(letter, charset, bytes)
+                                                : UnicodeToCharsetByte(letter, charset, byte)) {
+            if (bytes.empty()) bytes = char(byte);
+            AppendCharsetLetter(out, letter, bytes, uc);
+            continue;
         }
+        EndCharsetLetters(out, uc);
+        AppendLetterCode(out, letter);
     }
+    EndCharsetLetters(out, uc);
 }
 
 void TRtRTFWriter::AppendCodedLetters(std::string& out, std::u16string_view letters) {
@@ -95,7 +190,7 @@ void TRtRTFWriter::AppendCodedLetters(std::string& out, std::u16string_view lett
 }
 
 void TRtRTFWriter::AppendLetterCode(std::string& out, char16_t letter) {
-    if (letter >= 0xF020 && letter <= 0xF0FF) {
+    if (letter >= kSymbolAreaFirst && letter <= kSymbolAreaLast) {
         // A symbol font's own code outside a symbol font: a reader takes
         // the fallback for it.
         out += '?';
@@ -113,6 +208,9 @@ void TRtRTFWriter::ResetOutput() {
     colorNumbers_.fill(-1);
     runWritten_ = false;
     pendingRun_.clear();
+    runGroupOpen_ = mergeInRunGroup_ = false;
+    uc_ = 1;
+    takenTrail_ = loneTrail_ = {};
     wroteInParagraph_ = false;
     writtenTableId_ = 0;
     whiteNumber_ = -1;
@@ -182,9 +280,12 @@ void TRtRTFWriter::AppendColorTable(std::string& out) {
         const TRtColorEntry& c = h.Colors[size_t(i)];
         if (i >= 16 && !c.inUse) continue;
         colorNumbers_[size_t(i)] = number++;
-        AppendWord(out, "\\red", c.red);
-        AppendWord(out, "\\green", c.green);
-        AppendWord(out, "\\blue", c.blue);
+        // Entry 0 is the automatic colour, which readers take for it when it names none.
+        if (i > 0) {
+            AppendWord(out, "\\red", c.red);
+            AppendWord(out, "\\green", c.green);
+            AppendWord(out, "\\blue", c.blue);
+        }
         out += ';';
     }
     out += '}';
@@ -193,16 +294,20 @@ void TRtRTFWriter::AppendColorTable(std::string& out) {
 void TRtRTFWriter::AppendPageFormat(std::string& out) const {
     const TTextHeader& h = Text->Header();
     if (h.HasStoreOption(soNoPageFormatInRTF)) return;
-    if (h.Landscape()) out += "\\landscape";
-    AppendWord(out, "\\paperw", h.StoredPageWidth());
-    AppendWord(out, "\\paperh", h.StoredPageHeight());
-    AppendWord(out, "\\margl", h.LeftMargin());
-    AppendWord(out, "\\margr", h.RightMargin());
-    AppendWord(out, "\\margt", h.TopMargin());
-    AppendWord(out, "\\margb", h.BottomMargin());
-    AppendWord(out, "\\headery", h.MarginHeader());
-    AppendWord(out, "\\footery", h.MarginFooter());
-    if (h.MarginMirror()) out += "\\margmirror";
+    // A page that was given no settings of its own is left to every reader's
+    // defaults, as the text had it; this reader's are those of the text.
+    if (!h.HasDefaultPage()) {
+        if (h.Landscape()) out += "\\landscape";
+        AppendWord(out, "\\paperw", h.StoredPageWidth());
+        AppendWord(out, "\\paperh", h.StoredPageHeight());
+        AppendWord(out, "\\margl", h.LeftMargin());
+        AppendWord(out, "\\margr", h.RightMargin());
+        AppendWord(out, "\\margt", h.TopMargin());
+        AppendWord(out, "\\margb", h.BottomMargin());
+        AppendWord(out, "\\headery", h.MarginHeader());
+        AppendWord(out, "\\footery", h.MarginFooter());
+        if (h.MarginMirror()) out += "\\margmirror";
+    }
     if (Text->BackgroundSaveToFile && h.BackgroundPicture && !h.BackgroundPicture->empty()) {
         out += "{\\*\\wpbackbmp{";
         AppendHexData(out, *h.BackgroundPicture);
@@ -211,7 +316,8 @@ void TRtRTFWriter::AppendPageFormat(std::string& out) const {
 }
 
 int32_t TRtRTFWriter::BeginWrite() {
-    std::string out = "{\\rtf1\\ansi\\deff0";
+    // A letter given by its code ("\u") is followed by one byte for readers without the word.
+    std::string out = "{\\rtf1\\ansi\\deff0\\uc1";
     AppendWord(out, "\\deftab", Text->Header().DefaultTabstop());
     AppendFontTable(out);
     AppendColorTable(out);
@@ -377,7 +483,9 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     const auto shownSize = [](uint8_t size) { return size ? size : RtEngine().DefaultFontSize; };
     if (shownSize(a.size) != shownSize(from.attr.size) || !hasBase) AppendWord(out, "\\fs", shownSize(a.size) * 2);
     put("\\cf", ColorNumber(a.textColor), hasBase ? ColorNumber(from.attr.textColor) : 0);
-    put("\\cb", ColorNumber(a.backColor), hasBase ? ColorNumber(from.attr.backColor) : 0);
+    if (const int32_t back = ColorNumber(a.backColor); back != (hasBase ? ColorNumber(from.attr.backColor) : 0)) {
+        AppendBackColor(out, back);
+    }
     if (basedOn) AppendWord(out, "\\sbasedon", basedOn);
     if (const int32_t next = other(style.next)) AppendWord(out, "\\snext", next);
 }
@@ -406,8 +514,9 @@ std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
     // A character without a size shows in the engine's default size, which
     // other readers, whose default is 12 points, are told.
     AppendWord(words, "\\fs", (attr.size ? attr.size : RtEngine().DefaultFontSize) * 2);
-    AppendWord(words, "\\cf", ColorNumber(attr.textColor));
-    if (attr.backColor) AppendWord(words, "\\cb", ColorNumber(attr.backColor));
+    // "\\plain" gives the automatic colour.
+    if (attr.textColor) AppendWord(words, "\\cf", ColorNumber(attr.textColor));
+    if (attr.backColor) AppendBackColor(words, ColorNumber(attr.backColor));
     for (const TRtfStyleWord& w : kRtfStyleWords) {
         if (w.bit == afsProtected && (WriterOptions & kWriteNoProtection)) continue;
         if (w.bit == afsIsRTFCode && !code) continue;
@@ -426,7 +535,10 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     TAttr fieldAttr = attr;
     if (code) fieldAttr.style &= ~(afsHyperLink | afsAutomatic);
     std::string out;
+    const bool groupHoldsMerge = runGroupOpen_ && mergeInRunGroup_ && mergeOpen_;
+    if (runGroupOpen_ && !groupHoldsMerge && !ContinuesRunGroup(fieldAttr, RunWords(attr, code))) CloseRunGroup(out);
     CloseFields(out, fieldAttr);
+    if (groupHoldsMerge && !mergeOpen_) CloseRunGroup(out);
     // The target is the hidden text up to the first character that is no
     // letter of a target (HyperlinkTarget); that one is written.
     if (skipLinkTarget_) {
@@ -443,35 +555,75 @@ int32_t TRtRTFWriter::WriteRunStart(const TAttr& attr) {
     // Attributes that differ only where RTF does not see it make no new run.
     if (!opensLink && merge.empty() && runWritten_ && words == lastRun_) return Put(out);
     pendingRun_ = std::move(words);
-    pendingHidden_ = attr.Has(afsHidden);
+    pendingAttr_ = attr;
     pendingCode_ = code;
     // A field opened here holds the run; other words wait for what the run writes.
     if (opensLink || !merge.empty()) TakePendingRun(out);
+    if (!merge.empty()) mergeInRunGroup_ = runGroupOpen_;
     out += merge;
     return Put(out);
 }
 
 void TRtRTFWriter::TakePendingRun(std::string& out) {
     if (pendingRun_.empty()) return;
+    if (IsRaisedRun(pendingAttr_) && !runGroupOpen_) {
+        out += '{';
+        runGroupOpen_ = true;
+        outerRun_ = lastRun_;
+        outerRunWritten_ = runWritten_;
+        outerRunHidden_ = lastRunHidden_;
+    }
     out += pendingRun_;
     out += ' ';
     runWritten_ = true;
     lastRun_ = std::move(pendingRun_);
-    lastRunHidden_ = pendingHidden_;
+    lastRunHidden_ = pendingAttr_.Has(afsHidden);
     rawOpen_ = pendingCode_;
     pendingRun_.clear();
     wroteInParagraph_ = true;
+}
+
+bool TRtRTFWriter::ContinuesRunGroup(const TAttr& fieldAttr, const std::string& words) const {
+    const bool fieldsChange = rawOpen_ || mergeOpen_ || skipLinkTarget_ || fieldAttr.Has(afsIsInsertpoint) ||
+                              linkOpen_ != fieldAttr.Has(afsHyperLink);
+    return runWritten_ && words == lastRun_ && !fieldsChange;
+}
+
+void TRtRTFWriter::CloseRunGroup(std::string& out) {
+    if (!runGroupOpen_) return;
+    // RTF code in the group ends before its brace, which it would take as code.
+    if (rawOpen_) out += "\\wprtf0";
+    rawOpen_ = false;
+    out += '}';
+    runGroupOpen_ = mergeInRunGroup_ = false;
+    lastRun_ = std::move(outerRun_);
+    runWritten_ = outerRunWritten_;
+    lastRunHidden_ = outerRunHidden_;
+}
+
+int32_t TRtRTFWriter::Put(const std::string& text) {
+    if (uc_ == 1 || text.empty()) return TRtTextWriter::Put(text);
+    std::string ended;
+    EndCharsetLetters(ended, uc_);
+    return TRtTextWriter::Put(ended + text);
 }
 
 int32_t TRtRTFWriter::PutContent(const std::string& content) {
     if (content.empty()) return 0;
     std::string out;
     TakePendingRun(out);
-    return Put(out + content);
+    if (out.empty()) return Put(content);
+    out += content;
+    return Put(out);
 }
 
 void TRtRTFWriter::EndRuns(std::string& out) {
-    // An empty paragraph's own run is its mark's look.
+    // An empty paragraph's own run is its mark's look; raised or lowered, it
+    // would need a group, which ends before the mark: the mark keeps the rest.
+    if (!wroteInParagraph_ && IsRaisedRun(pendingAttr_) && !pendingRun_.empty()) {
+        pendingAttr_.style &= ~(afsSuper | afsSub);
+        pendingRun_ = RunWords(pendingAttr_, pendingCode_);
+    }
     if (!wroteInParagraph_) TakePendingRun(out);
     pendingRun_.clear();
 }
@@ -497,18 +649,51 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
     const bool hyphens = RunAttr.Has(afsHyphen) && Line->HasAttrs();
     const bool cellBreaks = Par->IsCell() && Text->Header().HasStoreOption(soNewParInTableCell);
     const bool hardBreaks = Text->Header().HasStoreOption(soHardLineBreaks);
+    const auto charset = uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset));
     // In a double-byte font these bytes may be the second of a letter's two,
     // which other readers join with the first only when it is written in hex.
-    const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;
-    const bool hexBraces = charset > 0 && IsDoubleByteCharset(uint8_t(charset));
+    const bool doubleByte = IsDoubleByteCharset(charset);
+    // Letters go out as letters (AppendCharsetLetter), but a symbol font's
+    // bytes are its own, and a "\-" between a letter's two bytes keeps them apart.
+    const bool letters = charset != gdi::SYMBOL_CHARSET && !(doubleByte && hyphens);
     std::string out;
-    out.reserve(size_t(available) + 16);
-    for (int32_t i = 0; i < available; ++i) {
+    // Room for a letter by its code at every byte.
+    out.reserve(size_t(available) * 10 + 16);
+    // The letters go on from those before unless a run's words come between.
+    const bool goesOn = pendingRun_.empty();
+    int32_t uc = goesOn ? uc_ : 1;
+    int32_t i = 0;
+    if (takenTrail_.At(Line, CharIndex)) i = 1;  // written with its first byte
+    bool loneTrail = loneTrail_.At(Line, CharIndex);
+    takenTrail_ = loneTrail_ = {};
+    for (; i < available; ++i) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
         if (hyphens) out += "\\-";
-        if ((c == '\\' || c == '{' || c == '}') && hexBraces) {
+        if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
             AppendHexEscape(out, byte);
+        } else if (letters && doubleByte && IsCharsetLeadByte(byte, charset)) {
+            std::string pair(1, c);
+            char trail = 0;
+            const bool inPiece = i + 1 < available;
+            if (inPiece) {
+                pair += Line->CharAt(uint32_t(CharIndex + i + 1));
+            } else if (CharIndex + available == int32_t(Line->Length()) && NextLineTrail(trail)) {
+                pair += trail;
+            }
+            const char16_t letter = pair.size() == 2 ? DoubleByteLetter(pair, charset) : kNoLetter;
+            if (letter == kNoLetter) {
+                AppendHexEscape(out, byte);
+                // A second byte that another run holds goes out alone too.
+                if (!inPiece && CharIndex + available < int32_t(Line->Length())) loneTrail_ = {Line, CharIndex + available};
+                continue;
+            }
+            AppendCharsetLetter(out, letter, pair, uc);
+            if (inPiece) {
+                ++i;
+            } else {
+                takenTrail_ = {Line->next, 0};
+            }
         } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += c;
@@ -523,12 +708,27 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         } else if (byte <= 3) {
         } else if (byte >= 32 && byte <= 126) {
             out += c;
+        } else if (letters && byte >= 0x80) {
+            const std::string_view one(&c, 1);
+            AppendCharsetLetter(out, doubleByte ? DoubleByteLetter(one, charset) : CharsetByteToUnicode(byte, charset),
+                                one, uc);
         } else {
             AppendHexEscape(out, byte);
         }
     }
     CharIndex += available;
-    return PutContent(out);
+    const int32_t result = goesOn ? TRtTextWriter::Put(out) : PutContent(out);
+    uc_ = uc;
+    return result;
+}
+
+bool TRtRTFWriter::NextLineTrail(char& trail) const {
+    // The run goes on in the next line.
+    const TLine* next = Line->next;
+    if (!next || next->Length() == 0 || !Line->HasAttrs()) return false;
+    const TAttr attr = Text->GetAttr(next, 0);
+    trail = next->CharAt(0);
+    return attr.font == RunAttr.font && !IsWrittenOnItsOwn(trail, attr);
 }
 
 int32_t TRtRTFWriter::WriteLineEnd() {

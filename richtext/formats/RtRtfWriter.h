@@ -3,11 +3,13 @@
 // TRtRtfReader reads back to the same model: the font table (names with
 // ";", braces and backslashes escaped, and after the text's fonts those
 // that its numbering names and it lacks), the colour table (the 16 fixed
-// entries and every other entry in use), the page format, the information
+// entries, the first, the automatic colour, empty, and every other entry in
+// use), the page format (of a page given settings of its own), the information
 // group and user properties, the header and footer texts, and per paragraph
 // "\pard" with its alignment, indents, spacing, keep flag, tab stops,
 // numbering group, borders and shading, per run of equal attributes "\plain"
-// with font, size, colours and styles. A table row is a group with its row
+// with font, size, colours and styles (a superscript or subscript run in a
+// group of its own). A table row is a group with its row
 // definition, each cell a group of its own ended by "\cell", the row ended by
 // "\row"; an ignorable group before a table keeps its name and offsets.
 // Field objects, page references, insert points and hyperlinks with a hidden
@@ -15,7 +17,9 @@
 // their file name, bitmaps as packed DIBs), other objects in the engine's own
 // form, as a bitmap picture of themselves or both, bookmarks and
 // footnotes as their groups, RTF code kept as text as it is.
-// The output is 7-bit: other characters are written as hex escapes.
+// The output is 7-bit: other characters are written as hex escapes, a
+// letter that readers ignoring the font's charset would take for another by
+// its code ("\u") with those escapes after it.
 //
 // Every step returns 0, or 5 when the stream took fewer bytes than offered.
 
@@ -26,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRtSpecialTextProperty;
@@ -53,8 +58,8 @@ public:
     // Appends text escaped for a group: backslash and braces get a
     // backslash, ";" and characters below 33 or above 126 become hex escapes.
     static void AppendEscapedName(std::string& out, const std::string& name);
-    // Appends letters as AppendEscapedName does in the bytes of the charset;
-    // a letter the charset lacks as "\u" with its code and "?" for readers
+    // Appends letters in the bytes of the charset (AppendCharsetLetter); a
+    // letter the charset lacks as "\u" with its code and "?" for readers
     // that do not know the word.
     static void AppendLetters(std::string& out, std::u16string_view letters, uint8_t charset);
     // Appends letters whatever font a reader has in force: ASCII as
@@ -66,13 +71,37 @@ public:
     // the texts of the last page, which take their words.
     static const char* HeaderFooterWord(TRtRTFText& text, const TRtSpecialTextProperty& item);
 
+    // Appends the bytes of a text in a charset as the letters they are
+    // (AppendCharsetLetter), the rest escaped as AppendEscapedName does.
+    static void AppendCharsetText(std::string& out, std::string_view bytes, uint8_t charset);
+    // The letters a reader that honours "\\u" gets of bytes in a charset as
+    // AppendCharsetText writes them: a letter written by its code as that
+    // letter, each other byte as the charset's byte.
+    static std::u32string CharsetTextAsRead(std::string_view bytes, uint8_t charset);
+
 protected:
     // Appends a control word with its value.
-    static void AppendWord(std::string& out, const char* word, int32_t value);
+    static void AppendWord(std::string& out, std::string_view word, int32_t value);
+    // Appends the words of a character background of the colour table's entry `number`.
+    static void AppendBackColor(std::string& out, int32_t number);
     // A letter as "\u" with its code and "?" as its fallback.
     static void AppendLetterCode(std::string& out, char16_t letter);
+    // Appends a letter of a font's charset by its bytes (one, or two of a
+    // double-byte charset): as the bytes in hex where a reader that ignores
+    // the charset, and takes them as Windows-1252, gets the same letter; else
+    // as "\u" and its code, the bytes after it for readers that do not know
+    // the word, "\uc" before it where their number changes (`uc`: the number
+    // in force). Readers that honour the charset get the letter either way.
+    static void AppendCharsetLetter(std::string& out, char16_t letter, std::string_view bytes, int32_t& uc);
+    // "\uc1" again where letters changed it.
+    static void EndCharsetLetters(std::string& out, int32_t& uc);
 
 private:
+    // The "\\uc" in force behind the text written last: letters of two bytes
+    // go on over the pieces of a run, and whatever else is written (Put)
+    // ends them with "\\uc1" first.
+    int32_t uc_ = 1;
+    int32_t Put(const std::string& text);
     std::array<int16_t, 256> fontNumbers_{};
     std::array<int16_t, 256> colorNumbers_{};
     bool runWritten_ = false;
@@ -82,16 +111,45 @@ private:
     // whose characters or objects write nothing leaves no words, which a
     // reader could not give back. An empty paragraph's run is written at its end.
     std::string pendingRun_;
-    bool pendingHidden_ = false;
+    TAttr pendingAttr_;
     bool pendingCode_ = false;
     bool wroteInParagraph_ = false;  // a run's words were written in this paragraph
     void TakePendingRun(std::string& out);
+    // A raised or lowered run is a group of its own, so that every reader
+    // ends it where it ends (some take the words after a superscript for
+    // part of it); the words in force around the group are those outside it.
+    bool runGroupOpen_ = false;
+    // A merge field that a raised run opened is in that run's group, which
+    // stays open for the field's automatic text and ends after the field.
+    bool mergeInRunGroup_ = false;
+    std::string outerRun_;
+    bool outerRunWritten_ = false;
+    bool outerRunHidden_ = false;
+    static bool IsRaisedRun(const TAttr& attr) { return attr.Has(afsSuper | afsSub); }
+    // Whether the run starting with `attr` (its words `words`) goes on in
+    // the open run group: the same words and no field beginning or ending.
+    bool ContinuesRunGroup(const TAttr& fieldAttr, const std::string& words) const;
+    void CloseRunGroup(std::string& out);
     // The words of a run's attribute ("\plain" and what differs from it).
     std::string RunWords(const TAttr& attr, bool code) const;
     // Puts what a run writes, after its words when they are still due.
     int32_t PutContent(const std::string& content);
     // At a paragraph's end: an empty paragraph's run, else nothing more.
     void EndRuns(std::string& out);
+
+    // A letter of two bytes whose bytes stand in two pieces of text: the
+    // second, written with the first, is left out of the later piece; or,
+    // where the first went out alone, written alone.
+    struct TBytePlace {
+        const TLine* line = nullptr;
+        int32_t index = -1;
+        bool At(const TLine* l, int32_t i) const { return line == l && index == i; }
+    };
+    TBytePlace takenTrail_;
+    TBytePlace loneTrail_;
+    // The second byte of a double-byte letter whose first ends the current
+    // piece, from the start of the next line of the same run; false for none.
+    bool NextLineTrail(char& trail) const;
 
     void AppendFontTable(std::string& out);
     // After the text's fonts, numbered from `number` on: the fonts of numberingFonts_.

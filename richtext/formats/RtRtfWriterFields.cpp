@@ -215,6 +215,12 @@ void TRtRTFWriter::CloseFields(std::string& out, const TAttr& attr) {
 }
 
 void TRtRTFWriter::CloseAllFields(std::string& out) {
+    // A merge field in the run group ends before it (a link holding both after it).
+    if (mergeInRunGroup_ && mergeOpen_) {
+        out += '}';
+        mergeOpen_ = false;
+    }
+    CloseRunGroup(out);
     CloseFields(out, TAttr{});
     skipLinkTarget_ = false;
 }
@@ -318,12 +324,14 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         out += ' ';
         AppendFieldWord(out, field->FieldMask, true);
     }
-    // A result read from another program goes back; otherwise the name stands for it.
+    // The result is what the field shows there (a result read from another
+    // program, a date, a page number), for readers that do not compute it.
     out += "}}{\\*\\fldrslt{";
-    if (!field->ResultWide.empty()) {
+    const std::string shown = FieldShownText(*field);
+    if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     } else {
-        AppendEscapedName(out, field->ResultText.empty() ? field->FieldName : field->ResultText);
+        AppendCharsetText(out, shown, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     }
     out += "}}}";
     return PutContent(out);
@@ -373,7 +381,7 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     if (ClosingOpenReferences && (mergeOpen_ || linkOpen_)) {
         CloseAllFields(out);
         TAttr outside = RunAttr;
-        outside.style &= ~(afsAutomatic | afsIsInsertpoint | afsHyperLink);
+        outside.style &= ~(afsAutomatic | afsIsInsertpoint | afsHyperLink | afsSuper | afsSub);
         lastRun_ = RunWords(outside, false);
     }
     if (!runWritten_ && !lastRun_.empty()) {

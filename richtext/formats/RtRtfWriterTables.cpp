@@ -66,11 +66,14 @@ void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bo
 
 void TRtRTFWriter::AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const {
     if (!color && !percent) return;
-    // Written so that reading gives the same value back: 100 less a hundredth of it.
+    // The colour shows at `percent` over white. Written as white at 100 less
+    // `percent` over the colour, which is that for other readers, and which
+    // this one reads back as it is (its shading words give 100 less a
+    // hundredth of their value, its colour words the first that is not white).
     AppendWord(out, cell ? "\\clshdng" : "\\shading", (kMaxShading - std::min<int32_t>(percent, kMaxShading)) * 100);
     if (!color) return;
-    AppendWord(out, cell ? "\\clcfpat" : "\\cfpat", ColorNumber(color));
-    AppendWord(out, cell ? "\\clcbpat" : "\\cbpat", whiteNumber_ >= 0 ? whiteNumber_ : ColorNumber(color));
+    AppendWord(out, cell ? "\\clcfpat" : "\\cfpat", whiteNumber_ >= 0 ? whiteNumber_ : ColorNumber(color));
+    AppendWord(out, cell ? "\\clcbpat" : "\\cbpat", ColorNumber(color));
 }
 
 void TRtRTFWriter::AppendCellDefinition(std::string& out, const TParagraph& cell, int32_t left, int64_t span) const {

@@ -9,6 +9,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,13 +39,22 @@ int32_t TRtTextWriter::BeginLinePiece() { return 0; }
 int32_t TRtTextWriter::WriteBookmark(char, int32_t, TTextObj*) { return 0; }
 int32_t TRtTextWriter::WriteFootnote(int32_t) { return 0; }
 
+std::string TRtTextWriter::FieldShownText(TRtObjectField& field) const {
+    field.SetOwningText(Text);
+    field.ParNumber = Par ? Par->index : 0;
+    // A page field shows the page it stands on, as painting shows it (the
+    // next painting sets the page again).
+    const int32_t painted = std::exchange(Text->PaintPage, Line ? Line->pageNumber + 1 : 1);
+    std::string text;
+    field.GetFieldText(false, text);
+    Text->PaintPage = painted;
+    return text;
+}
+
 std::string TRtTextWriter::FieldTextOf(TTextObj* reference) const {
     auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
     if (!field) return {};
-    field->SetOwningText(Text);
-    field->ParNumber = Par ? Par->index : 0;
-    std::string text;
-    field->GetFieldText(false, text);
+    const std::string text = FieldShownText(*field);
     // A result of several scripts: as UTF-8, or each letter a byte of the
     // code page that holds it, as letters typed into a text are kept.
     const int32_t charset = Text->Header().Fonts[RunAttr.font].charset;

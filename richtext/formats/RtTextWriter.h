@@ -14,6 +14,7 @@
 #include <vector>
 
 struct TTextObj;
+class TRtObjectField;
 
 class TRtTextWriter : public TRtCustomTextWriter {
 public:
@@ -68,6 +69,9 @@ protected:
     // The text a field object shows at the current place, as the output
     // takes it ("" for other objects).
     std::string FieldTextOf(TTextObj* reference) const;
+    // The text the field shows at the current place, as the editor shows it
+    // there: in its paragraph, on the page of its line.
+    std::string FieldShownText(TRtObjectField& field) const;
 
     TParagraph* PrevPar = nullptr;  // the paragraph written before
     TLine* PrevLine = nullptr;      // the line written before

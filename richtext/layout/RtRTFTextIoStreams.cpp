@@ -99,9 +99,11 @@ void TRtRTFTextIo::CollectUsage(TRtCustomTextWriter& writer) {
                 if (!l->HasAttrs()) continue;
                 for (uint32_t i = 0; i < l->Length(); ++i) {
                     const TAttr& a = Attrs().Format(l->FormatAt(i));
-                    ++fonts[a.font];
-                    ++sizes[a.size];
-                    ++colors[a.textColor];
+                    if (writer.WantsUsage) {
+                        ++fonts[a.font];
+                        ++sizes[a.size];
+                        ++colors[a.textColor];
+                    }
                     if (ExtendedColors) {
                         header.Colors[a.textColor].inUse = 1;
                         header.Colors[a.backColor].inUse = 1;

@@ -8,6 +8,7 @@
 #include "richtext/model/RtRTFText.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QTime>
 
@@ -134,6 +135,90 @@ bool TRtTagField::ReadProperty(const std::string& name, const TRtPropertyValue& 
     return true;
 }
 
+namespace {
+
+// The length of the run of `letter` at `at`.
+qsizetype RunOf(const QString& picture, qsizetype at) {
+    qsizetype end = at;
+    while (end < picture.size() && picture[end] == picture[at]) ++end;
+    return end - at;
+}
+
+QString TwoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
+
+// A number of one or two digits as the picture's run asks for.
+QString Digits(int value, qsizetype run) { return run >= 2 ? TwoDigits(value) : QString::number(value); }
+
+// The morning or afternoon mark a picture names at `at` ("AM/PM", "am/pm",
+// "A/P", "a/p"), with its length; 0 when none stands there.
+qsizetype AmPmMark(const QString& picture, qsizetype at, const QTime& time, QString& mark) {
+    for (const QString& form : {QStringLiteral("AM/PM"), QStringLiteral("am/pm"), QStringLiteral("A/P"),
+                                QStringLiteral("a/p")}) {
+        if (picture.mid(at, form.size()) != form) continue;
+        const qsizetype half = form.size() / 2;
+        mark = time.hour() < 12 ? form.left(half) : form.right(half);
+        return form.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString FormatDatePicture(const QDateTime& when, const QString& picture, const QLocale& locale) {
+    const QDate date = when.date();
+    const QTime time = when.time();
+    QString text;
+    for (qsizetype at = 0; at < picture.size();) {
+        const QChar c = picture[at];
+        QString mark;
+        if (const qsizetype length = AmPmMark(picture, at, time, mark)) {
+            text += mark;
+            at += length;
+            continue;
+        }
+        if (c == u'\'') {
+            const qsizetype end = picture.indexOf(u'\'', at + 1);
+            text += picture.mid(at + 1, end < 0 ? -1 : end - at - 1);
+            at = end < 0 ? picture.size() : end + 1;
+            continue;
+        }
+        const qsizetype run = RunOf(picture, at);
+        const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+        switch (c.unicode()) {
+        case u'd':
+            text += run >= 4   ? locale.dayName(date.dayOfWeek(), QLocale::LongFormat)
+                    : run == 3 ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                               : Digits(date.day(), run);
+            break;
+        case u'M':
+            text += run >= 4   ? locale.monthName(date.month(), QLocale::LongFormat)
+                    : run == 3 ? locale.monthName(date.month(), QLocale::ShortFormat)
+                               : Digits(date.month(), run);
+            break;
+        case u'y': text += run >= 3 ? QString::number(date.year()) : TwoDigits(date.year() % 100); break;
+        case u'h': text += Digits(hour12, run); break;
+        case u'H': text += Digits(time.hour(), run); break;
+        case u'm': text += Digits(time.minute(), run); break;
+        case u's': text += Digits(time.second(), run); break;
+        default: text += picture.mid(at, run);
+        }
+        at += run;
+    }
+    return text;
+}
+
+QString DatePictureOf(const std::string& mask) {
+    const QString text = AnsiToUnicode(mask);
+    const qsizetype at = text.indexOf(QStringLiteral("\\@"));
+    if (at < 0) return {};
+    const QString rest = text.mid(at + 2).trimmed();
+    if (rest.startsWith(u'"')) {
+        const qsizetype end = rest.indexOf(u'"', 1);
+        return rest.mid(1, end < 0 ? -1 : end - 1);
+    }
+    return rest.section(u' ', 0, 0);
+}
+
 void DefaultFieldText(TRtObjectField& field, std::string& text) {
     TRtRTFText* owner = field.OwningText();
     const bool printing = owner && owner->Printing;
@@ -153,6 +238,9 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
         text = page <= 1 ? " " : std::to_string(page - 1);
     } else if (SameTextAscii(name, "NUMPAGES")) {
         text = std::to_string(count);
+    } else if (const QString picture = DatePictureOf(field.FieldMask);
+               !picture.isEmpty() && (SameTextAscii(name, "TIME") || SameTextAscii(name, "DATE"))) {
+        text = UnicodeToAnsi(FormatDatePicture(QDateTime::currentDateTime(), picture, Localizer().LanguageLocale()));
     } else if (SameTextAscii(name, "TIME")) {
         text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
     } else if (SameTextAscii(name, "DATE")) {

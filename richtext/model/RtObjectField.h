@@ -5,6 +5,10 @@
 
 #include "richtext/model/RtObject.h"
 
+class QDateTime;
+class QLocale;
+class QString;
+
 // Frame options (TRtObjectFieldFrameOpt), as bit masks.
 constexpr uint8_t rtfoBox = 0x01;
 constexpr uint8_t rtfoCornersLeft = 0x02;
@@ -66,6 +70,16 @@ private:
     std::string code_;
     std::string tag_;  // published as "Tag"
 };
+
+// A date and time by the picture of a field's "\@" switch, as word
+// processors give it: d, dd (day), ddd, dddd (weekday names), M, MM (month),
+// MMM, MMMM (month names), y, yy (two-digit year), yyy, yyyy (four-digit
+// year), h, hh (12-hour clock), H, HH (24-hour clock), m, mm, s, ss, AM/PM,
+// am/pm, A/P, a/p; text in single quotation marks and every other character
+// as it stands. Names in the locale's language.
+QString FormatDatePicture(const QDateTime& when, const QString& picture, const QLocale& locale);
+// The picture of a mask's "\@" switch (quoted or one word), empty without one.
+QString DatePictureOf(const std::string& mask);
 
 // The process-wide routine that computes a field's text; DefaultFieldText
 // unless the application installs another.

@@ -375,8 +375,9 @@ public:
     // read from a file) goes: its byte in the font's code page or in a
     // variant of the font (TTextHeader::PlaceCharacter). One that no code
     // page of the text holds is left out and counted, so that whoever took
-    // the text in can say how many were.
-    bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte);
+    // the text in can say how many were. A letter goes in `before` (the
+    // font of the letter before it) where that holds it too.
+    bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before = -1);
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).

@@ -26,8 +26,8 @@ uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, leng
 
 // ---- letters from outside
 
-bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte) {
-    if (Header().PlaceCharacter(font, letter, placed, byte)) return true;
+bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before) {
+    if (Header().PlaceCharacter(font, letter, placed, byte, before)) return true;
     ++lettersLeftOut_;
     return false;
 }

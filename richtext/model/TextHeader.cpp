@@ -125,6 +125,13 @@ void TTextHeader::SetLandscape(bool landscape) {
     Changed();
 }
 
+bool TTextHeader::HasDefaultPage() const {
+    return PageWidth() == DefaultPageWidth && PageHeight() == DefaultPageHeight && landscape_ == DefaultLandscape &&
+           leftMargin_ == DefaultLeftMargin && rightMargin_ == DefaultRightMargin && topMargin_ == DefaultTopMargin &&
+           bottomMargin_ == DefaultBottomMargin && marginHeader_ == DefaultMarginHeader &&
+           marginFooter_ == DefaultMarginFooter && !marginMirror_;
+}
+
 void TTextHeader::SetDefaultTabstop(int32_t twips) {
     defaultTabstop_ = twips;
     DefaultTabstopPx = MulDiv(twips, LayoutResX, 1440);
@@ -291,8 +298,14 @@ int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset) {
     return free;
 }
 
-bool TTextHeader::PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte) {
+bool TTextHeader::PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte, int32_t before) {
     if (font < 0 || font > kFontCount) return false;
+    const bool variantBefore = before >= 0 && before < kFontCount && before != font && Fonts[size_t(before)].charset >= 0 &&
+                               Fonts[size_t(before)].charset != gdi::SYMBOL_CHARSET;
+    if (variantBefore && UnicodeToCharsetByte(code, uint8_t(Fonts[size_t(before)].charset), byte)) {
+        placed = before;
+        return true;
+    }
     placed = font;
     const int32_t own = Fonts[size_t(font)].charset;
     uint8_t charset = 0;

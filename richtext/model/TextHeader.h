@@ -184,6 +184,10 @@ public:
     void SetMarginHeader(int32_t twips) { marginHeader_ = twips; }
     void SetMarginFooter(int32_t twips) { marginFooter_ = twips; }
     bool Landscape() const { return landscape_; }
+    // The page is as ResetToDefaults makes it: the paper, orientation,
+    // margins and header and footer distances of the defaults, margins not
+    // mirrored (a text given no page settings of its own).
+    bool HasDefaultPage() const;
     void SetLandscape(bool landscape);
     bool MarginMirror() const { return marginMirror_; }
     void SetMarginMirror(bool mirror);
@@ -216,9 +220,11 @@ public:
     // when the font has no variants (a symbol font, fonts told apart by name
     // only) or the table is full.
     int32_t FontVariant(int32_t font, uint8_t charset);
-    // Where a character goes: its byte in the font's charset, else in the
-    // first variant of the font whose charset holds it. False when neither can.
-    bool PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte);
+    // Where a character goes: its byte in the variant `before` of the font
+    // (the font of the character before it, which this placed) where that
+    // holds it, else in the font's charset, else in the first variant of the
+    // font whose charset holds it. False when none can.
+    bool PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte, int32_t before = -1);
     bool FindOrAddColor(uint32_t color, bool extended, int32_t& index);
 
     int32_t AddTab(int32_t position, uint8_t kind);

@@ -5,14 +5,21 @@
 #include "RTFTestSupport.h"
 #include "content/DataSet.h"
 #include "figures/RTFParser.h"
+#include "foundation/CharsetText.h"
 #include "foundation/ScaleCanvas.h"
+#include "foundation/Stream.h"
+#include "richtext/formats/RtFormatClasses.h"
+#include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/model/TextHeader.h"
 #include "platform/gdi/BitmapCanvas.h"
 
 #include <QtCore/QLocale>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -214,6 +221,114 @@ TEST(RTFDrawerTokens, ParserErrorsLeaveTheTokensReadSoFar) {
     FixedScreen screen;
     d.drawer.DrawInRect(screen.canvas, 0, 20, 20, 30, 10, 0, 0);
     EXPECT_EQ(screen.device.Glyphs().size(), 4u);
+}
+
+// A letter as the label shows it: in a font of a name and charset, bold or
+// not, in a colour.
+struct LetterLook {
+    char16_t letter = 0;
+    std::string font;
+    int charset = 0;
+    bool bold = false;
+    uint32_t color = 0;
+    friend bool operator==(const LetterLook&, const LetterLook&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const LetterLook& l) {
+        return os << int(l.letter) << ' ' << l.font << '/' << l.charset << (l.bold ? " bold " : " ") << l.color;
+    }
+};
+
+// The letters of a rich text's paragraphs in the look of their runs, "|"
+// after every paragraph but the last.
+std::vector<LetterLook> LettersOf(TRtRTFText& text) {
+    std::vector<LetterLook> letters;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        if (p != text.FirstPar()) letters.push_back({u'|'});
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length();) {
+                const TAttr a = text.GetAttr(l, int32_t(i));
+                const TRtFontEntry& font = text.Header().Fonts[a.font];
+                const auto charset = uint8_t(std::max(0, font.charset));
+                const size_t length = CharsetCharLength(std::string_view(l->Text(), l->Length()), i, charset);
+                for (const char16_t c : CharsetToWide(std::string_view(l->Text() + i, length), charset))
+                    letters.push_back({c, font.name, charset, a.Has(afsBold), text.Header().Colors[a.textColor].Rgb()});
+                i += uint32_t(length);
+            }
+        }
+    }
+    while (!letters.empty() && letters.back().letter == u'|') letters.pop_back();
+    return letters;
+}
+
+// The letters of the drawer's words and spaces in the look of their tokens,
+// "|" for a paragraph end but the last.
+std::vector<LetterLook> LettersOf(const TRTFDrawer& drawer) {
+    std::vector<LetterLook> letters;
+    for (size_t i = 0; i < drawer.Tokens.size(); ++i) {
+        const TRTFToken t = drawer.Tokens[i];
+        if (t.Kind == kTokenParagraph) letters.push_back({u'|'});
+        if (t.Kind != kTokenWord && t.Kind != kTokenSpace) continue;
+        for (const char16_t c : CharsetToWide(t.Text, t.Charset))
+            letters.push_back({c, t.FontName, t.Charset, (t.FontStyle & fsBold) != 0, uint32_t(t.FontColor)});
+    }
+    while (!letters.empty() && letters.back().letter == u'|') letters.pop_back();
+    return letters;
+}
+
+// What the text dialogs store, the rich-text engine's RTF, is drawn as the
+// text it holds: letters of every code page (written by their codes with
+// their bytes after them), superscripts in groups of their own and the text
+// after them, each letter in the font, charset and style of its run.
+TEST(RTFDrawerTokens, WhatTheRichTextEngineWritesIsDrawnAsItsText) {
+    const char* const texts[] = {
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\pard\\plain\\f0\\fs24 "
+        "Za\\u380?\\u243?\\u322?\\u263? {\\b g\\u281?\\u347?l\\u261?} Gr\\u246?\\u223?e\\par "
+        "\\u937?\\u956?\\u941?\\u947?\\u945? \\u8211? \\u1057?\\u1098?\\u1077?\\u1096?\\u1100? \\u8470? 7\\par "
+        "\\u26631?\\u31614?\\u35774?\\u35745? \\u12477?\\u34920? \\u183? Z\\u252?rich \\u8364?\\par}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}{\\colortbl;\\red200\\green0\\blue0;}"
+        "\\f0 m{\\super 2}; rest {\\sub x}\\b y {\\cf1 red}\\par"
+        "\\f1 \\'b1\\'ea{\\super \\'c7\\'a9}\\'c8\\'d5 \\'a1\\'a4 \\'a7\\'a8\\par next\\par}",
+    };
+    RegisterRtFormatClasses();
+    for (const char* source : texts) {
+        SCOPED_TRACE(source);
+        TRtRTFTextIo text;
+        text.Header().RichMode = true;
+        text.FreeAllParagraphs(true);
+        text.TextLoadFormat = text.TextSaveFormat = "RTF";
+        TMemoryStream in(std::vector<uint8_t>(source, source + std::strlen(source)));
+        ASSERT_TRUE(text.LoadFromStream(in));
+        TMemoryStream out;
+        ASSERT_TRUE(text.SaveToStream(out));
+        const std::string rtf(out.Bytes().begin(), out.Bytes().end());
+        FixedDrawer d(rtf);
+        EXPECT_EQ(LettersOf(d.drawer), LettersOf(text)) << rtf;
+    }
+}
+
+// Letters given by their codes with their bytes after them make the tokens
+// that the bytes alone make (the form the rich-text engine wrote before): a
+// word is one token, in its font's charset, however its letters are given.
+TEST(RTFDrawerTokens, LettersByTheirCodesMakeTheTokensTheirBytesMake) {
+    const std::string fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset238 Arial;}"
+                              "{\\f2\\fcharset134 SimSun;}}";
+    const struct {
+        std::string codes, bytes;
+    } cases[] = {
+        {"\\f0 \\u1057\\'d1\\u1098\\'fa\\u1077\\'e5\\u1096\\'f8\\u1100\\'fc \\u1078\\'e6\\u1077\\'e5}",
+         "\\f0 \\'d1\\'fa\\'e5\\'f8\\'fc \\'e6\\'e5}"},
+        {"\\f1 Za\\u380\\'bf\\'f3\\u322\\'b3\\u263\\'e6 g\\u281\\'ea\\u347\\'9cl\\u261\\'b9}",
+         "\\f1 Za\\'bf\\'f3\\'b3\\'e6 g\\'ea\\'9cl\\'b9}"},
+        {"\\f2 \\uc2\\u26631\\'b1\\'ea\\u31614\\'c7\\'a9\\uc1  x\\par}", "\\f2 \\'b1\\'ea\\'c7\\'a9 x\\par}"},
+    };
+    for (const auto& c : cases) {
+        FixedDrawer codes(fonts + c.codes);
+        FixedDrawer bytes(fonts + c.bytes);
+        EXPECT_EQ(TokenSummary(codes.drawer), TokenSummary(bytes.drawer)) << c.codes;
+        ASSERT_EQ(codes.drawer.Tokens.size(), bytes.drawer.Tokens.size());
+        for (size_t i = 0; i < codes.drawer.Tokens.size(); ++i) {
+            EXPECT_EQ(codes.drawer.Tokens[i].Charset, bytes.drawer.Tokens[i].Charset) << c.codes << " " << i;
+        }
+    }
 }
 
 TEST(RTFDrawerTokens, HostileTextsEndCleanly) {
@@ -573,6 +688,8 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         // The fields the dialog computes, and data fields.
         {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{DATE}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}}", {"f:<Name>"}},
+        {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{<Name>}}}}", {"f:<Name>"}},
+        {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{13.12.2026}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
         {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
         {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<\"Vor Name\" #0>"}},
         {"{{\\field{\\*\\fldinst{Name}}}}", {"f:<Name>"}},

@@ -128,6 +128,29 @@ TEST_F(RTFTextDialogTest, StyleSizeAndColourApplyToTheSelectionAndOkTakesTheWhol
     EXPECT_EQ(dialog.Properties.Style, 512);
 }
 
+// OK writes the text once, and the dialog hands over what OK wrote: the RTF
+// of the text as it stood at OK, as writing it then again gives it.
+TEST_F(RTFTextDialogTest, TheTextAfterOkIsTheOneOkWrote) {
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    dialog.rtf->Core().TypeText(u"Łódź, Grüße ");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const std::string written = dialog.rtf->Core().GetText();
+    ASSERT_NE(written.find("\\u321\\'a3"), std::string::npos) << written;
+    TRTFTextDlgProperties values;
+    dialog.GetProperties(values);
+    EXPECT_EQ(values.RTF, written);
+    EXPECT_EQ(dialog.GetRTF(), written) << "handed over, written again";
+    // Shown again after OK, it hands over the text as it then stands.
+    dialog.accept();
+    dialog.show();
+    dialog.rtf->Core().TypeText(u"Ωμέγα");
+    EXPECT_EQ(dialog.GetRTF(), dialog.rtf->Core().GetText());
+    EXPECT_NE(dialog.GetRTF().find("\\u937\\'d9"), std::string::npos);
+}
+
 // The editor shows every paragraph in the box's alignment, as the label
 // draws the text, whatever the text's own paragraphs say; that is no step
 // the editor's undo takes back.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(CharsetText, DecodesByTheCharsetsCodePage) {
@@ -31,6 +33,30 @@ TEST(CharsetText, DecodesByTheCharsetsCodePage) {
     EXPECT_EQ(CharsetCharLength("\x82\xA0", 0, 128), 2u);
     EXPECT_EQ(CharsetCharLength("\x82", 0, 128), 1u);
     EXPECT_EQ(CharsetCharLength("\x82\xA0", 0, 0), 1u);
+}
+
+// A character's byte is the lowest byte that the code page decodes to it,
+// for every character of 16 bits in every single-byte charset; in a
+// double-byte one a letter's bytes decode to it.
+TEST(CharsetText, EncodesAsTheCodePageDecodes) {
+    for (const int charset : {0, 77, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255}) {
+        std::vector<int> lowest(0x10000, -1);
+        for (int b = 255; b >= 0; --b) lowest[CharsetByteToUnicode(uint8_t(b), uint8_t(charset))] = b;
+        for (char32_t code = 0; code < 0x10000; ++code) {
+            uint8_t byte = 0;
+            const bool held = UnicodeToCharsetByte(code, uint8_t(charset), byte);
+            const int expected = code < 128 ? int(code) : code == 0xFFFD ? -1 : lowest[code];
+            ASSERT_EQ(held ? int(byte) : -1, expected) << charset << " " << std::hex << int(code);
+        }
+    }
+    for (const int charset : {128, 129, 134, 136}) {
+        for (const char32_t code : {U'中', U'あ', U'ｱ', U'한', U'·', U'Ж'}) {
+            std::string bytes;
+            if (UnicodeToDoubleByte(code, uint8_t(charset), bytes)) {
+                EXPECT_EQ(DoubleByteLetter(bytes, uint8_t(charset)), code) << charset << " " << int(code);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "foundation/Codepage1252.h"
 #include "platform/shell/NativeNames.h"
 
+#include <QtCore/QStringEncoder>
 #include <gtest/gtest.h>
+
+#include <random>
 
 TEST(Codepage1252, EveryByteDecodesAndComesBack) {
     std::string all;
@@ -19,6 +22,41 @@ TEST(Codepage1252, EveryByteDecodesAndComesBack) {
     EXPECT_EQ(UnicodeToAnsi(text, &lossless), all);
     EXPECT_TRUE(lossless);
     EXPECT_EQ(WideToAnsi(AnsiToWide(all)), all);
+}
+
+// Encoding by the table gives what Qt's Windows-1252 codec gives, one
+// character (a surrogate pair as one) at a time, where the codec's stand-in
+// for a character outside the code page (SUB) becomes '?', on random texts
+// of every plane's characters.
+TEST(Codepage1252, EncodingGivesWhatTheCodecGives) {
+    QStringEncoder codec("windows-1252", QStringEncoder::Flag::Stateless);
+    ASSERT_TRUE(codec.isValid());
+    std::mt19937 random(1252);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        for (int i = 0, n = int(random() % 60); i < n; ++i) {
+            const uint32_t pick = random() % 8;
+            const char32_t code = pick < 3   ? random() % 0x100
+                                  : pick < 6 ? random() % 0x2200
+                                  : pick < 7 ? 0xD800 + random() % 0x800  // lone surrogates too
+                                             : 0x10000 + random() % 0x10000;
+            text += QString::fromUcs4(&code, 1);
+        }
+        std::string expected;
+        bool expectedLossless = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            const QByteArray bytes = codec(QStringView(text).mid(i, n));
+            const bool mapped = bytes.size() == 1 && (bytes[0] != '\x1A' || text[i].unicode() == 0x1A);
+            expected += mapped ? bytes[0] : '?';
+            expectedLossless = expectedLossless && mapped;
+            i += n - 1;
+        }
+        bool lossless = !expectedLossless;
+        EXPECT_EQ(UnicodeToAnsi(text, &lossless), expected) << text.toStdString();
+        EXPECT_EQ(lossless, expectedLossless);
+        EXPECT_EQ(IsAnsiRepresentable(text), expectedLossless);
+    }
 }
 
 TEST(Codepage1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {

@@ -10,6 +10,7 @@
 
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/TextOptions.h"
+#include "support/Screenshot.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -107,4 +108,35 @@ TEST(EditorWidePaste, GivesWhatPuttingTheLettersInAsTypedGives) {
             EXPECT_EQ(Dump(pasted), before) << text.toStdString();
         }
     }
+}
+
+// A pasted line of one script stays in one font: a letter goes in the font
+// variant of the letter before it where that holds it too (blanks, digits,
+// "ó" after "ż"), so that the line is not cut into runs at every letter that
+// another code page holds as well; a new line starts in the font itself.
+TEST(EditorWidePaste, ALineOfOneScriptStaysInOneFont) {
+    TShownEditor e;
+    TRtEditText& t = e.edit.Text();
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("Zażółć gęślą 5,5 zł\nGrüße Ωμέγα 3 €"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    e.edit.PasteFromClipboard();
+    std::vector<std::string> runs;  // per paragraph: each character's charset, a letter per change
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        std::string changes;
+        int32_t last = -2;
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                const int32_t charset = t.Header().Fonts[t.GetAttr(l, i).font].charset;
+                if (charset != last) changes += std::to_string(std::max(0, charset)) + "@" + std::to_string(i) + " ";
+                last = charset;
+            }
+        }
+        runs.push_back(changes);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[0], "0@0 238@2 ") << "Za, then the rest in the Central European variant";
+    EXPECT_EQ(runs[1], "0@0 161@6 ") << "Grüße, then the rest in the Greek variant";
+    EXPECT_EQ(e.Letters(), QStringLiteral("Zażółć gęślą 5,5 zł|Grüße Ωμέγα 3 €"));
+    SaveScreenshot(e.edit, QStringLiteral("pasted-lines-of-one-script"), true);
 }

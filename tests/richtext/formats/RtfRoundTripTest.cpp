@@ -25,6 +25,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QDate>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,7 +292,7 @@ TEST(RtfWriter, TablesBordersAndShadingRoundTrip) {
 
     const std::string rtf = ExpectStableRoundTrip(source);
     for (const char* word : {"{\\*\\wptable\\tblleft144\\tblright288 Preise\\'3b \\{2026\\}}", "\\trowd", "\\clvertalc",
-                             "\\clshdng7000\\clcfpat4\\clcbpat", "\\cell}\\row}",
+                             "\\clshdng7000\\clcfpat12\\clcbpat4", "\\cell}\\row}",
                              "{\\*\\wpcellname{A1\\'3b \\{x\\}}}{\\*\\wpcellcom{Summe \\\\ Netto}}\\cell}",
                              "{\\*\\wpcellcom{nur Kommentar}}\\wpcellfrm241\\cell}"}) {
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf;
@@ -600,12 +601,12 @@ TEST(RtfWriter, WhatFollowsALinksTargetIsWrittenWithItsOwnLook) {
         const char* written;
     };
     const TCase cases[] = {
-        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs24\\cf0\\v\\uldb verborgen\\v0\\par"},
+        {"{\\f1\\v\\uldb verborgen}", "}}}\\plain\\f1\\fs24\\v\\uldb verborgen\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{DATUM}}}}",
-         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24\\cf0 Seite}}}\\plain\\f1\\fs24\\cf0\\v {\\field{\\*\\fldinst{DATUM}}"},
-        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs24\\cf0\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
+         "d\\u378?\"}}{\\fldrslt{\\plain\\f0\\fs24 Seite}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{DATUM}}"},
+        {"{\\f1\\v \\'b3\\'f3d\\'9f{\\*\\bkmkstart Marke}z}", "}}}\\plain\\f1\\fs24\\v {\\*\\bkmkstart Marke}z\\v0\\par"},
         {"{\\f1\\v \\'b3\\'f3d\\'9f{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}",
-         "}}}\\plain\\f1\\fs24\\cf0\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
+         "}}}\\plain\\f1\\fs24\\v {\\field{\\*\\fldinst{MERGEFIELD Name }}x}\\par"},
     };
     for (const TCase& c : cases) ExpectWrittenStably(start + c.after + "\\par}", c.written);
 }
@@ -756,7 +757,7 @@ TEST(RtfWriter, BackgroundPictureRoundTripsAndIsShown) {
     Fill(first.text, {"Text"});
     first.text.Header().BackgroundPicture = std::make_shared<const std::vector<uint8_t>>(png);
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\footery720{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("}{\\*\\wpbackbmp{\r\n89504e47"), std::string::npos) << rtf;
 
     const auto load = [](TRtRTFTextPaint& text, const std::string& source) {
         TMemoryStream in(std::vector<uint8_t>(source.begin(), source.end()));
@@ -930,7 +931,7 @@ TEST(RtfWriter, UnnamedInsertPointsRoundTrip) {
               first.text.GetAttr(first.text.FirstPar()->firstLine, 7).reference)
         << "one number is one insert point";
     const std::string rtf = ExpectStableRoundTrip(first);
-    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs24\\cf0\\inaut1 Wert"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\inspnt1 %\\plain\\f0\\fs24\\inaut1 Wert"), std::string::npos) << rtf;
     TRtfText copy;
     copy.Load(rtf);
     EXPECT_EQ(marks(copy.text), marks(first.text));
@@ -1000,22 +1001,24 @@ TEST(RtfWriter, OtherProgramsTextsWriteBackStably) {
          {"\\trgaph108"}},
         // Text without a size is in RTF's default size, 12 points; the size 0 is the engine's default size.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain abc\\par\\pard\\plain\\fs0 d\\par}",
-         {"\\plain\\f0\\fs24\\cf0 abc\\par", "\\plain\\f0\\fs20\\cf0 d\\par"}},
+         {"\\plain\\f0\\fs24 abc\\par", "\\plain\\f0\\fs20 d\\par"}},
         // A style sheet whose styles carry properties, and characters that differ from their style.
         // A style based on another gives what differs from it, a 0 too.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\qc\\sb240\\b\\fs28 Titel;}{\\s2\\li567\\sbasedon1\\snext2 "
          "Unter;}{\\s3\\ql\\b0\\sbasedon1 Schlicht;}}\\pard\\plain\\s1\\qc\\sb240\\b\\fs28 Ti{\\b0 tel}\\i x\\par"
          "\\pard\\plain\\s2\\li567 y{\\fs20 z}\\par\\pard\\plain\\s3 w\\par}",
          {"{\\s1\\sb240\\qc\\b1\\fs28 titel;}", "{\\s2\\li567\\sbasedon1 unter;}", "{\\s3\\ql\\b0\\sbasedon1 schlicht;}"}},
-        // Fields whose result another program computed.
+        // Fields whose result another program computed; a page number the
+        // engine computes, written as it shows it there.
         {"{\\rtf1\\ansi Nr. {\\field{\\*\\fldinst { SEQ Bild \\\\* ARABIC }}{\\fldrslt {2}}}, "
          "{\\field{\\*\\fldinst {=2*3}}{\\fldrslt 6}}, {\\field{\\*\\fldinst {PAGE}}{\\fldrslt 4}}\\par}",
          {"{\\field{\\*\\fldinst{SEQ Bild \\\\* ARABIC}}{\\*\\fldrslt{2}}}", "{\\*\\fldrslt{6}}",
-          "{\\*\\fldrslt{PAGE}}"}},
+          "{\\field{\\*\\fldinst{PAGE}}{\\*\\fldrslt{1}}}"}},
         // A result in letters of another code page goes out in the font's variant with that code page.
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0 Kunde {\\field{\\*\\fldinst { FORMTEXT }}"
          "{\\fldrslt \\u321?\\u243?d\\u378?}}\\par}",
-         {"\\fcharset238 Arial;", "\\plain\\f1\\fs24\\cf0 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\'a3\\'f3d\\'9f}}}"}},
+         {"\\fcharset238 Arial;",
+          "\\plain\\f1\\fs24 {\\field{\\*\\fldinst{FORMTEXT}}{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f}}}"}},
         // Hidden text at a paragraph's end leaves the paragraph mark visible.
         {"{\\rtf1\\ansi Preis {\\v intern}\\par Ende\\par}", {"\\v intern\\v0\\par"}},
         // Places where words may be hyphenated.
@@ -1262,7 +1265,7 @@ TEST(RtfWriter, LettersOfSeveralScriptsInFieldResultsAndFootnotesRoundTrip) {
     }
     EXPECT_EQ(result, u"Łódź Ωμ Жук") << rtf;
     EXPECT_EQ(note, u"Zażółć Жук") << rtf;
-    EXPECT_NE(rtf.find("{\\*\\fldrslt{\\'a3\\'f3d\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
+    EXPECT_NE(rtf.find("{\\*\\fldrslt{\\u321\\'a3\\'f3d\\u378\\'9f \\u937?\\u956? \\u1046?\\u1091?\\u1082?}}"), rtf.npos)
         << "the result in the code page of its font where that holds the letters";
 }
 
@@ -1305,12 +1308,12 @@ TEST(RtfReader, LettersBeyondOneCodePageShowAndAreWrittenBack) {
     EXPECT_EQ(ShownText(again.text), shown) << rtf;
     EXPECT_NE(rtf.find("\\fcharset134 Arial;"), rtf.npos) << rtf;
     // A letter's second byte that is a backslash or a brace is written in
-    // hex, where other readers take it with the first.
+    // hex, where other readers take it with the first, after the letter's code.
     TRtfText japanese;
     japanese.Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\u12477?\\u34920?\\u26412?\\par}");
     EXPECT_EQ(ShownText(japanese.text), u"ソ表本||");
     const std::string written = ExpectStableRoundTrip(japanese);
-    EXPECT_NE(written.find("\\'83\\'5c\\'95\\'5c\\'96\\'7b"), written.npos) << written;
+    EXPECT_NE(written.find("\\uc2\\u12477\\'83\\'5c\\u-30616\\'95\\'5c\\u26412\\'96\\'7b\\uc1"), written.npos) << written;
 }
 
 // A field ends with its own group, whatever it holds: a merge field in a
@@ -1439,9 +1442,18 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\headerr\\pard\\plain\\f0 Letzte\\par}\\pard\\plain\\f0 Text\\par}",
         // An insert point as a link's text, with automatic text after it that is no link: its hidden target too.
         "{\\rtf1\\ansi{\\uldb{\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322?}}{\\fldrslt a}}}\\inaut1{\\v x} Siehe\\inaut0\\par}",
+        // A field without a result whose name holds a letter of two bytes and a control character:
+        // its name in angle brackets, as written for it, is no result.
+        "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'19E\\'a3\\'a3p two}}{\\fldrslt }}\\par}",
+        // ... and a lead byte before a byte that is no second byte.
+        "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 y{\\field{\\*\\fldinst{M\\'a33\\'a3ax two}}{\\fldrslt }}\\par}",
+        // A lowered insert point whose automatic text goes on past the lowered run.
+        "{\\rtf1\\ansi\\inaut1 Pr{\\sub{\\field{\\*\\fldinst{MERGEFIELD Ort }}x}\\inaut1 yy}Stand\\inaut0  z\\par}",
         // A number without a size or hanging by 0 where another of its kind has a size or an indent.
         "{{\\pn}{{\\pn\\pnfs6}\\par}",
         "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
+        // A field inside a font table entry whose code page is two bytes a letter.
+        "{\\fonttbl{\\f\\fcharset134{*\\fldinst\xff}\xfe}}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
@@ -1452,6 +1464,347 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         TRtfText again;
         again.Load(first);
         EXPECT_EQ(again.Save(), first);
+    }
+}
+
+namespace {
+
+// Where a raised or lowered run is still in force at a paragraph's or a
+// cell's end or where a run's look is reset ("\plain"): some readers take
+// what follows into the superscript then. A group that begins with "\*"
+// starts afresh. Gives the text up to that place, or "" when there is none.
+std::string RaisedRunLeftOpen(std::string_view rtf) {
+    std::vector<bool> raised{false};
+    for (size_t at = 0; at < rtf.size(); ++at) {
+        const char c = rtf[at];
+        if (c == '{') {
+            raised.push_back(rtf.substr(at + 1, 2) == "\\*" ? false : raised.back());
+        } else if (c == '}') {
+            if (raised.size() > 1) raised.pop_back();
+        } else if (c == '\\' && at + 1 < rtf.size()) {
+            size_t end = at + 1;
+            while (end < rtf.size() && std::isalpha(uint8_t(rtf[end]))) ++end;
+            const std::string_view word = rtf.substr(at + 1, end - at - 1);
+            const bool zero = rtf.substr(end, 1) == "0";
+            if (word == "super" || word == "sub") raised.back() = !zero;
+            if (word == "nosupersub") raised.back() = false;
+            if (raised.back() && (word == "plain" || word == "par" || word == "cell" || word == "row")) {
+                return std::string(rtf.substr(0, end));
+            }
+            at = std::max(at + 1, end - 1);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// A superscript or subscript is written as a group of its own, so that
+// every reader ends it where it ends: a reader that takes the text after a
+// superscript into it lost the rest of the paragraph and its end.
+TEST(RtfWriter, ARaisedRunEndsWhereItEnds) {
+    struct TCase {
+        std::string rtf;
+        const char* written;
+    };
+    const std::string head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    const TCase cases[] = {
+        {FixtureBytes("superscript-followed-by-text.rtf"), "\\super 2}; rest of line\\par"},
+        {head + "m\\super 2\\par next\\par}", "\\super 2}\\par"},
+        {head + "a{\\super 1}{\\sub 2}{\\super\\b 3} b\\par}", "\\super 1}{"},
+        {head + "a{\\super\\v 1}\\par b\\par}", "\\super\\v 1}\\par"},
+        {head + "x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{a{\\super 2}}}} b\\par}", "\\super 2}}}}"},
+        {head + "x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\super a}}}{\\super 2} b\\par}", ""},
+        {head + "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a{\\super 1}\\cell b\\super 2\\cell\\row\\pard c\\par}",
+         "\\super 2}\\cell}"},
+        {head + "a\\super 1{\\footnote\\pard\\plain Note}\\nosupersub b\\par}", ""},
+        {head + "\\super\\par\\pard\\nosupersub x\\par}", ""},  // an empty paragraph's mark
+        {head + "a{\\super 1\\wprtf1 {\\\\b}\\wprtf0 2} b\\par}", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_EQ(RaisedRunLeftOpen(rtf), "") << rtf;
+        EXPECT_NE(rtf.find(c.written), rtf.npos) << rtf;
+    }
+}
+
+// A field is written with the result it shows where it stands, which
+// readers that do not compute it show: a date as its picture asks for it, a
+// page count, a data field's name in angle brackets. Read back, a field the
+// engine computes and a data field keep no result.
+TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
+    struct TCase {
+        std::string rtf;
+        std::string result;
+    };
+    const std::string today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    const TCase cases[] = {
+        {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", "<Kunde>"},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", "<Vor Name>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_NE(rtf.find("{\\*\\fldrslt{" + c.result + "}}}"), rtf.npos) << rtf;
+        TRtfText again;
+        again.Load(rtf);
+        for (const TLine* l = again.text.FirstPar()->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = again.text.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? again.text.ObjRefs().GetItem(a.reference) : nullptr;
+                if (const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr) {
+                    EXPECT_EQ(field->ResultText, "");
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The paragraphs of the body as a reader takes them that ignores "\fcharset":
+// "\'" bytes as Windows-1252, "\u" as the letter its code gives (the bytes of
+// its fallback, "\uc" of them, left out), each paragraph ended by "|" (the
+// last too). Destinations and number texts are no text; a field's result is.
+std::u16string TextAsACharsetBlindReaderTakesIt(std::string_view rtf) {
+    struct TGroup {
+        bool skip = false;
+        int32_t uc = 1;
+    };
+    std::vector<TGroup> groups{{}};
+    std::u16string text;
+    int32_t fallback = 0;
+    const auto put = [&](char16_t letter) {
+        if (fallback > 0) {
+            --fallback;
+        } else if (!groups.back().skip) {
+            text += letter;
+        }
+    };
+    for (size_t at = 0; at < rtf.size(); ++at) {
+        const char c = rtf[at];
+        if (c == '{' || c == '}') {
+            fallback = 0;
+            if (c == '{') groups.push_back(groups.back());
+            if (c == '}' && groups.size() > 1) groups.pop_back();
+            continue;
+        }
+        if (c == '\r' || c == '\n') continue;
+        if (c != '\\') {
+            put(char16_t(uint8_t(c)));
+            continue;
+        }
+        const char next = at + 1 < rtf.size() ? rtf[at + 1] : 0;
+        if (next == '\'') {
+            put(CharsetByteToUnicode(uint8_t(std::stoi(std::string(rtf.substr(at + 2, 2)), nullptr, 16)), 0));
+            at += 3;
+            continue;
+        }
+        if (!std::isalpha(uint8_t(next))) {
+            if (next == '\\' || next == '{' || next == '}') put(char16_t(next));
+            if (next == '*') groups.back().skip = rtf.substr(at, 10) != "\\*\\fldrslt";
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < rtf.size() && std::isalpha(uint8_t(rtf[end]))) ++end;
+        const std::string word(rtf.substr(at + 1, end - at - 1));
+        size_t digits = end;
+        if (digits < rtf.size() && rtf[digits] == '-') ++digits;
+        while (digits < rtf.size() && std::isdigit(uint8_t(rtf[digits]))) ++digits;
+        const int32_t value = digits > end ? std::stoi(std::string(rtf.substr(end, digits - end))) : 1;
+        at = digits < rtf.size() && rtf[digits] == ' ' ? digits : digits - 1;
+        if (word == "u") {
+            put(char16_t(value < 0 ? value + 65536 : value));
+            fallback = groups.back().uc;
+        } else if (word == "uc") {
+            groups.back().uc = value;
+        } else if (word == "par") {
+            if (!groups.back().skip) text += u'|';
+        } else if (word == "line" || word == "tab") {
+            put(word == "tab" ? u'\t' : u'\n');
+        } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
+                   word == "pntext" || word == "listtext" || word == "fldinst") {
+            groups.back().skip = true;
+        }
+    }
+    return text + u'|';
+}
+
+}  // namespace
+
+// Letters beyond the Windows code page are written by their codes ("\u"),
+// with the bytes of their font's code page as the fallback: a reader that
+// ignores "\fcharset" gets every letter, one that honours it but knows no
+// "\u" gets them from the bytes, and this reader reads both forms to the same
+// text. A symbol font's bytes stay bytes.
+TEST(RtfWriter, ReadersThatIgnoreCharsetsGetEveryLetter) {
+    const std::string symbols = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\f0 a\\f1 \\'61\\'b7\\f0 b\\par}";
+    const std::string greekBytes =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial;}{\\f1\\fcharset186 Arial;}}\\f0 \\'e1\\'e2 \\'a3\\f1 \\'a8\\par}";
+    const std::string japanese = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'83\\'5c\\'b1\\par}";
+    // Letters that single-byte code pages hold too stay in the double-byte font.
+    const std::string chinese = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'b1\\'ea\\'a1\\'a4\\'a7\\'a8\\par}";
+    for (const std::string& source : {FixtureBytes("lines-of-five-scripts-by-code.rtf"),
+                                      FixtureBytes("letters-by-code-beyond-one-code-page.rtf"), greekBytes, japanese,
+                                      chinese}) {
+        SCOPED_TRACE(source);
+        TRtfText read;
+        read.Load(source);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf), ShownText(read.text)) << rtf;
+    }
+    TRtfText read;
+    read.Load(symbols);
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_NE(rtf.find("\\f1\\fs24 a\\'b7"), rtf.npos) << rtf;
+    EXPECT_EQ(rtf.find("\\u", rtf.find("\\pard")), rtf.npos) << rtf;
+}
+
+// A long paragraph of letters of two bytes is kept in lines of a few hundred
+// bytes: a letter whose bytes a line end parts is still written whole.
+TEST(RtfWriter, ALetterOfTwoBytesPartedByALineEndIsWrittenWhole) {
+    std::string chinese;
+    for (int i = 0; i < 700; ++i) chinese += i % 3 == 0 ? "\\u26631?" : i % 3 == 1 ? "\\u31614?" : "x\\u35774?";
+    TRtfText read;
+    read.Load("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 " + chinese + "\\par}");
+    ASSERT_NE(read.text.FirstPar()->firstLine->next, nullptr) << "several lines";
+    const std::string rtf = ExpectStableRoundTrip(read);
+    EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(rtf), ShownText(read.text)) << rtf;
+    // A line that ends with a letter of two bytes, and one that starts with a blank.
+    TRtfText parted;
+    parted.text.Header().Fonts[0] = {"SimSun", 0, 134};
+    Fill(parted.text, {"\xb1\xea \xc7\xa9"});
+    parted.text.SplitLinePiece(parted.text.FirstPar()->firstLine, 2);
+    const std::string written = ExpectStableRoundTrip(parted);
+    EXPECT_EQ(TextAsACharsetBlindReaderTakesIt(written), u"\u6807 \u7B7E|") << written;
+}
+
+// A character's background is read from each of the words writers give it
+// ("\chcbpat", "\highlight", "\cb") and written with "\highlight", which
+// readers show that take no "\cb", and "\cb" for older readers.
+TEST(RtfWriter, ACharacterBackgroundIsReadInEveryFormAndWrittenAsAHighlight) {
+    TRtfText read;
+    read.Load(FixtureBytes("character-backgrounds-three-ways.rtf"));
+    const std::string text = TextOf(read.text);
+    ASSERT_EQ(text.substr(0, 24), "a chcbpat highlight cb z");
+    const uint32_t yellow = gdi::Rgb(255, 255, 0);
+    for (int32_t i = 0; i < 24; ++i) {
+        const bool marked = text[size_t(i)] != ' ' && i > 0 && i < 23;
+        EXPECT_EQ(read.text.Header().Colors[read.At(0, i).backColor].Rgb(), marked ? yellow : 0u) << i;
+    }
+    const std::string rtf = ExpectStableRoundTrip(read);
+    for (const char* word : {" chcbpat", " highlight", " cb"}) {
+        const size_t at = rtf.find(word);
+        ASSERT_NE(at, rtf.npos) << rtf;
+        EXPECT_NE(rtf.rfind("\\highlight4", at), rtf.npos) << word << "\n" << rtf;
+        EXPECT_GT(rtf.rfind("\\highlight4", at), rtf.rfind("\\plain", at)) << word << "\n" << rtf;
+    }
+}
+
+namespace {
+
+// The value of the first control word `word` after `from`, -1 without one.
+int32_t WordValue(std::string_view rtf, std::string_view word, size_t from) {
+    for (size_t at = rtf.find(word, from); at != rtf.npos; at = rtf.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if (end < rtf.size() && std::isdigit(uint8_t(rtf[end]))) return std::stoi(std::string(rtf.substr(end)));
+    }
+    return -1;
+}
+
+// The colour that a reader following the RTF specification shows for the
+// first shading after `from`: the pattern colour at the shading's share
+// over the background colour ("\clcfpat", "\clcbpat", "\clshdng" for a cell,
+// without "cl" for a paragraph), as RGB.
+uint32_t ShadingAsOthersShowIt(std::string_view rtf, const std::string& prefix, size_t from) {
+    std::vector<uint32_t> table;
+    const size_t start = rtf.find("{\\colortbl") + 10;
+    const std::string_view colors = rtf.substr(start, rtf.find('}', start) - start);
+    for (size_t at = 0, end = 0; (end = colors.find(';', at)) != colors.npos; at = end + 1) {
+        const std::string_view entry = colors.substr(at, end - at);
+        table.push_back(gdi::Rgb(uint8_t(std::max(0, WordValue(entry, "\\red", 0))),
+                                 uint8_t(std::max(0, WordValue(entry, "\\green", 0))),
+                                 uint8_t(std::max(0, WordValue(entry, "\\blue", 0)))));
+    }
+    const int32_t shading = std::max(0, WordValue(rtf, prefix == "cl" ? "\\clshdng" : "\\shading", from));
+    const uint32_t pattern = table.at(size_t(std::max(0, WordValue(rtf, "\\" + prefix + "cfpat", from))));
+    const uint32_t back = table.at(size_t(std::max(0, WordValue(rtf, "\\" + prefix + "cbpat", from))));
+    uint32_t shown = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int32_t p = int32_t(pattern >> shift & 0xFF), b = int32_t(back >> shift & 0xFF);
+        shown |= uint32_t((p * shading + b * (10000 - shading) + 5000) / 10000) << shift;
+    }
+    return shown;
+}
+
+}  // namespace
+
+// A cell's or a paragraph's shading shows to readers that follow the RTF
+// specification as it shows here: the colour at its share over white.
+TEST(RtfWriter, ShadingShowsToOtherReadersAsItShowsHere) {
+    struct TCase {
+        std::string rtf;
+        const char* prefix;  // "cl" for a cell's shading
+        uint32_t shown;
+    };
+    const uint32_t grey = gdi::Rgb(221, 221, 221);
+    const std::string head =
+        "{\\rtf1\\ansi{\\colortbl;\\red221\\green221\\blue221;\\red0\\green0\\blue255;\\red255\\green255\\blue255;}";
+    const TCase cases[] = {
+        {FixtureBytes("shaded-table-cell.rtf"), "cl", grey},
+        {head + "\\pard\\cbpat1 x\\par}", "", grey},
+        // Blue at 40 percent as the earlier writing stored it.
+        {head + "\\pard\\shading6000\\cfpat2\\cbpat3 x\\par}", "", gdi::Rgb(153, 153, 255)},
+        {head + "\\trowd\\clshdng6000\\clcfpat2\\clcbpat3\\cellx3000\\pard\\intbl x\\cell\\row}", "cl",
+         gdi::Rgb(153, 153, 255)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const TParagraph& par = *read.text.FirstPar();
+        const TRtColorEntry& color = read.text.Header().Colors[par.shadingColor];
+        uint32_t here = 0;
+        for (const auto& [channel, shift] : {std::pair(color.red, 0), std::pair(color.green, 8), std::pair(color.blue, 16)}) {
+            here |= uint32_t(255 - (255 - channel) * par.shadingPercent / 100) << shift;
+        }
+        EXPECT_EQ(here, c.shown);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        EXPECT_EQ(ShadingAsOthersShowIt(rtf, c.prefix, rtf.find("\\pard")), c.shown) << rtf;
+    }
+}
+
+// The automatic colour is written as the colour table's empty first entry,
+// which "\plain" gives: readers take the text for black only where it is. A
+// page given no settings of its own is left to each reader's defaults, which
+// for this one are those the text had; a page of its own is written.
+TEST(RtfWriter, TheAutomaticColourAndAPageOfNoSettingsAreLeftToTheReader) {
+    struct TCase {
+        std::string rtf;
+        std::vector<const char*> written, unwritten;
+    };
+    const TCase cases[] = {
+        {FixtureBytes("superscript-followed-by-text.rtf"), {"{\\colortbl;\\red255\\green0\\blue0;"},
+         {"\\cf", "\\paperw", "\\margl"}},
+        {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\paperw11906\\paperh16838\\margl1134 a{\\cf1 b}\\par}",
+         {"\\paperw11906\\paperh16838\\margl1134\\margr1880", "\\plain\\f0\\fs24\\cf1 b"}, {"\\cf0"}},
+        {"{\\rtf1\\ansi\\margb1000 a\\par}", {"\\paperw12240\\paperh15840\\margl1880"}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfText read;
+        read.Load(c.rtf);
+        const std::string rtf = ExpectStableRoundTrip(read);
+        for (const char* word : c.written) EXPECT_NE(rtf.find(word), rtf.npos) << word << "\n" << rtf;
+        for (const char* word : c.unwritten) EXPECT_EQ(rtf.find(word), rtf.npos) << word << "\n" << rtf;
     }
 }
 
@@ -1569,7 +1922,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          }},
         // Text that names no size is in RTF's default size.
         {FixtureBytes("text-without-a-size.rtf"), [&](TRtRTFText& t) { EXPECT_EQ(Runs(t, 0, size), "12{no size given}"); },
-         "\\plain\\f0\\fs24\\cf0 no size given"},
+         "\\plain\\f0\\fs24 no size given"},
         // Beside a list reference the old-style numbering group is the copy for older readers.
         {FixtureBytes("list-reference-beside-old-style-numbering.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"\x95/1", "-/2", "\x95/1", "", ""})); }},
@@ -1659,5 +2012,5 @@ TEST(RtfReader, TextThatNamesNoSizeIsInRtfsDefaultSize) {
     Fill(sizeless.text, {"a"});
     sizeless.Format(0, 0, 1, RunAttr(0, 0));
     const std::string rtf = sizeless.Save();
-    EXPECT_NE(rtf.find("\\plain\\f0\\fs20\\cf0 a"), rtf.npos) << rtf;
+    EXPECT_NE(rtf.find("\\plain\\f0\\fs20 a"), rtf.npos) << rtf;
 }

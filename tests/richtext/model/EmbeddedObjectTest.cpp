@@ -12,6 +12,8 @@
 #include "support/ProgramLanguage.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,35 @@ TEST(EmbeddedObjects, DateFieldsAreWrittenInTheProgramsLanguage) {
         field.GetFieldText(false, text);
         EXPECT_EQ(text, QDate::currentDate().toString(QLatin1String(c.format)).toStdString()) << c.language;
     }
+}
+
+// A date or time field with a picture ("\\@") shows the date as the picture
+// asks, four letters y a four-digit year.
+TEST(EmbeddedObjects, DateFieldsFollowTheirPicture) {
+    const QDateTime when(QDate(2026, 12, 13), QTime(14, 5, 9));
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        const char* picture;
+        const char* shown;
+    } cases[] = {
+        {"dd.MM.yyyy", "13.12.2026"}, {"d.M.yy", "13.12.26"},         {"d. MMMM yyy", "13. Dezember 2026"},
+        {"dddd, y", "Sonntag, 26"},   {"HH:mm:ss", "14:05:09"},       {"h:mm AM/PM", "2:05 PM"},
+        {"hh a/p", "02 p"},           {"'Stand:' dd.MM.", "Stand: 13.12."}, {"'offen", "offen"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatDatePicture(when, QString::fromUtf8(c.picture), german).toStdString(), c.shown) << c.picture;
+    }
+    EXPECT_EQ(DatePictureOf("\\@ \"dd.MM.yyyy\""), QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(DatePictureOf("\\@ HH:mm \\* MERGEFORMAT"), QStringLiteral("HH:mm"));
+    EXPECT_EQ(DatePictureOf("\\* MERGEFORMAT"), QString());
+
+    TRtObjectField field;
+    field.FieldName = "DATE";
+    field.FieldMask = "\\@ \"dd.MM.yyyy\"";
+    ScopedProgramLanguage language(kGerman);
+    std::string text;
+    field.GetFieldText(false, text);
+    EXPECT_EQ(text, QDate::currentDate().toString(QLatin1String("dd.MM.yyyy")).toStdString());
 }
 
 TEST(EmbeddedObjects, DamagedStreamsEndTheRead) {
