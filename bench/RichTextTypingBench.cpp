@@ -29,11 +29,11 @@
 #include "richtext/layout/RtRTFTextInput.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObject.h"
+#include "tests/support/EditorKeys.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEvent>
 #include <QtWidgets/QApplication>
 
@@ -106,10 +106,7 @@ struct TShownText {
     }
     TRtEditText& Text() { return edit.Text(); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(&edit, &release);
+        SendKey(edit, key, modifiers, text);
     }
     // The window shows the cursor's place, and typing takes the attribute there.
     void CursorTo(int32_t index) {
@@ -142,14 +139,6 @@ TShownText& Shown(int32_t pages) {
     std::unique_ptr<TShownText>& slot = shown[pages];
     if (!slot) slot = std::make_unique<TShownText>(SampleRtf(pages));
     return *slot;
-}
-
-int32_t TextLength(TRtEditText& text) {
-    int32_t start = 0, length = 0;
-    text.SetSelection(0, 1 << 30);
-    text.GetSelPosLen(start, length);
-    text.ClearSelection();
-    return length;
 }
 
 // The cursor's place for a key: the text's start (0), its middle (1) or its end (2).

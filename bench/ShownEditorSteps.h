@@ -4,10 +4,9 @@
 
 #include "richtext/layout/RtRTFTextPaint.h"
 #include "richtext/model/RtRTFText.h"
+#include "tests/support/EditorKeys.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
@@ -34,18 +33,8 @@ inline double CpuSeconds() {
 
 // A key pressed and released, and the events it posted handled.
 inline void Key(QWidget& target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(&target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(&target, &release);
+    SendKey(target, key, modifiers, text);
     QCoreApplication::processEvents();
-}
-
-// The characters and paragraph ends of a text.
-inline int32_t TextLength(const TRtRTFText& text) {
-    int64_t n = -1;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
-    return int32_t(n);
 }
 
 // The size of the text's last character (of the last paragraph that has one).

@@ -480,13 +480,11 @@ void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
     if (window_) window_->ScrollBarsChanged();
 }
 
-int32_t TRtEditorCore::ContentHeight() const {
-    const TRtEditText& t = *text_;
-    return t.ScaleByZoom(std::max(t.TotalHeight, t.GetTextHeight()) + t.TopInset * 2);
-}
+int32_t TRtEditorCore::ContentHeight() const { return text_->ScreenContentHeight(); }
 
-// Following the cursor scrolls a line past the text's end; a bar's range
-// then reaches the view's place, so bar and view agree.
+// A page step or a scroll to the end may leave the view past the text's
+// end (the last line two thirds down); a bar's range then reaches the
+// view's place, so bar and view agree.
 int32_t TRtEditorCore::VertScrollMaximum() const {
     const int32_t beyond = ContentHeight() - viewHeight_;
     return beyond > 0 ? std::max(beyond, VertPosition()) : 0;

@@ -30,6 +30,10 @@ void TRtRTFTextInput::InsertChars(std::string_view text, bool singleChar) {
         }
         if (singleChar && !loading_ && !leadBytePending_) {
             RepaintAfterTyping(level);
+            // As after every typed key, the cursor comes into view: a key that
+            // changed nothing (Delete at the text's end) laid nothing out that
+            // would have brought it.
+            ScrollToCursor();
         } else if (!callerPaints) {
             RepaintChangedLines();
         }

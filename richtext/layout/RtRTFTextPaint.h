@@ -439,6 +439,11 @@ public:
     void SetDropMark(TParagraph* par, TLine* line, gdi::Color color, int32_t index);
     // Flags the lines between the selection's ends as lying in the selection.
     void MarkSelectedLines();
+    // Whether a line from the selection's first line to its last lies in it:
+    // it holds a selected character, or it ends its paragraph and the
+    // selection runs on past that end. A selection that starts at a wrapped
+    // line's end or ends at a line's start holds nothing of that line.
+    static bool SelectionHoldsPartOf(const TLine* line, const TRtPosition& first, const TRtPosition& last);
     // The same after the selection's end moved from one place to another.
     void MarkSelectedLinesAfterMove(const TRtPosition& from, const TRtPosition& to);
     // Paints the lines from one place to another (in either order) where they stand.
@@ -553,10 +558,17 @@ public:
     // A view grown wider scrolls back as far as the text's right end needs: a
     // view wide enough for all of it starts at its left edge.
     void KeepHorzScrollInRange();
+    // The text's height with the view's insets in screen pixels, and the
+    // lowest layout y the view may start at: a text taller than the view
+    // fills it to its bottom, a shorter one shows from its top.
+    int32_t ScreenContentHeight() const;
+    int32_t LowestViewTop() const;
     // Scroll-bar requests: 0 line up/left, 1 line down/right, 2 page up/left,
     // 3 page down/right, 4 and 5 to a position (layout pixels), 6 to the start, 7 to the end.
     void VertScrollRequest(int32_t code, int32_t position);
     void HorzScrollRequest(int32_t code, int32_t position);
+    // Brings the cursor's line into view, the view no lower than the text's
+    // end allows (a text that got shorter below the view brings it up).
     void ScrollToCursor() override;
     void ShowCursor();
     void UpdateCaretPos();
@@ -727,6 +739,8 @@ private:
     void ScrollView(int32_t dx, int32_t dy);
     gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
+    void KeepViewAboveTextEnd(int32_t lowest);
+    int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;
 

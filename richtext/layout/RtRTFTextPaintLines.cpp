@@ -309,36 +309,38 @@ bool WrapsByItself(const TLine* line) {
     return line->next && (line->Length() == 0 || line->CharAt(line->Length() - 1) != kLineBreakChar);
 }
 
-void SetLineMarks(TParagraph* from, TParagraph* to, const TLine* firstLine, const TLine* lastLine, bool on) {
+void ClearLineMarks(TParagraph* from, const TParagraph* to) {
     for (TParagraph* p = from; p; p = p->next) {
-        for (TLine* l = p == from && firstLine ? const_cast<TLine*>(firstLine) : p->firstLine; l; l = l->next) {
-            if (on) {
-                l->flags |= lfInSelection;
-            } else {
-                l->flags &= ~(lfInSelection | lfWhollySelected);
-            }
-            if (l == lastLine) return;
-        }
+        for (TLine* l = p->firstLine; l; l = l->next) l->flags &= ~(lfInSelection | lfWhollySelected);
         if (p == to) return;
     }
 }
 
 }  // namespace
 
+bool TRtRTFTextPaint::SelectionHoldsPartOf(const TLine* line, const TRtPosition& first, const TRtPosition& last) {
+    if (line == first.line && line == last.line) return first.offset < last.offset;
+    if (line == first.line) return first.offset < int32_t(line->Length()) || !line->next;
+    return line != last.line || last.offset > 0;
+}
+
 // The marks of the lines the selection covered before are cleared (all
 // lines when the chain changed since), then the lines it covers now marked.
 void TRtRTFTextPaint::MarkSelectedLines() {
-    if (markedFrom_.par && markedFrom_.epoch == ChainEpoch() && markedTo_.epoch == ChainEpoch()) {
-        SetLineMarks(markedFrom_.par, markedTo_.par, nullptr, nullptr, false);
-    } else {
-        SetLineMarks(FirstPar(), nullptr, nullptr, nullptr, false);
-    }
+    const bool marksKnown = markedFrom_.par && markedFrom_.epoch == ChainEpoch() && markedTo_.epoch == ChainEpoch();
+    ClearLineMarks(marksKnown ? markedFrom_.par : FirstPar(), marksKnown ? markedTo_.par : nullptr);
     markedFrom_ = markedTo_ = {};
     TRtPosition first;
     TRtPosition last;
     SelectionBounds(first, last);
     if (!first.IsSet() || !last.IsSet() || !first.line || !last.line) return;
-    SetLineMarks(first.par, last.par, first.line, last.line, true);
+    for (TParagraph* p = first.par; p; p = p->next) {
+        for (TLine* l = p == first.par ? first.line : p->firstLine; l; l = l->next) {
+            if (SelectionHoldsPartOf(l, first, last)) l->flags |= lfInSelection;
+            if (l == last.line) break;
+        }
+        if (p == last.par) break;
+    }
     markedFrom_ = {first.par, ChainEpoch()};
     markedTo_ = {last.par, ChainEpoch()};
 }
@@ -362,7 +364,7 @@ void TRtRTFTextPaint::MarkSelectedLinesAfterMove(const TRtPosition& from, const 
     bool done = false;
     for (TParagraph* p = a.par; p && !done; p = p->next) {
         for (TLine* l = p == a.par ? a.line : p->firstLine; l && !done; l = l->next) {
-            if (walk.Inside(p, l)) {
+            if (walk.Inside(p, l) && SelectionHoldsPartOf(l, first, last)) {
                 l->flags |= lfInSelection;
             } else {
                 l->flags &= ~(lfInSelection | lfWhollySelected);

@@ -124,6 +124,35 @@ void TRtRTFTextPaint::FinishVerticalScroll(int32_t before) {
     ShowCursor();
 }
 
+int32_t TRtRTFTextPaint::ScreenContentHeight() const {
+    return ScaleByZoom(std::max(TotalHeight, GetTextHeight()) + TopInset * 2);
+}
+
+int32_t TRtRTFTextPaint::LowestViewTop() const {
+    const int32_t beyond = ScreenContentHeight() - VisibleHeight;
+    if (beyond <= 0) return 0;
+    // The view's top shown in whole pixels stays within the scroll bar's range.
+    int32_t top = UnscaleByZoom(beyond);
+    while (top > 0 && ScaleByZoom(top) > beyond) --top;
+    return top;
+}
+
+// The most screen pixels that scroll no further than a layout distance
+// (a pixel holds several layout units, and a scroll by pixels rounds).
+int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
+    int32_t pixels = ScaleByZoom(distance);
+    while (pixels > 0 && UnscaleByZoom(pixels) > distance) --pixels;
+    return pixels;
+}
+
+void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
+    if (VertScroll <= lowest || ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    TFlagScope scope(scrolling_);
+    const int32_t before = VertScroll;
+    VertScroll = lowest;
+    FinishVerticalScroll(before);
+}
+
 int32_t TRtRTFTextPaint::TextRightEnd() const { return HorzScroll + ContentRight(); }
 
 // The page views scroll as far as the page's right margin that they show.
@@ -208,6 +237,8 @@ void TRtRTFTextPaint::ScrollToCursor() {
     // Without a visible area (no window yet) there is nothing to scroll.
     if (Printing || PaintLocked || NoCanvas() || !Cursor.line || VisibleLayoutHeight <= 0) return;
     EnsurePagesUpTo(Cursor.par);
+    const int32_t lowest = LowestViewTop();
+    KeepViewAboveTextEnd(lowest);
     TLine* line = Cursor.line;
     const int32_t top = line->yPos - line->spaceAbove;
     const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || ScrollingBlocked() ||
@@ -221,13 +252,15 @@ void TRtRTFTextPaint::ScrollToCursor() {
                 ScrollUp(ScaleByZoom(VertScroll - top));
             }
         } else if (line->yPos + line->height > VertScroll + VisibleLayoutHeight) {
-            const int32_t distance =
-                line->yPos + 2 * line->height - (VertScroll + VisibleLayoutHeight) + 2 + UnscaleByZoom(4);
+            // One line more than the cursor's shows below it, as far as the text reaches.
+            const int32_t distance = std::min(
+                line->yPos + 2 * line->height - (VertScroll + VisibleLayoutHeight) + 2 + UnscaleByZoom(4),
+                lowest - VertScroll);
             if (distance >= VisibleLayoutHeight) {
                 VertScroll += distance;
                 RepaintAll();
             } else if (distance > 0) {
-                ScrollDown(ScaleByZoom(distance));
+                ScrollDown(PixelsWithin(distance));
             }
         }
     } else if (line->yPos != VertScroll) {

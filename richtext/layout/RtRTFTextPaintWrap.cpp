@@ -154,12 +154,17 @@ void TRtWrapper::RestorePositions(TLine* first) {
     const int32_t b = selEnd_ >= 0 ? selEnd_ : (t_.SelDirection >= 0 ? INT_MAX : 0);
     const int32_t from = std::min(a, b);
     const int32_t to = std::max(a, b);
+    // As SelectionHoldsPartOf has it: the lines that hold a selected
+    // character, and the last line when the paragraph's end is selected.
+    const auto holds = [&](int32_t at, int32_t end, bool last) {
+        return from < to && ((end > from && at < to) || (last && to == INT_MAX && end >= from));
+    };
     int32_t at = 0;
     for (TLine* l = first; l; l = l->next) {
         const int32_t length = int32_t(l->Length());
         const int32_t end = at + length;
         l->flags &= ~(lfInSelection | lfWhollySelected);
-        if (inside || (marking && end > from && at < to)) l->flags |= lfInSelection;
+        if (inside || (marking && holds(at, end, !l->next))) l->flags |= lfInSelection;
         for (size_t k = 0; k < count; ++k) {
             TPending& p = pending[k];
             if (!p.place || (p.offset > end && l->next)) continue;

@@ -1,26 +1,37 @@
-// Reads its input as edits made through the keys and commands of a shown
-// editor (a view of 400 x 300) on a text of small pages a few views long,
-// with hard page breaks, keep-with-next chains, tables and mixed font sizes.
-// The first byte makes the text; then each edit is one byte of kind (the
-// low four bits, TEditStep's kinds of keys; bit 7 also compares the layout
-// after it; the low four bits past those kinds, with bits 5 and 6 clear,
-// and bit 4 choose a font size, bold, an alignment or redo) and, for kinds
-// that take them, a place (two bytes, a fraction of the text's length or of
-// the scroll range) and a count or value (one byte). At most
-// kMaxEdits edits are made. Checks:
-// - after each edit the screen shows what a paint of the whole window shows;
+// Reads its input as edits made through the keys, mouse and commands of a
+// shown editor on a text of small pages a few views long, with hard page
+// breaks, keep-with-next chains, tables and mixed font sizes.
+// The first byte makes the text. The second sets the editor up: bits 0-2
+// the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
+// wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
+// an empty paragraph and a table). Then each edit is one byte of kind (bits
+// 0-4 the kind, TInputKind; bit 5 Shift for a key or a click, and a command
+// switched off; bit 7 also compares the layout after it) and the bytes its
+// kind takes: a place (two bytes, a fraction of the text's length or of the
+// scroll range), a point (a byte each for x and y, fractions of the view; a
+// drag two points), a count or value (one byte). At most kMaxEdits edits are
+// made. Checks:
+// - after each edit the window shows what a paint of the whole view shows,
+//   and the view starts no lower than the text's end allows, with the bar's
+//   range of the text (as a fresh editor with the same text shows it) and
+//   the cursor in view after typing, deleting, the clipboard's edits, undo
+//   and redo that changed the text, and after other changes while it
+//   showed before;
 // - after the edits so marked and after the last, the layout (once the lines
 //   that wait are laid out) is what a layout of the whole text gives.
-// fuzz-max-len: 40
+// fuzz-max-len: 256
+// fuzz-timeout: 60
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "support/EditorEdits.h"
+#include "support/FreshView.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +40,22 @@
 
 namespace {
 
-constexpr size_t kMaxEdits = 6;
+constexpr size_t kMaxEdits = 40;
+constexpr uint8_t kKindBits = 0x1F;
+constexpr uint8_t kShift = 0x20;
 constexpr uint8_t kCompareLayout = 0x80;
-// A kind code beyond the keys' kinds with neither of these bits set is a look change or redo.
-constexpr uint8_t kLookBits = 0x60;
+
+// The window's sizes, the view's beside the scroll bar.
+constexpr std::array<QSize, 8> kViews{QSize(400, 300), QSize(600, 400), QSize(800, 500), QSize(1000, 600),
+                                      QSize(1000, 700), QSize(1200, 800), QSize(1400, 900), QSize(700, 900)};
+
+struct TSetup {
+    QSize view;
+    bool wrap = false;
+    uint32_t opening = 0;  // 0 a paragraph, 1 a table, 2 an empty paragraph and a table
+};
+
+TSetup SetupOf(uint8_t byte) { return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3}; }
 
 // Numbers from the text's seed, the same on every machine.
 class TNumbers {
@@ -76,14 +99,20 @@ std::string Row(TNumbers& n, int32_t cells) {
 
 // Paragraphs of 8 to 28 points, some kept with the next or together, a few
 // after hard page breaks, and one or two tables of two or three rows, some
-// in a keep chain.
-std::string TextOf(uint8_t seed) {
+// in a keep chain; the text opens with a paragraph, a table, or an empty
+// paragraph and a table.
+std::string TextOf(uint8_t seed, uint32_t opening) {
     static const int32_t sizes[] = {16, 22, 22, 28, 40, 56};
     TNumbers n(seed);
     const int32_t paragraphs = 16 + int32_t(n.Below(24));
     const int32_t table = int32_t(n.Below(uint32_t(paragraphs)));
     const int32_t second = n.Below(2) == 0 ? int32_t(n.Below(uint32_t(paragraphs))) : -1;
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
+    TNumbers first(seed + 256u);
+    if (opening == 2) rtf += "\\pard\\plain\\fs22\\par\n";
+    if (opening != 0) {
+        for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)));
+    }
     for (int32_t i = 0; i < paragraphs; ++i) {
         rtf += "\\pard";
         const uint32_t kind = n.Below(12);
@@ -101,29 +130,86 @@ std::string TextOf(uint8_t seed) {
     return rtf + "}";
 }
 
-std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, std::vector<bool>& compare) {
+// The kinds of edits of the input: TEditStep's, but one for a cursor key
+// with or without Shift, and one for a drag (a press and its way).
+enum TInputKind : uint8_t {
+    kType, kEnter, kPageBreak, kLineBreak, kBackspace, kDelete, kCut, kCopy, kPaste, kUndo, kCursorTo, kSelect,
+    kSelectBack, kScroll, kFontSize, kBold, kAlignment, kRedo, kSelectAll, kMove, kItalic, kClick, kDoubleClick,
+    kDrag, kCommand, kValueCommand, kInputKinds
+};
+
+// The steps of the edits: a drag is two steps, the press and the way to its end.
+std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, std::vector<bool>& compare) {
     std::vector<TEditStep> steps;
     size_t at = 0;
     const auto next = [&]() -> uint32_t { return at < size ? data[at++] : 0; };
-    while (at < size && steps.size() < kMaxEdits) {
+    const auto place = [&]() {
+        const uint32_t high = next();
+        return double(high << 8 | next()) / 65535.0;
+    };
+    const auto pixel = [&](int32_t extent) { return int32_t(next() * uint32_t(extent - 1) / 255); };
+    const auto point = [&](TEditStep& step) {
+        step.x = pixel(view.width());
+        step.y = pixel(view.height());
+    };
+    size_t edits = 0;
+    while (at < size && edits++ < kMaxEdits) {
         const uint8_t code = uint8_t(next());
+        const bool shift = (code & kShift) != 0;
         TEditStep step;
-        step.kind = TEditStep::Kind((code & 0x0F) % TEditStep::KeyKinds);
-        if ((code & 0x0F) >= TEditStep::KeyKinds && (code & kLookBits) == 0) {
-            // The kinds of the tool bar and redo, from the two kind bits the keys leave over and bit 4.
-            const uint32_t look = ((code & 0x10) >> 3) | ((code & 0x0F) - TEditStep::KeyKinds);
-            step.kind = TEditStep::Kind(TEditStep::FontSize + look);
-            if (step.kind == TEditStep::FontSize) step.count = int32_t(6 + next() % 40);
-            if (step.kind == TEditStep::Bold || step.kind == TEditStep::Alignment) step.count = int32_t(next());
-        }
-        const bool placed = step.kind == TEditStep::CursorTo || step.kind == TEditStep::Select ||
-                            step.kind == TEditStep::SelectBack || step.kind == TEditStep::Scroll;
-        if (placed) step.at = double(next() << 8 | next()) / 65535.0;
-        if (step.kind == TEditStep::Type || step.kind == TEditStep::Select || step.kind == TEditStep::SelectBack) {
-            const uint32_t count = next();
+        const TInputKind kind = TInputKind((code & kKindBits) % kInputKinds);
+        switch (kind) {
+        case kCursorTo:
+        case kScroll: step.at = place(); break;
+        case kSelect: {
+            step.at = place();
             // Selections of up to a few thousand characters, in steps that grow.
-            step.count = step.kind == TEditStep::Select ? int32_t(count * count / 16 + 1) : int32_t(count % 64 + 1);
+            const uint32_t count = next();
+            step.count = int32_t(count * count / 16 + 1);
+            break;
         }
+        case kSelectBack:
+            step.at = place();
+            step.count = int32_t(next() % 64 + 1);
+            break;
+        case kType: step.count = int32_t(next() % 64 + 1); break;
+        case kFontSize: step.count = int32_t(6 + next() % 40); break;
+        case kBold:
+        case kItalic:
+        case kAlignment: step.count = int32_t(next()); break;
+        case kMove: step.count = int32_t(next() % 128); break;
+        case kClick:
+            point(step);
+            step.count = shift ? 1 : 0;
+            break;
+        case kDoubleClick: point(step); break;
+        case kDrag: {
+            TEditStep press{TEditStep::Press};
+            point(press);
+            steps.push_back(press);
+            compare.push_back(false);
+            point(step);
+            break;
+        }
+        case kCommand:
+            step.count = int32_t(next());
+            step.value = shift ? 1 : 0;
+            break;
+        case kValueCommand:
+            step.count = int32_t(next());
+            step.value = int32_t(next());
+            break;
+        default: break;
+        }
+        static constexpr std::array<TEditStep::Kind, kInputKinds> kStepOf{
+            TEditStep::Type,      TEditStep::Enter,     TEditStep::PageBreak,   TEditStep::LineBreak,
+            TEditStep::Backspace, TEditStep::Delete,    TEditStep::Cut,         TEditStep::Copy,
+            TEditStep::Paste,     TEditStep::Undo,      TEditStep::CursorTo,    TEditStep::Select,
+            TEditStep::SelectBack, TEditStep::Scroll,   TEditStep::FontSize,    TEditStep::Bold,
+            TEditStep::Alignment, TEditStep::Redo,      TEditStep::SelectAll,   TEditStep::Move,
+            TEditStep::Italic,    TEditStep::Click,     TEditStep::DoubleClick, TEditStep::DragTo,
+            TEditStep::Command,   TEditStep::ValueCommand};
+        step.kind = kind == kMove && shift ? TEditStep::Extend : kStepOf[kind];
         steps.push_back(step);
         compare.push_back((code & kCompareLayout) != 0);
     }
@@ -147,22 +233,29 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 2) return 0;
+    const TSetup setup = SetupOf(data[1]);
     std::vector<bool> compare;
-    const std::vector<TEditStep> steps = EditsOf(data + 1, size - 1, compare);
+    const std::vector<TEditStep> steps = EditsOf(data + 2, size - 2, setup.view, compare);
     // What an earlier input copied is no part of this one.
     QApplication::clipboard()->clear();
     TRtCustomRtfEdit edit;
-    edit.resize(416, 302);  // a view of 400 x 300 beside the scroll bar
+    edit.resize(setup.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
+    edit.Core().SetWordWrap(setup.wrap);
     edit.show();
     edit.activateWindow();
     edit.setFocus();
-    edit.SetText(TextOf(data[0]));
+    edit.SetText(TextOf(data[0], setup.opening));
     TEditorEdits edits(edit);
+    TFreshView fresh;
     for (size_t i = 0; i < steps.size(); ++i) {
-        edits.Apply(steps[i]);
+        const bool cursorShown = TFreshView::CursorShown(edit);
+        const bool told = edits.Apply(steps[i]);
         const std::string screen = DifferenceFromAWholeRepaint(edit);
         if (!screen.empty()) Fail("the screen differs from a whole paint: " + screen, i);
+        const std::string view = fresh.Difference(edit, TEditorEdits::Changes(steps[i]),
+                                                  TEditorEdits::KeepsCursorInView(steps[i], cursorShown, told));
+        if (!view.empty()) Fail("the view differs from a fresh editor's: " + view, i);
         if (!compare[i] && i + 1 < steps.size()) continue;
         const std::string layout = DifferenceFromAWholeLayout(edit.Text());
         if (!layout.empty()) Fail("the layout differs from a whole layout: " + layout, i);

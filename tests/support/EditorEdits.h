@@ -1,26 +1,29 @@
 #pragma once
-// Edits made through a shown editor's keys and commands: typing, Enter,
-// Ctrl+Enter, Shift+Enter, Backspace, Delete, cut, copy, paste, undo,
-// cursor places, selections made forwards and backwards, scrolling, and the
-// tool bar's font size, bold and paragraph alignment, and redo; selections
-// by Shift and a key, and by the mouse. Places are fractions of the text's
+// Edits made through a shown editor's keys, mouse and commands: typing,
+// Enter, Ctrl+Enter, Shift+Enter, Backspace, Delete, cut, copy, paste, undo
+// and redo, select all, cursor places, selections made forwards and
+// backwards, cursor keys, Home, End, Page Up and Page Down with and without
+// Shift, clicks, Shift+clicks, double-clicks and drags, scrolling, the tool
+// bar's font size, bold, italic and paragraph alignment, and the editor's
+// own commands and value commands. Places are fractions of the text's
 // length in characters (each paragraph end counts one), so that one list of
 // edits fits texts of any length; the mouse's points are pixels of the view.
 
+#include "support/EditorKeys.h"
+
+#include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
-#include "richtext/model/Paragraph.h"
-#include "richtext/model/RtRTFText.h"
+#include "richtext/model/Attr.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <iterator>
 #include <string>
+#include <utility>
 
 struct TEditStep {
     enum Kind : uint8_t {
@@ -38,51 +41,126 @@ struct TEditStep {
         Select,       // `count` characters from `at`
         SelectBack,   // from `at` back by `count` lines up and `count` characters left, by keys
         Scroll,       // the view to `at` of the scroll range
-        KeyKinds,
-        FontSize = KeyKinds,  // `count` points for the selection, as the tool bar sets them
-        Bold,                 // bold on (odd `count`) or off, as the tool bar's button sets it
-        Alignment,            // the alignment `count` % 4 for the selection's paragraphs
+        FontSize,     // `count` points for the selection, as the tool bar sets them
+        Bold,         // bold on (odd `count`) or off, as the tool bar's button sets it
+        Alignment,    // the alignment `count` % 4 for the selection's paragraphs
         Redo,
-        Extend,       // Shift and the key `count` % 8 of kExtendKeys, `count` / 8 + 1 times
+        Extend,       // Shift and the key `count` % 8 of kMoveKeys, `count` / 8 + 1 times
         Click,        // the left button pressed and let go at (x, y), with Shift when `count` is odd
         DoubleClick,  // at (x, y)
         Press,        // the left button pressed at (x, y)
         DragTo,       // the mouse moved with the button held to (x, y) and let go there
+        Move,         // the key `count` % 8 of kMoveKeys without Shift, `count` / 8 + 1 times
+        SelectAll,    // Ctrl+A
+        Italic,       // italic on (odd `count`) or off, as the tool bar's button sets it
+        Command,      // the command `count` of kEditCommands, switched off when `value` is odd
+        ValueCommand, // the value command `count` of kEditValueCommands with the value `value`
         Kinds
     };
     Kind kind = Type;
     double at = 0;
     int32_t count = 0;
-    int32_t x = 0;
+    int32_t x = 0;  // pixels of the view
     int32_t y = 0;
+    int32_t value = 0;
 };
 
-// The keys that Extend holds Shift with.
-inline constexpr int kExtendKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
-                                      Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
+// The keys of Extend and Move.
+inline constexpr std::array<int, 8> kMoveKeys{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+                                              Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
 
-// Shift and `key` (one of kExtendKeys) `times` times.
-inline TEditStep ExtendStep(int key, int32_t times = 1) {
-    const auto* found = std::find(std::begin(kExtendKeys), std::end(kExtendKeys), key);
-    const int32_t index = int32_t(found - std::begin(kExtendKeys));
-    return {TEditStep::Extend, 0, index + (times - 1) * 8};
+// Shift and `key` (one of kMoveKeys) `times` times; without Shift when not `extend`.
+inline TEditStep MoveStep(int key, int32_t times = 1, bool extend = true) {
+    const int32_t index = int32_t(std::find(kMoveKeys.begin(), kMoveKeys.end(), key) - kMoveKeys.begin());
+    return {extend ? TEditStep::Extend : TEditStep::Move, 0, index + (times - 1) * 8};
 }
+
+// The commands of the editor's tool bars that change the text, its looks or
+// the selection and open no window: group and index.
+inline constexpr std::array<std::pair<int32_t, int32_t>, 38> kEditCommands{{
+    {kRtGroupCharacter, 1}, {kRtGroupCharacter, 2}, {kRtGroupCharacter, 3}, {kRtGroupCharacter, 4},
+    {kRtGroupCharacter, 6}, {kRtGroupCharacter, 7}, {kRtGroupCharacter, 8}, {kRtGroupCharacter, 9},
+    {kRtGroupAlignment, 1}, {kRtGroupAlignment, 2}, {kRtGroupAlignment, 3}, {kRtGroupAlignment, 4},
+    {kRtGroupEdit, 2},      {kRtGroupEdit, 3},      {kRtGroupEdit, 4},      {kRtGroupEdit, 9},
+    {kRtGroupEdit, 11},     {kRtGroupEdit, 12},     {kRtGroupParagraph, 2}, {kRtGroupTable, 2},
+    {kRtGroupTable, 3},     {kRtGroupTable, 6},     {kRtGroupTable, 7},     {kRtGroupTable, 8},
+    {kRtGroupTable, 9},     {kRtGroupTable, 10},    {kRtGroupTable, 11},    {kRtGroupTable, 12},
+    {kRtGroupTable, 13},    {kRtGroupTable, 14},    {kRtGroupTable, 15},    {kRtGroupTable, 17},
+    {kRtGroupNumbering, 1}, {kRtGroupNumbering, 2}, {kRtGroupNumbering, 3}, {kRtGroupNumbering, 5},
+    {kRtGroupNumbering, 6}, {kRtGroupFields, 2},
+}};
+
+// The value commands that change looks: font, size, colour, background,
+// paragraph colour and alignment.
+inline constexpr std::array<uint8_t, 6> kEditValueCommands{kRtValueFontName, kRtValueSize,     kRtValueColor,
+                                                           kRtValueBKColor,  kRtValueParColor, kRtValueAlignment};
 
 class TEditorEdits {
 public:
-    explicit TEditorEdits(TRtCustomRtfEdit& edit) : edit_(edit) {}
+    explicit TEditorEdits(TRtCustomRtfEdit& edit)
+        : edit_(edit), told_(QObject::connect(&edit, &TRtCustomRtfEdit::Changed, [this] { changed_ = true; })) {}
+    ~TEditorEdits() { QObject::disconnect(told_); }
+    TEditorEdits(const TEditorEdits&) = delete;
+    TEditorEdits& operator=(const TEditorEdits&) = delete;
 
-    // Characters of the text, each paragraph end counted as one.
-    int32_t Length() const {
-        int32_t length = -1;
-        for (const TParagraph* p = edit_.Text().FirstPar(); p; p = p->next) length += TRtRTFText::ParagraphLength(p) + 1;
-        return std::max(length, 0);
-    }
+    int32_t Length() const { return TextLength(edit_.Text()); }
     int32_t Place(double at) const {
         return std::clamp(int32_t(std::clamp(at, 0.0, 1.0) * Length()), 0, Length());
     }
 
-    void Apply(const TEditStep& step) {
+    // Whether a step may change the text or its looks (the others move the
+    // cursor, select or scroll; a drag may move a table's column border).
+    static bool Changes(const TEditStep& step) {
+        switch (step.kind) {
+        case TEditStep::Copy:
+        case TEditStep::CursorTo:
+        case TEditStep::Select:
+        case TEditStep::SelectBack:
+        case TEditStep::Scroll:
+        case TEditStep::SelectAll:
+        case TEditStep::Extend:
+        case TEditStep::Move:
+        case TEditStep::Click:
+        case TEditStep::DoubleClick:
+        case TEditStep::Press: return false;
+        case TEditStep::Command: {
+            const auto [group, index] = kEditCommands[size_t(step.count) % kEditCommands.size()];
+            const bool selects = (group == kRtGroupEdit && index == 4) || (group == kRtGroupTable && (index == 7 || index == 12));
+            return !selects;
+        }
+        default: return true;
+        }
+    }
+    // Whether the cursor's line must show after a step: typing, deleting,
+    // the clipboard's edits, undo and redo that changed the text (`told`)
+    // bring the cursor into view, and no change takes it out of view (a
+    // change of looks leaves the view where it is).
+    static bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) {
+        return (FollowsCursor(step.kind) && told) || (Changes(step) && shownBefore);
+    }
+    static bool FollowsCursor(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::Type:
+        case TEditStep::Enter:
+        case TEditStep::PageBreak:
+        case TEditStep::LineBreak:
+        case TEditStep::Backspace:
+        case TEditStep::Delete:
+        case TEditStep::Cut:
+        case TEditStep::Paste:
+        case TEditStep::Undo:
+        case TEditStep::Redo: return true;
+        default: return false;
+        }
+    }
+
+    // The window shows what earlier steps painted before the step starts (a
+    // whole repaint queued by a check included): an area the step paints
+    // into its picture and leaves out of the window's update is seen.
+    // Whether the editor told of a change of its text.
+    bool Apply(const TEditStep& step) {
+        QCoreApplication::processEvents();
+        changed_ = false;
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
         case TEditStep::Type: TypeLetters(step.count); break;
@@ -96,8 +174,10 @@ public:
         case TEditStep::Paste: Key(Qt::Key_V, Qt::ControlModifier); break;
         case TEditStep::Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
         case TEditStep::Redo: Key(Qt::Key_Y, Qt::ControlModifier); break;
+        case TEditStep::SelectAll: Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); break;
         case TEditStep::FontSize: edit_.Attributes().SetSize(step.count); break;
         case TEditStep::Bold: core.SetStyleBits(afsBold, step.count % 2 != 0); break;
+        case TEditStep::Italic: core.SetStyleBits(afsItalic, step.count % 2 != 0); break;
         case TEditStep::Alignment: edit_.Attributes().SetAlignment(uint8_t(step.count % 4)); break;
         case TEditStep::CursorTo: core.SetCursorIndex(Place(step.at)); break;
         case TEditStep::Select: core.SetSelection(Place(step.at), std::max(1, step.count)); break;
@@ -107,47 +187,46 @@ public:
             for (int32_t i = 0; i < step.count / 16 + 1; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
             break;
         case TEditStep::Extend:
-            for (int32_t i = 0; i < step.count / 8 + 1; ++i) Key(kExtendKeys[step.count % 8], Qt::ShiftModifier);
+        case TEditStep::Move: {
+            const Qt::KeyboardModifiers shift = step.kind == TEditStep::Extend ? Qt::ShiftModifier : Qt::NoModifier;
+            for (int32_t i = 0; i < step.count / 8 + 1; ++i) Key(kMoveKeys[size_t(step.count % 8)], shift);
             break;
-        case TEditStep::Click:
-            Mouse(QEvent::MouseButtonPress, step, step.count % 2 ? Qt::ShiftModifier : Qt::NoModifier);
-            Mouse(QEvent::MouseButtonRelease, step, step.count % 2 ? Qt::ShiftModifier : Qt::NoModifier);
-            break;
-        case TEditStep::DoubleClick:
-            // As the window system gives it: a click, then a double click and its release.
-            Mouse(QEvent::MouseButtonPress, step);
-            Mouse(QEvent::MouseButtonRelease, step);
-            Mouse(QEvent::MouseButtonDblClick, step);
-            Mouse(QEvent::MouseButtonRelease, step);
-            break;
-        case TEditStep::Press: Mouse(QEvent::MouseButtonPress, step); break;
-        case TEditStep::DragTo:
-            Mouse(QEvent::MouseMove, step);
-            Mouse(QEvent::MouseButtonRelease, step);
-            break;
+        }
         case TEditStep::Scroll: {
             QScrollBar& bar = *edit_.verticalScrollBar();
             bar.setValue(bar.minimum() + int32_t(std::clamp(step.at, 0.0, 1.0) * (bar.maximum() - bar.minimum())));
             break;
         }
+        case TEditStep::Click: Click({step.x, step.y}, step.count % 2 ? Qt::ShiftModifier : Qt::NoModifier); break;
+        case TEditStep::DoubleClick:
+            // As the window system gives it: a click, then a double click and its release.
+            Click({step.x, step.y});
+            Mouse(QEvent::MouseButtonDblClick, {step.x, step.y}, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, {step.x, step.y}, Qt::NoButton);
+            break;
+        case TEditStep::Press: Press({step.x, step.y}); break;
+        case TEditStep::DragTo:
+            Mouse(QEvent::MouseMove, {step.x, step.y}, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, {step.x, step.y}, Qt::NoButton);
+            break;
+        case TEditStep::Command: {
+            const auto [group, index] = kEditCommands[size_t(step.count) % kEditCommands.size()];
+            uint8_t code = step.value % 2 ? kRtCmdChecked : kRtCmdExecute;
+            edit_.Commands().ExecuteCommand(code, group, index, "Name");
+            break;
+        }
+        case TEditStep::ValueCommand:
+            ValueCommand(kEditValueCommands[size_t(step.count) % kEditValueCommands.size()], step.value);
+            break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
+        return changed_;
     }
 
 private:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&edit_, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(&edit_, &release);
-    }
-    void Mouse(QEvent::Type type, const TEditStep& step, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QPoint at(step.x, step.y);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, edit_.viewport()->mapToGlobal(at), button, held, modifiers);
-        QApplication::sendEvent(edit_.viewport(), &event);
+        SendKey(edit_, key, modifiers, text);
     }
     // Words of Latin, Polish, Greek and Cyrillic letters.
     void TypeLetters(int32_t count) {
@@ -159,6 +238,37 @@ private:
         next_ += count;
     }
 
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, edit_.viewport()->mapToGlobal(at), button, held, modifiers);
+        QApplication::sendEvent(edit_.viewport(), &event);
+    }
+    // As a hand does it: the mouse comes to the point first (a table's
+    // column border under it starts a resize), then presses. A press inside
+    // the selection would drag the selected text away, in a loop of its own
+    // that waits for the mouse: a click there drops the selection first.
+    void Press(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseMove, at, Qt::NoButton, modifiers);
+        if (!(modifiers & Qt::ShiftModifier) && edit_.Core().PointInSelection(at.x(), at.y())) {
+            Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
+        Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    }
+    void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Press(at, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
+    }
+    void ValueCommand(uint8_t code, int32_t value) {
+        static const std::array<std::string, 3> fonts{"Arial", "Times New Roman", "Courier New"};
+        const int32_t number = code == kRtValueSize ? 6 + value % 40 : code == kRtValueAlignment ? value % 4 : value % 17;
+        uint8_t command = code;
+        edit_.Commands().ExecuteValueCommand(command, number,
+                                             code == kRtValueFontName ? fonts[size_t(value) % fonts.size()] : std::string());
+    }
+
     TRtCustomRtfEdit& edit_;
     int32_t next_ = 0;
+    bool changed_ = false;
+    QMetaObject::Connection told_;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // What the layout gave a text, and whether a layout of the whole text gives
-// the same: the break, place, height and page of every line, its page-start
-// mark, the free space of every cell, the page count and the height. Shared
-// by the tests of the layout after an edit and by the fuzz target of edits.
+// the same: the break, place, height, base line, page and space above and
+// below of every line, its justification and marks, the free space of every
+// cell, the page count and the height. Shared by the tests of the layout
+// after an edit and by the fuzz target of edits.
 
 #include "richtext/layout/RtRTFTextPaint.h"
 
@@ -13,13 +14,22 @@
 #include <utility>
 #include <vector>
 
+// The marks a line keeps for its next paint (to paint it again, painted
+// wholly selected) and under the mouse are not the layout's.
+constexpr uint16_t kLayoutLineFlags = uint16_t(~(lfChanged | lfWhollySelected | lfHotMark));
+
 struct TLineLayout {
     uint32_t length = 0;
     int32_t y = 0;
     uint16_t height = 0;
     uint16_t baseLine = 0;
     uint16_t page = 0;
-    bool pageStart = false;
+    uint16_t spaceAbove = 0;
+    uint16_t spaceBelow = 0;
+    uint16_t justFirst = 0;
+    uint16_t justAdd = 0;
+    uint16_t justRest = 0;
+    uint16_t flags = 0;
     bool operator==(const TLineLayout&) const = default;
 };
 
@@ -33,7 +43,8 @@ struct TTextLayout {
 
 inline std::ostream& operator<<(std::ostream& out, const TLineLayout& l) {
     return out << "[" << l.length << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
-               << (l.pageStart ? "*" : "") << "]";
+               << (l.flags & lfPageStart ? "*" : "") << " a" << l.spaceAbove << " u" << l.spaceBelow << " j"
+               << l.justFirst << "/" << l.justAdd << "/" << l.justRest << " f" << (l.flags & ~lfPageStart) << "]";
 }
 
 inline void PrintTo(const TTextLayout& layout, std::ostream* out) {
@@ -47,8 +58,9 @@ inline TTextLayout LayoutOf(TRtRTFTextPaint& text) {
     TTextLayout layout;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
-            layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber,
-                                    (l->flags & lfPageStart) != 0});
+            layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber, l->spaceAbove,
+                                    l->spaceBelow, l->justFirst, l->justAdd, l->justRest,
+                                    uint16_t(l->flags & kLayoutLineFlags)});
         }
         if (p->IsCell()) layout.cellSpace.emplace_back(p->cellSpaceBefore, p->cellSpaceAfter);
     }

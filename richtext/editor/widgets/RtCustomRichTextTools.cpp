@@ -167,7 +167,7 @@ void ShowScrollRange(QScrollBar* bar, int32_t content, int32_t view, int32_t pos
         bar->hide();
         return;
     }
-    bar->setRange(0, std::max(content - view, position));  // a view a line past the end keeps its place
+    bar->setRange(0, std::max(content - view, position));  // a view scrolled past the end keeps its place
     bar->setPageStep(view);
     bar->setSingleStep(16);
     bar->setValue(position);

@@ -221,6 +221,8 @@ void TRtCustomRtfEdit::scrollContentsBy(int, int) {
     core_.ScrollVertTo(verticalScrollBar()->value());
     core_.ScrollHorzTo(horizontalScrollBar()->value());
     syncingBars_ = false;
+    // A long jump lands on a line's top: the bar shows where the view landed.
+    if (verticalScrollBar()->value() != core_.VertPosition()) ScrollBarsChanged();
     viewport()->update();
     ScrollBarsUpdated();
 }

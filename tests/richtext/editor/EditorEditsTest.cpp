@@ -8,6 +8,7 @@
 #include "richtext/model/RtUndoStack.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
+#include "support/FreshView.h"
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
@@ -209,13 +210,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::Select, 0, 75}, {S::Cut}}},
         {"Shift+Down twice and Backspace from the start of a row that opens the text",
          "a-row-before-the-first-paragraph.rtf",
-         {{S::CursorTo, 0}, ExtendStep(Qt::Key_Down, 2), {S::Backspace}}},
+         {{S::CursorTo, 0}, MoveStep(Qt::Key_Down, 2), {S::Backspace}}},
         {"a deletion from a row that opens the text, wrapped at the window", "a-row-before-the-first-paragraph.rtf",
          {{S::Select, 0, 75}, {S::Delete}},
          true},
         // The row's first cell starts at index 1.
         {"Shift+Down twice and Delete from a row after an empty paragraph", "an-empty-paragraph-before-a-row.rtf",
-         {{S::CursorTo, Percent(0.3)}, ExtendStep(Qt::Key_Down, 2), {S::Delete}}},
+         {{S::CursorTo, Percent(0.3)}, MoveStep(Qt::Key_Down, 2), {S::Delete}}},
         // The cursor comes from below: the view's top is the top of its line.
         {"centred lines joined after a Shift+click at the view's top left", "paragraphs-and-rows-in-several-sizes.rtf",
          {{S::Scroll, 1},
@@ -229,15 +230,25 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // Selections that start or end where a line wraps by itself; loading leaves the view at the text's end,
         // where the last paragraph's lines start at y 545, 576 and 607.
         {"Shift+Up five times and Shift+Home", "paragraphs-in-four-sizes.rtf",
-         {ExtendStep(Qt::Key_Up, 5), ExtendStep(Qt::Key_Home)}},
+         {MoveStep(Qt::Key_Up, 5), MoveStep(Qt::Key_Home)}},
         {"Shift+Down three times and Shift+Home", "paragraphs-in-four-sizes.rtf",
-         {{S::CursorTo, Percent(97.5)}, ExtendStep(Qt::Key_Down, 3), ExtendStep(Qt::Key_Home)}},
+         {{S::CursorTo, Percent(97.5)}, MoveStep(Qt::Key_Down, 3), MoveStep(Qt::Key_Home)}},
         {"a double click on the first word of a wrapped line", "paragraphs-in-four-sizes.rtf",
          {{S::DoubleClick, 0, 0, 30, 590}}},
         {"a drag to the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
          {{S::Press, 0, 0, 200, 557}, {S::DragTo, 0, 0, 0, 590}}},
         {"a Shift+click at the start of a wrapped line", "paragraphs-in-four-sizes.rtf",
          {{S::Click, 0, 0, 200, 557}, {S::Click, 0, 1, 0, 590}}},
+        // The text gets shorter below a view at its end: the view comes up to the new end.
+        {"the whole text made smaller with the view at its end", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, {S::SelectAll}, {S::FontSize, 0, 6}, {S::Undo}, {S::Redo}}},
+        {"forty lines selected upwards from the end and deleted", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, MoveStep(Qt::Key_Up, 40), {S::Delete}, {S::Undo}}},
+        {"a paste at the end undone", "a-hundred-lines.rtf",
+         {{S::Select, 0, 2000}, {S::Copy}, {S::CursorTo, 1}, {S::Paste}, {S::Undo}, {S::Redo}}},
+        // A key that deletes nothing still brings the cursor into view.
+        {"Delete at the text's end and Backspace at its start, the view scrolled away", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, {S::Type, 0, 2}, {S::Scroll, 0}, {S::Delete}, {S::CursorTo, 0}, {S::Scroll, 1}, {S::Backspace}}},
         // Redo lays out and paints what its records changed, as undo does.
         {"letters, Enter and Backspace joining paragraphs, each undone and redone", "tables-and-keep-chains-3.rtf",
          {{S::CursorTo, Percent(30)}, {S::Type, 0, 40}, {S::Undo}, {S::Redo},
@@ -256,11 +267,16 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
+        TFreshView fresh;
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
-            edits.Apply(step);
+            const bool cursorShown = TFreshView::CursorShown(e.edit);
+            const bool told = edits.Apply(step);
             EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+            EXPECT_EQ(fresh.Difference(e.edit, TEditorEdits::Changes(step),
+                                       TEditorEdits::KeepsCursorInView(step, cursorShown, told)),
+                      "");
             // The layout too after an undo or redo (the next step starts from a whole layout).
             if (step.kind == S::Undo || step.kind == S::Redo) {
                 EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");

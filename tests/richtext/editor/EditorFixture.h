@@ -2,6 +2,8 @@
 // An editor control shown on the offscreen platform with the format classes
 // registered, and synthesized key, input-method and mouse events for it.
 
+#include "support/EditorKeys.h"
+
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "platform/gdi/RecordingCanvas.h"
@@ -12,7 +14,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QInputMethodEvent>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
@@ -32,10 +33,7 @@ struct TShownEditor {
         QCoreApplication::processEvents();
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(&edit, &release);
+        SendKey(edit, key, modifiers, text);
     }
     void Type(const QString& text) {
         for (const QChar c : text) Key(0, Qt::NoModifier, QString(c));

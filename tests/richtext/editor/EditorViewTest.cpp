@@ -129,8 +129,8 @@ TEST(EditorView, ABoxOfLimitedHeightShowsNoVerticalBar) {
     EXPECT_GT(e.edit.verticalScrollBar()->maximum(), 0);
 }
 
-// Typing follows the cursor a line past the text's end; the bar keeps
-// showing where the view is, there and back at the start.
+// Typing follows the cursor down to the text's end; the bar keeps showing
+// where the view is, there and back at the start.
 TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     TShownEditor e;
     for (int i = 0; i < 40; ++i) {
@@ -145,6 +145,19 @@ TEST(EditorView, TheVerticalBarHoldsTheViewPlaceAtTheTextsEnd) {
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(e.edit.Core().VertPosition(), 0);
     e.Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
+}
+
+// The bar dragged further than a window lands the view on a line's top
+// (half a line further up, say): the bar shows where the view is.
+TEST(EditorView, TheBarShowsWhereALongJumpLanded) {
+    TShownEditor e;
+    for (int i = 0; i < 60; ++i) e.edit.Core().TypeChars("Zeile\r");
+    e.Key(Qt::Key_Home, Qt::ControlModifier);
+    QScrollBar* bar = e.edit.verticalScrollBar();
+    const TLine* line = e.edit.Text().FirstPar()->firstLine;
+    bar->setValue(e.edit.Text().ScaleByZoom(20 * line->height + line->height / 2));
+    EXPECT_EQ(e.edit.Core().VertPosition(), e.edit.Text().ScaleByZoom(20 * line->height));
     EXPECT_EQ(bar->value(), e.edit.Core().VertPosition());
 }
 

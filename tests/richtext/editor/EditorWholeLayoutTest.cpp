@@ -98,13 +98,6 @@ private:
     }
 };
 
-// The characters and paragraph ends of a text.
-int32_t TextLength(const TRtRTFText& text) {
-    int32_t n = -1;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) n += TRtRTFText::ParagraphLength(p) + 1;
-    return n;
-}
-
 // A place in the text: paragraph index, line in the paragraph, offset.
 std::string PlaceOf(const TRtPosition& at) {
     if (!at.par) return "-";
@@ -265,6 +258,9 @@ TEST(WholeLayoutShortcut, LookChangesUndoAndRedoGiveWhatLayingOutTwiceGives) {
         ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text())) << "seed " << seed;
         TRandomSteps steps(fast, plain, seed);
         for (int step = 0; step < kSteps; ++step) {
+            // The whole repaint of the last step's check reaches the window
+            // first: the step's own updates of the window stand alone.
+            if (step > 0) QCoreApplication::processEvents();
             const std::string what = steps.Step();
             ASSERT_EQ(Described(fast.edit.Text()), Described(plain.edit.Text()))
                 << "seed " << seed << ", step " << step << ": " << what;

@@ -55,6 +55,21 @@ TAttr Bold() {
     return a;
 }
 
+// Whether a line carries the selection mark by the plain check against the selection's bounds.
+bool MarkedByBounds(const TParagraph* p, const TLine* l, const TRtPosition& first, const TRtPosition& last) {
+    return TRtRTFTextPaint::LineInSelection(p, l, first, last) && TRtRTFTextPaint::SelectionHoldsPartOf(l, first, last);
+}
+
+// The selection marks of all lines, paragraphs joined by "|".
+std::string LineMarks(const TRtRTFText& text) {
+    std::string marks;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        if (p != text.FirstPar()) marks += '|';
+        for (const TLine* l = p->firstLine; l; l = l->next) marks += (l->flags & lfInSelection) ? '1' : '0';
+    }
+    return marks;
+}
+
 }  // namespace
 
 TEST(Selection, SelStartAndSelLengthSelectOnceBothAreGiven) {
@@ -459,7 +474,7 @@ TEST(Selection, ExtendingMarksExactlyTheLinesBetweenAnchorAndEnd) {
         ASSERT_TRUE(first.IsSet() && last.IsSet());
         for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
             for (const TLine* l = p->firstLine; l; l = l->next) {
-                EXPECT_EQ((l->flags & lfInSelection) != 0, TRtRTFTextPaint::LineInSelection(p, l, first, last))
+                EXPECT_EQ((l->flags & lfInSelection) != 0, MarkedByBounds(p, l, first, last))
                     << p->index << ": " << std::string(l->Text(), l->Length());
             }
         }
@@ -478,6 +493,36 @@ TEST(Selection, ExtendingMarksExactlyTheLinesBetweenAnchorAndEnd) {
         expectMarks(m.step);
     }
     EXPECT_EQ(t.text.SelStart.par, t.Par(3));
+}
+
+// The lines that hold a selected character, and a paragraph's last line
+// when its end is selected, carry the selection mark, as the selection set
+// them and as a whole layout sets them again: a selection that starts at a
+// wrapped line's end or ends at a line's start marks nothing of that line.
+TEST(Selection, AWholeLayoutKeepsTheMarksOfTheLinesThatHoldPartOfTheSelection) {
+    // "eins |eins |eins", "", "zwei |zwei", "drei": characters 0-13, 15, 16-24 and 26-29.
+    const struct {
+        const char* name;
+        int32_t start;
+        int32_t length;
+        const char* marks;
+    } cases[] = {
+        {"from a wrapped line's end", 5, 7, "011|0|00|0"},
+        {"to a line's start", 2, 8, "110|0|00|0"},
+        {"from a paragraph's end to the next text's start", 14, 2, "001|1|00|0"},
+        {"from an empty paragraph to the next one's start", 15, 1, "000|1|00|0"},
+        {"across paragraphs into a line's middle", 7, 12, "011|1|10|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSelText t({"eins eins eins", "", "zwei zwei", "drei"});
+        t.SetWidthInChars(5);
+        t.Layout();
+        t.text.SetSelection(c.start, c.length);
+        EXPECT_EQ(LineMarks(t.text), c.marks);
+        t.text.Reformat();
+        EXPECT_EQ(LineMarks(t.text), c.marks);
+    }
 }
 
 // Random moves with Shift (arrows, words, line and text ends, clicks) over
@@ -518,7 +563,7 @@ TEST(Selection, MarksAlongTheMovedEndMatchThePlainCheckOnRandomMoves) {
             if (!first.IsSet() || !last.IsSet()) continue;
             for (const TParagraph* p = t.text.FirstPar(); p; p = p->next) {
                 for (const TLine* l = p->firstLine; l; l = l->next) {
-                    ASSERT_EQ((l->flags & lfInSelection) != 0, TRtRTFTextPaint::LineInSelection(p, l, first, last))
+                    ASSERT_EQ((l->flags & lfInSelection) != 0, MarkedByBounds(p, l, first, last))
                         << "step " << step << ", paragraph " << p->index;
                 }
             }

@@ -1,0 +1,76 @@
+#pragma once
+// Whether an editor's view stands where a fresh editor with the same text
+// and cursor lets it stand: the scroll bar's range is that of the text, the
+// view starts no lower than the text's end allows (a text taller than the
+// view fills it to its bottom, a shorter one shows from its top), and the
+// bar shows where the view is. A whole repaint at a place past the text's
+// end is as white as the window, so a comparison of pixels cannot see this.
+
+#include "richtext/editor/widgets/RtCustomRtfEdit.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+class TFreshView {
+public:
+    // Laid out as shown, never put on the screen (the edited editor keeps the
+    // focus) nor painted.
+    TFreshView() {
+        fresh_.setAttribute(Qt::WA_DontShowOnScreen);
+        fresh_.setUpdatesEnabled(false);
+    }
+
+    // Whether the cursor's line shows in the editor's window (where the
+    // line stands, which the caret follows only when it is shown again).
+    static bool CursorShown(TRtCustomRtfEdit& edit) {
+        const TRtEditText& t = edit.Text();
+        const TLine* line = t.Cursor.line;
+        if (!line) return false;
+        const int32_t top = t.TopInset + line->yPos - t.VertScroll;
+        return top + line->height > 0 && top < t.VisibleLayoutHeight;
+    }
+
+    // Empty when the view is where it may be; otherwise what differs. The
+    // fresh editor takes the text anew after a step that may have changed it
+    // (`changed`); with `cursorInView` the cursor's line must show.
+    std::string Difference(TRtCustomRtfEdit& edit, bool changed, bool cursorInView) {
+        QCoreApplication::processEvents();
+        TRtEditorCore& core = edit.Core();
+        if (changed || edit.size() != fresh_.size() || !laidOut_) TakeText(edit);
+        const QScrollBar& bar = *edit.verticalScrollBar();
+        const int32_t range = fresh_.verticalScrollBar()->maximum();
+        const int32_t at = core.VertPosition();
+        std::ostringstream out;
+        if (bar.maximum() != range) {
+            out << "the bar reaches " << bar.maximum() << " where a fresh editor's reaches " << range << "; ";
+        }
+        if (at > range) out << "the view starts at " << at << ", past the text's end at " << range << "; ";
+        if (bar.value() != at) out << "the bar stands at " << bar.value() << " where the view starts at " << at << "; ";
+        if (cursorInView && !CursorShown(edit)) out << "the cursor's line is out of view; ";
+        return out.str();
+    }
+
+private:
+    // The text laid out once, as loading it lays it out, the cursor placed from the top.
+    void TakeText(TRtCustomRtfEdit& edit) {
+        TRtEditorCore& fresh = fresh_.Core();
+        fresh_.resize(edit.size());
+        fresh.SetWordWrap(edit.Core().WordWrap());
+        fresh.SetLayoutMode(edit.Text().LayoutFlags);
+        fresh_.show();
+        fresh.BeginUpdate();
+        fresh.Text().Assign(edit.Text());
+        fresh.EndUpdate();
+        fresh.ScrollVertTo(0);
+        fresh.SetCursorIndex(edit.Core().CursorIndex());
+        QCoreApplication::processEvents();
+        laidOut_ = true;
+    }
+
+    TRtCustomRtfEdit fresh_;
+    bool laidOut_ = false;
+};
