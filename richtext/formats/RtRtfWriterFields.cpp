@@ -290,7 +290,7 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     std::string page;
     Text->GetReferenceText(&reference, Par, page, kObjectChar, CharIndex - 1, Line);
     std::string out = "{\\field{\\*\\fldinst{PAGEREF ";
-    AppendEscapedName(out, reference.name);
+    AppendFieldWord(out, reference.name);
     out += " \\\\h}{\\*\\wpfldfrm{";
     AppendEscapedName(out, reference.extra);
     out += "}}}{\\fldrslt{";

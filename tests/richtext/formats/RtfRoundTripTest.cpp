@@ -1454,6 +1454,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{\\pn\\pnindent0}{{\\pn\\pnindent300}\\par}",
         // A field inside a font table entry whose code page is two bytes a letter.
         "{\\fonttbl{\\f\\fcharset134{*\\fldinst\xff}\xfe}}",
+        // A page reference to a bookmark whose name has blanks at its ends.
+        "{\\fldinst PAGEREF \" d}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
