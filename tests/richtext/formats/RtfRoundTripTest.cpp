@@ -1722,8 +1722,8 @@ int32_t WordValue(std::string_view rtf, std::string_view word, size_t from) {
     return -1;
 }
 
-// The colour that a reader following the RTF specification shows for the
-// first shading after `from`: the pattern colour at the shading's share
+// The colour that other word processors show for the first shading after
+// `from`: the pattern colour at the shading's share
 // over the background colour ("\clcfpat", "\clcbpat", "\clshdng" for a cell,
 // without "cl" for a paragraph), as RGB.
 uint32_t ShadingAsOthersShowIt(std::string_view rtf, const std::string& prefix, size_t from) {
@@ -1749,8 +1749,8 @@ uint32_t ShadingAsOthersShowIt(std::string_view rtf, const std::string& prefix, 
 
 }  // namespace
 
-// A cell's or a paragraph's shading shows to readers that follow the RTF
-// specification as it shows here: the colour at its share over white.
+// A cell's or a paragraph's shading shows in other word processors as it
+// shows here: the colour at its share over white.
 TEST(RtfWriter, ShadingShowsToOtherReadersAsItShowsHere) {
     struct TCase {
         std::string rtf;
