@@ -22,6 +22,9 @@ namespace {
 // the original because of faults of the reader still to be mended: each with
 // what differs.
 const std::set<std::string> kKnownToDiffer = {
+    // The no-break space "\~" is dropped: its words join.
+    "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
+    "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/report_headings.rtf",
     // Numbers of list levels that show the levels above them ("1.1.") read as their own number alone.
     "abiword/lists_abiword.rtf", "libreoffice/outline_numbered.rtf",
     // Bullets of a list level read otherwise; a list in a table cell loses its bullets.
@@ -53,7 +56,7 @@ std::vector<std::filesystem::path> CorpusFiles() {
 
 // True when a code page of the engine holds the letter: a single-byte one,
 // or for Chinese, Japanese and Korean letters a double-byte one.
-bool Held(char32_t code) {
+bool HeldByACodePage(char32_t code) {
     uint8_t charset = 0, byte = 0;
     if (CharsetHolding(code, 0, charset, byte)) return true;
     const bool eastAsian = (code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xAC00 && code <= 0xD7AF) ||
@@ -66,7 +69,7 @@ bool Held(char32_t code) {
 // The letters of a text as LibreOffice's plain text shows them: the body's
 // paragraphs with their list labels, field results and note marks; hidden
 // text (a link's target), pictures, headers, footers and note texts left out.
-std::u16string ShownText(TRtRTFText& text) {
+std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
     std::u16string all;
     int32_t notes = 0;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
@@ -112,10 +115,10 @@ std::u16string ShownText(TRtRTFText& text) {
     return all;
 }
 
-std::vector<std::u32string> Words(const std::u16string& text) {
+std::vector<std::u32string> CorpusWords(const std::u16string& text) {
     std::vector<std::u32string> words(1);
     for (const uint32_t code : QString::fromStdU16String(text).toUcs4()) {
-        if (QChar::isSpace(code) || code == 0xA0) {
+        if (code == ' ' || code == '\t' || code == '\n' || code == '\r') {  // other spaces are letters
             if (!words.back().empty()) words.emplace_back();
         } else {
             words.back() += char32_t(code);
@@ -127,12 +130,14 @@ std::vector<std::u32string> Words(const std::u16string& text) {
 
 // What is left of words when letters that no code page holds and the "?"
 // that stands for them are taken out: equal for words that differ only so.
-std::u32string Kept(const std::vector<std::u32string>& words, size_t from, size_t to) {
+std::u32string LettersKept(const std::vector<std::u32string>& words, size_t from, size_t to) {
     std::u32string kept;
     for (size_t i = from; i < to; ++i) {
+        std::u32string word;
         for (const char32_t c : words[i]) {
-            if (c != U'?' && Held(c)) kept += c;
+            if (c != U'?' && HeldByACodePage(c)) word += c;
         }
+        if (!word.empty()) kept += word + U' ';
     }
     return kept;
 }
@@ -159,7 +164,7 @@ std::string FirstDifference(const std::vector<std::u32string>& theirs, const std
                 ++gapJ;
             }
         }
-        if (Kept(theirs, i, gapI) != Kept(ours, j, gapJ)) {
+        if (LettersKept(theirs, i, gapI) != LettersKept(ours, j, gapJ)) {
             const auto show = [](const std::vector<std::u32string>& w, size_t from, size_t to) {
                 std::u32string s;
                 for (size_t k = from; k < std::min(to, from + 8); ++k) s += w[k] + U' ';
@@ -196,7 +201,7 @@ TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
         plain.replace_extension(".lo.txt");
         const std::string libreOffice = FixtureBytes(std::filesystem::relative(plain, FixtureFolder()).string());
         ASSERT_FALSE(libreOffice.empty()) << plain;
-        EXPECT_EQ(FirstDifference(Words(QString::fromUtf8(libreOffice).toStdU16String()), Words(ShownText(first.text))),
+        EXPECT_EQ(FirstDifference(CorpusWords(QString::fromUtf8(libreOffice).toStdU16String()), CorpusWords(TextAsLibreOfficeShowsIt(first.text))),
                   "");
     }
 }
