@@ -24,11 +24,12 @@ namespace {
 const std::set<std::string> kKnownToDiffer = {
     // The no-break space "\~" is dropped: its words join.
     "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
-    "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/report_headings.rtf",
+    "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/recipe_html.rtf",
+    "libreoffice/report_headings.rtf",
     // Numbers of list levels that show the levels above them ("1.1.") read as their own number alone.
     "abiword/lists_abiword.rtf", "libreoffice/outline_numbered.rtf",
-    // Bullets of a list level read otherwise; a list in a table cell loses its bullets.
-    "libreoffice/lists_bullets.rtf", "libreoffice/recipe_html.rtf", "libreoffice/table_forms.rtf",
+    // A list in a table cell loses its bullets.
+    "libreoffice/table_forms.rtf",
     // Endnotes read as footnotes, numbered on after them.
     "abiword/footnotes_endnotes_abiword.rtf", "libreoffice/footnotes_endnotes.rtf",
     // A locked date field shows today's date.
@@ -39,6 +40,8 @@ const std::set<std::string> kKnownToDiffer = {
     "libreoffice/pictures_frames.rtf",
     // The non-breaking hyphen and the em dash read as en dashes.
     "libreoffice/symbols_special.rtf", "pandoc/quotes_code_pandoc.rtf", "pandoc/readme_pandoc.rtf",
+    // Vietnamese letters that Windows-1258 spells with a tone mark read as "?" or nothing.
+    "abiword/multilingual_abiword.rtf", "libreoffice/letter_vi.rtf", "pandoc/multilingual_pandoc.rtf",
     // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader skips them).
     "abiword/textbox_picture_abiword.rtf",
 };
@@ -54,11 +57,22 @@ std::vector<std::filesystem::path> CorpusFiles() {
     return files;
 }
 
+// True when Windows-1258 spells the letter as the letter without its tone
+// mark and the mark (as it spells Vietnamese).
+bool SpeltByTheVietnameseCodePage(char32_t code) {
+    const QString parts = QString::fromUcs4(&code, 1).normalized(QString::NormalizationForm_D);
+    QString base, tones;
+    for (const QChar c : parts) (QStringView(u"\u0300\u0301\u0303\u0309\u0323").contains(c) ? tones : base) += c;
+    base = base.normalized(QString::NormalizationForm_C);
+    uint8_t byte = 0;
+    return !tones.isEmpty() && base.size() == 1 && UnicodeToCharsetByte(base[0].unicode(), 163, byte);
+}
+
 // True when a code page of the engine holds the letter: a single-byte one,
 // or for Chinese, Japanese and Korean letters a double-byte one.
 bool HeldByACodePage(char32_t code) {
     uint8_t charset = 0, byte = 0;
-    if (CharsetHolding(code, 0, charset, byte)) return true;
+    if (CharsetHolding(code, 0, charset, byte) || SpeltByTheVietnameseCodePage(code)) return true;
     const bool eastAsian = (code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xAC00 && code <= 0xD7AF) ||
                            (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFF00 && code <= 0xFFEF);
     std::string bytes;
@@ -75,7 +89,10 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         TRtRTFNumberingStyle* style = nullptr;
         const std::string label = p->numberStyle ? text.GetNumberText(p, style) : std::string();
-        all += CharsetToWide(label, 0) + u" ";
+        // LibreOffice's plain text shows a bullet of its own for each level, whatever the list's sign.
+        static const char16_t* const kPlainTextBullets[] = {u"\u2022", u"\u25e6", u"\u25aa"};
+        all += (style && style->Style == rt_bullet ? std::u16string(kPlainTextBullets[(std::max(1, int(p->numberLevel)) - 1) % 3])
+                                                   : CharsetToWide(label, 0)) + u" ";
         std::string run;
         int32_t runCharset = 0;
         const auto flush = [&] {
