@@ -4,18 +4,18 @@
 #include "treectl/support/McSearchKey.h"
 
 namespace {
-uint64_t KeyOf(const TMcTreeItem* item) { return item ? McSearchKeyOf(item->Text()) : 0; }
+uint64_t ItemKeyOf(const TMcTreeItem* item) { return item ? McSearchKeyOf(item->Text()) : 0; }
 }  // namespace
 
 void TMcFlatList::Put(int32_t index, TMcTreeItem* item) {
     items_.Put(index, item);
-    keys_.Put(index, KeyOf(item));
+    keys_.Put(index, ItemKeyOf(item));
     ++changes_;
 }
 
 void TMcFlatList::TextChanged(int32_t index) {
     if (index < 0 || index >= Count()) return;
-    keys_.Put(index, KeyOf(At(index)));
+    keys_.Put(index, ItemKeyOf(At(index)));
     ++changes_;
 }
 
@@ -26,7 +26,7 @@ int32_t TMcFlatList::Add(TMcTreeItem* item) {
 
 void TMcFlatList::Insert(int32_t index, TMcTreeItem* item) {
     items_.Insert(index, item);
-    keys_.Insert(index, KeyOf(item));
+    keys_.Insert(index, ItemKeyOf(item));
     ++changes_;
 }
 
