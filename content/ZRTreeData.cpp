@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Font.h"
+#include "foundation/Graphemes.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/Matrix.h"
 #include "foundation/ScaleCanvas.h"
@@ -235,12 +236,10 @@ std::u16string TreeStampCell(const TZRTreeItem& item, bool withTime) {
 }
 
 // The narrowest a name is drawn (ShortenText): whole, or its first letters
-// with "..." after them.
+// (as a reader counts them) with "..." after them.
 float LeastNameWidth(const TFont& font, const std::u16string& name, float whole) {
-    size_t keep = TZRTreeData::kLeastNameLetters;
-    if (name.size() <= keep) return whole;
-    if ((name[keep - 1] & 0xFC00) == 0xD800) ++keep;  // a letter of two units stays whole
-    if (name.size() <= keep) return whole;
+    const size_t keep = GraphemePrefixLength(name, TZRTreeData::kLeastNameLetters);
+    if (keep >= name.size()) return whole;
     return std::min(whole, MMFontHelper().TextWidthMM(font, name.substr(0, keep) + u"..."));
 }
 

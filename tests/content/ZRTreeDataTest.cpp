@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Graphemes.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
@@ -458,13 +459,16 @@ std::vector<QString> ShownNames(const TZRTreeData& data, const TFont& font, floa
     return names;
 }
 
-// The name, or at least its first letters with "..." after them.
+// The name, or at least its first letters (as a reader counts them, none cut
+// in two) with "..." after them.
 bool ShowsTheNamesStart(const QString& drawn, const QString& name) {
     if (drawn == name) return true;
     if (!drawn.endsWith(QStringLiteral("..."))) return false;
     const QString kept = drawn.chopped(3);
-    const auto least = static_cast<qsizetype>(TZRTreeData::kLeastNameLetters);
-    return kept.size() >= std::min(least, name.size()) && name.startsWith(kept);
+    const std::vector<size_t> ends = GraphemeEnds(name.toStdU16String());
+    const auto letter = std::find(ends.begin(), ends.end(), static_cast<size_t>(kept.size()));
+    return name.startsWith(kept) && letter != ends.end() &&
+           static_cast<size_t>(letter - ends.begin()) + 1 >= std::min(TZRTreeData::kLeastNameLetters, ends.size());
 }
 
 }  // namespace
@@ -537,5 +541,36 @@ TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
         Drawing d;
         EXPECT_EQ(data.NamesFit(d.canvas.Font(), c.width, 200), c.fit);
         EXPECT_NO_FATAL_FAILURE(data.Draw(d.canvas, 100, 100, c.width, 200, 0));
+    }
+}
+
+// Names of emoji, of letters with combining marks and of scripts beyond
+// Western Europe: wherever the listing says that every name keeps its start,
+// the name shows whole or with its first three letters as a reader counts
+// them, none cut in two.
+TEST(ZRTreeData, NamesKeepThreeWholeLettersOfEveryScript) {
+    const QString names[] = {
+        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83\xF0\x9F\x98\x84.txt"),
+        QString::fromUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83.txt"),
+        QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301.txt"),
+        QStringLiteral("Vie\u0302\u0323t Nam a\u0309nh.jpg"),
+        QStringLiteral("文档说明书目录.tar.gz"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TZRTreeData data;
+        AddEntry(data, "/", 0);
+        AddEntry(data, UnicodeToMarkedAnsi(name).c_str(), 1);
+        int32_t fitting = 0;
+        for (float width = 5; width < 40; width += 0.25f) {
+            Drawing d;
+            if (!data.NamesFit(d.canvas.Font(), width, 100)) continue;
+            ++fitting;
+            data.Draw(d.canvas, 100, 100, width, 100, 0);
+            const std::vector<QString> starts = RowStarts(d, 100 - width / 2, width);
+            ASSERT_EQ(starts.size(), 2u) << width;
+            EXPECT_TRUE(ShowsTheNamesStart(starts[1], name)) << width << " mm: " << starts[1].toStdString();
+        }
+        EXPECT_GT(fitting, 40);
     }
 }
