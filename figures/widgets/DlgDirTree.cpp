@@ -8,7 +8,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/widgets/DialogStyle.h"
-#include "platform/gdi/PainterCanvas.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/NativeNames.h"
 #include "platform/shell/Volumes.h"
@@ -47,10 +47,12 @@ constexpr int kDirTreeLastPage = 2;
 // Size, type, date, time.
 constexpr int kDirTreeColumnTexts = 4;
 
-// The wizard's preview: the listing as the figure draws it, in the box and
-// font of its place as large as the panel holds them, framed in grey;
-// without a place filling the panel in a font of 8 points at the screen's
-// size.
+// The wizard's preview: the listing as it prints, in the box and font of its
+// place as large as the panel holds them, framed in grey; without a place
+// filling the panel in a font of 8 points at the screen's size. The listing
+// is drawn at several times the panel's pixels and shrunk to them, so that
+// its font takes the scale of the box and its letters the widths they print
+// with.
 class TDirTreePreview : public QWidget {
 public:
     TDirTreePreview(QWidget* parent, const TZRTreeData& data, const TListingPlace& place)
@@ -59,26 +61,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    bool NamesFit() const {
+    TZRTreeData::NameRoom NamesRoom() const {
         const Look look = CurrentLook();
-        return data_.NamesFit(look.font, look.width, look.height);
+        return data_.NamesRoom(look.font, look.width, look.height);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
         const Look look = CurrentLook();
-        gdi::PainterCanvas device(painter, gdi::DeviceKind::Screen, gdi::ScreenCaps());
-        TScaleCanvas canvas(&device);
-        canvas.SetResolutionX(look.dotsPerMM);
-        canvas.SetResolutionY(look.dotsPerMM);
-        canvas.AssignFont(look.font);
-        canvas.Pen().width = 1;
-        canvas.Pen().color = gdi::Rgb(128, 128, 128);
-        const float cx = static_cast<float>(width()) / 2 / look.dotsPerMM;
-        const float cy = static_cast<float>(height()) / 2 / look.dotsPerMM;
-        data_.Draw(canvas, cx, cy, look.width, look.height, 0);
+        painter.drawImage(rect(), Listing(look).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         if (!Placed()) return;
         painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
@@ -87,6 +79,7 @@ protected:
     }
 
 private:
+    static constexpr int kSharper = 4;
     struct Look {
         float dotsPerMM, width, height;
         TFont font;
@@ -108,6 +101,22 @@ private:
             look.font.SetSize(8);
         }
         return look;
+    }
+    // The listing on a white picture of kSharper times the panel's size, the
+    // box zoomed (font included) to the look's scale.
+    QImage Listing(const Look& look) const {
+        gdi::BitmapCanvas device(width() * kSharper, height() * kSharper);
+        device.FillRect({0, 0, width() * kSharper, height() * kSharper}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        TScaleCanvas canvas(&device);
+        canvas.Reset(kResetScreen);
+        canvas.SetZoom(kSharper * look.dotsPerMM / canvas.ResolutionY);
+        canvas.AssignFont(look.font);
+        canvas.Pen().width = kSharper;
+        canvas.Pen().color = gdi::Rgb(128, 128, 128);
+        const float cx = static_cast<float>(width()) / 2 / look.dotsPerMM;
+        const float cy = static_cast<float>(height()) / 2 / look.dotsPerMM;
+        data_.Draw(canvas, cx, cy, look.width, look.height, 0);
+        return device.bitmap().image();
     }
 
     const TZRTreeData& data_;
@@ -948,8 +957,10 @@ void TDlgDirTree::LayoutClicked() {
 
 void TDlgDirTree::LookChanged() {
     Preview->update();
-    lblNamen->setText(LocalizedText("IDS_DIRTREEDLG8"));
-    lblNamen->setVisible(!static_cast<TDirTreePreview*>(Preview)->NamesFit());
+    using Room = TZRTreeData::NameRoom;
+    const Room room = static_cast<TDirTreePreview*>(Preview)->NamesRoom();
+    lblNamen->setText(LocalizedText(room == Room::Missing ? "IDS_DIRTREEDLG9" : "IDS_DIRTREEDLG8"));
+    lblNamen->setVisible(room != Room::Starts);
 }
 
 bool EditDirectoryTree(TZRTreeData& data, const TListingPlace& place, QWidget* parent) {

@@ -518,19 +518,22 @@ TEST(ZRTreeData, EveryShownRowKeepsTheStartOfItsName) {
 }
 
 // Where not even the first letters of a name fit beside its indent, the
-// listing says so; the rows that show keep whatever is drawn of them.
+// listing says so, and tells rows that keep fewer letters from rows that keep
+// none: what it says is what it draws.
 TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
+    using Room = TZRTreeData::NameRoom;
     struct Case {
         const char* what;
         int32_t depth, columns;
         float width;
-        bool fit;
+        Room room;
     };
     const Case cases[] = {
-        {"deep folders in three narrow columns", 12, 3, 60, false},
-        {"the same in one column", 12, 1, 60, true},
-        {"a column narrower than three letters", 1, 1, 6, false},
-        {"no rows", 0, 3, 1, true},
+        {"deep folders in three narrow columns", 12, 3, 60, Room::Missing},
+        {"the same in one column", 12, 1, 60, Room::Starts},
+        {"a column a little too narrow for three letters", 1, 1, 12, Room::Shortened},
+        {"a column narrower than two letters", 1, 1, 6, Room::Missing},
+        {"no rows", 0, 3, 1, Room::Starts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,8 +542,13 @@ TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
         data.SetColumns(c.columns);
         if (c.depth == 0) data.GetItem(0).Checked = 0;
         Drawing d;
-        EXPECT_EQ(data.NamesFit(d.canvas.Font(), c.width, 200), c.fit);
-        EXPECT_NO_FATAL_FAILURE(data.Draw(d.canvas, 100, 100, c.width, 200, 0));
+        EXPECT_EQ(data.NamesRoom(d.canvas.Font(), c.width, 200), c.room);
+        EXPECT_EQ(data.NamesFit(d.canvas.Font(), c.width, 200), c.room == Room::Starts);
+        data.Draw(d.canvas, 100, 100, c.width, 200, 0);
+        const std::vector<QString> names = ShownNames(data, d.canvas.Font(), 200);
+        const std::vector<QString> starts =
+            RowStarts(d, 100 - c.width / 2, c.width / static_cast<float>(c.columns));
+        EXPECT_EQ(starts.size() < names.size(), c.room == Room::Missing) << starts.size() << " of " << names.size();
     }
 }
 

@@ -274,8 +274,9 @@ TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
 }
 
 // The look page shows the listing in the box and font it prints in, and
-// says so where that box is too narrow for the first letters of every name;
-// fewer columns make room.
+// says so where that box is too narrow for the first letters of every name,
+// plainly where some rows would show no name at all; fewer columns make
+// room.
 TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
     DirTreeVolume volume;
     QDir(volume.dir.path()).mkpath(QStringLiteral("Fotos/2025/Urlaub/Polska/Kraków/Wawel/Dziedziniec/Zdjęcia"));
@@ -289,14 +290,50 @@ TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
     ExpandAllBelow(wizard, Child(wizard.Tree->Items().GetItem(0), "Fotos"));
     wizard.Next();
     wizard.show();
-    EXPECT_TRUE(wizard.lblNamen->isHidden());
-    wizard.rbSpalten[2]->click();
-    EXPECT_FALSE(wizard.lblNamen->isHidden());
-    EXPECT_EQ(wizard.lblNamen->text(), LocalizedText("IDS_DIRTREEDLG8"));
-    SaveScreenshot(wizard, QStringLiteral("listing-names-cannot-fit"), true);
-    wizard.rbSpalten[0]->click();
-    EXPECT_TRUE(wizard.lblNamen->isHidden());
-    SaveScreenshot(wizard, QStringLiteral("listing-in-its-box"), true);
+    const struct {
+        int columns;
+        const char* note;  // none: the names fit
+    } cases[] = {{1, nullptr}, {3, "IDS_DIRTREEDLG9"}, {1, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        wizard.rbSpalten[c.columns - 1]->click();
+        EXPECT_EQ(wizard.lblNamen->isHidden(), c.note == nullptr);
+        if (c.note) EXPECT_EQ(wizard.lblNamen->text(), LocalizedText(c.note));
+        SaveScreenshot(wizard, QStringLiteral("listing-in-its-box-%1-columns").arg(c.columns), true);
+    }
+}
+
+// The preview draws the listing as it prints, only smaller: its letters
+// shrink with the box, so that a long box shown small keeps every row and
+// every letter inside it.
+TEST(DlgDirTree, ThePreviewShrinksTheListingsFontWithItsBox) {
+    DirTreeVolume volume;
+    for (int i = 0; i < 12; ++i) volume.AddFile(QStringLiteral("ein_sehr_langer_Dateiname_%1.txt").arg(i).toUtf8().constData());
+    TDlgDirTree wizard(nullptr, volume.Source());
+    TListingPlace place;
+    place.Width = 20;
+    place.Height = 200;
+    place.Font.SetName("Arial");
+    place.Font.SetSize(12);
+    wizard.SetPlace(place);
+    wizard.Next();
+    wizard.Next();
+    wizard.show();
+    const QImage preview = wizard.Preview->grab().toImage();
+    const double dotsPerMM = std::min((preview.width() - 8.0) / place.Width, (preview.height() - 8.0) / place.Height);
+    const QRectF box(QPointF(preview.width() / 2.0, preview.height() / 2.0) -
+                         QPointF(place.Width, place.Height) * dotsPerMM / 2,
+                     QSizeF(place.Width, place.Height) * dotsPerMM);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x) {
+            if (qGray(preview.pixel(x, y)) >= 160) continue;
+            ++inked;
+            if (!box.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5))) ++outside;
+        }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(outside, 0) << "of " << inked;
+    SaveScreenshot(wizard, QStringLiteral("listing-preview-of-a-long-box"), true);
 }
 
 TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {
