@@ -247,7 +247,12 @@ QWidget* TDlgDirTree::DrivePage(TVolumeSource volumes) {
                                   QStringLiteral("Wählen Sie das Laufwerk aus, von dem Sie eine Strukturdarstellung "
                                                  "erzeugen wollen und klicken Sie dann auf Weiter.")));
     layout->addWidget(lbDrives, 1);
+    lblLaufwerkFehlt = Named(new QLabel(page), "lblLaufwerkFehlt");
+    lblLaufwerkFehlt->setWordWrap(true);
+    lblLaufwerkFehlt->hide();
+    layout->addWidget(lblLaufwerkFehlt);
     connect(lbDrives, &QListWidget::itemDoubleClicked, this, [this] { Next(); });
+    lbDrives->OnClick = [this](TZRDrivesList&) { ShowMissingVolume(); };
     return page;
 }
 
@@ -338,12 +343,13 @@ void TDlgDirTree::AfterLocalize() {
         Tree->HeaderSections().Item(i)->SetText(Ansi(LocalizedText("IDS_DIRTREEDLG" + std::to_string(i + 3))));
     ShowPage(currentPage_);
     LookChanged();
+    ShowMissingVolume();
 }
 
 void TDlgDirTree::SetPage(int page) {
     page = std::clamp(page, 0, kDirTreeLastPage);
     if (page != 1) expander_->Cancel();
-    if (currentPage_ == 0 && page != 0 && !lbDrives->Drive().isEmpty()) BuildDriveTree(lbDrives->Drive());
+    if (currentPage_ == 0 && page != 0) LeaveDrivePage();
     currentPage_ = page;
     if (page == kDirTreeLastPage) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -371,6 +377,15 @@ void TDlgDirTree::Next() {
 }
 
 void TDlgDirTree::Back() { SetPage(currentPage_ - 1); }
+
+// The tree is read again only for a volume chosen other than the one it
+// shows: going back to the volume page and on keeps what was opened and
+// checked, and a listing whose volume is not there keeps its tree until
+// another volume is chosen.
+void TDlgDirTree::LeaveDrivePage() {
+    const QString chosen = lbDrives->Drive();
+    if (!chosen.isEmpty() && chosen != treeRoot_) BuildDriveTree(chosen);
+}
 
 void TDlgDirTree::LoadFromData(const TZRTreeData& data) {
     treeData_->CopyFrom(data);
@@ -495,9 +510,10 @@ void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
     paths_.clear();
     storedNames_.clear();
     folders_.clear();
-    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
     TMcTreeItem* top = AddEntry(nullptr, rootPath, rootPath, shell::ShownName(rootPath));
-    if (rule_) folders_[top] = rule_->Root();
+    StartVolume(top, rootPath);
+    missingVolume_.clear();
+    ShowMissingVolume();
     top->SetParentStyle(false);
     top->SetForceButtons(true);
     for (int i = 0; i < kDirTreeColumnTexts; ++i) top->AddColumnText({});
@@ -866,6 +882,8 @@ void TDlgDirTree::FillTreeFromData() {
     folders_.clear();
     iconCache_.Clear();
     rule_.reset();
+    treeRoot_.clear();
+    missingVolume_.clear();
     std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
     std::vector<TMcTreeItem*> made;
     for (int32_t i = 0; i < data.Count(); ++i) {
@@ -899,19 +917,24 @@ void TDlgDirTree::FillTreeFromData() {
         images_.Add(gdi::Bitmap(picture.copy()));
     }
     Tree->SetUpdating(false);
+    ShowMissingVolume();
 }
 
 // The path of a restored entry, and for a folder with entries its place
 // under the folder rule of the listing's volume, so that it opens as it did
-// when it was read: the volume is the first entry's path.
+// when it was read: the volume is the first entry's path. A volume that is
+// not there is chosen in the drive list by nobody, and the volume page says
+// so.
 void TDlgDirTree::RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry) {
     const QString name = MarkedAnsiToName(entry.Name);
     const TMcTreeItem* parent = item->GetParent();
     if (!parent) {
-        paths_[item] = name;
-        rule_ = shell::FolderWalkRule::ForRoot(name, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
-        if (rule_) folders_[item] = rule_->Root();
+        StartVolume(item, name);
         lbDrives->SetDrive(name);
+        if (lbDrives->Drive() != name) {
+            lbDrives->SelectNone();
+            missingVolume_ = name;
+        }
         return;
     }
     const QString path = shell::JoinVolumePath(PathOf(parent), name);
@@ -919,6 +942,20 @@ void TDlgDirTree::RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry) {
     if (!rule_ || !entry.HasChildren || !entry.SizeText.empty()) return;
     shell::FolderId id;
     if (rule_->Check(path, entry.Level, FoldersOnPath(parent), &id) == shell::FolderVerdict::Enter) folders_[item] = id;
+}
+
+// The top item shows the volume at the root path: the folder rule starts there.
+void TDlgDirTree::StartVolume(TMcTreeItem* top, const QString& rootPath) {
+    paths_[top] = rootPath;
+    treeRoot_ = rootPath;
+    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
+    if (rule_) folders_[top] = rule_->Root();
+}
+
+void TDlgDirTree::ShowMissingVolume() {
+    const bool missing = !missingVolume_.isEmpty() && lbDrives->Drive().isEmpty();
+    if (missing) lblLaufwerkFehlt->setText(LocalizedFormat("IDS_DIRTREEDLG10", {shell::ShownName(missingVolume_)}));
+    lblLaufwerkFehlt->setVisible(missing);
 }
 
 // ---- the look

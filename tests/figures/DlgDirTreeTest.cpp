@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
@@ -273,6 +274,85 @@ TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
     EXPECT_GT(again.TreeData().Count(), listing.Count());
 }
 
+namespace {
+
+// A listing as a user makes it: "Fotos" opened, "readme.txt" unchecked.
+void MakeListing(const DirTreeVolume& volume, TZRTreeData& listing) {
+    TDlgDirTree first(nullptr, volume.Source());
+    first.Next();
+    TMcTreeItem* top = first.Tree->Items().GetItem(0);
+    Child(top, "Fotos")->Expand(false);
+    Child(top, "readme.txt")->SetChecked(false);
+    first.Next();
+    listing.CopyFrom(first.TreeData());
+}
+
+// Back from the look page to the volume page, then on to the look page.
+void BackToTheVolumesAndOn(TDlgDirTree& wizard, const std::function<void()>& onTheVolumePage = {}) {
+    wizard.Back();
+    wizard.Back();
+    ASSERT_EQ(wizard.CurrentPage(), 0);
+    wizard.lbDrives->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (onTheVolumePage) onTheVolumePage();
+    wizard.Next();
+    wizard.Next();
+    ASSERT_EQ(wizard.CurrentPage(), 2);
+}
+
+}  // namespace
+
+// Going back to the volume page and on with the same volume keeps the tree
+// as it was, opened folders and unchecked entries included, for a new
+// listing and for one opened again.
+TEST(DlgDirTree, GoingBackToTheSameVolumeKeepsTheTree) {
+    DirTreeVolume volume;
+    TZRTreeData listing;
+    MakeListing(volume, listing);
+    TDlgDirTree again(nullptr, volume.Source());
+    again.LoadFromData(listing);
+    again.show();
+    EXPECT_EQ(again.lbDrives->Drive(), volume.dir.path());
+    BackToTheVolumesAndOn(again, [&again] { EXPECT_TRUE(again.lblLaufwerkFehlt->isHidden()); });
+    EXPECT_TRUE(again.TreeData().SameContent(listing)) << again.TreeData().Count() << " entries of " << listing.Count();
+
+    TDlgDirTree fresh(nullptr, volume.Source());
+    fresh.show();
+    fresh.Next();
+    Child(fresh.Tree->Items().GetItem(0), "Musik")->SetChecked(false);
+    fresh.Next();
+    TZRTreeData made;
+    made.CopyFrom(fresh.TreeData());
+    BackToTheVolumesAndOn(fresh);
+    EXPECT_TRUE(fresh.TreeData().SameContent(made));
+}
+
+// A listing whose volume is not there keeps its tree until the user
+// chooses another volume, and the volume page says so; the volume chosen
+// then is listed.
+TEST(DlgDirTree, AListingWhoseVolumeIsGoneStaysUntilAnotherIsChosen) {
+    DirTreeVolume volume, elsewhere;
+    TZRTreeData listing;
+    MakeListing(volume, listing);
+    volume.dir.remove();
+    TDlgDirTree again(nullptr, elsewhere.Source());
+    again.LoadFromData(listing);
+    again.show();
+    BackToTheVolumesAndOn(again, [&] {
+        EXPECT_TRUE(again.lbDrives->Drive().isEmpty()) << again.lbDrives->Drive().toStdString();
+        EXPECT_FALSE(again.lblLaufwerkFehlt->isHidden());
+        EXPECT_EQ(again.lblLaufwerkFehlt->text(), LocalizedFormat("IDS_DIRTREEDLG10", {volume.dir.path()}));
+        SaveScreenshot(again, QStringLiteral("listing-volume-gone"), true);
+    });
+    EXPECT_TRUE(again.TreeData().SameContent(listing)) << again.TreeData().Count() << " entries of " << listing.Count();
+
+    BackToTheVolumesAndOn(again, [&again] {
+        again.lbDrives->setCurrentRow(0);
+        EXPECT_TRUE(again.lblLaufwerkFehlt->isHidden());
+    });
+    EXPECT_EQ(again.TreeData().GetItem(0).Name, elsewhere.dir.path().toStdString());
+}
+
 // The look page shows the listing in the box and font it prints in, and
 // says so where that box is too narrow for the first letters of every name,
 // plainly where some rows would show no name at all; fewer columns make
@@ -402,6 +482,7 @@ TEST(DlgDirTree, AFolderTreeLargerThanAListingHoldsStopsAtTheCapAndCanBeStored) 
     TDlgDirTree wizard(nullptr, volume.Source());
     constexpr int32_t kCap = 12;
     wizard.SetMaxEntries(kCap);
+    wizard.BuildDriveTree(wizard.lbDrives->Drive());
     wizard.Next();
     ExpandAllBelow(wizard, wizard.Tree->Items().GetItem(0));
     EXPECT_EQ(wizard.Tree->Items().GetCount(), kCap);
