@@ -145,6 +145,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_BARCODE9", "Bitte geben Sie 11 Ziffern ein:"},
     {"Default", "IDS_BARCODE10", "Bitte geben Sie 6 Ziffern ein:"},
     {"Default", "IDS_BARCODE11", "Bitte geben Sie 13 Ziffern ein:"},
+    {"Default", "IDS_BARCODE12", "Mit diesem Text braucht der Barcode %s × %s mm, mehr als sein Rahmen von %s × %s mm. Nach OK hat der Rahmen die Größe des Barcodes."},
     {"Default", "IDS_DRUCKDLG1", "Ist der Drucker %s ein Tintenstrahldrucker"},
     {"Default", "IDS_DIRTREEDLG1", "Weiter"},
     {"Default", "IDS_DIRTREEDLG2", "Fertigstellen"},
