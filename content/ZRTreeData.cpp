@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Font.h"
+#include "foundation/Graphemes.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/Matrix.h"
 #include "foundation/ScaleCanvas.h"
@@ -216,6 +217,10 @@ struct TZRTreeData::Layout {
     float NameIndent(int32_t level) const { return static_cast<float>(level) * LevelStep + IconSlot + 0.2f * RowH; }
     float LeastFor(float levelStep, float iconSlot) const;
     bool NamesFit() const { return NameLeast <= ColW; }
+    // The row's name as drawn beside its indent.
+    std::u16string ShownName(const RowPlace& place) const {
+        return MMFontHelper().ShortenText(*Font, place.name, NameW - NameIndent(place.item->Level));
+    }
 };
 
 namespace {
@@ -235,12 +240,10 @@ std::u16string TreeStampCell(const TZRTreeItem& item, bool withTime) {
 }
 
 // The narrowest a name is drawn (ShortenText): whole, or its first letters
-// with "..." after them.
+// (as a reader counts them) with "..." after them.
 float LeastNameWidth(const TFont& font, const std::u16string& name, float whole) {
-    size_t keep = TZRTreeData::kLeastNameLetters;
-    if (name.size() <= keep) return whole;
-    if ((name[keep - 1] & 0xFC00) == 0xD800) ++keep;  // a letter of two units stays whole
-    if (name.size() <= keep) return whole;
+    const size_t keep = GraphemePrefixLength(name, TZRTreeData::kLeastNameLetters);
+    if (keep >= name.size()) return whole;
     return std::min(whole, MMFontHelper().TextWidthMM(font, name.substr(0, keep) + u"..."));
 }
 
@@ -364,10 +367,13 @@ void TZRTreeData::FitColumns(Layout& layout) const {
     }
 }
 
-bool TZRTreeData::NamesFit(const TFont& font, float width, float height) const {
+TZRTreeData::NameRoom TZRTreeData::NamesRoom(const TFont& font, float width, float height) const {
     Layout layout;
     LayOut(layout, font, width, height);
-    return layout.NamesFit();
+    if (layout.NamesFit()) return NameRoom::Starts;
+    for (const RowPlace& place : layout.Places)
+        if (!place.name.empty() && layout.ShownName(place).empty()) return NameRoom::Missing;
+    return NameRoom::Shortened;
 }
 
 void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) const {
@@ -444,8 +450,7 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const Row
 
     const TMMFontHelper& helper = MMFontHelper();
     const TFont& font = *layout.Font;
-    const float indent = layout.NameIndent(level);
-    text(helper.ShortenText(font, place.name, layout.NameW - indent), left + indent);
+    text(layout.ShownName(place), left + layout.NameIndent(level));
     if (layout.SizeW > 0 && !item.SizeText.empty()) {
         const std::u16string size = helper.ShortenText(font, MarkedAnsiToWide(item.SizeText), layout.SizeW);
         if (!size.empty()) text(size, left + layout.NameW + layout.SizeW - canvas.TextWidthMM(size));

@@ -104,11 +104,18 @@ public:
     // its column can hold them: sizes, types, dates and the indent give way
     // first (FitColumns and ChooseIndent say in which order).
     void Draw(TScaleCanvas& canvas, float centerX, float centerY, float width, float height, float angle) const;
-    // False when a rectangle of that size (mm) is too narrow for that: some
-    // row shown in the font would lose the start of its name even with
-    // everything else given up.
-    bool NamesFit(const TFont& font, float width, float height) const;
-    // The letters of a name that every row keeps, with "..." after them.
+    // How the rows shown in a rectangle of that size (mm) in the font keep
+    // their names: every one at least its first letters (Starts); or, the
+    // columns too narrow for that even with everything else given up, some
+    // with fewer letters (Shortened), or some with none at all, not even the
+    // first two (Missing).
+    enum class NameRoom { Starts, Shortened, Missing };
+    NameRoom NamesRoom(const TFont& font, float width, float height) const;
+    bool NamesFit(const TFont& font, float width, float height) const {
+        return NamesRoom(font, width, height) == NameRoom::Starts;
+    }
+    // The letters of a name (as a reader counts them) that every row keeps,
+    // with "..." after them.
     static constexpr size_t kLeastNameLetters = 3;
 
     // The plus and minus boxes (also used by the older listing figure).

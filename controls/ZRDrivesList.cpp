@@ -57,6 +57,21 @@ void TZRDrivesList::SetDrive(const QString& rootPath) {
     if (OnClick) OnClick(*this);
 }
 
+void TZRDrivesList::SelectNone() {
+    const QScopedValueRollback<bool> quiet(selectingItself_, true);
+    setCurrentRow(-1);
+    clearSelection();
+    drive_.clear();
+}
+
+void TZRDrivesList::focusInEvent(QFocusEvent* event) {
+    const bool none = drive_.isEmpty() && currentRow() < 0;
+    const QScopedValueRollback<bool> quiet(selectingItself_, true);
+    TDriveListBase::focusInEvent(event);
+    // The view makes its first line current as it takes the focus: that is no choice.
+    if (none) setCurrentRow(-1);
+}
+
 void TZRDrivesList::SetDrivesType(TDrivesType types) {
     drivesType_ = types;
     UpdateDrives();

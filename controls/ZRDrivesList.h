@@ -35,6 +35,9 @@ public:
     QString Drive() const { return drive_; }
     // Selects the line of that root path, if listed, and raises OnClick.
     void SetDrive(const QString& rootPath);
+    // No line selected and no drive, until the user chooses a line (the
+    // focus coming to the list chooses none).
+    void SelectNone();
     TDrivesType DrivesType() const { return drivesType_; }
     void SetDrivesType(TDrivesType types);
     // Rebuilds the lines and selects the drive selected before, or the
@@ -45,6 +48,9 @@ public:
 
     // Raised when the user chooses a line, by a click or the arrow keys.
     std::function<void(TZRDrivesList&)> OnClick;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void Rebuild();

@@ -276,6 +276,14 @@ void TBarcodeSymbology::Draw(TScaleCanvas& canvas) {
 
 void TBarcodeSymbology::GetBounds(TScaleCanvas& canvas, TRect& rect) { Render(canvas, false, rect); }
 
+bool TBarcodeSymbology::SymbolSize(TScaleCanvas& canvas, float& width, float& height) {
+    TSymbolLayout s;
+    if (Text.empty() || !LayOut(canvas, s)) return false;
+    width = static_cast<float>(s.width);
+    height = s.height;
+    return true;
+}
+
 void TBarcodeSymbology::Render(TScaleCanvas& canvas, bool draw, TRect& rect) {
     ComputeRegion(canvas, rect, Left(), Top(), Right(), Bottom(), Angle);
     if (Text.empty()) return;

@@ -76,6 +76,9 @@ public:
     // so that the figure can still be selected and deleted.
     virtual void Draw(TScaleCanvas& canvas);
     virtual void GetBounds(TScaleCanvas& canvas, TRect& rect);
+    // The size of the symbol box in mm, quiet zones included, as it is drawn
+    // for the position box's size; false when no symbol is drawn.
+    virtual bool SymbolSize(TScaleCanvas& canvas, float& width, float& height) { return false; }
     // Replaces a refused character by 0.
     virtual void FilterKey(char& key) {}
 
@@ -161,6 +164,7 @@ class TBarcodeSymbology : public TCustomZRBarcodeImpl {
 public:
     void Draw(TScaleCanvas& canvas) override;
     void GetBounds(TScaleCanvas& canvas, TRect& rect) override;
+    bool SymbolSize(TScaleCanvas& canvas, float& width, float& height) override;
 
     // The full text with what the symbology adds (check characters, a
     // leading zero, start and stop characters).

@@ -46,6 +46,12 @@ public:
     void Draw(TScaleCanvas& canvas);
     // In device units of the canvas.
     void GetBounds(TScaleCanvas& canvas, TRect& rect);
+    // The symbol's size in mm (quiet zones included) for the position box's
+    // size: wider where the bars' narrowest module needs more room than the
+    // box, higher where the bars and text need it; false when no symbol is
+    // drawn (no text, or one the symbology refuses). Text is measured in the
+    // canvas's font, which it changes.
+    bool SymbolSize(TScaleCanvas& canvas, float& width, float& height) { return impl_->SymbolSize(canvas, width, height); }
     // Owned by the barcode object; none when the implementation keeps none.
     const gdi::Region* GetRegion(TScaleCanvas& canvas);
     bool IsValid() const { return impl_->Valid; }

@@ -7,6 +7,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/widgets/DialogStyle.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/PainterCanvas.h"
 
 #include <QtCore/QSignalBlocker>
@@ -219,6 +220,10 @@ void TBarcodeDlg::BuildLayout() {
     form->addWidget(GroupBox3);
     form->addWidget(GroupBox1);
     form->addWidget(panPreview, 0, Qt::AlignHCenter);
+    lblRahmen = Named(new QLabel(this), "lblRahmen");
+    lblRahmen->setWordWrap(true);
+    lblRahmen->hide();
+    form->addWidget(lblRahmen);
     form->addStretch();
     form->addLayout(buttons);
     kEnterAsTab1 = Named(new TZREnterAsTab(this), "kEnterAsTab1");
@@ -316,7 +321,52 @@ void TBarcodeDlg::UpdateTypeControls() {
     lblPruefzifferB->setVisible(c.checkDigitLabels);
 }
 
-void TBarcodeDlg::AfterLocalize() { UpdateTypeControls(); }
+void TBarcodeDlg::AfterLocalize() {
+    UpdateTypeControls();
+    ShowFrameNote();
+}
+
+void TBarcodeDlg::SetFrame(float width, float height) {
+    frameWidth_ = width;
+    frameHeight_ = height;
+    ShowFrameNote();
+}
+
+void TBarcodeDlg::PreviewChanged() {
+    pbPreview->update();
+    ShowFrameNote();
+}
+
+namespace {
+
+// What the symbol may exceed its frame by without a word: the frame holds a
+// measured symbol to a screen pixel or so.
+constexpr float kFrameSlack = 0.5f;
+
+QString BarcodeMM(float mm) { return Localizer().LanguageLocale().toString(static_cast<double>(mm), 'f', 1); }
+
+}  // namespace
+
+bool TBarcodeDlg::SymbolSizeInFrame(float& width, float& height) const {
+    TZRBarcode measured;
+    CopyBarcodeSettings(*barcode_, measured);
+    measured.SetWidth(frameWidth_);
+    measured.SetHeight(frameHeight_);
+    gdi::BitmapCanvas device(1, 1);
+    TScaleCanvas canvas(&device);
+    canvas.Reset(kResetScreen);
+    return measured.SymbolSize(canvas, width, height);
+}
+
+void TBarcodeDlg::ShowFrameNote() {
+    float width = 0, height = 0;
+    const bool larger = frameWidth_ > 0 && frameHeight_ > 0 && SymbolSizeInFrame(width, height) &&
+                        (width > frameWidth_ + kFrameSlack || height > frameHeight_ + kFrameSlack);
+    if (larger)
+        lblRahmen->setText(LocalizedFormat("IDS_BARCODE12", {BarcodeMM(width), BarcodeMM(height), BarcodeMM(frameWidth_),
+                                                             BarcodeMM(frameHeight_)}));
+    lblRahmen->setVisible(larger);
+}
 
 void TBarcodeDlg::PaintPreview(QPainter& painter, const QSize& size) {
     gdi::PainterCanvas device(painter, gdi::DeviceKind::Screen, gdi::ScreenCaps());
@@ -346,33 +396,33 @@ void TBarcodeDlg::cbTypChange() {
         edText->setText(AnsiToUnicode(barcode_->Text()));
     }
     UpdateTypeControls();
-    pbPreview->update();
+    PreviewChanged();
 }
 
 void TBarcodeDlg::edTextChange() {
     barcode_->SetText(UnicodeToAnsi(edText->text()));
-    pbPreview->update();
+    PreviewChanged();
     lblPruefziffer->setText(AnsiToUnicode(barcode_->GetCheckDigit()));
 }
 
 void TBarcodeDlg::edZusatzChange() {
     barcode_->SetAddOn(UnicodeToAnsi(edZusatz->text()));
-    pbPreview->update();
+    PreviewChanged();
 }
 
 void TBarcodeDlg::chPruefzifferClick() {
     barcode_->SetCheckDigit(chPruefziffer->isChecked());
-    pbPreview->update();
+    PreviewChanged();
 }
 
 void TBarcodeDlg::chTextAnzeigenClick() {
     barcode_->SetShowText(chTextAnzeigen->isChecked());
-    pbPreview->update();
+    PreviewChanged();
 }
 
 void TBarcodeDlg::chAECOCcompatibleClick() {
     barcode_->SetAECOC(chAECOCcompatible->isChecked());
-    pbPreview->update();
+    PreviewChanged();
 }
 
 void TBarcodeDlg::cbDatenbankfelderChange() {
@@ -386,7 +436,7 @@ void TBarcodeDlg::cbDatenbankfelderChange() {
         barcode_->SetDataField({});
         SetTextEntryEnabled(true);
     }
-    pbPreview->update();
+    PreviewChanged();
 }
 
 std::string TBarcodeDlg::SelectedFieldName() const {
@@ -439,6 +489,7 @@ void TBarcodeDlg::ZRCtrlFocus1AfterFocus(QWidget* control, bool& changeColor) {
 bool ShowBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet, QWidget* parent) {
     TBarcodeDlg dialog(parent);
     CopyBarcodeSettings(barcode, dialog.PreviewBarcode());
+    dialog.SetFrame(barcode.Width, barcode.Height);
     dialog.SetDataSet(dataSet);
     if (dialog.exec() != QDialog::Accepted) return false;
     CopyBarcodeSettings(dialog.PreviewBarcode(), barcode);

@@ -32,6 +32,9 @@ public:
     TZRBarcode& PreviewBarcode() { return *barcode_; }
     // Not owned; none hides the field row.
     void SetDataSet(TDataSet* dataSet) { dataSet_ = dataSet; }
+    // The frame of the barcode on the label (mm): where the symbol needs
+    // more room, the dialog says so, as the frame will take its size.
+    void SetFrame(float width, float height);
 
     // The controls take the barcode's settings.
     void FormShow();
@@ -77,6 +80,7 @@ public:
     QLabel* lblAECOC;
     QFrame* panPreview;
     QWidget* pbPreview;
+    QLabel* lblRahmen;  // shown when the symbol needs more room than its frame
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
     TZREnterAsTab* kEnterAsTab1;
@@ -95,11 +99,16 @@ private:
     // Runs the barcode's key filter on a typed key; false when refused.
     bool FilterTypedText(QLineEdit* edit, const QString& typed);
     std::string SelectedFieldName() const;
+    // The preview repainted and the frame's note brought up to date.
+    void PreviewChanged();
+    void ShowFrameNote();
+    bool SymbolSizeInFrame(float& width, float& height) const;
 
     TLengthLimit* textLimit_ = nullptr;
     TLengthLimit* addOnLimit_ = nullptr;
     std::unique_ptr<TZRBarcode> barcode_;
     TDataSet* dataSet_ = nullptr;
+    float frameWidth_ = 0, frameHeight_ = 0;  // none: no note
     bool shown_ = false;
 };
 

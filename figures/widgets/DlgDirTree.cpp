@@ -8,7 +8,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/widgets/DialogStyle.h"
-#include "platform/gdi/PainterCanvas.h"
+#include "platform/gdi/BitmapCanvas.h"
 #include "platform/shell/FileTypes.h"
 #include "platform/shell/NativeNames.h"
 #include "platform/shell/Volumes.h"
@@ -47,10 +47,12 @@ constexpr int kDirTreeLastPage = 2;
 // Size, type, date, time.
 constexpr int kDirTreeColumnTexts = 4;
 
-// The wizard's preview: the listing as the figure draws it, in the box and
-// font of its place as large as the panel holds them, framed in grey;
-// without a place filling the panel in a font of 8 points at the screen's
-// size.
+// The wizard's preview: the listing as it prints, in the box and font of its
+// place as large as the panel holds them, framed in grey; without a place
+// filling the panel in a font of 8 points at the screen's size. The listing
+// is drawn at several times the panel's pixels and shrunk to them, so that
+// its font takes the scale of the box and its letters the widths they print
+// with.
 class TDirTreePreview : public QWidget {
 public:
     TDirTreePreview(QWidget* parent, const TZRTreeData& data, const TListingPlace& place)
@@ -59,26 +61,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    bool NamesFit() const {
+    TZRTreeData::NameRoom NamesRoom() const {
         const Look look = CurrentLook();
-        return data_.NamesFit(look.font, look.width, look.height);
+        return data_.NamesRoom(look.font, look.width, look.height);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
         const Look look = CurrentLook();
-        gdi::PainterCanvas device(painter, gdi::DeviceKind::Screen, gdi::ScreenCaps());
-        TScaleCanvas canvas(&device);
-        canvas.SetResolutionX(look.dotsPerMM);
-        canvas.SetResolutionY(look.dotsPerMM);
-        canvas.AssignFont(look.font);
-        canvas.Pen().width = 1;
-        canvas.Pen().color = gdi::Rgb(128, 128, 128);
-        const float cx = static_cast<float>(width()) / 2 / look.dotsPerMM;
-        const float cy = static_cast<float>(height()) / 2 / look.dotsPerMM;
-        data_.Draw(canvas, cx, cy, look.width, look.height, 0);
+        painter.drawImage(rect(), Listing(look).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         if (!Placed()) return;
         painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
@@ -87,6 +79,7 @@ protected:
     }
 
 private:
+    static constexpr int kSharper = 4;
     struct Look {
         float dotsPerMM, width, height;
         TFont font;
@@ -108,6 +101,22 @@ private:
             look.font.SetSize(8);
         }
         return look;
+    }
+    // The listing on a white picture of kSharper times the panel's size, the
+    // box zoomed (font included) to the look's scale.
+    QImage Listing(const Look& look) const {
+        gdi::BitmapCanvas device(width() * kSharper, height() * kSharper);
+        device.FillRect({0, 0, width() * kSharper, height() * kSharper}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        TScaleCanvas canvas(&device);
+        canvas.Reset(kResetScreen);
+        canvas.SetZoom(kSharper * look.dotsPerMM / canvas.ResolutionY);
+        canvas.AssignFont(look.font);
+        canvas.Pen().width = kSharper;
+        canvas.Pen().color = gdi::Rgb(128, 128, 128);
+        const float cx = static_cast<float>(width()) / 2 / look.dotsPerMM;
+        const float cy = static_cast<float>(height()) / 2 / look.dotsPerMM;
+        data_.Draw(canvas, cx, cy, look.width, look.height, 0);
+        return device.bitmap().image();
     }
 
     const TZRTreeData& data_;
@@ -238,7 +247,12 @@ QWidget* TDlgDirTree::DrivePage(TVolumeSource volumes) {
                                   QStringLiteral("Wählen Sie das Laufwerk aus, von dem Sie eine Strukturdarstellung "
                                                  "erzeugen wollen und klicken Sie dann auf Weiter.")));
     layout->addWidget(lbDrives, 1);
+    lblLaufwerkFehlt = Named(new QLabel(page), "lblLaufwerkFehlt");
+    lblLaufwerkFehlt->setWordWrap(true);
+    lblLaufwerkFehlt->hide();
+    layout->addWidget(lblLaufwerkFehlt);
     connect(lbDrives, &QListWidget::itemDoubleClicked, this, [this] { Next(); });
+    lbDrives->OnClick = [this](TZRDrivesList&) { ShowMissingVolume(); };
     return page;
 }
 
@@ -329,12 +343,13 @@ void TDlgDirTree::AfterLocalize() {
         Tree->HeaderSections().Item(i)->SetText(Ansi(LocalizedText("IDS_DIRTREEDLG" + std::to_string(i + 3))));
     ShowPage(currentPage_);
     LookChanged();
+    ShowMissingVolume();
 }
 
 void TDlgDirTree::SetPage(int page) {
     page = std::clamp(page, 0, kDirTreeLastPage);
     if (page != 1) expander_->Cancel();
-    if (currentPage_ == 0 && page != 0 && !lbDrives->Drive().isEmpty()) BuildDriveTree(lbDrives->Drive());
+    if (currentPage_ == 0 && page != 0) LeaveDrivePage();
     currentPage_ = page;
     if (page == kDirTreeLastPage) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -362,6 +377,15 @@ void TDlgDirTree::Next() {
 }
 
 void TDlgDirTree::Back() { SetPage(currentPage_ - 1); }
+
+// The tree is read again only for a volume chosen other than the one it
+// shows: going back to the volume page and on keeps what was opened and
+// checked, and a listing whose volume is not there keeps its tree until
+// another volume is chosen.
+void TDlgDirTree::LeaveDrivePage() {
+    const QString chosen = lbDrives->Drive();
+    if (!chosen.isEmpty() && chosen != treeRoot_) BuildDriveTree(chosen);
+}
 
 void TDlgDirTree::LoadFromData(const TZRTreeData& data) {
     treeData_->CopyFrom(data);
@@ -486,9 +510,10 @@ void TDlgDirTree::BuildDriveTree(const QString& rootPath) {
     paths_.clear();
     storedNames_.clear();
     folders_.clear();
-    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
     TMcTreeItem* top = AddEntry(nullptr, rootPath, rootPath, shell::ShownName(rootPath));
-    if (rule_) folders_[top] = rule_->Root();
+    StartVolume(top, rootPath);
+    missingVolume_.clear();
+    ShowMissingVolume();
     top->SetParentStyle(false);
     top->SetForceButtons(true);
     for (int i = 0; i < kDirTreeColumnTexts; ++i) top->AddColumnText({});
@@ -857,6 +882,8 @@ void TDlgDirTree::FillTreeFromData() {
     folders_.clear();
     iconCache_.Clear();
     rule_.reset();
+    treeRoot_.clear();
+    missingVolume_.clear();
     std::vector<TMcTreeItem*> parents(TZRTreeData::kMaxLevel + 2, nullptr);
     std::vector<TMcTreeItem*> made;
     for (int32_t i = 0; i < data.Count(); ++i) {
@@ -890,19 +917,24 @@ void TDlgDirTree::FillTreeFromData() {
         images_.Add(gdi::Bitmap(picture.copy()));
     }
     Tree->SetUpdating(false);
+    ShowMissingVolume();
 }
 
 // The path of a restored entry, and for a folder with entries its place
 // under the folder rule of the listing's volume, so that it opens as it did
-// when it was read: the volume is the first entry's path.
+// when it was read: the volume is the first entry's path. A volume that is
+// not there is chosen in the drive list by nobody, and the volume page says
+// so.
 void TDlgDirTree::RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry) {
     const QString name = MarkedAnsiToName(entry.Name);
     const TMcTreeItem* parent = item->GetParent();
     if (!parent) {
-        paths_[item] = name;
-        rule_ = shell::FolderWalkRule::ForRoot(name, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
-        if (rule_) folders_[item] = rule_->Root();
+        StartVolume(item, name);
         lbDrives->SetDrive(name);
+        if (lbDrives->Drive() != name) {
+            lbDrives->SelectNone();
+            missingVolume_ = name;
+        }
         return;
     }
     const QString path = shell::JoinVolumePath(PathOf(parent), name);
@@ -910,6 +942,20 @@ void TDlgDirTree::RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry) {
     if (!rule_ || !entry.HasChildren || !entry.SizeText.empty()) return;
     shell::FolderId id;
     if (rule_->Check(path, entry.Level, FoldersOnPath(parent), &id) == shell::FolderVerdict::Enter) folders_[item] = id;
+}
+
+// The top item shows the volume at the root path: the folder rule starts there.
+void TDlgDirTree::StartVolume(TMcTreeItem* top, const QString& rootPath) {
+    paths_[top] = rootPath;
+    treeRoot_ = rootPath;
+    rule_ = shell::FolderWalkRule::ForRoot(rootPath, shell::FolderLinks::Follow, TZRTreeData::kMaxLevel, maxEntries_);
+    if (rule_) folders_[top] = rule_->Root();
+}
+
+void TDlgDirTree::ShowMissingVolume() {
+    const bool missing = !missingVolume_.isEmpty() && lbDrives->Drive().isEmpty();
+    if (missing) lblLaufwerkFehlt->setText(LocalizedFormat("IDS_DIRTREEDLG10", {shell::ShownName(missingVolume_)}));
+    lblLaufwerkFehlt->setVisible(missing);
 }
 
 // ---- the look
@@ -948,8 +994,10 @@ void TDlgDirTree::LayoutClicked() {
 
 void TDlgDirTree::LookChanged() {
     Preview->update();
-    lblNamen->setText(LocalizedText("IDS_DIRTREEDLG8"));
-    lblNamen->setVisible(!static_cast<TDirTreePreview*>(Preview)->NamesFit());
+    using Room = TZRTreeData::NameRoom;
+    const Room room = static_cast<TDirTreePreview*>(Preview)->NamesRoom();
+    lblNamen->setText(LocalizedText(room == Room::Missing ? "IDS_DIRTREEDLG9" : "IDS_DIRTREEDLG8"));
+    lblNamen->setVisible(room != Room::Starts);
 }
 
 bool EditDirectoryTree(TZRTreeData& data, const TListingPlace& place, QWidget* parent) {

@@ -109,6 +109,7 @@ public:
 
     QStackedWidget* Pages;
     TZRDrivesList* lbDrives;
+    QLabel* lblLaufwerkFehlt;  // shown when the volume of a listing opened again is not there
     TMcTree* Tree;
     QCheckBox* cbAstlinien;
     QCheckBox* cbIcons;
@@ -160,6 +161,11 @@ private:
     void LookChanged();
     void MarkLastVisible(int32_t entry);
     void RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry);
+    void StartVolume(TMcTreeItem* top, const QString& rootPath);
+    // Builds the tree of the volume chosen, unless the tree shows it.
+    void LeaveDrivePage();
+    // The volume page's note of a listing's volume that is not there, while no other is chosen.
+    void ShowMissingVolume();
     void UncheckSubtree(TMcTreeItem* item);
     bool MayOpen(const TMcTreeItem* item);
     // The folders from the volume down to the item.
@@ -179,6 +185,8 @@ private:
     // The folders the rule lets the walk open, by item.
     std::unordered_map<const TMcTreeItem*, shell::FolderId> folders_;
     std::optional<shell::FolderWalkRule> rule_;
+    QString treeRoot_;       // the volume the tree shows
+    QString missingVolume_;  // the volume of the listing opened again, when it is not there
     // The folders being read, the first one now; the others wait.
     std::deque<std::unique_ptr<FolderRead>> reads_;
     QTimer* readTimer_ = nullptr;

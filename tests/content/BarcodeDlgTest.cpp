@@ -2,6 +2,7 @@
 // the key filter with its beep, and OK and Cancel through ShowBarcodeDlg.
 #include "support/BarcodeDlgDriver.h"
 #include "support/BarcodeSupport.h"
+#include "support/Screenshot.h"
 
 #include "content/DataSet.h"
 #include "content/widgets/BarcodeDlg.h"
@@ -9,6 +10,7 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -325,4 +327,43 @@ TEST_F(BarcodeDlg, ThePreviewShowsTheSymbolAndTheTextsComeInBothLanguages) {
     EXPECT_EQ(dialog.lblText->text(), "Please enter 12 digits:") << "the prompt follows the language";
     Localizer().SetLanguage(0);
     EXPECT_EQ(dialog.lblText->text(), "Bitte geben Sie 12 Ziffern ein:");
+}
+
+// A symbol whose narrowest bars need more room than the frame drawn for it
+// on the label: the dialog says how large it comes out, as the frame takes
+// its size on OK; a symbol that fits says nothing.
+TEST(ShowBarcodeDlg, ASymbolLargerThanItsFrameIsToldWithItsSize) {
+    WithPrinterDpi printer(600);
+    TZRBarcode barcode;
+    BarcodeSetup setup;
+    setup.type = btCode128;
+    setup.width = 30;
+    setup.height = 15;
+    Apply(barcode, setup);
+    const struct {
+        const char* text;
+        bool told;
+    } cases[] = {{"AB12", false}, {"ZORBIT-2026-LABEL-DESIGNER", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool shown = false;
+        QString note;
+        WhenBarcodeDlgShown(
+            [&](TBarcodeDlg& d) {
+                d.edText->setText(QString::fromLatin1(c.text));
+                const auto* label = d.findChild<QLabel*>(QStringLiteral("lblRahmen"));
+                ASSERT_NE(label, nullptr);
+                shown = !label->isHidden();
+                note = label->text();
+                if (c.told) SaveScreenshot(d, QStringLiteral("barcode-larger-than-its-frame"), true);
+            },
+            false);
+        ShowBarcodeDlg(barcode, nullptr);
+        EXPECT_EQ(shown, c.told) << note.toStdString();
+        if (!c.told) continue;
+        const QRegularExpressionMatch sizes =
+            QRegularExpression(QStringLiteral("(\\d+,\\d)[\\s\\x{00A0}]×[\\s\\x{00A0}](\\d+,\\d)[\\s\\x{00A0}]mm.* 30,0[\\s\\x{00A0}]×[\\s\\x{00A0}]15,0[\\s\\x{00A0}]mm")).match(note);
+        ASSERT_TRUE(sizes.hasMatch()) << note.toStdString();
+        EXPECT_GT(sizes.captured(1).replace(u',', u'.').toDouble(), 40) << note.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Graphemes.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
@@ -458,13 +459,16 @@ std::vector<QString> ShownNames(const TZRTreeData& data, const TFont& font, floa
     return names;
 }
 
-// The name, or at least its first letters with "..." after them.
+// The name, or at least its first letters (as a reader counts them, none cut
+// in two) with "..." after them.
 bool ShowsTheNamesStart(const QString& drawn, const QString& name) {
     if (drawn == name) return true;
     if (!drawn.endsWith(QStringLiteral("..."))) return false;
     const QString kept = drawn.chopped(3);
-    const auto least = static_cast<qsizetype>(TZRTreeData::kLeastNameLetters);
-    return kept.size() >= std::min(least, name.size()) && name.startsWith(kept);
+    const std::vector<size_t> ends = GraphemeEnds(name.toStdU16String());
+    const auto letter = std::find(ends.begin(), ends.end(), static_cast<size_t>(kept.size()));
+    return name.startsWith(kept) && letter != ends.end() &&
+           static_cast<size_t>(letter - ends.begin()) + 1 >= std::min(TZRTreeData::kLeastNameLetters, ends.size());
 }
 
 }  // namespace
@@ -514,19 +518,22 @@ TEST(ZRTreeData, EveryShownRowKeepsTheStartOfItsName) {
 }
 
 // Where not even the first letters of a name fit beside its indent, the
-// listing says so; the rows that show keep whatever is drawn of them.
+// listing says so, and tells rows that keep fewer letters from rows that keep
+// none: what it says is what it draws.
 TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
+    using Room = TZRTreeData::NameRoom;
     struct Case {
         const char* what;
         int32_t depth, columns;
         float width;
-        bool fit;
+        Room room;
     };
     const Case cases[] = {
-        {"deep folders in three narrow columns", 12, 3, 60, false},
-        {"the same in one column", 12, 1, 60, true},
-        {"a column narrower than three letters", 1, 1, 6, false},
-        {"no rows", 0, 3, 1, true},
+        {"deep folders in three narrow columns", 12, 3, 60, Room::Missing},
+        {"the same in one column", 12, 1, 60, Room::Starts},
+        {"a column a little too narrow for three letters", 1, 1, 12, Room::Shortened},
+        {"a column narrower than two letters", 1, 1, 6, Room::Missing},
+        {"no rows", 0, 3, 1, Room::Starts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -535,7 +542,43 @@ TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
         data.SetColumns(c.columns);
         if (c.depth == 0) data.GetItem(0).Checked = 0;
         Drawing d;
-        EXPECT_EQ(data.NamesFit(d.canvas.Font(), c.width, 200), c.fit);
-        EXPECT_NO_FATAL_FAILURE(data.Draw(d.canvas, 100, 100, c.width, 200, 0));
+        EXPECT_EQ(data.NamesRoom(d.canvas.Font(), c.width, 200), c.room);
+        EXPECT_EQ(data.NamesFit(d.canvas.Font(), c.width, 200), c.room == Room::Starts);
+        data.Draw(d.canvas, 100, 100, c.width, 200, 0);
+        const std::vector<QString> names = ShownNames(data, d.canvas.Font(), 200);
+        const std::vector<QString> starts =
+            RowStarts(d, 100 - c.width / 2, c.width / static_cast<float>(c.columns));
+        EXPECT_EQ(starts.size() < names.size(), c.room == Room::Missing) << starts.size() << " of " << names.size();
+    }
+}
+
+// Names of emoji, of letters with combining marks and of scripts beyond
+// Western Europe: wherever the listing says that every name keeps its start,
+// the name shows whole or with its first three letters as a reader counts
+// them, none cut in two.
+TEST(ZRTreeData, NamesKeepThreeWholeLettersOfEveryScript) {
+    const QString names[] = {
+        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83\xF0\x9F\x98\x84.txt"),
+        QString::fromUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83.txt"),
+        QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301.txt"),
+        QStringLiteral("Vie\u0302\u0323t Nam a\u0309nh.jpg"),
+        QStringLiteral("文档说明书目录.tar.gz"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TZRTreeData data;
+        AddEntry(data, "/", 0);
+        AddEntry(data, UnicodeToMarkedAnsi(name).c_str(), 1);
+        int32_t fitting = 0;
+        for (float width = 5; width < 40; width += 0.25f) {
+            Drawing d;
+            if (!data.NamesFit(d.canvas.Font(), width, 100)) continue;
+            ++fitting;
+            data.Draw(d.canvas, 100, 100, width, 100, 0);
+            const std::vector<QString> starts = RowStarts(d, 100 - width / 2, width);
+            ASSERT_EQ(starts.size(), 2u) << width;
+            EXPECT_TRUE(ShowsTheNamesStart(starts[1], name)) << width << " mm: " << starts[1].toStdString();
+        }
+        EXPECT_GT(fitting, 40);
     }
 }

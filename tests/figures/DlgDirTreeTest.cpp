@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
@@ -273,9 +274,89 @@ TEST(DlgDirTree, AReopenedListingOpensItsFoldersAfterGoingBack) {
     EXPECT_GT(again.TreeData().Count(), listing.Count());
 }
 
+namespace {
+
+// A listing as a user makes it: "Fotos" opened, "readme.txt" unchecked.
+void MakeListing(const DirTreeVolume& volume, TZRTreeData& listing) {
+    TDlgDirTree first(nullptr, volume.Source());
+    first.Next();
+    TMcTreeItem* top = first.Tree->Items().GetItem(0);
+    Child(top, "Fotos")->Expand(false);
+    Child(top, "readme.txt")->SetChecked(false);
+    first.Next();
+    listing.CopyFrom(first.TreeData());
+}
+
+// Back from the look page to the volume page, then on to the look page.
+void BackToTheVolumesAndOn(TDlgDirTree& wizard, const std::function<void()>& onTheVolumePage = {}) {
+    wizard.Back();
+    wizard.Back();
+    ASSERT_EQ(wizard.CurrentPage(), 0);
+    wizard.lbDrives->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (onTheVolumePage) onTheVolumePage();
+    wizard.Next();
+    wizard.Next();
+    ASSERT_EQ(wizard.CurrentPage(), 2);
+}
+
+}  // namespace
+
+// Going back to the volume page and on with the same volume keeps the tree
+// as it was, opened folders and unchecked entries included, for a new
+// listing and for one opened again.
+TEST(DlgDirTree, GoingBackToTheSameVolumeKeepsTheTree) {
+    DirTreeVolume volume;
+    TZRTreeData listing;
+    MakeListing(volume, listing);
+    TDlgDirTree again(nullptr, volume.Source());
+    again.LoadFromData(listing);
+    again.show();
+    EXPECT_EQ(again.lbDrives->Drive(), volume.dir.path());
+    BackToTheVolumesAndOn(again, [&again] { EXPECT_TRUE(again.lblLaufwerkFehlt->isHidden()); });
+    EXPECT_TRUE(again.TreeData().SameContent(listing)) << again.TreeData().Count() << " entries of " << listing.Count();
+
+    TDlgDirTree fresh(nullptr, volume.Source());
+    fresh.show();
+    fresh.Next();
+    Child(fresh.Tree->Items().GetItem(0), "Musik")->SetChecked(false);
+    fresh.Next();
+    TZRTreeData made;
+    made.CopyFrom(fresh.TreeData());
+    BackToTheVolumesAndOn(fresh);
+    EXPECT_TRUE(fresh.TreeData().SameContent(made));
+}
+
+// A listing whose volume is not there keeps its tree until the user
+// chooses another volume, and the volume page says so; the volume chosen
+// then is listed.
+TEST(DlgDirTree, AListingWhoseVolumeIsGoneStaysUntilAnotherIsChosen) {
+    DirTreeVolume volume, elsewhere;
+    TZRTreeData listing;
+    MakeListing(volume, listing);
+    volume.dir.remove();
+    TDlgDirTree again(nullptr, elsewhere.Source());
+    again.LoadFromData(listing);
+    again.show();
+    BackToTheVolumesAndOn(again, [&] {
+        EXPECT_TRUE(again.lbDrives->Drive().isEmpty()) << again.lbDrives->Drive().toStdString();
+        EXPECT_FALSE(again.lblLaufwerkFehlt->isHidden());
+        EXPECT_EQ(again.lblLaufwerkFehlt->text(), LocalizedFormat("IDS_DIRTREEDLG10", {volume.dir.path()}));
+        SaveScreenshot(again, QStringLiteral("listing-volume-gone"), true);
+    });
+    EXPECT_TRUE(again.TreeData().SameContent(listing)) << again.TreeData().Count() << " entries of " << listing.Count();
+
+    BackToTheVolumesAndOn(again, [&again] {
+        again.lbDrives->setCurrentRow(0);
+        EXPECT_TRUE(again.lblLaufwerkFehlt->isHidden());
+    });
+    EXPECT_EQ(again.TreeData().GetItem(0).Name, elsewhere.dir.path().toStdString());
+}
+
 // The look page shows the listing in the box and font it prints in, and
-// says so where that box is too narrow for the first letters of every name;
-// fewer columns make room.
+// says so where that box is too narrow for the first letters of every name,
+// plainly where some rows would show no name at all; fewer columns make
+// room.
 TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
     DirTreeVolume volume;
     QDir(volume.dir.path()).mkpath(QStringLiteral("Fotos/2025/Urlaub/Polska/Kraków/Wawel/Dziedziniec/Zdjęcia"));
@@ -289,14 +370,50 @@ TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
     ExpandAllBelow(wizard, Child(wizard.Tree->Items().GetItem(0), "Fotos"));
     wizard.Next();
     wizard.show();
-    EXPECT_TRUE(wizard.lblNamen->isHidden());
-    wizard.rbSpalten[2]->click();
-    EXPECT_FALSE(wizard.lblNamen->isHidden());
-    EXPECT_EQ(wizard.lblNamen->text(), LocalizedText("IDS_DIRTREEDLG8"));
-    SaveScreenshot(wizard, QStringLiteral("listing-names-cannot-fit"), true);
-    wizard.rbSpalten[0]->click();
-    EXPECT_TRUE(wizard.lblNamen->isHidden());
-    SaveScreenshot(wizard, QStringLiteral("listing-in-its-box"), true);
+    const struct {
+        int columns;
+        const char* note;  // none: the names fit
+    } cases[] = {{1, nullptr}, {3, "IDS_DIRTREEDLG9"}, {1, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        wizard.rbSpalten[c.columns - 1]->click();
+        EXPECT_EQ(wizard.lblNamen->isHidden(), c.note == nullptr);
+        if (c.note) EXPECT_EQ(wizard.lblNamen->text(), LocalizedText(c.note));
+        SaveScreenshot(wizard, QStringLiteral("listing-in-its-box-%1-columns").arg(c.columns), true);
+    }
+}
+
+// The preview draws the listing as it prints, only smaller: its letters
+// shrink with the box, so that a long box shown small keeps every row and
+// every letter inside it.
+TEST(DlgDirTree, ThePreviewShrinksTheListingsFontWithItsBox) {
+    DirTreeVolume volume;
+    for (int i = 0; i < 12; ++i) volume.AddFile(QStringLiteral("ein_sehr_langer_Dateiname_%1.txt").arg(i).toUtf8().constData());
+    TDlgDirTree wizard(nullptr, volume.Source());
+    TListingPlace place;
+    place.Width = 20;
+    place.Height = 200;
+    place.Font.SetName("Arial");
+    place.Font.SetSize(12);
+    wizard.SetPlace(place);
+    wizard.Next();
+    wizard.Next();
+    wizard.show();
+    const QImage preview = wizard.Preview->grab().toImage();
+    const double dotsPerMM = std::min((preview.width() - 8.0) / place.Width, (preview.height() - 8.0) / place.Height);
+    const QRectF box(QPointF(preview.width() / 2.0, preview.height() / 2.0) -
+                         QPointF(place.Width, place.Height) * dotsPerMM / 2,
+                     QSizeF(place.Width, place.Height) * dotsPerMM);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x) {
+            if (qGray(preview.pixel(x, y)) >= 160) continue;
+            ++inked;
+            if (!box.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5))) ++outside;
+        }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(outside, 0) << "of " << inked;
+    SaveScreenshot(wizard, QStringLiteral("listing-preview-of-a-long-box"), true);
 }
 
 TEST(DlgDirTree, ExpandingEverythingNeverFollowsALinkBackIntoItsOwnPath) {
@@ -365,6 +482,7 @@ TEST(DlgDirTree, AFolderTreeLargerThanAListingHoldsStopsAtTheCapAndCanBeStored) 
     TDlgDirTree wizard(nullptr, volume.Source());
     constexpr int32_t kCap = 12;
     wizard.SetMaxEntries(kCap);
+    wizard.BuildDriveTree(wizard.lbDrives->Drive());
     wizard.Next();
     ExpandAllBelow(wizard, wizard.Tree->Items().GetItem(0));
     EXPECT_EQ(wizard.Tree->Items().GetCount(), kCap);
