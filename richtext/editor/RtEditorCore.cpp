@@ -526,8 +526,13 @@ void TRtEditorCore::WheelSteps(int32_t steps) {
 
 void TRtEditorCore::AfterMove() {
     text_->NewUndoGroup();
-    UpdateInsertAttr();
+    TellLookAtCursor();
     if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::TellLookAtCursor() {
+    UpdateInsertAttr();
+    if (OnSelectionChange) OnSelectionChange();
 }
 
 bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -17,6 +17,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FigureFakes.h"
+#include "support/EditorMouse.h"
 #include "support/Screenshot.h"
 
 #include <QtWidgets/QToolTip>
@@ -39,6 +40,8 @@
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -756,5 +759,45 @@ TEST_F(RTFTextDialogTest, TheFontBoxIsEmptyForASelectionInSeveralFonts) {
         dialog.SyncToolbar();
         EXPECT_EQ(shown(*dialog.cbFont).toStdString(), c.font);
         if (c.leftOfEnd < 0) SaveScreenshot(dialog, QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), true);
+    }
+}
+
+// The tool bar shows the look at the cursor, or of the selection, after
+// every way the cursor moves: clicks, drags (backwards too), double clicks
+// and keys.
+TEST_F(RTFTextDialogTest, TheToolBarFollowsTheMouseAsItFollowsTheKeys) {
+    // "Erste Zeile" bold in C059 at 16 pt; "Zweite Zeile", "Dritte Zeile" in Arial at 10 pt.
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman C059;}}"
+                            "\\pard\\plain\\f1\\fs32\\b Erste Zeile\\par\\pard\\plain\\f0\\fs20 Zweite Zeile\\par "
+                            "Dritte Zeile\\par}";
+    TDlgRTFText dialog;
+    dialog.SetRTF(rtf);
+    dialog.show();
+    TRtCustomRtfEdit& edit = *dialog.rtf;
+    const QPoint line1 = test::PointOfCursor(edit, 3), line3 = test::PointOfCursor(edit, 28);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* font;  // "": several fonts
+        const char* size;
+        bool bold;
+    };
+    const Step steps[] = {
+        {"click into line 3", [&] { test::Click(edit, line3); }, "Arial", "10", false},
+        {"click into line 1", [&] { test::Click(edit, line1); }, "C059", "16", true},
+        {"click into line 3 again", [&] { test::Click(edit, line3); }, "Arial", "10", false},
+        {"drag within line 1", [&] { test::Drag(edit, line1, line1 + QPoint(20, 0)); }, "C059", "16", true},
+        {"drag from line 3 back into line 1", [&] { test::Drag(edit, line3, line1); }, "", "16", true},
+        {"double click on a word of line 3", [&] { test::DoubleClick(edit, line3); }, "Arial", "10", false},
+        {"Ctrl+Home", [&] { edit.Core().KeyDown(Qt::Key_Home, Qt::ControlModifier); }, "C059", "16", true},
+        {"Ctrl+End", [&] { edit.Core().KeyDown(Qt::Key_End, Qt::ControlModifier); }, "Arial", "10", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        const QString font = dialog.cbFont->currentIndex() >= 0 ? dialog.cbFont->currentText() : dialog.cbFont->placeholderText();
+        EXPECT_EQ(font.toStdString(), step.font);
+        EXPECT_EQ(dialog.cbSize->currentText().toStdString(), step.size);
+        EXPECT_EQ(dialog.BtnFett->isChecked(), step.bold);
     }
 }
