@@ -23,7 +23,6 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
@@ -108,12 +107,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
         colpopFont->SetColor(static_cast<int32_t>(color));
         colpopFontColorChange(static_cast<int32_t>(color));
     };
-    // The keys of the three style buttons act as the buttons do.
-    for (const auto& [button, key] : {std::pair{BtnFett, Qt::Key_B}, std::pair{BtnKursiv, Qt::Key_I},
-                                      std::pair{BtnUnderline, Qt::Key_U}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
-    }
+    AddStyleKeys(*this, LookBar());
     rtf->Text().OnGetAttrColor = [](TRtAttrColorQuery& query) { query.color = DisplayColor(query.color); };
     TRtRTFTextPaint& text = rtf->Text();
     for (TCharacterAttr* look : {&text.InsertPointAttr, &text.HiddenTextAttr, &text.AutomaticTextAttr,
@@ -241,10 +235,14 @@ void TRTFEditDialog::ShowAlignment(uint8_t alignment) {
     editor.Text().ClearUndo();
 }
 
+TRichTextLookBar TRTFEditDialog::LookBar() const {
+    return {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline};
+}
+
 void TRTFEditDialog::SyncToolbar() {
     if (Updating) return;
     Updating = true;
-    ShowRichTextLook(rtf->Attributes(), {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline});
+    ShowRichTextLook(rtf->Attributes(), LookBar());
     Updating = false;
 }
 

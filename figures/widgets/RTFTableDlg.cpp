@@ -208,6 +208,7 @@ QWidget* TRTFTableDlg::BuildToolbar() {
         colpopFont->SetColor(static_cast<int32_t>(color));
         colpopFontColorChange(static_cast<int32_t>(color));
     };
+    AddStyleKeys(*this, LookBar());
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { ApplyStyle(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { ApplyStyle(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { ApplyStyle(afsUnderline, down); });
@@ -608,10 +609,14 @@ void TRTFTableDlg::GridEditorCreated() {
     EditorParAttrChange();
 }
 
+TRichTextLookBar TRTFTableDlg::LookBar() const {
+    return {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline};
+}
+
 void TRTFTableDlg::EditorCharAttrChange() {
     if (!Editor || Updating) return;
     Updating = true;
-    ShowRichTextLook(Editor->Attributes(), {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline});
+    ShowRichTextLook(Editor->Attributes(), LookBar());
     Updating = false;
 }
 

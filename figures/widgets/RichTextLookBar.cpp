@@ -6,7 +6,10 @@
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
 
+#include <QtGui/QShortcut>
 #include <QtWidgets/QToolButton>
+
+#include <utility>
 
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
     bar.font->SetFontName(AnsiToUnicode(attributes.GetSelectionFontName()));
@@ -24,4 +27,12 @@ void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar
     bar.bold->setChecked(style & afsBold);
     bar.italic->setChecked(style & afsItalic);
     bar.underline->setChecked(style & afsUnderline);
+}
+
+void AddStyleKeys(QWidget& window, const TRichTextLookBar& bar) {
+    for (const auto& [button, key] : {std::pair{bar.bold, Qt::Key_B}, std::pair{bar.italic, Qt::Key_I},
+                                      std::pair{bar.underline, Qt::Key_U}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), &window);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+    }
 }

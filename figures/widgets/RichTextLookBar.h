@@ -3,6 +3,7 @@
 // cursor: font, size, text colour, bold, italic and underline.
 
 class QToolButton;
+class QWidget;
 class TQDXTBComboBox;
 class TQDXTBFontComboBox;
 class TRtSetModeControl;
@@ -20,3 +21,7 @@ struct TRichTextLookBar {
 // A size missing from the size list is appended and shown without being
 // chosen; a selection in fonts of several names leaves the font box empty.
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar);
+
+// Ctrl+B, Ctrl+I and Ctrl+U anywhere in the window act as the bar's bold,
+// italic and underline buttons do.
+void AddStyleKeys(QWidget& window, const TRichTextLookBar& bar);
