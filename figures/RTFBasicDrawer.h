@@ -177,6 +177,13 @@ private:
     TRTFTextMeasurer* measurer_;
 };
 
+// Whether a label draws text in that font name in a face of its own: the
+// system has a face of that name or one it keeps for the name (the face that
+// stands in for "Courier New"), not merely the face it shows for any unknown
+// name. A name without one is drawn in "Arial". The answers are kept per name.
+bool HasFaceForFontName(const std::string& name, TRTFTextMeasurer& measurer);
+bool HasFaceForFontName(const std::string& name);
+
 // Turns (x, y) about (mx, my) by angle degrees clockwise (device y down),
 // rounding to the nearest point. The sine and cosine of the last angle are
 // kept for all drawers.

@@ -96,7 +96,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
     // Enter in a box takes its value and leaves the dialog open.
     cbSize->TakeReturn([this] { cbSizeChange(); });
-    cbFont->TakeReturn([this] { cbFontChange(); });
+    cbFont->AllowTypedNames([this] { cbFontChange(); });
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
@@ -248,8 +248,9 @@ void TRTFEditDialog::SyncToolbar() {
 
 void TRTFEditDialog::cbFontChange() {
     if (Updating) return;
-    const QString name = cbFont->GetFontName();
-    if (!name.isEmpty()) rtf->Attributes().SetFontName(UnicodeToAnsi(name));
+    const std::optional<std::string> name = ChosenFontName(*cbFont);
+    if (!name) return;
+    rtf->Attributes().SetFontName(*name);
     rtf->setFocus();
 }
 

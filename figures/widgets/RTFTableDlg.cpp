@@ -198,6 +198,7 @@ QWidget* TRTFTableDlg::BuildToolbar() {
     connect(BtnGleicheZeilenhoehe, &QToolButton::clicked, this, [this] { BtnGleicheZeilenhoeheClick(); });
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
+    cbFont->AllowTypedNames([this] { cbFontChange(); });
     // A size sent with Return reaches the cells once, whether an item shows it or not.
     cbSize->TakeReturn([this] { cbSizeChange(); });
     colpopFont->OnColorChange = [this](int32_t color) { colpopFontColorChange(color); };
@@ -533,10 +534,10 @@ void TRTFTableDlg::ApplyFormat(const std::function<void(TRtSetModeControl&)>& ch
 }
 
 void TRTFTableDlg::cbFontChange() {
-    const QString name = cbFont->GetFontName();
-    if (Updating || name.isEmpty()) return;
-    const std::string ansi = UnicodeToAnsi(name);
-    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetFontName(ansi); });
+    if (Updating) return;
+    const std::optional<std::string> name = ChosenFontName(*cbFont);
+    if (!name) return;
+    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetFontName(*name); });
     if (Editor && Grid->EditorMode()) Editor->setFocus();
 }
 

@@ -2,7 +2,10 @@
 
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
+#include "figures/RTFBasicDrawer.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
+#include "foundation/widgets/InputHint.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
 
@@ -27,6 +30,14 @@ void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar
     bar.bold->setChecked(style & afsBold);
     bar.italic->setChecked(style & afsItalic);
     bar.underline->setChecked(style & afsUnderline);
+}
+
+std::optional<std::string> ChosenFontName(TQDXTBFontComboBox& box) {
+    const QString typed = box.TypedFontName();
+    if (typed.isEmpty()) return std::nullopt;
+    if (IsAnsiRepresentable(typed) && HasFaceForFontName(UnicodeToAnsi(typed))) return UnicodeToAnsi(typed);
+    ShowInputHint(&box, LocalizedFormat("IDS_FONTNOTONSYSTEM", {typed}));
+    return std::nullopt;
 }
 
 void AddStyleKeys(QWidget& window, const TRichTextLookBar& bar) {

@@ -18,6 +18,7 @@
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FigureFakes.h"
 #include "support/EditorMouse.h"
+#include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
 #include <QtWidgets/QToolTip>
@@ -26,6 +27,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QApplication>
@@ -799,5 +801,40 @@ TEST_F(RTFTextDialogTest, TheToolBarFollowsTheMouseAsItFollowsTheKeys) {
         EXPECT_EQ(font.toStdString(), step.font);
         EXPECT_EQ(dialog.cbSize->currentText().toStdString(), step.size);
         EXPECT_EQ(dialog.BtnFett->isChecked(), step.bold);
+    }
+}
+
+// A name typed into the font box and sent with Enter gives that font (a
+// listed one in any case) or the face the system stands in for it, never the
+// first listed name with the same first letter; a name with neither is
+// refused beside the box and the text keeps its font.
+TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
+    const struct {
+        const char* typed;
+        const char* font;  // the text's font afterwards
+        bool refused;
+    } cases[] = {
+        {"Courier New", "Courier New", false},
+        {"liberation serif", "Liberation Serif", false},
+        {"C059", "C059", false},
+        {"Curier Nw", "Arial", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TDlgRTFText dialog;
+        dialog.SetRTF(kPlainRTF);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        QToolTip::hideText();
+        ASSERT_NE(dialog.cbFont->lineEdit(), nullptr) << "a name can be typed into the box";
+        dialog.cbFont->setFocus();
+        dialog.cbFont->lineEdit()->selectAll();
+        QTest::keyClicks(dialog.cbFont->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(dialog.cbFont->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "Enter leaves the dialog open";
+        dialog.rtf->Core().SelectAll();
+        EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
+        EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
     }
 }
