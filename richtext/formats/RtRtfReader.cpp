@@ -90,9 +90,14 @@ void TRtRtfReader::ResetRead() {
     Groups.clear();
     State = TGroupState{};
     State.attr = CurrentAttr;
-    // A document read whole starts in RTF's default size; text put in at a
-    // place takes the look there for what it does not say.
-    if (IntoEmptyText) State.attr.size = kRtfDefaultSize;
+    // Another program's text starts in RTF's plain look, whether read whole or
+    // put in at a place (its font is the font table's first, once that is
+    // read); the program's own text read whole starts in the size of text
+    // that names none, and put in at a place takes the look there for what
+    // it does not say.
+    plainFontPending_ = OtherProgramsText;
+    if (OtherProgramsText) State.attr = TAttr{.font = CurrentAttr.font, .size = UnsizedTextSize};
+    if (IntoEmptyText) State.attr.size = UnsizedTextSize;
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
@@ -253,6 +258,9 @@ void TRtRtfReader::PopGroup() {
     }
     State = Groups.back();
     Groups.pop_back();
+    if (leaves && ending == TDestination::FontTable && std::exchange(plainFontPending_, false)) {
+        State.attr.font = uint8_t(fontMap_[0]);
+    }
     // The instruction and the numbering act on the group they belong to.
     if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
     if (leaves && ending == TDestination::Numbering) EndNumberingGroup();
@@ -926,7 +934,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         a.style = keep;
         a.reference = reference;
         a.font = uint8_t(fontMap_[0]);
-        a.size = kRtfDefaultSize;
+        a.size = UnsizedTextSize;
         break;
     }
     case 26:  // f
