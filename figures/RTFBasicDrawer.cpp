@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kPlainSize = 10;
 // Symbol fonts give their glyphs the codes U+F020 to U+F0FF.
 constexpr char32_t kSymbolAreaFirst = 0xF020;
 constexpr char32_t kSymbolAreaLast = 0xF0FF;
@@ -69,7 +68,7 @@ bool SameFont(const TRTFFontState& a, const TRTFFontState& b) {
 
 TRTFBasicDrawer::TRTFBasicDrawer() : measurer_(&ScreenRTFTextMeasurer()) {
     CurrentFont.FontName = kFallbackFace;
-    CurrentFont.FontSize = kPlainSize;
+    CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
 }
 
 TRTFBasicDrawer::~TRTFBasicDrawer() = default;
@@ -380,7 +379,7 @@ void TRTFBasicDrawer::SetPlainFont() {
     CurrentFont.FontName = FontNameOf(DefaultFont);
     CurrentFont.Charset = CharsetOf(DefaultFont);
     CurrentFont.FontStyle = 0;
-    CurrentFont.FontSize = kPlainSize;
+    CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
     CurrentFont.FontColor = ColorOf(0);
 }
 

@@ -50,6 +50,9 @@ constexpr uint8_t kDestField = 3;
 
 class TRTFBasicDrawer {
 public:
+    // The size, in points, of text that names none and of text after "\plain".
+    static constexpr int32_t kPlainSize = 10;
+
     TRTFBasicDrawer();
     virtual ~TRTFBasicDrawer();
     TRTFBasicDrawer(const TRTFBasicDrawer&) = delete;

@@ -16,7 +16,6 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
-#include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/CharacterAttr.h"
 #include "shapes/widgets/CharMapDlg.h"
 
@@ -46,12 +45,9 @@ QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hi
 }  // namespace
 
 TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
-    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
-    (void)formatsRegistered;
     AssignStatusFont(this);
     rtf = Named(new TRtCustomRtfEdit(this), "rtf");
-    rtf->Core().SetTextLoadFormat("RTF");
-    rtf->Core().SetTextSaveFormat("RTF");
+    PrepareLabelTextEditor(rtf->Core());
     rtf->setMinimumSize(420, 220);
     // Lines wrap at the box, so the text never needs a sideways scroll bar.
     rtf->Core().SetWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
+#include "figures/RTFText.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RichTextLookBar.h"
@@ -15,7 +16,6 @@
 #include "platform/gdi/PainterCanvas.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
-#include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/RtUndoStack.h"
 
 #include <QtCore/QFile>
@@ -83,14 +83,11 @@ QRect FitPlacementIntoArea(QRect placement, const QRect& area) {
 // ---- building the window
 
 TRTFTableDlg::TRTFTableDlg(QWidget* parent) : TLocalizerDialog(parent) {
-    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
-    (void)formatsRegistered;
     setObjectName(QStringLiteral("RTFTableDlg"));
     setWindowTitle(QStringLiteral("Tabelle"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     AssignStatusFont(this);
-    converter_.SetTextLoadFormat("RTF");
-    converter_.SetTextSaveFormat("RTF");
+    PrepareLabelTextEditor(converter_);
 
     Grid = Named(new TRTFDrawGrid(this), "Grid");
     Grid->SetDefaultColWidth(kDefaultGridColWidth);

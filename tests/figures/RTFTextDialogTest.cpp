@@ -7,6 +7,7 @@
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 #include "figures/FigureDialogs.h"
+#include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTextDialogs.h"
 #include "foundation/Localizer.h"
@@ -24,6 +25,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -836,5 +839,90 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
         dialog.rtf->Core().SelectAll();
         EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
         EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
+    }
+}
+
+// A label text that names no size, as older and hand-made documents hold it,
+// prints in the label's 10 points: the dialog shows it so, and no road that
+// keeps it changes its size. A text of another program (a file, the
+// clipboard) that names none is in RTF's 12 points; our own written text
+// names its sizes.
+TEST_F(RTFTextDialogTest, EveryRoadKeepsTheSizeAStoredLabelTextPrintsIn) {
+    const std::string stored = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Kunde 4711\\par}";
+    const auto printed = [](const std::string& rtf) {
+        TRTFDrawer drawer;
+        drawer.SetRTF(rtf);
+        for (const TRTFToken& token : drawer.Tokens)
+            if (token.Kind == kTokenWord) return token.FontSize;
+        return 0;
+    };
+    // The size of the character before the cursor at the index.
+    const auto shown = [](TRTFEditDialog& dialog, int32_t index) {
+        dialog.rtf->Core().CancelSelection();
+        dialog.rtf->Core().SetCursorIndex(index);
+        return dialog.rtf->Attributes().GetSize();
+    };
+    QTemporaryDir folder;
+    const std::string otherProgramsFile = folder.filePath(QStringLiteral("Kunde.rtf")).toStdString();
+    const std::string ownFile = folder.filePath(QStringLiteral("Eigen.rtf")).toStdString();
+    std::ofstream(otherProgramsFile, std::ios::binary) << stored;
+    struct Road {
+        const char* name;
+        std::function<int32_t()> size;
+        int32_t expected;
+    };
+    const Road roads[] = {
+        {"the label prints the stored text", [&] { return printed(stored); }, 10},
+        {"the text dialog shows it", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             return dialog.cbSize->currentText().toInt();
+         }, 10},
+        {"OK without an edit", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             dialog.accept();
+             return printed(dialog.GetRTF());
+         }, 10},
+        {"bold from the tool bar", [&] {
+             TRTFText text(nullptr);
+             text.SetRTF(stored);
+             text.SetFontStyle(fsBold, 1);
+             return printed(text.RTF);
+         }, 10},
+        {"the figure's look for a counter", [&] {
+             TRTFText text(nullptr);
+             std::unique_ptr<TFigure> read = ReadElementBytes((text.SetRTF(stored), ElementBytes(text)));
+             return dynamic_cast<TRTFText&>(*read).Properties.Size;
+         }, 10},
+        {"another program's file read into the dialog", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF("");
+             dialog.rtf->Text().LoadFromFile(otherProgramsFile);
+             return shown(dialog, 1);
+         }, 12},
+        {"another program's RTF pasted after the text", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             dialog.rtf->Core().CancelSelection();
+             dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
+             QMimeData pasted;
+             pasted.setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(stored));
+             dialog.rtf->Core().PasteFromMime(pasted);
+             return shown(dialog, 2 * 11);
+         }, 12},
+        {"our own text saved and opened", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             dialog.rtf->Text().SaveToFile(ownFile);
+             TDlgRTFText again;
+             again.SetRTF("");
+             again.rtf->Text().LoadFromFile(ownFile);
+             return shown(again, 1);
+         }, 10},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        EXPECT_EQ(road.size(), road.expected);
     }
 }
