@@ -15,6 +15,7 @@
 #include "platform/cdaudio/CdDrive.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
+#include "figures/widgets/RTFTableDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FigureFakes.h"
@@ -894,6 +895,15 @@ TEST_F(RTFTextDialogTest, EveryRoadKeepsTheSizeAStoredLabelTextPrintsIn) {
              TRTFText text(nullptr);
              std::unique_ptr<TFigure> read = ReadElementBytes((text.SetRTF(stored), ElementBytes(text)));
              return dynamic_cast<TRTFText&>(*read).Properties.Size;
+         }, 10},
+        {"the table dialog's cell", [&] {
+             TRTFTableDlg table;
+             table.Data.SetColCount(1);
+             table.Data.SetRowCount(1);
+             table.Data.SetCellText(0, 0, stored);
+             table.show();
+             QApplication::processEvents();
+             return table.cbSize->currentText().toInt();
          }, 10},
         {"another program's file read into the dialog", [&] {
              TDlgRTFText dialog;
