@@ -840,6 +840,7 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
         dialog.rtf->Core().SelectAll();
         EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
         EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
+        if (c.refused) EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Die Schrift Curier Nw gibt es"))) << QToolTip::text().toStdString();
     }
 }
 
