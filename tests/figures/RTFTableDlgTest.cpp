@@ -8,6 +8,7 @@
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/Localizer.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "support/CtrlKey.h"
 #include "support/EditorMouse.h"
 #include "support/FormTexts.h"
 #include "support/WaitFor.h"
@@ -17,7 +18,6 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -368,7 +368,7 @@ TEST_F(RTFTableDlgTest, TheToolBarFollowsTheMouseInTheCell) {
         {"click into Preis", [&] { test::Click(edit, preis); }, "Arial", false},
         {"click into Ware", [&] { test::Click(edit, ware); }, "C059", true},
         {"double click on Preis", [&] { test::DoubleClick(edit, preis); }, "Arial", false},
-        {"Ctrl+Home", [&] { Key(Qt::Key_Home, Qt::ControlModifier); }, "C059", true},
+        {"Ctrl+Home", [&] { edit.Core().KeyDown(Qt::Key_Home, Qt::ControlModifier); }, "C059", true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -386,12 +386,13 @@ TEST_F(RTFTableDlgTest, TheStyleKeysActAsTheStyleButtons) {
     Open();
     dlg.activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dlg; }));
+    test::ReleaseModifiers(dlg.Grid);  // a Ctrl key sent before would make the click a Ctrl click
     QHeaderView* columns = dlg.Grid->horizontalHeader();
     const QPoint third(columns->sectionViewportPosition(2) + 5, 5);
     test::SendMouse(columns->viewport(), QEvent::MouseButtonPress, third);
     test::SendMouse(columns->viewport(), QEvent::MouseButtonRelease, third);
     ASSERT_EQ(dlg.Grid->Selection(), QRect(QPoint(2, 0), QPoint(2, 2)));
-    QTest::keyClick(dlg.Grid, Qt::Key_B, Qt::ControlModifier);
+    test::CtrlKey(dlg.Grid, Qt::Key_B);
     EXPECT_TRUE(IsBold(dlg.Data.GetCellText(2, 1))) << "a selected cell";
     EXPECT_FALSE(IsBold(dlg.Data.GetCellText(0, 1))) << "a cell not selected";
 
@@ -401,7 +402,7 @@ TEST_F(RTFTableDlgTest, TheStyleKeysActAsTheStyleButtons) {
     Key(Qt::Key_Home, Qt::ShiftModifier);
     for (const auto& [key, button] : {std::pair{Qt::Key_B, dlg.BtnFett}, std::pair{Qt::Key_I, dlg.BtnKursiv},
                                       std::pair{Qt::Key_U, dlg.BtnUnderline}}) {
-        QTest::keyClick(dlg.Editor, key, Qt::ControlModifier);
+        test::CtrlKey(dlg.Editor, key);
         EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
     }
     EXPECT_EQ(dlg.Editor->Attributes().GetStyle() & (afsBold | afsItalic | afsUnderline), afsBold | afsItalic | afsUnderline);

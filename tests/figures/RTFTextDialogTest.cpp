@@ -820,13 +820,15 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
     } cases[] = {
         {"Courier New", "Courier New", false},
         {"liberation serif", "Liberation Serif", false},
-        {"C059", "C059", false},
-        {"Curier Nw", "Arial", true},
+        {"Nimbus Roman", "Nimbus Roman", false},
+        {"Curier Nw", "C059", true},
     };
+    // The text in a listed font.
+    const std::string listed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman C059;}}\\pard\\f0\\fs24 Erika Mustermann\\par}";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         TDlgRTFText dialog;
-        dialog.SetRTF(kPlainRTF);
+        dialog.SetRTF(listed);
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
@@ -840,7 +842,12 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
         dialog.rtf->Core().SelectAll();
         EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
         EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
-        if (c.refused) EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Die Schrift Curier Nw gibt es"))) << QToolTip::text().toStdString();
+        if (!c.refused) continue;
+        EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Die Schrift Curier Nw gibt es"))) << QToolTip::text().toStdString();
+        // The refused name stays to be mended until the cursor moves.
+        EXPECT_EQ(dialog.cbFont->currentText().toStdString(), c.typed);
+        dialog.rtf->Core().KeyDown(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(dialog.cbFont->currentText().toStdString(), "C059");
     }
 }
 
