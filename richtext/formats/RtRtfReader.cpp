@@ -86,6 +86,16 @@ TRtRtfReader::TRtRtfReader() {
     FollowLineCapacity = 400;
 }
 
+// RTF's plain look in a font; inside a bookmark's range the text stays in it.
+TAttr TRtRtfReader::PlainLook(const TAttr& from, uint8_t font) const {
+    TAttr plain;
+    plain.style = from.style & afsBookmark;
+    plain.reference = plain.style ? from.reference : 0;
+    plain.font = font;
+    plain.size = UnsizedTextSize;
+    return plain;
+}
+
 void TRtRtfReader::ResetRead() {
     Groups.clear();
     State = TGroupState{};
@@ -96,7 +106,7 @@ void TRtRtfReader::ResetRead() {
     // that names none, and put in at a place takes the look there for what
     // it does not say.
     plainFontPending_ = OtherProgramsText;
-    if (OtherProgramsText) State.attr = TAttr{.font = CurrentAttr.font, .size = UnsizedTextSize};
+    if (OtherProgramsText) State.attr = PlainLook(CurrentAttr, CurrentAttr.font);
     if (IntoEmptyText) State.attr.size = UnsizedTextSize;
     State.props = TemplatePar;
     GroupSeen = false;
@@ -928,13 +938,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
-        const uint32_t keep = a.style & afsBookmark;
-        const int32_t reference = keep ? a.reference : 0;
-        a = TAttr{};
-        a.style = keep;
-        a.reference = reference;
-        a.font = uint8_t(fontMap_[0]);
-        a.size = UnsizedTextSize;
+        a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }
     case 26:  // f

@@ -226,6 +226,7 @@ private:
     bool tabSeenInPar_ = false;
 
     void ResetRead();
+    TAttr PlainLook(const TAttr& from, uint8_t font) const;
     void ReadHexEscape();
     void ReadUnicode(int32_t value);
     // A character given by its code (\u, \bullet) in the current destination;
