@@ -270,7 +270,25 @@ void TQDXTBFontComboBox::SetFontName(const QString& name) {
     // A font not installed under its own name (drawn by a stand-in) shows
     // its name greyed instead of an empty box; nothing is selected.
     setPlaceholderText(index < 0 ? name : QString());
+    if (lineEdit()) lineEdit()->setPlaceholderText(placeholderText());
     setCurrentIndex(index);
+}
+
+void TQDXTBFontComboBox::AllowTypedNames(std::function<void()> take) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    TakeReturn(std::move(take));
+}
+
+QString TQDXTBFontComboBox::TypedFontName() {
+    const QString typed = currentText().trimmed();
+    const int index = typed.isEmpty() ? -1 : findText(typed, Qt::MatchFixedString);
+    if (index < 0) return typed;
+    if (index != currentIndex()) {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(index);
+    }
+    return itemText(index);
 }
 
 void TQDXTBFontComboBox::showPopup() {

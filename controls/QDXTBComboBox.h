@@ -67,6 +67,12 @@ public:
     QString GetFontName() const;
     // Selects the item of that name (any case); no item when it is missing.
     void SetFontName(const QString& name);
+    // A name may be typed into the box, and Return or Enter runs `take`
+    // (TakeReturn); a list item chosen reports as before.
+    void AllowTypedNames(std::function<void()> take);
+    // A typed text that an item shows (any case) selects that item; the
+    // typed text otherwise, without the blanks around it.
+    QString TypedFontName();
 
     QString PreviewText() const { return previewText_; }
     void SetPreviewText(const QString& text) { previewText_ = text; }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kPlainSize = 10;
 // Symbol fonts give their glyphs the codes U+F020 to U+F0FF.
 constexpr char32_t kSymbolAreaFirst = 0xF020;
 constexpr char32_t kSymbolAreaLast = 0xF0FF;
@@ -69,7 +68,7 @@ bool SameFont(const TRTFFontState& a, const TRTFFontState& b) {
 
 TRTFBasicDrawer::TRTFBasicDrawer() : measurer_(&ScreenRTFTextMeasurer()) {
     CurrentFont.FontName = kFallbackFace;
-    CurrentFont.FontSize = kPlainSize;
+    CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
 }
 
 TRTFBasicDrawer::~TRTFBasicDrawer() = default;
@@ -380,7 +379,7 @@ void TRTFBasicDrawer::SetPlainFont() {
     CurrentFont.FontName = FontNameOf(DefaultFont);
     CurrentFont.Charset = CharsetOf(DefaultFont);
     CurrentFont.FontStyle = 0;
-    CurrentFont.FontSize = kPlainSize;
+    CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
     CurrentFont.FontColor = ColorOf(0);
 }
 
@@ -404,29 +403,57 @@ gdi::Color TRTFBasicDrawer::ColorOf(int32_t index) const {
     return static_cast<gdi::Color>(Colors[static_cast<size_t>(index)].Object);
 }
 
-bool TRTFBasicDrawer::IsFontInstalled(const std::string& name) const {
-    // A name counts as installed when the system has a face of that name or
-    // one that it keeps for that name, not merely the face it shows for any
-    // unknown name. The answers are kept per name.
+namespace {
+
+// What the system answered for font names (lowered), asked once per name.
+struct TFaceAnswers {
+    std::mutex guard;
+    std::unordered_map<std::string, bool> known;
+};
+
+TFaceAnswers& FaceAnswers() {
+    static TFaceAnswers answers;
+    return answers;
+}
+
+std::string LoweredFontName(const std::string& name) { return AnsiToUnicode(name).toLower().toStdString(); }
+
+bool FaceAnswerKnown(const std::string& name) {
+    if (name.empty() || InstalledFamilyKeys().contains(AnsiToUnicode(name).toLower())) return true;
+    TFaceAnswers& answers = FaceAnswers();
+    const std::lock_guard<std::mutex> lock(answers.guard);
+    return answers.known.contains(LoweredFontName(name));
+}
+
+}  // namespace
+
+bool HasFaceForFontName(const std::string& name, TRTFTextMeasurer& measurer) {
     if (name.empty()) return false;
-    const QString lowered = AnsiToUnicode(name).toLower();
-    if (InstalledFamilyKeys().contains(lowered)) return true;
-    static std::mutex guard;
-    static std::unordered_map<std::string, bool> known;
-    const std::string key = lowered.toStdString();
+    if (InstalledFamilyKeys().contains(AnsiToUnicode(name).toLower())) return true;
+    const std::string key = LoweredFontName(name);
+    TFaceAnswers& answers = FaceAnswers();
     {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (const auto it = known.find(key); it != known.end()) return it->second;
+        const std::lock_guard<std::mutex> lock(answers.guard);
+        if (const auto it = answers.known.find(key); it != answers.known.end()) return it->second;
     }
-    if (fontLookups_ >= kMaxFontLookupsPerText) return false;
-    ++fontLookups_;
-    const std::string face = measurer_->TextFace(FaceNameUtf8(name));
-    static const std::string unknownFace = measurer_->TextFace(kUnknownFace);
+    const std::string face = measurer.TextFace(FaceNameUtf8(name));
+    static const std::string unknownFace = measurer.TextFace(kUnknownFace);
     const bool installed = QString::fromStdString(face).toLower().toStdString() == key || face != unknownFace;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (known.size() >= kMaxKnownFontNames) known.clear();
-    known.emplace(key, installed);
+    const std::lock_guard<std::mutex> lock(answers.guard);
+    if (answers.known.size() >= kMaxKnownFontNames) answers.known.clear();
+    answers.known.emplace(key, installed);
     return installed;
+}
+
+bool HasFaceForFontName(const std::string& name) { return HasFaceForFontName(name, ScreenRTFTextMeasurer()); }
+
+bool TRTFBasicDrawer::IsFontInstalled(const std::string& name) const {
+    // A text asks the system about a few hundred names at most.
+    if (!FaceAnswerKnown(name)) {
+        if (fontLookups_ >= kMaxFontLookupsPerText) return false;
+        ++fontLookups_;
+    }
+    return HasFaceForFontName(name, *measurer_);
 }
 
 // ---- tokens

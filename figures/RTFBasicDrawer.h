@@ -50,6 +50,9 @@ constexpr uint8_t kDestField = 3;
 
 class TRTFBasicDrawer {
 public:
+    // The size, in points, of text that names none and of text after "\plain".
+    static constexpr int32_t kPlainSize = 10;
+
     TRTFBasicDrawer();
     virtual ~TRTFBasicDrawer();
     TRTFBasicDrawer(const TRTFBasicDrawer&) = delete;
@@ -176,6 +179,13 @@ private:
     mutable int32_t fontLookups_ = 0;
     TRTFTextMeasurer* measurer_;
 };
+
+// Whether a label draws text in that font name in a face of its own: the
+// system has a face of that name or one it keeps for the name (the face that
+// stands in for "Courier New"), not merely the face it shows for any unknown
+// name. A name without one is drawn in "Arial". The answers are kept per name.
+bool HasFaceForFontName(const std::string& name, TRTFTextMeasurer& measurer);
+bool HasFaceForFontName(const std::string& name);
 
 // Turns (x, y) about (mx, my) by angle degrees clockwise (device y down),
 // rounding to the nearest point. The sine and cosine of the last angle are

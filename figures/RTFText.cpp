@@ -239,11 +239,16 @@ TRTFProperty LookAtCursor(TRtSetModeControl& attributes) {
 
 }  // namespace
 
-bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
+void PrepareLabelTextEditor(TRtEditorCore& editor) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
     editor.SetTextLoadFormat("RTF");
     editor.SetTextSaveFormat("RTF");
+    editor.Text().HandedTextUnsizedSize = static_cast<uint8_t>(TRTFBasicDrawer::kPlainSize);
+}
+
+bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
+    PrepareLabelTextEditor(editor);
     editor.SetText(rtf);
     return rtf.empty() || editor.GetLastIOResult() == 0;
 }

@@ -34,6 +34,10 @@ struct TRTFProperty {
 void ApplyToolbarFontStyle(TRtSetModeControl& attributes, TFontStyles style, int32_t part);
 // The tool bar's text colour on rich text.
 void ApplyToolbarFontColor(TRtSetModeControl& attributes, gdi::Color color);
+// Makes the editor one for label texts: it reads and writes RTF, and reads
+// RTF that names no size in the size the label draws it in (a text from a
+// file or the clipboard in RTF's own).
+void PrepareLabelTextEditor(TRtEditorCore& editor);
 // The RTF in the hidden editor, nothing selected; false when the editor's
 // reader stopped before the end of the text (nested too deeply, damaged).
 bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf);

@@ -281,6 +281,8 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_TEXTUNREADABLE", "Der Text kann nicht gelesen werden (zu tief verschachtelt oder beschädigt) und bleibt unverändert."},
     {"Default", "IDS_TEXTTOOLARGE", "Ein Text dieses Dokuments ist größer als %d MB. So große Texte kann das Programm nicht aufnehmen."},
     {"Default", "IDS_TEXTTOOLARGEEDIT", "Der Text ist größer als %d MB, Bilder darin mitgezählt. So große Texte kann ein Dokument nicht aufnehmen; machen Sie ihn kleiner, etwa mit einem kleineren Bild."},
+    {"Default", "IDS_FONTNOTONSYSTEM",
+     "Die Schrift %s gibt es auf diesem Rechner nicht, auch keine, die für sie steht; der Text behält seine Schrift."},
     {"Default", "IDS_TEXTCUT", "Der Text ist zu lang für das Etikett: Es zeigt und druckt nur die ersten %d Wörter und Leerzeichen. Der gespeicherte Text bleibt vollständig."},
     // Label sheets: a damaged sheet block, the parts of the design-wizard data.
     {"Default", "IDS_INVALIDSHEET", "Die Datei %s enthält keine gültige Etikettendefinition."},

@@ -1,5 +1,7 @@
 #include "figures/widgets/RTFDrawGrid.h"
 
+#include "figures/RTFText.h"
+
 #include <QtCore/QAbstractTableModel>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -76,8 +78,7 @@ TInplaceEdit::TInplaceEdit(TRTFDrawGrid& grid) : TRtCustomRtfEdit(grid.viewport(
     Core().SetWordWrap(true);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
-    Core().SetTextLoadFormat("RTF");
-    Core().SetTextSaveFormat("RTF");
+    PrepareLabelTextEditor(Core());
 }
 
 bool TInplaceEdit::WholeTextSelected() {

@@ -16,14 +16,12 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtEditorActions.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
-#include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/CharacterAttr.h"
 #include "shapes/widgets/CharMapDlg.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QShortcut>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
@@ -47,12 +45,9 @@ QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hi
 }  // namespace
 
 TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
-    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
-    (void)formatsRegistered;
     AssignStatusFont(this);
     rtf = Named(new TRtCustomRtfEdit(this), "rtf");
-    rtf->Core().SetTextLoadFormat("RTF");
-    rtf->Core().SetTextSaveFormat("RTF");
+    PrepareLabelTextEditor(rtf->Core());
     rtf->setMinimumSize(420, 220);
     // Lines wrap at the box, so the text never needs a sideways scroll bar.
     rtf->Core().SetWordWrap(true);
@@ -97,7 +92,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
     // Enter in a box takes its value and leaves the dialog open.
     cbSize->TakeReturn([this] { cbSizeChange(); });
-    cbFont->TakeReturn([this] { cbFontChange(); });
+    cbFont->AllowTypedNames([this] { cbFontChange(); });
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { StyleButtonClick(afsUnderline, down); });
@@ -108,12 +103,7 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
         colpopFont->SetColor(static_cast<int32_t>(color));
         colpopFontColorChange(static_cast<int32_t>(color));
     };
-    // The keys of the three style buttons act as the buttons do.
-    for (const auto& [button, key] : {std::pair{BtnFett, Qt::Key_B}, std::pair{BtnKursiv, Qt::Key_I},
-                                      std::pair{BtnUnderline, Qt::Key_U}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
-    }
+    AddStyleKeys(*this, LookBar());
     rtf->Text().OnGetAttrColor = [](TRtAttrColorQuery& query) { query.color = DisplayColor(query.color); };
     TRtRTFTextPaint& text = rtf->Text();
     for (TCharacterAttr* look : {&text.InsertPointAttr, &text.HiddenTextAttr, &text.AutomaticTextAttr,
@@ -241,17 +231,22 @@ void TRTFEditDialog::ShowAlignment(uint8_t alignment) {
     editor.Text().ClearUndo();
 }
 
+TRichTextLookBar TRTFEditDialog::LookBar() const {
+    return {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline};
+}
+
 void TRTFEditDialog::SyncToolbar() {
     if (Updating) return;
     Updating = true;
-    ShowRichTextLook(rtf->Attributes(), {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline});
+    ShowRichTextLook(rtf->Attributes(), LookBar());
     Updating = false;
 }
 
 void TRTFEditDialog::cbFontChange() {
     if (Updating) return;
-    const QString name = cbFont->GetFontName();
-    if (!name.isEmpty()) rtf->Attributes().SetFontName(UnicodeToAnsi(name));
+    const std::optional<std::string> name = ChosenFontName(*cbFont);
+    if (!name) return;
+    rtf->Attributes().SetFontName(*name);
     rtf->setFocus();
 }
 

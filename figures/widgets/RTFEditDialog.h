@@ -7,6 +7,7 @@
 // can be taken (CloseQueryDialog.h).
 
 #include "figures/RTFText.h"
+#include "figures/widgets/RichTextLookBar.h"
 #include "foundation/widgets/CloseQueryDialog.h"
 
 #include <cstdint>
@@ -97,6 +98,7 @@ protected:
 
 private:
     void BuildContextMenu();
+    TRichTextLookBar LookBar() const;
     // The text as OK wrote it: the caller takes it after OK without the
     // dialog writing it again (until the text is set or the dialog shown again).
     std::optional<std::string> acceptedRTF_;

@@ -2,6 +2,7 @@
 
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
+#include "figures/RTFText.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RichTextLookBar.h"
@@ -15,7 +16,6 @@
 #include "platform/gdi/PainterCanvas.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
-#include "richtext/formats/RtFormatClasses.h"
 #include "richtext/model/RtUndoStack.h"
 
 #include <QtCore/QFile>
@@ -83,14 +83,11 @@ QRect FitPlacementIntoArea(QRect placement, const QRect& area) {
 // ---- building the window
 
 TRTFTableDlg::TRTFTableDlg(QWidget* parent) : TLocalizerDialog(parent) {
-    static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
-    (void)formatsRegistered;
     setObjectName(QStringLiteral("RTFTableDlg"));
     setWindowTitle(QStringLiteral("Tabelle"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     AssignStatusFont(this);
-    converter_.SetTextLoadFormat("RTF");
-    converter_.SetTextSaveFormat("RTF");
+    PrepareLabelTextEditor(converter_);
 
     Grid = Named(new TRTFDrawGrid(this), "Grid");
     Grid->SetDefaultColWidth(kDefaultGridColWidth);
@@ -198,6 +195,7 @@ QWidget* TRTFTableDlg::BuildToolbar() {
     connect(BtnGleicheZeilenhoehe, &QToolButton::clicked, this, [this] { BtnGleicheZeilenhoeheClick(); });
     connect(cbFont, &QComboBox::activated, this, [this] { cbFontChange(); });
     connect(cbSize, &QComboBox::activated, this, [this] { cbSizeChange(); });
+    cbFont->AllowTypedNames([this] { cbFontChange(); });
     // A size sent with Return reaches the cells once, whether an item shows it or not.
     cbSize->TakeReturn([this] { cbSizeChange(); });
     colpopFont->OnColorChange = [this](int32_t color) { colpopFontColorChange(color); };
@@ -208,6 +206,7 @@ QWidget* TRTFTableDlg::BuildToolbar() {
         colpopFont->SetColor(static_cast<int32_t>(color));
         colpopFontColorChange(static_cast<int32_t>(color));
     };
+    AddStyleKeys(*this, LookBar());
     connect(BtnFett, &QToolButton::clicked, this, [this](bool down) { ApplyStyle(afsBold, down); });
     connect(BtnKursiv, &QToolButton::clicked, this, [this](bool down) { ApplyStyle(afsItalic, down); });
     connect(BtnUnderline, &QToolButton::clicked, this, [this](bool down) { ApplyStyle(afsUnderline, down); });
@@ -532,10 +531,10 @@ void TRTFTableDlg::ApplyFormat(const std::function<void(TRtSetModeControl&)>& ch
 }
 
 void TRTFTableDlg::cbFontChange() {
-    const QString name = cbFont->GetFontName();
-    if (Updating || name.isEmpty()) return;
-    const std::string ansi = UnicodeToAnsi(name);
-    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetFontName(ansi); });
+    if (Updating) return;
+    const std::optional<std::string> name = ChosenFontName(*cbFont);
+    if (!name) return;
+    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetFontName(*name); });
     if (Editor && Grid->EditorMode()) Editor->setFocus();
 }
 
@@ -608,10 +607,14 @@ void TRTFTableDlg::GridEditorCreated() {
     EditorParAttrChange();
 }
 
+TRichTextLookBar TRTFTableDlg::LookBar() const {
+    return {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline};
+}
+
 void TRTFTableDlg::EditorCharAttrChange() {
     if (!Editor || Updating) return;
     Updating = true;
-    ShowRichTextLook(Editor->Attributes(), {cbFont, cbSize, colpopFont, BtnFett, BtnKursiv, BtnUnderline});
+    ShowRichTextLook(Editor->Attributes(), LookBar());
     Updating = false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "figures/RTFDrawer.h"
 #include "figures/RTFTabelleData.h"
+#include "figures/widgets/RichTextLookBar.h"
 #include "foundation/widgets/LocalizerForm.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
@@ -127,6 +128,7 @@ private:
     void GridSelectionChanged();
     bool GridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void GridContextClick(int col, int row, const QPoint& globalPos);
+    TRichTextLookBar LookBar() const;
     void EditorCharAttrChange();
     void EditorParAttrChange();
     // The cell's text with the change applied to all of it.

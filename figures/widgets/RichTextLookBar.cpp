@@ -2,11 +2,17 @@
 
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
+#include "figures/RTFBasicDrawer.h"
 #include "foundation/Codepage1252.h"
+#include "foundation/Localizer.h"
+#include "foundation/widgets/InputHint.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/model/Attr.h"
 
+#include <QtGui/QShortcut>
 #include <QtWidgets/QToolButton>
+
+#include <utility>
 
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
     bar.font->SetFontName(AnsiToUnicode(attributes.GetSelectionFontName()));
@@ -24,4 +30,20 @@ void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar
     bar.bold->setChecked(style & afsBold);
     bar.italic->setChecked(style & afsItalic);
     bar.underline->setChecked(style & afsUnderline);
+}
+
+std::optional<std::string> ChosenFontName(TQDXTBFontComboBox& box) {
+    const QString typed = box.TypedFontName();
+    if (typed.isEmpty()) return std::nullopt;
+    if (IsAnsiRepresentable(typed) && HasFaceForFontName(UnicodeToAnsi(typed))) return UnicodeToAnsi(typed);
+    ShowInputHint(&box, LocalizedFormat("IDS_FONTNOTONSYSTEM", {typed}));
+    return std::nullopt;
+}
+
+void AddStyleKeys(QWidget& window, const TRichTextLookBar& bar) {
+    for (const auto& [button, key] : {std::pair{bar.bold, Qt::Key_B}, std::pair{bar.italic, Qt::Key_I},
+                                      std::pair{bar.underline, Qt::Key_U}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), &window);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+    }
 }

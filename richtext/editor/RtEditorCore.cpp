@@ -526,8 +526,13 @@ void TRtEditorCore::WheelSteps(int32_t steps) {
 
 void TRtEditorCore::AfterMove() {
     text_->NewUndoGroup();
-    UpdateInsertAttr();
+    TellLookAtCursor();
     if (window_) window_->ScrollBarsChanged();
+}
+
+void TRtEditorCore::TellLookAtCursor() {
+    UpdateInsertAttr();
+    if (OnSelectionChange) OnSelectionChange();
 }
 
 bool TRtEditorCore::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -738,14 +743,7 @@ void TRtEditorCore::TypeText(std::u16string_view text) {
 }
 
 void TRtEditorCore::TypeCharacter(char16_t ch) {
-    TRtEditText& t = *text_;
-    const uint8_t own = t.CurrentAttr.font;
-    int32_t font = own;
-    uint8_t byte = 0;
-    if (!t.TakeLetter(own, ch, font, byte)) return;
-    t.CurrentAttr.font = uint8_t(font);
-    TypeOne(char(byte), false);
-    t.CurrentAttr.font = own;
+    text_->PutLetterInLook(text_->CurrentAttr, ch, [this](char byte) { TypeOne(byte, false); });
 }
 
 namespace {

@@ -749,7 +749,11 @@ private:
     int32_t ClientHeight() const override { return viewHeight_; }
     // Without a listener the kinds are dropped, so that the text posts again later.
     void PostChangeNotification(int32_t) override { OnChangesPosted ? OnChangesPosted() : void(text_->TakePendingChanges()); }
+    // After the cursor or the selection moved: a new undo group, the look at the cursor for new text.
     void AfterMove();
+    // New text takes the look at the cursor, and OnSelectionChange tells of
+    // the move with that look in place (tool bars show it).
+    void TellLookAtCursor();
     bool TabKey(bool shift, bool ctrl);
     void ToggleSoftHyphen();
     void DeleteWord(bool right);

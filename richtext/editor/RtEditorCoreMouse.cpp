@@ -256,6 +256,7 @@ void TRtEditorCore::MouseDown(int32_t x, int32_t y, bool shift, bool doubleClick
     selecting_ = true;
     PlacePoint(x, y, extendSelection_);
     t.NewUndoGroup();
+    TellLookAtCursor();
     ScrollAndRepaint();
 }
 
@@ -289,7 +290,7 @@ bool TRtEditorCore::ClickAt(int32_t x, int32_t y, bool doubleClick) {
         }
     }
     t.SelectWordAt(par, line, index);
-    UpdateInsertAttr();
+    TellLookAtCursor();
     pressX_ += 10;  // so that the release is not a click at the same place
     selecting_ = false;
     ScrollAndRepaint();
@@ -370,6 +371,7 @@ void TRtEditorCore::MouseMove(int32_t x, int32_t y, bool ctrl) {
     }
     PlacePoint(x, y, !noBlockMarking_);
     if (noBlockMarking_) CancelSelection();
+    TellLookAtCursor();
     ScrollAndRepaint();
 }
 
@@ -386,7 +388,7 @@ void TRtEditorCore::MouseUp(int32_t x, int32_t y, bool shift) {
         text_->SetCursorFromPoint(ToLayout(x), ToLayout(y), false, false);
         text_->UpdateCaretPos();
     }
-    UpdateInsertAttr();
+    TellLookAtCursor();
     ScrollAndRepaint();
 }
 

@@ -86,13 +86,28 @@ TRtRtfReader::TRtRtfReader() {
     FollowLineCapacity = 400;
 }
 
+// RTF's plain look in a font; inside a bookmark's range the text stays in it.
+TAttr TRtRtfReader::PlainLook(const TAttr& from, uint8_t font) const {
+    TAttr plain;
+    plain.style = from.style & afsBookmark;
+    plain.reference = plain.style ? from.reference : 0;
+    plain.font = font;
+    plain.size = UnsizedTextSize;
+    return plain;
+}
+
 void TRtRtfReader::ResetRead() {
     Groups.clear();
     State = TGroupState{};
     State.attr = CurrentAttr;
-    // A document read whole starts in RTF's default size; text put in at a
-    // place takes the look there for what it does not say.
-    if (IntoEmptyText) State.attr.size = kRtfDefaultSize;
+    // Another program's text starts in RTF's plain look, whether read whole or
+    // put in at a place (its font is the font table's first, once that is
+    // read); the program's own text read whole starts in the size of text
+    // that names none, and put in at a place takes the look there for what
+    // it does not say.
+    plainFontPending_ = OtherProgramsText;
+    if (OtherProgramsText) State.attr = PlainLook(CurrentAttr, CurrentAttr.font);
+    if (IntoEmptyText) State.attr.size = UnsizedTextSize;
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
@@ -253,6 +268,9 @@ void TRtRtfReader::PopGroup() {
     }
     State = Groups.back();
     Groups.pop_back();
+    if (leaves && ending == TDestination::FontTable && std::exchange(plainFontPending_, false)) {
+        State.attr.font = uint8_t(fontMap_[0]);
+    }
     // The instruction and the numbering act on the group they belong to.
     if (leaves && ending == TDestination::FieldInstruction) ReadFieldInstruction();
     if (leaves && ending == TDestination::Numbering) EndNumberingGroup();
@@ -920,13 +938,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
-        const uint32_t keep = a.style & afsBookmark;
-        const int32_t reference = keep ? a.reference : 0;
-        a = TAttr{};
-        a.style = keep;
-        a.reference = reference;
-        a.font = uint8_t(fontMap_[0]);
-        a.size = kRtfDefaultSize;
+        a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }
     case 26:  // f

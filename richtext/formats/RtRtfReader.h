@@ -42,9 +42,6 @@ public:
     static constexpr int32_t kMaxGroupDepth = 2048;
     static constexpr size_t kMaxWordLength = 29;
     static constexpr size_t kMaxFontName = 255;
-    // The size, in points, of text that names none: after "\plain", in a
-    // style without "\fs" and at the start of a document.
-    static constexpr uint8_t kRtfDefaultSize = 12;
 
     // Whether an unquoted field name followed by a mask would be read as one
     // of the instructions the reader takes apart (a symbol, a link, a
@@ -180,6 +177,9 @@ protected:
     int32_t FallbackToSkip = 0;  // fallback characters of a \u still to drop
     TPageBlock Page;
     bool IntoEmptyText = false;
+    // Another program's text is in the font table's first font until it
+    // names one: set when the table is read.
+    bool plainFontPending_ = false;
     // Raw RTF code: after "\wprtf1" every byte up to the text "\wprtf0" is
     // stored as a character of RTF code; how much of that text has matched.
     bool RawMode = false;
@@ -226,6 +226,7 @@ private:
     bool tabSeenInPar_ = false;
 
     void ResetRead();
+    TAttr PlainLook(const TAttr& from, uint8_t font) const;
     void ReadHexEscape();
     void ReadUnicode(int32_t value);
     // A character given by its code (\u, \bullet) in the current destination;

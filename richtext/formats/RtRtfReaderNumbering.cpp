@@ -298,7 +298,7 @@ void TRtRtfReader::BeginStyleSheet() {
     State.attr = TAttr{};
     State.attr.style = keep;
     State.attr.font = uint8_t(fontMap_[0]);
-    State.attr.size = kRtfDefaultSize;
+    State.attr.size = UnsizedTextSize;
     styleNumber_ = 0;
     styleIsParagraph_ = true;
     styleText_.clear();

@@ -50,7 +50,7 @@ void TRtRtfReader::MarkParagraphDifferences(TParagraph& par, const TStyleDef& st
 uint32_t TRtRtfReader::StyleDifferenceMarks(const TAttr& a, const TAttr& style) const {
     TAttr plain;
     plain.font = uint8_t(fontMap_[0]);
-    plain.size = kRtfDefaultSize;
+    plain.size = UnsizedTextSize;
     uint32_t marks = 0;
     const auto bitDiffers = [&](uint32_t bit) { return style.Has(bit) && !a.Has(bit); };
     if (bitDiffers(afsBold)) marks |= afsParStyleBold;

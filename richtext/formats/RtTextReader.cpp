@@ -160,13 +160,7 @@ void TRtTextReader::PutLetter(char32_t letter) {
         return;
     }
     if (first && letter == 0xFEFF) return;  // the byte-order mark
-    const uint8_t own = CurrentAttr.font;
-    int32_t font = own;
-    uint8_t byte = 0;
-    if (!Text->TakeLetter(own, letter, font, byte) || byte == 0) return;
-    CurrentAttr.font = uint8_t(font);
-    OutputChar(char(byte));
-    CurrentAttr.font = own;
+    Text->PutLetterInLook(CurrentAttr, letter, [this](char byte) { OutputChar(byte); });
 }
 
 void TRtTextReader::PutUtf8Byte(uint8_t byte) {

@@ -282,6 +282,11 @@ public:
     // paragraph or table cell.
     bool ReadEndedParagraph = false;
     uint32_t ReaderOptions = 0;
+    // The size, in points, of RTF text that names none in a text the program
+    // hands over (LoadFromStream): RTF's own unless the text's owner draws
+    // such text in another size. Texts of other programs (files, the
+    // clipboard, drops) are read in RTF's own size and in their own look.
+    uint8_t HandedTextUnsizedSize = kRtfUnsizedTextSize;
     uint32_t WriterOptions = 0;
     uint32_t SkipOptions = 0;
     bool KeepLoadedLineBreaks = false;  // the stored word-wrap information is used

@@ -266,6 +266,8 @@ void TRtRTFTextIo::PrepareReader(TRtCustomTextReader& reader) {
     reader.CurrentFont = CurrentAttr.font;
     reader.CurrentSize = CurrentAttr.size;
     reader.CurrentAttr = CurrentAttr;
+    reader.OtherProgramsText = loadingFile_ || PasteUndoKind != 0;
+    reader.UnsizedTextSize = reader.OtherProgramsText ? kRtfUnsizedTextSize : HandedTextUnsizedSize;
     reader.TemplatePar = TParagraph{};
     if (Cursor.par) {
         reader.TemplatePar = *Cursor.par;

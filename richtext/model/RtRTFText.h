@@ -24,6 +24,7 @@
 // RtRTFTextNumbering.cpp, RtRTFTextTables.cpp, RtRTFTextHeaderFooter.cpp,
 // RtRTFTextReferences.cpp and RtRTFTextInvariants.cpp.
 
+#include "foundation/Restore.h"
 #include "richtext/model/Attr.h"
 #include "richtext/model/AttrTable.h"
 #include "richtext/model/CharacterAttr.h"
@@ -378,6 +379,18 @@ public:
     // the text in can say how many were. A letter goes in `before` (the
     // font of the letter before it) where that holds it too.
     bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before = -1);
+    // Puts a letter in where TakeLetter places it: write(byte) runs while the
+    // look's font is the one the letter went in, and the look has its own
+    // font back afterwards. False for a letter left out.
+    template <typename Write>
+    bool PutLetterInLook(TAttr& look, char32_t letter, Write&& write) {
+        int32_t font = look.font;
+        uint8_t byte = 0;
+        if (!TakeLetter(look.font, letter, font, byte) || byte == 0) return false;
+        const TRestore<uint8_t> swapped(look.font, uint8_t(font));
+        write(char(byte));
+        return true;
+    }
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).

@@ -18,6 +18,9 @@ class TStream;
 class TRtRTFText;
 class TTextHeader;
 
+// RTF's own size for text that names none, in points.
+inline constexpr uint8_t kRtfUnsizedTextSize = 12;
+
 class TRtCustomTextReader {
 public:
     TRtCustomTextReader() = default;
@@ -50,6 +53,12 @@ public:
     TAttr CurrentAttr;
     TParagraph TemplatePar;  // a copy of the cursor paragraph's fields (no lines, no links)
     int32_t FirstParNumber = 0;
+    // RTF that names no size (after "\plain", in a style without "\fs", at
+    // the start of a text read whole) is read in this size, in points.
+    uint8_t UnsizedTextSize = kRtfUnsizedTextSize;
+    // The text is another program's (a file, the clipboard, a drop): read in
+    // at a place, it starts in RTF's plain look, not in the look there.
+    bool OtherProgramsText = false;
     // The bytes are UTF-8 text (a text file of this desktop), not bytes of
     // a code page: the plain-text reader puts each character where
     // TRtRTFText::TakeLetter puts it, which counts those it leaves out.

@@ -8,7 +8,10 @@
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/Localizer.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "support/CtrlKey.h"
+#include "support/EditorMouse.h"
 #include "support/FormTexts.h"
+#include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
 #include <QtCore/QMimeData>
@@ -23,6 +26,9 @@
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -341,4 +347,63 @@ TEST_F(RTFTableDlgTest, APasteIntoACellThatLeavesLettersOutSaysHowMany) {
     EXPECT_TRUE(dlg.LettersNote->isHidden());
     Key(Qt::Key_Tab);
     EXPECT_EQ(Cell(0, 0), "Kaffee  2,50 \x80 ");
+}
+
+// The boxes of the tool bar show the look at the cell editor's cursor after
+// a click, a double click and a key.
+TEST_F(RTFTableDlgTest, TheToolBarFollowsTheMouseInTheCell) {
+    dlg.Data.SetCellText(0, 0, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman C059;}}"
+                               "\\pard\\plain\\f1\\fs32\\b Ware\\par\\pard\\plain\\f0\\fs20 Preis\\par}");
+    dlg.Grid->SetColWidth(0, 200);
+    Open();
+    TRtCustomRtfEdit& edit = *dlg.Editor;
+    const QPoint ware = test::PointOfCursor(edit, 2), preis = test::PointOfCursor(edit, 8);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* font;
+        bool bold;
+    };
+    const Step steps[] = {
+        {"click into Preis", [&] { test::Click(edit, preis); }, "Arial", false},
+        {"click into Ware", [&] { test::Click(edit, ware); }, "C059", true},
+        {"double click on Preis", [&] { test::DoubleClick(edit, preis); }, "Arial", false},
+        {"Ctrl+Home", [&] { edit.Core().KeyDown(Qt::Key_Home, Qt::ControlModifier); }, "C059", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        const QString font = dlg.cbFont->currentIndex() >= 0 ? dlg.cbFont->currentText() : dlg.cbFont->placeholderText();
+        EXPECT_EQ(font.toStdString(), step.font);
+        EXPECT_EQ(dlg.BtnFett->isChecked(), step.bold);
+    }
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U act as the style buttons do: outside the cell
+// editor on the selected cells, in it on its selection.
+TEST_F(RTFTableDlgTest, TheStyleKeysActAsTheStyleButtons) {
+    for (int col : {0, 2}) dlg.Data.SetCellText(col, 1, "{\\rtf1\\ansi\\fs20 Preis\\par}");
+    Open();
+    dlg.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dlg; }));
+    test::ReleaseModifiers(dlg.Grid);  // a Ctrl key sent before would make the click a Ctrl click
+    QHeaderView* columns = dlg.Grid->horizontalHeader();
+    const QPoint third(columns->sectionViewportPosition(2) + 5, 5);
+    test::SendMouse(columns->viewport(), QEvent::MouseButtonPress, third);
+    test::SendMouse(columns->viewport(), QEvent::MouseButtonRelease, third);
+    ASSERT_EQ(dlg.Grid->Selection(), QRect(QPoint(2, 0), QPoint(2, 2)));
+    test::CtrlKey(dlg.Grid, Qt::Key_B);
+    EXPECT_TRUE(IsBold(dlg.Data.GetCellText(2, 1))) << "a selected cell";
+    EXPECT_FALSE(IsBold(dlg.Data.GetCellText(0, 1))) << "a cell not selected";
+
+    dlg.Grid->SetCurrent(1, 1);
+    dlg.Grid->SetEditorMode(true);
+    Type("Ware");
+    Key(Qt::Key_Home, Qt::ShiftModifier);
+    for (const auto& [key, button] : {std::pair{Qt::Key_B, dlg.BtnFett}, std::pair{Qt::Key_I, dlg.BtnKursiv},
+                                      std::pair{Qt::Key_U, dlg.BtnUnderline}}) {
+        test::CtrlKey(dlg.Editor, key);
+        EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(dlg.Editor->Attributes().GetStyle() & (afsBold | afsItalic | afsUnderline), afsBold | afsItalic | afsUnderline);
 }

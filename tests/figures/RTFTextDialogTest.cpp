@@ -7,6 +7,7 @@
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 #include "figures/FigureDialogs.h"
+#include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTextDialogs.h"
 #include "foundation/Localizer.h"
@@ -14,17 +15,22 @@
 #include "platform/cdaudio/CdDrive.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
+#include "figures/widgets/RTFTableDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/FigureFakes.h"
+#include "support/EditorMouse.h"
+#include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
 #include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QApplication>
@@ -39,6 +45,9 @@
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -756,5 +765,182 @@ TEST_F(RTFTextDialogTest, TheFontBoxIsEmptyForASelectionInSeveralFonts) {
         dialog.SyncToolbar();
         EXPECT_EQ(shown(*dialog.cbFont).toStdString(), c.font);
         if (c.leftOfEnd < 0) SaveScreenshot(dialog, QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), true);
+    }
+}
+
+// The tool bar shows the look at the cursor, or of the selection, after
+// every way the cursor moves: clicks, drags (backwards too), double clicks
+// and keys.
+TEST_F(RTFTextDialogTest, TheToolBarFollowsTheMouseAsItFollowsTheKeys) {
+    // "Erste Zeile" bold in C059 at 16 pt; "Zweite Zeile", "Dritte Zeile" in Arial at 10 pt.
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman C059;}}"
+                            "\\pard\\plain\\f1\\fs32\\b Erste Zeile\\par\\pard\\plain\\f0\\fs20 Zweite Zeile\\par "
+                            "Dritte Zeile\\par}";
+    TDlgRTFText dialog;
+    dialog.SetRTF(rtf);
+    dialog.show();
+    TRtCustomRtfEdit& edit = *dialog.rtf;
+    const QPoint line1 = test::PointOfCursor(edit, 3), line3 = test::PointOfCursor(edit, 28);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* font;  // "": several fonts
+        const char* size;
+        bool bold;
+    };
+    const Step steps[] = {
+        {"click into line 3", [&] { test::Click(edit, line3); }, "Arial", "10", false},
+        {"click into line 1", [&] { test::Click(edit, line1); }, "C059", "16", true},
+        {"click into line 3 again", [&] { test::Click(edit, line3); }, "Arial", "10", false},
+        {"drag within line 1", [&] { test::Drag(edit, line1, line1 + QPoint(20, 0)); }, "C059", "16", true},
+        {"drag from line 3 back into line 1", [&] { test::Drag(edit, line3, line1); }, "", "16", true},
+        {"double click on a word of line 3", [&] { test::DoubleClick(edit, line3); }, "Arial", "10", false},
+        {"Ctrl+Home", [&] { edit.Core().KeyDown(Qt::Key_Home, Qt::ControlModifier); }, "C059", "16", true},
+        {"Ctrl+End", [&] { edit.Core().KeyDown(Qt::Key_End, Qt::ControlModifier); }, "Arial", "10", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        const QString font = dialog.cbFont->currentIndex() >= 0 ? dialog.cbFont->currentText() : dialog.cbFont->placeholderText();
+        EXPECT_EQ(font.toStdString(), step.font);
+        EXPECT_EQ(dialog.cbSize->currentText().toStdString(), step.size);
+        EXPECT_EQ(dialog.BtnFett->isChecked(), step.bold);
+    }
+}
+
+// A name typed into the font box and sent with Enter gives that font (a
+// listed one in any case) or the face the system stands in for it, never the
+// first listed name with the same first letter; a name with neither is
+// refused beside the box and the text keeps its font.
+TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
+    const struct {
+        const char* typed;
+        const char* font;  // the text's font afterwards
+        bool refused;
+    } cases[] = {
+        {"Courier New", "Courier New", false},
+        {"liberation serif", "Liberation Serif", false},
+        {"Nimbus Roman", "Nimbus Roman", false},
+        {"Curier Nw", "C059", true},
+    };
+    // The text in a listed font.
+    const std::string listed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman C059;}}\\pard\\f0\\fs24 Erika Mustermann\\par}";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TDlgRTFText dialog;
+        dialog.SetRTF(listed);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        QToolTip::hideText();
+        ASSERT_NE(dialog.cbFont->lineEdit(), nullptr) << "a name can be typed into the box";
+        dialog.cbFont->setFocus();
+        dialog.cbFont->lineEdit()->selectAll();
+        QTest::keyClicks(dialog.cbFont->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(dialog.cbFont->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "Enter leaves the dialog open";
+        dialog.rtf->Core().SelectAll();
+        EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
+        EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
+        if (!c.refused) continue;
+        EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Die Schrift Curier Nw gibt es"))) << QToolTip::text().toStdString();
+        // The refused name stays to be mended until the cursor moves.
+        EXPECT_EQ(dialog.cbFont->currentText().toStdString(), c.typed);
+        dialog.rtf->Core().KeyDown(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(dialog.cbFont->currentText().toStdString(), "C059");
+    }
+}
+
+// A label text that names no size, as older and hand-made documents hold it,
+// prints in the label's 10 points: the dialog shows it so, and no road that
+// keeps it changes its size. A text of another program (a file, the
+// clipboard) that names none is in RTF's 12 points; our own written text
+// names its sizes.
+TEST_F(RTFTextDialogTest, EveryRoadKeepsTheSizeAStoredLabelTextPrintsIn) {
+    const std::string stored = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Kunde 4711\\par}";
+    const auto printed = [](const std::string& rtf) {
+        TRTFDrawer drawer;
+        drawer.SetRTF(rtf);
+        for (const TRTFToken& token : drawer.Tokens)
+            if (token.Kind == kTokenWord) return token.FontSize;
+        return 0;
+    };
+    // The size of the character before the cursor at the index.
+    const auto shown = [](TRTFEditDialog& dialog, int32_t index) {
+        dialog.rtf->Core().CancelSelection();
+        dialog.rtf->Core().SetCursorIndex(index);
+        return dialog.rtf->Attributes().GetSize();
+    };
+    QTemporaryDir folder;
+    const std::string otherProgramsFile = folder.filePath(QStringLiteral("Kunde.rtf")).toStdString();
+    const std::string ownFile = folder.filePath(QStringLiteral("Eigen.rtf")).toStdString();
+    std::ofstream(otherProgramsFile, std::ios::binary) << stored;
+    struct Road {
+        const char* name;
+        std::function<int32_t()> size;
+        int32_t expected;
+    };
+    const Road roads[] = {
+        {"the label prints the stored text", [&] { return printed(stored); }, 10},
+        {"the text dialog shows it", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             return dialog.cbSize->currentText().toInt();
+         }, 10},
+        {"OK without an edit", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             dialog.accept();
+             return printed(dialog.GetRTF());
+         }, 10},
+        {"bold from the tool bar", [&] {
+             TRTFText text(nullptr);
+             text.SetRTF(stored);
+             text.SetFontStyle(fsBold, 1);
+             return printed(text.RTF);
+         }, 10},
+        {"the figure's look for a counter", [&] {
+             TRTFText text(nullptr);
+             std::unique_ptr<TFigure> read = ReadElementBytes((text.SetRTF(stored), ElementBytes(text)));
+             return dynamic_cast<TRTFText&>(*read).Properties.Size;
+         }, 10},
+        {"the table dialog's cell", [&] {
+             TRTFTableDlg table;
+             table.Data.SetColCount(1);
+             table.Data.SetRowCount(1);
+             table.Data.SetCellText(0, 0, stored);
+             table.show();
+             QApplication::processEvents();
+             return table.cbSize->currentText().toInt();
+         }, 10},
+        {"another program's file read into the dialog", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF("");
+             dialog.rtf->Text().LoadFromFile(otherProgramsFile);
+             return shown(dialog, 1);
+         }, 12},
+        {"another program's RTF pasted after the text", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             dialog.rtf->Core().CancelSelection();
+             dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
+             QMimeData pasted;
+             pasted.setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(stored));
+             dialog.rtf->Core().PasteFromMime(pasted);
+             return shown(dialog, 2 * 11);
+         }, 12},
+        {"our own text saved and opened", [&] {
+             TDlgRTFText dialog;
+             dialog.SetRTF(stored);
+             dialog.rtf->Text().SaveToFile(ownFile);
+             TDlgRTFText again;
+             again.SetRTF("");
+             again.rtf->Text().LoadFromFile(ownFile);
+             return shown(again, 1);
+         }, 10},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        EXPECT_EQ(road.size(), road.expected);
     }
 }

@@ -3,6 +3,8 @@
 // and redo, and the clipboard between two editors and from other programs.
 #include "EditorFixture.h"
 
+#include "support/EditorMouse.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
@@ -382,4 +384,58 @@ TEST(EditorInput, CopiedWholeParagraphsLeaveTheNextParagraphsLookBehind) {
     const TParagraph* tail = b.edit.Text().ParagraphByIndex(2);
     EXPECT_EQ(tail->align, paralCenter);
     EXPECT_EQ(tail->leftIndent, 360);
+}
+
+namespace {
+
+// The look of the first character where the word first stands.
+TAttr LookOfWord(TRtEditText& t, const std::string& word) {
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        const size_t at = TRtRTFText::ParagraphString(p).find(word);
+        if (at == std::string::npos) continue;
+        int32_t offset = int32_t(at);
+        const TLine* line = TRtRTFText::LocateInParagraph(p, offset);
+        return t.GetAttr(line, offset);
+    }
+    ADD_FAILURE() << "no " << word;
+    return {};
+}
+
+}  // namespace
+
+// RTF of another program pasted over a selection keeps its own look, as it
+// has pasted into an empty text: a document converter's RTF, which names no
+// size and starts its paragraphs without "\plain", comes in plain, in RTF's
+// 12 points, its own font and the automatic colour, whatever the selection
+// it replaces looked like (its own bold word stays bold).
+TEST(EditorInput, PastedRtfKeepsItsOwnLookOverASelection) {
+    const QByteArray converted = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
+                                 "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n"
+                                 "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Erster Absatz mit {\\b fett} und {\\i kursiv}.\\par}\n"
+                                 "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Zweiter Absatz.\\par}\n}";
+    const std::string looks = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 C059;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                              "\\pard\\plain\\f0\\fs20 schlicht \\b breit\\b0  \\fs32 gross\\fs20  \\cf1 rot\\cf0  \\f1 serif\\par}";
+    for (const std::string over : {"schlicht", "breit", "gross", "rot", "serif"}) {
+        SCOPED_TRACE(over);
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.Core().SetText(looks);
+        // The word selected by a double click on it.
+        const size_t at = TRtRTFText::ParagraphString(e.edit.Text().FirstPar()).find(over);
+        test::DoubleClick(e.edit, test::PointOfCursor(e.edit, int32_t(at) + 2));
+        ASSERT_EQ(e.edit.Core().SelLength(), int32_t(over.size()));
+        QMimeData pasted;
+        pasted.setData(QStringLiteral("text/rtf"), converted);
+        ASSERT_TRUE(e.edit.Core().PasteFromMime(pasted));
+        TRtEditText& t = e.edit.Text();
+        for (const char* word : {"Erster", "Zweiter"}) {
+            SCOPED_TRACE(word);
+            const TAttr look = LookOfWord(t, word);
+            EXPECT_EQ(look.style & (afsBold | afsItalic | afsUnderline), 0u);
+            EXPECT_EQ(look.size, 12);
+            EXPECT_EQ(look.textColor, 0);
+            EXPECT_EQ(t.Header().Fonts[look.font].name, "Helvetica");
+        }
+        EXPECT_TRUE(LookOfWord(t, "fett").Has(afsBold));
+    }
 }
