@@ -1537,6 +1537,16 @@ void TRtEditorCore::UpdateInsertAttr() {
     // A bookmark does not run on past the end of its paragraph.
     if (!line->next && offset >= int32_t(line->Length())) attr.style &= ~afsBookmark;
     t.CurrentAttr = attr;
+    FitCaretToInsertAttr();
+}
+
+// The caret at a line's end is as high as the font new text takes there.
+void TRtEditorCore::FitCaretToInsertAttr() {
+    TRtEditText& t = *text_;
+    const int32_t y = t.CaretY;
+    const int32_t height = t.CaretHeight;
+    t.UpdateCaretPos();
+    if (t.CaretY != y || t.CaretHeight != height) CaretPositionChanged();
 }
 
 void TRtEditorCore::InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) {
