@@ -743,6 +743,7 @@ private:
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;
+    int32_t CaretXHeldAtEdge(TParagraph* par, TLine* line, int32_t x);
 
     // painting
     int32_t maxPaintedBottom_ = 0;

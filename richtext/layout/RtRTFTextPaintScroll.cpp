@@ -3,6 +3,7 @@
 // place and size.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/Restore.h"
 #include "platform/gdi/Canvas.h"
 
 #include "richtext/layout/FlagScope.h"
@@ -311,7 +312,7 @@ void TRtRTFTextPaint::UpdateCaretPos() {
     EnsurePagesUpTo(Cursor.par);
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;
-    CaretX = CharIndexToX(par, line, Cursor.offset);
+    CaretX = CaretXHeldAtEdge(par, line, CharIndexToX(par, line, Cursor.offset));
     SelectCharFont(nullptr);
     const int32_t tableAscent = MeasureTable()[kMeasureBaseLine];
     int32_t height = line->baseLine && line->baseLine < tableAscent ? line->baseLine : tableAscent;
@@ -337,6 +338,23 @@ void TRtRTFTextPaint::UpdateCaretPos() {
         CaretWidth = VisibleLayoutWidth;
         CaretHeight = line->height;
     }
+}
+
+// Blanks and tabs never wrap: they hang past the right edge where a line's
+// letters end, where no view need reach. A caret after them is held at that
+// edge (or after the last letter before them, when that lies further right).
+int32_t TRtRTFTextPaint::CaretXHeldAtEdge(TParagraph* par, TLine* line, int32_t x) {
+    TRestore<int32_t> spacing(LastBorderSpacing, 0);
+    const int32_t right = GetParRight(par) - GetRightIndentPixels(par);
+    const int32_t edge = right - 2 * LastBorderSpacing - (par->IsCell() ? OnePixel : 0);
+    if (x <= edge) return x;
+    const auto blank = [line](int32_t i) {
+        const char ch = line->CharAt(uint32_t(i));
+        return ch == ' ' || ch == kTabChar;
+    };
+    int32_t letters = std::clamp(Cursor.offset, 0, int32_t(line->Length()));
+    while (letters > 0 && blank(letters - 1)) --letters;
+    return letters == Cursor.offset ? x : std::max(edge, CharIndexToX(par, line, letters));
 }
 
 void TRtRTFTextPaint::SkipZeroWidthAtCursor() {

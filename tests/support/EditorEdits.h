@@ -133,10 +133,24 @@ public:
     }
     // Whether the cursor's line must show after a step: typing, deleting,
     // the clipboard's edits, undo and redo that changed the text (`told`)
-    // bring the cursor into view, and no change takes it out of view (a
-    // change of looks leaves the view where it is).
+    // bring the cursor into view, so do the keys and the mouse that move it,
+    // and no change takes it out of view (a change of looks leaves the view
+    // where it is).
     static bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) {
-        return (FollowsCursor(step.kind) && told) || (Changes(step) && shownBefore);
+        return (FollowsCursor(step.kind) && told) || MovesCursorIntoView(step.kind) || (Changes(step) && shownBefore);
+    }
+    static bool MovesCursorIntoView(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::CursorTo:
+        case TEditStep::SelectBack:
+        case TEditStep::Extend:
+        case TEditStep::Move:
+        case TEditStep::Click:
+        case TEditStep::DoubleClick:
+        case TEditStep::Press:
+        case TEditStep::DragTo: return true;
+        default: return false;
+        }
     }
     static bool FollowsCursor(TEditStep::Kind kind) {
         switch (kind) {

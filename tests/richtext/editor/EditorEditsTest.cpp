@@ -1,7 +1,8 @@
 // Edits through the keys and commands of a shown editor lay out and paint
 // only what they change; what the window then shows must be what a layout
 // of the whole text and a paint of the whole window show. Long texts with
-// pages, tables, keep chains and mixed font sizes, in a window of 1000 x 700.
+// pages, tables, keep chains and mixed font sizes, in a window of 1000 x 700
+// unless a case gives another.
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtCommandDispatcher.h"
@@ -27,6 +28,7 @@ struct TEditsCase {
     const char* file;
     std::vector<TEditStep> steps;
     bool wrapAtWindow = false;
+    QSize view{1000, 700};
 };
 
 // A place as a fraction of the text's length.
@@ -259,11 +261,24 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"looks of a selection made backwards and of its paragraphs undone and redone", "small-pages-of-mixed-sizes.rtf",
          {{S::SelectBack, Percent(20), 35}, {S::FontSize, 0, 30}, {S::Undo}, {S::Redo}, {S::Bold, 0, 1}, {S::Undo},
           {S::Redo}, {S::Alignment, 0, 2}, {S::Undo}, {S::Redo}}},
+        // Lines start no further left than the text's edge, and a caret after blanks that hang past the right
+        // edge stands at it: the caret stays in the view, with lines wrapped at the page or at the window.
+        {"letters typed at the start of a first line indented left of the text", "negative-first-indent.rtf",
+         {{S::CursorTo, 0}, {S::Type, 0, 3}}},
+        {"letters typed at the start of a first line indented left of the text, wrapped at the window",
+         "negative-first-indent.rtf", {{S::CursorTo, 0}, {S::Type, 0, 3}}, true, {630, 400}},
+        // The second paragraph's first line, justified, ends at the view's right edge.
+        {"a click right of a justified line, wrapped at the window", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, Percent(0.35)}, {S::Alignment, 0, 3}, {S::Click, 0, 0, 629, 5}}, true, {630, 400}},
+        {"the letter after blanks past the right edge deleted", "blanks-past-the-right-edge.rtf",
+         {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}},
+        {"the letter after blanks past the right edge deleted, wrapped at the window", "blanks-past-the-right-edge.rtf",
+         {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}, true, {630, 400}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
-        e.edit.resize(1016, 702);  // a view of 1000 x 700 beside the scroll bar
+        e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
