@@ -735,6 +735,7 @@ private:
     int32_t lastCaretX_ = -1;
     int32_t lastCaretY_ = -1;
     bool ScrollingBlocked() const;
+    bool VerticalScrollBlocked() const;
     bool FixedBackground() const;
     void ScrollView(int32_t dx, int32_t dy);
     gdi::Rect ScrollArea() const;

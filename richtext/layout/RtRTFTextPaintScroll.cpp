@@ -24,6 +24,11 @@ bool TRtRTFTextPaint::ScrollingBlocked() const {
     return (PaintModes & pmNoNotify) || ScrollLocked;
 }
 
+// A box of limited height, or one that passes its text on, never scrolls up and down.
+bool TRtRTFTextPaint::VerticalScrollBlocked() const {
+    return ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow));
+}
+
 
 int32_t TRtRTFTextPaint::GetLineTop(const TLine* line) const { return line ? line->yPos : 0; }
 
@@ -86,7 +91,7 @@ void TRtRTFTextPaint::EndInsetClip(int32_t saved) {
 }
 
 void TRtRTFTextPaint::ScrollDown(int32_t dy) {
-    if (ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    if (VerticalScrollBlocked()) return;
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
     int32_t d = UnscaleByZoom(dy);
@@ -107,7 +112,7 @@ void TRtRTFTextPaint::ScrollDown(int32_t dy) {
 }
 
 void TRtRTFTextPaint::ScrollUp(int32_t dy) {
-    if (ScrollingBlocked() || VertScroll == 0 || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    if (VerticalScrollBlocked() || VertScroll == 0) return;
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
     VertScroll = std::max(0, VertScroll - UnscaleByZoom(dy));
@@ -147,7 +152,7 @@ int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
 }
 
 void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
-    if (VertScroll <= lowest || ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    if (VertScroll <= lowest || VerticalScrollBlocked()) return;
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
     VertScroll = lowest;
@@ -242,8 +247,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
     KeepViewAboveTextEnd(lowest);
     TLine* line = Cursor.line;
     const int32_t top = line->yPos - line->spaceAbove;
-    const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || ScrollingBlocked() ||
-                      (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow));
+    const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || VerticalScrollBlocked();
     if (fits && !PutCursorAtTop) {
         if (top < VertScroll) {
             if (VertScroll - top >= VisibleLayoutHeight) {
@@ -253,15 +257,23 @@ void TRtRTFTextPaint::ScrollToCursor() {
                 ScrollUp(ScaleByZoom(VertScroll - top));
             }
         } else if (line->yPos + line->height > VertScroll + VisibleLayoutHeight) {
-            // One line more than the cursor's shows below it, as far as the text reaches.
+            // One line more than the cursor's shows below it, as far as the text
+            // reaches and as long as the cursor's line keeps its top in view.
+            const int32_t toEnd = lowest - VertScroll;
             const int32_t distance = std::min(
-                line->yPos + 2 * line->height - (VertScroll + VisibleLayoutHeight) + 2 + UnscaleByZoom(4),
-                lowest - VertScroll);
+                {line->yPos + 2 * line->height - (VertScroll + VisibleLayoutHeight) + 2 + UnscaleByZoom(4), toEnd,
+                 top - VertScroll});
             if (distance >= VisibleLayoutHeight) {
                 VertScroll += distance;
                 RepaintAll();
             } else if (distance > 0) {
                 ScrollDown(PixelsWithin(distance));
+                // Whole pixels stop short of the text's end by a part of one,
+                // which would cut the last line off: the view stands at the end.
+                if (distance == toEnd && VertScroll < lowest && !VerticalScrollBlocked()) {
+                    VertScroll = lowest;
+                    RepaintAll();
+                }
             }
         }
     } else if (line->yPos != VertScroll) {

@@ -37,9 +37,9 @@ public:
     }
 
     // What the caret that the editor draws shows amiss: a place other than
-    // the cursor's, and with `inView` a place left or right of the view.
-    // Empty when nothing is amiss, or when no caret is drawn (a selection
-    // shows instead).
+    // the cursor's, and with `inView` a place outside the view (on a line
+    // higher than the view it need only reach into it). Empty when nothing
+    // is amiss, or when no caret is drawn (a selection shows instead).
     static std::string CaretDifference(TRtCustomRtfEdit& edit, bool inView) {
         TRtEditText& t = edit.Text();
         if (!edit.Core().CaretVisible() || !t.Cursor.line) return {};
@@ -55,7 +55,9 @@ public:
         int32_t x = 0, y = 0, width = 0, height = 0;
         edit.Core().CaretRect(x, y, width, height);
         const QSize view = edit.viewport()->size();
-        if (x < 0 || x + width > view.width()) {
+        const bool across = t.Cursor.line->height > t.VisibleLayoutHeight ? y + height > 0 && y < view.height()
+                                                                            : y >= 0 && y + height <= view.height();
+        if (!across || x < 0 || x + width > view.width()) {
             out << "the caret at " << x << ", " << y << " (" << height << " high) lies outside the view of "
                 << view.width() << " x " << view.height() << "; ";
         }

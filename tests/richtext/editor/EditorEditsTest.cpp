@@ -274,6 +274,12 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}},
         {"the letter after blanks past the right edge deleted, wrapped at the window", "blanks-past-the-right-edge.rtf",
          {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}, true, {630, 400}},
+        // A short cell's line is as high as its row: the view follows an undo and a redo down to it and keeps its
+        // top in view, where one more line below it would take the top away.
+        {"a cut and a paste in a short cell beside a long one undone and redone, the view scrolled away",
+         "tables-and-keep-chains-1.rtf",
+         {{S::Select, Percent(49.8986), 3}, {S::Cut}, {S::Paste}, {S::Scroll, 0}, {S::Undo}, {S::Scroll, 0}, {S::Redo}},
+         false, {600, 400}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
