@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -33,6 +34,11 @@ struct TEditsCase {
 
 // A place as a fraction of the text's length.
 constexpr double Percent(double percent) { return percent / 100; }
+
+// The bullets' command among the edit commands.
+const int32_t kBullets =
+    int32_t(std::find(kEditCommands.begin(), kEditCommands.end(), std::pair(kRtGroupNumbering, 1)) -
+            kEditCommands.begin());
 
 // The text's paragraphs with their index, flags and characters with sizes:
 // what an undo must give back.
@@ -261,6 +267,19 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"looks of a selection made backwards and of its paragraphs undone and redone", "small-pages-of-mixed-sizes.rtf",
          {{S::SelectBack, Percent(20), 35}, {S::FontSize, 0, 30}, {S::Undo}, {S::Redo}, {S::Bold, 0, 1}, {S::Undo},
           {S::Redo}, {S::Alignment, 0, 2}, {S::Undo}, {S::Redo}}},
+        // Paragraph formats that make the text shorter below a view at its end: the view comes up to the new end.
+        {"the last paragraph's space after taken away with the view at the text's end",
+         "space-after-last-paragraph.rtf",
+         {{S::Scroll, 1}, {S::ParagraphValue, 0, S::SpaceAfter, 0, 0, 0}, {S::Undo}, {S::Scroll, 1}, {S::Redo}}},
+        {"the right indent of every paragraph taken back with the view at the text's end",
+         "paragraphs-in-four-sizes.rtf",
+         {{S::SelectAll}, {S::ParagraphValue, 0, S::RightIndent, 0, 0, 4000}, {S::Scroll, 1},
+          {S::ParagraphValue, 0, S::RightIndent, 0, 0, 0}}},
+        {"bullets switched off with the view at the text's end", "paragraphs-in-four-sizes.rtf",
+         {{S::SelectAll}, {S::Command, 0, kBullets}, {S::Scroll, 1}, {S::Command, 0, kBullets, 0, 0, 1}}},
+        // A paragraph format keeps the cursor in view.
+        {"space before the cursor's paragraph that takes it below the view", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, MoveStep(Qt::Key_Up, 5, false), {S::ParagraphValue, 0, S::SpaceBefore, 0, 0, 3000}}},
         // Lines start no further left than the text's edge, and a caret after blanks that hang past the right
         // edge stands at it: the caret stays in the view, with lines wrapped at the page or at the window.
         {"letters typed at the start of a first line indented left of the text", "negative-first-indent.rtf",
