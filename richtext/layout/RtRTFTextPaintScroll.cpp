@@ -18,6 +18,14 @@ namespace {
 constexpr int32_t kScrollStep = 16;            // screen pixels for a line step
 constexpr int32_t kScrollToEnd = 16777215;     // screen pixels: to the end, limits apply
 
+// The largest count from `start` down whose conversion stays within `limit`:
+// a pixel holds several layout units, and each way of converting rounds.
+template <typename Convert>
+int32_t LargestWithin(int32_t start, int32_t limit, Convert convert) {
+    while (start > 0 && convert(start) > limit) --start;
+    return start;
+}
+
 }  // namespace
 
 bool TRtRTFTextPaint::ScrollingBlocked() const {
@@ -134,21 +142,16 @@ int32_t TRtRTFTextPaint::ScreenContentHeight() const {
     return ScaleByZoom(std::max(TotalHeight, GetTextHeight()) + TopInset * 2);
 }
 
+// The view's top shown in whole pixels stays within the scroll bar's range.
 int32_t TRtRTFTextPaint::LowestViewTop() const {
     const int32_t beyond = ScreenContentHeight() - VisibleHeight;
     if (beyond <= 0) return 0;
-    // The view's top shown in whole pixels stays within the scroll bar's range.
-    int32_t top = UnscaleByZoom(beyond);
-    while (top > 0 && ScaleByZoom(top) > beyond) --top;
-    return top;
+    return LargestWithin(UnscaleByZoom(beyond), beyond, [this](int32_t top) { return ScaleByZoom(top); });
 }
 
-// The most screen pixels that scroll no further than a layout distance
-// (a pixel holds several layout units, and a scroll by pixels rounds).
+// The most screen pixels that scroll no further than a layout distance.
 int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
-    int32_t pixels = ScaleByZoom(distance);
-    while (pixels > 0 && UnscaleByZoom(pixels) > distance) --pixels;
-    return pixels;
+    return LargestWithin(ScaleByZoom(distance), distance, [this](int32_t pixels) { return UnscaleByZoom(pixels); });
 }
 
 void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
