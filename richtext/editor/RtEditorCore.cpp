@@ -38,6 +38,9 @@ constexpr uint32_t kDefaultEditOptions =
     rtObjectResizingKeepRatio | rtObjectSelecting | rtObjectDeletion | rtSpreadsheetCursorMovement | rtActivateUndo |
     rtActivateUndoHotkey | rtActivateRedo | rtActivateRedoHotkey | rtMoveCPOnPageUpDown;
 
+// Screen pixels right of the view's edge where a caret still counts as shown.
+constexpr int32_t kCaretBeyondEdge = 4;
+
 // Clipboard data beyond this size counts as missing.
 constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
 
@@ -215,6 +218,10 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
     height = std::max(4, t.ScaleByZoom(t.CaretHeight));
+    // Text reaches the view's right edge (lines wrapped at the window, a view
+    // scrolled to the text's right end): a caret on that edge is drawn in
+    // the view's last column rather than beside it.
+    if (x > viewWidth_ - width && x <= viewWidth_ + kCaretBeyondEdge) x = std::max(0, viewWidth_ - width);
 }
 
 bool TRtEditorCore::CaretVisible() const {
@@ -1535,6 +1542,16 @@ void TRtEditorCore::UpdateInsertAttr() {
     // A bookmark does not run on past the end of its paragraph.
     if (!line->next && offset >= int32_t(line->Length())) attr.style &= ~afsBookmark;
     t.CurrentAttr = attr;
+    FitCaretToInsertAttr();
+}
+
+// The caret at a line's end is as high as the font new text takes there.
+void TRtEditorCore::FitCaretToInsertAttr() {
+    TRtEditText& t = *text_;
+    const int32_t y = t.CaretY;
+    const int32_t height = t.CaretHeight;
+    t.UpdateCaretPos();
+    if (t.CaretY != y || t.CaretHeight != height) CaretPositionChanged();
 }
 
 void TRtEditorCore::InputCharAt(bool toEnd, int32_t index, TRtCustomRtfEditClass*, char ch) {

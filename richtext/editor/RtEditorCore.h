@@ -656,6 +656,7 @@ public:
 private:
     void ApplyNewestGroup(bool redo);
     void ShowUndoneAsEdit(bool selected);
+    void FitCaretToInsertAttr();
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;

@@ -264,6 +264,7 @@ void TRtSetModeControl::ApplyChanges() {
     if (parMask_ & kParStyleName) ApplyCollectionStyle();
     if (anything) {
         owner_.ReformatAll(true);
+        owner_.ScrollToCursor();
         owner_.Changed();
         ForceRefresh();
         UpdateParagraphState();

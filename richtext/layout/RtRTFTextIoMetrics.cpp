@@ -69,10 +69,13 @@ int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
     return x + BorderSpacing(par, withoutBorder);
 }
 
+// A line starts no further left than its paragraph's edge (the text's or
+// its cell's): a first line indented left of it, or a negative left indent,
+// would put letters where no view reaches or over the cell before.
 int32_t TRtRTFTextIo::GetIndentPixels(const TParagraph* par, const TLine* line) const {
     int32_t twips = par->leftIndent;
     if (IsFirstLine(line) && !par->Has(pfNumberInIndent)) twips += par->firstIndent;
-    return PixelsX(twips);
+    return PixelsX(std::max(0, twips));
 }
 
 int32_t TRtRTFTextIo::GetRightIndentPixels(TParagraph* par) const {

@@ -735,6 +735,7 @@ private:
     int32_t lastCaretX_ = -1;
     int32_t lastCaretY_ = -1;
     bool ScrollingBlocked() const;
+    bool VerticalScrollBlocked() const;
     bool FixedBackground() const;
     void ScrollView(int32_t dx, int32_t dy);
     gdi::Rect ScrollArea() const;
@@ -743,6 +744,7 @@ private:
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;
+    int32_t CaretXHeldAtEdge(TParagraph* par, TLine* line, int32_t x);
 
     // painting
     int32_t maxPaintedBottom_ = 0;

@@ -3,6 +3,7 @@
 // place and size.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/Restore.h"
 #include "platform/gdi/Canvas.h"
 
 #include "richtext/layout/FlagScope.h"
@@ -17,10 +18,23 @@ namespace {
 constexpr int32_t kScrollStep = 16;            // screen pixels for a line step
 constexpr int32_t kScrollToEnd = 16777215;     // screen pixels: to the end, limits apply
 
+// The largest count from `start` down whose conversion stays within `limit`:
+// a pixel holds several layout units, and each way of converting rounds.
+template <typename Convert>
+int32_t LargestWithin(int32_t start, int32_t limit, Convert convert) {
+    while (start > 0 && convert(start) > limit) --start;
+    return start;
+}
+
 }  // namespace
 
 bool TRtRTFTextPaint::ScrollingBlocked() const {
     return (PaintModes & pmNoNotify) || ScrollLocked;
+}
+
+// A box of limited height, or one that passes its text on, never scrolls up and down.
+bool TRtRTFTextPaint::VerticalScrollBlocked() const {
+    return ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow));
 }
 
 
@@ -85,7 +99,7 @@ void TRtRTFTextPaint::EndInsetClip(int32_t saved) {
 }
 
 void TRtRTFTextPaint::ScrollDown(int32_t dy) {
-    if (ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    if (VerticalScrollBlocked()) return;
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
     int32_t d = UnscaleByZoom(dy);
@@ -106,7 +120,7 @@ void TRtRTFTextPaint::ScrollDown(int32_t dy) {
 }
 
 void TRtRTFTextPaint::ScrollUp(int32_t dy) {
-    if (ScrollingBlocked() || VertScroll == 0 || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    if (VerticalScrollBlocked() || VertScroll == 0) return;
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
     VertScroll = std::max(0, VertScroll - UnscaleByZoom(dy));
@@ -128,25 +142,20 @@ int32_t TRtRTFTextPaint::ScreenContentHeight() const {
     return ScaleByZoom(std::max(TotalHeight, GetTextHeight()) + TopInset * 2);
 }
 
+// The view's top shown in whole pixels stays within the scroll bar's range.
 int32_t TRtRTFTextPaint::LowestViewTop() const {
     const int32_t beyond = ScreenContentHeight() - VisibleHeight;
     if (beyond <= 0) return 0;
-    // The view's top shown in whole pixels stays within the scroll bar's range.
-    int32_t top = UnscaleByZoom(beyond);
-    while (top > 0 && ScaleByZoom(top) > beyond) --top;
-    return top;
+    return LargestWithin(UnscaleByZoom(beyond), beyond, [this](int32_t top) { return ScaleByZoom(top); });
 }
 
-// The most screen pixels that scroll no further than a layout distance
-// (a pixel holds several layout units, and a scroll by pixels rounds).
+// The most screen pixels that scroll no further than a layout distance.
 int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
-    int32_t pixels = ScaleByZoom(distance);
-    while (pixels > 0 && UnscaleByZoom(pixels) > distance) --pixels;
-    return pixels;
+    return LargestWithin(ScaleByZoom(distance), distance, [this](int32_t pixels) { return UnscaleByZoom(pixels); });
 }
 
 void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
-    if (VertScroll <= lowest || ScrollingBlocked() || (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow))) return;
+    if (VertScroll <= lowest || VerticalScrollBlocked()) return;
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
     VertScroll = lowest;
@@ -241,8 +250,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
     KeepViewAboveTextEnd(lowest);
     TLine* line = Cursor.line;
     const int32_t top = line->yPos - line->spaceAbove;
-    const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || ScrollingBlocked() ||
-                      (EditBoxModes & (rtemLimitTextHeight | rtemCheckTextFlow));
+    const bool fits = line->height + line->spaceAbove <= VisibleLayoutHeight || VerticalScrollBlocked();
     if (fits && !PutCursorAtTop) {
         if (top < VertScroll) {
             if (VertScroll - top >= VisibleLayoutHeight) {
@@ -252,15 +260,23 @@ void TRtRTFTextPaint::ScrollToCursor() {
                 ScrollUp(ScaleByZoom(VertScroll - top));
             }
         } else if (line->yPos + line->height > VertScroll + VisibleLayoutHeight) {
-            // One line more than the cursor's shows below it, as far as the text reaches.
+            // One line more than the cursor's shows below it, as far as the text
+            // reaches and as long as the cursor's line keeps its top in view.
+            const int32_t toEnd = lowest - VertScroll;
             const int32_t distance = std::min(
-                line->yPos + 2 * line->height - (VertScroll + VisibleLayoutHeight) + 2 + UnscaleByZoom(4),
-                lowest - VertScroll);
+                {line->yPos + 2 * line->height - (VertScroll + VisibleLayoutHeight) + 2 + UnscaleByZoom(4), toEnd,
+                 top - VertScroll});
             if (distance >= VisibleLayoutHeight) {
                 VertScroll += distance;
                 RepaintAll();
             } else if (distance > 0) {
                 ScrollDown(PixelsWithin(distance));
+                // Whole pixels stop short of the text's end by a part of one,
+                // which would cut the last line off: the view stands at the end.
+                if (distance == toEnd && VertScroll < lowest && !VerticalScrollBlocked()) {
+                    VertScroll = lowest;
+                    RepaintAll();
+                }
             }
         }
     } else if (line->yPos != VertScroll) {
@@ -311,7 +327,7 @@ void TRtRTFTextPaint::UpdateCaretPos() {
     EnsurePagesUpTo(Cursor.par);
     TParagraph* par = Cursor.par;
     TLine* line = Cursor.line;
-    CaretX = CharIndexToX(par, line, Cursor.offset);
+    CaretX = CaretXHeldAtEdge(par, line, CharIndexToX(par, line, Cursor.offset));
     SelectCharFont(nullptr);
     const int32_t tableAscent = MeasureTable()[kMeasureBaseLine];
     int32_t height = line->baseLine && line->baseLine < tableAscent ? line->baseLine : tableAscent;
@@ -337,6 +353,23 @@ void TRtRTFTextPaint::UpdateCaretPos() {
         CaretWidth = VisibleLayoutWidth;
         CaretHeight = line->height;
     }
+}
+
+// Blanks and tabs never wrap: they hang past the right edge where a line's
+// letters end, where no view need reach. A caret after them is held at that
+// edge (or after the last letter before them, when that lies further right).
+int32_t TRtRTFTextPaint::CaretXHeldAtEdge(TParagraph* par, TLine* line, int32_t x) {
+    TRestore<int32_t> spacing(LastBorderSpacing, 0);
+    const int32_t right = GetParRight(par) - GetRightIndentPixels(par);
+    const int32_t edge = right - 2 * LastBorderSpacing - (par->IsCell() ? OnePixel : 0);
+    if (x <= edge) return x;
+    const auto blank = [line](int32_t i) {
+        const char ch = line->CharAt(uint32_t(i));
+        return ch == ' ' || ch == kTabChar;
+    };
+    int32_t letters = std::clamp(Cursor.offset, 0, int32_t(line->Length()));
+    while (letters > 0 && blank(letters - 1)) --letters;
+    return letters == Cursor.offset ? x : std::max(edge, CharIndexToX(par, line, letters));
 }
 
 void TRtRTFTextPaint::SkipZeroWidthAtCursor() {

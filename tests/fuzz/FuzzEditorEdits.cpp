@@ -13,10 +13,11 @@
 // made. Checks:
 // - after each edit the window shows what a paint of the whole view shows,
 //   and the view starts no lower than the text's end allows, with the bar's
-//   range of the text (as a fresh editor with the same text shows it) and
-//   the cursor in view after typing, deleting, the clipboard's edits, undo
-//   and redo that changed the text, and after other changes while it
-//   showed before;
+//   range of the text (as a fresh editor with the same text shows it), the
+//   caret where the cursor is, and the cursor and the caret in view after
+//   typing, deleting, the clipboard's edits, undo and redo that changed the
+//   text, after the keys and clicks that move the cursor, and after other
+//   changes while it showed before;
 // - after the edits so marked and after the last, the layout (once the lines
 //   that wait are laid out) is what a layout of the whole text gives.
 // fuzz-max-len: 256

@@ -4,10 +4,11 @@
 // and redo, select all, cursor places, selections made forwards and
 // backwards, cursor keys, Home, End, Page Up and Page Down with and without
 // Shift, clicks, Shift+clicks, double-clicks and drags, scrolling, the tool
-// bar's font size, bold, italic and paragraph alignment, and the editor's
-// own commands and value commands. Places are fractions of the text's
-// length in characters (each paragraph end counts one), so that one list of
-// edits fits texts of any length; the mouse's points are pixels of the view.
+// bar's font size, bold, italic and paragraph alignment, the paragraphs'
+// indents and spacing, and the editor's own commands and value commands.
+// Places are fractions of the text's length in characters (each paragraph
+// end counts one), so that one list of edits fits texts of any length; the
+// mouse's points are pixels of the view.
 
 #include "support/EditorKeys.h"
 
@@ -55,7 +56,12 @@ struct TEditStep {
         Italic,       // italic on (odd `count`) or off, as the tool bar's button sets it
         Command,      // the command `count` of kEditCommands, switched off when `value` is odd
         ValueCommand, // the value command `count` of kEditValueCommands with the value `value`
+        ParagraphValue, // the selection's paragraphs' value `count` % ParagraphValues set to `value` twips
         Kinds
+    };
+    // The paragraph values that the attribute object sets: indents and spacing.
+    enum Paragraph : uint8_t {
+        LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, ParagraphValues
     };
     Kind kind = Type;
     double at = 0;
@@ -133,10 +139,24 @@ public:
     }
     // Whether the cursor's line must show after a step: typing, deleting,
     // the clipboard's edits, undo and redo that changed the text (`told`)
-    // bring the cursor into view, and no change takes it out of view (a
-    // change of looks leaves the view where it is).
+    // bring the cursor into view, so do the keys and the mouse that move it,
+    // and no change takes it out of view (a change of looks leaves the view
+    // where it is).
     static bool KeepsCursorInView(const TEditStep& step, bool shownBefore, bool told) {
-        return (FollowsCursor(step.kind) && told) || (Changes(step) && shownBefore);
+        return (FollowsCursor(step.kind) && told) || MovesCursorIntoView(step.kind) || (Changes(step) && shownBefore);
+    }
+    static bool MovesCursorIntoView(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::CursorTo:
+        case TEditStep::SelectBack:
+        case TEditStep::Extend:
+        case TEditStep::Move:
+        case TEditStep::Click:
+        case TEditStep::DoubleClick:
+        case TEditStep::Press:
+        case TEditStep::DragTo: return true;
+        default: return false;
+        }
     }
     static bool FollowsCursor(TEditStep::Kind kind) {
         switch (kind) {
@@ -218,6 +238,9 @@ public:
         case TEditStep::ValueCommand:
             ValueCommand(kEditValueCommands[size_t(step.count) % kEditValueCommands.size()], step.value);
             break;
+        case TEditStep::ParagraphValue:
+            SetParagraphValue(TEditStep::Paragraph(step.count % TEditStep::ParagraphValues), step.value);
+            break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -265,6 +288,19 @@ private:
         uint8_t command = code;
         edit_.Commands().ExecuteValueCommand(command, number,
                                              code == kRtValueFontName ? fonts[size_t(value) % fonts.size()] : std::string());
+    }
+
+    void SetParagraphValue(TEditStep::Paragraph which, int32_t twips) {
+        TRtSetModeControl& a = edit_.Attributes();
+        switch (which) {
+        case TEditStep::LeftIndent: a.SetIndentLeft(twips); break;
+        case TEditStep::RightIndent: a.SetIndentRight(twips); break;
+        case TEditStep::FirstIndent: a.SetIndentFirst(twips); break;
+        case TEditStep::SpaceBefore: a.SetSpaceBefore(twips); break;
+        case TEditStep::SpaceAfter: a.SetSpaceAfter(twips); break;
+        case TEditStep::LineSpacing: a.SetSpaceBetween(twips); break;
+        case TEditStep::ParagraphValues: break;
+        }
     }
 
     TRtCustomRtfEdit& edit_;

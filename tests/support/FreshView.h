@@ -5,6 +5,8 @@
 // view fills it to its bottom, a shorter one shows from its top), and the
 // bar shows where the view is. A whole repaint at a place past the text's
 // end is as white as the window, so a comparison of pixels cannot see this.
+// Where the cursor must show, the caret shows too, inside the view and where
+// the cursor is (the window leaves the caret's places out of its pictures).
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
@@ -34,9 +36,37 @@ public:
         return top + line->height > 0 && top < t.VisibleLayoutHeight;
     }
 
+    // What the caret that the editor draws shows amiss: a place other than
+    // the cursor's, and with `inView` a place outside the view (on a line
+    // higher than the view it need only reach into it). Empty when nothing
+    // is amiss, or when no caret is drawn (a selection shows instead).
+    static std::string CaretDifference(TRtCustomRtfEdit& edit, bool inView) {
+        TRtEditText& t = edit.Text();
+        if (!edit.Core().CaretVisible() || !t.Cursor.line) return {};
+        std::ostringstream out;
+        const int32_t caretX = t.CaretX;
+        const int32_t caretY = t.CaretY;
+        t.UpdateCaretPos();
+        if (caretX != t.CaretX || caretY != t.CaretY) {
+            out << "the caret stands at " << caretX << ", " << caretY << " where the cursor's place is " << t.CaretX
+                << ", " << t.CaretY << "; ";
+        }
+        if (!inView) return out.str();
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        edit.Core().CaretRect(x, y, width, height);
+        const QSize view = edit.viewport()->size();
+        const bool across = t.Cursor.line->height > t.VisibleLayoutHeight ? y + height > 0 && y < view.height()
+                                                                            : y >= 0 && y + height <= view.height();
+        if (!across || x < 0 || x + width > view.width()) {
+            out << "the caret at " << x << ", " << y << " (" << height << " high) lies outside the view of "
+                << view.width() << " x " << view.height() << "; ";
+        }
+        return out.str();
+    }
+
     // Empty when the view is where it may be; otherwise what differs. The
     // fresh editor takes the text anew after a step that may have changed it
-    // (`changed`); with `cursorInView` the cursor's line must show.
+    // (`changed`); with `cursorInView` the cursor's line and the caret must show.
     std::string Difference(TRtCustomRtfEdit& edit, bool changed, bool cursorInView) {
         QCoreApplication::processEvents();
         TRtEditorCore& core = edit.Core();
@@ -51,6 +81,7 @@ public:
         if (at > range) out << "the view starts at " << at << ", past the text's end at " << range << "; ";
         if (bar.value() != at) out << "the bar stands at " << bar.value() << " where the view starts at " << at << "; ";
         if (cursorInView && !CursorShown(edit)) out << "the cursor's line is out of view; ";
+        out << CaretDifference(edit, cursorInView);
         return out.str();
     }
 

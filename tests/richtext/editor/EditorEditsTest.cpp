@@ -1,7 +1,8 @@
 // Edits through the keys and commands of a shown editor lay out and paint
 // only what they change; what the window then shows must be what a layout
 // of the whole text and a paint of the whole window show. Long texts with
-// pages, tables, keep chains and mixed font sizes, in a window of 1000 x 700.
+// pages, tables, keep chains and mixed font sizes, in a window of 1000 x 700
+// unless a case gives another.
 #include "EditorFixture.h"
 
 #include "richtext/editor/RtCommandDispatcher.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -27,10 +29,16 @@ struct TEditsCase {
     const char* file;
     std::vector<TEditStep> steps;
     bool wrapAtWindow = false;
+    QSize view{1000, 700};
 };
 
 // A place as a fraction of the text's length.
 constexpr double Percent(double percent) { return percent / 100; }
+
+// The bullets' command among the edit commands.
+const int32_t kBullets =
+    int32_t(std::find(kEditCommands.begin(), kEditCommands.end(), std::pair(kRtGroupNumbering, 1)) -
+            kEditCommands.begin());
 
 // The text's paragraphs with their index, flags and characters with sizes:
 // what an undo must give back.
@@ -259,11 +267,43 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"looks of a selection made backwards and of its paragraphs undone and redone", "small-pages-of-mixed-sizes.rtf",
          {{S::SelectBack, Percent(20), 35}, {S::FontSize, 0, 30}, {S::Undo}, {S::Redo}, {S::Bold, 0, 1}, {S::Undo},
           {S::Redo}, {S::Alignment, 0, 2}, {S::Undo}, {S::Redo}}},
+        // Paragraph formats that make the text shorter below a view at its end: the view comes up to the new end.
+        {"the last paragraph's space after taken away with the view at the text's end",
+         "space-after-last-paragraph.rtf",
+         {{S::Scroll, 1}, {S::ParagraphValue, 0, S::SpaceAfter, 0, 0, 0}, {S::Undo}, {S::Scroll, 1}, {S::Redo}}},
+        {"the right indent of every paragraph taken back with the view at the text's end",
+         "paragraphs-in-four-sizes.rtf",
+         {{S::SelectAll}, {S::ParagraphValue, 0, S::RightIndent, 0, 0, 4000}, {S::Scroll, 1},
+          {S::ParagraphValue, 0, S::RightIndent, 0, 0, 0}}},
+        {"bullets switched off with the view at the text's end", "paragraphs-in-four-sizes.rtf",
+         {{S::SelectAll}, {S::Command, 0, kBullets}, {S::Scroll, 1}, {S::Command, 0, kBullets, 0, 0, 1}}},
+        // A paragraph format keeps the cursor in view.
+        {"space before the cursor's paragraph that takes it below the view", "a-hundred-lines.rtf",
+         {{S::CursorTo, 1}, MoveStep(Qt::Key_Up, 5, false), {S::ParagraphValue, 0, S::SpaceBefore, 0, 0, 3000}}},
+        // Lines start no further left than the text's edge, and a caret after blanks that hang past the right
+        // edge stands at it: the caret stays in the view, with lines wrapped at the page or at the window.
+        {"letters typed at the start of a first line indented left of the text", "negative-first-indent.rtf",
+         {{S::CursorTo, 0}, {S::Type, 0, 3}}},
+        {"letters typed at the start of a first line indented left of the text, wrapped at the window",
+         "negative-first-indent.rtf", {{S::CursorTo, 0}, {S::Type, 0, 3}}, true, {630, 400}},
+        // The second paragraph's first line, justified, ends at the view's right edge.
+        {"a click right of a justified line, wrapped at the window", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, Percent(0.35)}, {S::Alignment, 0, 3}, {S::Click, 0, 0, 629, 5}}, true, {630, 400}},
+        {"the letter after blanks past the right edge deleted", "blanks-past-the-right-edge.rtf",
+         {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}},
+        {"the letter after blanks past the right edge deleted, wrapped at the window", "blanks-past-the-right-edge.rtf",
+         {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}, true, {630, 400}},
+        // A short cell's line is as high as its row: the view follows an undo and a redo down to it and keeps its
+        // top in view, where one more line below it would take the top away.
+        {"a cut and a paste in a short cell beside a long one undone and redone, the view scrolled away",
+         "tables-and-keep-chains-1.rtf",
+         {{S::Select, Percent(49.8986), 3}, {S::Cut}, {S::Paste}, {S::Scroll, 0}, {S::Undo}, {S::Scroll, 0}, {S::Redo}},
+         false, {600, 400}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
-        e.edit.resize(1016, 702);  // a view of 1000 x 700 beside the scroll bar
+        e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
