@@ -558,9 +558,9 @@ QMdiSubWindow* TMaster::AddDocumentWindow(QWidget* window) {
     auto* sub = new QMdiSubWindow(mdiArea_->viewport());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWidget(window);
-    // Its own size, within the area, is where the frame places it and where
-    // it returns to from maximised.
-    sub->resize(ownSize.boundedTo(mdiArea_->viewport()->size()));
+    // Its own size, within the area once the area is laid out, is where the
+    // frame places it and where it returns to from maximised.
+    sub->resize(mdiArea_->isVisible() ? ownSize.boundedTo(mdiArea_->viewport()->size()) : ownSize);
     mdiArea_->addSubWindow(sub);
     // The menus own the keys: the window menu's close would take Ctrl+W
     // ("Neu zeichnen") and Ctrl+F4 ("Schließen") from them.
