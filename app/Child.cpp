@@ -144,6 +144,7 @@ void TChild::BuildWindow() {
     mmWin_ = new TMMWindow(panel1_);
     mmWin_->setObjectName(QStringLiteral("MMWin"));
     mmWin_->setFrameShape(QFrame::NoFrame);  // the rulers meet the view
+    setFocusProxy(mmWin_);                    // the keyboard of the window goes to its view
     grid->addWidget(mmWin_, 1, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);

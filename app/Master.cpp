@@ -553,20 +553,43 @@ QList<TMasterChild*> TMaster::Documents() const {
 }
 
 QMdiSubWindow* TMaster::AddDocumentWindow(QWidget* window) {
-    QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
+    const TArrangement arrangement = DocumentArrangement();
+    const QSize ownSize = window->size();
+    auto* sub = new QMdiSubWindow(mdiArea_->viewport());
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(window);
+    // Its own size, within the area once the area is laid out, is where the
+    // frame places it and where it returns to from maximised.
+    sub->resize(mdiArea_->isVisible() ? ownSize.boundedTo(mdiArea_->viewport()->size()) : ownSize);
+    mdiArea_->addSubWindow(sub);
     // The menus own the keys: the window menu's close would take Ctrl+W
     // ("Neu zeichnen") and Ctrl+F4 ("Schließen") from them.
     if (QMenu* systemMenu = sub->systemMenu())
         for (QAction* action : systemMenu->actions()) action->setShortcuts({});
-    if (DocumentCount() == 1) {
-        sub->showMaximized();
-    } else {
+    switch (arrangement.Kind) {
+    case TArrangement::Maximised: sub->showMaximized(); break;
+    case TArrangement::Tiled:
         sub->show();
+        TileDocuments(arrangement.Stacking);
+        break;
+    case TArrangement::Cascaded:
+        sub->show();
+        CascadeDocuments();
+        break;
+    case TArrangement::Free: sub->show(); break;
     }
-    mdiArea_->setActiveSubWindow(sub);
+    BringDocumentToFront(*sub);
     RequestToolStateRefresh();
     return sub;
+}
+
+// The document takes the keyboard as well: when the frame is active again
+// after a dialog or a message box, the document window that holds the focus
+// is the active one.
+void TMaster::BringDocumentToFront(QMdiSubWindow& sub) {
+    mdiArea_->setActiveSubWindow(&sub);
+    sub.raise();
+    if (QWidget* document = sub.widget()) document->setFocus(Qt::OtherFocusReason);
 }
 
 // New and Open do nothing once the program is ending.

@@ -88,7 +88,10 @@ public:
     int DocumentCount() const;
     TMasterChild* ActiveDocument() const;
     QList<TMasterChild*> Documents() const;
-    // Puts a document window into the frame; the only one is maximised.
+    // Puts a document window into the frame as the active one, on top, in
+    // the arrangement the others have: maximised when the active one is (or
+    // when it is the only one), tiled or cascaded along with them when they
+    // are, else at its own size where it covers the others least.
     QMdiSubWindow* AddDocumentWindow(QWidget* window);
     void SetDocumentLoader(DocumentLoader loader) { documentLoader_ = std::move(loader); }
     // The recent files of the File menu; the document windows add each saved path.
@@ -287,6 +290,13 @@ public:
     void mnuDatenbankClick();
     // The Window menu opens: its arrangement items need a document.
     void mnuFensterClick();
+    // How the shown document windows stand, as tiling and cascading left
+    // them or not; a new window joins them so.
+    struct TArrangement {
+        enum TKind { Maximised, Tiled, Cascaded, Free } Kind = Free;
+        Qt::Orientation Stacking = Qt::Vertical;  // of Tiled
+    };
+    TArrangement DocumentArrangement() const;
     // Windows one above the other (Qt::Vertical stacking) or side by side.
     void TileDocuments(Qt::Orientation stacking);
     void CascadeDocuments();
@@ -312,6 +322,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Makes the document window the active one, on top, with the keyboard.
+    void BringDocumentToFront(QMdiSubWindow& sub);
+    // How far each cascaded window stands below and right of the one before.
+    int CascadeStep(const QMdiSubWindow& window) const;
     // The text tools as they stand: the font box, the size box, the style
     // buttons and which alignment buttons are down (-1: none).
     struct TTextToolsLook {
@@ -441,6 +455,8 @@ private:
     std::unique_ptr<TFocusReturn> focusReturn_;
     std::unique_ptr<TFillData> fillData_;
 
+    // The last tiling's direction: of a single tiled window, which one it was.
+    Qt::Orientation tileStacking_ = Qt::Vertical;
     bool inSizeMove_ = false;
     bool closing_ = false;
     bool refreshPosted_ = false;

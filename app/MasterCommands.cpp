@@ -530,6 +530,7 @@ QList<QRect> TMaster::TileRects(int count, const QRect& area, Qt::Orientation st
 }
 
 void TMaster::TileDocuments(Qt::Orientation stacking) {
+    tileStacking_ = stacking;
     const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
     if (windows.isEmpty()) return;
     for (QMdiSubWindow* sub : windows)
@@ -555,7 +556,7 @@ void TMaster::CascadeDocuments() {
     const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
     if (windows.isEmpty()) return;
     QMdiSubWindow* active = mdiArea_->activeSubWindow();
-    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first());
+    const int step = CascadeStep(*windows.first());
     const QList<QRect> rects = CascadeRects(static_cast<int>(windows.size()), mdiArea_->viewport()->rect(), step);
     for (qsizetype i = 0; i < windows.size(); ++i) {
         if (windows[i]->isMaximized()) windows[i]->showNormal();
@@ -563,6 +564,26 @@ void TMaster::CascadeDocuments() {
         windows[i]->raise();
     }
     if (active) mdiArea_->setActiveSubWindow(active);
+}
+
+TMaster::TArrangement TMaster::DocumentArrangement() const {
+    const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
+    if (DocumentCount() == 0) return {TArrangement::Maximised};
+    if (std::ranges::any_of(windows, &QMdiSubWindow::isMaximized)) return {TArrangement::Maximised};
+    if (windows.isEmpty()) return {};
+    QList<QRect> places;
+    for (const QMdiSubWindow* sub : windows) places << sub->geometry();
+    const int count = static_cast<int>(windows.size());
+    const QRect area = mdiArea_->viewport()->rect();
+    const Qt::Orientation otherStacking = tileStacking_ == Qt::Vertical ? Qt::Horizontal : Qt::Vertical;
+    for (const Qt::Orientation stacking : {tileStacking_, otherStacking})
+        if (places == TileRects(count, area, stacking)) return {TArrangement::Tiled, stacking};
+    if (places == CascadeRects(count, area, CascadeStep(*windows.first()))) return {TArrangement::Cascaded};
+    return {};
+}
+
+int TMaster::CascadeStep(const QMdiSubWindow& window) const {
+    return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
 }
 
 void TMaster::ArrangeIcons() {

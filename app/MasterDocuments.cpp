@@ -119,24 +119,23 @@ QWidget* TMaster::OpenDocument(const QString& path) {
     }
 }
 
-// The document is read before its window joins the others: a file that
-// cannot be read leaves the open documents as they were (the maximised one
-// maximised, the same one active, the title with its name).
+// The document is read and named before its window joins the others: a file
+// that cannot be read leaves the open documents as they were (the maximised
+// one maximised, the same one active, the title with its name), and one that
+// reads joins them whole, in their arrangement.
 TChild* TMaster::LoadDocumentWindow(const QString& path) {
     auto owned = std::make_unique<TChild>();
     TChild* child = owned.get();
-    child->MMWin().hide();
     TDocumentFile file(*child);
     file.LoadFromFile(path);
-    AddDocumentWindow(owned.release());  // its frame owns it now
     child->SetFileName(path);
     child->SetNamed(true);
     child->ApplyEtikett(child->GetEtikett());
     child->SetModified(false);
+    AddDocumentWindow(owned.release());  // its frame owns it now
     RequestToolStateRefresh();
     child->mnuGanzClick();
     RequestToolStateRefresh();
-    child->MMWin().show();
     // Pictures that did not read are there as marked boxes: one message names them.
     const QString unreadable = UnreadablePicturesMessage(file.Filer.UnreadablePictures, path);
     if (!unreadable.isEmpty()) ShowMessageBox(TMessageKind::Warning, unreadable, this);

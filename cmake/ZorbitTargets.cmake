@@ -49,7 +49,10 @@ endfunction()
 # One GoogleTest binary per subsystem folder, registered with CTest as one test,
 # or as n tests that each run every n-th of its tests (GoogleTest's sharding),
 # so that ctest -j runs a long binary on several cores. Each test runs on Qt's
-# offscreen platform with a home, settings, data and temporary folder of its own.
+# offscreen platform with a home, settings, data and temporary folder of its own,
+# its tests shuffled (GoogleTest's order for the fixed seed 1, so that a run
+# repeats; another seed given by hand to the binary as --gtest_random_seed
+# gives another order), so that a test that leans on what another left shows.
 function(zorbit_test name)
   cmake_parse_arguments(ARG "WIDGETS" "SHARDS" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
@@ -76,7 +79,7 @@ function(zorbit_test name)
       set(sharding "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};")
     endif()
     add_test(NAME ${test} COMMAND ${name})
-    zorbit_test_environment(${test} "${sharding}")
+    zorbit_test_environment(${test} "${sharding}GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=1;")
   endforeach()
 endfunction()
 

@@ -55,10 +55,14 @@ const CodePage* FindCodePage(uint8_t charset) {
 
 using ByteTable = std::array<char16_t, 256>;
 
+// Bytes below 128 are their own characters in every code page, as the
+// characters below 128 are their own bytes: the codec of the DOS code page
+// would swap 1A, 1C and 7F.
 ByteTable MakeTable(const char* name) {
     ByteTable table{};
     QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 128; ++b) table[b] = static_cast<char16_t>(b);
+    for (int b = 128; b < 256; ++b) {
         if (!decoder.isValid()) {
             table[b] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<uint8_t>(b)));
             continue;
@@ -148,32 +152,6 @@ bool IsLeadByte(uint8_t b, uint8_t charset) {
     return true;
 }
 
-void DecodeDoubleByte(std::string_view bytes, const CodePage& page, TCharsetText& out) {
-    QStringDecoder decoder(page.name, QStringDecoder::Flag::Stateless);
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t length = CharsetCharLength(bytes, at, page.charset);
-        const uint8_t first = static_cast<uint8_t>(bytes[at]);
-        const auto end = static_cast<uint32_t>(at + length);
-        if (length == 1 && first < 0x80) {
-            out.Text.push_back(first);
-            out.ByteEnd.push_back(end);
-        } else {
-            const QString decoded =
-                decoder.isValid() ? decoder.decode(QByteArrayView(bytes.data() + at, static_cast<qsizetype>(length)))
-                                  : QString();
-            if (decoded.isEmpty()) {
-                out.Text.push_back(kReplacement);
-                out.ByteEnd.push_back(end);
-            }
-            for (QChar c : decoded) {
-                out.Text.push_back(c.unicode());
-                out.ByteEnd.push_back(end);
-            }
-        }
-        at += length;
-    }
-}
-
 // Every letter of a double-byte code page by its bytes (lead byte times
 // 256 plus the second, or the single byte alone), made on first use.
 const std::vector<char16_t>& LetterTable(const CodePage& page) {
@@ -186,8 +164,10 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
     table.assign(size_t(1) << 16, kReplacement);
     QStringDecoder decoder(page.name, QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) return table;
-    // Bytes beyond 127 that a codec takes for a character below 128 (a
-    // control character) hold no letter.
+    // A letter is one character beyond 127: bytes that the codec takes for
+    // a character below 128 (its stand-in U+001A for bytes without a letter,
+    // a control character) or for more than one (a pair that is none, read
+    // as a replacement and its second byte) hold no letter.
     const auto decode = [&](const char* bytes, qsizetype length) {
         const QString decoded = decoder.decode(QByteArrayView(bytes, length));
         return decoded.size() == 1 && decoded.front().unicode() >= 0x80 ? decoded.front().unicode() : kReplacement;
@@ -204,6 +184,22 @@ const std::vector<char16_t>& LetterTable(const CodePage& page) {
         }
     }
     return table;
+}
+
+// Each letter as DoubleByteLetter reads it: one character for its bytes.
+void DecodeDoubleByte(std::string_view bytes, const CodePage& page, TCharsetText& out) {
+    const std::vector<char16_t>& letters = LetterTable(page);
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t length = CharsetCharLength(bytes, at, page.charset);
+        const uint8_t first = static_cast<uint8_t>(bytes[at]);
+        if (length == 1) {
+            out.Text.push_back(first < 0x80 ? first : letters[first]);
+        } else {
+            out.Text.push_back(letters[size_t(first) << 8 | static_cast<uint8_t>(bytes[at + 1])]);
+        }
+        at += length;
+        out.ByteEnd.push_back(static_cast<uint32_t>(at));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "figures/widgets/FigureDialogs.h"
 
+#include "cd/lookup/CDDBConnect.h"
 #include "cd/widgets/CddbDialogs.h"
 #include "cd/widgets/DlgTrackTabelle.h"
 #include "content/widgets/BarcodeDlg.h"
 #include "controls/ValidateEdit.h"
 #include "figures/FigureDialogs.h"
+#include "figures/RTFTextDialogs.h"
+#include "figures/TextDialogs.h"
 #include "figures/widgets/DlgDirTree.h"
 #include "figures/widgets/DlgOutline.h"
 #include "figures/widgets/DlgPosition.h"
@@ -97,4 +100,23 @@ void InstallFigureDialogs() {
     SetFigureWarning(ShowWarningBox);
     InstallTextDialogs();
     InstallRTFTextDialogs();
+}
+
+void RemoveFigureDialogs() {
+    SetPositionDialog(nullptr);
+    SetDirTreeDialog(nullptr);
+    SetOutlineDialog(nullptr);
+    SetBarcodeDialog(nullptr);
+    SetTrackTableDialog(nullptr);
+    SetRTFTableDialog(nullptr);
+    SetWordartDialog(nullptr);
+    SetCharSymbolDialog(nullptr);
+    SetCddbMatchChooser(nullptr);
+    SetFigureWarning(nullptr);
+    SetCounterDialog(nullptr);
+    SetTextEntryDialog(nullptr);
+    SetCircleTextDialog(nullptr);
+    SetFieldDialog(nullptr);
+    SetRTFTextDialog(nullptr);
+    SetRTFRotTextDialog(nullptr);
 }

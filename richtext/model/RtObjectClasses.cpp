@@ -7,6 +7,8 @@
 
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,14 @@ std::unique_ptr<TRtObject> CreateObjectByClassName(const std::string& className)
 
 void AddObjectFileType(const std::string& extension, const std::string& className) {
     FileTypes().push_back({extension, className});
+}
+
+void RemoveObjectFileType(const std::string& extension, const std::string& className) {
+    auto& types = FileTypes();
+    const auto line = std::find_if(types.rbegin(), types.rend(), [&](const TFileType& type) {
+        return type.extension == extension && type.className == className;
+    });
+    if (line != types.rend()) types.erase(std::next(line).base());
 }
 
 std::string FindObjectClassForExtension(const std::string& extension) {

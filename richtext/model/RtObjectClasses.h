@@ -23,6 +23,8 @@ std::unique_ptr<TRtObject> CreateObjectByClassName(const std::string& className)
 
 // The file-type list: lines "extension=class name" (extension with its dot).
 void AddObjectFileType(const std::string& extension, const std::string& className);
+// Takes the last line of that extension and class away again (tests).
+void RemoveObjectFileType(const std::string& extension, const std::string& className);
 // The class of the last line whose extension matches (a dot is put in
 // front when missing; case is ignored); empty when none.
 std::string FindObjectClassForExtension(const std::string& extension);

@@ -46,7 +46,7 @@
 #include "cd/widgets/DlgFreeDBMultiMatch.h"
 #include "cd/widgets/DlgTrackEinlesen.h"
 #include "cd/widgets/DlgTrackTabelle.h"
-#include "figures/widgets/FigureDialogs.h"
+#include "../support/FigureDialogsScope.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "foundation/ZRRegIniFile.h"
@@ -608,7 +608,7 @@ TEST_F(EditingTest, TheTableToolPlacesTheDialogsTableAndItsColumnsDragOnThePage)
 // cell), the header row made bold and the price column right-aligned; OK
 // puts the table on the label, and it prints to PDF with its texts.
 TEST_F(EditingTest, APriceListIsTypedIntoTheTableDialogAndPrinted) {
-    InstallFigureDialogs();
+    const FigureDialogsScope figureDialogs;
     TChild& c = OpenDocument();
     TEinzelEtikett& d = *c.CurrentDesign();
     const char* const cells[] = {"Artikel", "Menge", "Preis", "Kaffee", "500 g", "6,49 \u20AC",
@@ -1183,7 +1183,7 @@ TEST_F(EditingTest, TrackTableScreenshots) {
                               "DTITLE=Die Kroxa Band / Nachtfahrt\r\nTTITLE0=Aufbruch\r\nTTITLE1=Stadt im Regen\r\n"
                               "TTITLE2=\xDC" "ber die Br\xFC" "cke\r\nTTITLE3=Ein sehr langer Titel, der nicht in seine \r\n"
                               "TTITLE3=Spalte passt\r\nTTITLE4=\r\nTTITLE5=Heimkehr\r\n.\r\n")});
-    InstallFigureDialogs();
+    const FigureDialogsScope figureDialogs;
     TChild& c = OpenDocument();
     int step = 0;
     QTimer driver;
@@ -1396,7 +1396,7 @@ private:
 // goes into the text under a fixed heading; printed from the table, every
 // badge shows its own name.
 TEST_F(EditingTest, ANameBadgeTakesAFieldOfALinkedCsvTableAndPrintsEveryRecord) {
-    InstallFigureDialogs();
+    const FigureDialogsScope figureDialogs;
     TChild& c = OpenDocument();
     c.DataBaseConnector().Link =
         std::make_unique<NameBadgeCsv>("Vorname;Name;Firma\nErika;Mustermann;Kroxa\nMax;Meier;Dovrane\nLena;Berg;Kroxa\n");
@@ -1458,7 +1458,7 @@ TEST_F(EditingTest, ANameBadgeTakesAFieldOfALinkedCsvTableAndPrintsEveryRecord) 
 // dialog opens empty, bold is switched on and a name typed, OK puts it on
 // the label; the round text takes its placement from its dialog's buttons.
 TEST_F(EditingTest, RichTextToolsDrawABoxAndACircleThroughTheirDialogs) {
-    InstallFigureDialogs();
+    const FigureDialogsScope figureDialogs;
     TChild& c = OpenDocument();
     TEinzelEtikett& d = *c.CurrentDesign();
     const auto dialogOfClass = [](const char* className) -> QDialog* {

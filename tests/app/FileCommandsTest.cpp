@@ -12,6 +12,7 @@
 #include "../support/Files.h"
 #include "../support/Screenshot.h"
 #include "../support/SheetGrid.h"
+#include "../support/WaitFor.h"
 #include "controls/ControlsTesting.h"
 #include "design/EinzelEtikett.h"
 #include "design/TemplateIndex.h"
@@ -698,5 +699,171 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheWindowsAsTheyWere) {
             if (path == damaged) SaveScreenshot(m, QStringLiteral("failed-open-%1").arg(QString::fromLatin1(a.name).replace(u' ', u'-')), true);
         }
         master.reset();
+    }
+}
+
+namespace {
+
+// A window of another program that takes the activation from the main window
+// (the open dialog that has just closed, the file manager that a file is
+// dragged from, a message box) and gives it back.
+class AnotherWindow {
+public:
+    void TakeActivation() {
+        window_.show();
+        window_.activateWindow();
+        EXPECT_TRUE(WaitFor([this] { return window_.isActiveWindow(); }));
+    }
+    void GiveBack(QWidget& main) {
+        window_.hide();
+        main.activateWindow();
+        EXPECT_TRUE(WaitFor([&main] { return main.isActiveWindow(); }));
+    }
+
+private:
+    QWidget window_;
+};
+
+}  // namespace
+
+// An opened document is the active window on top of the others, in the
+// arrangement they have, whichever road opened it, also when the activation
+// was elsewhere during the open or a warning about a picture came between.
+TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOthers) {
+    TDocumentBuilder plainDoc;
+    plainDoc.Sheet(100, 100).Designs(1).BeginDesign();
+    plainDoc.EndDesign();
+    const QString plain = FilePath("Schlicht.qem");
+    ASSERT_TRUE(plainDoc.SaveTo(plain));
+    TDocumentBuilder pictureDoc;
+    pictureDoc.Sheet(100, 100).Designs(1).BeginDesign();
+    TBoxValues box;
+    box.CenterX = box.CenterY = box.Width = box.Height = 40;
+    pictureDoc.Box(ecBild32, box);
+    TMemoryStream damaged(std::vector<uint8_t>{4, 0, 0, 0, '.', 'j', 'p', 'g', 0xFF, 0xD8, 0xFF, 7});
+    WritePictureRecord(pictureDoc.filer, TBild32::kPictureRaster, damaged);
+    pictureDoc.EndDesign();
+    const QString withPicture = FilePath("Płyta Ζ.qem");
+    ASSERT_TRUE(pictureDoc.SaveTo(withPicture));
+
+    AnotherWindow other;
+    // A message box holds the activation until the user answers it.
+    SetMessageBoxHook([this, &other](TMessageKind kind, const QString& text) {
+        messages.push_back({kind, text});
+        other.TakeActivation();
+        other.GiveBack(*master);
+    });
+    struct RecordingAgain {
+        std::vector<RecordedMessage>& messages;
+        ~RecordingAgain() {
+            SetMessageBoxHook([&list = messages](TMessageKind kind, const QString& text) { list.push_back({kind, text}); });
+        }
+    } recordingAgain{messages};
+    struct Road {
+        const char* name;
+        QString path;
+        bool fromElsewhere;  // another window holds the activation when the open begins
+        std::function<void(TMaster&, const QString&)> open;
+    };
+    const Road roads[] = {
+        {"Öffnen", withPicture, true,
+         [this](TMaster& m, const QString& path) {
+             openAnswer = path;
+             m.mnuOeffnenClick();
+         }},
+        {"recent files", plain, false,
+         [](TMaster& m, const QString& path) {
+             m.RecentFiles().AddFile(path);
+             m.MenuItem("mnuLD1")->trigger();
+         }},
+        {"command line", plain, false, [](TMaster& m, const QString& path) { m.OpenDocument(path); }},
+        {"dropped", withPicture, true,
+         [](TMaster& m, const QString& path) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path)});
+             QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(&m, &enter);
+             QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(&m, &drop);
+         }},
+    };
+    enum class Kind { Maximised, Tiled, SideBySide, Cascaded, Normal };
+    const std::pair<const char*, Kind> arrangements[] = {{"maximised", Kind::Maximised},
+                                                         {"tiled", Kind::Tiled},
+                                                         {"side by side", Kind::SideBySide},
+                                                         {"cascaded", Kind::Cascaded},
+                                                         {"normal", Kind::Normal}};
+    for (const Road& road : roads) {
+        for (const auto& [arrangementName, kind] : arrangements) {
+            SCOPED_TRACE(std::string(road.name) + ", " + arrangementName);
+            TMaster& m = ShownMaster();
+            QMdiArea& area = *m.MdiArea();
+            m.NewDocumentWindow();
+            m.NewDocumentWindow();
+            m.activateWindow();
+            ASSERT_TRUE(WaitFor([&m] { return m.isActiveWindow(); }));
+            switch (kind) {
+            case Kind::Maximised: break;  // the second one is, as it came
+            case Kind::Tiled: m.MenuItem("mnuUebereinander")->trigger(); break;
+            case Kind::SideBySide: m.MenuItem("mnuNebeneinander")->trigger(); break;
+            case Kind::Cascaded: m.MenuItem("mnuUeberlappend")->trigger(); break;
+            case Kind::Normal:
+                for (QMdiSubWindow* sub : area.subWindowList()) sub->showNormal();
+                area.subWindowList()[0]->setGeometry(10, 10, 300, 200);
+                area.subWindowList()[1]->setGeometry(60, 40, 300, 200);
+                break;
+            }
+            ReturnToLoop();
+            const QList<QMdiSubWindow*> before = area.subWindowList();
+            ASSERT_EQ(before.size(), 2);
+            const QRect first = before[0]->geometry();
+            const QRect second = before[1]->geometry();
+            messages.clear();
+            if (road.fromElsewhere) other.TakeActivation();
+            road.open(m, road.path);
+            if (road.fromElsewhere) other.GiveBack(m);
+            ReturnToLoop();
+
+            ASSERT_EQ(area.subWindowList().size(), 3);
+            EXPECT_EQ(messages.size(), road.path == withPicture ? 1u : 0u);
+            QMdiSubWindow* opened = area.subWindowList().last();
+            const QString name = QFileInfo(road.path).fileName();
+            EXPECT_EQ(opened->windowTitle(), name);
+            EXPECT_EQ(area.activeSubWindow(), opened);
+            EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), opened);
+            EXPECT_EQ(m.ActiveChild(), opened->widget());
+            EXPECT_EQ(QApplication::focusWidget(), &m.ActiveChild()->MMWin());  // the keys act on the opened document
+            emit m.findChild<QMenu*>(QStringLiteral("mnuFenster"))->aboutToShow();
+            const QList<QAction*> items = m.findChild<QMenu*>(QStringLiteral("mnuFenster"))->actions();
+            EXPECT_TRUE(items.last()->isChecked() && items.last()->text().endsWith(name)) << items.last()->text().toStdString();
+            const QRect room = area.viewport()->rect();
+            const QList<QMdiSubWindow*> now = area.subWindowList();
+            switch (kind) {
+            case Kind::Maximised:
+                EXPECT_TRUE(opened->isMaximized());
+                EXPECT_TRUE(m.windowTitle().endsWith(QStringLiteral("[%1]").arg(name))) << m.windowTitle().toStdString();
+                break;
+            case Kind::Tiled:
+            case Kind::SideBySide: {
+                const QList<QRect> tiles = TMaster::TileRects(3, room, kind == Kind::Tiled ? Qt::Vertical : Qt::Horizontal);
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(now[i]->geometry(), tiles[i]) << i;
+                break;
+            }
+            case Kind::Cascaded:
+                EXPECT_EQ(now[0]->geometry(), first);
+                EXPECT_EQ(now[1]->geometry(), second);
+                EXPECT_EQ(opened->geometry(), second.translated(second.topLeft() - first.topLeft()));
+                break;
+            case Kind::Normal:
+                EXPECT_EQ(now[0]->geometry(), first);
+                EXPECT_EQ(now[1]->geometry(), second);
+                EXPECT_FALSE(opened->isMaximized());
+                EXPECT_EQ(opened->size(), QSize(788, 584).boundedTo(room.size()));
+                EXPECT_TRUE(room.contains(opened->geometry()));
+                break;
+            }
+            for (TMasterChild* document : m.Documents()) dynamic_cast<TChild*>(document)->SetModified(false);
+            master.reset();
+        }
     }
 }

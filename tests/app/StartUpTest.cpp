@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/Application.h"
+#include "app/FigureMakers.h"
 #include "app/FileInfo.h"
 #include "app/Startbild.h"
 
@@ -8,10 +9,13 @@
 #include "document/EtikettFiler.h"
 #include "document/FeldListe.h"
 #include "document/widgets/DlgVideoFelder.h"
-#include "figures/FigureDialogs.h"
 #include "figures/FigureFactory.h"
+#include "figures/widgets/FigureDialogs.h"
 #include "foundation/Localizer.h"
+#include "pictures/widgets/DlgGrafikenDrucken.h"
+#include "pictures/widgets/DlgSelGrafik.h"
 #include "printing/widgets/DlgDruckPosition2.h"
+#include "richtext/model/RtOPictureObject.h"
 
 #include <gtest/gtest.h>
 
@@ -208,10 +212,13 @@ TEST(StartUp, TheLowerLayersShowTheirDialogs) {
     SetSkippedPlacesHandler({});
     SetFieldListEditor({});
     SetInvalidElementHandler({});
-    SetPositionDialog({});
-    SetBarcodeDialog({});
-    SetFigureWarning({});
+    RemoveFigureDialogs();
+    RtMetafilePlayer = nullptr;
+    SetIndexPrintWindow({});
+    SetFieldTextMaker({});
     DesignDialogs() = TDesignDialogs{};
+    TDlgGrafikenDrucken::ShowPrinterProperties() = {};
+    TDlgSelGrafik::ChoosePdfOutput() = {};
     DruckPositionHooks().ActiveSheet = {};
     DruckPositionHooks().TestPrint = {};
     Localizer().SetMessageHandler({});

@@ -13,7 +13,7 @@
 #include "content/widgets/BarcodeDlg.h"
 #include "figures/Barcode.h"
 #include "figures/FigureDialogs.h"
-#include "figures/widgets/FigureDialogs.h"
+#include "support/FigureDialogsScope.h"
 #include "foundation/ExportCanvas.h"
 #include "foundation/FillData.h"
 #include "platform/gdi/BitmapCanvas.h"
@@ -319,21 +319,9 @@ TEST(BarcodeFigure, DrawsTheSameSymbolOnTheViewAsOnAPrinterAndOnExports) {
     EXPECT_GT(dark, 10) << "bars across the exported picture";
 }
 
-namespace {
-
-struct InstalledDialogs {
-    InstalledDialogs() { InstallFigureDialogs(); }
-    ~InstalledDialogs() {
-        SetBarcodeDialog(nullptr);
-        SetPositionDialog(nullptr);
-    }
-};
-
-}  // namespace
-
 TEST(BarcodeFigure, TheDialogsCancelLeavesTheFigureByteForByteAndOkGivesTheFrameTheSymbolsSize) {
     WithPrinterDpi printer(600);
-    InstalledDialogs dialogs;
+    const FigureDialogsScope dialogs;
     FakeMMWindow view;
     FakeChild owner(view);
     TBarcode figure(&owner);

@@ -13,7 +13,7 @@
 #include "figures/widgets/DlgRotText.h"
 #include "figures/widgets/DlgTextField.h"
 #include "figures/widgets/DlgTextNeu.h"
-#include "figures/widgets/FigureDialogs.h"
+#include "support/FigureDialogsScope.h"
 #include "foundation/Localizer.h"
 #include "foundation/MyMemIniFile.h"
 #include "foundation/widgets/CloseQueryDialog.h"
@@ -169,7 +169,7 @@ TEST(DlgPosition, CancelClosesAfterARefusedWidth) {
 }
 
 TEST(DlgPosition, FigureEditsThroughTheInstalledDialog) {
-    InstallFigureDialogs();
+    const FigureDialogsScope figureDialogs;
     TRechteck r(nullptr);
     r.SetCenterX(12.34);
     r.SetWidth(20);

@@ -3,7 +3,6 @@
 #include "figures/ContentFigureRecords.h"
 #include "figures/TextDialogs.h"
 #include "figures/Zaehlerfeld.h"
-#include "figures/widgets/TextDialogs.h"
 #include "figures/widgets/ZaehlerfeldDlg.h"
 #include "controls/ControlsTesting.h"
 #include "controls/ValidateEdit.h"
@@ -13,6 +12,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include "support/FigureDialogsScope.h"
 #include "support/FigureFakes.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +276,7 @@ TEST(Zaehlerfeld, TheDialogPreviewsFiveNumbersAndHidesPrefixPostfixAndIncrement)
 // lies beyond its limits: the dialog stays open, and after "Abbrechen" the
 // counter is as it was, also when the dialog is opened again.
 TEST(Zaehlerfeld, TheDialogsOkTakesNoNumberItCannotRead) {
-    InstallTextDialogs();
+    const FigureDialogsScope dialogs;
     TZaehlerfeld counter(nullptr);
     counter.Counter = 5;
     counter.Digits = 3;
@@ -307,13 +307,12 @@ TEST(Zaehlerfeld, TheDialogsOkTakesNoNumberItCannotRead) {
     });
     EXPECT_TRUE(counter.EditCounter());
     EXPECT_EQ(counter.Digits, 20);
-    SetCounterDialog(nullptr);
 }
 
 // A start value left empty is named in every language without an empty
 // place where the entry would stand (no double blank, no "()").
 TEST(Zaehlerfeld, AnEmptyStartValueIsNamedInEveryLanguageWithoutAGapForTheEntry) {
-    InstallTextDialogs();
+    const FigureDialogsScope dialogs;
     TZaehlerfeld counter(nullptr);
     for (int language = 0; language < kLanguageCount; ++language) {
         Localizer().SetLanguage(language);
@@ -333,5 +332,4 @@ TEST(Zaehlerfeld, AnEmptyStartValueIsNamedInEveryLanguageWithoutAGapForTheEntry)
         EXPECT_FALSE(counter.EditCounter());
     }
     Localizer().SetLanguage(0);
-    SetCounterDialog(nullptr);
 }

@@ -50,6 +50,22 @@ void Give(T* object) {
     TBlockPool<T>::GiveToBlocks(object);
 }
 
+// What the test knows of the pool of a type, kept as long as the pool: the
+// objects freed and not made again yet, every object it handed out, and the
+// newest one of new memory. A second run of a test (--gtest_repeat) starts
+// from the pool as the first run left it.
+template <typename T>
+struct TPoolPicture {
+    std::set<T*> waiting;
+    std::set<T*> ever;
+    T* lastNew = nullptr;
+};
+template <typename T>
+TPoolPicture<T>& PictureOfPool() {
+    static TPoolPicture<T> picture;
+    return picture;
+}
+
 // Objects of one type made and freed at random, freed newest first, oldest
 // first or from anywhere, now and then all of them. A freed object is made
 // again before new memory is taken, and new objects lie one after another.
@@ -60,9 +76,10 @@ void MakeAndFreeAtRandom(uint32_t seed) {
     constexpr uintptr_t kBlockBytes = uintptr_t(2) << 20;
     std::mt19937 random(seed);
     std::deque<std::pair<T*, uint8_t>> live;
-    std::set<T*> waiting;  // freed, not made again yet
-    std::set<T*> ever;
-    T* lastNew = nullptr;
+    TPoolPicture<T>& pool = PictureOfPool<T>();
+    std::set<T*>& waiting = pool.waiting;
+    std::set<T*>& ever = pool.ever;
+    T*& lastNew = pool.lastNew;
     const auto free = [&](size_t at) {
         auto [object, mark] = live[at];
         ASSERT_TRUE(Marked(object, mark));
@@ -139,7 +156,7 @@ std::set<T*> MakeOnAThreadOfItsOwn(size_t count) {
 
 }  // namespace
 
-// Each seed with types of its own, whose pools start empty.
+// Each seed with types of its own.
 template <int Seed>
 void MakeAndFreeAllSizesAtRandom() {
     MakeAndFreeAtRandom<TObject<8, 8, Seed>>(Seed);

@@ -24,6 +24,9 @@ TEST(CharsetText, DecodesByTheCharsetsCodePage) {
         {128, "a\x82\xA0" "b\xB1", u"aあbｱ", {1, 3, 4, 5}},  // Shift-JIS: a pair and a half-width kana
         {134, "\xD6\xD0x\xB0", u"中x\uFFFD", {2, 3, 4}},  // a lead byte at the end stands alone
         {99, "\x80", u"€", {1}},  // a charset without a code page of its own: Windows-1252
+        {255, "\x1A\x1C\x7F\x81", u"\x1A\x1C\x7Fü", {1, 2, 3, 4}},  // the DOS code page: below 128 as everywhere
+        {128, "\x80\xA0\xFDx", u"\uFFFD\uFFFD\uFFFDx", {1, 2, 3, 4}},  // Shift-JIS bytes without a letter
+        {129, "\x81\xFFx", u"\uFFFDx", {2, 3}},  // a lead byte and one that is no second byte: one letter, none
     };
     for (const Case& c : cases) {
         const TCharsetText decoded = DecodeCharsetText(c.bytes, c.charset);
@@ -45,11 +48,23 @@ TEST(CharsetText, EncodesAsTheCodePageDecodes) {
         for (char32_t code = 0; code < 0x10000; ++code) {
             uint8_t byte = 0;
             const bool held = UnicodeToCharsetByte(code, uint8_t(charset), byte);
-            const int expected = code < 128 ? int(code) : code == 0xFFFD ? -1 : lowest[code];
+            const int expected = code == 0xFFFD ? -1 : lowest[code];
             ASSERT_EQ(held ? int(byte) : -1, expected) << charset << " " << std::hex << int(code);
         }
     }
     for (const int charset : {128, 129, 134, 136}) {
+        // A letter decodes to the same character in a text as on its own:
+        // bytes without one give U+FFFD in both.
+        for (int first = 0x80; first <= 0xFF; ++first) {
+            const bool lead = IsCharsetLeadByte(uint8_t(first), uint8_t(charset));
+            for (int second = lead ? 0x40 : 0; second <= (lead ? 0xFF : 0); ++second) {
+                std::string bytes(1, char(first));
+                if (lead) bytes += char(second);
+                const std::u16string text = DecodeCharsetText(bytes, uint8_t(charset)).Text;
+                ASSERT_EQ(text, std::u16string(1, DoubleByteLetter(bytes, uint8_t(charset))))
+                    << charset << " " << std::hex << first << " " << second;
+            }
+        }
         for (const char32_t code : {U'中', U'あ', U'ｱ', U'한', U'·', U'Ж'}) {
             std::string bytes;
             if (UnicodeToDoubleByte(code, uint8_t(charset), bytes)) {

@@ -1,13 +1,21 @@
 // Entry point of every test binary: an application object on Qt's offscreen
 // platform (widgets where the binary has them; the program's own application
 // object for the frame's tests) and the Qt printers, as the program starts,
-// then the tests.
+// a watch on modal dialogs that no test answers and the keys let go before
+// every test, then the tests.
 #include "platform/qtprinter/QtPrinterBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#if defined(ZORBIT_TEST_WIDGETS)
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
+#endif
 
 #if defined(ZORBIT_TEST_APP)
 #include "app/Application.h"
@@ -34,6 +42,48 @@ void MakePrivateFolders() {
     }
 }
 
+#if defined(ZORBIT_TEST_WIDGETS)
+// A modal dialog that no one answers would wait for ever and the test binary
+// with it: once one has stood this long, the test fails with its words and
+// the dialog is cancelled. Tests answer theirs within moments.
+class UnansweredDialogs : public QObject {
+public:
+    static constexpr int kAnswerMs = 60000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) Watch(*dialog);
+        return false;
+    }
+
+private:
+    void Watch(QDialog& dialog) {
+        const int showing = dialog.property(kShowing).toInt() + 1;
+        dialog.setProperty(kShowing, showing);
+        QTimer::singleShot(kAnswerMs, &dialog, [&dialog, showing] {
+            if (!dialog.isVisible() || !dialog.isModal() || dialog.property(kShowing).toInt() != showing) return;
+            const auto* box = qobject_cast<const QMessageBox*>(&dialog);
+            ADD_FAILURE() << "a modal dialog waited for an answer that never came: \"" << dialog.windowTitle().toStdString()
+                          << "\" " << (box ? box->text().toStdString() : std::string(dialog.metaObject()->className()));
+            dialog.reject();
+        });
+    }
+    static constexpr const char* kShowing = "unansweredDialogsShowing";
+};
+
+// Every test starts with no key held: the application keeps the modifiers of
+// the last key pressed, and one test's Ctrl+Z would make the next test's
+// click a Ctrl+click.
+class LetGoOfTheKeys : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QWidget nowhere;
+        QKeyEvent none(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+        QApplication::sendEvent(&nowhere, &none);
+    }
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +91,13 @@ int main(int argc, char** argv) {
     MakePrivateFolders();
     TestApplication app(argc, argv);
     gdi::InstallQtPrinters();
+#if defined(ZORBIT_TEST_WIDGETS)
+    UnansweredDialogs unanswered;
+    app.installEventFilter(&unanswered);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(ZORBIT_TEST_WIDGETS)
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LetGoOfTheKeys);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "richtext/model/ModelFixtures.h"
 #include "tests/richtext/formats/RtfTestText.h"
+#include "tests/support/ObjectFileTypeScope.h"
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
@@ -683,17 +684,12 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-void RegisterBytesPicture() {
-    RegisterRtFormatClasses();  // its own picture class comes first, this one after it
-    if (RtObjectClasses().Register("TBytesPicture", [] { return std::make_unique<TBytesPicture>(); })) {
-        AddObjectFileType(".PNG", "TBytesPicture");
-    }
-}
-
 }  // namespace
 
 TEST(RtfWriter, PicturesRoundTripThroughTheRegisteredClass) {
-    RegisterBytesPicture();
+    RegisterRtFormatClasses();  // its own picture class comes first, this one after it
+    RtObjectClasses().Register("TBytesPicture", [] { return std::make_unique<TBytesPicture>(); });
+    const ObjectFileTypeScope bytesPictures(".PNG", "TBytesPicture");
     TRtfText first;
     first.Load("{\\rtf1\\ansi\\pard\\plain\\fs20 a{\\*\\shppict{\\pict\\pngblip\\picw10\\pich5\\picwgoal1500\\pichgoal750"
                "\\picscalex50\\picscaley200\r\n89504e470d0a1a0a\r\n0102030\r\n4fe}}"

@@ -3,6 +3,7 @@
 // object with undo, moving the frame moves the object's character, and
 // inserting and deleting objects.
 #include "LayoutFixtures.h"
+#include "support/ObjectFileTypeScope.h"
 
 #include "platform/gdi/BitmapCanvas.h"
 #include "richtext/layout/RtObjectEnv.h"
@@ -367,7 +368,7 @@ TEST(ObjectFrame, DeletingAnObjectRemovesItsCharactersWithUndo) {
 TEST(ObjectFrame, InsertingPicturesAndObjects) {
     TFramedText t;
     RegisterRtObjectClass<TRtOPictureObject>();
-    AddObjectFileType(".PNG", "TRtOPictureObject");
+    const ObjectFileTypeScope pictures(".PNG", "TRtOPictureObject");
     TRtGraphic png{PngOf(48, 24, Qt::blue), ".png"};
     t.Put(0, 0);
     const int32_t id = t.env->InsertGraphic(png, "Logo", "", 5, 0, 0);

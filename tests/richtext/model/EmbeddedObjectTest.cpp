@@ -1,4 +1,5 @@
 #include "ModelFixtures.h"
+#include "support/ObjectFileTypeScope.h"
 
 #include "foundation/Stream.h"
 #include "foundation/StreamHelp.h"
@@ -276,8 +277,8 @@ TEST(EmbeddedObjects, ClassRegistryAndFileTypes) {
     EXPECT_NE(CreateObjectByClassName("trtohorzline"), nullptr);
     EXPECT_THROW(CreateObjectByClassName("TRtOImageObject"), ERtEngineError);
     EXPECT_EQ(FindObjectClassForExtension("xyz"), "");
-    AddObjectFileType(".XYZ", "TRtObject");
-    AddObjectFileType(".xyz", "TRtOHorzLine");
+    const ObjectFileTypeScope objects(".XYZ", "TRtObject");
+    const ObjectFileTypeScope lines(".xyz", "TRtOHorzLine");
     EXPECT_EQ(FindObjectClassForExtension("xyz"), "TRtOHorzLine");  // the last line wins
     std::unique_ptr<TRtObject> made = CreateObjectForExtension(".Xyz");
     ASSERT_NE(made, nullptr);
