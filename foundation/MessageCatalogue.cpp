@@ -146,6 +146,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_BARCODE10", "Bitte geben Sie 6 Ziffern ein:"},
     {"Default", "IDS_BARCODE11", "Bitte geben Sie 13 Ziffern ein:"},
     {"Default", "IDS_BARCODE12", "Mit diesem Text braucht der Barcode %s × %s mm, mehr als sein Rahmen von %s × %s mm. Nach OK hat der Rahmen die Größe des Barcodes."},
+    {"Default", "IDS_BARCODE13", "Der Barcode reicht über den Rand des Etiketts (%s × %s mm) hinaus und wird dort abgeschnitten."},
     {"Default", "IDS_DRUCKDLG1", "Ist der Drucker %s ein Tintenstrahldrucker"},
     {"Default", "IDS_DIRTREEDLG1", "Weiter"},
     {"Default", "IDS_DIRTREEDLG2", "Fertigstellen"},
