@@ -118,6 +118,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_CANNOTREADFILE", "Die Datei %s konnte nicht geladen werden."},
     {"Default", "IDS_LOADFILE", "Datei wird geladen - %d Elemente"},
     {"Default", "IDS_INVALIDFILE", "Die Datei hat nicht das richtige Format."},
+    {"Default", "IDS_INVALIDFILE2", "Die Datei %s hat nicht das richtige Format."},
     {"Default", "IDS_INVALIDELEMENT", "Ungültiges Element gefunden. Die Datei ist wahrscheinlich beschädigt."},
     {"Default", "IDS_CANNOTSAVEFILE", "Die Datei %s konnte nicht gespeichert werden."},
     {"Default", "IDS_CANNOTSAVEFILE2", "Die Datei %s ist schreibgeschützt. Bitte speichern Sie sie unter einem anderen Namen ab."},

@@ -355,9 +355,19 @@ TEST_F(FileCommandsTest, AFileThatIsNoDocumentOpensNoWindowOnAnyRoad) {
         ReturnToLoop();
         EXPECT_EQ(m.DocumentCount(), 0) << what;
         ASSERT_EQ(messages.size(), 1u) << what;
-        EXPECT_EQ(messages[0].text, LocalizedText("IDS_INVALIDFILE")) << what;
+        EXPECT_EQ(messages[0].text, QStringLiteral("Die Datei %1 hat nicht das richtige Format.").arg(path)) << what;
     }
     EXPECT_EQ(m.RecentFiles().Files(), QStringList({path}));
+
+    // Dropped together, each message names its own file.
+    const QString other = FilePath("Liste.qem");
+    WriteFile(other, "Auch kein Etikett.");
+    messages.clear();
+    m.DropFiles({QUrl::fromLocalFile(path), QUrl::fromLocalFile(other)});
+    ReturnToLoop();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_INVALIDFILE2", {path}));
+    EXPECT_EQ(messages[1].text, LocalizedFormat("IDS_INVALIDFILE2", {other}));
 }
 
 // A name that a NUL would cut names another file: the drop is refused as a
