@@ -405,6 +405,23 @@ TEST_F(FileCommandsTest, AFailedOpenFromTheCommandLineGoesOnToTheLabelTypeDialog
     EXPECT_TRUE(m.ActiveChild()->IsNamed());
 }
 
+// The close question names a document by its path once the user chose one,
+// and one never saved by its title: its generated path names no file.
+TEST_F(FileCommandsTest, TheCloseQuestionNamesANewDocumentByItsTitle) {
+    TChild& c = NewDocumentWithFigures();
+    questionAnswer = kAnswerCancel;
+    c.mnuSchliessenClick();
+    saveAnswer = FilePath("Gespeichert.qem");
+    c.mnuSpeichernClick();
+    c.SetModified(true);
+    c.mnuSchliessenClick();
+    ReturnToLoop();
+    const QStringList asked = {QStringLiteral("Die Datei Datei1.qem wurde noch nicht gespeichert. Wollen Sie sie jetzt speichern?"),
+                               LocalizedFormat("IDS_CHILDSAVE3", {saveAnswer})};
+    EXPECT_EQ(questions.join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("Gespeichert.qem"));
+}
+
 // A name that a NUL would cut names another file: the drop is refused as a
 // file that cannot be read, and the file before the NUL stays closed.
 TEST_F(FileCommandsTest, ADroppedNameWithANulOpensNotTheFileBeforeIt) {
