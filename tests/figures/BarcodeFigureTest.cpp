@@ -415,6 +415,9 @@ TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom)
     FakeChild owner(view);
     owner.sheet.SetLabelWidth(63.5f);  // L7160
     owner.sheet.SetLabelHeight(38.1f);
+    const struct Unhook {
+        ~Unhook() { SetBarcodeDialog(nullptr); }
+    } unhook;
     const std::string itf30 = "012345678901234567890123456789";
     enum Edge { Stays, Right, Bottom, Left, Across };
     const struct Case {
@@ -471,7 +474,6 @@ TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom)
         EXPECT_LE(box.bottom, std::max(labelH, drawn.bottom) + eps);
         EXPECT_DOUBLE_EQ(figure.Barcode->CenterX, static_cast<float>(figure.CenterX)) << "the symbol moves with its frame";
     }
-    SetBarcodeDialog(nullptr);
 }
 
 // ---- decoding what the figure draws
