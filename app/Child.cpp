@@ -310,6 +310,8 @@ void TChild::ShowTitle() {
     if (!fileName_.isEmpty()) setWindowTitle(QFileInfo(fileName_).fileName());
 }
 
+QString TChild::NameForMessages() const { return named_ ? fileName_ : QFileInfo(fileName_).fileName(); }
+
 // ---- the document
 
 void TChild::SetFileName(const QString& path) {
@@ -328,13 +330,13 @@ void TChild::SetModified(bool modified) {
 
 int TChild::AskSaveChanges() {
     if (!modified_) return 1;
-    int answer = AskQuestion(LocalizedFormat("IDS_CHILDSAVE3", {fileName_}), TQuestionButtons::YesNoCancel, this);
+    int answer = AskQuestion(LocalizedFormat("IDS_CHILDSAVE3", {NameForMessages()}), TQuestionButtons::YesNoCancel, this);
     if (answer == kAnswerYes) {
         if (SaveCommand) {
             SaveCommand();
         } else {
             // Nothing can save the document yet: it stays open with its changes.
-            ShowMessageBox(TMessageKind::Error, LocalizedFormat("IDS_CHILDSAVE4", {fileName_}), this);
+            ShowMessageBox(TMessageKind::Error, LocalizedFormat("IDS_CHILDSAVE4", {NameForMessages()}), this);
             answer = kAnswerCancel;
         }
         if (saveAsCancelled_) {

@@ -430,6 +430,10 @@ private:
     void ZoomBarButtonClick(int tag);
     void ResizeDesignButtons();
     void ShowTitle();
+    // How the questions and messages about the document name it: by its path
+    // once the user named it, else by its title (its generated path names no
+    // file that exists).
+    QString NameForMessages() const;
     // A document never saved is named "<file>n.qem" in the language it was
     // made in; after a language switch it takes the new language's word.
     void RetextProvisionalName();

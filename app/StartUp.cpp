@@ -96,6 +96,11 @@ TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::func
     return {};
 }
 
+void OpenFirstDocument(TMaster& master, const TFirstDocument& first) {
+    if (first.open && master.OpenDocument(first.path)) return;
+    master.mnuNeuClick();  // the label-type dialog
+}
+
 namespace {
 
 // The colour and fill dialog for the design's colour and fill commands.
@@ -176,11 +181,7 @@ int RunZorbit(int argc, char** argv) {
     arguments.removeFirst();
     const TFirstDocument first = ChooseFirstDocument(arguments, IsExistingFile);
     try {
-        if (first.open) {
-            master->OpenDocument(first.path);
-        } else {
-            master->mnuNeuClick();  // the label-type dialog
-        }
+        OpenFirstDocument(*master, first);
     } catch (...) {
         ShowApplicationException(std::current_exception());
     }

@@ -53,11 +53,6 @@ bool OffersLabelCentering(const TEtikett& sheet) {
     return sheet.GetShapeKey() == "QN-2051EX";
 }
 
-TFloatPoint DisplayedLabelSize(const TEtikett& sheet) {
-    if (sheet.Orientation != 0) return {sheet.LabelHeight, sheet.LabelWidth};
-    return {sheet.LabelWidth, sheet.LabelHeight};
-}
-
 TFloatPoint LabelCenter(const TEtikett& sheet) {
     const TFloatPoint size = DisplayedLabelSize(sheet);
     return {size.X / 2, size.Y / 2};

@@ -23,7 +23,5 @@ std::optional<TFloatPoint> RingCenter(const TEtikett& sheet, int32_t ring);
 int32_t RingCount(const TEtikett& sheet);
 // True for the article whose label is centred as a whole ("Zentrieren").
 bool OffersLabelCentering(const TEtikett& sheet);
-// The label's width and height as the view shows them (exchanged in landscape).
-TFloatPoint DisplayedLabelSize(const TEtikett& sheet);
 // The middle of the label as the view shows it.
 TFloatPoint LabelCenter(const TEtikett& sheet);

@@ -641,3 +641,8 @@ void AssignStationeryProduct(TEtikett& sheet, const TStationeryProduct& product)
                              ? product.Radius
                              : std::min(product.LabelWidth, product.LabelHeight) / 2;
 }
+
+TFloatPoint DisplayedLabelSize(const TEtikett& sheet) {
+    if (sheet.Orientation != 0) return {sheet.LabelHeight, sheet.LabelWidth};
+    return {sheet.LabelWidth, sheet.LabelHeight};
+}

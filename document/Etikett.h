@@ -183,6 +183,9 @@ private:
     void BuildWizardData();
 };
 
+// The label's width and height as the view shows them (exchanged in landscape).
+TFloatPoint DisplayedLabelSize(const TEtikett& sheet);
+
 // The capability flags of a shape key.
 uint8_t ShapeKeyCapabilities(const std::string& shapeKey);
 

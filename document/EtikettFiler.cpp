@@ -47,6 +47,12 @@ void TEtikettFiler::RaiseReadError() {
     throw EFilerReadError(LocalizedFormat("IDS_CANNOTREADFILE", {SourceName()}));
 }
 
+void TEtikettFiler::RaiseInvalidFile() const {
+    // Where several files open at once, the message tells which one it is.
+    const QString source = SourceName();
+    throw EInvalidFile(source.isEmpty() ? LocalizedText("IDS_INVALIDFILE") : LocalizedFormat("IDS_INVALIDFILE2", {source}));
+}
+
 void TEtikettFiler::RequirePayload(int64_t count) {
     if (count < 0 || count > Target().Remaining()) RaiseReadError();
 }
@@ -220,14 +226,14 @@ bool TEtikettFiler::ReadHeader() {
     TStream& stream = Target();
     stream.SetPosition(0);
     char magic[kFilerMagicLength] = {};
-    if (stream.Remaining() < kFilerMagicLength) throw EInvalidFile(LocalizedText("IDS_INVALIDFILE"));
+    if (stream.Remaining() < kFilerMagicLength) RaiseInvalidFile();
     ReadPayload(magic, kFilerMagicLength);
     if (SameTextAscii({magic, kFilerMagicLength}, kFilerLegacyMagic))
         IsLegacy = true;
     else if (SameTextAscii({magic, kFilerMagicLength}, kFilerMagic))
         IsLegacy = false;
     else
-        throw EInvalidFile(LocalizedText("IDS_INVALIDFILE"));
+        RaiseInvalidFile();
     ReadTaggedDouble();  // the format version: read, not used
     return true;
 }

@@ -39,7 +39,8 @@ class TFeldListe;
 // A value ran past the end of the stream; the message is the localized
 // "IDS_CANNOTREADFILE" text with the file name.
 ZORBIT_DECLARE_EXCEPTION(EFilerReadError, EReadError);
-// The stream does not start with one of the two magic texts ("IDS_INVALIDFILE").
+// The stream does not start with one of the two magic texts ("IDS_INVALIDFILE2"
+// with the file name, "IDS_INVALIDFILE" for a stream without one).
 ZORBIT_DECLARE_EXCEPTION(EInvalidFile, Exception);
 
 enum TFilerTag : uint8_t {
@@ -106,8 +107,9 @@ public:
     // clears IsLegacy.
     void WriteHeader();
     // From offset 0: the magic, compared without regard to case ("TUVI_0196"
-    // sets IsLegacy, "TUVI_0101" clears it; anything else raises EInvalidFile),
-    // then the tagged version Double. Returns true.
+    // sets IsLegacy, "TUVI_0101" clears it; anything else raises EInvalidFile,
+    // whose message names the source where it has a name), then the tagged
+    // version Double. Returns true.
     bool ReadHeader();
 
     bool IsLegacy = false;
@@ -137,4 +139,5 @@ private:
     void WritePayload(const void* buffer, int64_t count);
     TStream& Target();
     [[noreturn]] void RaiseReadError();
+    [[noreturn]] void RaiseInvalidFile() const;
 };

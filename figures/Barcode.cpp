@@ -3,6 +3,7 @@
 #include "content/DataSet.h"
 #include "content/barcode/ZRBarcode.h"
 #include "document/ChildBase.h"
+#include "document/Etikett.h"
 #include "document/EtikettFiler.h"
 #include "figures/FigureDialogs.h"
 #include "figures/FigureStream.h"
@@ -147,20 +148,34 @@ void TBarcode::DrawTrackFeedback(TRectTracker& tracker, TTrackGeometry& g, bool&
 
 // ---- the dialog
 
+TBarcodeFrame TBarcode::Frame() const { return {CenterX, CenterY, Width, Height, Angle}; }
+
+TBarcodeLabel TBarcode::Label() const {
+    if (!Owner) return {};
+    const TFloatPoint size = DisplayedLabelSize(Owner->GetEtikett());
+    return {size.X, size.Y};
+}
+
 bool TBarcode::EditBarcode() {
     SyncBarcode();
     TDataSet* dataSet = Owner ? Owner->GetLinkedDataSet() : nullptr;
-    if (!RunBarcodeDialog(*Barcode, dataSet)) return false;
+    const TBarcodeLabel label = Label();
+    if (!RunBarcodeDialog(*Barcode, dataSet, label)) return false;
     InvalidateDeviceRect(GetPixelExtent().Inflated(10, 10));
     Tracker->InvalidateHandles();
     // The frame takes the symbol's own size: measured unturned, so that a
-    // turned barcode keeps its width along its bars.
+    // turned barcode keeps its width along its bars. Grown about its centre,
+    // it comes back inside the label where the label has room.
     TScaleCanvas& canvas = WindowCanvas();
     Barcode->SetAngle(0);
     TRect symbol;
     Barcode->GetBounds(canvas, symbol);
-    SetWidth(SpanMM(canvas, symbol.left, symbol.right));
-    SetHeight(SpanMM(canvas, symbol.top, symbol.bottom));
+    const TBarcodeFrame placed = PlaceGrownFrame(Frame(), SpanMM(canvas, symbol.left, symbol.right),
+                                                 SpanMM(canvas, symbol.top, symbol.bottom), label);
+    SetWidth(placed.width);
+    SetHeight(placed.height);
+    SetCenterX(placed.centerX);
+    SetCenterY(placed.centerY);
     SyncTracker();
     Invalidate();
     Tracker->InvalidateHandles();

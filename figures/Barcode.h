@@ -8,6 +8,7 @@
 // record (FillFromDataSet) is drawn in place of the stored text, and a value
 // the symbology cannot encode leaves the label without a barcode.
 
+#include "content/barcode/BarcodeFrame.h"
 #include "figures/ContentFigureRecords.h"
 #include "figures/Rechteck.h"
 
@@ -58,7 +59,8 @@ public:
 
     // The barcode dialog on the barcode object, with the owner's linked data
     // set. On OK the frame takes the size of the drawn symbol and true is
-    // the answer; on Cancel nothing changes.
+    // the answer; a frame that grew past the label's edge moves back in as
+    // far as the label has room. On Cancel nothing changes.
     bool EditBarcode();
     // The design's properties command opens the barcode dialog.
     bool EditProperties() override { return EditBarcode(); }
@@ -72,6 +74,9 @@ protected:
     void DrawOn(TScaleCanvas& canvas) override;
 
 private:
+    TBarcodeFrame Frame() const;
+    // The owner's label as the view shows it; none without an owner.
+    TBarcodeLabel Label() const;
     // Centre, size and angle of the figure into the barcode object.
     void SyncBarcode() const;
     void DrawRecordValue(TScaleCanvas& canvas);

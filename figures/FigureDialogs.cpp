@@ -64,9 +64,9 @@ void SetBarcodeDialog(TBarcodeDialogFunc dialog) {
     BarcodeDialog() = std::move(dialog);
 }
 
-bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet) {
+bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label) {
     const TBarcodeDialogFunc& dialog = BarcodeDialog();
-    return dialog && dialog(barcode, dataSet);
+    return dialog && dialog(barcode, dataSet, label);
 }
 
 void SetTrackTableDialog(TTrackTableDialogFunc dialog) {

@@ -4,6 +4,7 @@
 // figures/widgets/FigureDialogs.h), so that the model stays free of
 // widgets. Without an installed dialog the request ends as if cancelled.
 
+#include "content/barcode/BarcodeFrame.h"
 #include "foundation/Font.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -43,10 +44,12 @@ bool RunPositionDialog(TPositionValues& values);
 
 // Edits the barcode's settings (symbology, text, add-on, options, data
 // field) with the fields of the data set to choose from (none: no field
-// row); on OK the settings are taken over and the answer is true.
-using TBarcodeDialogFunc = std::function<bool(TZRBarcode& barcode, TDataSet* dataSet)>;
+// row); on OK the settings are taken over and the answer is true. The
+// barcode's position box is its frame on the label, which the dialog may
+// tell the symbol reaches past.
+using TBarcodeDialogFunc = std::function<bool(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label)>;
 void SetBarcodeDialog(TBarcodeDialogFunc dialog);
-bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet);
+bool RunBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label = {});
 // Edits the track table's tracks and columns; on OK the table takes the
 // dialog's content and the answer is true.
 using TTrackTableDialogFunc = std::function<bool(TZRTrackTabelleData& tracks)>;

@@ -11,6 +11,7 @@
 #include "platform/gdi/PainterCanvas.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QStringList>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QValidator>
@@ -326,9 +327,9 @@ void TBarcodeDlg::AfterLocalize() {
     ShowFrameNote();
 }
 
-void TBarcodeDlg::SetFrame(float width, float height) {
-    frameWidth_ = width;
-    frameHeight_ = height;
+void TBarcodeDlg::SetFrame(const TBarcodeFrame& frame, const TBarcodeLabel& label) {
+    frame_ = frame;
+    label_ = label;
     ShowFrameNote();
 }
 
@@ -339,33 +340,43 @@ void TBarcodeDlg::PreviewChanged() {
 
 namespace {
 
-// What the symbol may exceed its frame by without a word: the frame holds a
-// measured symbol to a screen pixel or so.
-constexpr float kFrameSlack = 0.5f;
+// What the symbol may exceed its frame, or the label's edge, by without a
+// word: the frame holds a measured symbol to a screen pixel or so, and a
+// frame drawn from the label's edge may start a pixel beyond it.
+constexpr double kFrameSlack = 0.5;
 
-QString BarcodeMM(float mm) { return Localizer().LanguageLocale().toString(static_cast<double>(mm), 'f', 1); }
+QString BarcodeMM(double mm) { return Localizer().LanguageLocale().toString(mm, 'f', 1); }
 
 }  // namespace
 
 bool TBarcodeDlg::SymbolSizeInFrame(float& width, float& height) const {
     TZRBarcode measured;
     CopyBarcodeSettings(*barcode_, measured);
-    measured.SetWidth(frameWidth_);
-    measured.SetHeight(frameHeight_);
+    measured.SetWidth(static_cast<float>(frame_.width));
+    measured.SetHeight(static_cast<float>(frame_.height));
     gdi::BitmapCanvas device(1, 1);
     TScaleCanvas canvas(&device);
     canvas.Reset(kResetScreen);
     return measured.SymbolSize(canvas, width, height);
 }
 
-void TBarcodeDlg::ShowFrameNote() {
+QString TBarcodeDlg::FrameNote() const {
     float width = 0, height = 0;
-    const bool larger = frameWidth_ > 0 && frameHeight_ > 0 && SymbolSizeInFrame(width, height) &&
-                        (width > frameWidth_ + kFrameSlack || height > frameHeight_ + kFrameSlack);
-    if (larger)
-        lblRahmen->setText(LocalizedFormat("IDS_BARCODE12", {BarcodeMM(width), BarcodeMM(height), BarcodeMM(frameWidth_),
-                                                             BarcodeMM(frameHeight_)}));
-    lblRahmen->setVisible(larger);
+    if (frame_.width <= 0 || frame_.height <= 0 || !SymbolSizeInFrame(width, height)) return {};
+    QStringList note;
+    if (width > frame_.width + kFrameSlack || height > frame_.height + kFrameSlack)
+        note << LocalizedFormat("IDS_BARCODE12", {BarcodeMM(width), BarcodeMM(height), BarcodeMM(frame_.width),
+                                                  BarcodeMM(frame_.height)});
+    const TBarcodeFrame placed = PlaceGrownFrame(frame_, width, height, label_);
+    if (ReachPastLabel(placed, label_) > kFrameSlack)
+        note << LocalizedFormat("IDS_BARCODE13", {BarcodeMM(label_.width), BarcodeMM(label_.height)});
+    return note.join(u' ');
+}
+
+void TBarcodeDlg::ShowFrameNote() {
+    const QString note = FrameNote();
+    lblRahmen->setText(note);
+    lblRahmen->setVisible(!note.isEmpty());
 }
 
 void TBarcodeDlg::PaintPreview(QPainter& painter, const QSize& size) {
@@ -486,10 +497,10 @@ void TBarcodeDlg::ZRCtrlFocus1AfterFocus(QWidget* control, bool& changeColor) {
     if (qobject_cast<QCheckBox*>(control)) changeColor = false;
 }
 
-bool ShowBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet, QWidget* parent) {
+bool ShowBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label, QWidget* parent) {
     TBarcodeDlg dialog(parent);
     CopyBarcodeSettings(barcode, dialog.PreviewBarcode());
-    dialog.SetFrame(barcode.Width, barcode.Height);
+    dialog.SetFrame({barcode.CenterX, barcode.CenterY, barcode.Width, barcode.Height, barcode.Angle()}, label);
     dialog.SetDataSet(dataSet);
     if (dialog.exec() != QDialog::Accepted) return false;
     CopyBarcodeSettings(dialog.PreviewBarcode(), barcode);

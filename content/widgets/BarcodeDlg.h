@@ -4,6 +4,7 @@
 // live preview of the symbol as it will print. It edits a barcode of its
 // own; ShowBarcodeDlg copies the settings in and, on OK, back.
 
+#include "content/barcode/BarcodeFrame.h"
 #include "content/barcode/ZRBarcode.h"
 #include "foundation/widgets/LocalizerForm.h"
 
@@ -32,9 +33,12 @@ public:
     TZRBarcode& PreviewBarcode() { return *barcode_; }
     // Not owned; none hides the field row.
     void SetDataSet(TDataSet* dataSet) { dataSet_ = dataSet; }
-    // The frame of the barcode on the label (mm): where the symbol needs
-    // more room, the dialog says so, as the frame will take its size.
-    void SetFrame(float width, float height);
+    // The frame of the barcode on its label (mm): where the symbol needs
+    // more room than the frame, the dialog says so, as the frame will take
+    // its size; and where the frame, grown and moved in as far as the label
+    // has room, still reaches past the label's edge, that the barcode will
+    // be cut there.
+    void SetFrame(const TBarcodeFrame& frame, const TBarcodeLabel& label = {});
 
     // The controls take the barcode's settings.
     void FormShow();
@@ -103,19 +107,23 @@ private:
     void PreviewChanged();
     void ShowFrameNote();
     bool SymbolSizeInFrame(float& width, float& height) const;
+    QString FrameNote() const;
 
     TLengthLimit* textLimit_ = nullptr;
     TLengthLimit* addOnLimit_ = nullptr;
     std::unique_ptr<TZRBarcode> barcode_;
     TDataSet* dataSet_ = nullptr;
-    float frameWidth_ = 0, frameHeight_ = 0;  // none: no note
+    TBarcodeFrame frame_;  // no size: no note
+    TBarcodeLabel label_;
     bool shown_ = false;
 };
 
 // Runs the dialog on a copy of the barcode's settings (symbology, text,
 // add-on, check digit, text shown, AECOC, data field); on OK they are
-// copied back. True only for OK.
-bool ShowBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet, QWidget* parent = nullptr);
-inline bool EditBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet, QWidget* parent = nullptr) {
-    return ShowBarcodeDlg(barcode, dataSet, parent);
+// copied back. True only for OK. The barcode's position box is its frame on
+// the label.
+bool ShowBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label = {}, QWidget* parent = nullptr);
+inline bool EditBarcodeDialog(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label = {},
+                              QWidget* parent = nullptr) {
+    return ShowBarcodeDlg(barcode, dataSet, label, parent);
 }

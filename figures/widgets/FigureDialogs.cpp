@@ -41,8 +41,8 @@ bool RunDlgPosition(TPositionValues& v) {
     return true;
 }
 
-bool RunBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet) {
-    return EditBarcodeDialog(barcode, dataSet, QApplication::activeWindow());
+bool RunBarcodeDlg(TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel& label) {
+    return EditBarcodeDialog(barcode, dataSet, label, QApplication::activeWindow());
 }
 
 bool RunTrackTableDlg(TZRTrackTabelleData& tracks) {

@@ -257,7 +257,7 @@ TEST_F(ChildTest, ClosingAModifiedDocumentAsksToSaveIt) {
         EXPECT_EQ(c.CurrentDesign()->IsModified(), k.stillModified) << k.what;
         if (k.save == None && k.answer == kAnswerYes) {
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_CHILDSAVE4", {c.FileName()}));
+            EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_CHILDSAVE4", {c.windowTitle()})) << "a new document by its title";
         }
 
         // The same through the window's close.

@@ -467,7 +467,7 @@ TEST_F(EditingTest, ToolsWhoseDialogIsCancelledOrThatHaveNoFigureCreateNothing) 
     TChild& c = OpenDocument();
     TEinzelEtikett& d = *c.CurrentDesign();
     SetPictureChooser([](QString&, QWidget*) { return false; });
-    SetBarcodeDialog([](TZRBarcode&, TDataSet*) { return false; });
+    SetBarcodeDialog([](TZRBarcode&, TDataSet*, const TBarcodeLabel&) { return false; });
     SetTrackTableDialog([](TZRTrackTabelleData&) { return false; });
     SetDirTreeDialog([](TZRTreeData&, const TListingPlace&) { return false; });
     SetIndexPrintWindow([](QWidget*) { return std::optional<TIndexPrintResult>(); });
@@ -699,7 +699,7 @@ TEST_F(EditingTest, TheListingToolPlacesTheWizardsListingInTheToolBarsFont) {
 
 TEST_F(EditingTest, ACreatorThatThrowsStillEndsTheToolAndTheGesture) {
     TChild& c = OpenDocument();
-    SetBarcodeDialog([](TZRBarcode&, TDataSet*) -> bool { throw std::runtime_error("dialog failed"); });
+    SetBarcodeDialog([](TZRBarcode&, TDataSet*, const TBarcodeLabel&) -> bool { throw std::runtime_error("dialog failed"); });
     c.SetDrawMode(kModeBarcode);
     const QPoint p = At(c, 10, 10);
     c.pbMouseDown(Qt::LeftButton, 0, p.x(), p.y());
@@ -1034,7 +1034,7 @@ TEST_F(EditingTest, ADoubleClickOpensTheDialogOfTheOneSelectedFigure) {
     TChild& c = OpenDocument();
     TEinzelEtikett& d = *c.CurrentDesign();
     int dialogs = 0;
-    SetBarcodeDialog([&dialogs](TZRBarcode&, TDataSet*) {
+    SetBarcodeDialog([&dialogs](TZRBarcode&, TDataSet*, const TBarcodeLabel&) {
         ++dialogs;
         return true;
     });

@@ -7,6 +7,7 @@
 #include "app/Last4Files.h"
 #include "app/MMWindow.h"
 #include "app/QDXTabSet.h"
+#include "app/StartUp.h"
 
 #include "../support/DocumentBuilder.h"
 #include "../support/Files.h"
@@ -355,9 +356,70 @@ TEST_F(FileCommandsTest, AFileThatIsNoDocumentOpensNoWindowOnAnyRoad) {
         ReturnToLoop();
         EXPECT_EQ(m.DocumentCount(), 0) << what;
         ASSERT_EQ(messages.size(), 1u) << what;
-        EXPECT_EQ(messages[0].text, LocalizedText("IDS_INVALIDFILE")) << what;
+        EXPECT_EQ(messages[0].text, QStringLiteral("Die Datei %1 hat nicht das richtige Format.").arg(path)) << what;
     }
     EXPECT_EQ(m.RecentFiles().Files(), QStringList({path}));
+
+    // Dropped together, each message names its own file.
+    const QString other = FilePath("Liste.qem");
+    WriteFile(other, "Auch kein Etikett.");
+    messages.clear();
+    m.DropFiles({QUrl::fromLocalFile(path), QUrl::fromLocalFile(other)});
+    ReturnToLoop();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_INVALIDFILE2", {path}));
+    EXPECT_EQ(messages[1].text, LocalizedFormat("IDS_INVALIDFILE2", {other}));
+}
+
+// A document named on the command line that cannot be opened is said so;
+// then the program goes on as it does with none to open: the label-type
+// dialog, which still offers to open another file.
+TEST_F(FileCommandsTest, AFailedOpenFromTheCommandLineGoesOnToTheLabelTypeDialog) {
+    TMaster& m = ShownMaster();
+    const QString broken = FilePath("Notiz.qem");
+    WriteFile(broken, "Das ist kein Etikett.");
+    std::vector<size_t> messagesBeforeDialog;
+    TMaster::LabelTypeDialog = [this, &messagesBeforeDialog](bool offerOpen, QWidget*) {
+        messagesBeforeDialog.push_back(messages.size());
+        typeDialogs.push_back(offerOpen);
+        TLabelTypeChoice choice;
+        choice.Result = TLabelTypeResult::Chosen;
+        choice.Sheet = TwoColumnSheet();
+        return choice;
+    };
+    OpenFirstDocument(m, ChooseFirstDocument({broken}, IsExistingFile));
+    ReturnToLoop();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messagesBeforeDialog, std::vector<size_t>{1}) << "the message first, then the dialog";
+    EXPECT_EQ(typeDialogs, std::vector<bool>{true});
+    ASSERT_EQ(m.DocumentCount(), 1);
+    EXPECT_FALSE(m.ActiveChild()->IsNamed()) << "a new document";
+
+    // A document that opens shows no label-type dialog.
+    saveAnswer = FilePath("Gut.qem");
+    m.ActiveChild()->mnuSpeichernClick();
+    OpenFirstDocument(m, ChooseFirstDocument({saveAnswer}, IsExistingFile));
+    ReturnToLoop();
+    EXPECT_EQ(typeDialogs.size(), 1u);
+    ASSERT_EQ(m.DocumentCount(), 2);
+    EXPECT_TRUE(m.ActiveChild()->IsNamed());
+}
+
+// The close question names a document by its path once the user chose one,
+// and one never saved by its title: its generated path names no file.
+TEST_F(FileCommandsTest, TheCloseQuestionNamesANewDocumentByItsTitle) {
+    TChild& c = NewDocumentWithFigures();
+    questionAnswer = kAnswerCancel;
+    c.mnuSchliessenClick();
+    saveAnswer = FilePath("Gespeichert.qem");
+    c.mnuSpeichernClick();
+    c.SetModified(true);
+    c.mnuSchliessenClick();
+    ReturnToLoop();
+    const QStringList asked = {QStringLiteral("Die Datei Datei1.qem wurde noch nicht gespeichert. Wollen Sie sie jetzt speichern?"),
+                               LocalizedFormat("IDS_CHILDSAVE3", {saveAnswer})};
+    EXPECT_EQ(questions.join(u'\n').toStdString(), asked.join(u'\n').toStdString());
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("Gespeichert.qem"));
 }
 
 // A name that a NUL would cut names another file: the drop is refused as a

@@ -367,3 +367,44 @@ TEST(ShowBarcodeDlg, ASymbolLargerThanItsFrameIsToldWithItsSize) {
         EXPECT_GT(sizes.captured(1).replace(u',', u'.').toDouble(), 40) << note.toStdString();
     }
 }
+
+// The frame that grows past the label's edge moves back in where the label
+// has room, so only a symbol the label cannot hold is told to be cut there.
+TEST(ShowBarcodeDlg, ASymbolTheLabelCannotHoldIsToldToBeCutAtItsEdge) {
+    WithPrinterDpi printer(600);
+    const TBarcodeLabel l7160{63.5, 38.1};
+    const QString cut = QStringLiteral("Rand des Etiketts (63,5 × 38,1 mm) hinaus");
+    const struct {
+        const char* what;
+        TBarcodeTyp type;
+        const char* text;
+        float centreX, width;
+        TBarcodeLabel label;
+        bool larger, cut;
+    } cases[] = {
+        {"EAN 13 drawn at 55 to 63 mm", btEAN13, "400638133393", 59, 8, l7160, true, false},
+        {"30 digits of ITF", btCode25Interleaved, "012345678901234567890123456789", 32, 8, l7160, true, true},
+        {"no label known", btCode25Interleaved, "012345678901234567890123456789", 32, 8, {}, true, false},
+        {"a short code in a wide frame", btCode128, "AB12", 32, 30, l7160, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZRBarcode barcode;
+        BarcodeSetup setup = Symbol(c.type, c.text);
+        setup.centreX = c.centreX;
+        setup.centreY = 19;
+        setup.width = c.width;
+        setup.height = 15;
+        Apply(barcode, setup);
+        QString note;
+        WhenBarcodeDlgShown(
+            [&](TBarcodeDlg& d) {
+                note = d.lblRahmen->isHidden() ? QString() : d.lblRahmen->text();
+                if (c.cut) SaveScreenshot(d, QStringLiteral("barcode-cut-at-the-labels-edge"), true);
+            },
+            false);
+        ShowBarcodeDlg(barcode, nullptr, c.label);
+        EXPECT_EQ(note.contains(QStringLiteral("mehr als sein Rahmen")), c.larger) << note.toStdString();
+        EXPECT_EQ(note.contains(cut), c.cut) << note.toStdString();
+    }
+}

@@ -625,7 +625,7 @@ TEST_F(DesignTest, TheBarcodeDialogIsABarcodesProperties) {
     barcode->Barcode->SetText("1234");
     design.SelectFigure(0);
     design.ClearUndo();
-    SetBarcodeDialog([](TZRBarcode& b, TDataSet*) {
+    SetBarcodeDialog([](TZRBarcode& b, TDataSet*, const TBarcodeLabel&) {
         b.SetText("471100");
         return true;
     });

@@ -717,7 +717,7 @@ TEST_F(DocumentFileTest, EveryCodeWithoutFigureClassEndsTheLoadWithItsMessage) {
 TEST_F(DocumentFileTest, WrongMagicAndEveryTruncation) {
     FakeDocument wrong;
     EXPECT_EQ(Load(wrong, Bytes{'Z', 'O', 'R', 'B', 'I', 'T', '_', '0', '1', 5, 0, 0, 0, 0, 0, 0, 0, 64}),
-              LocalizedText("IDS_INVALIDFILE"));
+              QStringLiteral("Die Datei test.qem hat nicht das richtige Format."));
 
     // A database block, the sheet, a group and a line on two designs.
     FakeDocument original;

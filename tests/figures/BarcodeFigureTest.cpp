@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST(BarcodeFigure, TheEditorCreatesItsBarcodesThroughTheDialogWithTheLinkedData
     owner.dataSet = &records;
     TDataSet* offered = nullptr;
     bool accept = false;
-    SetBarcodeDialog([&](TZRBarcode& barcode, TDataSet* dataSet) {
+    SetBarcodeDialog([&](TZRBarcode& barcode, TDataSet* dataSet, const TBarcodeLabel&) {
         offered = dataSet;
         barcode.SetBarcodeType(btEAN8);
         barcode.SetText("9638507");
@@ -386,6 +387,93 @@ TEST(BarcodeFigure, TheEditorCreatesItsBarcodesThroughTheDialogWithTheLinkedData
     EXPECT_LT(figure->Width, 40) << "the frame took the symbol's size";
     SetBarcodeDialog(nullptr);
     EXPECT_EQ(CreateBarcodeFigure(&owner, {40, 40}, {200, 120}), nullptr) << "without a dialog";
+}
+
+namespace {
+
+// The box that holds a figure's turned frame, in mm on the label.
+struct TurnedBox {
+    double left, top, right, bottom;
+};
+
+TurnedBox TurnedBoxOf(double cx, double cy, double w, double h, double angle) {
+    const double radians = angle * std::numbers::pi / 180;
+    const double halfX = (w * std::abs(std::cos(radians)) + h * std::abs(std::sin(radians))) / 2;
+    const double halfY = (w * std::abs(std::sin(radians)) + h * std::abs(std::cos(radians))) / 2;
+    return {cx - halfX, cy - halfY, cx + halfX, cy + halfY};
+}
+
+}  // namespace
+
+// The frame takes the symbol's size about its centre; where that takes it
+// past the label's edge, it comes back in as little as needed: inside the
+// label where the label has room, no further past an edge than the frame
+// as drawn reached, and over the whole label where the symbol is wider.
+TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom) {
+    WithPrinterDpi printer(600);
+    FakeMMWindow view;
+    FakeChild owner(view);
+    owner.sheet.SetLabelWidth(63.5f);  // L7160
+    owner.sheet.SetLabelHeight(38.1f);
+    const struct Unhook {
+        ~Unhook() { SetBarcodeDialog(nullptr); }
+    } unhook;
+    const std::string itf30 = "012345678901234567890123456789";
+    enum Edge { Stays, Right, Bottom, Left, Across };
+    const struct Case {
+        const char* what;
+        TBarcodeTyp type;
+        std::string text;
+        double cx, cy, w, h, angle;
+        bool landscape;
+        Edge edge;  // where the frame ends up
+    } cases[] = {
+        {"EAN 13 drawn at 55 to 63 mm", btEAN13, "400638133393", 59, 19, 8, 20, 0, false, Right},
+        {"turned upright at the bottom", btEAN13, "400638133393", 30, 34, 8, 6, 90, false, Bottom},
+        {"drawn across the left edge", btCode128, "ZORBIT-2026", 2, 19, 12, 10, 0, false, Left},
+        {"a label turned to landscape", btEAN13, "400638133393", 30, 50, 8, 8, 0, true, Right},
+        {"wider than the label", btCode25Interleaved, itf30, 0, 19, 10, 15, 0, false, Across},
+        {"with room around it", btEAN13, "400638133393", 30, 19, 40, 25, 0, false, Stays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.sheet.SetOrientation(c.landscape ? 1 : 0);
+        const double labelW = c.landscape ? 38.1 : 63.5, labelH = c.landscape ? 63.5 : 38.1;
+        TBarcodeLabel offered;
+        SetBarcodeDialog([&](TZRBarcode& barcode, TDataSet*, const TBarcodeLabel& label) {
+            offered = label;
+            barcode.SetBarcodeType(c.type);
+            barcode.SetText(c.text);
+            return true;
+        });
+        TBarcode figure(&owner);
+        SetGeometry(figure, c.cx, c.cy, c.w, c.h, c.angle);
+        const TurnedBox drawn = TurnedBoxOf(c.cx, c.cy, c.w, c.h, c.angle);
+        ASSERT_TRUE(figure.EditBarcode());
+        EXPECT_NEAR(offered.width, labelW, 1e-4) << "the dialog knows the label as the view shows it";
+        EXPECT_NEAR(offered.height, labelH, 1e-4);
+        const TurnedBox box = TurnedBoxOf(figure.CenterX, figure.CenterY, figure.Width, figure.Height, figure.Angle);
+        const double eps = 1e-3;
+        switch (c.edge) {
+        case Stays:
+            EXPECT_DOUBLE_EQ(figure.CenterX, c.cx);
+            EXPECT_DOUBLE_EQ(figure.CenterY, c.cy);
+            break;
+        case Right: EXPECT_NEAR(box.right, labelW, eps) << "moved in as little as needed"; break;
+        case Bottom: EXPECT_NEAR(box.bottom, labelH, eps); break;
+        case Left: EXPECT_NEAR(box.left, drawn.left, eps) << "as far past the edge as drawn, no further"; break;
+        case Across:
+            EXPECT_GT(figure.Width, labelW);
+            EXPECT_LE(box.left, 0);
+            EXPECT_NEAR(box.right, labelW, eps) << "over the whole label";
+            continue;
+        }
+        EXPECT_GE(box.left, std::min(0.0, drawn.left) - eps);
+        EXPECT_GE(box.top, std::min(0.0, drawn.top) - eps);
+        EXPECT_LE(box.right, std::max(labelW, drawn.right) + eps);
+        EXPECT_LE(box.bottom, std::max(labelH, drawn.bottom) + eps);
+        EXPECT_DOUBLE_EQ(figure.Barcode->CenterX, static_cast<float>(figure.CenterX)) << "the symbol moves with its frame";
+    }
 }
 
 // ---- decoding what the figure draws
