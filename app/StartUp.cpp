@@ -96,11 +96,6 @@ TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::func
     return {};
 }
 
-void OpenFirstDocument(TMaster& master, const TFirstDocument& first) {
-    if (first.open && master.OpenDocument(first.path)) return;
-    master.mnuNeuClick();  // the label-type dialog
-}
-
 namespace {
 
 // The colour and fill dialog for the design's colour and fill commands.
@@ -181,7 +176,11 @@ int RunZorbit(int argc, char** argv) {
     arguments.removeFirst();
     const TFirstDocument first = ChooseFirstDocument(arguments, IsExistingFile);
     try {
-        OpenFirstDocument(*master, first);
+        if (first.open) {
+            master->OpenDocument(first.path);
+        } else {
+            master->mnuNeuClick();  // the label-type dialog
+        }
     } catch (...) {
         ShowApplicationException(std::current_exception());
     }

@@ -12,7 +12,6 @@
 #include <functional>
 
 class QWidget;
-class TMaster;
 
 // Milliseconds the start picture stays on the screen at least.
 inline int32_t SplashMinTime = 2000;
@@ -58,10 +57,6 @@ struct TFirstDocument {
 // argument, two or more, a missing file) starts a new document.
 TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists);
 bool IsExistingFile(const QString& path);
-// Opens the first document; where there is none to open, or it cannot be
-// opened (which the main window says), a new one through the label-type
-// dialog.
-void OpenFirstDocument(TMaster& master, const TFirstDocument& first);
 
 // The services every window relies on, in the order they depend on each
 // other (settings, trace, texts), and the dialogs that the lower layers show

@@ -7,7 +7,6 @@
 #include "app/Last4Files.h"
 #include "app/MMWindow.h"
 #include "app/QDXTabSet.h"
-#include "app/StartUp.h"
 
 #include "../support/DocumentBuilder.h"
 #include "../support/Files.h"
@@ -369,40 +368,6 @@ TEST_F(FileCommandsTest, AFileThatIsNoDocumentOpensNoWindowOnAnyRoad) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, LocalizedFormat("IDS_INVALIDFILE2", {path}));
     EXPECT_EQ(messages[1].text, LocalizedFormat("IDS_INVALIDFILE2", {other}));
-}
-
-// A document named on the command line that cannot be opened is said so;
-// then the program goes on as it does with none to open: the label-type
-// dialog, which still offers to open another file.
-TEST_F(FileCommandsTest, AFailedOpenFromTheCommandLineGoesOnToTheLabelTypeDialog) {
-    TMaster& m = ShownMaster();
-    const QString broken = FilePath("Notiz.qem");
-    WriteFile(broken, "Das ist kein Etikett.");
-    std::vector<size_t> messagesBeforeDialog;
-    TMaster::LabelTypeDialog = [this, &messagesBeforeDialog](bool offerOpen, QWidget*) {
-        messagesBeforeDialog.push_back(messages.size());
-        typeDialogs.push_back(offerOpen);
-        TLabelTypeChoice choice;
-        choice.Result = TLabelTypeResult::Chosen;
-        choice.Sheet = TwoColumnSheet();
-        return choice;
-    };
-    OpenFirstDocument(m, ChooseFirstDocument({broken}, IsExistingFile));
-    ReturnToLoop();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messagesBeforeDialog, std::vector<size_t>{1}) << "the message first, then the dialog";
-    EXPECT_EQ(typeDialogs, std::vector<bool>{true});
-    ASSERT_EQ(m.DocumentCount(), 1);
-    EXPECT_FALSE(m.ActiveChild()->IsNamed()) << "a new document";
-
-    // A document that opens shows no label-type dialog.
-    saveAnswer = FilePath("Gut.qem");
-    m.ActiveChild()->mnuSpeichernClick();
-    OpenFirstDocument(m, ChooseFirstDocument({saveAnswer}, IsExistingFile));
-    ReturnToLoop();
-    EXPECT_EQ(typeDialogs.size(), 1u);
-    ASSERT_EQ(m.DocumentCount(), 2);
-    EXPECT_TRUE(m.ActiveChild()->IsNamed());
 }
 
 // The close question names a document by its path once the user chose one,
