@@ -15,6 +15,7 @@
 #include "platform/cdaudio/CdDrive.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
+#include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
@@ -942,5 +943,50 @@ TEST_F(RTFTextDialogTest, EveryRoadKeepsTheSizeAStoredLabelTextPrintsIn) {
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         EXPECT_EQ(road.size(), road.expected);
+    }
+}
+
+// After another program's RTF pasted over a selected word, the boxes show
+// the look at the cursor, the pasted text's end, in the text dialog and in
+// the table dialog's cell: not the bold, 16 points and red of the word the
+// paste replaced.
+TEST_F(RTFTextDialogTest, TheBoxesShowThePastedLookAfterAPasteOverAWord) {
+    const std::string word = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                             "\\pard\\plain\\f0\\fs20 eins \\b\\fs32\\cf1 BREIT\\b0\\fs20\\cf0  zwei\\par}";
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 eingef\\'fcgt}");
+    const auto pasteOverTheWord = [&](TRtCustomRtfEdit& edit) {
+        test::DoubleClick(edit, test::PointOfCursor(edit, 7));
+        ASSERT_EQ(edit.Core().SelLength(), 5);
+        ASSERT_TRUE(edit.Core().PasteFromMime(pasted));
+        QApplication::processEvents();
+    };
+    const auto expectThePastedLook = [](const TRichTextLookBar& bar) {
+        EXPECT_FALSE(bar.bold->isChecked());
+        EXPECT_EQ(bar.size->currentText().toStdString(), "12");
+        EXPECT_EQ(bar.color->Color(), 0);
+    };
+    {
+        SCOPED_TRACE("text dialog");
+        TDlgRTFText dialog;
+        dialog.SetRTF(word);
+        dialog.show();
+        pasteOverTheWord(*dialog.rtf);
+        expectThePastedLook({dialog.cbFont, dialog.cbSize, dialog.colpopFont, dialog.BtnFett, dialog.BtnKursiv,
+                             dialog.BtnUnderline});
+    }
+    {
+        SCOPED_TRACE("table dialog");
+        TRTFTableDlg table;
+        table.Data.SetColCount(1);
+        table.Data.SetRowCount(1);
+        table.Data.SetCellText(0, 0, word);
+        table.Grid->SetColWidth(0, 300);
+        table.show();
+        QApplication::processEvents();
+        ASSERT_NE(table.Editor, nullptr);
+        pasteOverTheWord(*table.Editor);
+        expectThePastedLook({table.cbFont, table.cbSize, table.colpopFont, table.BtnFett, table.BtnKursiv,
+                             table.BtnUnderline});
     }
 }
