@@ -274,6 +274,10 @@ void TQDXTBFontComboBox::SetFontName(const QString& name) {
     setCurrentIndex(index);
 }
 
+QString ShownFontName(const QComboBox& box) {
+    return box.currentIndex() >= 0 ? box.itemText(box.currentIndex()) : box.placeholderText();
+}
+
 void TQDXTBFontComboBox::AllowTypedNames(std::function<void()> take) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

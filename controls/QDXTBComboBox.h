@@ -101,6 +101,10 @@ private:
     TQDXTBFontWindow* preview_;
 };
 
+// The font a font box shows: the listed font chosen, or the name shown greyed
+// (a font that a stand-in draws, SetFontName); not a text typed and not sent.
+QString ShownFontName(const QComboBox& box);
+
 // The preview beside an open font list: one line of text in a font, centred.
 class TQDXTBFontWindow : public QWidget {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "app/SpeedButton.h"
 #include "app/ToolbarDefaults.h"
 #include "controls/ColorToolbar.h"
+#include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 
 #include "../support/DialogsScope.h"
@@ -732,4 +733,58 @@ TEST_F(CommandsTest, ATypedFontSizeThatIsNoWholeNumberIsRefusedAloud) {
         EXPECT_EQ(QToolTip::text(), r.message) << r.typed;
         EXPECT_EQ(sizes->currentText(), QString::fromUtf8(r.typed)) << "nothing is dropped";
     }
+}
+
+// A font name typed into the tool bar's font box and sent with Return gives
+// the selected text that font (a listed one in any case) or the face the
+// system stands in for it, and is the font of the next figure; a name with
+// neither is refused beside the box and changes nothing, never the first
+// listed name with the same first letter.
+TEST_F(CommandsTest, AFontNameTypedIntoTheToolBarGivesThatFontOrItsStandIn) {
+    TChild& c = OpenShownDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto text = std::make_unique<TRTFText>(&c);
+    text->SetCenterX(40);
+    text->SetCenterY(30);
+    text->SetWidth(60);
+    text->SetHeight(20);
+    text->SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman C059;}}\\f0\\fs20 Za\\u380?\\u243?\\u322?\\u263?}");
+    TRTFText& figure = static_cast<TRTFText&>(*d.AddFigure(std::move(text), false));
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    ASSERT_NE(names->lineEdit(), nullptr) << "a name can be typed into the box";
+    const auto typeAndReturn = [&](const char* typed) {
+        QToolTip::hideText();
+        names->setFocus();
+        names->lineEdit()->selectAll();
+        QTest::keyClicks(names->lineEdit(), QString::fromLatin1(typed));
+        QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+        ReturnToLoop();
+    };
+    const struct {
+        const char* typed;
+        const char* font;  // the text's font afterwards
+        bool refused;
+    } cases[] = {
+        {"Courier New", "Courier New", false},
+        {"Arial", "Arial", false},
+        {"liberation serif", "Liberation Serif", false},
+        {"Xyzzy Sans", "Liberation Serif", true},
+    };
+    d.SelectFigure(d.IndexOf(&figure));
+    ReturnToLoop();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const int32_t steps = d.UndoCount();
+        typeAndReturn(k.typed);
+        EXPECT_EQ(figure.Properties.FontName, k.font);
+        EXPECT_EQ(d.UndoCount(), steps + (k.refused ? 0 : 1));
+        EXPECT_EQ(QToolTip::text(), k.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(k.typed)}) : QString());
+    }
+    // With nothing selected the typed name is the next figure's font.
+    d.DeselectAll();
+    ReturnToLoop();
+    typeAndReturn("Courier New");
+    EXPECT_EQ(ReadToolbarDefaults(master.get()).FontName, "Courier New");
+    typeAndReturn("Xyzzy Sans");
+    EXPECT_EQ(ReadToolbarDefaults(master.get()).FontName, "Courier New") << "a refused name is not the next font";
 }

@@ -206,6 +206,13 @@ TEST(ToolbarDefaults, NewFiguresTakeTheToolBarsStyleWhicheverSizeEntryIsShown) {
     }
     fontName->setCurrentIndex(-1);
     EXPECT_EQ(ReadToolbarDefaults(&bar).FontName, "Arial");
+    // The name of a font a stand-in draws, shown greyed; a typed text not sent is none.
+    fontName->setPlaceholderText(QStringLiteral("Times New Roman"));
+    EXPECT_EQ(ReadToolbarDefaults(&bar).FontName, "Times New Roman");
+    fontName->setEditable(true);
+    fontName->setCurrentIndex(0);
+    fontName->setEditText(QStringLiteral("Xyzzy"));
+    EXPECT_EQ(ReadToolbarDefaults(&bar).FontName, "Arial");
 }
 
 TEST(ToolbarDefaults, TheFillButtonsValueOneMeansNoFill) {
