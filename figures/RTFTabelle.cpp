@@ -3,6 +3,7 @@
 #include "document/EtikettFiler.h"
 #include "figures/FigureDialogs.h"
 #include "figures/FigureRecords.h"
+#include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTabelleData.h"
 #include "foundation/Exceptions.h"
@@ -178,6 +179,24 @@ bool TRTFTabelle::SetFontStyle(TFontStyles style, int32_t part) {
 bool TRTFTabelle::SetFontColor(gdi::Color color) {
     if (color == kNoColorAlt) return false;
     return RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
+}
+
+bool TRTFTabelle::GetFont(TFont& font) const {
+    for (int32_t row = 0; row < TableData->RowCount(); ++row) {
+        for (int32_t col = 0; col < TableData->ColCount(); ++col) {
+            const TRTFTokenList& tokens = TableData->CellDrawer(col, row).Tokens;
+            for (const TRTFTokenList::Record& token : tokens.Records()) {
+                if (token.Kind != kTokenWord) continue;
+                const TRTFSave& look = tokens.Style(token).Font;
+                font.SetName(TRTFBasicDrawer::DrawnFaceName(look.FontName));
+                font.SetSize(look.FontSize);
+                font.SetStyle(look.FontStyle);
+                font.SetColor(look.FontColor);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // ---- records, snapshots, copies

@@ -37,14 +37,6 @@ constexpr int32_t kRTFRingSlack = 2;
 // The style bits a text reports (without the editor's bookkeeping bits).
 constexpr uint32_t kRTFTextStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
 
-uint32_t EngineStyleOf(TFontStyles style) {
-    uint32_t bits = 0;
-    if (style & fsBold) bits |= afsBold;
-    if (style & fsItalic) bits |= afsItalic;
-    if (style & fsUnderline) bits |= afsUnderline;
-    return bits;
-}
-
 TFontStyles FontStyleOfEngine(int32_t bits) {
     TFontStyles style = 0;
     if (bits & afsBold) style |= fsBold;
@@ -302,10 +294,7 @@ void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
         editor.SetText(WithCarriageReturnLines(text));
         editor.SetTextLoadFormat("RTF");
         editor.SelectAll();
-        attributes.SetFontName(font.Name());
-        attributes.SetSize(font.Size());
-        attributes.SetColor(attributes.RGBToColorIndex(font.Color(), true));
-        attributes.SetStyle(EngineStyleOf(font.Style()));
+        ApplyRTFProperty(attributes, RTFPropertyOf(font));
     };
     Restyle(replace, true);
 }
@@ -314,10 +303,7 @@ void TRTFText::SetTextWithProperties(const std::string& text) {
     const TRTFProperty wanted = Properties;
     const auto replace = [&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
         editor.Clear();
-        if (!wanted.FontName.empty()) attributes.SetFontName(wanted.FontName);
-        if (wanted.Size != 0) attributes.SetSize(wanted.Size);
-        if (wanted.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(wanted.Color), true));
-        attributes.SetStyle(static_cast<uint32_t>(wanted.Style));
+        ApplyRTFProperty(attributes, wanted);
         editor.InsertText(text);
     };
     Restyle(replace, true);

@@ -203,14 +203,19 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
     editor.CancelSelection();
     editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
     editor.UpdateInsertAttr();
-    if (text.empty()) {
-        // A new text starts in the dialog's default font.
-        rtf->Attributes().SetFontName("Arial");
-        rtf->Attributes().SetSize(12);
-    }
+    // A new text starts in the look handed in with it (the tool bar's), in
+    // the dialog's Arial 12 for what that does not name.
+    if (text.empty()) ApplyRTFProperty(rtf->Attributes(), NewTextLook());
     editor.SelectAll();
     Updating = updating;
     SyncToolbar();
+}
+
+TRTFProperty TRTFEditDialog::NewTextLook() const {
+    TRTFProperty look = Properties;
+    if (look.FontName.empty()) look.FontName = "Arial";
+    if (look.Size <= 0) look.Size = 12;
+    return look;
 }
 
 std::string TRTFEditDialog::GetRTF() {

@@ -33,8 +33,11 @@ public:
     explicit TRTFEditDialog(QWidget* parent = nullptr);
     ~TRTFEditDialog() override;
 
-    // The editor is cleared, reads the RTF and selects the whole text.
+    // The editor is cleared, reads the RTF and selects the whole text; an
+    // empty text starts in the look of Properties (NewTextLook).
     void SetRTF(const std::string& rtf);
+    // Properties, in Arial and in 12 points where they name no font or size.
+    TRTFProperty NewTextLook() const;
     // The whole text as RTF; after OK, the RTF that OK wrote of it.
     std::string GetRTF();
     // The same, handed over: after OK the dialog keeps no copy of it.

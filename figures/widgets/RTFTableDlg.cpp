@@ -352,6 +352,7 @@ void TRTFTableDlg::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    Grid->EmptyCellLook = Data.NewCellLook;
     LoadGridSizes();
     FitRowHeights();
     if (Grid->ColCount() > 0 && Grid->RowCount() > 0) {

@@ -13,6 +13,7 @@
 #include "app/PictureChoice.h"
 #include "app/SpeedButton.h"
 #include "app/ToolbarDefaults.h"
+#include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 
@@ -47,6 +48,7 @@
 #include "cd/widgets/DlgTrackEinlesen.h"
 #include "cd/widgets/DlgTrackTabelle.h"
 #include "../support/FigureDialogsScope.h"
+#include "figures/widgets/DlgRTFText.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "foundation/ZRRegIniFile.h"
@@ -1605,4 +1607,76 @@ TEST_F(EditingTest, TheTextButtonsShowTheSelectionOrWhatTheNextTextTakes) {
         SaveScreenshot(*master, QStringLiteral("text-buttons-%1").arg(&c - cases), true);
         master.reset();
     }
+}
+
+// The tool bar's font and size boxes show what a new text or table starts
+// in and what a selected one has: at start Arial (greyed where a stand-in
+// draws it) and 10, as the text dialog and the table dialog then open for a
+// new text and a new table; a font and size chosen with nothing selected go
+// to the next text and table alike. A selected table shows its cells' look.
+TEST_F(EditingTest, NewTextsAndTablesStartInTheLookTheToolBarShows) {
+    const FigureDialogsScope figureDialogs;
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const auto shownLook = [&] { return ShownFontName(*names).toStdString() + " " + sizes->currentText().toStdString(); };
+    EXPECT_EQ(shownLook(), "Arial 10") << "at start";
+    // What the dialog's boxes show when it opens, then a word typed and OK.
+    std::string opened;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* text = qobject_cast<TDlgRTFText*>(modal);
+        auto* table = qobject_cast<TRTFTableDlg*>(modal);
+        if (!opened.empty() || (!text && !(table && table->Editor))) return;
+        const TQDXTBFontComboBox& font = text ? *text->cbFont : *table->cbFont;
+        const QComboBox& size = text ? *static_cast<QComboBox*>(text->cbSize) : *table->cbSize;
+        opened = ShownFontName(font).toStdString() + " " + size.currentText().toStdString();
+        QWidget* editor = text ? static_cast<QWidget*>(text->rtf) : table->Editor;
+        for (const QChar ch : QStringLiteral("Preis")) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(editor, &key);
+        }
+        QTimer::singleShot(0, text ? text->BtnOK : table->BtnOK, &QPushButton::click);
+    });
+    driver.start();
+    const struct {
+        const char* tool;
+        const char* look;  // chosen in the tool bar with nothing selected; none: the start's
+    } cases[] = {
+        {"cmdRTF", nullptr},
+        {"cmdRTFTabelle", nullptr},
+        {"cmdRTF", "Courier New 14"},
+        {"cmdRTFTabelle", "Courier New 14"},
+    };
+    double y = 5;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.tool) + (k.look ? std::string(" in ") + k.look : std::string()));
+        d.DeselectAll();
+        ReturnToLoop();
+        if (k.look) {
+            names->SetFontName(QStringLiteral("Courier New"));
+            sizes->setCurrentText(QStringLiteral("14"));
+        }
+        const std::string shown = shownLook();
+        opened.clear();
+        master->Button(k.tool)->click();
+        Drag(c, At(c, 5, y), At(c, 60, y + 8));
+        y += 10;
+        ReturnToLoop();
+        EXPECT_EQ(opened, shown) << "the dialog opens in the look the tool bar shows";
+        ASSERT_EQ(d.SelectedCount(), 1);
+        EXPECT_EQ(shownLook(), shown) << "the new figure selected";
+    }
+    driver.stop();
+    // The last table selected again after the tool bar was set otherwise.
+    d.DeselectAll();
+    ReturnToLoop();
+    names->SetFontName(QStringLiteral("Arial"));
+    sizes->setCurrentText(QStringLiteral("10"));
+    d.SelectFigure(d.FigureCount() - 1);
+    ReturnToLoop();
+    EXPECT_EQ(shownLook(), "Courier New 14");
 }

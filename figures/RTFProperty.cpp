@@ -1,0 +1,23 @@
+#include "figures/RTFProperty.h"
+
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/Attr.h"
+
+uint32_t EngineStyleOf(TFontStyles style) {
+    uint32_t bits = 0;
+    if (style & fsBold) bits |= afsBold;
+    if (style & fsItalic) bits |= afsItalic;
+    if (style & fsUnderline) bits |= afsUnderline;
+    return bits;
+}
+
+TRTFProperty RTFPropertyOf(const TFont& font) {
+    return {font.Name(), font.Size(), static_cast<int32_t>(EngineStyleOf(font.Style())), static_cast<int32_t>(font.Color())};
+}
+
+void ApplyRTFProperty(TRtSetModeControl& attributes, const TRTFProperty& look) {
+    if (!look.FontName.empty()) attributes.SetFontName(look.FontName);
+    if (look.Size != 0) attributes.SetSize(look.Size);
+    if (look.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(look.Color), true));
+    attributes.SetStyle(static_cast<uint32_t>(look.Style));
+}
