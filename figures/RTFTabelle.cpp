@@ -113,7 +113,11 @@ void TRTFTabelle::Invalidate() {
 // ---- the table dialog
 
 bool TRTFTabelle::EditTable() {
+    const std::vector<float> widths = TableData->ColWidths;
+    const std::vector<float> heights = TableData->RowHeights;
     if (!TableData->Edit()) return false;
+    // Columns and rows the dialog left as they were fill the box already.
+    if (TableData->ColWidths == widths && TableData->RowHeights == heights) return true;
     const double w = TableData->TotalWidth();
     const double h = TableData->TotalHeight();
     // The new centre lies where the old top-left corner puts it, turned with the figure.

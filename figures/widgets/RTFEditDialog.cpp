@@ -165,15 +165,18 @@ void TRTFEditDialog::FinishLayout() {
 
 void TRTFEditDialog::accept() {
     if (!::FormCloseQuery(this)) return;
+    // OK without an edit hands the text back as it came, in its own writing
+    // and with the look it came with: the figure stays as it was.
+    const bool edited = rtf->Core().Modified();
     // A label text larger than a document takes back stays here to be made
     // smaller: stored, it would keep the whole document from opening again.
-    std::string rtf = GetRTF();
+    std::string rtf = edited ? GetRTF() : handedRTF_;
     if (rtf.size() > TRTFText::kMaxRTFBytes) {
         ShowFigureWarning(LocalizedFormat("IDS_TEXTTOOLARGEEDIT", {int64_t{TRTFText::kMaxRTFBytes >> 20}}));
         return;
     }
     acceptedRTF_ = std::move(rtf);
-    TakeProperties();
+    if (edited) TakeProperties();
     TCloseQueryDialog::accept();
 }
 
@@ -207,6 +210,9 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
     // the dialog's Arial 12 for what that does not name.
     if (text.empty()) ApplyRTFProperty(rtf->Attributes(), NewTextLook());
     editor.SelectAll();
+    // What OK hands back while the text is not edited.
+    handedRTF_ = text;
+    editor.SetModified(false);
     Updating = updating;
     SyncToolbar();
 }
@@ -234,6 +240,7 @@ void TRTFEditDialog::ShowAlignment(uint8_t alignment) {
     editor.SelectAll();
     rtf->Attributes().SetAlignment(std::min<uint8_t>(alignment, paralBlock));
     editor.Text().ClearUndo();
+    editor.SetModified(false);
 }
 
 TRichTextLookBar TRTFEditDialog::LookBar() const {

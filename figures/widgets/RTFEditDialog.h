@@ -105,4 +105,6 @@ private:
     // The text as OK wrote it: the caller takes it after OK without the
     // dialog writing it again (until the text is set or the dialog shown again).
     std::optional<std::string> acceptedRTF_;
+    // The text as SetRTF was given it.
+    std::string handedRTF_;
 };

@@ -51,6 +51,7 @@
 #include "figures/widgets/DlgRTFText.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
+#include "foundation/Stream.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/cdaudio/CdDrive.h"
 #include "platform/printer/Printer.h"
@@ -1679,4 +1680,87 @@ TEST_F(EditingTest, NewTextsAndTablesStartInTheLookTheToolBarShows) {
     d.SelectFigure(d.FigureCount() - 1);
     ReturnToLoop();
     EXPECT_EQ(shownLook(), "Courier New 14");
+}
+
+// OK in the text, circle text or table dialog without an edit changes
+// nothing: the figure keeps its text byte for byte (a hand-made text that
+// names no size too), no undo step is added and the document stays
+// unchanged; a letter typed is a change, with its step.
+TEST_F(EditingTest, OkWithoutAnEditLeavesTheFigureTheUndoStepsAndTheDocumentAsTheyWere) {
+    const FigureDialogsScope figureDialogs;
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    const std::string handMade = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Kunde 4711\\par}";
+    const auto place = [&](std::unique_ptr<TRechteck> figure) -> TFigure& {
+        figure->SetCenterX(50);
+        figure->SetCenterY(30);
+        figure->SetWidth(40);
+        figure->SetHeight(40);
+        return *d.AddFigure(std::move(figure), false);
+    };
+    const auto text = [&](auto figure, const std::string& rtf) -> TFigure& {
+        figure->SetRTF(rtf);
+        return place(std::move(figure));
+    };
+    const auto table = [&]() -> TFigure& {
+        auto figure = std::make_unique<TRTFTabelle>(&c);
+        figure->TableData->SetCellText(1, 1, handMade);
+        figure->TableData->UpdateCellDrawers();
+        return place(std::move(figure));
+    };
+    bool typeALetter = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* tableDialog = qobject_cast<TRTFTableDlg*>(dialog);
+        if (tableDialog && !tableDialog->Editor) return;
+        if (typeALetter) {
+            QWidget* editor = tableDialog ? tableDialog->Editor : dialog->findChild<QWidget*>(QStringLiteral("rtf"));
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("X"));
+            QCoreApplication::sendEvent(editor, &key);
+        }
+        QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+    });
+    driver.start();
+    const struct {
+        const char* name;
+        std::function<TFigure&()> make;
+        bool typed;
+    } cases[] = {
+        {"a hand-made text", [&]() -> TFigure& { return text(std::make_unique<TRTFText>(&c), handMade); }, false},
+        {"a text our editor wrote", [&]() -> TFigure& {
+             TFigure& written = text(std::make_unique<TRTFText>(&c), handMade);
+             written.SetFontSize(14);
+             return written;
+         }, false},
+        {"a circle text", [&]() -> TFigure& { return text(std::make_unique<TRotateRTFText>(&c), handMade); }, false},
+        {"a table", table, false},
+        {"a text with a letter typed", [&]() -> TFigure& { return text(std::make_unique<TRTFText>(&c), handMade); }, true},
+        {"a table with a letter typed", table, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        d.DeselectAll();
+        TFigure& figure = k.make();
+        d.SelectFigure(d.IndexOf(&figure));
+        ReturnToLoop();
+        TMemoryStream before;
+        figure.SaveToStream(before);
+        const int32_t steps = d.UndoCount();
+        c.SetModified(false);
+        typeALetter = k.typed;
+        if (dynamic_cast<TRTFTabelle*>(&figure)) {
+            d.EditProperties();
+        } else {
+            d.EditSelectedText();
+        }
+        TMemoryStream after;
+        figure.SaveToStream(after);
+        EXPECT_EQ(after.Bytes() != before.Bytes(), k.typed);
+        EXPECT_EQ(d.UndoCount(), steps + (k.typed ? 1 : 0));
+        EXPECT_EQ(c.IsModified(), k.typed);
+    }
+    driver.stop();
 }
