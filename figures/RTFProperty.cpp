@@ -11,6 +11,14 @@ uint32_t EngineStyleOf(TFontStyles style) {
     return bits;
 }
 
+TFontStyles FontStyleOfEngine(int32_t bits) {
+    TFontStyles style = 0;
+    if (bits & afsBold) style |= fsBold;
+    if (bits & afsItalic) style |= fsItalic;
+    if (bits & afsUnderline) style |= fsUnderline;
+    return style;
+}
+
 TRTFProperty RTFPropertyOf(const TFont& font) {
     return {font.Name(), font.Size(), static_cast<int32_t>(EngineStyleOf(font.Style())), static_cast<int32_t>(font.Color())};
 }

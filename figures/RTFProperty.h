@@ -18,8 +18,9 @@ struct TRTFProperty {
     int32_t Color = -1;   // RGB; -1 none
 };
 
-// The editor's style bits of a font's bold, italic and underline.
+// The editor's style bits of a font's bold, italic and underline, and back.
 uint32_t EngineStyleOf(TFontStyles style);
+TFontStyles FontStyleOfEngine(int32_t bits);
 
 // The look of a font (the tool bar's, for a new text).
 TRTFProperty RTFPropertyOf(const TFont& font);

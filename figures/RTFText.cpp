@@ -37,14 +37,6 @@ constexpr int32_t kRTFRingSlack = 2;
 // The style bits a text reports (without the editor's bookkeeping bits).
 constexpr uint32_t kRTFTextStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
 
-TFontStyles FontStyleOfEngine(int32_t bits) {
-    TFontStyles style = 0;
-    if (bits & afsBold) style |= fsBold;
-    if (bits & afsItalic) style |= fsItalic;
-    if (bits & afsUnderline) style |= fsUnderline;
-    return style;
-}
-
 // The bit of one style member (selector 1 bold, 2 italic, 3 underline).
 uint32_t EngineBitOfPart(int32_t part) {
     static constexpr uint32_t kBits[] = {afsBold, afsItalic, afsUnderline};

@@ -23,6 +23,7 @@
 #include "support/EditorMouse.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
+#include "support/TypeAndReturn.h"
 
 #include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
@@ -835,10 +836,7 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
         ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
         QToolTip::hideText();
         ASSERT_NE(dialog.cbFont->lineEdit(), nullptr) << "a name can be typed into the box";
-        dialog.cbFont->setFocus();
-        dialog.cbFont->lineEdit()->selectAll();
-        QTest::keyClicks(dialog.cbFont->lineEdit(), QString::fromLatin1(c.typed));
-        QTest::keyClick(dialog.cbFont->lineEdit(), Qt::Key_Return);
+        test::TypeAndReturn(*dialog.cbFont, QString::fromLatin1(c.typed));
         EXPECT_TRUE(dialog.isVisible()) << "Enter leaves the dialog open";
         dialog.rtf->Core().SelectAll();
         EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);

@@ -403,6 +403,21 @@ TAttr LookOfWord(TRtEditText& t, const std::string& word) {
     return {};
 }
 
+// Words in five looks: plain, bold, 16 points, red and in a serif font, in
+// 10-point Arial between them.
+const std::string kWordsInFiveLooks = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 C059;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                      "\\pard\\plain\\f0\\fs20 schlicht \\b breit\\b0  \\fs32 gross\\fs20  \\cf1 rot\\cf0 "
+                                      " \\f1 serif\\f0  vier\\par}";
+
+// The editor shows the words; the word is selected by a double click on it.
+void SelectByDoubleClick(TShownEditor& e, const std::string& word) {
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.Core().SetText(kWordsInFiveLooks);
+    const size_t at = TRtRTFText::ParagraphString(e.edit.Text().FirstPar()).find(word);
+    test::DoubleClick(e.edit, test::PointOfCursor(e.edit, int32_t(at) + 2));
+    ASSERT_EQ(e.edit.Core().SelLength(), int32_t(word.size()));
+}
+
 }  // namespace
 
 // RTF of another program pasted over a selection keeps its own look, as it
@@ -415,17 +430,10 @@ TEST(EditorInput, PastedRtfKeepsItsOwnLookOverASelection) {
                                  "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n"
                                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Erster Absatz mit {\\b fett} und {\\i kursiv}.\\par}\n"
                                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Zweiter Absatz.\\par}\n}";
-    const std::string looks = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 C059;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                              "\\pard\\plain\\f0\\fs20 schlicht \\b breit\\b0  \\fs32 gross\\fs20  \\cf1 rot\\cf0  \\f1 serif\\par}";
     for (const std::string over : {"schlicht", "breit", "gross", "rot", "serif"}) {
         SCOPED_TRACE(over);
         TShownEditor e;
-        e.edit.Core().SetTextLoadFormat("RTF");
-        e.edit.Core().SetText(looks);
-        // The word selected by a double click on it.
-        const size_t at = TRtRTFText::ParagraphString(e.edit.Text().FirstPar()).find(over);
-        test::DoubleClick(e.edit, test::PointOfCursor(e.edit, int32_t(at) + 2));
-        ASSERT_EQ(e.edit.Core().SelLength(), int32_t(over.size()));
+        ASSERT_NO_FATAL_FAILURE(SelectByDoubleClick(e, over));
         QMimeData pasted;
         pasted.setData(QStringLiteral("text/rtf"), converted);
         ASSERT_TRUE(e.edit.Core().PasteFromMime(pasted));
@@ -450,8 +458,6 @@ TEST(EditorInput, PastedRtfKeepsItsOwnLookOverASelection) {
 // the pasted word's font.
 TEST(EditorInput, TypingAfterRtfReadInAtAPlaceTakesTheLookItCameIn) {
     const std::string word = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 eingef\\'fcgt}";
-    const std::string looks = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 C059;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                              "\\pard\\plain\\f0\\fs20 zwei \\b breit\\b0  \\fs32 gross\\fs20  \\cf1 rot\\cf0  \\f1 serif\\f0  vier\\par}";
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("wort.rtf")).toStdString();
     std::ofstream(file, std::ios::binary) << word;
@@ -474,11 +480,7 @@ TEST(EditorInput, TypingAfterRtfReadInAtAPlaceTakesTheLookItCameIn) {
         for (const std::string over : {"breit", "gross", "rot", "serif"}) {
             SCOPED_TRACE(std::string(road.name) + ": " + over);
             TShownEditor e;
-            e.edit.Core().SetTextLoadFormat("RTF");
-            e.edit.Core().SetText(looks);
-            const size_t at = TRtRTFText::ParagraphString(e.edit.Text().FirstPar()).find(over);
-            test::DoubleClick(e.edit, test::PointOfCursor(e.edit, int32_t(at) + 2));
-            ASSERT_EQ(e.edit.Core().SelLength(), int32_t(over.size()));
+            ASSERT_NO_FATAL_FAILURE(SelectByDoubleClick(e, over));
             ASSERT_TRUE(road.readIn(e));
             e.Type(QStringLiteral("XY"));
             TRtEditText& t = e.edit.Text();
