@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class TRtEditorCore;
 class TRtSetModeControl;
 
 // The character attributes of a whole text as the editor reports them; the
@@ -29,3 +30,10 @@ TRTFProperty RTFPropertyOf(const TFont& font);
 // look it names (a font name, a size above 0, a colour other than -1) and
 // its style bits.
 void ApplyRTFProperty(TRtSetModeControl& attributes, const TRTFProperty& look);
+
+// The attribute object then reports the look of the text's first character:
+// the cursor at the text's start, nothing selected.
+void MoveToFirstCharacter(TRtEditorCore& editor);
+// The look of the text's first character (MoveToFirstCharacter): a text's
+// look as its figure keeps it and the tool bar shows it.
+TRTFProperty FirstCharacterLook(TRtEditorCore& editor, TRtSetModeControl& attributes);

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kRTFDialogStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
-
 QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hint) {
     auto* button = Named(new QToolButton(parent), name);
     button->setCheckable(true);
@@ -318,12 +316,8 @@ void TRTFEditDialog::InsertSpecialChar(const QString& fontName, int charCode) {
 }
 
 void TRTFEditDialog::TakeProperties() {
+    Properties = FirstCharacterLook(rtf->Core(), rtf->Attributes());
     rtf->Core().SelectAll();
-    TRtSetModeControl& attributes = rtf->Attributes();
-    Properties.FontName = attributes.GetFontName();
-    Properties.Size = attributes.GetSize();
-    Properties.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
-    Properties.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFDialogStyleBits);
 }
 
 void TRTFEditDialog::showEvent(QShowEvent* event) {

@@ -67,7 +67,8 @@ public:
     // The character at the cursor in that font; the font for further
     // typing stays as it was.
     void InsertSpecialChar(const QString& fontName, int charCode);
-    // Selects the whole text and takes its look into Properties.
+    // Takes the text's look, its first character's, into Properties and
+    // selects the whole text.
     void TakeProperties();
     void accept() override;
 

@@ -988,3 +988,20 @@ TEST_F(RTFTextDialogTest, TheBoxesShowThePastedLookAfterAPasteOverAWord) {
                              table.BtnUnderline});
     }
 }
+
+// OK takes the look of the text as its figure keeps it and the tool bar
+// shows it, the look of its first character, wherever the cursor stood: not
+// the bold 16 points of the word typed last.
+TEST_F(RTFTextDialogTest, OkTakesTheLookOfTheTextsFirstCharacter) {
+    TDlgRTFText dialog;
+    dialog.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs20 Kunde \\b\\fs32 4711\\par}");
+    dialog.show();
+    TRtEditorCore& editor = dialog.rtf->Core();
+    editor.CancelSelection();
+    editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+    editor.InsertText("2");
+    dialog.accept();
+    EXPECT_EQ(dialog.Properties.FontName, "Arial");
+    EXPECT_EQ(dialog.Properties.Size, 10);
+    EXPECT_EQ(dialog.Properties.Style, 0);
+}
