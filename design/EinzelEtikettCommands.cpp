@@ -312,7 +312,11 @@ void TEinzelEtikett::EditProperties() {
     if (IsOneOf(*figure, {K::Wordart, K::Barcode, K::DirOutline, K::DirOutline2, K::Tracktabelle, K::RTFTabelle,
                           K::Zaehlerfeld})) {
         if (figure->Kind == K::Tracktabelle) figure->Invalidate();
-        if (RunChangingDialog("IDS_UNDOPROPERTIES", true, [&] { return figure->EditProperties(); })) {
+        const auto edit = [&] { return figure->EditProperties(); };
+        // A table whose dialog's OK changed nothing is no change.
+        const bool changed = figure->Kind == K::RTFTabelle ? RunChangingDialog("IDS_UNDOPROPERTIES", true, edit)
+                                                           : RunRecordedDialog("IDS_UNDOPROPERTIES", true, edit);
+        if (changed) {
             SetModified(true);
             figure->Invalidate();
             // The handles take the figure's new geometry.
