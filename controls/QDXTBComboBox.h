@@ -79,7 +79,8 @@ public:
     TQDXTBFontWindow* Preview() const { return preview_; }
 
     // Takes the font list again, keeping the selected name (the first item
-    // when it is gone). Runs when the installed fonts change.
+    // when it is gone) or the name shown greyed. Runs when the installed
+    // fonts change.
     void Refill();
 
     // The names of a font list: outline fonts only (by the test), the
