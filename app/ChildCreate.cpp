@@ -27,6 +27,7 @@
 #include "figures/Zaehlerfeld.h"
 #include "figures/FigureDialogs.h"
 #include "figures/RTFTabelle.h"
+#include "figures/RTFTabelleData.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -42,11 +43,23 @@ namespace {
 constexpr double kInsertMarginShare = 0.1;
 
 // The tool bar's font, and its alignment where a button is down.
+void ApplyToolbarFont(TFont& font, const TToolbarDefaults& style) {
+    font.SetName(style.FontName);
+    font.SetSize(style.FontSize);
+    font.SetColor(style.FontColor);
+    font.SetStyle(style.FontStyle);
+}
+
+// The look a new rich text or a new table's cells start in: the tool bar's
+// font, which it shows while nothing is selected.
+TRTFProperty ToolbarTextLook(const TToolbarDefaults& style) {
+    TFont font;
+    ApplyToolbarFont(font, style);
+    return RTFPropertyOf(font);
+}
+
 void ApplyTextStyle(TText& text, const TToolbarDefaults& style) {
-    text.Font.SetName(style.FontName);
-    text.Font.SetSize(style.FontSize);
-    text.Font.SetColor(style.FontColor);
-    text.Font.SetStyle(style.FontStyle);
+    ApplyToolbarFont(text.Font, style);
     if (style.HorizontalAlignment) text.HAlign = *style.HorizontalAlignment;
     if (style.VerticalAlignment) text.VAlign = *style.VerticalAlignment;
 }
@@ -132,13 +145,6 @@ bool CreateIndexPrint(TChild& window, TPoint p1, TPoint p2) {
     return true;
 }
 
-void ApplyToolbarFont(TFont& font, const TToolbarDefaults& style) {
-    font.SetName(style.FontName);
-    font.SetSize(style.FontSize);
-    font.SetColor(style.FontColor);
-    font.SetStyle(style.FontStyle);
-}
-
 // The track list gets its place before its dialog, then the tool bar's pen,
 // fill and font; a list that would show neither fill nor pen gets a black
 // pen, so that it can be seen.
@@ -158,12 +164,14 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
     return true;
 }
 
-// The table gets its place before its dialog, then the tool bar's pen width
-// and no pen: its grid shows dotted on the screen until it is given a pen.
-// Until the table dialog is installed the drawn box takes the new table.
+// The table gets its place before its dialog, where its cells start in the
+// tool bar's font, then the tool bar's pen width and no pen: its grid shows
+// dotted on the screen until it is given a pen. Until the table dialog is
+// installed the drawn box takes the new table.
 bool CreateRTFTable(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto table = std::make_unique<TRTFTabelle>(&window);
     table->SetFromPixelRect(p1, p2);
+    table->TableData->NewCellLook = ToolbarTextLook(style);
     if (RTFTableDialogInstalled() && !table->EditTable()) return false;
     table->PenWidth = style.PenWidth;
     table->SetPenColor(kNoColorAlt);
@@ -221,18 +229,20 @@ bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, T
 }
 
 // Centred both ways unless an alignment button is down; the dialog shows
-// the text in that alignment.
+// the text in that alignment, starting in the tool bar's font.
 bool CreateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TRTFText>(&window);
     text->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
+    text->Properties = ToolbarTextLook(style);
     if (!text->EditText()) return false;
     text->SetFromPixelRect(p1, p2);
     AddCreatedFigure(window, std::move(text), true);
     return true;
 }
 
-bool CreateRotateRTFText(TChild& window, TPoint p1, TPoint p2) {
+bool CreateRotateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TRotateRTFText>(&window);
+    text->Properties = ToolbarTextLook(style);
     if (!text->EditText()) return false;
     text->SetFromPixelRect(p1, p2);
     AddCreatedFigure(window, std::move(text), true);
@@ -352,7 +362,7 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
     case kModeRichText:
         return CreateRTFText(*this, style, p1, p2);
     case kModeRoundText:
-        return CreateRotateRTFText(*this, p1, p2);
+        return CreateRotateRTFText(*this, style, p1, p2);
     case kModeCounter:
         return CreateCounter(*this, style, p1, p2);
     case kModeDirOutline:

@@ -329,8 +329,7 @@ private:
     // The text tools as they stand: the font box, the size box, the style
     // buttons and which alignment buttons are down (-1: none).
     struct TTextToolsLook {
-        int fontIndex = -1;
-        QString fontShown;
+        QString font;  // the listed font chosen, or the name shown greyed
         QString size;
         std::vector<bool> styles;
         int horizontal = -1;

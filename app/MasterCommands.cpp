@@ -29,6 +29,7 @@
 #include "figures/Bild32.h"
 #include "figures/Rasten.h"
 #include "figures/widgets/PropertyPageContainer.h"
+#include "figures/widgets/RichTextLookBar.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/FillData.h"
 #include "foundation/Localizer.h"
@@ -107,8 +108,7 @@ int DownButton(TMaster& master, std::span<const char* const> names) {
 TMaster::TTextToolsLook TMaster::TakeTextToolsLook() {
     TTextToolsLook look;
     const auto* names = findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
-    look.fontIndex = names->currentIndex();
-    look.fontShown = names->placeholderText();
+    look.font = ShownFontName(*names);
     look.size = findChild<QComboBox*>(QStringLiteral("cbFontSize"))->currentText();
     for (const TFontStyleButton& button : kFontStyleButtons) look.styles.push_back(Button(button.Name)->Down());
     look.horizontal = DownButton(*this, kHorizontalAlignButtons);
@@ -119,8 +119,7 @@ TMaster::TTextToolsLook TMaster::TakeTextToolsLook() {
 void TMaster::PutTextToolsLook(const TTextToolsLook& look) {
     auto* names = findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
     const QSignalBlocker quietNames(names);
-    names->setCurrentIndex(look.fontIndex);
-    names->setPlaceholderText(look.fontShown);
+    names->SetFontName(look.font);
     auto* sizes = findChild<QComboBox*>(QStringLiteral("cbFontSize"));
     const QSignalBlocker quietSizes(sizes);
     sizes->setCurrentText(look.size);
@@ -308,6 +307,14 @@ void TMaster::ConnectPaletteCommands() {
 
     auto* names = findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
     connect(names, &QComboBox::activated, this, [this, names] { cbFontNameFontChange(names->GetFontName()); });
+    // A name typed and sent with Return gives that font or the face the
+    // system stands in for it; a name with neither is refused beside the box.
+    names->AllowTypedNames([this, names] {
+        const std::optional<std::string> name = ChosenFontName(*names);
+        if (!name) return;
+        names->SetFontName(AnsiToUnicode(*name));
+        cbFontNameFontChange(AnsiToUnicode(*name));
+    });
     names->OnCloseUp = [this] { FocusActiveDocument(); };
     auto* sizes = findChild<TQDXTBComboBox*>(QStringLiteral("cbFontSize"));
     sizes->setInsertPolicy(QComboBox::NoInsert);

@@ -2,6 +2,7 @@
 
 #include "app/FontSizeText.h"
 #include "app/SpeedButton.h"
+#include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 
@@ -56,8 +57,8 @@ TToolbarDefaults ReadToolbarDefaults(const QWidget* mainWindow) {
     ReadColour(mainWindow, "colpopFont", d.FontColor);
     if (const auto* width = Find<TZRPenWidthButton>(mainWindow, "ZRPenWidthButton1"))
         d.PenWidth = static_cast<float>(width->PenWidth());
-    if (const auto* name = Find<QComboBox>(mainWindow, "cbFontName"); name && name->currentIndex() >= 0)
-        d.FontName = UnicodeToAnsi(name->currentText());
+    if (const auto* names = Find<QComboBox>(mainWindow, "cbFontName"); names && !ShownFontName(*names).isEmpty())
+        d.FontName = UnicodeToAnsi(ShownFontName(*names));
     if (const auto* size = Find<QComboBox>(mainWindow, "cbFontSize")) d.FontSize = FontSizeFromText(size->currentText());
     for (const TFontStyleButton& button : kFontStyleButtons)
         if (IsDown(mainWindow, button.Name)) d.FontStyle |= button.Style;

@@ -255,10 +255,16 @@ QStringList TQDXTBFontComboBox::FontNames(const QStringList& families,
 }
 
 void TQDXTBFontComboBox::Refill() {
-    const QString previous = currentText();
+    // A name shown greyed (drawn by a stand-in) stays shown, chosen once it is listed.
+    const bool standIn = currentIndex() < 0 && !placeholderText().isEmpty();
+    const QString previous = standIn ? placeholderText() : currentText();
     const QSignalBlocker blocker(this);
     clear();
     addItems(FontNames(InstalledFamilies(), IsOutlineFont));
+    if (standIn) {
+        SetFontName(previous);
+        return;
+    }
     const int index = findText(previous, Qt::MatchFixedString);
     setCurrentIndex(index >= 0 ? index : (count() > 0 ? 0 : -1));
 }
@@ -272,6 +278,10 @@ void TQDXTBFontComboBox::SetFontName(const QString& name) {
     setPlaceholderText(index < 0 ? name : QString());
     if (lineEdit()) lineEdit()->setPlaceholderText(placeholderText());
     setCurrentIndex(index);
+}
+
+QString ShownFontName(const QComboBox& box) {
+    return box.currentIndex() >= 0 ? box.itemText(box.currentIndex()) : box.placeholderText();
 }
 
 void TQDXTBFontComboBox::AllowTypedNames(std::function<void()> take) {

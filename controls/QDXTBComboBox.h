@@ -79,7 +79,8 @@ public:
     TQDXTBFontWindow* Preview() const { return preview_; }
 
     // Takes the font list again, keeping the selected name (the first item
-    // when it is gone). Runs when the installed fonts change.
+    // when it is gone) or the name shown greyed. Runs when the installed
+    // fonts change.
     void Refill();
 
     // The names of a font list: outline fonts only (by the test), the
@@ -100,6 +101,10 @@ private:
     QString previewText_ = QStringLiteral("Franz jagt im komplett ...");
     TQDXTBFontWindow* preview_;
 };
+
+// The font a font box shows: the listed font chosen, or the name shown greyed
+// (a font that a stand-in draws, SetFontName); not a text typed and not sent.
+QString ShownFontName(const QComboBox& box);
 
 // The preview beside an open font list: one line of text in a font, centred.
 class TQDXTBFontWindow : public QWidget {

@@ -366,6 +366,11 @@ private:
     // when suspend is set); the step goes again unless dialog returns true.
     template <class Dialog>
     bool RunRecordedDialog(const char* captionKey, bool suspend, Dialog dialog);
+    // RunRecordedDialog for a dialog that changes the selected figures
+    // itself: OK that left every one of them as it was takes the step back
+    // and answers false, as Cancel does, so that nothing counts as changed.
+    template <class Dialog>
+    bool RunChangingDialog(const char* captionKey, bool suspend, Dialog dialog);
     bool BeepUnless(bool condition);
     // The dialog on the picture of the one selected raster picture figure.
     void FilterPicture(const std::function<imaging::DibHandle(const imaging::Dib&)>& dialog);

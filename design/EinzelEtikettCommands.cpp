@@ -106,6 +106,33 @@ bool TEinzelEtikett::RunRecordedDialog(const char* captionKey, bool suspend, Dia
     return confirmed;
 }
 
+namespace {
+
+// Every figure of a property step is as its snapshot holds it.
+bool FiguresAsRecorded(const TZRUndoItem& step) {
+    const auto* recorded = dynamic_cast<const TZRUndoPropertyItem*>(&step);
+    if (!recorded) return false;
+    for (int32_t i = 0; i < recorded->Figures.Count(); ++i) {
+        const TZRUndoFigureData& entry = recorded->Figures.Items(i);
+        TMemoryStream now;
+        entry.Figure->SaveToStream(now);
+        if (now.Bytes() != entry.Snapshot.Bytes()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+template <class Dialog>
+bool TEinzelEtikett::RunChangingDialog(const char* captionKey, bool suspend, Dialog dialog) {
+    const TZRUndoItem* before = UndoList.empty() ? nullptr : UndoList.back().get();
+    if (!RunRecordedDialog(captionKey, suspend, dialog)) return false;
+    const TZRUndoItem* recorded = !UndoList.empty() && UndoList.back().get() != before ? UndoList.back().get() : nullptr;
+    if (!recorded || !FiguresAsRecorded(*recorded)) return true;
+    DiscardLastUndo();
+    return false;
+}
+
 void TEinzelEtikett::ChangeSelection(const char* captionKey, bool hideFirst, const std::function<void()>& change) {
     if (SelectedFigures.Count() == 0) return;
     if (hideFirst) SetHandlesVisible(0);
@@ -172,7 +199,7 @@ void TEinzelEtikett::EditSelectedText() {
     if (SelectedFigures.Count() != 1 || !CanEditText()) return;
     TFigure* figure = SelectedFigures.Items(0);
     if (!IsOneOf(*figure, {K::Text, K::RotateText, K::RTFText, K::RotateRTFText})) return;
-    if (!RunRecordedDialog("IDS_UNDOCHANGETEXT", false, [&] { return figure->EditText(); })) return;
+    if (!RunChangingDialog("IDS_UNDOCHANGETEXT", false, [&] { return figure->EditText(); })) return;
     SetModified(true);
     figure->Invalidate();
 }
@@ -285,7 +312,11 @@ void TEinzelEtikett::EditProperties() {
     if (IsOneOf(*figure, {K::Wordart, K::Barcode, K::DirOutline, K::DirOutline2, K::Tracktabelle, K::RTFTabelle,
                           K::Zaehlerfeld})) {
         if (figure->Kind == K::Tracktabelle) figure->Invalidate();
-        if (RunRecordedDialog("IDS_UNDOPROPERTIES", true, [&] { return figure->EditProperties(); })) {
+        const auto edit = [&] { return figure->EditProperties(); };
+        // A table whose dialog's OK changed nothing is no change.
+        const bool changed = figure->Kind == K::RTFTabelle ? RunChangingDialog("IDS_UNDOPROPERTIES", true, edit)
+                                                           : RunRecordedDialog("IDS_UNDOPROPERTIES", true, edit);
+        if (changed) {
             SetModified(true);
             figure->Invalidate();
             // The handles take the figure's new geometry.

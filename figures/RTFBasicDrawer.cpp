@@ -541,13 +541,15 @@ void TRTFBasicDrawer::FillFromDataSet(TDataSet* dataSet) {
 
 // ---- measuring
 
-void TRTFBasicDrawer::ResolveDefaultFace(TRTFFontState& font) {
-    if (font.FontName == kDefaultFaceAlias) font.FontName = kFallbackFace;
+std::string TRTFBasicDrawer::DrawnFaceName(const std::string& tokenFontName) {
+    return tokenFontName == kDefaultFaceAlias ? std::string(kFallbackFace) : tokenFontName;
 }
+
+void TRTFBasicDrawer::ResolveDefaultFace(TRTFFontState& font) { font.FontName = DrawnFaceName(font.FontName); }
 
 gdi::LogFont TRTFBasicDrawer::TokenLogFont(const TRTFFontState& token, int32_t pixelsPerInch) {
     gdi::LogFont font;
-    font.faceName = FaceNameUtf8(token.FontName == kDefaultFaceAlias ? std::string(kFallbackFace) : token.FontName);
+    font.faceName = FaceNameUtf8(DrawnFaceName(token.FontName));
     font.height = -MulDiv(token.FontSize, pixelsPerInch, 72);
     font.weight = (token.FontStyle & fsBold) != 0 ? gdi::FW_BOLD : gdi::FW_NORMAL;
     font.italic = (token.FontStyle & fsItalic) != 0;

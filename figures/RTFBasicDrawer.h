@@ -84,6 +84,8 @@ public:
     static void ApplyTokenFont(TRTFFontState& font, TScaleCanvas& canvas);
     // The face "Default" becomes "Arial" the first time a token font is used.
     static void ResolveDefaultFace(TRTFFontState& font);
+    // The face a token font's name draws in: "Arial" for "Default".
+    static std::string DrawnFaceName(const std::string& tokenFontName);
 
     std::string Text;
     TRTFTokenList Tokens;

@@ -3,6 +3,7 @@
 #include "document/EtikettFiler.h"
 #include "figures/FigureDialogs.h"
 #include "figures/FigureRecords.h"
+#include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTabelleData.h"
 #include "foundation/Exceptions.h"
@@ -112,7 +113,11 @@ void TRTFTabelle::Invalidate() {
 // ---- the table dialog
 
 bool TRTFTabelle::EditTable() {
+    const std::vector<float> widths = TableData->ColWidths;
+    const std::vector<float> heights = TableData->RowHeights;
     if (!TableData->Edit()) return false;
+    // Columns and rows the dialog left as they were fill the box already.
+    if (TableData->ColWidths == widths && TableData->RowHeights == heights) return true;
     const double w = TableData->TotalWidth();
     const double h = TableData->TotalHeight();
     // The new centre lies where the old top-left corner puts it, turned with the figure.
@@ -178,6 +183,24 @@ bool TRTFTabelle::SetFontStyle(TFontStyles style, int32_t part) {
 bool TRTFTabelle::SetFontColor(gdi::Color color) {
     if (color == kNoColorAlt) return false;
     return RestyleCells([&](TRtEditorCore&, TRtSetModeControl& attributes) { ApplyToolbarFontColor(attributes, color); });
+}
+
+bool TRTFTabelle::GetFont(TFont& font) const {
+    for (int32_t row = 0; row < TableData->RowCount(); ++row) {
+        for (int32_t col = 0; col < TableData->ColCount(); ++col) {
+            const TRTFTokenList& tokens = TableData->CellDrawer(col, row).Tokens;
+            for (const TRTFTokenList::Record& token : tokens.Records()) {
+                if (token.Kind != kTokenWord) continue;
+                const TRTFSave& look = tokens.Style(token).Font;
+                font.SetName(TRTFBasicDrawer::DrawnFaceName(look.FontName));
+                font.SetSize(look.FontSize);
+                font.SetStyle(look.FontStyle);
+                font.SetColor(look.FontColor);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // ---- records, snapshots, copies

@@ -45,6 +45,9 @@ public:
     bool SetFontStyle(TFontStyles style, int32_t part) override;
     // -1 is refused (false).
     bool SetFontColor(gdi::Color color) override;
+    // The look of the first word in the cells, row by row, as it prints;
+    // false for a table without words.
+    bool GetFont(TFont& font) const override;
 
     // The table dialog on a copy of the table; on OK the figure takes the
     // table's size with its unturned top-left corner kept. True on OK.

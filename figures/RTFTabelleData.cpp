@@ -242,6 +242,7 @@ void TRTFTabelleData::Assign(const TRTFTabelleData& source) {
     source.SaveToStream(stream);
     stream.SetPosition(0);
     LoadFromStream(stream);
+    NewCellLook = source.NewCellLook;
 }
 
 void EqualizeColWidths(TRTFTabelleData& data) {

@@ -10,6 +10,7 @@
 // the C x R cell texts row by row, each an int32 length and its bytes.
 
 #include "figures/2dStringArray.h"
+#include "figures/RTFProperty.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,7 +80,7 @@ public:
     // cut short) raises EReadError with the invalid-file message and leaves
     // the table as it was.
     void LoadFromStream(TStream& stream);
-    // Everything through the stream, the drawers rebuilt.
+    // Everything through the stream, the drawers rebuilt; and NewCellLook.
     void Assign(const TRTFTabelleData& source);
     // The table dialog on a copy; on OK the table takes the copy. True on OK.
     bool Edit();
@@ -96,6 +97,9 @@ public:
     float DefaultColWidth = 20.0f;
     float DefaultRowHeight = 5.0f;
     T2dStringArray Cells;
+    // The look the table dialog starts a cell typed into for the first time
+    // in (a new table's: the tool bar's font); not stored with the table.
+    TRTFProperty NewCellLook{.Size = 10};
 
 private:
     std::vector<std::unique_ptr<TRTFDrawer>> cellDrawers_;

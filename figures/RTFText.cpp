@@ -34,24 +34,6 @@ namespace {
 constexpr gdi::Color kRTFCircleFrameColor = 0xC0C0C0;
 constexpr int32_t kRTFTextEdgeSlack = 5;
 constexpr int32_t kRTFRingSlack = 2;
-// The style bits a text reports (without the editor's bookkeeping bits).
-constexpr uint32_t kRTFTextStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
-
-uint32_t EngineStyleOf(TFontStyles style) {
-    uint32_t bits = 0;
-    if (style & fsBold) bits |= afsBold;
-    if (style & fsItalic) bits |= afsItalic;
-    if (style & fsUnderline) bits |= afsUnderline;
-    return bits;
-}
-
-TFontStyles FontStyleOfEngine(int32_t bits) {
-    TFontStyles style = 0;
-    if (bits & afsBold) style |= fsBold;
-    if (bits & afsItalic) style |= fsItalic;
-    if (bits & afsUnderline) style |= fsUnderline;
-    return style;
-}
 
 // The bit of one style member (selector 1 bold, 2 italic, 3 underline).
 uint32_t EngineBitOfPart(int32_t part) {
@@ -77,13 +59,6 @@ std::string WithCarriageReturnLines(const std::string& text) {
 // value along the bottom, kept as it was so that it is saved unchanged; one
 // beyond a byte comes from a damaged file and is the lower placement.
 uint8_t PlacementOf(int32_t stored) { return stored >= 0 && stored <= 255 ? static_cast<uint8_t>(stored) : 1; }
-
-// The attribute object then reports the look of the text's first character.
-void TakeFirstCharacterLook(TRtEditorCore& editor) {
-    editor.CancelSelection();
-    editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
-    editor.UpdateInsertAttr();
-}
 
 // The label shows the start of a text that has more words than it draws;
 // the text itself stays whole.
@@ -225,20 +200,6 @@ bool TRTFText::Restyle(const TRestyleChange& change, bool replacesText) {
     return true;
 }
 
-namespace {
-
-// The attributes the editor reports at the cursor.
-TRTFProperty LookAtCursor(TRtSetModeControl& attributes) {
-    TRTFProperty look;
-    look.FontName = attributes.GetFontName();
-    look.Size = attributes.GetSize();
-    look.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFTextStyleBits);
-    look.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
-    return look;
-}
-
-}  // namespace
-
 void PrepareLabelTextEditor(TRtEditorCore& editor) {
     static const bool formatsRegistered = (RegisterRtFormatClasses(), true);
     (void)formatsRegistered;
@@ -262,11 +223,10 @@ bool TRTFText::RestyledRTF(const TRestyleChange& change, std::string& restyled, 
     TRtEditorCore editor;
     TRtSetModeControl attributes(editor);
     if (!LoadRTFIntoEditor(editor, RTF) && !replacesText) return false;
-    TakeFirstCharacterLook(editor);
+    MoveToFirstCharacter(editor);
     editor.SelectAll();
     change(editor, attributes);
-    TakeFirstCharacterLook(editor);
-    Properties = LookAtCursor(attributes);
+    Properties = FirstCharacterLook(editor, attributes);
     restyled = editor.GetText();
     return true;
 }
@@ -290,8 +250,7 @@ void TRTFText::TakeLookOfTextStart() {
     TRtEditorCore editor;
     TRtSetModeControl attributes(editor);
     LoadRTFIntoEditor(editor, TextStart(RTF));
-    TakeFirstCharacterLook(editor);
-    Properties = LookAtCursor(attributes);
+    Properties = FirstCharacterLook(editor, attributes);
 }
 
 void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
@@ -302,10 +261,7 @@ void TRTFText::SetPlainText(const std::string& text, const TFont& font) {
         editor.SetText(WithCarriageReturnLines(text));
         editor.SetTextLoadFormat("RTF");
         editor.SelectAll();
-        attributes.SetFontName(font.Name());
-        attributes.SetSize(font.Size());
-        attributes.SetColor(attributes.RGBToColorIndex(font.Color(), true));
-        attributes.SetStyle(EngineStyleOf(font.Style()));
+        ApplyRTFProperty(attributes, RTFPropertyOf(font));
     };
     Restyle(replace, true);
 }
@@ -314,10 +270,7 @@ void TRTFText::SetTextWithProperties(const std::string& text) {
     const TRTFProperty wanted = Properties;
     const auto replace = [&](TRtEditorCore& editor, TRtSetModeControl& attributes) {
         editor.Clear();
-        if (!wanted.FontName.empty()) attributes.SetFontName(wanted.FontName);
-        if (wanted.Size != 0) attributes.SetSize(wanted.Size);
-        if (wanted.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(wanted.Color), true));
-        attributes.SetStyle(static_cast<uint32_t>(wanted.Style));
+        ApplyRTFProperty(attributes, wanted);
         editor.InsertText(text);
     };
     Restyle(replace, true);

@@ -7,6 +7,7 @@
 // editor that exists only for the one change (Restyle).
 
 #include "figures/RTFEllipseDrawer.h"
+#include "figures/RTFProperty.h"
 #include "figures/Rechteck.h"
 
 #include <functional>
@@ -20,14 +21,6 @@ class TRtEditorCore;
 class TRtSetModeControl;
 class TRotateText;
 class TText;
-
-// The character attributes of a whole text as the editor reports them.
-struct TRTFProperty {
-    std::string FontName;
-    int32_t Size = 0;     // points
-    int32_t Style = 0;    // editor style bits: 1 bold, 2 italic, 512 underline
-    int32_t Color = -1;   // RGB; -1 none
-};
 
 // The tool bar's font style on rich text: part 0 sets bold, italic and
 // underline together, parts 1 to 3 one of them; other parts change nothing.

@@ -201,9 +201,9 @@ void TDlgRTFText::AfterLocalize() {
 }
 
 void TDlgRTFText::SetProperties(const TRTFTextDlgProperties& values) {
+    Properties = values.Properties;
     SetRTF(values.RTF);
     ShowAlignment(values.Alignment);
-    Properties = values.Properties;
     SetFrameKind(values.FrameKind);
     cbRahmenAnzeigen->setChecked(values.FrameShown);
     cpStift->SetColor(values.PenColor);

@@ -289,7 +289,7 @@ void TRTFDrawGrid::FillEditor() {
     core.Clear();
     const std::string text = OnGetEditText ? OnGetEditText(Col(), Row()) : std::string();
     if (!text.empty()) core.SetText(text);
-    if (text.empty()) editor_->Attributes().SetSize(10);
+    if (text.empty()) ApplyRTFProperty(editor_->Attributes(), EmptyCellLook);
     core.CancelSelection();
     core.KeyDown(Qt::Key_Home, Qt::ControlModifier);
     core.UpdateInsertAttr();

@@ -10,6 +10,7 @@
 //
 // Cells are counted from 0 in data coordinates: the headers are not cells.
 
+#include "figures/RTFProperty.h"
 #include "foundation/Exceptions.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 
@@ -95,6 +96,9 @@ public:
     void MoveByTab(bool forward);
     // The arrow key's neighbour when there is one; false at the grid's edge.
     bool MoveByArrow(int key);
+
+    // The look the editor of an empty cell starts in.
+    TRTFProperty EmptyCellLook{.Size = 10};
 
     std::function<void(QPainter&, int col, int row, const QRect& rect, bool selected)> OnDrawCell;
     std::function<std::string(int col, int row)> OnGetEditText;

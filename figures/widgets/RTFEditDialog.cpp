@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kRTFDialogStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
-
 QToolButton* RTFStyleButton(QWidget* parent, const char* name, const QString& hint) {
     auto* button = Named(new QToolButton(parent), name);
     button->setCheckable(true);
@@ -165,15 +163,18 @@ void TRTFEditDialog::FinishLayout() {
 
 void TRTFEditDialog::accept() {
     if (!::FormCloseQuery(this)) return;
+    // OK without an edit hands the text back as it came, in its own writing
+    // and with the look it came with: the figure stays as it was.
+    const bool edited = rtf->Core().Modified();
     // A label text larger than a document takes back stays here to be made
     // smaller: stored, it would keep the whole document from opening again.
-    std::string rtf = GetRTF();
+    std::string rtf = edited ? GetRTF() : handedRTF_;
     if (rtf.size() > TRTFText::kMaxRTFBytes) {
         ShowFigureWarning(LocalizedFormat("IDS_TEXTTOOLARGEEDIT", {int64_t{TRTFText::kMaxRTFBytes >> 20}}));
         return;
     }
     acceptedRTF_ = std::move(rtf);
-    TakeProperties();
+    if (edited) TakeProperties();
     TCloseQueryDialog::accept();
 }
 
@@ -203,14 +204,22 @@ void TRTFEditDialog::SetRTF(const std::string& text) {
     editor.CancelSelection();
     editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
     editor.UpdateInsertAttr();
-    if (text.empty()) {
-        // A new text starts in the dialog's default font.
-        rtf->Attributes().SetFontName("Arial");
-        rtf->Attributes().SetSize(12);
-    }
+    // A new text starts in the look handed in with it (the tool bar's), in
+    // the dialog's Arial 12 for what that does not name.
+    if (text.empty()) ApplyRTFProperty(rtf->Attributes(), NewTextLook());
     editor.SelectAll();
+    // What OK hands back while the text is not edited.
+    handedRTF_ = text;
+    editor.SetModified(false);
     Updating = updating;
     SyncToolbar();
+}
+
+TRTFProperty TRTFEditDialog::NewTextLook() const {
+    TRTFProperty look = Properties;
+    if (look.FontName.empty()) look.FontName = "Arial";
+    if (look.Size <= 0) look.Size = 12;
+    return look;
 }
 
 std::string TRTFEditDialog::GetRTF() {
@@ -229,6 +238,7 @@ void TRTFEditDialog::ShowAlignment(uint8_t alignment) {
     editor.SelectAll();
     rtf->Attributes().SetAlignment(std::min<uint8_t>(alignment, paralBlock));
     editor.Text().ClearUndo();
+    editor.SetModified(false);
 }
 
 TRichTextLookBar TRTFEditDialog::LookBar() const {
@@ -306,12 +316,8 @@ void TRTFEditDialog::InsertSpecialChar(const QString& fontName, int charCode) {
 }
 
 void TRTFEditDialog::TakeProperties() {
+    Properties = FirstCharacterLook(rtf->Core(), rtf->Attributes());
     rtf->Core().SelectAll();
-    TRtSetModeControl& attributes = rtf->Attributes();
-    Properties.FontName = attributes.GetFontName();
-    Properties.Size = attributes.GetSize();
-    Properties.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
-    Properties.Style = static_cast<int32_t>(attributes.GetStyle() & kRTFDialogStyleBits);
 }
 
 void TRTFEditDialog::showEvent(QShowEvent* event) {

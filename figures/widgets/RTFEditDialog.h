@@ -33,8 +33,11 @@ public:
     explicit TRTFEditDialog(QWidget* parent = nullptr);
     ~TRTFEditDialog() override;
 
-    // The editor is cleared, reads the RTF and selects the whole text.
+    // The editor is cleared, reads the RTF and selects the whole text; an
+    // empty text starts in the look of Properties (NewTextLook).
     void SetRTF(const std::string& rtf);
+    // Properties, in Arial and in 12 points where they name no font or size.
+    TRTFProperty NewTextLook() const;
     // The whole text as RTF; after OK, the RTF that OK wrote of it.
     std::string GetRTF();
     // The same, handed over: after OK the dialog keeps no copy of it.
@@ -64,7 +67,8 @@ public:
     // The character at the cursor in that font; the font for further
     // typing stays as it was.
     void InsertSpecialChar(const QString& fontName, int charCode);
-    // Selects the whole text and takes its look into Properties.
+    // Takes the text's look, its first character's, into Properties and
+    // selects the whole text.
     void TakeProperties();
     void accept() override;
 
@@ -102,4 +106,6 @@ private:
     // The text as OK wrote it: the caller takes it after OK without the
     // dialog writing it again (until the text is set or the dialog shown again).
     std::optional<std::string> acceptedRTF_;
+    // The text as SetRTF was given it.
+    std::string handedRTF_;
 };

@@ -37,6 +37,12 @@
 namespace {
 
 constexpr char kPlacementSection[] = "RTFTabelle";
+
+std::vector<uint8_t> TableBytes(const TRTFTabelleData& table) {
+    TMemoryStream stream;
+    table.SaveToStream(stream);
+    return stream.Bytes();
+}
 constexpr QSize kDefaultTableDialogSize(800, 560);
 constexpr int kDefaultGridColWidth = 100;
 constexpr int kDefaultGridRowHeight = 45;
@@ -352,8 +358,11 @@ void TRTFTableDlg::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    Grid->EmptyCellLook = Data.NewCellLook;
     LoadGridSizes();
     FitRowHeights();
+    handedTable_ = TableBytes(Data);
+    laidOutSizes_ = GridSizes();
     if (Grid->ColCount() > 0 && Grid->RowCount() > 0) {
         Grid->SetCurrent(0, 0);
         Grid->SetEditorMode(true);
@@ -749,9 +758,20 @@ void TRTFTableDlg::BtnGleicheZeilenhoeheClick() {
 
 // ---- OK
 
+std::vector<int> TRTFTableDlg::GridSizes() const {
+    std::vector<int> sizes;
+    for (int i = 0; i < Grid->ColCount(); ++i) sizes.push_back(Grid->ColWidth(i));
+    for (int i = 0; i < Grid->RowCount(); ++i) sizes.push_back(Grid->RowHeight(i));
+    return sizes;
+}
+
+bool TRTFTableDlg::Edited() const { return GridSizes() != laidOutSizes_ || TableBytes(Data) != handedTable_; }
+
+// Without an edit (the row heights laid out anew at opening are none) the
+// table stays as it was handed in.
 void TRTFTableDlg::accept() {
     Grid->SetEditorMode(false);
-    StoreDialogSizes();
+    if (Edited()) StoreDialogSizes();
     TLocalizerDialog::accept();
 }
 

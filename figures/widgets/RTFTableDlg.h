@@ -116,6 +116,12 @@ private:
     TRtSetModeControl converterAttributes_{converter_};
     TRTFDrawer cellPainter_;
     bool shownOnce_ = false;
+    // The table as it was handed in and the grid's sizes as the dialog laid
+    // them out at opening: OK without an edit leaves the table so.
+    std::vector<uint8_t> handedTable_;
+    std::vector<int> laidOutSizes_;
+    std::vector<int> GridSizes() const;
+    bool Edited() const;
 
     QWidget* BuildToolbar();
     QWidget* BuildBottomPanel();

@@ -19,6 +19,7 @@ bool RunDlgRTFText(TRTFTextDlgProperties& values) {
 bool RunDlgRTFRotText(TRTFRotTextValues& values) {
     TDlgRTFRotText dialog(QApplication::activeWindow());
     dialog.SetKerning(values.Kerning);
+    dialog.Properties = values.Properties;
     dialog.SetRTF(values.RTF);
     dialog.SetPlacement(values.Placement);
     dialog.SetAlignment(values.Alignment);

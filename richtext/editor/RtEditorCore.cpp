@@ -1280,7 +1280,9 @@ bool TRtEditorCore::DropFile(const std::string& fileName, int32_t x, int32_t y) 
     try {
         return TellingLettersLeftOut([&] {
             return ChangeAsOneStep([&] {
+                const bool atPlace = t.PasteUndoKind != 0;
                 t.LoadFromFile(fileName);
+                if (atPlace && format == "RTF") TakeLookOfTextReadIn();
                 return true;
             });
         });
@@ -1657,6 +1659,7 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     } else {
         ReadWide(wide);
     }
+    if (format == "RTF") TakeLookOfTextReadIn();
     // A word put in right before another word gets a blank after it. The
     // cursor stands behind what came in, whatever the format was, but not
     // behind the paragraph end the text may end with (a cell drops it).
@@ -1672,6 +1675,11 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
     }
     return true;
 }
+
+// RTF read in at a place comes in its own look (the reader starts it plain):
+// what is typed next takes the look at the cursor, the end of that text, not
+// the look of the place before the text came (which the reader puts back).
+void TRtEditorCore::TakeLookOfTextReadIn() { UpdateInsertAttr(); }
 
 bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
     if (tellingLettersLeftOut_) return read();

@@ -786,6 +786,7 @@ private:
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.
     bool ReadAtCursor(const std::string& bytes, const std::string& format, std::u16string_view wide = {});
+    void TakeLookOfTextReadIn();
     // The undo kind of the records text read in makes: a drop's own while dropping.
     uint8_t readUndoKind_ = kUndoKindPaste;
     // The same read in as plain text, with a font for each letter.

@@ -12,9 +12,11 @@
 #include "app/SpeedButton.h"
 #include "app/ToolbarDefaults.h"
 #include "controls/ColorToolbar.h"
+#include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 
 #include "../support/DialogsScope.h"
+#include "../support/TypeAndReturn.h"
 #include "../support/Screenshot.h"
 #include "../support/SheetGrid.h"
 #include "design/DesignDialogs.h"
@@ -81,6 +83,20 @@ protected:
         TChild::LabelTypeDialog = savedLabelType_;
         TChild::PrintCommand = savedPrint_;
         MasterPrintTest::TearDown();
+    }
+    // A rich text of 60 x 20 mm at (40, 30) in the document, selected.
+    TRTFText& AddSelectedText(TChild& c, const std::string& rtf) {
+        TEinzelEtikett& d = *c.CurrentDesign();
+        auto text = std::make_unique<TRTFText>(&c);
+        text->SetCenterX(40);
+        text->SetCenterY(30);
+        text->SetWidth(60);
+        text->SetHeight(20);
+        text->SetRTF(rtf);
+        TRTFText& figure = static_cast<TRTFText&>(*d.AddFigure(std::move(text), false));
+        d.SelectFigure(d.IndexOf(&figure));
+        ReturnToLoop();
+        return figure;
     }
     // The document with two rectangles, the first selected.
     TChild& DocumentWithSelection() {
@@ -669,10 +685,7 @@ TEST_F(CommandsTest, AFontSizeFromTheToolBarKeepsATextTheEditorCannotRead) {
     for (const QString& typed : {QStringLiteral("24"), QStringLiteral("25")}) {
         SCOPED_TRACE(typed.toStdString());
         warnings.clear();
-        sizes->setFocus();
-        sizes->lineEdit()->selectAll();
-        QTest::keyClicks(sizes->lineEdit(), typed);
-        QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+        test::TypeAndReturn(*sizes, typed);
         ReturnToLoop();
         EXPECT_EQ(unreadable.RTF, deep);
         EXPECT_EQ(warnings.size(), 1);
@@ -697,23 +710,11 @@ TEST_F(CommandsTest, AFontSizeFromTheToolBarKeepsATextTheEditorCannotRead) {
 // the program's words, and changes nothing.
 TEST_F(CommandsTest, ATypedFontSizeThatIsNoWholeNumberIsRefusedAloud) {
     TChild& c = OpenShownDocument();
-    TEinzelEtikett& d = *c.CurrentDesign();
-    auto text = std::make_unique<TRTFText>(&c);
-    text->SetCenterX(40);
-    text->SetCenterY(30);
-    text->SetWidth(60);
-    text->SetHeight(20);
-    text->SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Gr\\u246?\\u223?e}");
-    TRTFText& figure = static_cast<TRTFText&>(*d.AddFigure(std::move(text), false));
-    d.SelectFigure(d.IndexOf(&figure));
-    ReturnToLoop();
+    TRTFText& figure = AddSelectedText(c, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Gr\\u246?\\u223?e}");
     auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
     const auto typeAndReturn = [&](const QString& typed) {
         QToolTip::hideText();
-        sizes->setFocus();
-        sizes->lineEdit()->selectAll();
-        QTest::keyClicks(sizes->lineEdit(), typed);
-        QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+        test::TypeAndReturn(*sizes, typed);
         ReturnToLoop();
     };
     typeAndReturn(QStringLiteral("13"));
@@ -732,4 +733,47 @@ TEST_F(CommandsTest, ATypedFontSizeThatIsNoWholeNumberIsRefusedAloud) {
         EXPECT_EQ(QToolTip::text(), r.message) << r.typed;
         EXPECT_EQ(sizes->currentText(), QString::fromUtf8(r.typed)) << "nothing is dropped";
     }
+}
+
+// A font name typed into the tool bar's font box and sent with Return gives
+// the selected text that font (a listed one in any case) or the face the
+// system stands in for it, and is the font of the next figure; a name with
+// neither is refused beside the box and changes nothing, never the first
+// listed name with the same first letter.
+TEST_F(CommandsTest, AFontNameTypedIntoTheToolBarGivesThatFontOrItsStandIn) {
+    TChild& c = OpenShownDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    TRTFText& figure = AddSelectedText(c, "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman C059;}}\\f0\\fs20 Za\\u380?\\u243?\\u322?\\u263?}");
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    ASSERT_NE(names->lineEdit(), nullptr) << "a name can be typed into the box";
+    const auto typeAndReturn = [&](const char* typed) {
+        QToolTip::hideText();
+        test::TypeAndReturn(*names, QString::fromLatin1(typed));
+        ReturnToLoop();
+    };
+    const struct {
+        const char* typed;
+        const char* font;  // the text's font afterwards
+        bool refused;
+    } cases[] = {
+        {"Courier New", "Courier New", false},
+        {"Arial", "Arial", false},
+        {"liberation serif", "Liberation Serif", false},
+        {"Xyzzy Sans", "Liberation Serif", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const int32_t steps = d.UndoCount();
+        typeAndReturn(k.typed);
+        EXPECT_EQ(figure.Properties.FontName, k.font);
+        EXPECT_EQ(d.UndoCount(), steps + (k.refused ? 0 : 1));
+        EXPECT_EQ(QToolTip::text(), k.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(k.typed)}) : QString());
+    }
+    // With nothing selected the typed name is the next figure's font.
+    d.DeselectAll();
+    ReturnToLoop();
+    typeAndReturn("Courier New");
+    EXPECT_EQ(ReadToolbarDefaults(master.get()).FontName, "Courier New");
+    typeAndReturn("Xyzzy Sans");
+    EXPECT_EQ(ReadToolbarDefaults(master.get()).FontName, "Courier New") << "a refused name is not the next font";
 }

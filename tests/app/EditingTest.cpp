@@ -13,6 +13,7 @@
 #include "app/PictureChoice.h"
 #include "app/SpeedButton.h"
 #include "app/ToolbarDefaults.h"
+#include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "controls/ZRPenWidthButton.h"
 
@@ -47,8 +48,10 @@
 #include "cd/widgets/DlgTrackEinlesen.h"
 #include "cd/widgets/DlgTrackTabelle.h"
 #include "../support/FigureDialogsScope.h"
+#include "figures/widgets/DlgRTFText.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
+#include "foundation/Stream.h"
 #include "foundation/ZRRegIniFile.h"
 #include "platform/cdaudio/CdDrive.h"
 #include "platform/printer/Printer.h"
@@ -205,6 +208,13 @@ TEST(ToolbarDefaults, NewFiguresTakeTheToolBarsStyleWhicheverSizeEntryIsShown) {
         EXPECT_EQ(ReadToolbarDefaults(&bar).FontSize, s.points) << s.index;
     }
     fontName->setCurrentIndex(-1);
+    EXPECT_EQ(ReadToolbarDefaults(&bar).FontName, "Arial");
+    // The name of a font a stand-in draws, shown greyed; a typed text not sent is none.
+    fontName->setPlaceholderText(QStringLiteral("Times New Roman"));
+    EXPECT_EQ(ReadToolbarDefaults(&bar).FontName, "Times New Roman");
+    fontName->setEditable(true);
+    fontName->setCurrentIndex(0);
+    fontName->setEditText(QStringLiteral("Xyzzy"));
     EXPECT_EQ(ReadToolbarDefaults(&bar).FontName, "Arial");
 }
 
@@ -1598,4 +1608,159 @@ TEST_F(EditingTest, TheTextButtonsShowTheSelectionOrWhatTheNextTextTakes) {
         SaveScreenshot(*master, QStringLiteral("text-buttons-%1").arg(&c - cases), true);
         master.reset();
     }
+}
+
+// The tool bar's font and size boxes show what a new text or table starts
+// in and what a selected one has: at start Arial (greyed where a stand-in
+// draws it) and 10, as the text dialog and the table dialog then open for a
+// new text and a new table; a font and size chosen with nothing selected go
+// to the next text and table alike. A selected table shows its cells' look.
+TEST_F(EditingTest, NewTextsAndTablesStartInTheLookTheToolBarShows) {
+    const FigureDialogsScope figureDialogs;
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const auto shownLook = [&] { return ShownFontName(*names).toStdString() + " " + sizes->currentText().toStdString(); };
+    EXPECT_EQ(shownLook(), "Arial 10") << "at start";
+    // What the dialog's boxes show when it opens, then a word typed and OK.
+    std::string opened;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* text = qobject_cast<TDlgRTFText*>(modal);
+        auto* table = qobject_cast<TRTFTableDlg*>(modal);
+        if (!opened.empty() || (!text && !(table && table->Editor))) return;
+        const TQDXTBFontComboBox& font = text ? *text->cbFont : *table->cbFont;
+        const QComboBox& size = text ? *static_cast<QComboBox*>(text->cbSize) : *table->cbSize;
+        opened = ShownFontName(font).toStdString() + " " + size.currentText().toStdString();
+        QWidget* editor = text ? static_cast<QWidget*>(text->rtf) : table->Editor;
+        for (const QChar ch : QStringLiteral("Preis")) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(editor, &key);
+        }
+        QTimer::singleShot(0, text ? text->BtnOK : table->BtnOK, &QPushButton::click);
+    });
+    driver.start();
+    const struct {
+        const char* tool;
+        const char* look;  // chosen in the tool bar with nothing selected; none: the start's
+    } cases[] = {
+        {"cmdRTF", nullptr},
+        {"cmdRTFTabelle", nullptr},
+        {"cmdRTF", "Courier New 14"},
+        {"cmdRTFTabelle", "Courier New 14"},
+    };
+    double y = 5;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.tool) + (k.look ? std::string(" in ") + k.look : std::string()));
+        d.DeselectAll();
+        ReturnToLoop();
+        if (k.look) {
+            names->SetFontName(QStringLiteral("Courier New"));
+            sizes->setCurrentText(QStringLiteral("14"));
+        }
+        const std::string shown = shownLook();
+        opened.clear();
+        master->Button(k.tool)->click();
+        Drag(c, At(c, 5, y), At(c, 60, y + 8));
+        y += 10;
+        ReturnToLoop();
+        EXPECT_EQ(opened, shown) << "the dialog opens in the look the tool bar shows";
+        ASSERT_EQ(d.SelectedCount(), 1);
+        EXPECT_EQ(shownLook(), shown) << "the new figure selected";
+    }
+    driver.stop();
+    // The last table selected again after the tool bar was set otherwise.
+    d.DeselectAll();
+    ReturnToLoop();
+    names->SetFontName(QStringLiteral("Arial"));
+    sizes->setCurrentText(QStringLiteral("10"));
+    d.SelectFigure(d.FigureCount() - 1);
+    ReturnToLoop();
+    EXPECT_EQ(shownLook(), "Courier New 14");
+}
+
+// OK in the text, circle text or table dialog without an edit changes
+// nothing: the figure keeps its text byte for byte (a hand-made text that
+// names no size too), no undo step is added and the document stays
+// unchanged; a letter typed is a change, with its step.
+TEST_F(EditingTest, OkWithoutAnEditLeavesTheFigureTheUndoStepsAndTheDocumentAsTheyWere) {
+    const FigureDialogsScope figureDialogs;
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    const std::string handMade = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Kunde 4711\\par}";
+    const auto place = [&](std::unique_ptr<TRechteck> figure) -> TFigure& {
+        figure->SetCenterX(50);
+        figure->SetCenterY(30);
+        figure->SetWidth(40);
+        figure->SetHeight(40);
+        return *d.AddFigure(std::move(figure), false);
+    };
+    const auto text = [&](auto figure, const std::string& rtf) -> TFigure& {
+        figure->SetRTF(rtf);
+        return place(std::move(figure));
+    };
+    const auto table = [&]() -> TFigure& {
+        auto figure = std::make_unique<TRTFTabelle>(&c);
+        figure->TableData->SetCellText(1, 1, handMade);
+        figure->TableData->UpdateCellDrawers();
+        return place(std::move(figure));
+    };
+    bool typeALetter = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* tableDialog = qobject_cast<TRTFTableDlg*>(dialog);
+        if (tableDialog && !tableDialog->Editor) return;
+        if (typeALetter) {
+            QWidget* editor = tableDialog ? tableDialog->Editor : dialog->findChild<QWidget*>(QStringLiteral("rtf"));
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("X"));
+            QCoreApplication::sendEvent(editor, &key);
+        }
+        QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("BtnOK")), &QPushButton::click);
+    });
+    driver.start();
+    const struct {
+        const char* name;
+        std::function<TFigure&()> make;
+        bool typed;
+    } cases[] = {
+        {"a hand-made text", [&]() -> TFigure& { return text(std::make_unique<TRTFText>(&c), handMade); }, false},
+        {"a text our editor wrote", [&]() -> TFigure& {
+             TFigure& written = text(std::make_unique<TRTFText>(&c), handMade);
+             written.SetFontSize(14);
+             return written;
+         }, false},
+        {"a circle text", [&]() -> TFigure& { return text(std::make_unique<TRotateRTFText>(&c), handMade); }, false},
+        {"a table", table, false},
+        {"a text with a letter typed", [&]() -> TFigure& { return text(std::make_unique<TRTFText>(&c), handMade); }, true},
+        {"a table with a letter typed", table, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        d.DeselectAll();
+        TFigure& figure = k.make();
+        d.SelectFigure(d.IndexOf(&figure));
+        ReturnToLoop();
+        TMemoryStream before;
+        figure.SaveToStream(before);
+        const int32_t steps = d.UndoCount();
+        c.SetModified(false);
+        typeALetter = k.typed;
+        if (dynamic_cast<TRTFTabelle*>(&figure)) {
+            d.EditProperties();
+        } else {
+            d.EditSelectedText();
+        }
+        TMemoryStream after;
+        figure.SaveToStream(after);
+        EXPECT_EQ(after.Bytes() != before.Bytes(), k.typed);
+        EXPECT_EQ(d.UndoCount(), steps + (k.typed ? 1 : 0));
+        EXPECT_EQ(c.IsModified(), k.typed);
+    }
+    driver.stop();
 }

@@ -67,6 +67,17 @@ TEST_F(FontBox, SelectsByNameAndKeepsTheSelectionWhenFontsChange) {
     EXPECT_EQ(box.placeholderText(), QStringLiteral("Wingdings"));  // shown, not chosen
     box.SetFontName(QStringLiteral("Abyssinica"));
     EXPECT_EQ(box.placeholderText(), QString());
+
+    // A name a stand-in draws stays shown greyed in a box that takes typed
+    // names when the fonts change, and is chosen once it is installed.
+    box.AllowTypedNames([] {});
+    box.SetFontName(QStringLiteral("Arial"));
+    emit qGuiApp->fontDatabaseChanged();
+    EXPECT_EQ(ShownFontName(box), QStringLiteral("Arial"));
+    EXPECT_EQ(box.currentIndex(), -1);
+    families << QStringLiteral("Arial");
+    emit qGuiApp->fontDatabaseChanged();
+    EXPECT_EQ(box.GetFontName(), QStringLiteral("Arial"));
 }
 
 TEST_F(FontBox, PreviewFollowsTheOpenList) {

@@ -15,6 +15,7 @@
 #include "platform/cdaudio/CdDrive.h"
 #include "figures/widgets/DlgRTFRotText.h"
 #include "figures/widgets/DlgRTFText.h"
+#include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RTFTableDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
@@ -22,6 +23,7 @@
 #include "support/EditorMouse.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
+#include "support/TypeAndReturn.h"
 
 #include <QtWidgets/QToolTip>
 #include <QtCore/QMimeData>
@@ -834,10 +836,7 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
         ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
         QToolTip::hideText();
         ASSERT_NE(dialog.cbFont->lineEdit(), nullptr) << "a name can be typed into the box";
-        dialog.cbFont->setFocus();
-        dialog.cbFont->lineEdit()->selectAll();
-        QTest::keyClicks(dialog.cbFont->lineEdit(), QString::fromLatin1(c.typed));
-        QTest::keyClick(dialog.cbFont->lineEdit(), Qt::Key_Return);
+        test::TypeAndReturn(*dialog.cbFont, QString::fromLatin1(c.typed));
         EXPECT_TRUE(dialog.isVisible()) << "Enter leaves the dialog open";
         dialog.rtf->Core().SelectAll();
         EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
@@ -943,4 +942,66 @@ TEST_F(RTFTextDialogTest, EveryRoadKeepsTheSizeAStoredLabelTextPrintsIn) {
         SCOPED_TRACE(road.name);
         EXPECT_EQ(road.size(), road.expected);
     }
+}
+
+// After another program's RTF pasted over a selected word, the boxes show
+// the look at the cursor, the pasted text's end, in the text dialog and in
+// the table dialog's cell: not the bold, 16 points and red of the word the
+// paste replaced.
+TEST_F(RTFTextDialogTest, TheBoxesShowThePastedLookAfterAPasteOverAWord) {
+    const std::string word = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                             "\\pard\\plain\\f0\\fs20 eins \\b\\fs32\\cf1 BREIT\\b0\\fs20\\cf0  zwei\\par}";
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 eingef\\'fcgt}");
+    const auto pasteOverTheWord = [&](TRtCustomRtfEdit& edit) {
+        test::DoubleClick(edit, test::PointOfCursor(edit, 7));
+        ASSERT_EQ(edit.Core().SelLength(), 5);
+        ASSERT_TRUE(edit.Core().PasteFromMime(pasted));
+        QApplication::processEvents();
+    };
+    const auto expectThePastedLook = [](const TRichTextLookBar& bar) {
+        EXPECT_FALSE(bar.bold->isChecked());
+        EXPECT_EQ(bar.size->currentText().toStdString(), "12");
+        EXPECT_EQ(bar.color->Color(), 0);
+    };
+    {
+        SCOPED_TRACE("text dialog");
+        TDlgRTFText dialog;
+        dialog.SetRTF(word);
+        dialog.show();
+        pasteOverTheWord(*dialog.rtf);
+        expectThePastedLook({dialog.cbFont, dialog.cbSize, dialog.colpopFont, dialog.BtnFett, dialog.BtnKursiv,
+                             dialog.BtnUnderline});
+    }
+    {
+        SCOPED_TRACE("table dialog");
+        TRTFTableDlg table;
+        table.Data.SetColCount(1);
+        table.Data.SetRowCount(1);
+        table.Data.SetCellText(0, 0, word);
+        table.Grid->SetColWidth(0, 300);
+        table.show();
+        QApplication::processEvents();
+        ASSERT_NE(table.Editor, nullptr);
+        pasteOverTheWord(*table.Editor);
+        expectThePastedLook({table.cbFont, table.cbSize, table.colpopFont, table.BtnFett, table.BtnKursiv,
+                             table.BtnUnderline});
+    }
+}
+
+// OK takes the look of the text as its figure keeps it and the tool bar
+// shows it, the look of its first character, wherever the cursor stood: not
+// the bold 16 points of the word typed last.
+TEST_F(RTFTextDialogTest, OkTakesTheLookOfTheTextsFirstCharacter) {
+    TDlgRTFText dialog;
+    dialog.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs20 Kunde \\b\\fs32 4711\\par}");
+    dialog.show();
+    TRtEditorCore& editor = dialog.rtf->Core();
+    editor.CancelSelection();
+    editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+    editor.InsertText("2");
+    dialog.accept();
+    EXPECT_EQ(dialog.Properties.FontName, "Arial");
+    EXPECT_EQ(dialog.Properties.Size, 10);
+    EXPECT_EQ(dialog.Properties.Style, 0);
 }

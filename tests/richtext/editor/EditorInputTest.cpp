@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMainWindow>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 TEST(EditorInput, TypesUmlautsAndTheEuroThroughKeysDeadKeysAndCommits) {
@@ -401,6 +403,21 @@ TAttr LookOfWord(TRtEditText& t, const std::string& word) {
     return {};
 }
 
+// Words in five looks: plain, bold, 16 points, red and in a serif font, in
+// 10-point Arial between them.
+const std::string kWordsInFiveLooks = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 C059;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                      "\\pard\\plain\\f0\\fs20 schlicht \\b breit\\b0  \\fs32 gross\\fs20  \\cf1 rot\\cf0 "
+                                      " \\f1 serif\\f0  vier\\par}";
+
+// The editor shows the words; the word is selected by a double click on it.
+void SelectByDoubleClick(TShownEditor& e, const std::string& word) {
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.Core().SetText(kWordsInFiveLooks);
+    const size_t at = TRtRTFText::ParagraphString(e.edit.Text().FirstPar()).find(word);
+    test::DoubleClick(e.edit, test::PointOfCursor(e.edit, int32_t(at) + 2));
+    ASSERT_EQ(e.edit.Core().SelLength(), int32_t(word.size()));
+}
+
 }  // namespace
 
 // RTF of another program pasted over a selection keeps its own look, as it
@@ -413,17 +430,10 @@ TEST(EditorInput, PastedRtfKeepsItsOwnLookOverASelection) {
                                  "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n"
                                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Erster Absatz mit {\\b fett} und {\\i kursiv}.\\par}\n"
                                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Zweiter Absatz.\\par}\n}";
-    const std::string looks = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 C059;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                              "\\pard\\plain\\f0\\fs20 schlicht \\b breit\\b0  \\fs32 gross\\fs20  \\cf1 rot\\cf0  \\f1 serif\\par}";
     for (const std::string over : {"schlicht", "breit", "gross", "rot", "serif"}) {
         SCOPED_TRACE(over);
         TShownEditor e;
-        e.edit.Core().SetTextLoadFormat("RTF");
-        e.edit.Core().SetText(looks);
-        // The word selected by a double click on it.
-        const size_t at = TRtRTFText::ParagraphString(e.edit.Text().FirstPar()).find(over);
-        test::DoubleClick(e.edit, test::PointOfCursor(e.edit, int32_t(at) + 2));
-        ASSERT_EQ(e.edit.Core().SelLength(), int32_t(over.size()));
+        ASSERT_NO_FATAL_FAILURE(SelectByDoubleClick(e, over));
         QMimeData pasted;
         pasted.setData(QStringLiteral("text/rtf"), converted);
         ASSERT_TRUE(e.edit.Core().PasteFromMime(pasted));
@@ -437,5 +447,48 @@ TEST(EditorInput, PastedRtfKeepsItsOwnLookOverASelection) {
             EXPECT_EQ(t.Header().Fonts[look.font].name, "Helvetica");
         }
         EXPECT_TRUE(LookOfWord(t, "fett").Has(afsBold));
+    }
+}
+
+// What is typed right after another program's RTF came in at a place takes
+// the look the text has there (the end of what came in), not the look of the
+// selection the paste replaced or of the place the file was dropped on: after
+// a plain word pasted over (or dropped into) a bold, 16-point, red or serif
+// word, the next letters come plain, in 12 points, the automatic colour and
+// the pasted word's font.
+TEST(EditorInput, TypingAfterRtfReadInAtAPlaceTakesTheLookItCameIn) {
+    const std::string word = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 eingef\\'fcgt}";
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("wort.rtf")).toStdString();
+    std::ofstream(file, std::ios::binary) << word;
+    const struct {
+        const char* name;
+        std::function<bool(TShownEditor&)> readIn;  // with the word selected
+    } roads[] = {
+        {"pasted over the word", [&](TShownEditor& e) {
+             QMimeData pasted;
+             pasted.setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(word));
+             return e.edit.Core().PasteFromMime(pasted);
+         }},
+        {"a file dropped into the word", [&](TShownEditor& e) {
+             e.edit.Core().AcceptFiles = true;
+             const QPoint into = test::PointOfCursor(e.edit, e.edit.Core().SelStart() + 2);
+             return e.edit.Core().DropFile(file, into.x(), into.y());
+         }},
+    };
+    for (const auto& road : roads) {
+        for (const std::string over : {"breit", "gross", "rot", "serif"}) {
+            SCOPED_TRACE(std::string(road.name) + ": " + over);
+            TShownEditor e;
+            ASSERT_NO_FATAL_FAILURE(SelectByDoubleClick(e, over));
+            ASSERT_TRUE(road.readIn(e));
+            e.Type(QStringLiteral("XY"));
+            TRtEditText& t = e.edit.Text();
+            const TAttr typed = LookOfWord(t, "XY");
+            EXPECT_EQ(typed.style & afsBold, 0u);
+            EXPECT_EQ(typed.size, 12);
+            EXPECT_EQ(typed.textColor, 0);
+            EXPECT_EQ(t.Header().Fonts[typed.font].name, "Helvetica");
+        }
     }
 }

@@ -1,0 +1,55 @@
+#include "figures/RTFProperty.h"
+
+#include "richtext/editor/RtEditorCore.h"
+#include "richtext/editor/RtSetModeControl.h"
+#include "richtext/model/Attr.h"
+
+namespace {
+
+// The style bits a text reports (without the editor's bookkeeping bits).
+constexpr uint32_t kLookStyleBits = afsBold | afsItalic | afsUnderline | afsStrikeOut | afsSuper | afsSub;
+
+}  // namespace
+
+uint32_t EngineStyleOf(TFontStyles style) {
+    uint32_t bits = 0;
+    if (style & fsBold) bits |= afsBold;
+    if (style & fsItalic) bits |= afsItalic;
+    if (style & fsUnderline) bits |= afsUnderline;
+    return bits;
+}
+
+TFontStyles FontStyleOfEngine(int32_t bits) {
+    TFontStyles style = 0;
+    if (bits & afsBold) style |= fsBold;
+    if (bits & afsItalic) style |= fsItalic;
+    if (bits & afsUnderline) style |= fsUnderline;
+    return style;
+}
+
+TRTFProperty RTFPropertyOf(const TFont& font) {
+    return {font.Name(), font.Size(), static_cast<int32_t>(EngineStyleOf(font.Style())), static_cast<int32_t>(font.Color())};
+}
+
+void ApplyRTFProperty(TRtSetModeControl& attributes, const TRTFProperty& look) {
+    if (!look.FontName.empty()) attributes.SetFontName(look.FontName);
+    if (look.Size != 0) attributes.SetSize(look.Size);
+    if (look.Color != -1) attributes.SetColor(attributes.RGBToColorIndex(static_cast<uint32_t>(look.Color), true));
+    attributes.SetStyle(static_cast<uint32_t>(look.Style));
+}
+
+void MoveToFirstCharacter(TRtEditorCore& editor) {
+    editor.CancelSelection();
+    editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    editor.UpdateInsertAttr();
+}
+
+TRTFProperty FirstCharacterLook(TRtEditorCore& editor, TRtSetModeControl& attributes) {
+    MoveToFirstCharacter(editor);
+    TRTFProperty look;
+    look.FontName = attributes.GetFontName();
+    look.Size = attributes.GetSize();
+    look.Style = static_cast<int32_t>(attributes.GetStyle() & kLookStyleBits);
+    look.Color = static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor()));
+    return look;
+}
