@@ -27,7 +27,6 @@
 #include "figures/Zaehlerfeld.h"
 #include "figures/FigureDialogs.h"
 #include "figures/RTFTabelle.h"
-#include "figures/RTFTabelleData.h"
 #include "figures/Tracktabelle.h"
 #include "foundation/FillData.h"
 #include "foundation/GeneralHelpers.h"
@@ -48,14 +47,6 @@ void ApplyToolbarFont(TFont& font, const TToolbarDefaults& style) {
     font.SetSize(style.FontSize);
     font.SetColor(style.FontColor);
     font.SetStyle(style.FontStyle);
-}
-
-// The look a new rich text or a new table's cells start in: the tool bar's
-// font, which it shows while nothing is selected.
-TRTFProperty ToolbarTextLook(const TToolbarDefaults& style) {
-    TFont font;
-    ApplyToolbarFont(font, style);
-    return RTFPropertyOf(font);
 }
 
 void ApplyTextStyle(TText& text, const TToolbarDefaults& style) {
@@ -164,14 +155,12 @@ bool CreateTrackTable(TChild& window, const TToolbarDefaults& style, TPoint p1, 
     return true;
 }
 
-// The table gets its place before its dialog, where its cells start in the
-// tool bar's font, then the tool bar's pen width and no pen: its grid shows
-// dotted on the screen until it is given a pen. Until the table dialog is
-// installed the drawn box takes the new table.
+// The table gets its place before its dialog, then the tool bar's pen width
+// and no pen: its grid shows dotted on the screen until it is given a pen.
+// Until the table dialog is installed the drawn box takes the new table.
 bool CreateRTFTable(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto table = std::make_unique<TRTFTabelle>(&window);
     table->SetFromPixelRect(p1, p2);
-    table->TableData->NewCellLook = ToolbarTextLook(style);
     if (RTFTableDialogInstalled() && !table->EditTable()) return false;
     table->PenWidth = style.PenWidth;
     table->SetPenColor(kNoColorAlt);
@@ -229,20 +218,19 @@ bool CreateFieldText(TChild& window, const TToolbarDefaults& style, TPoint p1, T
 }
 
 // Centred both ways unless an alignment button is down; the dialog shows
-// the text in that alignment, starting in the tool bar's font.
+// the text in that alignment (in its own font: the tool bar's font is for
+// the selected figures and the plain texts).
 bool CreateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TRTFText>(&window);
     text->SetAlignment(style.HorizontalAlignment.value_or(1), style.VerticalAlignment.value_or(1));
-    text->Properties = ToolbarTextLook(style);
     if (!text->EditText()) return false;
     text->SetFromPixelRect(p1, p2);
     AddCreatedFigure(window, std::move(text), true);
     return true;
 }
 
-bool CreateRotateRTFText(TChild& window, const TToolbarDefaults& style, TPoint p1, TPoint p2) {
+bool CreateRotateRTFText(TChild& window, TPoint p1, TPoint p2) {
     auto text = std::make_unique<TRotateRTFText>(&window);
-    text->Properties = ToolbarTextLook(style);
     if (!text->EditText()) return false;
     text->SetFromPixelRect(p1, p2);
     AddCreatedFigure(window, std::move(text), true);
@@ -362,7 +350,7 @@ bool TChild::CreateFigure(uint8_t mode, TPoint p1, TPoint p2) {
     case kModeRichText:
         return CreateRTFText(*this, style, p1, p2);
     case kModeRoundText:
-        return CreateRotateRTFText(*this, style, p1, p2);
+        return CreateRotateRTFText(*this, p1, p2);
     case kModeCounter:
         return CreateCounter(*this, style, p1, p2);
     case kModeDirOutline:

@@ -1610,12 +1610,12 @@ TEST_F(EditingTest, TheTextButtonsShowTheSelectionOrWhatTheNextTextTakes) {
     }
 }
 
-// The tool bar's font and size boxes show what a new text or table starts
-// in and what a selected one has: at start Arial (greyed where a stand-in
-// draws it) and 10, as the text dialog and the table dialog then open for a
-// new text and a new table; a font and size chosen with nothing selected go
-// to the next text and table alike. A selected table shows its cells' look.
-TEST_F(EditingTest, NewTextsAndTablesStartInTheLookTheToolBarShows) {
+// The tool bar starts at Arial (greyed where a stand-in draws it) and 10. A
+// new text opens in its dialog's Arial 12 and a new table's cells in Arial
+// 10, whatever the tool bar shows (its font is for the selected figures and
+// the plain texts); once made and selected, the tool bar shows the new
+// figure's look, also a table's, and again after it was set otherwise.
+TEST_F(EditingTest, NewTextsAndTablesOpenInTheirDialogsLookAndShowItWhenSelected) {
     const FigureDialogsScope figureDialogs;
     TChild& c = OpenDocument();
     TEinzelEtikett& d = *c.CurrentDesign();
@@ -1646,11 +1646,12 @@ TEST_F(EditingTest, NewTextsAndTablesStartInTheLookTheToolBarShows) {
     const struct {
         const char* tool;
         const char* look;  // chosen in the tool bar with nothing selected; none: the start's
+        const char* opens;
     } cases[] = {
-        {"cmdRTF", nullptr},
-        {"cmdRTFTabelle", nullptr},
-        {"cmdRTF", "Courier New 14"},
-        {"cmdRTFTabelle", "Courier New 14"},
+        {"cmdRTF", nullptr, "Arial 12"},
+        {"cmdRTFTabelle", nullptr, "Arial 10"},
+        {"cmdRTF", "Courier New 14", "Arial 12"},
+        {"cmdRTFTabelle", "Courier New 14", "Arial 10"},
     };
     double y = 5;
     for (const auto& k : cases) {
@@ -1661,25 +1662,24 @@ TEST_F(EditingTest, NewTextsAndTablesStartInTheLookTheToolBarShows) {
             names->SetFontName(QStringLiteral("Courier New"));
             sizes->setCurrentText(QStringLiteral("14"));
         }
-        const std::string shown = shownLook();
         opened.clear();
         master->Button(k.tool)->click();
         Drag(c, At(c, 5, y), At(c, 60, y + 8));
         y += 10;
         ReturnToLoop();
-        EXPECT_EQ(opened, shown) << "the dialog opens in the look the tool bar shows";
+        EXPECT_EQ(opened, k.opens) << "the dialog opens in its own look";
         ASSERT_EQ(d.SelectedCount(), 1);
-        EXPECT_EQ(shownLook(), shown) << "the new figure selected";
+        EXPECT_EQ(shownLook(), k.opens) << "the new figure selected";
     }
     driver.stop();
     // The last table selected again after the tool bar was set otherwise.
     d.DeselectAll();
     ReturnToLoop();
-    names->SetFontName(QStringLiteral("Arial"));
-    sizes->setCurrentText(QStringLiteral("10"));
+    names->SetFontName(QStringLiteral("Courier New"));
+    sizes->setCurrentText(QStringLiteral("14"));
     d.SelectFigure(d.FigureCount() - 1);
     ReturnToLoop();
-    EXPECT_EQ(shownLook(), "Courier New 14");
+    EXPECT_EQ(shownLook(), "Arial 10");
 }
 
 // OK in the text, circle text or table dialog without an edit changes
