@@ -1448,6 +1448,9 @@ void TRtRtfReader::EndParagraphLook() {
 }
 
 void TRtRtfReader::FinishRead(TParagraph* first) {
+    // A text that ends inside groups ends each as its brace would: a header,
+    // a footnote, a field or a shape's text keeps what it read.
+    while (Groups.size() > 1) PopGroup();
     EndFieldsFrom(0);
     EndHeaderFooter();
     CloseOpenBookmarks();
