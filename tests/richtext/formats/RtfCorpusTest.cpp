@@ -45,7 +45,8 @@ const std::set<std::string> kKnownToDiffer = {
     "libreoffice/pictures_frames.rtf",
     // Vietnamese letters that Windows-1258 spells with a tone mark read as "?" or nothing.
     "abiword/multilingual_abiword.rtf", "libreoffice/letter_vi.rtf", "pandoc/multilingual_pandoc.rtf",
-    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader skips them).
+    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader leaves them out, as
+    // the README names), and a text box's text, which LibreOffice's plain text leaves out.
     "abiword/textbox_picture_abiword.rtf",
 };
 
