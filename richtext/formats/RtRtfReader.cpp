@@ -135,6 +135,7 @@ void TRtRtfReader::ResetRead() {
     openFields_.clear();
     fieldMask_.clear();
     resultField_ = nullptr;
+    fieldLocked_ = resultLocked_ = false;
     resultAt_ = {};
     fieldResult_.clear();
     mergePoint_ = 0;
@@ -343,6 +344,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         PutCharacter(kBulletCode);
         return;
     }
+    if (ShapeWord(word, value)) return;
     if (NestedTableWord(word)) return;
     if (word == "ansicpg") {
         codePageCharset_ = CharsetOfCodePage(value);
@@ -359,6 +361,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         } else {
             footnoteAnchorPending_ = true;
         }
+        return;
+    }
+    if (word == "fldlock") {
+        fieldLocked_ = State.destination == TDestination::FieldResult;
         return;
     }
     if (word == "nonshppict") {
@@ -578,6 +584,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellName: return &cellName_;
     case TDestination::CellComment: return &cellComment_;
     case TDestination::MergeName: return &mergeName_;
+    case TDestination::ShapePropertyName: limit = kMaxShapePropertyName; return &shape_.property;
     case TDestination::FieldMask: return &fieldMask_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
@@ -627,6 +634,8 @@ void TRtRtfReader::OutputSymbol(char ch) {
         break;
     case TDestination::Info:
     case TDestination::Skip:
+    case TDestination::ShapeInstruction:
+    case TDestination::ShapeValue:
         break;
     default:
         NumberingChar(ch);
@@ -886,7 +895,12 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         if (State.destination == TDestination::FieldInstruction) State.destination = TDestination::FieldMask;
         else State.destination = TDestination::Skip;
         break;
-    case 43:  // shprslt: read as text
+    case 42:  // shpinst
+        BeginShapeInstruction();
+        break;
+    case 43:  // shprslt
+        BeginShapeResult();
+        break;
     case 44:  // do
         break;
     case 160:  // pntext, listtext
@@ -1434,6 +1448,9 @@ void TRtRtfReader::EndParagraphLook() {
 }
 
 void TRtRtfReader::FinishRead(TParagraph* first) {
+    // A text that ends inside groups ends each as its brace would: a header,
+    // a footnote, a field or a shape's text keeps what it read.
+    while (Groups.size() > 1) PopGroup();
     EndFieldsFrom(0);
     EndHeaderFooter();
     CloseOpenBookmarks();

@@ -80,6 +80,9 @@ public:
         Footnote,   // footnote text, kept as plain text in the text's footnote list
         PictureFile,  // the file name of a linked picture
         FieldObjectResult,  // the result of a field kept as a field object
+        ShapeInstruction,   // a shape's properties: words and values that are no text
+        ShapePropertyName,  // the name of a shape's property
+        ShapeValue,         // the value of a shape's property
     };
 
     TRtRtfReader();
@@ -399,6 +402,10 @@ private:
         int32_t index = 0;
     };
     TCharPlace resultAt_;
+    // "\fldlock" in the field being opened, and for the result being read:
+    // the field keeps its result whatever its kind.
+    bool fieldLocked_ = false;
+    bool resultLocked_ = false;
     std::u32string fieldResult_;
     void AddFieldResultChar(char32_t code);
     // The result as bytes of the field character's font, which takes the
@@ -507,6 +514,7 @@ private:
         uint8_t anchor = 0;         // 1 paragraph, 2 page (\ppar, \ppag)
         int32_t x = 0, y = 0;
         uint8_t wrap = 0;
+        int32_t shapeWidth = 0, shapeHeight = 0;  // of the shape that holds the picture
     };
     // After an object in the engine's own form, the picture written for other
     // readers is skipped.
@@ -514,7 +522,10 @@ private:
     void EndEngineObject(TPictureRead& picture);
     // A WMF as the model keeps it: with its placeable header.
     static void AddPlaceableHeader(TPictureRead& picture);
-    // A goal size in twips by its scale in percent.
+    // A picture's size in twips as the text keeps it, whichever way it was
+    // given: up to the largest size the reader takes.
+    static int32_t PictureTwips(int64_t twips);
+    // A goal size in twips by its scale in percent (any scale), capped as above.
     static int32_t ScaledGoal(int32_t goal, int32_t scale);
     // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
     static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
@@ -531,6 +542,23 @@ private:
     bool PictureAction(int32_t action, int32_t value);
     void EndPicture();
     void BeginPictureFile();
+    // Shapes: the picture of a shape ("pib") is a picture, a text box's text
+    // ("\shptxt") is text where the shape stands; the rest of a shape's
+    // properties is no text. The result written for readers without shapes
+    // is skipped once the shape gave its picture or text.
+    struct TShapeRead {
+        TDestination textDestination = TDestination::Body;
+        std::string property;  // the name of the property being read
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool contentRead = false;
+    };
+    static constexpr size_t kMaxShapePropertyName = 64;
+    TShapeRead shape_;
+    bool InShape() const;
+    void BeginShapeInstruction();
+    void BeginShapeResult();
+    // A word inside a shape's properties; false for the words read as elsewhere.
+    bool ShapeWord(const std::string& word, int32_t value);
     // A picture that refers to its file by name; the text's object request
     // loads it when it is shown.
     void LinkPicture(const std::string& fileName, int32_t width, int32_t height);

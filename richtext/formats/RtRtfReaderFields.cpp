@@ -79,6 +79,7 @@ constexpr int32_t kRightPagesWord = 114;
 
 void TRtRtfReader::BeginField() {
     EndFieldsFrom(Groups.size());
+    fieldLocked_ = false;
     openFields_.push_back({Groups.size(), std::exchange(hyperlinkTarget_, {}), std::exchange(mergePoint_, 0),
                            std::exchange(mergeMarked_, false)});
 }
@@ -145,6 +146,8 @@ void TRtRtfReader::ReadFieldInstruction() {
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
     }
+    // A shape's field: its result holds the shape (a picture, a text box).
+    if (SameTextAscii(RtFieldNameOf(instruction), "SHAPE")) return;
     for (const std::string_view word : {std::string_view("INCLUDEPICTURE "), std::string_view("IMPORT ")}) {
         if (!StartsWithWord(instruction, word)) continue;
         // The picture the result shows is the linked one.
@@ -194,6 +197,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     if (name.empty() || !Text->IsAttrMode()) return;
     resultField_ = InsertFieldObject(name, mask);
+    resultLocked_ = std::exchange(fieldLocked_, false);
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
@@ -207,6 +211,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     TRtObjectField* field = std::exchange(resultField_, nullptr);
     std::u32string result = std::exchange(fieldResult_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
+    const bool locked = std::exchange(resultLocked_, false);
     if (!field || !at.line) return;
     CleanResultLetters(result);
     TAttr attr = Text->GetAttr(at.line, at.index);
@@ -228,8 +233,9 @@ void TRtRtfReader::EndFieldObjectResult() {
         whole = whole && held;
     }
     text = RtCleanFieldResult(std::move(text));
-    if (!RtFieldKeepsResult(field->FieldName, text)) return;
+    if (!RtFieldKeepsResult(field->FieldName, text, locked)) return;
     field->ResultText = text;
+    field->Locked = locked;
     // Letters of several scripts are kept as they are, for the writer.
     if (!whole) field->ResultWide.assign(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;

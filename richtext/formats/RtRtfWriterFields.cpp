@@ -315,7 +315,8 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) {
         return reference ? WriteEmbeddedObject(*reference) : 0;
     }
-    std::string out = "{\\field{\\*\\fldinst{";
+    // A locked field keeps its result for other readers too.
+    std::string out = field->Locked ? "{\\field\\fldlock{\\*\\fldinst{" : "{\\field{\\*\\fldinst{";
     // A name that spells an instruction the reader takes apart stays a name between quotation marks.
     const std::string& name = field->FieldName;
     AppendFieldWord(out, name, false, name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
@@ -325,10 +326,12 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         AppendFieldWord(out, field->FieldMask, true);
     }
     // The result is what the field shows there (a result read from another
-    // program, a date, a page number), for readers that do not compute it.
+    // program, a date, a page number), for readers that do not compute it;
+    // a field without a result has none (others would show its stand-in as text).
     out += "}}{\\*\\fldrslt{";
     const std::string shown = FieldShownText(*field);
-    if (field->ShowsWideResult(shown)) {
+    if (field->ShowsNoResult(shown)) {
+    } else if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     } else {
         AppendCharsetText(out, shown, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));

@@ -19,8 +19,8 @@
 namespace {
 
 // Documents whose words LibreOffice reads otherwise from our writing than from
-// the original because of faults of the reader still to be mended: each with
-// what differs.
+// the original, mostly because of faults of the reader still to be mended:
+// each with what differs.
 const std::set<std::string> kKnownToDiffer = {
     // The no-break space "\~" is dropped: its words join.
     "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
@@ -32,17 +32,21 @@ const std::set<std::string> kKnownToDiffer = {
     "libreoffice/table_forms.rtf",
     // Endnotes read as footnotes, numbered on after them.
     "abiword/footnotes_endnotes_abiword.rtf", "libreoffice/footnotes_endnotes.rtf",
-    // A locked date field shows today's date.
-    "libreoffice/letter_de.rtf", "libreoffice/fields_document.rtf",
-    // A field whose result is empty shows its name ("<FILENAME>").
-    "abiword/fields_abiword.rtf",
-    // A picture or text box in a SHAPE field reads as the text "<SHAPE>".
-    "libreoffice/pictures_frames.rtf",
     // The non-breaking hyphen and the em dash read as en dashes.
     "libreoffice/symbols_special.rtf", "pandoc/quotes_code_pandoc.rtf", "pandoc/readme_pandoc.rtf",
+    // LibreOffice shows a locked date's result again by the field's picture, taking it as a date of the
+    // text's language ("15.03.24" as "3.15.24"); the reader keeps the result as it stands.
+    "libreoffice/letter_de.rtf", "libreoffice/fields_document.rtf",
+    // Fields that the file gives no result for (FILENAME, NUMWORDS): LibreOffice computes them, the editor shows
+    // their names.
+    "abiword/fields_abiword.rtf",
+    // LibreOffice's plain text leaves out the text of a text box, which the reader keeps as paragraphs where the
+    // box stands.
+    "libreoffice/pictures_frames.rtf",
     // Vietnamese letters that Windows-1258 spells with a tone mark read as "?" or nothing.
     "abiword/multilingual_abiword.rtf", "libreoffice/letter_vi.rtf", "pandoc/multilingual_pandoc.rtf",
-    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader skips them).
+    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader leaves them out, as
+    // the README names), and a text box's text, which LibreOffice's plain text leaves out.
     "abiword/textbox_picture_abiword.rtf",
 };
 

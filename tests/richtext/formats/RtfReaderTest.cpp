@@ -146,6 +146,33 @@ TEST(RtfReader, HostileInputEndsWithResultFiveAndKeepsTheText) {
     }
 }
 
+// A document that ends inside a header, a footnote or a shape's text keeps
+// the body and what that part had read.
+TEST(RtfReader, TheDocumentsEndEndsThePartBeingRead) {
+    struct Case {
+        const char* rtf;
+        const char* body;
+        const char* part;  // the header's or the footnote's text
+    };
+    const Case cases[] = {
+        {"{\\rtf1 body\\par{\\header head", "body|", "head|"},
+        {"{\\rtf1 body\\par{\\footer{\\b foot\\par more", "body|", "foot|more|"},
+        {"{\\rtf1 body*{\\footnote note", "body*", "note"},
+        {"{\\rtf1 body {\\shp{\\*\\shpinst{\\shptxt box", "body |box", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfRead r(c.rtf);
+        EXPECT_EQ(r.All(), c.body);
+        std::string part;
+        for (const auto& item : r.text.HeaderFooters().Items()) {
+            for (const TParagraph* p = item->Paragraphs(); p; p = p->next) part += TRtRTFText::ParagraphString(p) + "|";
+        }
+        if (const TRtFootnoteItem* note = r.text.Footnotes().FindItem(1)) part += note->text;
+        EXPECT_EQ(part, c.part);
+    }
+}
+
 TEST(RtfReader, CharacterFormatting) {
     TRtfRead r("{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss\\fcharset0 Arial;}"
                "{\\f2 Symbol;}{\\f3 Unused;}}"

@@ -1542,8 +1542,8 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
     const TCase cases[] = {
         {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", "<Kunde>"},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", "<Vor Name>"},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", ""},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
@@ -1865,10 +1865,37 @@ std::vector<Value> EachParagraph(const TRtRTFText& t, const std::function<Value(
     return values;
 }
 
+// Per object of the body: a field's name and what it shows, or an object's size in twips.
+std::vector<std::string> Objects(TRtRTFText& t) {
+    std::vector<std::string> objects;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                if (!ref || !ref->object) continue;
+                if (auto* field = dynamic_cast<TRtObjectField*>(ref->object)) {
+                    std::string shown;
+                    field->GetFieldText(false, shown);
+                    objects.push_back(field->FieldName + "=" + shown);
+                } else {
+                    objects.push_back(std::to_string(ref->width) + "x" + std::to_string(ref->height));
+                }
+            }
+        }
+    }
+    return objects;
+}
+
 }  // namespace
 
 // Texts as other word processors write them read as they mean them, and our
 // writing of them reads back so (as other readers read it: `written`).
+// An 8 by 8 pixel PNG picture in hex.
+const std::string kSmallPng =
+    "89504e470d0a1a0a0000000d49484452000000080000000808020000004b6d29dc0000001a49444154789c63f88f044ec8c9c1110315259039"
+    "c88aa82801002576802164312ace0000000049454e44ae426082";
+
 TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
     struct TCase {
         std::string rtf;
@@ -1962,6 +1989,47 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // A locked field keeps the result it has, and is written locked with it.
+        {FixtureBytes("locked-date-field.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=2024-02-29"}); },
+         "{\\field\\fldlock{\\*\\fldinst{DATE "},
+        {FixtureBytes("locked-date-field-with-a-weekday.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=Thursday, 29 February 2024"}); },
+         "{\\*\\fldrslt{Thursday, 29 February 2024}}}"},
+        // A field whose result is empty is written with an empty result.
+        {FixtureBytes("field-with-an-empty-result.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "By \x01 and Introduction.|"); },
+         "{\\*\\fldinst{AUTHOR}}{\\*\\fldrslt{}}}"},
+        // A picture in a shape, also in a field that holds the shape, is a picture.
+        {FixtureBytes("picture-in-a-shape-field.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A \x01 B|");
+             EXPECT_EQ(Objects(t), std::vector<std::string>{"240x240"});
+         },
+         "\\picwgoal240\\pichgoal240"},
+        {FixtureBytes("picture-in-a-shape-picture-group.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A \x01 B|");
+             EXPECT_EQ(Objects(t), std::vector<std::string>{"240x240"});
+         },
+         "\\pngblip"},
+        // ... sized as the shape where the picture gives no size.
+        {"{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shptop0\\shpright1540\\shpbottom720{\\sp{\\sn fillBlip}{\\sv "
+         "{\\pict\\pngblip " + kSmallPng + "}}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + kSmallPng + "}}}}}b\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a\x01" "b|");
+             EXPECT_EQ(Objects(t), std::vector<std::string>{"1440x720"});
+         }},
+        // A text box's text stands where the box stands, as paragraphs.
+        {FixtureBytes("text-box-in-a-shape-field.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Body |Call us on 0800 123 456.| text.|"); }},
+        {FixtureBytes("text-box-shape.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Body |Call us on 0800 123 456.| text.|"); }},
+        // A picture's goal size scaled beyond the largest size is the largest size.
+        {FixtureBytes("picture-goal-scaled-past-the-largest-size.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"1x144000"}); }},
+        {"{\\rtf1{\\pict\\picwgoal100\\picscalex2000\\pichgoal100\\picscaley5000 5d}}",
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"2000x5000"}); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
