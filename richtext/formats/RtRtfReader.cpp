@@ -111,6 +111,7 @@ void TRtRtfReader::ResetRead() {
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
+    sectionBreakPar_ = nullptr;
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
@@ -1104,7 +1105,14 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
             EndRtfParagraph(false);
         }
         break;
-    case 33: EndRtfParagraph(true); break;
+    case 33:
+        if (value == 1) {
+            EndSection();
+        } else {
+            EndRtfParagraph(true);
+        }
+        break;
+    case 17: TakeSectionBreakKind(value); break;
     default: return false;
     }
     return true;
@@ -1286,8 +1294,23 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
 }
 
+void TRtRtfReader::EndSection() {
+    EndRtfParagraph(true);
+    if (Line == Par->firstLine && LineChars == 0) sectionBreakPar_ = Par;
+}
+
+// The words after a section break give the next section's kind: one that
+// starts no page (continuous, or a new column) ends the paragraph only.
+void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
+    constexpr int32_t kContinuous = 0;
+    constexpr int32_t kNewColumn = 1;
+    if (kind != kContinuous && kind != kNewColumn) return;
+    if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
+}
+
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     cellBreak_.reset();
+    sectionBreakPar_ = nullptr;
     if (pageBreak && Line == Par->firstLine && LineChars == 0) {
         Par->flags |= pfPageBreak;
         return;
@@ -1422,6 +1445,8 @@ void TRtRtfReader::EndLastParagraph() {
     }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     EndParagraphLook();
+    // A section break at the text's end starts nothing after it.
+    if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
 }
 
 void TRtRtfReader::EndParagraphLook() {

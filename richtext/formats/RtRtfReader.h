@@ -326,6 +326,11 @@ private:
     // in groups of their own).
     std::optional<TGroupState> cellBreak_;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
+    // The paragraph that a section break gave its page break, while nothing
+    // is read in it: a break kind that starts no page takes the break back.
+    TParagraph* sectionBreakPar_ = nullptr;
+    void EndSection();
+    void TakeSectionBreakKind(int32_t kind);
     void ResetTables();
     // Nested tables: the cells of a table inside a cell go into that cell,
     // a tab between the cells of a row, a line break between rows.

@@ -1962,6 +1962,25 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // A section break that starts no new page ends its paragraph only; one at the text's end adds nothing.
+        {FixtureBytes("continuous-sections-with-columns.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "One column.|Two columns, same page.|One column again, same page.|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, false, false, false}));
+         }},
+        {FixtureBytes("continuous-section-break-at-the-end.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       std::vector<bool>(size_t(t.CountParagraphs()), false));
+         }},
+        {"{\\rtf1\\ansi a\\par\\sect\\sectd b\\par\\sect}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|b|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, true, false}));
+         },
+         "\\page"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
