@@ -112,6 +112,7 @@ void TRtRtfReader::ResetRead() {
     GroupSeen = false;
     lastParagraphEnded_ = false;
     sectionBreakPar_ = nullptr;
+    numberingGivenInPar_ = false;
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
@@ -1311,6 +1312,7 @@ void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     cellBreak_.reset();
     sectionBreakPar_ = nullptr;
+    numberingGivenInPar_ = false;
     if (pageBreak && Line == Par->firstLine && LineChars == 0) {
         Par->flags |= pfPageBreak;
         return;
@@ -1442,6 +1444,12 @@ void TRtRtfReader::EndLastParagraph() {
     if (rowEndedLast_) {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
+    }
+    // The empty paragraph after the text's last paragraph end is no item of
+    // the list before it unless it names the list itself.
+    if (!numberingGivenInPar_ && Par->prev && !Par->IsCell() && Line == Par->firstLine && LineChars == 0) {
+        State.listOverride = 0;
+        State.props.numberStyle = 0;
     }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     EndParagraphLook();

@@ -329,6 +329,8 @@ private:
     // The paragraph that a section break gave its page break, while nothing
     // is read in it: a break kind that starts no page takes the break back.
     TParagraph* sectionBreakPar_ = nullptr;
+    // A list or numbering group was given since the last paragraph end.
+    bool numberingGivenInPar_ = false;
     void EndSection();
     void TakeSectionBreakKind(int32_t kind);
     void ResetTables();

@@ -1981,6 +1981,9 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                        (std::vector<bool>{false, true, false}));
          },
          "\\page"},
+        // The empty paragraph after a list's last item is no item of its own.
+        {FixtureBytes("list-item-as-the-last-paragraph.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "2./1", ""})); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
