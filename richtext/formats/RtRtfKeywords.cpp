@@ -334,6 +334,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"ab", 1, false, K::Property, 165},
     {"ai", 1, false, K::Property, 166},
     {"afs", 24, false, K::Property, 167},
+    {"levelstartat", 1, false, K::Property, 150},
     {"\'", 0, false, K::Special, 2},
     {"*", 0, false, K::Special, 3},
 };

@@ -113,6 +113,8 @@ void TRtRtfReader::ResetRead() {
     lastParagraphEnded_ = false;
     sectionBreakPar_ = nullptr;
     numberingGivenInPar_ = false;
+    listStarts_.clear();
+    runningLevels_.clear();
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
@@ -1328,6 +1330,20 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     if (pageBreak) Par->flags |= pfPageBreak;
 }
 
+// A list level starts at its start number where its counting starts: at its
+// first paragraph and after each paragraph of a level above.
+void TRtRtfReader::TakeListStart(TParagraph& par) {
+    const auto start = listStarts_.find(par.numberStyle);
+    if (start == listStarts_.end() || State.listOverride <= 0) return;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par);
+    if (!style || style->Group <= 0 || style->LevelInGroup < 1 || style->LevelInGroup > 9) return;
+    uint32_t& running = runningLevels_[style->Group];
+    const uint32_t bit = 1u << style->LevelInGroup;
+    const bool restarts = !(running & bit);
+    running = (running & (bit - 1)) | bit;
+    if (restarts && start->second > 1) par.numberStart = int16_t(start->second);
+}
+
 // ---- the whole read
 
 void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
@@ -1459,6 +1475,7 @@ void TRtRtfReader::EndLastParagraph() {
 
 void TRtRtfReader::EndParagraphLook() {
     ApplyProps(*Par);
+    TakeListStart(*Par);
     // A page break before a paragraph is that paragraph's alone (word
     // processors give it after each \pard): the empty paragraph after a
     // text's last paragraph end makes no empty page.

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -546,6 +547,10 @@ private:
     TNumberingLevel numbering_;
     bool numberingSection_ = false;  // the group is a level of the outline table (\pnseclvl)
     std::vector<TListRead> lists_;
+    void TakeLevelText(TNumberingLevel& level, const std::string& text) const;
+    std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
+    std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)
+    void TakeListStart(TParagraph& par);
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);

@@ -1984,6 +1984,19 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         // The empty paragraph after a list's last item is no item of its own.
         {FixtureBytes("list-item-as-the-last-paragraph.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "2./1", ""})); }},
+        // A list level whose text shows the numbers of the levels above shows them, also to other readers;
+        // a level starts at its own start.
+        {FixtureBytes("list-levels-with-the-numbers-above.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "1.1./2", "", ""})); },
+         "{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"},
+        {"{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat5{\\leveltext \\'02\\'00);}}"
+         "{\\listlevel\\levelstartat3{\\leveltext \\'04(\\'00)\\'01;}}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1 d\\par\\pard\\ls1\\ilvl1 e\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"e)/1", "e)3/2", "e)4/2", "f)/1", "f)3/2", ""}));
+         },
+         "\\levelstartat5"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
