@@ -671,7 +671,8 @@ void TRtRtfReader::StoreSymbol(char ch) {
     const uint8_t charset = FontCharset(State.attr.font);
     const bool trail = std::exchange(trailByteNext_, false);
     if (!IsDoubleByteCharset(charset)) {
-        StoreWithAttr(ch, State.attr);
+        // Hebrew and Arabic letters take the look given for right-to-left letters.
+        StoreWithAttr(ch, IsRightToLeftCharset(charset) && uint8_t(ch) >= 0x80 ? RightToLeftLook(State.attr) : State.attr);
         return;
     }
     trailByteNext_ = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
@@ -692,16 +693,26 @@ void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
         g.eastAsianWords = value == 2;
         return;
     }
-    // The same words after \rtlch (or \loch, \hich) are for letters of other scripts.
-    if (!g.eastAsianWords) return;
+    // The same words after \rtlch (or \loch, \hich) are for right-to-left letters.
+    int8_t& bold = g.eastAsianWords ? g.eastAsianBold : g.rtlBold;
+    int8_t& italic = g.eastAsianWords ? g.eastAsianItalic : g.rtlItalic;
+    uint8_t& size = g.eastAsianWords ? g.eastAsianSize : g.rtlSize;
     switch (action) {
-    case 165: g.eastAsianBold = int8_t(value != 0); break;
-    case 166: g.eastAsianItalic = int8_t(value != 0); break;
+    case 165: bold = int8_t(value != 0); break;
+    case 166: italic = int8_t(value != 0); break;
     case 167:
-        if (value / 2 > 0) g.eastAsianSize = uint8_t(std::min(value / 2, 255));
+        if (value / 2 > 0) size = uint8_t(std::min(value / 2, 255));
         break;
     default: break;
     }
+}
+
+TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
+    TAttr look = attr;
+    if (State.rtlBold >= 0) SetStyleBit(look, afsBold, State.rtlBold != 0);
+    if (State.rtlItalic >= 0) SetStyleBit(look, afsItalic, State.rtlItalic != 0);
+    if (State.rtlSize > 0) look.size = State.rtlSize;
+    return look;
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
@@ -942,6 +953,8 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
+        State.rtlBold = State.rtlItalic = -1;
+        State.rtlSize = 0;
         a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }

@@ -113,6 +113,11 @@ protected:
         int8_t eastAsianBold = -1;
         int8_t eastAsianItalic = -1;
         uint8_t eastAsianSize = 0;
+        // Right-to-left letters' own look (Hebrew, Arabic), given by the same
+        // words outside \dbch.
+        int8_t rtlBold = -1;
+        int8_t rtlItalic = -1;
+        uint8_t rtlSize = 0;
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -270,6 +275,7 @@ private:
     void StoreSymbol(char ch);
     // The byte stored last in a double-byte font began a letter of two.
     bool trailByteNext_ = false;
+    TAttr RightToLeftLook(const TAttr& attr) const;
     TAttr EastAsianLook(const TAttr& attr) const;
     void EastAsianAction(int32_t action, int32_t value);
     bool lastParagraphEnded_ = false;

@@ -1997,6 +1997,13 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Numbers(t), (std::vector<std::string>{"e)/1", "e)3/2", "e)4/2", "f)/1", "f)3/2", ""}));
          },
          "\\levelstartat5"},
+        // Hebrew letters take the bold given for right-to-left letters, and other readers are told it.
+        {FixtureBytes("hebrew-bold-by-its-own-word.rtf"),
+         [](TRtRTFText& t) {
+             const auto bold = [](const TAttr& a) { return a.Has(afsBold) ? "b" : ""; };
+             EXPECT_EQ(Runs(t, 0, bold), "\xf9\xec\xe5\xed b{\xf2\xe5\xec\xed}");
+         },
+         "\\rtlch\\ab\\afs24\\ltrch"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
