@@ -51,9 +51,6 @@ uint8_t ScriptCharset(char32_t code) {
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
-// A right tab stop this close to the text width is moved just inside it.
-constexpr int32_t kRightTabSnap = 57;
-constexpr int32_t kRightTabInset = 24;
 
 // Page sizes and margins are taken up to 100 inches.
 constexpr int32_t kMaxPageTwips = 144000;
@@ -112,6 +109,7 @@ void TRtRtfReader::ResetRead() {
     GroupSeen = false;
     lastParagraphEnded_ = false;
     sectionBreakPar_ = nullptr;
+    sectionBroken_ = false;
     numberingGivenInPar_ = false;
     listStarts_.clear();
     runningLevels_.clear();
@@ -130,7 +128,6 @@ void TRtRtfReader::ResetRead() {
     red_ = green_ = blue_ = 0;
     tabKind_ = 0;
     tabSeenInPar_ = false;
-    rightTabSlots_ = 0;
     ResetTables();
     fieldInstruction_.clear();
     instructionLetters_.clear();
@@ -1018,40 +1015,7 @@ bool TRtRtfReader::AddTabStop(int32_t position) {
         }
     }
     State.props.tabs |= uint64_t(1) << slot;
-    if (kind == 1) rightTabSlots_ |= uint64_t(1) << slot;
     return true;
-}
-
-void TRtRtfReader::SnapRightTabs(TParagraph* first) {
-    const int64_t width = TextWidth();
-    std::array<int32_t, kTabSlots> moved;
-    moved.fill(-1);
-    bool any = false;
-    for (int32_t slot = 0; slot < kTabSlots && width > 0; ++slot) {
-        if (!(rightTabSlots_ & (uint64_t(1) << slot))) continue;
-        const int32_t position = Header->Tabs[size_t(slot)].position;
-        if (std::abs(int64_t(position) - width) > kRightTabSnap || position == width - kRightTabInset) continue;
-        Header->NoTabRounding = true;
-        const int32_t to = Header->AddTab(int32_t(width - kRightTabInset), 1);
-        if (to < 0 || to == slot) continue;
-        moved[size_t(slot)] = to;
-        any = true;
-    }
-    rightTabSlots_ = 0;
-    if (!any) return;
-    const auto remap = [&moved](uint64_t& tabs) {
-        for (int32_t slot = 0; slot < kTabSlots; ++slot) {
-            const uint64_t bit = uint64_t(1) << slot;
-            if ((tabs & bit) && moved[size_t(slot)] >= 0) tabs = (tabs & ~bit) | uint64_t(1) << moved[size_t(slot)];
-        }
-    };
-    for (TParagraph* p = first; p; p = p->next) remap(p->tabs);
-    for (auto& [number, def] : styles_) remap(def.props.tabs);
-    if (!IntoEmptyText) return;
-    for (const auto& item : Text->HeaderFooters().Items()) {
-        for (TParagraph* p = item->Paragraphs(); p; p = p->next) remap(p->tabs);
-    }
-    for (auto& [index, style] : Text->StyleSheet()) remap(style.props.tabs);
 }
 
 bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
@@ -1171,6 +1135,10 @@ void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
 
 void TRtRtfReader::PageAction(int32_t action, int32_t value) {
     value = std::clamp(value, 0, kMaxPageTwips);
+    // The page is the first section's, which the text's page words and the
+    // words of its first section give: later sections' pages are not kept.
+    const bool pageWord = (action >= 10 && action <= 15) || action == 20;
+    if (pageWord && sectionBroken_) return;
     switch (action) {
     case 10: Page.width = value; break;
     case 11: Page.height = value; break;
@@ -1311,6 +1279,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
 }
 
 void TRtRtfReader::EndSection() {
+    sectionBroken_ = true;
     EndRtfParagraph(true);
     if (Line == Par->firstLine && LineChars == 0) sectionBreakPar_ = Par;
 }
@@ -1506,7 +1475,6 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();
     for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);
-    SnapRightTabs(first);
     CopyPageBlock();
 }
 

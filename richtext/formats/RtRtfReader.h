@@ -267,10 +267,6 @@ private:
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
-    // Right tab stops close to the text width are moved just inside it, by
-    // the page as it is at the end of the read (page words may follow them).
-    uint64_t rightTabSlots_ = 0;
-    void SnapRightTabs(TParagraph* first);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
     // The byte stored last in a double-byte font began a letter of two.
@@ -336,6 +332,7 @@ private:
     // The paragraph that a section break gave its page break, while nothing
     // is read in it: a break kind that starts no page takes the break back.
     TParagraph* sectionBreakPar_ = nullptr;
+    bool sectionBroken_ = false;  // a section break was read
     // A list or numbering group was given since the last paragraph end.
     bool numberingGivenInPar_ = false;
     void EndSection();

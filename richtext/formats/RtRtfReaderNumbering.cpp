@@ -510,10 +510,8 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             p.shadingPercent = style.shadingPercent;
             if (style.tabs && take(kGivenTabs)) p.tabs = style.tabs;
             p.flags |= style.flags & pfKeepTogether;
-        } else if (value != 0) {
-            // A number the style sheet does not define marks a contents entry.
-            State.props.flags |= pfContentsEntry;
         }
+        // A number the style sheet does not define names no style.
         return true;
     case 98:  // cs
     case 99:  // ds

@@ -26,6 +26,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
+#include <bit>
 #include <QtCore/QDate>
 #include <gtest/gtest.h>
 
@@ -2004,6 +2005,28 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, bold), "\xf9\xec\xe5\xed b{\xf2\xe5\xec\xed}");
          },
          "\\rtlch\\ab\\afs24\\ltrch"},
+        // A tab stop at the right margin stays there.
+        {FixtureBytes("tab-stop-at-the-right-margin.rtf"),
+         [](TRtRTFText& t) {
+             const uint64_t tabs = t.FirstPar()->tabs;
+             ASSERT_EQ(std::popcount(tabs), 1);
+             EXPECT_EQ(t.Header().Tabs[size_t(std::countr_zero(tabs))].position, 9638);
+         },
+         "\\tqr\\tx9638"},
+        // A style number that the text does not define names no style and marks nothing.
+        {FixtureBytes("contextual-spacing-with-an-undefined-style.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfContentsEntry) || p.style; }),
+                       (std::vector<bool>{false, false, false}));
+         }},
+        // The page is the first section's, not the last's.
+        {FixtureBytes("landscape-second-section.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_FALSE(t.Header().Landscape());
+             EXPECT_EQ(t.Header().PageWidth(), 11906);
+             EXPECT_EQ(t.Header().PageHeight(), 16838);
+         },
+         "\\paperw11906\\paperh16838"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
