@@ -26,9 +26,9 @@ const std::set<std::string> kKnownToDiffer = {
     "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
     "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/recipe_html.rtf",
     "libreoffice/report_headings.rtf",
-    // A list in a table cell loses its bullets.
+    // A list in a table cell loses its bullets: a cell holds one paragraph (README).
     "libreoffice/table_forms.rtf",
-    // Endnotes read as footnotes, numbered on after them.
+    // Endnotes read as footnotes, numbered on after them (README).
     "abiword/footnotes_endnotes_abiword.rtf", "libreoffice/footnotes_endnotes.rtf",
     // A locked date field shows today's date.
     "libreoffice/letter_de.rtf", "libreoffice/fields_document.rtf",
