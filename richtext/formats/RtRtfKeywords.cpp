@@ -157,7 +157,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"shad", 1, false, K::Property, 31},
     {"tx", 0, false, K::Property, 32},
     {"page", 0, false, K::Property, 33},
-    {"sect", 0, false, K::Property, 33},
+    {"sect", 1, true, K::Property, 33},  // 1: a section break, which may start no page
     {"pagebb", 1, false, K::Property, 163},
     {"clbrdrt", 1, true, K::Property, 34},
     {"clbrdrl", 2, true, K::Property, 34},
@@ -334,6 +334,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"ab", 1, false, K::Property, 165},
     {"ai", 1, false, K::Property, 166},
     {"afs", 24, false, K::Property, 167},
+    {"levelstartat", 1, false, K::Property, 150},
     {"\'", 0, false, K::Special, 2},
     {"*", 0, false, K::Special, 3},
 };

@@ -51,9 +51,6 @@ uint8_t ScriptCharset(char32_t code) {
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
-// A right tab stop this close to the text width is moved just inside it.
-constexpr int32_t kRightTabSnap = 57;
-constexpr int32_t kRightTabInset = 24;
 
 // Page sizes and margins are taken up to 100 inches.
 constexpr int32_t kMaxPageTwips = 144000;
@@ -111,6 +108,11 @@ void TRtRtfReader::ResetRead() {
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
+    sectionBreakPar_ = nullptr;
+    sectionBroken_ = false;
+    numberingGivenInPar_ = false;
+    listStarts_.clear();
+    runningLevels_.clear();
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
@@ -126,7 +128,6 @@ void TRtRtfReader::ResetRead() {
     red_ = green_ = blue_ = 0;
     tabKind_ = 0;
     tabSeenInPar_ = false;
-    rightTabSlots_ = 0;
     ResetTables();
     fieldInstruction_.clear();
     instructionLetters_.clear();
@@ -676,7 +677,8 @@ void TRtRtfReader::StoreSymbol(char ch) {
     const uint8_t charset = FontCharset(State.attr.font);
     const bool trail = std::exchange(trailByteNext_, false);
     if (!IsDoubleByteCharset(charset)) {
-        StoreWithAttr(ch, State.attr);
+        // Hebrew and Arabic letters take the look given for right-to-left letters.
+        StoreWithAttr(ch, IsRightToLeftCharset(charset) && uint8_t(ch) >= 0x80 ? RightToLeftLook(State.attr) : State.attr);
         return;
     }
     trailByteNext_ = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
@@ -697,16 +699,26 @@ void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
         g.eastAsianWords = value == 2;
         return;
     }
-    // The same words after \rtlch (or \loch, \hich) are for letters of other scripts.
-    if (!g.eastAsianWords) return;
+    // The same words after \rtlch (or \loch, \hich) are for right-to-left letters.
+    int8_t& bold = g.eastAsianWords ? g.eastAsianBold : g.rtlBold;
+    int8_t& italic = g.eastAsianWords ? g.eastAsianItalic : g.rtlItalic;
+    uint8_t& size = g.eastAsianWords ? g.eastAsianSize : g.rtlSize;
     switch (action) {
-    case 165: g.eastAsianBold = int8_t(value != 0); break;
-    case 166: g.eastAsianItalic = int8_t(value != 0); break;
+    case 165: bold = int8_t(value != 0); break;
+    case 166: italic = int8_t(value != 0); break;
     case 167:
-        if (value / 2 > 0) g.eastAsianSize = uint8_t(std::min(value / 2, 255));
+        if (value / 2 > 0) size = uint8_t(std::min(value / 2, 255));
         break;
     default: break;
     }
+}
+
+TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
+    TAttr look = attr;
+    if (State.rtlBold >= 0) SetStyleBit(look, afsBold, State.rtlBold != 0);
+    if (State.rtlItalic >= 0) SetStyleBit(look, afsItalic, State.rtlItalic != 0);
+    if (State.rtlSize > 0) look.size = State.rtlSize;
+    return look;
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
@@ -952,6 +964,8 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
+        State.rtlBold = State.rtlItalic = -1;
+        State.rtlSize = 0;
         a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }
@@ -1015,40 +1029,7 @@ bool TRtRtfReader::AddTabStop(int32_t position) {
         }
     }
     State.props.tabs |= uint64_t(1) << slot;
-    if (kind == 1) rightTabSlots_ |= uint64_t(1) << slot;
     return true;
-}
-
-void TRtRtfReader::SnapRightTabs(TParagraph* first) {
-    const int64_t width = TextWidth();
-    std::array<int32_t, kTabSlots> moved;
-    moved.fill(-1);
-    bool any = false;
-    for (int32_t slot = 0; slot < kTabSlots && width > 0; ++slot) {
-        if (!(rightTabSlots_ & (uint64_t(1) << slot))) continue;
-        const int32_t position = Header->Tabs[size_t(slot)].position;
-        if (std::abs(int64_t(position) - width) > kRightTabSnap || position == width - kRightTabInset) continue;
-        Header->NoTabRounding = true;
-        const int32_t to = Header->AddTab(int32_t(width - kRightTabInset), 1);
-        if (to < 0 || to == slot) continue;
-        moved[size_t(slot)] = to;
-        any = true;
-    }
-    rightTabSlots_ = 0;
-    if (!any) return;
-    const auto remap = [&moved](uint64_t& tabs) {
-        for (int32_t slot = 0; slot < kTabSlots; ++slot) {
-            const uint64_t bit = uint64_t(1) << slot;
-            if ((tabs & bit) && moved[size_t(slot)] >= 0) tabs = (tabs & ~bit) | uint64_t(1) << moved[size_t(slot)];
-        }
-    };
-    for (TParagraph* p = first; p; p = p->next) remap(p->tabs);
-    for (auto& [number, def] : styles_) remap(def.props.tabs);
-    if (!IntoEmptyText) return;
-    for (const auto& item : Text->HeaderFooters().Items()) {
-        for (TParagraph* p = item->Paragraphs(); p; p = p->next) remap(p->tabs);
-    }
-    for (auto& [index, style] : Text->StyleSheet()) remap(style.props.tabs);
 }
 
 bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
@@ -1118,7 +1099,14 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
             EndRtfParagraph(false);
         }
         break;
-    case 33: EndRtfParagraph(true); break;
+    case 33:
+        if (value == 1) {
+            EndSection();
+        } else {
+            EndRtfParagraph(true);
+        }
+        break;
+    case 17: TakeSectionBreakKind(value); break;
     default: return false;
     }
     return true;
@@ -1161,6 +1149,10 @@ void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
 
 void TRtRtfReader::PageAction(int32_t action, int32_t value) {
     value = std::clamp(value, 0, kMaxPageTwips);
+    // The page is the first section's, which the text's page words and the
+    // words of its first section give: later sections' pages are not kept.
+    const bool pageWord = (action >= 10 && action <= 15) || action == 20;
+    if (pageWord && sectionBroken_) return;
     switch (action) {
     case 10: Page.width = value; break;
     case 11: Page.height = value; break;
@@ -1300,8 +1292,25 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
 }
 
+void TRtRtfReader::EndSection() {
+    sectionBroken_ = true;
+    EndRtfParagraph(true);
+    if (Line == Par->firstLine && LineChars == 0) sectionBreakPar_ = Par;
+}
+
+// The words after a section break give the next section's kind: one that
+// starts no page (continuous, or a new column) ends the paragraph only.
+void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
+    constexpr int32_t kContinuous = 0;
+    constexpr int32_t kNewColumn = 1;
+    if (kind != kContinuous && kind != kNewColumn) return;
+    if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
+}
+
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     cellBreak_.reset();
+    sectionBreakPar_ = nullptr;
+    numberingGivenInPar_ = false;
     if (pageBreak && Line == Par->firstLine && LineChars == 0) {
         Par->flags |= pfPageBreak;
         return;
@@ -1315,6 +1324,20 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     tabSeenInPar_ = false;
     State.propsGiven = 0;
     if (pageBreak) Par->flags |= pfPageBreak;
+}
+
+// A list level starts at its start number where its counting starts: at its
+// first paragraph and after each paragraph of a level above.
+void TRtRtfReader::TakeListStart(TParagraph& par) {
+    const auto start = listStarts_.find(par.numberStyle);
+    if (start == listStarts_.end() || State.listOverride <= 0) return;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par);
+    if (!style || style->Group <= 0 || style->LevelInGroup < 1 || style->LevelInGroup > 9) return;
+    uint32_t& running = runningLevels_[style->Group];
+    const uint32_t bit = 1u << style->LevelInGroup;
+    const bool restarts = !(running & bit);
+    running = (running & (bit - 1)) | bit;
+    if (restarts && start->second > 1) par.numberStart = int16_t(start->second);
 }
 
 // ---- the whole read
@@ -1434,12 +1457,21 @@ void TRtRtfReader::EndLastParagraph() {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
     }
+    // The empty paragraph after the text's last paragraph end is no item of
+    // the list before it unless it names the list itself.
+    if (!numberingGivenInPar_ && Par->prev && !Par->IsCell() && Line == Par->firstLine && LineChars == 0) {
+        State.listOverride = 0;
+        State.props.numberStyle = 0;
+    }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     EndParagraphLook();
+    // A section break at the text's end starts nothing after it.
+    if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
 }
 
 void TRtRtfReader::EndParagraphLook() {
     ApplyProps(*Par);
+    TakeListStart(*Par);
     // A page break before a paragraph is that paragraph's alone (word
     // processors give it after each \pard): the empty paragraph after a
     // text's last paragraph end makes no empty page.
@@ -1460,7 +1492,6 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();
     for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);
-    SnapRightTabs(first);
     CopyPageBlock();
 }
 

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,11 @@ protected:
         int8_t eastAsianBold = -1;
         int8_t eastAsianItalic = -1;
         uint8_t eastAsianSize = 0;
+        // Right-to-left letters' own look (Hebrew, Arabic), given by the same
+        // words outside \dbch.
+        int8_t rtlBold = -1;
+        int8_t rtlItalic = -1;
+        uint8_t rtlSize = 0;
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -264,14 +270,11 @@ private:
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
-    // Right tab stops close to the text width are moved just inside it, by
-    // the page as it is at the end of the read (page words may follow them).
-    uint64_t rightTabSlots_ = 0;
-    void SnapRightTabs(TParagraph* first);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
     // The byte stored last in a double-byte font began a letter of two.
     bool trailByteNext_ = false;
+    TAttr RightToLeftLook(const TAttr& attr) const;
     TAttr EastAsianLook(const TAttr& attr) const;
     void EastAsianAction(int32_t action, int32_t value);
     bool lastParagraphEnded_ = false;
@@ -329,6 +332,14 @@ private:
     // in groups of their own).
     std::optional<TGroupState> cellBreak_;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
+    // The paragraph that a section break gave its page break, while nothing
+    // is read in it: a break kind that starts no page takes the break back.
+    TParagraph* sectionBreakPar_ = nullptr;
+    bool sectionBroken_ = false;  // a section break was read
+    // A list or numbering group was given since the last paragraph end.
+    bool numberingGivenInPar_ = false;
+    void EndSection();
+    void TakeSectionBreakKind(int32_t kind);
     void ResetTables();
     // Nested tables: the cells of a table inside a cell go into that cell,
     // a tab between the cells of a row, a line break between rows.
@@ -567,6 +578,10 @@ private:
     TNumberingLevel numbering_;
     bool numberingSection_ = false;  // the group is a level of the outline table (\pnseclvl)
     std::vector<TListRead> lists_;
+    void TakeLevelText(TNumberingLevel& level, const std::string& text) const;
+    std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
+    std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)
+    void TakeListStart(TParagraph& par);
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);

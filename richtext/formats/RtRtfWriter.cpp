@@ -522,6 +522,14 @@ std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
         if (w.bit == afsIsRTFCode && !code) continue;
         if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
     }
+    // Other readers give Hebrew and Arabic letters the look of their own words.
+    if (IsRightToLeftCharset(uint8_t(std::max(0, Text->Header().Fonts[attr.font].charset)))) {
+        words += "\\rtlch";
+        if (attr.Has(afsBold)) words += "\\ab";
+        if (attr.Has(afsItalic)) words += "\\ai";
+        AppendWord(words, "\\afs", (attr.size ? attr.size : RtEngine().DefaultFontSize) * 2);
+        words += "\\ltrch";
+    }
     return words;
 }
 

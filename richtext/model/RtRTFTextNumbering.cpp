@@ -47,7 +47,8 @@ void TRtRTFText::UpdateNumbering() {
                 const auto it = firstOfLevel.find({style->Group, level});
                 if (it != firstOfLevel.end()) it->second->Counter = 0;
             }
-            p->numberValue = static_cast<uint16_t>(++style->Counter);
+            style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
+            p->numberValue = static_cast<uint16_t>(style->Counter);
             continue;
         }
         const bool hasText = ParagraphLength(p) > 0;

@@ -26,11 +26,9 @@ const std::set<std::string> kKnownToDiffer = {
     "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
     "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/recipe_html.rtf",
     "libreoffice/report_headings.rtf",
-    // Numbers of list levels that show the levels above them ("1.1.") read as their own number alone.
-    "abiword/lists_abiword.rtf", "libreoffice/outline_numbered.rtf",
-    // A list in a table cell loses its bullets.
+    // A list in a table cell loses its bullets: a cell holds one paragraph (README).
     "libreoffice/table_forms.rtf",
-    // Endnotes read as footnotes, numbered on after them.
+    // Endnotes read as footnotes, numbered on after them (README).
     "abiword/footnotes_endnotes_abiword.rtf", "libreoffice/footnotes_endnotes.rtf",
     // The non-breaking hyphen and the em dash read as en dashes.
     "libreoffice/symbols_special.rtf", "pandoc/quotes_code_pandoc.rtf", "pandoc/readme_pandoc.rtf",

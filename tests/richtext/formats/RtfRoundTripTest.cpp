@@ -26,6 +26,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
+#include <bit>
 #include <QtCore/QDate>
 #include <gtest/gtest.h>
 
@@ -2030,6 +2031,70 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"1x144000"}); }},
         {"{\\rtf1{\\pict\\picwgoal100\\picscalex2000\\pichgoal100\\picscaley5000 5d}}",
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"2000x5000"}); }},
+        // A section break that starts no new page ends its paragraph only; one at the text's end adds nothing.
+        {FixtureBytes("continuous-sections-with-columns.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "One column.|Two columns, same page.|One column again, same page.|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, false, false, false}));
+         }},
+        {FixtureBytes("continuous-section-break-at-the-end.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       std::vector<bool>(size_t(t.CountParagraphs()), false));
+         }},
+        {"{\\rtf1\\ansi a\\par\\sect\\sectd b\\par\\sect}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|b|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, true, false}));
+         },
+         "\\page"},
+        // The empty paragraph after a list's last item is no item of its own.
+        {FixtureBytes("list-item-as-the-last-paragraph.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "2./1", ""})); }},
+        // A list level whose text shows the numbers of the levels above shows them, also to other readers;
+        // a level starts at its own start.
+        {FixtureBytes("list-levels-with-the-numbers-above.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "1.1./2", "", ""})); },
+         "{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"},
+        {"{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat5{\\leveltext \\'02\\'00);}}"
+         "{\\listlevel\\levelstartat3{\\leveltext \\'04(\\'00)\\'01;}}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1 d\\par\\pard\\ls1\\ilvl1 e\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"e)/1", "e)3/2", "e)4/2", "f)/1", "f)3/2", ""}));
+         },
+         "\\levelstartat5"},
+        // Hebrew letters take the bold given for right-to-left letters, and other readers are told it.
+        {FixtureBytes("hebrew-bold-by-its-own-word.rtf"),
+         [](TRtRTFText& t) {
+             const auto bold = [](const TAttr& a) { return a.Has(afsBold) ? "b" : ""; };
+             EXPECT_EQ(Runs(t, 0, bold), "\xf9\xec\xe5\xed b{\xf2\xe5\xec\xed}");
+         },
+         "\\rtlch\\ab\\afs24\\ltrch"},
+        // A tab stop at the right margin stays there.
+        {FixtureBytes("tab-stop-at-the-right-margin.rtf"),
+         [](TRtRTFText& t) {
+             const uint64_t tabs = t.FirstPar()->tabs;
+             ASSERT_EQ(std::popcount(tabs), 1);
+             EXPECT_EQ(t.Header().Tabs[size_t(std::countr_zero(tabs))].position, 9638);
+         },
+         "\\tqr\\tx9638"},
+        // A style number that the text does not define names no style and marks nothing.
+        {FixtureBytes("contextual-spacing-with-an-undefined-style.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfContentsEntry) || p.style; }),
+                       (std::vector<bool>{false, false, false}));
+         }},
+        // The page is the first section's, not the last's.
+        {FixtureBytes("landscape-second-section.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_FALSE(t.Header().Landscape());
+             EXPECT_EQ(t.Header().PageWidth(), 11906);
+             EXPECT_EQ(t.Header().PageHeight(), 16838);
+         },
+         "\\paperw11906\\paperh16838"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
