@@ -457,7 +457,17 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
-    if (PutCharacter(code)) FallbackToSkip = State.unicodeSkip;
+    if (PutCharacter(code)) {
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
+    // A letter that a control word names too reads as it does (the
+    // non-breaking hyphen as a hyphen), whatever stand-in the file gives.
+    for (const TNamedLetter& named : kNamedLetters) {
+        if (named.letter != code || !named.nearest) continue;
+        if (PutCharacter(char32_t(uint8_t(named.nearest)))) FallbackToSkip = State.unicodeSkip;
+        return;
+    }
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
@@ -523,6 +533,17 @@ bool TRtRtfReader::PutDoubleByteCharacter(char32_t code, bool ownOnly) {
         return true;
     }
     return false;
+}
+
+void TRtRtfReader::PutNamedLetter(int32_t name) {
+    if (name < 1 || name >= int32_t(std::size(kNamedLetters))) return;
+    const TNamedLetter& named = kNamedLetters[name];
+    const uint8_t charset = FontCharset(State.attr.font);
+    uint8_t byte = 0;
+    std::string bytes;
+    const bool held = IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(named.letter, charset, bytes)
+                                                   : ByteOfCharacter(named.letter, byte);
+    PutCharacter(held ? named.letter : char32_t(uint8_t(named.nearest)));
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
@@ -971,11 +992,9 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 161:  // "-"
         SoftHyphenMark = true;
         break;
-    case 82: {  // typographic characters
-        static constexpr char kTypographic[] = {0, '"', '"', '\'', '\'', char(150), char(160)};
-        if (value >= 1 && value <= 6) OutputSymbol(kTypographic[value]);
+    case 82:  // letters by name
+        PutNamedLetter(value);
         break;
-    }
     case 38: red_ = uint8_t(std::clamp(value, 0, 255)); break;
     case 39: green_ = uint8_t(std::clamp(value, 0, 255)); break;
     case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); break;

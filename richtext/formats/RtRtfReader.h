@@ -241,6 +241,19 @@ private:
     bool PutDoubleByteCharacter(char32_t code, bool ownOnly = false);
     uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
+    // Letters that control words name (\ldblquote, \emdash, \~ ...), each
+    // with the nearest letter that keeps its meaning where the font's code
+    // page lacks it (no code page holds the non-breaking hyphen or the em
+    // and en spaces).
+    struct TNamedLetter {
+        char32_t letter;
+        char nearest;
+    };
+    static constexpr TNamedLetter kNamedLetters[] = {
+        {0, 0},          {0x201C, '"'}, {0x201D, '"'}, {0x2018, '\''}, {0x2019, '\''}, {0x2013, '-'},
+        {0x2014, '-'},   {0x2011, '-'}, {0x2002, ' '}, {0x2003, ' '},  {0x2005, ' '},  {0x00A0, ' '},
+    };
+    void PutNamedLetter(int32_t name);
     // Codes U+F020 to U+F0FF: the characters of a symbol font.
     static constexpr char32_t kSymbolAreaFirst = 0xF020;
     static constexpr char32_t kSymbolAreaLast = 0xF0FF;

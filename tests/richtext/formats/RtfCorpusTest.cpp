@@ -22,10 +22,6 @@ namespace {
 // the original because of faults of the reader still to be mended: each with
 // what differs.
 const std::set<std::string> kKnownToDiffer = {
-    // The no-break space "\~" is dropped: its words join.
-    "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
-    "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/recipe_html.rtf",
-    "libreoffice/report_headings.rtf",
     // Numbers of list levels that show the levels above them ("1.1.") read as their own number alone.
     "abiword/lists_abiword.rtf", "libreoffice/outline_numbered.rtf",
     // A list in a table cell loses its bullets.
@@ -38,8 +34,6 @@ const std::set<std::string> kKnownToDiffer = {
     "abiword/fields_abiword.rtf",
     // A picture or text box in a SHAPE field reads as the text "<SHAPE>".
     "libreoffice/pictures_frames.rtf",
-    // The non-breaking hyphen and the em dash read as en dashes.
-    "libreoffice/symbols_special.rtf", "pandoc/quotes_code_pandoc.rtf", "pandoc/readme_pandoc.rtf",
     // Vietnamese letters that Windows-1258 spells with a tone mark read as "?" or nothing.
     "abiword/multilingual_abiword.rtf", "libreoffice/letter_vi.rtf", "pandoc/multilingual_pandoc.rtf",
     // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader skips them).
@@ -122,6 +116,7 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
                         all += field->ShowsWideResult(shown) ? field->ResultWide : CharsetToWide(shown, uint8_t(charset));
                     }
                 } else {
+                    if (a.Has(afsHyphen)) run += '\xad';  // the soft hyphen before the letter
                     run += l->CharAt(i);
                 }
             }
@@ -134,8 +129,12 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
 
 std::vector<std::u32string> CorpusWords(const std::u16string& text) {
     std::vector<std::u32string> words(1);
-    for (const uint32_t code : QString::fromStdU16String(text).toUcs4()) {
-        if (code == ' ' || code == '\t' || code == '\n' || code == '\r') {  // other spaces are letters
+    for (uint32_t code : QString::fromStdU16String(text).toUcs4()) {
+        // No code page holds the non-breaking hyphen or the em, en and
+        // quarter-em spaces: they read as a hyphen and blanks (README).
+        if (code == 0x2011) code = '-';
+        const bool wideSpace = code == 0x2002 || code == 0x2003 || code == 0x2005;
+        if (code == ' ' || code == '\t' || code == '\n' || code == '\r' || wideSpace) {  // other spaces are letters
             if (!words.back().empty()) words.emplace_back();
         } else {
             words.back() += char32_t(code);

@@ -1896,7 +1896,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "a|");
-             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"'x'\u2013y"});
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"\u2018x\u2019\u2013y"});
          }},
         // A link keeps its text and target whatever words its result holds: a style's here.
         {FixtureBytes("link-result-with-a-paragraph-style.rtf"),
@@ -1962,6 +1962,18 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // The no-break space as word processors write it keeps its words apart.
+        {FixtureBytes("no-break-space-as-a-control-symbol.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "10\xa0kg and Mr.\xa0Smith|"); }, "10\\'a0kg"},
+        // Letters named by control words are those letters where the font's code
+        // page holds them, else the nearest: a hyphen, a blank.
+        {FixtureBytes("letters-named-by-control-symbols.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "bullet[\x95] lquote[\x91] rquote[\x92] ldbl[\x93] rdbl[\x94] emdash[\x97] endash[\x96] "
+                                  "emspace[ ] enspace[ ] qmspace[ ] nbsp[\xa0] nbhy[-] shy[] zwj[] zwnj[] ltr[] rtl[] zwbo[] "
+                                  "zwnbo[]|");
+         },
+         "emdash[\\'97] endash[\\'96]"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
