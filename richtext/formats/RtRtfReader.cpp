@@ -504,10 +504,23 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return variants && PutDoubleByteCharacter(code);  // else the fallback text stands for it
+    if (!placed) return variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code));  // else the fallback stands
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
+    State.attr.font = own;
+    return true;
+}
+
+bool TRtRtfReader::PutSpeltLetter(char32_t code) {
+    int32_t font = State.attr.font;
+    std::string bytes;
+    if (!Header->PlaceSpeltLetter(State.attr.font, code, font, bytes)) return false;
+    // Both bytes are the letter: nothing before it may take one as a fallback.
+    FallbackToSkip = 0;
+    const uint8_t own = State.attr.font;
+    State.attr.font = uint8_t(font);
+    for (const char byte : bytes) OutputSymbol(byte);
     State.attr.font = own;
     return true;
 }

@@ -239,6 +239,9 @@ private:
     // of text stays in one font), else the first that holds it; with
     // `ownOnly` the font's own code page alone.
     bool PutDoubleByteCharacter(char32_t code, bool ownOnly = false);
+    // A Vietnamese letter that its code page spells as a letter and a tone
+    // mark, as those two bytes in a Vietnamese variant of the font.
+    bool PutSpeltLetter(char32_t code);
     uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
     // Letters that control words name (\ldblquote, \emdash, \~ ...), each

@@ -670,7 +670,16 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
         if (hyphens) out += "\\-";
-        if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
+        // A Vietnamese letter spelt as a letter and a tone mark goes out as
+        // the one letter it is for readers that take "\\u", its bytes after it.
+        const char16_t spelt = letters && charset == kVietnameseCharset && !hyphens && i + 1 < available
+                                   ? VietnameseLetter(byte, uint8_t(Line->CharAt(uint32_t(CharIndex + i + 1))))
+                                   : 0;
+        if (spelt != 0) {
+            const char pair[] = {c, Line->CharAt(uint32_t(CharIndex + i + 1))};
+            AppendCharsetLetter(out, spelt, std::string_view(pair, 2), uc);
+            ++i;
+        } else if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
             AppendHexEscape(out, byte);
         } else if (letters && doubleByte && IsCharsetLeadByte(byte, charset)) {
             std::string pair(1, c);

@@ -34,8 +34,6 @@ const std::set<std::string> kKnownToDiffer = {
     "abiword/fields_abiword.rtf",
     // A picture or text box in a SHAPE field reads as the text "<SHAPE>".
     "libreoffice/pictures_frames.rtf",
-    // Vietnamese letters that Windows-1258 spells with a tone mark read as "?" or nothing.
-    "abiword/multilingual_abiword.rtf", "libreoffice/letter_vi.rtf", "pandoc/multilingual_pandoc.rtf",
     // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader skips them).
     "abiword/textbox_picture_abiword.rtf",
 };
@@ -124,7 +122,8 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
         flush();
         all += u"\n";
     }
-    return all;
+    // A letter that the Vietnamese code page spells with a tone mark as the one letter it is.
+    return QString::fromStdU16String(all).normalized(QString::NormalizationForm_C).toStdU16String();
 }
 
 std::vector<std::u32string> CorpusWords(const std::u16string& text) {

@@ -95,6 +95,8 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         {"{\\rtf1 \\ldblquote x\\rdblquote  \\emdash\\_\\emspace\\~}", "\x93x\x94 \x97- \xa0"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\lquote\\endash\\~}", "\x91\x96\xa0"},
         {"{\\rtf1 a\\u8209?b\\u8195?c\\u8197\\'20d}", "a-b c d"},
+        // A Vietnamese letter that its code page spells with a tone mark, with or without a fallback.
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Ti\\u7871?ng\\uc0 Vi\\u7879 t}", "Ti\xea\xecngVi\xea\xf2t"},
         {"{\\rtf1 one\r\ntwo\\par\r\n three}", "onetwo| three"},
         {"{\\rtf1 {\\info{\\title T}}{\\*\\generator G;}body}", "body"},
         {"{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefgh b}", "ab"},

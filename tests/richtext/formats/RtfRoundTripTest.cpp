@@ -1962,6 +1962,14 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // Vietnamese letters that their code page spells as a letter and a tone mark
+        // keep both in a Vietnamese variant of the font, and are written as the letters they are.
+        {FixtureBytes("vietnamese-letters-with-two-marks.rtf"),
+         [](TRtRTFText& t) {
+             const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
+             EXPECT_EQ(shown.toStdString(), "Tiếng Việt: người, cảm ơn||");
+         },
+         "\\uc2\\u7871\\'ea\\'ec"},
         // The no-break space as word processors write it keeps its words apart.
         {FixtureBytes("no-break-space-as-a-control-symbol.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "10\xa0kg and Mr.\xa0Smith|"); }, "10\\'a0kg"},
