@@ -678,6 +678,9 @@ void TRtRtfReader::PutTextChar(char ch) {
     case TDestination::FieldInstruction:
         InstructionByte(ch);
         return;
+    case TDestination::Footnote:
+        if (ch == kLineBreakChar) FootnoteBreak();
+        return;
     default:
         return;  // a line break in a table or numbering text
     }
@@ -1213,6 +1216,7 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
             if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
         }
         if (action == 82) CharacterAction(action, value);
+        if (action == 25) FootnoteBreak();  // par
         return;
     }
     // A link's result stays the link's text whatever words it holds: a

@@ -479,6 +479,7 @@ private:
     // True for the anchor repeated at the start of the text, which is dropped.
     bool FootnoteAnchorRepeated(bool anchor, bool blankOrControl);
     void TakeFootnoteBytes();
+    void FootnoteBreak();
     void EndFootnote();
 
     // Document information and user properties, kept in the text's extra data.

@@ -1970,6 +1970,14 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(shown.toStdString(), "Tiếng Việt: người, cảm ơn||");
          },
          "\\uc2\\u7871\\'ea\\'ec"},
+        // A footnote keeps its paragraphs apart, as lines of its text.
+        {FixtureBytes("footnote-of-two-paragraphs.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"First paragraph.\nSecond paragraph."});
+         },
+         "First paragraph.\\par Second paragraph."},
+        {"{\\rtf1\\ansi a{\\footnote \\par x\\line y\\par}\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"x\ny"}); }},
         // The no-break space as word processors write it keeps its words apart.
         {FixtureBytes("no-break-space-as-a-control-symbol.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "10\xa0kg and Mr.\xa0Smith|"); }, "10\\'a0kg"},
