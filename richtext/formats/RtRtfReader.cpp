@@ -124,6 +124,8 @@ void TRtRtfReader::ResetRead() {
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+    blackEntries_.fill(false);
     tabKind_ = 0;
     tabSeenInPar_ = false;
     rightTabSlots_ = 0;
@@ -815,9 +817,28 @@ void TRtRtfReader::EndColorEntry() {
         if (!Header->HasLoadOption(loIgnoreColorTable) && Header->FindOrAddColor(rgb, true, index) && index >= 0) {
             colorMap_[size_t(colorCount_)] = int16_t(index);
         }
+        blackEntries_[size_t(colorCount_)] = colorGiven_ && rgb == 0;
         ++colorCount_;
     }
     red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+}
+
+int32_t TRtRtfReader::BlackBackground() {
+    // The document's entry 0 is the automatic colour, which as a background is none.
+    for (int32_t i = 1; i < kColorCount; ++i) {
+        TRtColorEntry& entry = Header->Colors[size_t(i)];
+        if ((entry.inUse || i <= 15) && entry.Rgb() == 0) {
+            entry.inUse = 1;
+            return i;
+        }
+    }
+    for (int32_t i = 17; i < kColorCount; ++i) {
+        if (Header->Colors[size_t(i)].inUse) continue;
+        Header->Colors[size_t(i)] = {0, 0, 0, 1};
+        return i;
+    }
+    return 0;
 }
 
 int32_t TRtRtfReader::MapColor(int32_t value) const {
@@ -997,8 +1018,9 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 28:
     case 29: {  // cf, cb, highlight, chcbpat: unmapped numbers and 255 are ignored
-        const int32_t index = MapColor(value);
+        int32_t index = MapColor(value);
         if (index < 0) break;
+        if (action == 29 && index == 0 && blackEntries_[size_t(value)]) index = BlackBackground();
         (action == 28 ? a.textColor : a.backColor) = uint8_t(index);
         break;
     }
@@ -1011,9 +1033,9 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 82:  // letters by name
         PutNamedLetter(value);
         break;
-    case 38: red_ = uint8_t(std::clamp(value, 0, 255)); break;
-    case 39: green_ = uint8_t(std::clamp(value, 0, 255)); break;
-    case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); break;
+    case 38: red_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
+    case 39: green_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
+    case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
     default: break;
     }
 }

@@ -222,6 +222,11 @@ private:
     std::array<int16_t, 255> colorMap_{};
     int32_t colorCount_ = 0;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
+    // Entries that give black (not the automatic colour) by their values: a
+    // background in them is black, which the document's entry 0 is not.
+    bool colorGiven_ = false;
+    std::array<bool, 255> blackEntries_{};
+    int32_t BlackBackground();
     uint8_t tabKind_ = 0;
     bool tabSeenInPar_ = false;
 

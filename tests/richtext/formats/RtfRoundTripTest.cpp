@@ -1978,6 +1978,15 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          "First paragraph.\\par Second paragraph."},
         {"{\\rtf1\\ansi a{\\footnote \\par x\\line y\\par}\\par}",
          [](TRtRTFText& t) { EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"x\ny"}); }},
+        // A black background is black, not the automatic colour (which is none).
+        {FixtureBytes("black-character-background.rtf"),
+         [](TRtRTFText& t) {
+             const auto back = [&t](const TAttr& a) {
+                 return a.backColor == 0 ? "none" : t.Header().Colors[a.backColor].Rgb() == 0 ? "black" : "other";
+             };
+             EXPECT_EQ(Runs(t, 0, back), "black{white on black}");
+         },
+         "\\highlight"},
         // The no-break space as word processors write it keeps its words apart.
         {FixtureBytes("no-break-space-as-a-control-symbol.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "10\xa0kg and Mr.\xa0Smith|"); }, "10\\'a0kg"},
