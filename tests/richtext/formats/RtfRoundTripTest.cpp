@@ -1970,6 +1970,13 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(shown.toStdString(), "Tiếng Việt: người, cảm ơn||");
          },
          "\\uc2\\u7871\\'ea\\'ec"},
+        // ... also where the letter's two bytes stand in two lines of its paragraph.
+        {FixtureBytes("vietnamese-letter-across-short-lines.rtf"),
+         [](TRtRTFText& t) {
+             const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
+             EXPECT_EQ(shown.toStdString(), std::string(59, 'x') + "Ố||");
+         },
+         "\\uc2\\u7888\\'d4\\'ec"},
         // A footnote keeps its paragraphs apart, as lines of its text.
         {FixtureBytes("footnote-of-two-paragraphs.rtf"),
          [](TRtRTFText& t) {
