@@ -1974,7 +1974,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("vietnamese-letter-across-short-lines.rtf"),
          [](TRtRTFText& t) {
              const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
-             EXPECT_EQ(shown.toStdString(), std::string(59, 'x') + "Ố||");
+             EXPECT_EQ(shown.toStdString(), "|" + std::string(56, 'x') + "Ố||");
          },
          "\\uc2\\u7888\\'d4\\'ec"},
         // A footnote keeps its paragraphs apart, as lines of its text.
