@@ -126,6 +126,8 @@ void TRtRtfReader::ResetRead() {
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+    blackEntries_.fill(false);
     tabKind_ = 0;
     tabSeenInPar_ = false;
     ResetTables();
@@ -464,7 +466,17 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
-    if (PutCharacter(code)) FallbackToSkip = State.unicodeSkip;
+    if (PutCharacter(code)) {
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
+    // A letter that a control word names too reads as it does (the
+    // non-breaking hyphen as a hyphen), whatever stand-in the file gives.
+    for (const TNamedLetter& named : kNamedLetters) {
+        if (named.letter != code || !named.nearest) continue;
+        if (PutCharacter(char32_t(uint8_t(named.nearest)))) FallbackToSkip = State.unicodeSkip;
+        return;
+    }
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
@@ -501,10 +513,23 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return variants && PutDoubleByteCharacter(code);  // else the fallback text stands for it
+    if (!placed) return variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code));  // else the fallback stands
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
+    State.attr.font = own;
+    return true;
+}
+
+bool TRtRtfReader::PutSpeltLetter(char32_t code) {
+    int32_t font = State.attr.font;
+    std::string bytes;
+    if (!Header->PlaceSpeltLetter(State.attr.font, code, font, bytes)) return false;
+    // Both bytes are the letter: nothing before it may take one as a fallback.
+    FallbackToSkip = 0;
+    const uint8_t own = State.attr.font;
+    State.attr.font = uint8_t(font);
+    for (const char byte : bytes) OutputSymbol(byte);
     State.attr.font = own;
     return true;
 }
@@ -530,6 +555,17 @@ bool TRtRtfReader::PutDoubleByteCharacter(char32_t code, bool ownOnly) {
         return true;
     }
     return false;
+}
+
+void TRtRtfReader::PutNamedLetter(int32_t name) {
+    if (name < 1 || name >= int32_t(std::size(kNamedLetters))) return;
+    const TNamedLetter& named = kNamedLetters[name];
+    const uint8_t charset = FontCharset(State.attr.font);
+    uint8_t byte = 0;
+    std::string bytes;
+    const bool held = IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(named.letter, charset, bytes)
+                                                   : ByteOfCharacter(named.letter, byte);
+    PutCharacter(held ? named.letter : char32_t(uint8_t(named.nearest)));
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
@@ -653,6 +689,9 @@ void TRtRtfReader::PutTextChar(char ch) {
         break;
     case TDestination::FieldInstruction:
         InstructionByte(ch);
+        return;
+    case TDestination::Footnote:
+        if (ch == kLineBreakChar) FootnoteBreak();
         return;
     default:
         return;  // a line break in a table or numbering text
@@ -799,9 +838,28 @@ void TRtRtfReader::EndColorEntry() {
         if (!Header->HasLoadOption(loIgnoreColorTable) && Header->FindOrAddColor(rgb, true, index) && index >= 0) {
             colorMap_[size_t(colorCount_)] = int16_t(index);
         }
+        blackEntries_[size_t(colorCount_)] = colorGiven_ && rgb == 0;
         ++colorCount_;
     }
     red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+}
+
+int32_t TRtRtfReader::BlackBackground() {
+    // The document's entry 0 is the automatic colour, which as a background is none.
+    for (int32_t i = 1; i < kColorCount; ++i) {
+        TRtColorEntry& entry = Header->Colors[size_t(i)];
+        if ((entry.inUse || i <= 15) && entry.Rgb() == 0) {
+            entry.inUse = 1;
+            return i;
+        }
+    }
+    for (int32_t i = 17; i < kColorCount; ++i) {
+        if (Header->Colors[size_t(i)].inUse) continue;
+        Header->Colors[size_t(i)] = {0, 0, 0, 1};
+        return i;
+    }
+    return 0;
 }
 
 int32_t TRtRtfReader::MapColor(int32_t value) const {
@@ -988,8 +1046,9 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 28:
     case 29: {  // cf, cb, highlight, chcbpat: unmapped numbers and 255 are ignored
-        const int32_t index = MapColor(value);
+        int32_t index = MapColor(value);
         if (index < 0) break;
+        if (action == 29 && index == 0 && blackEntries_[size_t(value)]) index = BlackBackground();
         (action == 28 ? a.textColor : a.backColor) = uint8_t(index);
         break;
     }
@@ -999,14 +1058,12 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 161:  // "-"
         SoftHyphenMark = true;
         break;
-    case 82: {  // typographic characters
-        static constexpr char kTypographic[] = {0, '"', '"', '\'', '\'', char(150), char(160)};
-        if (value >= 1 && value <= 6) OutputSymbol(kTypographic[value]);
+    case 82:  // letters by name
+        PutNamedLetter(value);
         break;
-    }
-    case 38: red_ = uint8_t(std::clamp(value, 0, 255)); break;
-    case 39: green_ = uint8_t(std::clamp(value, 0, 255)); break;
-    case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); break;
+    case 38: red_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
+    case 39: green_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
+    case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
     default: break;
     }
 }
@@ -1187,6 +1244,7 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
             if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
         }
         if (action == 82) CharacterAction(action, value);
+        if (action == 25) FootnoteBreak();  // par
         return;
     }
     // A link's result stays the link's text whatever words it holds: a

@@ -231,6 +231,11 @@ private:
     std::array<int16_t, 255> colorMap_{};
     int32_t colorCount_ = 0;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
+    // Entries that give black (not the automatic colour) by their values: a
+    // background in them is black, which the document's entry 0 is not.
+    bool colorGiven_ = false;
+    std::array<bool, 255> blackEntries_{};
+    int32_t BlackBackground();
     uint8_t tabKind_ = 0;
     bool tabSeenInPar_ = false;
 
@@ -248,8 +253,24 @@ private:
     // of text stays in one font), else the first that holds it; with
     // `ownOnly` the font's own code page alone.
     bool PutDoubleByteCharacter(char32_t code, bool ownOnly = false);
+    // A Vietnamese letter that its code page spells as a letter and a tone
+    // mark, as those two bytes in a Vietnamese variant of the font.
+    bool PutSpeltLetter(char32_t code);
     uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
+    // Letters that control words name (\ldblquote, \emdash, \~ ...), each
+    // with the nearest letter that keeps its meaning where the font's code
+    // page lacks it (no code page holds the non-breaking hyphen or the em
+    // and en spaces).
+    struct TNamedLetter {
+        char32_t letter;
+        char nearest;
+    };
+    static constexpr TNamedLetter kNamedLetters[] = {
+        {0, 0},          {0x201C, '"'}, {0x201D, '"'}, {0x2018, '\''}, {0x2019, '\''}, {0x2013, '-'},
+        {0x2014, '-'},   {0x2011, '-'}, {0x2002, ' '}, {0x2003, ' '},  {0x2005, ' '},  {0x00A0, ' '},
+    };
+    void PutNamedLetter(int32_t name);
     // Codes U+F020 to U+F0FF: the characters of a symbol font.
     static constexpr char32_t kSymbolAreaFirst = 0xF020;
     static constexpr char32_t kSymbolAreaLast = 0xF0FF;
@@ -481,6 +502,7 @@ private:
     // True for the anchor repeated at the start of the text, which is dropped.
     bool FootnoteAnchorRepeated(bool anchor, bool blankOrControl);
     void TakeFootnoteBytes();
+    void FootnoteBreak();
     void EndFootnote();
 
     // Document information and user properties, kept in the text's extra data.

@@ -546,6 +546,8 @@ void TRtRtfReader::BeginFootnoteDestination(int32_t action) {
 // The text's bytes are in the font of the footnote's anchor (the footnote's
 // own font words are not kept); letters of other code pages come as "\u".
 void TRtRtfReader::FootnoteByte(char ch) {
+    // Control characters other than a TAB are no text.
+    if (uint8_t(ch) < 32 && ch != '\t') return;
     // The anchor repeated at the start is dropped as the byte it is: in a
     // double-byte code page it would take the byte after it into a letter.
     if (FootnoteAnchorRepeated(ch == footnoteAnchor_, uint8_t(ch) <= ' ')) return;
@@ -553,6 +555,7 @@ void TRtRtfReader::FootnoteByte(char ch) {
 }
 
 void TRtRtfReader::FootnoteLetter(char16_t letter) {
+    if (letter < 32 && letter != u'\t') return;
     const char16_t anchor = CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font));
     if (FootnoteAnchorRepeated(letter == anchor, letter <= u' ')) return;
     TakeFootnoteBytes();
@@ -571,15 +574,20 @@ void TRtRtfReader::TakeFootnoteBytes() {
     footnoteText_ += CharsetToWide(std::exchange(footnoteBytes_, {}), FontCharset(State.attr.font));
 }
 
+void TRtRtfReader::FootnoteBreak() {
+    // The footnote keeps plain text: its paragraphs parted by line breaks.
+    TakeFootnoteBytes();
+    if (footnoteText_.size() < kMaxFootnoteText) footnoteText_ += char16_t(kLineBreakChar);
+}
+
 void TRtRtfReader::EndFootnote() {
     TakeFootnoteBytes();
     std::u16string text = std::exchange(footnoteText_, {});
-    // Control characters other than a TAB are no text, also where they would
-    // hide the blanks at the start.
-    std::erase_if(text, [](char16_t c) { return c < 32 && c != u'\t'; });
-    // Blanks and TABs at the start, before and after the repeated anchor, are no text.
-    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t")));
-    std::erase_if(text, [](char16_t c) { return c < 32; });
+    // Blanks, TABs and breaks at the start, before and after the repeated
+    // anchor, and breaks at the end are no text; nor are TABs.
+    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t\n")));
+    while (!text.empty() && text.back() == char16_t(kLineBreakChar)) text.pop_back();
+    std::erase(text, u'\t');
     if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }
 

@@ -358,7 +358,17 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
     // other readers take it in that font too.
     AppendWord(out, "\\pard\\plain\\s15\\widctlpar\\f", fontNumbers_[RunAttr.font]);
     out += "\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
-    if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
+    if (note) {
+        // Its paragraphs, parted by line breaks in the text it keeps.
+        const std::u16string text = MarkedAnsiToWide(note->text);
+        const auto charset = uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset));
+        for (size_t from = 0; from <= text.size();) {
+            const size_t end = std::min(text.find(char16_t(kLineBreakChar), from), text.size());
+            if (from > 0) out += "\\par ";
+            AppendLetters(out, std::u16string_view(text).substr(from, end - from), charset);
+            from = end + 1;
+        }
+    }
     out += "}}";
     const int32_t result = PutContent(out);
     runWritten_ = false;

@@ -91,7 +91,12 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         {"{\\rtf1 \\'e4\\'C4}", "\xe4\xc4"},
         {"{\\rtf1 a\\line b\\par c}", "a\nb|c"},
         {"{\\rtf1 a\\tab b\\{\\}\\\\}", "a\tb{}\\"},
-        {"{\\rtf1 \\ldblquote x\\rdblquote  \\emdash\\_\\emspace}", "\"x\" \x96\x96\xa0"},
+        // Letters by name: the font's own where its code page holds them, else the nearest.
+        {"{\\rtf1 \\ldblquote x\\rdblquote  \\emdash\\_\\emspace\\~}", "\x93x\x94 \x97- \xa0"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\lquote\\endash\\~}", "\x91\x96\xa0"},
+        {"{\\rtf1 a\\u8209?b\\u8195?c\\u8197\\'20d}", "a-b c d"},
+        // A Vietnamese letter that its code page spells with a tone mark, with or without a fallback.
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Ti\\u7871?ng\\uc0 Vi\\u7879 t}", "Ti\xea\xecngVi\xea\xf2t"},
         {"{\\rtf1 one\r\ntwo\\par\r\n three}", "onetwo| three"},
         {"{\\rtf1 {\\info{\\title T}}{\\*\\generator G;}body}", "body"},
         {"{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefgh b}", "ab"},

@@ -1924,7 +1924,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "a|");
-             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"'x'\u2013y"});
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"\u2018x\u2019\u2013y"});
          }},
         // A link keeps its text and target whatever words its result holds: a style's here.
         {FixtureBytes("link-result-with-a-paragraph-style.rtf"),
@@ -2095,6 +2095,50 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(t.Header().PageHeight(), 16838);
          },
          "\\paperw11906\\paperh16838"},
+        // Vietnamese letters that their code page spells as a letter and a tone mark
+        // keep both in a Vietnamese variant of the font, and are written as the letters they are.
+        {FixtureBytes("vietnamese-letters-with-two-marks.rtf"),
+         [](TRtRTFText& t) {
+             const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
+             EXPECT_EQ(shown.toStdString(), "Tiếng Việt: người, cảm ơn||");
+         },
+         "\\uc2\\u7871\\'ea\\'ec"},
+        // ... also where the letter's two bytes stand in two lines of its paragraph.
+        {FixtureBytes("vietnamese-letter-across-short-lines.rtf"),
+         [](TRtRTFText& t) {
+             const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
+             EXPECT_EQ(shown.toStdString(), "|" + std::string(56, 'x') + "Ố||");
+         },
+         "\\uc2\\u7888\\'d4\\'ec"},
+        // A footnote keeps its paragraphs apart, as lines of its text.
+        {FixtureBytes("footnote-of-two-paragraphs.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"First paragraph.\nSecond paragraph."});
+         },
+         "First paragraph.\\par Second paragraph."},
+        {"{\\rtf1\\ansi a{\\footnote \\par x\\line y\\par}\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"x\ny"}); }},
+        // A black background is black, not the automatic colour (which is none).
+        {FixtureBytes("black-character-background.rtf"),
+         [](TRtRTFText& t) {
+             const auto back = [&t](const TAttr& a) {
+                 return a.backColor == 0 ? "none" : t.Header().Colors[a.backColor].Rgb() == 0 ? "black" : "other";
+             };
+             EXPECT_EQ(Runs(t, 0, back), "black{white on black}");
+         },
+         "\\highlight"},
+        // The no-break space as word processors write it keeps its words apart.
+        {FixtureBytes("no-break-space-as-a-control-symbol.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "10\xa0kg and Mr.\xa0Smith|"); }, "10\\'a0kg"},
+        // Letters named by control words are those letters where the font's code
+        // page holds them, else the nearest: a hyphen, a blank.
+        {FixtureBytes("letters-named-by-control-symbols.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "bullet[\x95] lquote[\x91] rquote[\x92] ldbl[\x93] rdbl[\x94] emdash[\x97] endash[\x96] "
+                                  "emspace[ ] enspace[ ] qmspace[ ] nbsp[\xa0] nbhy[-] shy[] zwj[] zwnj[] ltr[] rtl[] zwbo[] "
+                                  "zwnbo[]|");
+         },
+         "emdash[\\'97] endash[\\'96]"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
