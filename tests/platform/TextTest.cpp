@@ -220,13 +220,13 @@ TEST(Text, EscapementTurnsTheTextCounterClockwise) {
 QImage PainterReference(Canvas& measure, QSize size, QPointF origin, double degrees, const std::u16string& text) {
     TextEngine::Face& face = *TextEngine::Instance().Resolve(measure.font());
     const TextEngine::PaintInfo info = TextEngine::Paint(face);
-    const std::vector<quint32> glyphs = TextEngine::Glyphs(face, text);
+    const std::vector<TextEngine::Glyph> glyphs = TextEngine::Glyphs(face, text);
     const std::vector<int32_t> advances = TextEngine::Advances(face, text);
     QList<quint32> indexes;
     QList<QPointF> positions;
     double pen = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        indexes << glyphs[i];
+        indexes << glyphs[i].index;
         positions << QPointF(pen, 0);
         pen += advances[i];
     }
