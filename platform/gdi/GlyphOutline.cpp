@@ -233,11 +233,12 @@ std::optional<GlyphOutlineData> BuildGlyphOutline(const LogFont& font, char32_t 
     }
     const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(font);
     TextEngine::Face& face = *resolved;
-    const quint32 glyph = TextEngine::Glyphs(face, text)[0];
-    if (glyph == 0) return std::nullopt;
+    const TextEngine::Glyph glyph = TextEngine::Glyphs(face, text)[0];
+    if (glyph.index == 0) return std::nullopt;
     const double advance = TextEngine::Advances(face, text)[0];
     const TextEngine::OutlineInfo info = TextEngine::Outline(face);
-    const std::optional<FontFileOutline> file = LoadFontFileOutline(TextEngine::ReferenceFont(face), glyph);
+    const std::optional<FontFileOutline> file =
+        LoadFontFileOutline(TextEngine::ReferenceFont(face, glyph.face), glyph.index);
     const std::vector<Contour> contours =
         file ? ContoursOf(*file, info, matrix) : ContoursOf(TextEngine::GlyphPath(face, glyph), info, matrix);
     GlyphOutlineData outline;

@@ -514,24 +514,35 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const QColor color = ToQColor(s.textColor);
     const TextEngine::PaintInfo info = TextEngine::Paint(face);
     if (info.font.isValid()) {
-        const std::vector<quint32> glyphs = TextEngine::Glyphs(face, text);
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        double pen = left;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            if (glyphs[i] != 0) {
-                indexes << glyphs[i];
-                positions << QPointF(pen / info.stretch, baseline);
-            }
-            pen += advances[i];
-        }
+        const std::vector<TextEngine::Glyph> glyphs = TextEngine::Glyphs(face, text);
         QTransform glyphFrame = frame;
         glyphFrame.scale(info.stretch, 1);
         const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
-        if (!RasterGlyphs(TextEngine::PaintId(face), info.font, indexes, positions, glyphFrame, color.rgb(), smooth,
-                          clipRect)) {
+        // Each face's letters are one run: the font's own, then those of the
+        // faces linked to it for letters it lacks.
+        std::vector<uint16_t> faces;
+        for (const TextEngine::Glyph& g : glyphs) {
+            if (g.index != 0 && std::find(faces.begin(), faces.end(), g.face) == faces.end()) faces.push_back(g.face);
+        }
+        std::sort(faces.begin(), faces.end());
+        for (const uint16_t faceIndex : faces) {
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+            double pen = left;
+            for (size_t i = 0; i < glyphs.size(); ++i) {
+                if (glyphs[i].index != 0 && glyphs[i].face == faceIndex) {
+                    indexes << glyphs[i].index;
+                    positions << QPointF(pen / info.stretch, baseline);
+                }
+                pen += advances[i];
+            }
+            const QRawFont font = TextEngine::PaintFont(face, faceIndex);
+            if (RasterGlyphs(TextEngine::PaintId(face, faceIndex), font, indexes, positions, glyphFrame, color.rgb(),
+                             smooth, clipRect)) {
+                continue;
+            }
             QGlyphRun run;
-            run.setRawFont(info.font);
+            run.setRawFont(font);
             run.setGlyphIndexes(indexes);
             run.setPositions(positions);
             p.setWorldTransform(glyphFrame * base_);

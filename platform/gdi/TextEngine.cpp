@@ -1,6 +1,7 @@
 #include "platform/gdi/TextEngine.h"
 
 #include "platform/fonts/FontSubstitutes.h"
+#include "platform/gdi/FontLinks.h"
 #include "platform/gdi/QtConvert.h"
 
 #include <QtCore/QHash>
@@ -43,6 +44,12 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
 
+// Painted faces are numbered per thread, as the mask cache is per thread.
+uint64_t NextPaintId() {
+    thread_local uint64_t faces = 0;
+    return ++faces;
+}
+
 }  // namespace
 
 // The private-use characters of symbol-charset text.
@@ -50,10 +57,25 @@ constexpr char32_t kSymbolBase = 0xF000;
 constexpr char32_t kSymbolFirst = 0xF020;
 constexpr char32_t kSymbolLast = 0xF0FF;
 
+// A glyph, the face it comes from and its design advance at the reference size.
+struct LinkedGlyph {
+    TextEngine::Glyph glyph;
+    double advance = 0;
+};
+
 // A face loaded at the reference size with its glyph and advance caches.
 struct ReferenceFace {
     QRawFont raw;
+    int32_t weight = FW_NORMAL;
+    bool italic = false;
     QHash<char32_t, std::pair<quint32, double>> glyphs;  // glyph and design advance at the reference size
+    // The faces that letters of a language are taken from, best first, and
+    // those that have given letters, face 1 first. The engine's cache owns
+    // them for good, and links may go both ways.
+    std::map<std::string, std::vector<ReferenceFace*>, std::less<>> candidates;
+    std::vector<ReferenceFace*> linked;
+    QHash<char32_t, LinkedGlyph> linkedGlyphs;  // the letters the face lacks
+    std::optional<double> linkedWidest;  // of every face that may be linked
     QHash<quint32, QPainterPath> paths;                  // outlines at the reference size
     std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
 
@@ -120,14 +142,80 @@ struct TextEngine::Face {
     double scale = 1;        // logical units per reference pixel
     double stretch = 1;
     TextMetrics metrics;
-    QRawFont paintFont;  // created on first paint
-    uint64_t paintId = 0;
+    // The own face and the linked ones by number, as painted: created on
+    // first paint.
+    struct Painted {
+        QRawFont font;
+        uint64_t id = 0;
+    };
+    std::vector<Painted> painted;
+
+    ReferenceFace& Reference(uint16_t index) const {
+        return index == 0 ? *reference : *reference->linked.at(index - 1u);
+    }
 };
 
 struct TextEngine::Cache {
     std::map<FaceKey, std::shared_ptr<ReferenceFace>> faces;
     // Resolved logical fonts, most recently used first.
     std::list<std::shared_ptr<Face>> fonts;
+
+    std::shared_ptr<ReferenceFace> Load(const std::string& faceName, int32_t weight, bool italic) {
+        std::shared_ptr<ReferenceFace>& reference = faces[FaceKey{faceName, weight, italic}];
+        if (!reference) {
+            reference = std::make_shared<ReferenceFace>();
+            reference->raw = QRawFont::fromFont(QueryFont(faceName, weight, italic));
+            reference->weight = weight == 0 ? FW_NORMAL : weight;
+            reference->italic = italic;
+        }
+        return reference;
+    }
+
+    const std::vector<ReferenceFace*>& Candidates(ReferenceFace& base, std::string_view language) {
+        auto it = base.candidates.find(language);
+        if (it != base.candidates.end()) return it->second;
+        std::vector<ReferenceFace*> faces;
+        for (const std::string& family :
+             LinkedFamilies(base.raw.familyName().toStdString(), base.weight, base.italic, language)) {
+            // A linked face must tell its widest advance, as the base face
+            // answers for the letters it takes from it.
+            ReferenceFace* face = Load(family, base.weight, base.italic).get();
+            if (face->raw.isValid() && face != &base && face->WidestAdvance() >= 0) faces.push_back(face);
+        }
+        return base.candidates.emplace(std::string(language), std::move(faces)).first->second;
+    }
+
+    // The letter from the face, or from the first linked face that holds it.
+    LinkedGlyph Find(ReferenceFace& base, char32_t code) {
+        const std::pair<quint32, double> own = base.Glyph(code);
+        if (own.first != 0 || !base.raw.isValid() || !IsLinkable(code)) return {{own.first, 0}, own.second};
+        auto it = base.linkedGlyphs.constFind(code);
+        if (it != base.linkedGlyphs.constEnd()) return *it;
+        LinkedGlyph found{{0, 0}, own.second};
+        for (ReferenceFace* candidate : Candidates(base, LinkLanguage(code))) {
+            const std::pair<quint32, double> glyph = candidate->Glyph(code);
+            if (glyph.first == 0) continue;
+            found = {{glyph.first, LinkNumber(base, candidate)}, glyph.second};
+            break;
+        }
+        return *base.linkedGlyphs.insert(code, found);
+    }
+
+    static uint16_t LinkNumber(ReferenceFace& base, ReferenceFace* face) {
+        auto it = std::find(base.linked.begin(), base.linked.end(), face);
+        if (it == base.linked.end()) it = base.linked.insert(it, face);
+        return static_cast<uint16_t>(it - base.linked.begin() + 1);
+    }
+
+    // The widest advance of every face that may give the base face letters.
+    double LinkedWidest(ReferenceFace& base) {
+        if (base.linkedWidest) return *base.linkedWidest;
+        double widest = 0;
+        for (const std::string_view language : LinkLanguages()) {
+            for (ReferenceFace* face : Candidates(base, language)) widest = std::max(widest, face->WidestAdvance());
+        }
+        return *(base.linkedWidest = widest);
+    }
 };
 
 TextEngine::TextEngine() : cache_(std::make_unique<Cache>()) { fonts::InstallFontSubstitutes(); }
@@ -146,15 +234,9 @@ std::shared_ptr<TextEngine::Face> TextEngine::Resolve(const LogFont& font) {
             return fonts.front();
         }
     }
-    const FaceKey key{font.faceName, font.weight, font.italic};
-    std::shared_ptr<ReferenceFace>& reference = cache_->faces[key];
-    if (!reference) {
-        reference = std::make_shared<ReferenceFace>();
-        reference->raw = QRawFont::fromFont(QueryFont(font.faceName, font.weight, font.italic));
-    }
+    const std::shared_ptr<ReferenceFace> reference = cache_->Load(font.faceName, font.weight, font.italic);
     auto face = std::make_shared<Face>();
-    thread_local uint64_t faces = 0;  // the mask cache is per thread too
-    face->paintId = ++faces;
+    face->painted.push_back({QRawFont(), NextPaintId()});
     face->font = font;
     face->reference = reference;
     const QRawFont& raw = reference->raw;
@@ -213,62 +295,86 @@ std::vector<int32_t> TextEngine::MeasurePartialExtents(const LogFont& font, std:
 }
 
 int32_t TextEngine::MeasureWidestAdvance(const LogFont& font) {
-    Face& face = *Instance().Resolve(font);
-    const double widest = face.reference->WidestAdvance();
+    TextEngine& engine = Instance();
+    Face& face = *engine.Resolve(font);
+    double widest = face.reference->WidestAdvance();
+    if (widest >= 0 && face.reference->raw.isValid()) widest = std::max(widest, engine.cache_->LinkedWidest(*face.reference));
     return widest < 0 ? -1 : RoundCoord(widest * (face.scale * face.stretch));  // as Advances rounds
 }
 
 std::string TextEngine::ResolvedFaceName(const LogFont& font) { return FaceName(*Instance().Resolve(font)); }
 
+namespace {
+
+// Calls f(i, code) for each character of text, i its first UTF-16 unit.
+template <typename F>
+void ForEachCode(std::u16string_view text, F f) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
+        if (pair) code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        f(i, code);
+        if (pair) ++i;
+    }
+}
+
+}  // namespace
+
 std::vector<int32_t> TextEngine::Advances(Face& face, std::u16string_view text) {
     std::vector<int32_t> advances(text.size(), 0);
     const double factor = face.scale * face.stretch;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
-        if (pair) code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        advances[i] = RoundCoord(face.reference->Glyph(code).second * factor);
-        if (pair) ++i;
-    }
+    Cache& cache = *Instance().cache_;
+    ForEachCode(text, [&](size_t i, char32_t code) {
+        advances[i] = RoundCoord(cache.Find(*face.reference, code).advance * factor);
+    });
     return advances;
 }
 
-std::vector<quint32> TextEngine::Glyphs(Face& face, std::u16string_view text) {
-    std::vector<quint32> glyphs(text.size(), 0);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
-        if (pair) code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        glyphs[i] = face.reference->Glyph(code).first;
-        if (pair) ++i;
-    }
+std::vector<TextEngine::Glyph> TextEngine::Glyphs(Face& face, std::u16string_view text) {
+    std::vector<Glyph> glyphs(text.size());
+    Cache& cache = *Instance().cache_;
+    ForEachCode(text, [&](size_t i, char32_t code) { glyphs[i] = cache.Find(*face.reference, code).glyph; });
     return glyphs;
 }
 
 TextEngine::OutlineInfo TextEngine::Outline(const Face& face) { return {face.scale, face.stretch, kReferenceSize}; }
 
-QRawFont TextEngine::ReferenceFont(const Face& face) { return face.reference->raw; }
+QRawFont TextEngine::ReferenceFont(const Face& face, uint16_t faceIndex) { return face.Reference(faceIndex).raw; }
 
-QPainterPath TextEngine::GlyphPath(Face& face, quint32 glyph) {
-    ReferenceFace& reference = *face.reference;
-    auto it = reference.paths.constFind(glyph);
+QPainterPath TextEngine::GlyphPath(Face& face, Glyph glyph) {
+    ReferenceFace& reference = face.Reference(glyph.face);
+    auto it = reference.paths.constFind(glyph.index);
     if (it != reference.paths.constEnd()) return *it;
-    const QPainterPath path = reference.raw.isValid() ? reference.raw.pathForGlyph(glyph) : QPainterPath();
-    return *reference.paths.insert(glyph, path);
+    const QPainterPath path = reference.raw.isValid() ? reference.raw.pathForGlyph(glyph.index) : QPainterPath();
+    return *reference.paths.insert(glyph.index, path);
 }
 
 std::string TextEngine::FaceName(const Face& face) { return face.reference->raw.familyName().toStdString(); }
 
-uint64_t TextEngine::PaintId(const Face& face) { return face.paintId; }
+namespace {
+
+TextEngine::Face::Painted& PaintedFace(TextEngine::Face& face, uint16_t faceIndex) {
+    if (face.painted.size() <= faceIndex) face.painted.resize(faceIndex + 1u);
+    TextEngine::Face::Painted& painted = face.painted[faceIndex];
+    if (painted.id == 0) painted.id = NextPaintId();
+    const QRawFont& raw = face.Reference(faceIndex).raw;
+    if (!painted.font.isValid() && raw.isValid()) {
+        painted.font = raw;
+        painted.font.setPixelSize(face.em);
+    }
+    return painted;
+}
+
+}  // namespace
+
+uint64_t TextEngine::PaintId(Face& face, uint16_t faceIndex) { return PaintedFace(face, faceIndex).id; }
+
+QRawFont TextEngine::PaintFont(Face& face, uint16_t faceIndex) { return PaintedFace(face, faceIndex).font; }
 
 TextEngine::PaintInfo TextEngine::Paint(Face& face) {
     const QRawFont& raw = face.reference->raw;
-    if (!face.paintFont.isValid() && raw.isValid()) {
-        face.paintFont = raw;
-        face.paintFont.setPixelSize(face.em);
-    }
     PaintInfo info;
-    info.font = face.paintFont;
+    info.font = PaintedFace(face, 0).font;
     info.stretch = face.stretch;
     if (raw.isValid()) {
         info.underlinePosition = raw.underlinePosition() * face.scale;

@@ -38,13 +38,24 @@ public:
     static std::string ResolvedFaceName(const LogFont& font);
 
     static TextMetrics Metrics(const Face& face);
-    // One advance per UTF-16 unit (the second unit of a pair has none).
+    // One advance per UTF-16 unit (the second unit of a pair has none). A
+    // letter the face lacks advances as in the linked face that holds it, at
+    // the same em size.
     static std::vector<int32_t> Advances(Face& face, std::u16string_view text);
     static std::string FaceName(const Face& face);
 
+    // A glyph and the face it is taken from: 0 the font's own face, from 1 on
+    // the faces linked to it, in the order the engine first takes letters from
+    // them.
+    struct Glyph {
+        quint32 index = 0;  // 0: none
+        uint16_t face = 0;
+        friend bool operator==(const Glyph&, const Glyph&) = default;
+    };
+
     // What painting needs: a raw font whose pixel size is the em size in
     // logical units, the horizontal stretch of the logical font's width, the
-    // glyph of each UTF-16 unit (0: none) and the line positions.
+    // glyph of each UTF-16 unit and the line positions.
     struct PaintInfo {
         QRawFont font;
         double stretch = 1;
@@ -53,9 +64,12 @@ public:
         double lineThickness = 1;
     };
     static PaintInfo Paint(Face& face);
-    // A number that names the face, as painted, for the life of the process.
-    static uint64_t PaintId(const Face& face);
-    static std::vector<quint32> Glyphs(Face& face, std::u16string_view text);
+    // The raw font of one of the faces that Glyphs names, at the em size.
+    static QRawFont PaintFont(Face& face, uint16_t faceIndex);
+    // A number that names one of the faces, as painted, for the life of the
+    // thread.
+    static uint64_t PaintId(Face& face, uint16_t faceIndex = 0);
+    static std::vector<Glyph> Glyphs(Face& face, std::u16string_view text);
 
     // What glyph outlines need: a glyph's path at the face's reference size
     // (y down, origin on the baseline at the glyph's start; cached), and the
@@ -66,9 +80,9 @@ public:
         double referenceEm = 1;  // the em in reference units
     };
     static OutlineInfo Outline(const Face& face);
-    static QPainterPath GlyphPath(Face& face, quint32 glyph);
-    // The face at the reference size, for reading its font file.
-    static QRawFont ReferenceFont(const Face& face);
+    static QPainterPath GlyphPath(Face& face, Glyph glyph);
+    // One of the faces at the reference size, for reading its font file.
+    static QRawFont ReferenceFont(const Face& face, uint16_t faceIndex = 0);
 
     TextEngine();
     ~TextEngine();

@@ -531,7 +531,7 @@ TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
     const Case cases[] = {
         {"deep folders in three narrow columns", 12, 3, 60, Room::Missing},
         {"the same in one column", 12, 1, 60, Room::Starts},
-        {"a column a little too narrow for three letters", 1, 1, 12, Room::Shortened},
+        {"a column a little too narrow for three letters", 1, 1, 14, Room::Shortened},
         {"a column narrower than two letters", 1, 1, 6, Room::Missing},
         {"no rows", 0, 3, 1, Room::Starts},
     };

@@ -14,6 +14,8 @@
 #include "platform/gdi/BitmapCanvas.h"
 
 #include <QtCore/QLocale>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -541,6 +543,7 @@ TEST(RTFDrawerDraw, RunsPerLineAndFontPlaceEveryGlyphAsTokenByToken) {
         gdi::BitmapCanvas bitmap(800, 800, 300, 300);
         bitmap.FillRect({0, 0, 800, 800}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
         TScaleCanvas canvas(&bitmap);
+        canvas.Reset(kResetUnit);
         canvas.SetResolutionX(300 / 25.4f);
         canvas.SetResolutionY(300 / 25.4f);
         TRTFDrawer drawer;
@@ -550,6 +553,55 @@ TEST(RTFDrawerDraw, RunsPerLineAndFontPlaceEveryGlyphAsTokenByToken) {
         pages.push_back(bitmap.bitmap());
     }
     EXPECT_TRUE(pages[0].image() == pages[1].image());
+}
+
+bool SystemHoldsChineseLetters() {
+    for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        if (QRawFont::fromFont(font).supportsCharacter(U'\u4e2d')) return true;
+    }
+    return false;
+}
+
+// Chinese letters in a run of a Latin face show on the label, from a face
+// of the system that holds them: as another program writes them (by their
+// codes) and as the rich-text engine writes them back (bytes of a Chinese
+// charset).
+TEST(RTFDrawerDraw, ChineseLettersInALatinRunShowOnTheLabel) {
+    if (!SystemHoldsChineseLetters()) GTEST_SKIP() << "no face on this system holds Chinese letters (scripts/setup installs one)";
+    const char* const texts[] = {
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs48 \\u20013?\\u25991?\\par}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f4\\fcharset134 Arial;}}\\f4\\fs48 \\'d6\\'d0\\'ce\\'c4\\par}",
+    };
+    for (const char* rtf : texts) {
+        SCOPED_TRACE(rtf);
+        gdi::BitmapCanvas bitmap(600, 300, 300, 300);
+        const gdi::Color white = gdi::Rgb(255, 255, 255);
+        bitmap.FillRect({0, 0, 600, 300}, gdi::SolidBrush(white));
+        TScaleCanvas canvas(&bitmap);
+        canvas.Reset(kResetUnit);
+        canvas.SetResolutionX(300 / 25.4f);
+        canvas.SetResolutionY(300 / 25.4f);
+        TRTFDrawer drawer;
+        drawer.SetRTF(rtf);
+        drawer.DrawInRect(canvas, kAlignLeft, 25, 12, 40, 20, 0, kVAlignTop);
+        // Ink in both halves of the line's ink: two letters side by side.
+        const gdi::Bitmap& b = bitmap.bitmap();
+        int32_t left = 600, right = 0;
+        for (int32_t y = 0; y < 300; ++y) {
+            for (int32_t x = 0; x < 600; ++x) {
+                if (b.Pixel(x, y) != white) left = std::min(left, x), right = std::max(right, x + 1);
+            }
+        }
+        ASSERT_GT(right - left, 20);
+        int32_t first = 0, second = 0;
+        for (int32_t y = 0; y < 300; ++y) {
+            for (int32_t x = left; x < right; ++x) (2 * x < left + right ? first : second) += b.Pixel(x, y) != white;
+        }
+        EXPECT_GT(first, 80);
+        EXPECT_GT(second, 80);
+    }
 }
 
 TEST(RTFDrawerDraw, RotateDevicePoint) {

@@ -4,17 +4,21 @@
 
 #include "PixelTestSupport.h"
 
+#include "platform/gdi/GlyphOutline.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/gdi/TextEngine.h"
 #include "support/Colors.h"
 
+#include <QtGui/QFontDatabase>
 #include <QtGui/QGlyphRun>
 #include <QtGui/QPainter>
+#include <QtGui/QRawFont>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace gdi {
 namespace {
@@ -220,13 +224,13 @@ TEST(Text, EscapementTurnsTheTextCounterClockwise) {
 QImage PainterReference(Canvas& measure, QSize size, QPointF origin, double degrees, const std::u16string& text) {
     TextEngine::Face& face = *TextEngine::Instance().Resolve(measure.font());
     const TextEngine::PaintInfo info = TextEngine::Paint(face);
-    const std::vector<quint32> glyphs = TextEngine::Glyphs(face, text);
+    const std::vector<TextEngine::Glyph> glyphs = TextEngine::Glyphs(face, text);
     const std::vector<int32_t> advances = TextEngine::Advances(face, text);
     QList<quint32> indexes;
     QList<QPointF> positions;
     double pen = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        indexes << glyphs[i];
+        indexes << glyphs[i].index;
         positions << QPointF(pen, 0);
         pen += advances[i];
     }
@@ -381,6 +385,124 @@ TEST(Text, UnderlineAndStrikeOutDrawLines) {
     EXPECT_GT(test::InkBox(lined.bitmap()).bottom, 40);
     EXPECT_LE(test::InkBox(plain.bitmap()).bottom, 41);
     EXPECT_GT(test::CountPixels(lined.bitmap(), test::kBlack), test::CountPixels(plain.bitmap(), test::kBlack) + 20);
+}
+
+
+// ---- letters that a face lacks
+
+bool Holds(const QString& family, char32_t code) {
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return QRawFont::fromFont(font).supportsCharacter(code);
+}
+
+// A face of the system that holds Chinese letters, one without Latin letters
+// if there is one; empty when there is none.
+std::string ChineseFace() {
+    std::string found;
+    for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+        if (!Holds(family, U'\u4e2d') || !Holds(family, U'\u6587')) continue;
+        if (!Holds(family, U'A')) return family.toStdString();
+        if (found.empty()) found = family.toStdString();
+    }
+    return found;
+}
+
+#define SKIP_WITHOUT_CHINESE_FACE(face)                                                                     \
+    if ((face).empty()) GTEST_SKIP() << "no face on this system holds Chinese letters (scripts/setup installs one)"
+
+// The pixels that differ from white between two columns.
+int32_t InkBetween(const Bitmap& b, int32_t left, int32_t right) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < b.Height(); ++y) {
+        for (int32_t x = std::max(left, 0); x < std::min(right, b.Width()); ++x) n += b.Pixel(x, y) != test::kWhite;
+    }
+    return n;
+}
+
+// Text drawn at the baseline y = 60 of a 300 x 100 bitmap from x = 10.
+Bitmap Drawn(const std::string& face, std::u16string_view text) {
+    BitmapCanvas canvas(300, 100);
+    canvas.font().faceName = face;
+    canvas.font().height = -40;
+    canvas.SetBkMode(BkMode::Transparent);
+    canvas.SetTextAlign(TA_BASELINE);
+    canvas.TextOut(10, 60, text);
+    return canvas.bitmap();
+}
+
+// Chinese letters in a Latin face are measured, painted and outlined as in
+// a face that holds them; the Latin letters around them stay as they were.
+TEST(Text, LettersALatinFaceLacksComeFromALinkedFace) {
+    const std::string chinese = ChineseFace();
+    SKIP_WITHOUT_CHINESE_FACE(chinese);
+    RecordingCanvas latin, cjk;
+    latin.font().faceName = "Liberation Sans";
+    cjk.font().faceName = chinese;
+    latin.font().height = cjk.font().height = -40;
+    const std::vector<int32_t> mixed = latin.PartialExtents(u"A\u4e2d\u6587B");
+    const std::vector<int32_t> letters = cjk.PartialExtents(u"\u4e2d\u6587");
+    const std::vector<int32_t> own = latin.PartialExtents(u"AB");
+    ASSERT_EQ(mixed.size(), 4u);
+    EXPECT_EQ(mixed[0], own[0]);
+    EXPECT_GT(letters[0], 0);
+    // Ideographs are an em wide in any face that holds them.
+    EXPECT_NEAR(mixed[1] - mixed[0], 40, 1);
+    EXPECT_NEAR(mixed[2] - mixed[1], 40, 1);
+    EXPECT_EQ(mixed[3] - mixed[2], own[1] - own[0]);
+
+    const Bitmap inLatin = Drawn("Liberation Sans", u"\u4e2d\u6587");
+    const Bitmap inChinese = Drawn(chinese, u"\u4e2d\u6587");
+    const int32_t ink = InkBetween(inChinese, 0, 300);
+    ASSERT_GT(ink, 200);
+    EXPECT_NEAR(InkBetween(inLatin, 0, 300), ink, ink / 3);
+    EXPECT_GT(InkBetween(inLatin, 10, 50), 100);  // both letters, each in its em
+    EXPECT_GT(InkBetween(inLatin, 50, 90), 100);
+    EXPECT_EQ(InkBetween(inLatin, 91, 300), 0);
+
+    GlyphMetrics linked, held;
+    EXPECT_GT(latin.GetGlyphOutline(U'\u4e2d', &linked, {}, Mat2{}), 0);
+    EXPECT_GT(cjk.GetGlyphOutline(U'\u4e2d', &held, {}, Mat2{}), 0);
+    EXPECT_EQ(linked.cellIncX, mixed[1] - mixed[0]);
+    EXPECT_NEAR(linked.blackBoxX, held.blackBoxX, held.blackBoxX / 5);
+    EXPECT_NEAR(linked.blackBoxY, held.blackBoxY, held.blackBoxY / 5);
+}
+
+// The reverse: a Chinese face without Latin letters takes them from a
+// linked face, and the glyphs kept for painting stay apart by face, though a
+// linked glyph may have the number of one of the face's own.
+TEST(Text, LatinLettersAChineseFaceLacksComeFromALinkedFace) {
+    const std::string chinese = ChineseFace();
+    SKIP_WITHOUT_CHINESE_FACE(chinese);
+    RecordingCanvas cjk;
+    cjk.font().faceName = chinese;
+    cjk.font().height = -40;
+    if (Holds(QString::fromStdString(chinese), U'A')) GTEST_SKIP() << chinese << " holds Latin letters";
+    const std::vector<int32_t> advances = cjk.PartialExtents(u"A\u4e2d\u6587B");
+    ASSERT_EQ(advances.size(), 4u);
+    EXPECT_GT(advances[0], 10);
+    EXPECT_GT(advances[3] - advances[2], 10);
+
+    // The face's own letter whose glyph has the number of the linked "A".
+    TextEngine::Face& face = *TextEngine::Instance().Resolve(cjk.font());
+    const quint32 linkedA = TextEngine::Glyphs(face, u"A")[0].index;
+    std::u16string twin;
+    for (char16_t c = 0x2E80; c < 0xFFFF && twin.empty(); ++c) {
+        const TextEngine::Glyph g = TextEngine::Glyphs(face, std::u16string_view(&c, 1))[0];
+        if (g.face == 0 && g.index == linkedA) twin = c;
+    }
+    // Each drawing on a thread of its own starts with no glyphs kept.
+    const auto drawnOnANewThread = [&](const std::vector<std::u16string>& texts) {
+        Bitmap last;
+        std::thread([&] {
+            for (const std::u16string& text : texts) last = Drawn(chinese, text);
+        }).join();
+        return last;
+    };
+    const Bitmap alone = drawnOnANewThread({u"AB"});
+    EXPECT_GT(InkBetween(alone, 10, 10 + advances[0]), 50);
+    EXPECT_GT(InkBetween(alone, 10 + advances[0], 300), 50);
+    if (!twin.empty()) EXPECT_TRUE(test::SamePixels(drawnOnANewThread({twin, u"AB"}), alone));
 }
 
 }  // namespace
