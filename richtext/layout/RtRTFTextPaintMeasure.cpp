@@ -15,6 +15,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -428,7 +429,11 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
         const int32_t w = table[substitute && ch > 64 ? uint8_t('*') : ch];
         line->SetWidthAt(i, w == 0 ? 1 : ClampToUint16(w));
     }
-    if (DoubleByteOptions & rtdb_Enabled) MarkDoubleBytes(line, from, to, attr);
+    if (DoubleByteOptions & rtdb_Enabled) {
+        MarkDoubleBytes(line, from, to, attr);
+    } else if (IsDoubleByteCharset(Header().Fonts[attr.font].charset)) {
+        MeasureDoubleBytePairs(line, from, to, attr);
+    }
     line->height = std::max(line->height, attr.height);
     line->baseLine = std::max(line->baseLine, attr.baseLine);
     (void)par;
@@ -450,9 +455,19 @@ bool TRtRTFTextPaint::IsLeadByte(char ch, const TAttr& attr, char lookAhead) con
     return IsCharsetLeadByte(uint8_t(ch), Header().Fonts[attr.font].charset);
 }
 
+// Gives a double-byte character its width measured as one string: the
+// lead byte the pair's width less 1 and the trail byte 1, so a pair broken
+// apart is still drawn whole.
+void TRtRTFTextPaint::SetPairWidth(TLine* line, uint32_t lead, const fonts::FontRequest& request) {
+    const int32_t layout = std::max(1, Header().LayoutResX);
+    const char pair[2] = {line->CharAt(lead), line->CharAt(lead + 1)};
+    const int64_t width = int64_t(measurer_->TextWidth(request, {pair, 2})) * layout / request.dpi;
+    line->SetWidthAt(lead, ClampToUint16(width - 1));
+    line->SetWidthAt(lead + 1, 1);
+}
+
 // Marks the pairs of a run that form one double-byte character: the lead
-// byte and its trail byte. Measured as pairs, the lead byte takes the pair's
-// width less 1 and the trail byte 1, so a pair broken apart is still drawn whole.
+// byte and its trail byte, measured as pairs when the options say so.
 void TRtRTFTextPaint::MarkDoubleBytes(TLine* line, uint32_t from, uint32_t to, TAttr attr) {
     attr.style |= afsDBCSOne;
     const uint32_t lead = Attrs().Intern(attr);
@@ -460,17 +475,25 @@ void TRtRTFTextPaint::MarkDoubleBytes(TLine* line, uint32_t from, uint32_t to, T
     const uint32_t trail = Attrs().Intern(attr);
     const bool measurePairs = (DoubleByteOptions & rtdb_CalcCharWidth) != 0;
     const fonts::FontRequest request = measurePairs ? FontRequestOf(attr) : fonts::FontRequest{};
-    const int32_t layout = std::max(1, Header().LayoutResX);
     for (uint32_t i = from; i + 1 < to; ++i) {
-        const char pair[2] = {line->CharAt(i), line->CharAt(i + 1)};
-        if (!IsLeadByte(pair[0], attr, pair[1])) continue;
+        if (!IsLeadByte(line->CharAt(i), attr, line->CharAt(i + 1))) continue;
         line->SetFormatAt(i, lead);
         line->SetFormatAt(i + 1, trail);
-        if (measurePairs) {
-            const int64_t width = int64_t(measurer_->TextWidth(request, {pair, 2})) * layout / request.dpi;
-            line->SetWidthAt(i, ClampToUint16(width - 1));
-            line->SetWidthAt(i + 1, 1);
-        }
+        if (measurePairs) SetPairWidth(line, i, request);
+        ++i;
+    }
+}
+
+// Outside double-byte mode the bytes of a double-byte code page stay letters
+// of their own, but each pair is measured as the one letter it draws, so
+// that what follows it and the cursor stand where the letters end.
+void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_t to, const TAttr& attr) {
+    const uint8_t charset = Header().Fonts[attr.font].charset;
+    std::optional<fonts::FontRequest> request;
+    for (uint32_t i = from; i + 1 < to; ++i) {
+        if (!IsCharsetLeadByte(uint8_t(line->CharAt(i)), charset)) continue;
+        if (!request) request = FontRequestOf(attr);
+        SetPairWidth(line, i, *request);
         ++i;
     }
 }

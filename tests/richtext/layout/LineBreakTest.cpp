@@ -49,7 +49,7 @@ TEST(LineBreak, DoubleByteCharactersAreNeverSplit) {
     };
     const std::string ka = "\x82\xA0";
     const Case cases[] = {
-        {"bytes alone without double-byte mode", 0, "a" + ka + ka, 5, {"a\x82\xA0\x82", "\xA0"}},
+        {"without double-byte mode a pair is measured as the letter it draws", 0, "a" + ka + ka, 5, {"a" + ka, ka}},
         {"a lead byte at the limit goes to the next line", rtdb_Enabled, "a" + ka + ka, 5, {"a" + ka, ka}},
         {"a line of one lead byte takes its trail byte", rtdb_Enabled, ka + ka, 1, {ka, ka}},
         {"pairs measured as one string", rtdb_Enabled | rtdb_CalcCharWidth, ka + ka + ka, 7, {ka + ka, ka}},
@@ -67,20 +67,30 @@ TEST(LineBreak, DoubleByteCharactersAreNeverSplit) {
     }
 }
 
+// A pair takes the width it draws, in double-byte mode and out of it (where
+// its bytes stay unmarked), so that what follows it stands where it ends.
 TEST(LineBreak, DoubleByteMarksAndPairWidths) {
-    TLaidOutText t;
-    t.SetWidthInChars(20);
-    t.text.Header().Fonts[0].charset = 128;
-    t.text.DoubleByteOptions = rtdb_Enabled | rtdb_CalcCharWidth;
-    t.Fill({"a\x82\xA0\xB1"});  // 0xB1 is a single-byte katakana, no lead byte
-    t.Layout();
-    TLine* line = t.Par(0)->firstLine;
     const uint32_t pairStyles = afsDBCSOne | afsDBCSTwo;
-    const uint32_t styles[] = {0, afsDBCSOne, afsDBCSTwo, 0};
-    const int32_t widths[] = {10, 29, 1, 10};
-    for (int32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(t.text.GetAttr(line, i).style & pairStyles, styles[i]) << i;
-        EXPECT_EQ(line->WidthAt(uint32_t(i)), widths[i]) << i;
+    const struct {
+        uint8_t options;
+        uint32_t styles[4];
+    } cases[] = {
+        {rtdb_Enabled | rtdb_CalcCharWidth, {0, afsDBCSOne, afsDBCSTwo, 0}},
+        {0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        TLaidOutText t;
+        t.SetWidthInChars(20);
+        t.text.Header().Fonts[0].charset = 128;
+        t.text.DoubleByteOptions = c.options;
+        t.Fill({"a\x82\xA9\xB1"});  // 0xB1 is a single-byte katakana, no lead byte
+        t.Layout();
+        TLine* line = t.Par(0)->firstLine;
+        const int32_t widths[] = {10, 29, 1, 10};
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(t.text.GetAttr(line, i).style & pairStyles, c.styles[i]) << i << " options " << int(c.options);
+            EXPECT_EQ(line->WidthAt(uint32_t(i)), widths[i]) << i << " options " << int(c.options);
+        }
     }
 }
 
