@@ -329,6 +329,8 @@ void TRtRtfReader::EndStyleEntry() {
         TStyleDef& def = styles_[styleNumber_];
         def.attr = State.attr;
         def.props = State.props;
+        // A border that shows no line is none: the writing has no words for it.
+        if (!(def.props.border.flags & bfOn)) def.props.border = {};
         def.name = StyleEntryName(styleText_, kMaxStyleName);
         def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
         def.basedOnNumber = def.basedOn;
@@ -377,8 +379,9 @@ void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
         p.lineSpacing = q.lineSpacing;
         p.flags = (p.flags & ~pfMultSpacing) | (q.flags & pfMultSpacing);
     }
-    // Borders and shading have no "off" of their own here: unset means inherited.
-    if (p.border == none.border) p.border = q.border;
+    // A style that names no side, box or "none" has the border of its base.
+    inherit(kGivenBorder, p.border, q.border);
+    // Shading has no "off" of its own here: unset means inherited.
     if (p.shadingColor == none.shadingColor) p.shadingColor = q.shadingColor;
     if (p.shadingPercent == none.shadingPercent) p.shadingPercent = q.shadingPercent;
     p.flags |= q.flags & pfKeepTogether;

@@ -2030,6 +2030,17 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"1x144000"}); }},
         {"{\\rtf1{\\pict\\picwgoal100\\picscalex2000\\pichgoal100\\picscaley5000 5d}}",
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"2000x5000"}); }},
+        // A style based on a bordered one has its border unless it names a side, a box or none of its own;
+        // a width alone names none. A paragraph that says none has none, whatever its style gives.
+        {FixtureBytes("styles-based-on-a-bordered-style.rtf"),
+         [](TRtRTFText& t) {
+             const auto frame = [](const TParagraph& p) {
+                 return p.border.flags & bfOn ? "box/" + std::to_string(p.border.width) : std::string("none");
+             };
+             EXPECT_EQ(EachParagraph<std::string>(t, frame),
+                       (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
+         },
+         "\\brdrnone\\sbasedon1 plain;}"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
