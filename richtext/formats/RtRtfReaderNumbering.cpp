@@ -9,6 +9,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -308,9 +309,10 @@ void TRtRtfReader::BeginStyleSheet() {
 
 namespace {
 
-// The name of a style entry: its text up to the first ";", trimmed.
+// The name of a style entry: its text up to the first ";", trimmed. A NUL
+// byte ends it too: the text's style names end there.
 std::string StyleEntryName(const std::string& text, size_t limit) {
-    std::string name = text.substr(0, text.find(';'));
+    std::string name = text.substr(0, text.find_first_of(std::string_view(";\0", 2)));
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     // Cut to its longest length, the name ends without blanks all the same.

@@ -1452,6 +1452,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\fonttbl{\\f\\fcharset134{*\\fldinst\xff}\xfe}}",
         // A page reference to a bookmark whose name has blanks at its ends.
         "{\\fldinst PAGEREF \" d}",
+        // A style's name with a blank before a NUL byte: the name ends at the NUL, without the blank.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1 Titel \\'00;}}\\pard\\s1 x\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
