@@ -9,6 +9,7 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -335,9 +336,10 @@ void TRtRtfReader::BeginStyleSheet() {
 
 namespace {
 
-// The name of a style entry: its text up to the first ";", trimmed.
+// The name of a style entry: its text up to the first ";", trimmed. A NUL
+// byte ends it too: the text's style names end there.
 std::string StyleEntryName(const std::string& text, size_t limit) {
-    std::string name = text.substr(0, text.find(';'));
+    std::string name = text.substr(0, text.find_first_of(std::string_view(";\0", 2)));
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     // Cut to its longest length, the name ends without blanks all the same.
@@ -356,6 +358,8 @@ void TRtRtfReader::EndStyleEntry() {
         TStyleDef& def = styles_[styleNumber_];
         def.attr = State.attr;
         def.props = State.props;
+        // A border that shows no line is none: the writing has no words for it.
+        if (!(def.props.border.flags & bfOn)) def.props.border = {};
         def.name = StyleEntryName(styleText_, kMaxStyleName);
         def.basedOn = styleBasedOn_ == styleNumber_ ? -1 : styleBasedOn_;
         def.basedOnNumber = def.basedOn;
@@ -404,8 +408,9 @@ void TRtRtfReader::InheritStyle(TStyleDef& def, size_t depth) {
         p.lineSpacing = q.lineSpacing;
         p.flags = (p.flags & ~pfMultSpacing) | (q.flags & pfMultSpacing);
     }
-    // Borders and shading have no "off" of their own here: unset means inherited.
-    if (p.border == none.border) p.border = q.border;
+    // A style that names no side, box or "none" has the border of its base.
+    inherit(kGivenBorder, p.border, q.border);
+    // Shading has no "off" of its own here: unset means inherited.
     if (p.shadingColor == none.shadingColor) p.shadingColor = q.shadingColor;
     if (p.shadingPercent == none.shadingPercent) p.shadingPercent = q.shadingPercent;
     p.flags |= q.flags & pfKeepTogether;

@@ -119,6 +119,9 @@ void TRtRtfReader::BorderWord(int32_t kind) {
     default: break;
     }
     UpdateBorderOn(b);
+    if (State.destination == TDestination::StyleSheet && !rowDefOpen_ && (kind <= 4 || kind == 11)) {
+        styleGiven_.props |= kGivenBorder;
+    }
 }
 
 void TRtRtfReader::BorderAction(int32_t action, int32_t value) {

@@ -426,6 +426,8 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     AppendTabs(out, Par->tabs);
     AppendNumbering(out);
     if (WritesAsCell()) return;
+    // A paragraph without the border of its style says so, or reads back with it.
+    if (!(Par->border.flags & bfOn) && (given.border.flags & bfOn)) out += "\\brdrnone";
     AppendBorder(out, Par->border, false);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
 }
@@ -471,6 +473,8 @@ void TRtRTFWriter::AppendStyleProperties(std::string& out, const TRtReadParagrap
     if (p.Has(pfKeepWithNext)) out += "\\keepn";
     if (p.align != q.align || (!hasBase && p.align != paralLeft)) out += kRtfAlignWords[std::min<uint8_t>(p.align, 3)];
     if (p.tabs != q.tabs) AppendTabs(out, p.tabs);
+    // Without a border of its own a style would read back with its base's.
+    if (!(p.border.flags & bfOn) && (q.border.flags & bfOn)) out += "\\brdrnone";
     AppendBorder(out, p.border, false);
     AppendShading(out, p.shadingColor, p.shadingPercent, false);
     const TAttr& a = style.attr;

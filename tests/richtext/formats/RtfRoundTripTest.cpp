@@ -1453,6 +1453,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\fonttbl{\\f\\fcharset134{*\\fldinst\xff}\xfe}}",
         // A page reference to a bookmark whose name has blanks at its ends.
         "{\\fldinst PAGEREF \" d}",
+        // A style's name with a blank before a NUL byte: the name ends at the NUL, without the blank.
+        "{\\rtf1\\ansi{\\stylesheet{\\s1 Titel \\'00;}}\\pard\\s1 x\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
@@ -2139,6 +2141,17 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                                   "zwnbo[]|");
          },
          "emdash[\\'97] endash[\\'96]"},
+        // A style based on a bordered one has its border unless it names a side, a box or none of its own;
+        // a width alone names none. A paragraph that says none has none, whatever its style gives.
+        {FixtureBytes("styles-based-on-a-bordered-style.rtf"),
+         [](TRtRTFText& t) {
+             const auto frame = [](const TParagraph& p) {
+                 return p.border.flags & bfOn ? "box/" + std::to_string(p.border.width) : std::string("none");
+             };
+             EXPECT_EQ(EachParagraph<std::string>(t, frame),
+                       (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
+         },
+         "\\brdrnone\\sbasedon1 plain;}"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
