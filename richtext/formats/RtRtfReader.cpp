@@ -1300,7 +1300,10 @@ void TRtRtfReader::LineLayoutAction(int32_t action, int32_t value) {
         break;
     }
     case 141:  // wpnpage: the current line starts a page
-        if (inText) Line->flags |= lfPageStart;
+        if (!inText) break;
+        Line->flags |= lfPageStart;
+        // The page count a field shows rests on it: a document read whole writes it again.
+        if (IntoEmptyText) Header->StoreOptions |= OptionBit(soPagebreakInformation);
         break;
     }
 }

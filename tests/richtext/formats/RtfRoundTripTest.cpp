@@ -1453,6 +1453,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\fonttbl{\\f\\fcharset134{*\\fldinst\xff}\xfe}}",
         // A page reference to a bookmark whose name has blanks at its ends.
         "{\\fldinst PAGEREF \" d}",
+        // A page start that the file gives, on which the page count of a field rests.
+        "{{{\\fldinst NUMPAGES}}\\wpnpage",
+        "{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}}\\par b\\wpnpage\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
