@@ -761,6 +761,8 @@ TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
+    EndCellLeftOpen();
+    if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
         const TAttr look = cellBreak_->attr;
         cellBreak_.reset();
@@ -1369,6 +1371,7 @@ void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
+    EndCellLeftOpen();
     cellBreak_.reset();
     sectionBreakPar_ = nullptr;
     numberingGivenInPar_ = false;

@@ -2113,6 +2113,14 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(shown.toStdString(), "|" + std::string(56, 'x') + "Ố||");
          },
          "\\uc2\\u7888\\'d4\\'ec"},
+        // A cell that no \\cell ends before text outside the table (after a table inside it) keeps its text.
+        {FixtureBytes("text-after-a-nested-table-while-its-cell-is-open.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|Inner:\ni1\ti2|After.|x|y|End.|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.IsCell(); }),
+                       (std::vector<bool>{true, true, false, true, true, false, false}));
+         },
+         "Inner:\\line i1\\tab i2\\cell}\\row}"},
         // A footnote keeps its paragraphs apart, as lines of its text.
         {FixtureBytes("footnote-of-two-paragraphs.rtf"),
          [](TRtRTFText& t) {
