@@ -761,6 +761,8 @@ TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
+    EndCellLeftOpen();
+    if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
         const TAttr look = cellBreak_->attr;
         cellBreak_.reset();
@@ -1300,7 +1302,10 @@ void TRtRtfReader::LineLayoutAction(int32_t action, int32_t value) {
         break;
     }
     case 141:  // wpnpage: the current line starts a page
-        if (inText) Line->flags |= lfPageStart;
+        if (!inText) break;
+        Line->flags |= lfPageStart;
+        // The page count a field shows rests on it: a document read whole writes it again.
+        if (IntoEmptyText) Header->StoreOptions |= OptionBit(soPagebreakInformation);
         break;
     }
 }
@@ -1366,6 +1371,7 @@ void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
+    EndCellLeftOpen();
     cellBreak_.reset();
     sectionBreakPar_ = nullptr;
     numberingGivenInPar_ = false;

@@ -355,6 +355,7 @@ private:
     // in groups of their own).
     std::optional<TGroupState> cellBreak_;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
+    bool cellTextOpen_ = false;  // text of a cell was read that no \cell has ended yet
     // The paragraph that a section break gave its page break, while nothing
     // is read in it: a break kind that starts no page takes the break back.
     TParagraph* sectionBreakPar_ = nullptr;
@@ -374,6 +375,7 @@ private:
     uint8_t NextCellWidth();
     void EndCell();
     void EndRow();
+    void EndCellLeftOpen();
     // A table's offsets follow from its last row and the page at the end of the read.
     struct TTableExtent {
         int32_t left = 0;

@@ -62,6 +62,7 @@ void TRtRtfReader::ResetTables() {
     tableLeft_ = tableRight_ = 0;
     lastCell_ = nullptr;
     rowEndedLast_ = false;
+    cellTextOpen_ = false;
     nestedSeparator_ = 0;
     tableExtents_.clear();
 }
@@ -227,6 +228,7 @@ uint8_t TRtRtfReader::NextCellWidth() {
 void TRtRtfReader::EndCell() {
     // The cell's text ends with the paragraph ended last in it, in that paragraph's look.
     std::optional<TGroupState> atBreak = std::exchange(cellBreak_, std::nullopt);
+    cellTextOpen_ = false;
     // The empty body cell of a merged definition belongs to the cell before it.
     if (cellsToSwallow_ > 0) {
         --cellsToSwallow_;
@@ -272,6 +274,17 @@ void TRtRtfReader::EndCell() {
     rowEndedLast_ = false;
 }
 
+void TRtRtfReader::EndCellLeftOpen() {
+    // Text outside the table after a cell's text that no \cell ended: the
+    // cell, its row and its table end there, so that the cell keeps its text.
+    const bool inText = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter;
+    if (!cellTextOpen_ || State.inTable || !inText) return;
+    EndCell();
+    EndRow();
+    tableId_ = 0;
+    tableNamed_ = false;
+}
+
 void TRtRtfReader::BreakOpenRow() {
     if (lastCell_) lastCell_->flags &= ~pfNextCell;
     cellIndex_ = 0;
@@ -281,6 +294,7 @@ void TRtRtfReader::BreakOpenRow() {
 
 void TRtRtfReader::EndRow() {
     cellBreak_.reset();
+    cellTextOpen_ = false;
     BreakOpenRow();
     if (tableId_ && !tableNamed_) {
         const TTableExtent extent{rowLeft_, rowLargest_, rowAlign_, rowGap_};

@@ -1455,6 +1455,9 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\fldinst PAGEREF \" d}",
         // A style's name with a blank before a NUL byte: the name ends at the NUL, without the blank.
         "{\\rtf1\\ansi{\\stylesheet{\\s1 Titel \\'00;}}\\pard\\s1 x\\par}",
+        // A page start that the file gives, on which the page count of a field rests.
+        "{{{\\fldinst NUMPAGES}}\\wpnpage",
+        "{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}}\\par b\\wpnpage\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
@@ -2112,6 +2115,14 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(shown.toStdString(), "|" + std::string(56, 'x') + "Ố||");
          },
          "\\uc2\\u7888\\'d4\\'ec"},
+        // A cell that no \\cell ends before text outside the table (after a table inside it) keeps its text.
+        {FixtureBytes("text-after-a-nested-table-while-its-cell-is-open.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|Inner:\ni1\ti2|After.|x|y|End.|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.IsCell(); }),
+                       (std::vector<bool>{true, true, false, true, true, false, false}));
+         },
+         "Inner:\\line i1\\tab i2\\cell}\\row}"},
         // A footnote keeps its paragraphs apart, as lines of its text.
         {FixtureBytes("footnote-of-two-paragraphs.rtf"),
          [](TRtRTFText& t) {
