@@ -724,12 +724,22 @@ void TRtRtfReader::StoreSymbol(char ch) {
     StoreWithAttr(ch, trail || uint8_t(ch) >= 0x80 ? EastAsianLook(State.attr) : State.attr);
 }
 
-TAttr TRtRtfReader::EastAsianLook(const TAttr& attr) const {
+namespace {
+
+// The look of letters of one kind: the bold, italic and size given for them
+// alone (below 0, 0: none given) over the run's.
+TAttr ScriptLook(const TAttr& attr, int8_t bold, int8_t italic, uint8_t size) {
     TAttr look = attr;
-    if (State.eastAsianBold >= 0) SetStyleBit(look, afsBold, State.eastAsianBold != 0);
-    if (State.eastAsianItalic >= 0) SetStyleBit(look, afsItalic, State.eastAsianItalic != 0);
-    if (State.eastAsianSize > 0) look.size = State.eastAsianSize;
+    if (bold >= 0) SetStyleBit(look, afsBold, bold != 0);
+    if (italic >= 0) SetStyleBit(look, afsItalic, italic != 0);
+    if (size > 0) look.size = size;
     return look;
+}
+
+}  // namespace
+
+TAttr TRtRtfReader::EastAsianLook(const TAttr& attr) const {
+    return ScriptLook(attr, State.eastAsianBold, State.eastAsianItalic, State.eastAsianSize);
 }
 
 void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
@@ -753,11 +763,7 @@ void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
 }
 
 TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
-    TAttr look = attr;
-    if (State.rtlBold >= 0) SetStyleBit(look, afsBold, State.rtlBold != 0);
-    if (State.rtlItalic >= 0) SetStyleBit(look, afsItalic, State.rtlItalic != 0);
-    if (State.rtlSize > 0) look.size = State.rtlSize;
-    return look;
+    return ScriptLook(attr, State.rtlBold, State.rtlItalic, State.rtlSize);
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {

@@ -25,6 +25,15 @@
 
 namespace {
 
+// A white bitmap of 300 dpi and a canvas on it that draws in millimetres.
+void PrepareWhitePaperAt300Dpi(gdi::BitmapCanvas& bitmap, TScaleCanvas& canvas) {
+    bitmap.FillRect({0, 0, bitmap.bitmap().Width(), bitmap.bitmap().Height()}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+    canvas.Reset(kResetUnit);
+    canvas.SetResolutionX(300 / 25.4f);
+    canvas.SetResolutionY(300 / 25.4f);
+}
+
+
 using test::Chars;
 using test::FixedTextCanvas;
 using test::TokenSummary;
@@ -541,11 +550,8 @@ TEST(RTFDrawerDraw, RunsPerLineAndFontPlaceEveryGlyphAsTokenByToken) {
     std::vector<gdi::Bitmap> pages;
     for (const bool joined : {true, false}) {
         gdi::BitmapCanvas bitmap(800, 800, 300, 300);
-        bitmap.FillRect({0, 0, 800, 800}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
         TScaleCanvas canvas(&bitmap);
-        canvas.Reset(kResetUnit);
-        canvas.SetResolutionX(300 / 25.4f);
-        canvas.SetResolutionY(300 / 25.4f);
+        PrepareWhitePaperAt300Dpi(bitmap, canvas);
         TRTFDrawer drawer;
         drawer.SetRTF(rtf);
         drawer.JoinsRuns = joined;
@@ -578,11 +584,8 @@ TEST(RTFDrawerDraw, ChineseLettersInALatinRunShowOnTheLabel) {
         SCOPED_TRACE(rtf);
         gdi::BitmapCanvas bitmap(600, 300, 300, 300);
         const gdi::Color white = gdi::Rgb(255, 255, 255);
-        bitmap.FillRect({0, 0, 600, 300}, gdi::SolidBrush(white));
         TScaleCanvas canvas(&bitmap);
-        canvas.Reset(kResetUnit);
-        canvas.SetResolutionX(300 / 25.4f);
-        canvas.SetResolutionY(300 / 25.4f);
+        PrepareWhitePaperAt300Dpi(bitmap, canvas);
         TRTFDrawer drawer;
         drawer.SetRTF(rtf);
         drawer.DrawInRect(canvas, kAlignLeft, 25, 12, 40, 20, 0, kVAlignTop);
