@@ -384,10 +384,23 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     // the words of the last run, without the code.
     if (rawOpen_) {
         static constexpr std::string_view kCodeWord = "\\wprtf1";
-        out += "\\wprtf0";
-        rawOpen_ = false;
-        runWritten_ = false;
-        if (lastRun_.ends_with(kCodeWord)) lastRun_.resize(lastRun_.size() - kCodeWord.size());
+        std::string words = lastRun_;
+        if (words.ends_with(kCodeWord)) words.resize(words.size() - kCodeWord.size());
+        if (runGroupOpen_) {
+            // The code's raised or lowered group ends with it: a reader takes the look after the code for a run
+            // of its own, which goes in a group of its own.
+            CloseRunGroup(out);
+            pendingRun_ = std::move(words);
+            pendingAttr_ = RunAttr;
+            pendingAttr_.style &= ~afsIsRTFCode;
+            pendingCode_ = false;
+            TakePendingRun(out);
+        } else {
+            out += "\\wprtf0";
+            rawOpen_ = false;
+            runWritten_ = false;
+            lastRun_ = std::move(words);
+        }
     }
     // They end after the fields still open too, where a reader puts their
     // ends, in the look of the text without the field's marks.

@@ -1421,6 +1421,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A bookmark still open where a footer ends, after a merge field: it ends after the field.
         "{\\rtf1\\ansi{\\footer\\pard {\\*\\bkmkstart Fuss}{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt x}}}"
         "\\pard Text\\par}",
+        // ... after lowered RTF code that runs to the end of the file: it ends after the code's group.
+        "{\\rtf1\\ansi{\\footer\\pard A {\\*\\bkmkstart open}\\sub B\\wprtf1 {\\b x}}}",
         // A field's name with a byte that the code page of its font has no letter for.
         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 Arial Greek;}}\\f0 {\\field{\\*\\fldinst{X\\'ff}}}\\par}",
         // Two styles of one name, in one style sheet and in two: the first keeps the name, and a paragraph
