@@ -7,6 +7,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/RtUndoStack.h"
+#include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 #include "support/FreshView.h"
@@ -307,27 +308,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
-        TFreshView fresh;
+        TEditChecks checks(e.edit);
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
-            const bool cursorShown = TFreshView::CursorShown(e.edit);
-            const bool told = edits.Apply(step);
-            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
-            EXPECT_EQ(fresh.Difference(e.edit, TEditorEdits::Changes(step),
-                                       TEditorEdits::KeepsCursorInView(step, cursorShown, told)),
-                      "");
-            // The layout too after an undo or redo (the next step starts from a whole layout).
-            if (step.kind == S::Undo || step.kind == S::Redo) {
-                EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
-                e.edit.Text().RepaintAll();
-            }
+            EXPECT_EQ(checks.Step(edits, step, true), "");
         }
-        // A whole layout wraps every line anew, which may put a place at a
-        // line's wrap at the line's end: a paint of the whole view still
-        // shows what the screen showed.
-        const TShownScreen shown = ShownScreen(e.edit);
-        EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
-        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
     }
 }
