@@ -323,6 +323,9 @@ public:
     // text is laid out (ReformatAll). `wrapped`: the caller has just wrapped
     // `first` against its old lines itself.
     void RelayoutAfterEdit(TParagraph* first, int32_t editedAt = 0, bool wrapped = false);
+    // Paragraphs whose numbers changed are laid out and painted again, as
+    // after an edit in them: their numbers' widths may have changed.
+    void NumbersChanged(const std::vector<TParagraph*>& renumbered) override;
     // Paints the window from the first line a relayout after an edit changed
     // down (nothing when there is none); RelayoutAfterEdit does so itself
     // unless its caller paints them (RepaintChangedLinesLater).

@@ -235,8 +235,10 @@ void TRtRTFTextPaint::Refresh(bool all) {
         Relayout();
         Header().SortTabs();
         FormatHeadersFooters();
-        ReformatAll(all);
+        // The numbers first: the lines are broken after them (a paragraph
+        // whose number changed is marked changed for the pass).
         UpdateNumbering();
+        ReformatAll(all);
     }
     // What follows reads the lines: left to the whole layout when the pass is.
     refreshOwed_ = owed_ == TOwed::pass;
@@ -500,6 +502,15 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     if (!RepaintChangedLinesLater) RepaintChangedLines();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);
+}
+
+// A pass that runs, or a layout that follows, wraps them: they are marked changed.
+void TRtRTFTextPaint::NumbersChanged(const std::vector<TParagraph*>& renumbered) {
+    if (incremental_ || formatting_ || NoCanvas() || loading_ || PaintLocked) return;
+    for (TParagraph* p : renumbered) {
+        // A run of them is laid out as one edit (each run's first marks the rest handled).
+        if (p->Has(pfChanged)) RelayoutAfterEdit(p);
+    }
 }
 
 void TRtRTFTextPaint::RelayoutUndone() {

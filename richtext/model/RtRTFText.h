@@ -182,6 +182,10 @@ public:
     // are about to be read: a layout that left the pages after an edit for
     // later lays them out now. Nothing here.
     virtual void EnsurePagesUpTo(const TParagraph* par) {}
+    // The numbers of these paragraphs changed (UpdateNumbering marked them
+    // changed): their number texts, and so their first lines, look other.
+    // Nothing here.
+    virtual void NumbersChanged(const std::vector<TParagraph*>& renumbered) {}
 
     // ================= subscribers
     using TChangeListener = std::function<void(const TTextChange&)>;

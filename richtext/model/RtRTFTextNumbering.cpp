@@ -4,10 +4,17 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
 bool IsListNumbering(const TRtRTFNumberingStyle& s) { return s.Style != rt_none && s.Style != rt_bullet; }
+
+// Whether a paragraph's number text shows the numbers of the levels above it.
+bool ShowsLevelsAbove(const TRtRTFNumberingStyle& s, const TParagraph& p) {
+    return s.Group > 0 && s.UsePrev && p.numberLevel >= 2 && p.numberLevel <= 9;
+}
 
 }  // namespace
 
@@ -16,6 +23,8 @@ void TRtRTFText::UpdateNumbering() {
         NumberingOverride(*this);
         return;
     }
+    std::vector<TParagraph*> renumbered;
+    std::set<int32_t> groupsChanged;
     TRtRTFNumberingStyleCollection& styles = *numberStyles_;
     std::map<std::pair<int32_t, int32_t>, TRtRTFNumberingStyle*> firstOfLevel;
     for (int32_t i = 0; i < styles.Count(); ++i) {
@@ -31,7 +40,19 @@ void TRtRTFText::UpdateNumbering() {
             if (s->Group == 0 && s != except) s->Counter = 0;
         }
     };
-    uint16_t ownRunning = 0;
+    // A number that changes changes its text; a text with the numbers of the
+    // levels above changes with any number of its group before it.
+    const auto setNumber = [&](TParagraph* p, int32_t value, const TRtRTFNumberingStyle* style) {
+        const bool changed = p->numberValue != static_cast<uint16_t>(value);
+        p->numberValue = static_cast<uint16_t>(value);
+        const int32_t group = style ? style->Group : 0;
+        if (changed && group > 0) groupsChanged.insert(group);
+        if (changed || (style && ShowsLevelsAbove(*style, *p) && groupsChanged.count(group))) {
+            p->MarkChanged();
+            renumbered.push_back(p);
+        }
+    };
+    int32_t ownRunning = 0;
     for (TParagraph* p = first_; p; p = p->next) {
         if (p->numberStyle == 0) {
             if (!(NumberingOptions & 0x01)) resetPlainCounters(nullptr);
@@ -39,7 +60,7 @@ void TRtRTFText::UpdateNumbering() {
         }
         TRtRTFNumberingStyle* style = styles.FindParStyle(*p);
         if (!style) {
-            p->numberValue = ++ownRunning;
+            setNumber(p, ++ownRunning, nullptr);
             continue;
         }
         if (style->Group > 0) {
@@ -47,15 +68,16 @@ void TRtRTFText::UpdateNumbering() {
                 const auto it = firstOfLevel.find({style->Group, level});
                 if (it != firstOfLevel.end()) it->second->Counter = 0;
             }
-            p->numberValue = static_cast<uint16_t>(++style->Counter);
+            setNumber(p, ++style->Counter, style);
             continue;
         }
         const bool hasText = ParagraphLength(p) > 0;
         if (!hasText && p != TypingPar) continue;
         if (IsListNumbering(*style)) resetPlainCounters(style);
         style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
-        p->numberValue = static_cast<uint16_t>(style->Counter);
+        setNumber(p, style->Counter, style);
     }
+    if (!renumbered.empty()) NumbersChanged(renumbered);
 }
 
 std::string TRtRTFText::GetNumberText(const TParagraph* par, TRtRTFNumberingStyle*& style) {

@@ -294,6 +294,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}},
         {"the letter after blanks past the right edge deleted, wrapped at the window", "blanks-past-the-right-edge.rtf",
          {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}, true, {630, 400}},
+        // A paragraph whose number changes changes its number's width: it is wrapped again, wherever the edit was.
+        {"Enter before a numbered list, wrapped at the window", "numbered-list-enter-wrapped.rtf",
+         {{S::CursorTo, 0}, {S::Enter}}, true, {984, 698}},
+        {"numbers switched on far above a numbered list, then Enter and letters", "numbers-on-far-above.rtf",
+         {{S::CursorTo, Percent(9.6)}, {S::Numbering, 0, 1}, {S::Enter}, {S::Type, 0, 3}}},
         // A short cell's line is as high as its row: the view follows an undo and a redo down to it and keeps its
         // top in view, where one more line below it would take the top away.
         {"a cut and a paste in a short cell beside a long one undone and redone, the view scrolled away",
