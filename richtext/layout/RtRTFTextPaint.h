@@ -609,6 +609,14 @@ public:
     void DrawBorderSide(int32_t side, bool dotted, gdi::Color color, int32_t width, const gdi::Rect& rect);
 
 protected:
+    // A table cell's lines and a bordered paragraph's share pixels with
+    // what stands beside them: borders that the cells and rows around draw,
+    // and glyphs that reach into the next cells, which a whole paint lays
+    // over them. Painted alone they would wipe those out.
+    static bool SharesPixelsAround(const TParagraph* par) { return par->IsCell() || (par->border.flags & bfOn); }
+    // The band of the window that the paragraph's row (or the paragraph)
+    // takes, with its borders, painted whole.
+    void PaintRowBand(TParagraph* par);
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.

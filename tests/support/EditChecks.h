@@ -21,12 +21,15 @@ public:
     // Empty when all agree; otherwise the first that differs.
     std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
         const bool cursorShown = TFreshView::CursorShown(edit_);
+        const int32_t cursor = edit_.Core().CursorIndex();
         const bool told = edits.Apply(step);
+        bool inView = TEditorEdits::KeepsCursorInView(step, cursorShown, told);
+        // A press on a table's column border takes the border along, not the cursor.
+        if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
-        const std::string view = fresh_.Difference(edit_, TEditorEdits::Changes(step),
-                                                   TEditorEdits::KeepsCursorInView(step, cursorShown, told));
+        const std::string view = fresh_.Difference(edit_, TEditorEdits::Changes(step), inView);
         if (!view.empty()) return "the view differs from a fresh editor's: " + view;
         return compareLayout ? Layout() : std::string();
     }
@@ -46,6 +49,10 @@ public:
     }
 
 private:
+    static bool Pointing(TEditStep::Kind kind) {
+        return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;
+    }
+
     TRtCustomRtfEdit& edit_;
     TFreshView fresh_;
 };

@@ -299,6 +299,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 0}, {S::Enter}}, true, {984, 698}},
         {"numbers switched on far above a numbered list, then Enter and letters", "numbers-on-far-above.rtf",
          {{S::CursorTo, Percent(9.6)}, {S::Numbering, 0, 1}, {S::Enter}, {S::Type, 0, 3}}},
+        // The borders beside an edit in a narrow cell are painted again.
+        {"Backspace twice in a narrow cell, the view scrolled", "narrow-split-cell.rtf",
+         {{S::ScrollTo, 0, 802}, {S::CursorTo, Percent(82.5)}, {S::Backspace}, {S::Backspace}}},
         // A short cell's line is as high as its row: the view follows an undo and a redo down to it and keeps its
         // top in view, where one more line below it would take the top away.
         {"a cut and a paste in a short cell beside a long one undone and redone, the view scrolled away",
