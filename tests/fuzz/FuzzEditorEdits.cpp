@@ -227,7 +227,8 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view) {
         case kParagraphValue:
             // Indents and spacing of up to a few inches, a first line also left of the text.
             step.count = int32_t(next());
-            step.value = (int32_t(next()) - (step.count % 2 ? 64 : 0)) * 40;
+            step.value = step.count % TEditStep::ParagraphValues == TEditStep::FirstIndent ? (int32_t(next()) - 128) * 20
+                                                                                          : int32_t(next()) * 40;
             break;
         case kPageStep: step.count = int32_t(next() % 8); break;
         case kTypeWord:
