@@ -299,6 +299,18 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 0}, {S::Enter}}, true, {984, 698}},
         {"numbers switched on far above a numbered list, then Enter and letters", "numbers-on-far-above.rtf",
          {{S::CursorTo, Percent(9.6)}, {S::Numbering, 0, 1}, {S::Enter}, {S::Type, 0, 3}}},
+        // Numbers that change are painted again.
+        {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
+         {{S::CursorTo, 0},
+          {S::Numbering, 0, 1},
+          {S::SelectBack, Percent(1.11144), 49},
+          {S::Cut},
+          {S::Press, 0, 0, 129, 517},
+          {S::DragTo, 0, 0, 66, 16},
+          {S::Type, 0, 6},
+          {S::CursorTo, Percent(87)},
+          {S::Paste}},
+         false, {984, 698}},
         // The borders beside an edit in a narrow cell are painted again.
         {"Backspace twice in a narrow cell, the view scrolled", "narrow-split-cell.rtf",
          {{S::ScrollTo, 0, 802}, {S::CursorTo, Percent(82.5)}, {S::Backspace}, {S::Backspace}}},
