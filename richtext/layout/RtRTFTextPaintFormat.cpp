@@ -527,9 +527,14 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
 // A pass that runs, or a layout that follows, wraps them: they are marked changed.
 void TRtRTFTextPaint::NumbersChanged(const std::vector<TParagraph*>& renumbered) {
     if (incremental_ || formatting_ || NoCanvas() || loading_ || PaintLocked) return;
+    // A relayout wraps the paragraphs marked changed after the one it starts
+    // at, and all of them when a scroll bar came or went: those the edit
+    // marked and has not measured yet are measured first.
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        if (p->Has(pfChanged)) MeasurePar(p);
+    }
     for (TParagraph* p : renumbered) {
-        // A run of them is laid out as one edit (each run's first marks the rest handled).
-        if (p->Has(pfChanged)) RelayoutAfterEdit(p);
+        if (p->Has(pfChanged)) RelayoutAfterEdit(p);  // else laid out with a run before it
     }
 }
 
