@@ -573,6 +573,7 @@ public:
     // Brings the cursor's line into view, the view no lower than the text's
     // end allows (a text that got shorter below the view brings it up).
     void ScrollToCursor() override;
+    int32_t TallLineViewTop(const TLine* line);
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;

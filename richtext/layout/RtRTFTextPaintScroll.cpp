@@ -279,8 +279,8 @@ void TRtRTFTextPaint::ScrollToCursor() {
                 }
             }
         }
-    } else if (line->yPos != VertScroll) {
-        VertScroll = std::max(0, line->yPos - (PutCursorAtTop ? line->spaceAbove : 0));
+    } else if (const int32_t wanted = TallLineViewTop(line); wanted != VertScroll) {
+        VertScroll = wanted;
         RepaintAll();
     }
     PutCursorAtTop = false;
@@ -320,6 +320,18 @@ void TRtRTFTextPaint::ShowCursor() {
     } else {
         HostOrNone().HideCaret();
     }
+}
+
+// A line taller than the view shows from its top, unless the caret stands
+// further down in it than the view reaches (a cell's line is as high as its
+// row, and its text may stand at the row's bottom): the view then ends below
+// the caret, as far as the text reaches.
+int32_t TRtRTFTextPaint::TallLineViewTop(const TLine* line) {
+    const int32_t top = std::max(0, line->yPos - (PutCursorAtTop ? line->spaceAbove : 0));
+    UpdateCaretPos();
+    const int32_t caretBottom = CaretY + CaretHeight;
+    if (caretBottom <= top + VisibleLayoutHeight) return top;
+    return std::max(top, std::min(caretBottom - VisibleLayoutHeight, LowestViewTop()));
 }
 
 void TRtRTFTextPaint::UpdateCaretPos() {
