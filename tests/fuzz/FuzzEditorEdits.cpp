@@ -5,7 +5,7 @@
 // the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
 // wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
 // an empty paragraph and a table), bit 6 numbered lists (in table cells
-// too) and first lines indented left of the text. Then each edit is one
+// too), first lines indented left of the text and cells with borders. Then each edit is one
 // byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift for a key or a
 // click, a command switched off, a drag that takes the selection along, an
 // undo or redo repeated) and the bytes its kind takes: a place (two bytes, a
@@ -85,12 +85,13 @@ std::string Words(TNumbers& n, int32_t count) {
     return text;
 }
 
-// The list styles of the text: numbers "1.", letters "a)" and bullets.
+// The list styles of the text: numbers "1.", roman numbers "I." (whose
+// widths differ from one to the next) and bullets.
 constexpr const char* kListTable =
     "{\\*\\listtable"
     "{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1\\levelindent360{\\leveltext\\'02\\'00.;}"
     "{\\levelnumbers\\'01;}}\\listid1}"
-    "{\\list\\listtemplateid2{\\listlevel\\levelnfc4\\levelstartat1\\levelindent360{\\leveltext\\'02\\'00);}"
+    "{\\list\\listtemplateid2{\\listlevel\\levelnfc1\\levelstartat1\\levelindent360{\\leveltext\\'02\\'00.;}"
     "{\\levelnumbers\\'01;}}\\listid2}"
     "{\\list\\listtemplateid3{\\listlevel\\levelnfc23\\levelstartat1\\levelindent360{\\leveltext\\'01\\'b7;}"
     "{\\levelnumbers;}}\\listid3}}"
@@ -101,12 +102,14 @@ constexpr const char* kListTable =
 std::string Numbered(TNumbers& n) { return "\\li360\\fi-360\\ls" + std::to_string(1 + n.Below(3)) + " "; }
 
 // A row of cells of some words each, one of them longer; cells aligned at
-// the top, centre or bottom; a row kept with the next now and then.
+// the top, centre or bottom; a row kept with the next now and then; with
+// lists, cells with borders and list paragraphs.
 std::string Row(TNumbers& n, int32_t cells, bool lists) {
     std::string row = "\\trowd";
     for (int32_t c = 1; c <= cells; ++c) {
         const uint32_t align = n.Below(4);
         row += align == 1 ? "\\clvertalc" : align == 2 ? "\\clvertalb" : "";
+        if (lists) row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
         row += "\\cellx" + std::to_string(c * 5400 / cells);
     }
     row += n.Below(3) == 0 ? "\\pard\\intbl\\keepn " : "\\pard\\intbl ";
