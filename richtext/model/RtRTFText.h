@@ -685,6 +685,11 @@ private:
     std::unique_ptr<TRtInsertpointList> insertpoints_;
     std::unique_ptr<TRtRTFExtraDataCollection> extraData_;
     std::unique_ptr<TRtRTFNumberingStyleCollection> numberStyles_;
+    // The number texts that show the numbers of the levels above them, as the
+    // last numbering gave them: such a text changes with paragraphs before it.
+    std::map<const TParagraph*, std::string> levelTexts_;
+    void NoteChangedLevelTexts(const std::vector<std::pair<TParagraph*, bool>>& withLevels,
+                               std::vector<TParagraph*>& renumbered);
     std::unique_ptr<TRtHeaderFooterCollection> headerFooters_;
     std::vector<std::string> names_;
     std::map<int32_t, TRtReadParagraphStyle> styleSheet_;

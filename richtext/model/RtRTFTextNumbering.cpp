@@ -4,7 +4,8 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 
 #include <map>
-#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,7 +25,8 @@ void TRtRTFText::UpdateNumbering() {
         return;
     }
     std::vector<TParagraph*> renumbered;
-    std::set<int32_t> groupsChanged;
+    // Texts with the numbers of the levels above, and whether their own number changed.
+    std::vector<std::pair<TParagraph*, bool>> withLevels;
     TRtRTFNumberingStyleCollection& styles = *numberStyles_;
     std::map<std::pair<int32_t, int32_t>, TRtRTFNumberingStyle*> firstOfLevel;
     for (int32_t i = 0; i < styles.Count(); ++i) {
@@ -40,17 +42,13 @@ void TRtRTFText::UpdateNumbering() {
             if (s->Group == 0 && s != except) s->Counter = 0;
         }
     };
-    // A number that changes changes its text; a text with the numbers of the
-    // levels above changes with any number of its group before it.
     const auto setNumber = [&](TParagraph* p, int32_t value, const TRtRTFNumberingStyle* style) {
         const bool changed = p->numberValue != static_cast<uint16_t>(value);
         p->numberValue = static_cast<uint16_t>(value);
-        const int32_t group = style ? style->Group : 0;
-        if (changed && group > 0) groupsChanged.insert(group);
-        if (changed || (style && ShowsLevelsAbove(*style, *p) && groupsChanged.count(group))) {
-            p->MarkChanged();
-            renumbered.push_back(p);
-        }
+        if (style && ShowsLevelsAbove(*style, *p)) withLevels.emplace_back(p, changed);
+        if (!changed) return;
+        p->MarkChanged();
+        renumbered.push_back(p);
     };
     int32_t ownRunning = 0;
     for (TParagraph* p = first_; p; p = p->next) {
@@ -77,7 +75,26 @@ void TRtRTFText::UpdateNumbering() {
         style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
         setNumber(p, style->Counter, style);
     }
+    NoteChangedLevelTexts(withLevels, renumbered);
     if (!renumbered.empty()) NumbersChanged(renumbered);
+}
+
+// A text with the numbers of the levels above changes with the paragraphs
+// before it (numbered anew, numbered no more), its own number unchanged.
+void TRtRTFText::NoteChangedLevelTexts(const std::vector<std::pair<TParagraph*, bool>>& withLevels,
+                                       std::vector<TParagraph*>& renumbered) {
+    std::map<const TParagraph*, std::string> levelTexts;
+    for (const auto& [p, changed] : withLevels) {
+        TRtRTFNumberingStyle* style = nullptr;
+        std::string text = GetNumberText(p, style);
+        const auto was = levelTexts_.find(p);
+        if (!changed && (was == levelTexts_.end() || was->second != text)) {
+            p->MarkChanged();
+            renumbered.push_back(p);
+        }
+        levelTexts.emplace(p, std::move(text));
+    }
+    levelTexts_ = std::move(levelTexts);
 }
 
 std::string TRtRTFText::GetNumberText(const TParagraph* par, TRtRTFNumberingStyle*& style) {
