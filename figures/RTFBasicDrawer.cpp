@@ -141,6 +141,7 @@ void TRTFBasicDrawer::StartReading() {
     InFieldInstruction = false;
     FieldShowsResult = false;
     field_ = {};
+    fieldLocked_ = false;
     resultDepth_ = 0;
     bodyRun_.clear();
     unicodeSkip_ = 1;
@@ -186,6 +187,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
     if (name.size() > 2 || name[0] != 'u' || (name.size() == 2 && name[1] != 'c')) FlushBodyText();
     if (Destination == kDestField) {
         if (name == "fldinst") InFieldInstruction = true;
+        if (name == "fldlock") fieldLocked_ = true;
         if (name == "fldrslt") resultDepth_ = parser.Depth;
         // A result that is shown keeps its look and its line breaks.
         const bool shown = resultDepth_ > 0 && (FieldShowsResult || field_.Open);
@@ -267,6 +269,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         IgnoreDepth = parser.Depth;
         Ignoring = true;
     } else if (word == "field"sv) {
+        fieldLocked_ = false;
         Destination = kDestField;
         DestinationDepth = parser.Depth;
     }
@@ -352,7 +355,7 @@ void TRTFBasicDrawer::FinishField() {
     if (!field_.Open) return;
     TPendingField field = std::exchange(field_, {});
     const std::string result = RtCleanFieldResult(std::move(field.Result));
-    if (RtFieldKeepsResult(RtFieldNameOf(field.Instruction), result)) return;
+    if (RtFieldKeepsResult(RtFieldNameOf(field.Instruction), result, fieldLocked_)) return;
     while (Tokens.size() > field.ResultStart) Tokens.PopBack();
     if (Tokens.size() >= kMaxTokens) return;
     Tokens.AddField("<" + field.Instruction + ">", field.Instruction, Tokens.StyleOf(field.Font));

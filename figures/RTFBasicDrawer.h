@@ -171,6 +171,7 @@ private:
         size_t ResultStart = 0;
     };
     TPendingField field_;
+    bool fieldLocked_ = false;  // "\fldlock": the field keeps its result
     int32_t resultDepth_ = 0;
     // The first table entry of each font number.
     std::unordered_map<int32_t, size_t> fontIndex_;

@@ -11,19 +11,29 @@ constexpr uint32_t kLookStyleBits = afsBold | afsItalic | afsUnderline | afsStri
 
 }  // namespace
 
+namespace {
+
+// The font styles beside the engine's style bits.
+constexpr struct {
+    TFontStyles font;
+    uint32_t engine;
+} kStylePairs[] = {{fsBold, afsBold}, {fsItalic, afsItalic}, {fsUnderline, afsUnderline}};
+
+}  // namespace
+
 uint32_t EngineStyleOf(TFontStyles style) {
     uint32_t bits = 0;
-    if (style & fsBold) bits |= afsBold;
-    if (style & fsItalic) bits |= afsItalic;
-    if (style & fsUnderline) bits |= afsUnderline;
+    for (const auto& pair : kStylePairs) {
+        if (style & pair.font) bits |= pair.engine;
+    }
     return bits;
 }
 
 TFontStyles FontStyleOfEngine(int32_t bits) {
     TFontStyles style = 0;
-    if (bits & afsBold) style |= fsBold;
-    if (bits & afsItalic) style |= fsItalic;
-    if (bits & afsUnderline) style |= fsUnderline;
+    for (const auto& pair : kStylePairs) {
+        if (uint32_t(bits) & pair.engine) style |= pair.font;
+    }
     return style;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Codepage1252.h"
 
+#include <QtCore/QString>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -307,4 +308,52 @@ TCharsetText DecodeCharsetText(std::string_view bytes, uint8_t charset) {
 
 std::u16string CharsetToWide(std::string_view bytes, uint8_t charset) {
     return DecodeCharsetText(bytes, charset).Text;
+}
+
+namespace {
+
+// The tone marks that Windows-1258 holds as combining characters.
+constexpr std::u16string_view kVietnameseToneMarks = u"\u0300\u0301\u0303\u0309\u0323";
+
+bool IsVietnameseToneMark(char16_t c) { return kVietnameseToneMarks.find(c) != std::u16string_view::npos; }
+
+}  // namespace
+
+bool VietnameseSpelling(char32_t code, std::string& bytes) {
+    uint8_t whole = 0;
+    if (code < 0x80 || code > 0xFFFF || UnicodeToCharsetByte(code, kVietnameseCharset, whole)) return false;
+    const QString parts = QString(QChar(char16_t(code))).normalized(QString::NormalizationForm_D);
+    QString base;
+    char16_t tone = 0;
+    for (const QChar c : parts) {
+        if (!IsVietnameseToneMark(c.unicode())) {
+            base += c;
+        } else if (tone == 0) {
+            tone = c.unicode();
+        } else {
+            return false;  // two tone marks
+        }
+    }
+    base = base.normalized(QString::NormalizationForm_C);
+    uint8_t baseByte = 0, toneByte = 0;
+    if (tone == 0 || base.size() != 1 || !UnicodeToCharsetByte(base[0].unicode(), kVietnameseCharset, baseByte) ||
+        !UnicodeToCharsetByte(tone, kVietnameseCharset, toneByte)) {
+        return false;
+    }
+    // The mark goes after the base's own marks: the pair must spell this letter again.
+    const QString spelt = (base + QChar(tone)).normalized(QString::NormalizationForm_C);
+    if (spelt.size() != 1 || spelt[0].unicode() != code) return false;
+    bytes = {char(baseByte), char(toneByte)};
+    return true;
+}
+
+char16_t VietnameseLetter(uint8_t base, uint8_t mark) {
+    const char16_t tone = CharsetByteToUnicode(mark, kVietnameseCharset);
+    if (!IsVietnameseToneMark(tone)) return 0;
+    const char16_t pair[] = {CharsetByteToUnicode(base, kVietnameseCharset), tone};
+    const QString letter = QString::fromUtf16(pair, 2).normalized(QString::NormalizationForm_C);
+    // Only a letter that is spelt so: one the code page holds whole has bytes of its own.
+    std::string spelt;
+    if (letter.size() != 1 || !VietnameseSpelling(letter[0].unicode(), spelt)) return 0;
+    return spelt == std::string{char(base), char(mark)} ? letter[0].unicode() : 0;
 }

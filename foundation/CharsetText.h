@@ -22,6 +22,8 @@ TCharsetText DecodeCharsetText(std::string_view bytes, uint8_t charset);
 std::u16string CharsetToWide(std::string_view bytes, uint8_t charset);
 // True for the charsets whose characters may take two bytes.
 bool IsDoubleByteCharset(uint8_t charset);
+// True for the Hebrew and Arabic charsets, whose letters run right to left.
+inline constexpr bool IsRightToLeftCharset(uint8_t charset) { return charset == 177 || charset == 178; }
 // True when the byte starts a two-byte character of a double-byte charset.
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset);
 // The character of one byte in a single-byte charset (or in the symbol charset).
@@ -49,6 +51,15 @@ bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
 // there: its own charset when that holds it, else the first variant charset
 // that does. False when none holds it.
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte);
+// The Vietnamese code page (Windows-1258, charset 163) spells most
+// Vietnamese letters as the letter without its tone mark and a combining tone
+// mark: ế as ê and the acute. The two bytes of such a letter; false for a
+// letter that the code page holds whole, or cannot spell so.
+inline constexpr uint8_t kVietnameseCharset = 163;
+bool VietnameseSpelling(char32_t code, std::string& bytes);
+// The letter that a base byte and a tone mark's byte of that code page spell
+// (a, 0xD2: ả); 0 when the second byte is no tone mark or they spell none.
+char16_t VietnameseLetter(uint8_t base, uint8_t mark);
 // The character of one letter's bytes in a double-byte charset: a lead byte
 // and its second byte, or a single byte beyond 127 (half-width katakana,
 // the euro of simplified Chinese); U+FFFD when the charset has none there.

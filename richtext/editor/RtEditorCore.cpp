@@ -771,13 +771,13 @@ void ForEachKeptChar(TRtEditText& t, uint8_t own, std::u16string_view text, Kept
             ++i;
         }
         int32_t font = own;
-        uint8_t byte = uint8_t(ch);
+        std::string bytes;
         if (ch == '\t' || ch == '\r') {
             if (ch == '\r') before = -1;  // a line starts in the font's own code page again
-            kept(font, byte);
-        } else if (ch >= 32 && ch != 127 && t.TakeLetter(own, ch, font, byte, before) && byte != 0) {
+            kept(font, uint8_t(ch));
+        } else if (ch >= 32 && ch != 127 && t.TakeLetter(own, ch, font, bytes, before)) {
             before = font;
-            kept(font, byte);
+            for (const char byte : bytes) kept(font, uint8_t(byte));
         }
     }
 }

@@ -21,13 +21,13 @@ std::string RtFieldNameOf(std::string_view instruction) {
     return std::string(instruction.substr(at, instruction.find(' ', at) - at));
 }
 
-bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result) {
+bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked) {
     // The name as a result is kept as a result is: without control characters.
     const std::string name = RtCleanFieldResult(std::string(fieldName));
     if (result.empty() || result == fieldName || result == name) return false;
     // What a field without a result shows.
     if (result == "<" + std::string(fieldName) + ">" || result == "<" + name + ">") return false;
-    return std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
+    return locked || std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
                         [&](std::string_view own) { return SameTextAscii(fieldName, own); });
 }
 

@@ -11,11 +11,11 @@
 std::string RtFieldNameOf(std::string_view instruction);
 
 // Whether a field keeps the result that was read for it: not for the kinds
-// whose text the engine computes, and not when the result is empty or only
-// repeats the field's name (what older versions wrote for every field) or
-// is the name in angle brackets (what a field without a result shows, and
-// the writer writes for it).
-bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result);
+// whose text the engine computes unless the field is locked ("\fldlock"),
+// and not when the result is empty or only repeats the field's name (what
+// older versions wrote for every field) or is the name in angle brackets
+// (what a field without a result shows, and older versions wrote for it).
+bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked = false);
 
 // A field's result as it is kept: tabs as blanks, other control characters
 // left out.

@@ -8,15 +8,12 @@ namespace {
 
 using K = TRtfWordKind;
 
-// Words listed under two kinds keep the first: "ldblquote" and "rdblquote"
-// give the quotation mark as a character.
+// A word listed twice keeps its first meaning.
 constexpr TRtfKeyword kRtfKeywords[] = {
     {"tab", 0, false, K::Character, 9},
     {"wptab", 0, false, K::Character, 9},
     {"\n", 0, false, K::Character, 10},
     {"\r", 0, false, K::Character, 10},
-    {"ldblquote", 0, false, K::Character, 34},
-    {"rdblquote", 0, false, K::Character, 34},
     {"\\", 0, false, K::Character, 92},
     {"{", 0, false, K::Character, 123},
     {"}", 0, false, K::Character, 125},
@@ -157,7 +154,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"shad", 1, false, K::Property, 31},
     {"tx", 0, false, K::Property, 32},
     {"page", 0, false, K::Property, 33},
-    {"sect", 0, false, K::Property, 33},
+    {"sect", 1, true, K::Property, 33},  // 1: a section break, which may start no page
     {"pagebb", 1, false, K::Property, 163},
     {"clbrdrt", 1, true, K::Property, 34},
     {"clbrdrl", 2, true, K::Property, 34},
@@ -230,15 +227,18 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"cbpat", 0, false, K::Property, 80},
     {"clcfpat", 0, false, K::Property, 81},
     {"cfpat", 0, false, K::Property, 81},
+    // Letters by name: the value picks one of TRtRtfReader's kNamedLetters.
     {"ldblquote", 1, true, K::Property, 82},
     {"rdblquote", 2, true, K::Property, 82},
     {"lquote", 3, true, K::Property, 82},
     {"rquote", 4, true, K::Property, 82},
     {"endash", 5, true, K::Property, 82},
-    {"emdash", 5, true, K::Property, 82},
-    {"_", 5, true, K::Property, 82},
-    {"enspace", 6, true, K::Property, 82},
-    {"emspace", 6, true, K::Property, 82},
+    {"emdash", 6, true, K::Property, 82},
+    {"_", 7, true, K::Property, 82},
+    {"enspace", 8, true, K::Property, 82},
+    {"emspace", 9, true, K::Property, 82},
+    {"qmspace", 10, true, K::Property, 82},
+    {"~", 11, true, K::Property, 82},
     {"wbmpfile", 0, false, K::Property, 84},
     {"ppar", 1, true, K::Property, 85},
     {"ppag", 2, true, K::Property, 85},
@@ -334,6 +334,7 @@ constexpr TRtfKeyword kRtfKeywords[] = {
     {"ab", 1, false, K::Property, 165},
     {"ai", 1, false, K::Property, 166},
     {"afs", 24, false, K::Property, 167},
+    {"levelstartat", 1, false, K::Property, 150},
     {"\'", 0, false, K::Special, 2},
     {"*", 0, false, K::Special, 3},
 };

@@ -51,9 +51,6 @@ uint8_t ScriptCharset(char32_t code) {
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
-// A right tab stop this close to the text width is moved just inside it.
-constexpr int32_t kRightTabSnap = 57;
-constexpr int32_t kRightTabInset = 24;
 
 // Page sizes and margins are taken up to 100 inches.
 constexpr int32_t kMaxPageTwips = 144000;
@@ -111,6 +108,11 @@ void TRtRtfReader::ResetRead() {
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
+    sectionBreakPar_ = nullptr;
+    sectionBroken_ = false;
+    numberingGivenInPar_ = false;
+    listStarts_.clear();
+    runningLevels_.clear();
     IgnorableNext = false;
     FallbackToSkip = 0;
     fontMap_.fill(0);
@@ -124,9 +126,10 @@ void TRtRtfReader::ResetRead() {
     colorMap_.fill(-1);
     colorCount_ = 0;
     red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+    blackEntries_.fill(false);
     tabKind_ = 0;
     tabSeenInPar_ = false;
-    rightTabSlots_ = 0;
     ResetTables();
     fieldInstruction_.clear();
     instructionLetters_.clear();
@@ -135,6 +138,7 @@ void TRtRtfReader::ResetRead() {
     openFields_.clear();
     fieldMask_.clear();
     resultField_ = nullptr;
+    fieldLocked_ = resultLocked_ = false;
     resultAt_ = {};
     fieldResult_.clear();
     mergePoint_ = 0;
@@ -343,6 +347,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         PutCharacter(kBulletCode);
         return;
     }
+    if (ShapeWord(word, value)) return;
     if (NestedTableWord(word)) return;
     if (word == "ansicpg") {
         codePageCharset_ = CharsetOfCodePage(value);
@@ -359,6 +364,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         } else {
             footnoteAnchorPending_ = true;
         }
+        return;
+    }
+    if (word == "fldlock") {
+        fieldLocked_ = State.destination == TDestination::FieldResult;
         return;
     }
     if (word == "nonshppict") {
@@ -457,7 +466,17 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         SymbolAreaCharacter(code);
         return;
     }
-    if (PutCharacter(code)) FallbackToSkip = State.unicodeSkip;
+    if (PutCharacter(code)) {
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
+    // A letter that a control word names too reads as it does (the
+    // non-breaking hyphen as a hyphen), whatever stand-in the file gives.
+    for (const TNamedLetter& named : kNamedLetters) {
+        if (named.letter != code || !named.nearest) continue;
+        if (PutCharacter(char32_t(uint8_t(named.nearest)))) FallbackToSkip = State.unicodeSkip;
+        return;
+    }
 }
 
 bool TRtRtfReader::PutCharacter(char32_t code) {
@@ -494,10 +513,23 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
     const bool placed = variants
                             ? Header->PlaceCharacter(State.attr.font, code, font, byte)
                             : ByteOfCharacter(code, byte);
-    if (!placed) return variants && PutDoubleByteCharacter(code);  // else the fallback text stands for it
+    if (!placed) return variants && (PutSpeltLetter(code) || PutDoubleByteCharacter(code));  // else the fallback stands
     const uint8_t own = State.attr.font;
     State.attr.font = uint8_t(font);
     OutputSymbol(char(byte));
+    State.attr.font = own;
+    return true;
+}
+
+bool TRtRtfReader::PutSpeltLetter(char32_t code) {
+    int32_t font = State.attr.font;
+    std::string bytes;
+    if (!Header->PlaceSpeltLetter(State.attr.font, code, font, bytes)) return false;
+    // Both bytes are the letter: nothing before it may take one as a fallback.
+    FallbackToSkip = 0;
+    const uint8_t own = State.attr.font;
+    State.attr.font = uint8_t(font);
+    for (const char byte : bytes) OutputSymbol(byte);
     State.attr.font = own;
     return true;
 }
@@ -523,6 +555,17 @@ bool TRtRtfReader::PutDoubleByteCharacter(char32_t code, bool ownOnly) {
         return true;
     }
     return false;
+}
+
+void TRtRtfReader::PutNamedLetter(int32_t name) {
+    if (name < 1 || name >= int32_t(std::size(kNamedLetters))) return;
+    const TNamedLetter& named = kNamedLetters[name];
+    const uint8_t charset = FontCharset(State.attr.font);
+    uint8_t byte = 0;
+    std::string bytes;
+    const bool held = IsDoubleByteCharset(charset) ? UnicodeToDoubleByte(named.letter, charset, bytes)
+                                                   : ByteOfCharacter(named.letter, byte);
+    PutCharacter(held ? named.letter : char32_t(uint8_t(named.nearest)));
 }
 
 void TRtRtfReader::SymbolAreaCharacter(char32_t code) {
@@ -578,6 +621,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::CellName: return &cellName_;
     case TDestination::CellComment: return &cellComment_;
     case TDestination::MergeName: return &mergeName_;
+    case TDestination::ShapePropertyName: limit = kMaxShapePropertyName; return &shape_.property;
     case TDestination::FieldMask: return &fieldMask_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
@@ -627,6 +671,8 @@ void TRtRtfReader::OutputSymbol(char ch) {
         break;
     case TDestination::Info:
     case TDestination::Skip:
+    case TDestination::ShapeInstruction:
+    case TDestination::ShapeValue:
         break;
     default:
         NumberingChar(ch);
@@ -643,6 +689,9 @@ void TRtRtfReader::PutTextChar(char ch) {
         break;
     case TDestination::FieldInstruction:
         InstructionByte(ch);
+        return;
+    case TDestination::Footnote:
+        if (ch == kLineBreakChar) FootnoteBreak();
         return;
     default:
         return;  // a line break in a table or numbering text
@@ -667,7 +716,8 @@ void TRtRtfReader::StoreSymbol(char ch) {
     const uint8_t charset = FontCharset(State.attr.font);
     const bool trail = std::exchange(trailByteNext_, false);
     if (!IsDoubleByteCharset(charset)) {
-        StoreWithAttr(ch, State.attr);
+        // Hebrew and Arabic letters take the look given for right-to-left letters.
+        StoreWithAttr(ch, IsRightToLeftCharset(charset) && uint8_t(ch) >= 0x80 ? RightToLeftLook(State.attr) : State.attr);
         return;
     }
     trailByteNext_ = !trail && IsCharsetLeadByte(uint8_t(ch), charset);
@@ -688,16 +738,26 @@ void TRtRtfReader::EastAsianAction(int32_t action, int32_t value) {
         g.eastAsianWords = value == 2;
         return;
     }
-    // The same words after \rtlch (or \loch, \hich) are for letters of other scripts.
-    if (!g.eastAsianWords) return;
+    // The same words after \rtlch (or \loch, \hich) are for right-to-left letters.
+    int8_t& bold = g.eastAsianWords ? g.eastAsianBold : g.rtlBold;
+    int8_t& italic = g.eastAsianWords ? g.eastAsianItalic : g.rtlItalic;
+    uint8_t& size = g.eastAsianWords ? g.eastAsianSize : g.rtlSize;
     switch (action) {
-    case 165: g.eastAsianBold = int8_t(value != 0); break;
-    case 166: g.eastAsianItalic = int8_t(value != 0); break;
+    case 165: bold = int8_t(value != 0); break;
+    case 166: italic = int8_t(value != 0); break;
     case 167:
-        if (value / 2 > 0) g.eastAsianSize = uint8_t(std::min(value / 2, 255));
+        if (value / 2 > 0) size = uint8_t(std::min(value / 2, 255));
         break;
     default: break;
     }
+}
+
+TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
+    TAttr look = attr;
+    if (State.rtlBold >= 0) SetStyleBit(look, afsBold, State.rtlBold != 0);
+    if (State.rtlItalic >= 0) SetStyleBit(look, afsItalic, State.rtlItalic != 0);
+    if (State.rtlSize > 0) look.size = State.rtlSize;
+    return look;
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
@@ -778,9 +838,28 @@ void TRtRtfReader::EndColorEntry() {
         if (!Header->HasLoadOption(loIgnoreColorTable) && Header->FindOrAddColor(rgb, true, index) && index >= 0) {
             colorMap_[size_t(colorCount_)] = int16_t(index);
         }
+        blackEntries_[size_t(colorCount_)] = colorGiven_ && rgb == 0;
         ++colorCount_;
     }
     red_ = green_ = blue_ = 0;
+    colorGiven_ = false;
+}
+
+int32_t TRtRtfReader::BlackBackground() {
+    // The document's entry 0 is the automatic colour, which as a background is none.
+    for (int32_t i = 1; i < kColorCount; ++i) {
+        TRtColorEntry& entry = Header->Colors[size_t(i)];
+        if ((entry.inUse || i <= 15) && entry.Rgb() == 0) {
+            entry.inUse = 1;
+            return i;
+        }
+    }
+    for (int32_t i = 17; i < kColorCount; ++i) {
+        if (Header->Colors[size_t(i)].inUse) continue;
+        Header->Colors[size_t(i)] = {0, 0, 0, 1};
+        return i;
+    }
+    return 0;
 }
 
 int32_t TRtRtfReader::MapColor(int32_t value) const {
@@ -886,7 +965,12 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         if (State.destination == TDestination::FieldInstruction) State.destination = TDestination::FieldMask;
         else State.destination = TDestination::Skip;
         break;
-    case 43:  // shprslt: read as text
+    case 42:  // shpinst
+        BeginShapeInstruction();
+        break;
+    case 43:  // shprslt
+        BeginShapeResult();
+        break;
     case 44:  // do
         break;
     case 160:  // pntext, listtext
@@ -938,6 +1022,8 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
+        State.rtlBold = State.rtlItalic = -1;
+        State.rtlSize = 0;
         a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }
@@ -960,8 +1046,9 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 28:
     case 29: {  // cf, cb, highlight, chcbpat: unmapped numbers and 255 are ignored
-        const int32_t index = MapColor(value);
+        int32_t index = MapColor(value);
         if (index < 0) break;
+        if (action == 29 && index == 0 && blackEntries_[size_t(value)]) index = BlackBackground();
         (action == 28 ? a.textColor : a.backColor) = uint8_t(index);
         break;
     }
@@ -971,14 +1058,12 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
     case 161:  // "-"
         SoftHyphenMark = true;
         break;
-    case 82: {  // typographic characters
-        static constexpr char kTypographic[] = {0, '"', '"', '\'', '\'', char(150), char(160)};
-        if (value >= 1 && value <= 6) OutputSymbol(kTypographic[value]);
+    case 82:  // letters by name
+        PutNamedLetter(value);
         break;
-    }
-    case 38: red_ = uint8_t(std::clamp(value, 0, 255)); break;
-    case 39: green_ = uint8_t(std::clamp(value, 0, 255)); break;
-    case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); break;
+    case 38: red_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
+    case 39: green_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
+    case 40: blue_ = uint8_t(std::clamp(value, 0, 255)); colorGiven_ = true; break;
     default: break;
     }
 }
@@ -1001,40 +1086,7 @@ bool TRtRtfReader::AddTabStop(int32_t position) {
         }
     }
     State.props.tabs |= uint64_t(1) << slot;
-    if (kind == 1) rightTabSlots_ |= uint64_t(1) << slot;
     return true;
-}
-
-void TRtRtfReader::SnapRightTabs(TParagraph* first) {
-    const int64_t width = TextWidth();
-    std::array<int32_t, kTabSlots> moved;
-    moved.fill(-1);
-    bool any = false;
-    for (int32_t slot = 0; slot < kTabSlots && width > 0; ++slot) {
-        if (!(rightTabSlots_ & (uint64_t(1) << slot))) continue;
-        const int32_t position = Header->Tabs[size_t(slot)].position;
-        if (std::abs(int64_t(position) - width) > kRightTabSnap || position == width - kRightTabInset) continue;
-        Header->NoTabRounding = true;
-        const int32_t to = Header->AddTab(int32_t(width - kRightTabInset), 1);
-        if (to < 0 || to == slot) continue;
-        moved[size_t(slot)] = to;
-        any = true;
-    }
-    rightTabSlots_ = 0;
-    if (!any) return;
-    const auto remap = [&moved](uint64_t& tabs) {
-        for (int32_t slot = 0; slot < kTabSlots; ++slot) {
-            const uint64_t bit = uint64_t(1) << slot;
-            if ((tabs & bit) && moved[size_t(slot)] >= 0) tabs = (tabs & ~bit) | uint64_t(1) << moved[size_t(slot)];
-        }
-    };
-    for (TParagraph* p = first; p; p = p->next) remap(p->tabs);
-    for (auto& [number, def] : styles_) remap(def.props.tabs);
-    if (!IntoEmptyText) return;
-    for (const auto& item : Text->HeaderFooters().Items()) {
-        for (TParagraph* p = item->Paragraphs(); p; p = p->next) remap(p->tabs);
-    }
-    for (auto& [index, style] : Text->StyleSheet()) remap(style.props.tabs);
 }
 
 bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
@@ -1104,7 +1156,14 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
             EndRtfParagraph(false);
         }
         break;
-    case 33: EndRtfParagraph(true); break;
+    case 33:
+        if (value == 1) {
+            EndSection();
+        } else {
+            EndRtfParagraph(true);
+        }
+        break;
+    case 17: TakeSectionBreakKind(value); break;
     default: return false;
     }
     return true;
@@ -1147,6 +1206,10 @@ void TRtRtfReader::MarkStyleAttrGiven(int32_t action) {
 
 void TRtRtfReader::PageAction(int32_t action, int32_t value) {
     value = std::clamp(value, 0, kMaxPageTwips);
+    // The page is the first section's, which the text's page words and the
+    // words of its first section give: later sections' pages are not kept.
+    const bool pageWord = (action >= 10 && action <= 15) || action == 20;
+    if (pageWord && sectionBroken_) return;
     switch (action) {
     case 10: Page.width = value; break;
     case 11: Page.height = value; break;
@@ -1181,6 +1244,7 @@ void TRtRtfReader::DoAction(int32_t action, int32_t value) {
             if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->noteValue = std::max(0, value);
         }
         if (action == 82) CharacterAction(action, value);
+        if (action == 25) FootnoteBreak();  // par
         return;
     }
     // A link's result stays the link's text whatever words it holds: a
@@ -1286,8 +1350,25 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     }
 }
 
+void TRtRtfReader::EndSection() {
+    sectionBroken_ = true;
+    EndRtfParagraph(true);
+    if (Line == Par->firstLine && LineChars == 0) sectionBreakPar_ = Par;
+}
+
+// The words after a section break give the next section's kind: one that
+// starts no page (continuous, or a new column) ends the paragraph only.
+void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
+    constexpr int32_t kContinuous = 0;
+    constexpr int32_t kNewColumn = 1;
+    if (kind != kContinuous && kind != kNewColumn) return;
+    if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
+}
+
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     cellBreak_.reset();
+    sectionBreakPar_ = nullptr;
+    numberingGivenInPar_ = false;
     if (pageBreak && Line == Par->firstLine && LineChars == 0) {
         Par->flags |= pfPageBreak;
         return;
@@ -1301,6 +1382,20 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     tabSeenInPar_ = false;
     State.propsGiven = 0;
     if (pageBreak) Par->flags |= pfPageBreak;
+}
+
+// A list level starts at its start number where its counting starts: at its
+// first paragraph and after each paragraph of a level above.
+void TRtRtfReader::TakeListStart(TParagraph& par) {
+    const auto start = listStarts_.find(par.numberStyle);
+    if (start == listStarts_.end() || State.listOverride <= 0) return;
+    const TRtRTFNumberingStyle* style = Text->NumberStyles().FindParStyle(par);
+    if (!style || style->Group <= 0 || style->LevelInGroup < 1 || style->LevelInGroup > 9) return;
+    uint32_t& running = runningLevels_[style->Group];
+    const uint32_t bit = 1u << style->LevelInGroup;
+    const bool restarts = !(running & bit);
+    running = (running & (bit - 1)) | bit;
+    if (restarts && start->second > 1) par.numberStart = int16_t(start->second);
 }
 
 // ---- the whole read
@@ -1420,12 +1515,21 @@ void TRtRtfReader::EndLastParagraph() {
         DropParagraphAfterTable();
         if (Par->IsCell()) return;
     }
+    // The empty paragraph after the text's last paragraph end is no item of
+    // the list before it unless it names the list itself.
+    if (!numberingGivenInPar_ && Par->prev && !Par->IsCell() && Line == Par->firstLine && LineChars == 0) {
+        State.listOverride = 0;
+        State.props.numberStyle = 0;
+    }
     if (lastCell_ && lastCell_->Has(pfNextCell)) BreakOpenRow();
     EndParagraphLook();
+    // A section break at the text's end starts nothing after it.
+    if (Par == sectionBreakPar_ && Line == Par->firstLine && LineChars == 0) Par->flags &= ~pfPageBreak;
 }
 
 void TRtRtfReader::EndParagraphLook() {
     ApplyProps(*Par);
+    TakeListStart(*Par);
     // A page break before a paragraph is that paragraph's alone (word
     // processors give it after each \pard): the empty paragraph after a
     // text's last paragraph end makes no empty page.
@@ -1434,6 +1538,9 @@ void TRtRtfReader::EndParagraphLook() {
 }
 
 void TRtRtfReader::FinishRead(TParagraph* first) {
+    // A text that ends inside groups ends each as its brace would: a header,
+    // a footnote, a field or a shape's text keeps what it read.
+    while (Groups.size() > 1) PopGroup();
     EndFieldsFrom(0);
     EndHeaderFooter();
     CloseOpenBookmarks();
@@ -1443,7 +1550,6 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     KeepFontsOfParagraphs(first);
     DropUnusedFonts();
     for (const auto& [id, extent] : tableExtents_) SetTableOffsets(id, extent);
-    SnapRightTabs(first);
     CopyPageBlock();
 }
 

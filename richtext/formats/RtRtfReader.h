@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ public:
         Footnote,   // footnote text, kept as plain text in the text's footnote list
         PictureFile,  // the file name of a linked picture
         FieldObjectResult,  // the result of a field kept as a field object
+        ShapeInstruction,   // a shape's properties: words and values that are no text
+        ShapePropertyName,  // the name of a shape's property
+        ShapeValue,         // the value of a shape's property
     };
 
     TRtRtfReader();
@@ -112,6 +116,11 @@ protected:
         int8_t eastAsianBold = -1;
         int8_t eastAsianItalic = -1;
         uint8_t eastAsianSize = 0;
+        // Right-to-left letters' own look (Hebrew, Arabic), given by the same
+        // words outside \dbch.
+        int8_t rtlBold = -1;
+        int8_t rtlItalic = -1;
+        uint8_t rtlSize = 0;
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -222,6 +231,11 @@ private:
     std::array<int16_t, 255> colorMap_{};
     int32_t colorCount_ = 0;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
+    // Entries that give black (not the automatic colour) by their values: a
+    // background in them is black, which the document's entry 0 is not.
+    bool colorGiven_ = false;
+    std::array<bool, 255> blackEntries_{};
+    int32_t BlackBackground();
     uint8_t tabKind_ = 0;
     bool tabSeenInPar_ = false;
 
@@ -239,8 +253,24 @@ private:
     // of text stays in one font), else the first that holds it; with
     // `ownOnly` the font's own code page alone.
     bool PutDoubleByteCharacter(char32_t code, bool ownOnly = false);
+    // A Vietnamese letter that its code page spells as a letter and a tone
+    // mark, as those two bytes in a Vietnamese variant of the font.
+    bool PutSpeltLetter(char32_t code);
     uint8_t lastDoubleByteCharset_ = 0;
     static constexpr char32_t kBulletCode = 0x2022;
+    // Letters that control words name (\ldblquote, \emdash, \~ ...), each
+    // with the nearest letter that keeps its meaning where the font's code
+    // page lacks it (no code page holds the non-breaking hyphen or the em
+    // and en spaces).
+    struct TNamedLetter {
+        char32_t letter;
+        char nearest;
+    };
+    static constexpr TNamedLetter kNamedLetters[] = {
+        {0, 0},          {0x201C, '"'}, {0x201D, '"'}, {0x2018, '\''}, {0x2019, '\''}, {0x2013, '-'},
+        {0x2014, '-'},   {0x2011, '-'}, {0x2002, ' '}, {0x2003, ' '},  {0x2005, ' '},  {0x00A0, ' '},
+    };
+    void PutNamedLetter(int32_t name);
     // Codes U+F020 to U+F0FF: the characters of a symbol font.
     static constexpr char32_t kSymbolAreaFirst = 0xF020;
     static constexpr char32_t kSymbolAreaLast = 0xF0FF;
@@ -261,14 +291,11 @@ private:
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
-    // Right tab stops close to the text width are moved just inside it, by
-    // the page as it is at the end of the read (page words may follow them).
-    uint64_t rightTabSlots_ = 0;
-    void SnapRightTabs(TParagraph* first);
     void ApplyProps(TParagraph& par);
     void StoreSymbol(char ch);
     // The byte stored last in a double-byte font began a letter of two.
     bool trailByteNext_ = false;
+    TAttr RightToLeftLook(const TAttr& attr) const;
     TAttr EastAsianLook(const TAttr& attr) const;
     void EastAsianAction(int32_t action, int32_t value);
     bool lastParagraphEnded_ = false;
@@ -326,6 +353,14 @@ private:
     // in groups of their own).
     std::optional<TGroupState> cellBreak_;
     bool rowEndedLast_ = false;  // nothing was read since the last \row
+    // The paragraph that a section break gave its page break, while nothing
+    // is read in it: a break kind that starts no page takes the break back.
+    TParagraph* sectionBreakPar_ = nullptr;
+    bool sectionBroken_ = false;  // a section break was read
+    // A list or numbering group was given since the last paragraph end.
+    bool numberingGivenInPar_ = false;
+    void EndSection();
+    void TakeSectionBreakKind(int32_t kind);
     void ResetTables();
     // Nested tables: the cells of a table inside a cell go into that cell,
     // a tab between the cells of a row, a line break between rows.
@@ -399,6 +434,10 @@ private:
         int32_t index = 0;
     };
     TCharPlace resultAt_;
+    // "\fldlock" in the field being opened, and for the result being read:
+    // the field keeps its result whatever its kind.
+    bool fieldLocked_ = false;
+    bool resultLocked_ = false;
     std::u32string fieldResult_;
     void AddFieldResultChar(char32_t code);
     // The result as bytes of the field character's font, which takes the
@@ -463,6 +502,7 @@ private:
     // True for the anchor repeated at the start of the text, which is dropped.
     bool FootnoteAnchorRepeated(bool anchor, bool blankOrControl);
     void TakeFootnoteBytes();
+    void FootnoteBreak();
     void EndFootnote();
 
     // Document information and user properties, kept in the text's extra data.
@@ -507,6 +547,7 @@ private:
         uint8_t anchor = 0;         // 1 paragraph, 2 page (\ppar, \ppag)
         int32_t x = 0, y = 0;
         uint8_t wrap = 0;
+        int32_t shapeWidth = 0, shapeHeight = 0;  // of the shape that holds the picture
     };
     // After an object in the engine's own form, the picture written for other
     // readers is skipped.
@@ -514,7 +555,10 @@ private:
     void EndEngineObject(TPictureRead& picture);
     // A WMF as the model keeps it: with its placeable header.
     static void AddPlaceableHeader(TPictureRead& picture);
-    // A goal size in twips by its scale in percent.
+    // A picture's size in twips as the text keeps it, whichever way it was
+    // given: up to the largest size the reader takes.
+    static int32_t PictureTwips(int64_t twips);
+    // A goal size in twips by its scale in percent (any scale), capped as above.
     static int32_t ScaledGoal(int32_t goal, int32_t scale);
     // A picture given \ppar or \ppag with its offsets stands beside its paragraph or on the page.
     static void PlaceReference(TTextObj& reference, const TPictureRead& picture);
@@ -531,6 +575,23 @@ private:
     bool PictureAction(int32_t action, int32_t value);
     void EndPicture();
     void BeginPictureFile();
+    // Shapes: the picture of a shape ("pib") is a picture, a text box's text
+    // ("\shptxt") is text where the shape stands; the rest of a shape's
+    // properties is no text. The result written for readers without shapes
+    // is skipped once the shape gave its picture or text.
+    struct TShapeRead {
+        TDestination textDestination = TDestination::Body;
+        std::string property;  // the name of the property being read
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool contentRead = false;
+    };
+    static constexpr size_t kMaxShapePropertyName = 64;
+    TShapeRead shape_;
+    bool InShape() const;
+    void BeginShapeInstruction();
+    void BeginShapeResult();
+    // A word inside a shape's properties; false for the words read as elsewhere.
+    bool ShapeWord(const std::string& word, int32_t value);
     // A picture that refers to its file by name; the text's object request
     // loads it when it is shown.
     void LinkPicture(const std::string& fileName, int32_t width, int32_t height);
@@ -539,6 +600,10 @@ private:
     TNumberingLevel numbering_;
     bool numberingSection_ = false;  // the group is a level of the outline table (\pnseclvl)
     std::vector<TListRead> lists_;
+    void TakeLevelText(TNumberingLevel& level, const std::string& text) const;
+    std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
+    std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)
+    void TakeListStart(TParagraph& par);
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);

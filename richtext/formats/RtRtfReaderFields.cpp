@@ -79,6 +79,7 @@ constexpr int32_t kRightPagesWord = 114;
 
 void TRtRtfReader::BeginField() {
     EndFieldsFrom(Groups.size());
+    fieldLocked_ = false;
     openFields_.push_back({Groups.size(), std::exchange(hyperlinkTarget_, {}), std::exchange(mergePoint_, 0),
                            std::exchange(mergeMarked_, false)});
 }
@@ -145,6 +146,8 @@ void TRtRtfReader::ReadFieldInstruction() {
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
     }
+    // A shape's field: its result holds the shape (a picture, a text box).
+    if (SameTextAscii(RtFieldNameOf(instruction), "SHAPE")) return;
     for (const std::string_view word : {std::string_view("INCLUDEPICTURE "), std::string_view("IMPORT ")}) {
         if (!StartsWithWord(instruction, word)) continue;
         // The picture the result shows is the linked one.
@@ -194,6 +197,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     if (name.empty() || !Text->IsAttrMode()) return;
     resultField_ = InsertFieldObject(name, mask);
+    resultLocked_ = std::exchange(fieldLocked_, false);
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
@@ -207,6 +211,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     TRtObjectField* field = std::exchange(resultField_, nullptr);
     std::u32string result = std::exchange(fieldResult_, {});
     const TCharPlace at = std::exchange(resultAt_, {});
+    const bool locked = std::exchange(resultLocked_, false);
     if (!field || !at.line) return;
     CleanResultLetters(result);
     TAttr attr = Text->GetAttr(at.line, at.index);
@@ -228,8 +233,9 @@ void TRtRtfReader::EndFieldObjectResult() {
         whole = whole && held;
     }
     text = RtCleanFieldResult(std::move(text));
-    if (!RtFieldKeepsResult(field->FieldName, text)) return;
+    if (!RtFieldKeepsResult(field->FieldName, text, locked)) return;
     field->ResultText = text;
+    field->Locked = locked;
     // Letters of several scripts are kept as they are, for the writer.
     if (!whole) field->ResultWide.assign(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;
@@ -540,6 +546,8 @@ void TRtRtfReader::BeginFootnoteDestination(int32_t action) {
 // The text's bytes are in the font of the footnote's anchor (the footnote's
 // own font words are not kept); letters of other code pages come as "\u".
 void TRtRtfReader::FootnoteByte(char ch) {
+    // Control characters other than a TAB are no text.
+    if (uint8_t(ch) < 32 && ch != '\t') return;
     // The anchor repeated at the start is dropped as the byte it is: in a
     // double-byte code page it would take the byte after it into a letter.
     if (FootnoteAnchorRepeated(ch == footnoteAnchor_, uint8_t(ch) <= ' ')) return;
@@ -547,6 +555,7 @@ void TRtRtfReader::FootnoteByte(char ch) {
 }
 
 void TRtRtfReader::FootnoteLetter(char16_t letter) {
+    if (letter < 32 && letter != u'\t') return;
     const char16_t anchor = CharsetByteToUnicode(uint8_t(footnoteAnchor_), FontCharset(State.attr.font));
     if (FootnoteAnchorRepeated(letter == anchor, letter <= u' ')) return;
     TakeFootnoteBytes();
@@ -565,15 +574,20 @@ void TRtRtfReader::TakeFootnoteBytes() {
     footnoteText_ += CharsetToWide(std::exchange(footnoteBytes_, {}), FontCharset(State.attr.font));
 }
 
+void TRtRtfReader::FootnoteBreak() {
+    // The footnote keeps plain text: its paragraphs parted by line breaks.
+    TakeFootnoteBytes();
+    if (footnoteText_.size() < kMaxFootnoteText) footnoteText_ += char16_t(kLineBreakChar);
+}
+
 void TRtRtfReader::EndFootnote() {
     TakeFootnoteBytes();
     std::u16string text = std::exchange(footnoteText_, {});
-    // Control characters other than a TAB are no text, also where they would
-    // hide the blanks at the start.
-    std::erase_if(text, [](char16_t c) { return c < 32 && c != u'\t'; });
-    // Blanks and TABs at the start, before and after the repeated anchor, are no text.
-    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t")));
-    std::erase_if(text, [](char16_t c) { return c < 32; });
+    // Blanks, TABs and breaks at the start, before and after the repeated
+    // anchor, and breaks at the end are no text; nor are TABs.
+    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t\n")));
+    while (!text.empty() && text.back() == char16_t(kLineBreakChar)) text.pop_back();
+    std::erase(text, u'\t');
     if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }
 

@@ -159,6 +159,7 @@ bool TRtRtfReader::NumberingAction(int32_t action, int32_t value) {
     default:
         if (action == 154) {
             State.listOverride = std::clamp(value, 0, int32_t(kMaxOverrides));
+            numberingGivenInPar_ = true;
         } else if (action == 158) {
             State.listLevel = std::clamp(value, 0, kMaxLevels - 1);
         } else {
@@ -218,10 +219,43 @@ void TRtRtfReader::EndNumberingGroup() {
         return;
     }
     TakeEngineBullet(numbering_);
+    numberingGivenInPar_ = true;
     TParagraph& p = State.props;
     p.numberStyle = int16_t(outline ? OutlineStyleOf(numbering_) : NumberingStyleOf(numbering_));
     p.numberLevel = uint8_t(numbering_.level);
     p.numberStart = int16_t(numbering_.start > 1 ? numbering_.start : 0);
+}
+
+// A level text holds a byte below 32 for each level's number it shows. The
+// numbers of levels above its own make the level one that shows them too
+// (the engine puts each such level's text in front, with what stands after
+// its number); the level keeps the text around its own number.
+void TRtRtfReader::TakeLevelText(TNumberingLevel& level, const std::string& text) const {
+    const auto isPlace = [](char c) { return uint8_t(c) < 32; };
+    size_t place = text.find(char(level.level - 1));
+    if (place == text.npos) {
+        const auto last = std::find_if(text.rbegin(), text.rend(), isPlace);
+        if (last == text.rend()) {
+            level.textBefore = text;
+            return;
+        }
+        place = size_t(text.rend() - last) - 1;
+    }
+    size_t from = 0;
+    const auto above = std::find_if(text.rbegin() + std::ptrdiff_t(text.size() - place), text.rend(), isPlace);
+    if (above != text.rend()) {
+        level.usePrev = true;
+        from = size_t(text.rend() - above);
+        const size_t upper = uint8_t(*above);
+        const std::vector<TNumberingLevel>& levels = lists_.back().levels;
+        // What stands after the number above is that level's own.
+        if (upper < levels.size() && std::string_view(text).substr(from, place - from).starts_with(levels[upper].textAfter)) {
+            from += levels[upper].textAfter.size();
+        }
+    }
+    level.textBefore = text.substr(from, place - from);
+    const auto after = text.begin() + std::ptrdiff_t(place) + 1;
+    level.textAfter.assign(after, std::find_if(after, text.end(), isPlace));
 }
 
 void TRtRtfReader::EndListLevel() {
@@ -230,15 +264,7 @@ void TRtRtfReader::EndListLevel() {
     // The level text: its length, then the text with a byte below 32 for each
     // level's number; the text around this level's number is kept.
     const std::string& raw = level.levelText;
-    if (!raw.empty()) {
-        const std::string text = raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1));
-        const auto placeholder = std::find_if(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32; });
-        level.textBefore.assign(text.begin(), placeholder);
-        if (placeholder != text.end()) {
-            const auto after = placeholder + 1;
-            level.textAfter.assign(after, std::find_if(after, text.end(), [](char c) { return uint8_t(c) < 32; }));
-        }
-    }
+    if (!raw.empty()) TakeLevelText(level, raw.substr(1, std::min<size_t>(uint8_t(raw[0]), raw.size() - 1)));
     level.levelText.clear();
     TakeEngineBullet(level);
     lists_.back().levels.push_back(std::move(level));
@@ -256,6 +282,7 @@ int32_t TRtRtfReader::ListStyle(int32_t override, int32_t level) {
             chosen.level = level + 1;
             const int32_t group = GroupOfList(*list);
             style = group == 1 ? OutlineStyleOf(chosen) : NumberingStyleOf(chosen, group);
+            listStarts_[style] = chosen.start;
         }
     }
     listStyles_.emplace(key, style);
@@ -483,10 +510,8 @@ bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {
             p.shadingPercent = style.shadingPercent;
             if (style.tabs && take(kGivenTabs)) p.tabs = style.tabs;
             p.flags |= style.flags & pfKeepTogether;
-        } else if (value != 0) {
-            // A number the style sheet does not define marks a contents entry.
-            State.props.flags |= pfContentsEntry;
         }
+        // A number the style sheet does not define names no style.
         return true;
     case 98:  // cs
     case 99:  // ds

@@ -1,5 +1,6 @@
 // TRtRtfReader: pictures.
 #include "richtext/formats/RtRtfReader.h"
+#include "richtext/formats/RtRtfKeywords.h"
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
@@ -11,7 +12,6 @@
 #include "richtext/model/RtRTFText.h"
 
 #include <algorithm>
-#include <limits>
 #include <cctype>
 
 namespace {
@@ -58,12 +58,12 @@ bool TRtRtfReader::PictureAction(int32_t action, int32_t value) {
     case 60: picture_.height = size; break;
     case 61: picture_.goalWidth = size; break;
     case 62: picture_.goalHeight = size; break;
-    case 74: picture_.scaleX = std::clamp(value, 1, 1000); break;
+    case 74: picture_.scaleX = std::max(value, 1); break;
     case 85: picture_.anchor = uint8_t(std::clamp(value, 0, 2)); break;
     case 86: picture_.x = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips); break;
     case 87: picture_.y = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips); break;
     case 115: picture_.wrap = uint8_t(std::clamp(value, 0, 3)); break;
-    case 75: picture_.scaleY = std::clamp(value, 1, 1000); break;
+    case 75: picture_.scaleY = std::max(value, 1); break;
     default: return false;
     }
     return true;
@@ -144,8 +144,8 @@ void TRtRtfReader::EndEngineObject(TPictureRead& picture) {
         width = shown->WidthTW();
         height = shown->HeightTW();
     }
-    reference->width = std::clamp(width, 0, kMaxPictureTwips);
-    reference->height = std::clamp(height, 0, kMaxPictureTwips);
+    reference->width = PictureTwips(width);
+    reference->height = PictureTwips(height);
     PlaceReference(*reference, picture);
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
@@ -161,10 +161,12 @@ void TRtRtfReader::PlaceReference(TTextObj& reference, const TPictureRead& pictu
     reference.wrap = picture.wrap;
 }
 
+int32_t TRtRtfReader::PictureTwips(int64_t twips) { return int32_t(std::clamp<int64_t>(twips, 0, kMaxPictureTwips)); }
+
 int32_t TRtRtfReader::ScaledGoal(int32_t goal, int32_t scale) {
     // A size given stays one: scaled down it keeps at least a twip.
     if (goal <= 0) return 0;
-    return int32_t(std::clamp<int64_t>(int64_t(goal) * scale / 100, 1, std::numeric_limits<int32_t>::max()));
+    return std::max(1, PictureTwips(int64_t(goal) * scale / 100));
 }
 
 void TRtRtfReader::AddPlaceableHeader(TPictureRead& picture) {
@@ -210,13 +212,17 @@ void TRtRtfReader::EndPicture() {
     } catch (...) {
         return;  // a picture that cannot be read is dropped; reading goes on
     }
-    // The size the text gives, else the picture's own now that it is loaded.
+    // The size the text gives, else that of the shape that holds it, else
+    // the picture's own now that it is loaded.
     if (picture.goalWidth > 0 && picture.goalHeight > 0) {
         object->WidthTwips = ScaledGoal(picture.goalWidth, picture.scaleX);
         object->HeightTwips = ScaledGoal(picture.goalHeight, picture.scaleY);
+    } else if (picture.shapeWidth > 0 && picture.shapeHeight > 0) {
+        object->WidthTwips = PictureTwips(picture.shapeWidth);
+        object->HeightTwips = PictureTwips(picture.shapeHeight);
     } else {
-        object->WidthTwips = object->GetContentWidth();
-        object->HeightTwips = object->GetContentHeight();
+        object->WidthTwips = PictureTwips(object->GetContentWidth());
+        object->HeightTwips = PictureTwips(object->GetContentHeight());
     }
     const int32_t width = object->WidthTwips;
     const int32_t height = object->HeightTwips;
@@ -228,4 +234,68 @@ void TRtRtfReader::EndPicture() {
     attr.style |= afsIsObject;
     attr.reference = ReferenceId(reference);
     StoreWithAttr(kObjectChar, attr);
+}
+
+// ---- shapes
+
+bool TRtRtfReader::InShape() const {
+    return State.destination == TDestination::ShapeInstruction ||
+           State.destination == TDestination::ShapePropertyName || State.destination == TDestination::ShapeValue;
+}
+
+void TRtRtfReader::BeginShapeInstruction() {
+    // A shape of a group of shapes puts its text where the group stands.
+    if (InShape()) {
+        shape_ = {shape_.textDestination, {}, 0, 0, 0, 0, shape_.contentRead};
+        State.destination = TDestination::ShapeInstruction;
+        return;
+    }
+    const TDestination from = State.destination;
+    if (from != TDestination::Body && from != TDestination::FieldResult && from != TDestination::HeaderFooter) {
+        State.destination = TDestination::Skip;
+        return;
+    }
+    shape_ = {};
+    shape_.textDestination = from;
+    State.destination = TDestination::ShapeInstruction;
+}
+
+void TRtRtfReader::BeginShapeResult() {
+    // Without its picture or text the shape's result is read as text.
+    if (std::exchange(shape_.contentRead, false)) State.destination = TDestination::Skip;
+}
+
+bool TRtRtfReader::ShapeWord(const std::string& word, int32_t value) {
+    if (!InShape()) return false;
+    const int32_t place = std::clamp(value, -kMaxPictureTwips, kMaxPictureTwips);
+    if (word == "sn") {
+        State.destination = TDestination::ShapePropertyName;
+        shape_.property.clear();
+    } else if (word == "sv") {
+        State.destination = TDestination::ShapeValue;
+    } else if (word == "shptxt") {
+        State.destination = shape_.textDestination;
+        shape_.contentRead = true;
+        // The box's paragraphs stand between those of the text around it.
+        if (ParChars > 0) DoAction(25, 0);  // par
+    } else if (word == "shpleft") {
+        shape_.left = place;
+    } else if (word == "shptop") {
+        shape_.top = place;
+    } else if (word == "shpright") {
+        shape_.right = place;
+    } else if (word == "shpbottom") {
+        shape_.bottom = place;
+    } else if (word == "pict" && State.destination == TDestination::ShapeValue && shape_.property == "pib") {
+        BeginPicture();
+        picture_.shapeWidth = shape_.right - shape_.left;
+        picture_.shapeHeight = shape_.bottom - shape_.top;
+        shape_.contentRead = true;
+    } else if (word == "shpinst" || word == "*") {
+        return false;
+    } else if (const TRtfKeyword* keyword = FindRtfKeyword(word); keyword && keyword->kind == TRtfWordKind::Destination) {
+        // A group of other words (a fill picture, say) is none of the shape's text.
+        State.destination = TDestination::Skip;
+    }
+    return true;
 }

@@ -522,6 +522,14 @@ std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
         if (w.bit == afsIsRTFCode && !code) continue;
         if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
     }
+    // Other readers give Hebrew and Arabic letters the look of their own words.
+    if (IsRightToLeftCharset(uint8_t(std::max(0, Text->Header().Fonts[attr.font].charset)))) {
+        words += "\\rtlch";
+        if (attr.Has(afsBold)) words += "\\ab";
+        if (attr.Has(afsItalic)) words += "\\ai";
+        AppendWord(words, "\\afs", (attr.size ? attr.size : RtEngine().DefaultFontSize) * 2);
+        words += "\\ltrch";
+    }
     return words;
 }
 
@@ -670,7 +678,29 @@ int32_t TRtRTFWriter::WriteChars(int32_t count) {
         const char c = Line->CharAt(uint32_t(CharIndex + i));
         const auto byte = uint8_t(c);
         if (hyphens) out += "\\-";
-        if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
+        // A Vietnamese letter spelt as a letter and a tone mark goes out as
+        // the one letter it is for readers that take "\\u", its bytes after it.
+        // Its mark may stand in the next line of the run, as a letter's second byte may.
+        char16_t spelt = 0;
+        char mark = 0;
+        const bool markInPiece = i + 1 < available;
+        if (letters && charset == kVietnameseCharset && !hyphens) {
+            if (markInPiece) {
+                mark = Line->CharAt(uint32_t(CharIndex + i + 1));
+                spelt = VietnameseLetter(byte, uint8_t(mark));
+            } else if (CharIndex + available == int32_t(Line->Length()) && NextLineTrail(mark)) {
+                spelt = VietnameseLetter(byte, uint8_t(mark));
+            }
+        }
+        if (spelt != 0) {
+            const char pair[] = {c, mark};
+            AppendCharsetLetter(out, spelt, std::string_view(pair, 2), uc);
+            if (markInPiece) {
+                ++i;
+            } else {
+                takenTrail_ = {Line->next, 0};
+            }
+        } else if (std::exchange(loneTrail, false) || ((c == '\\' || c == '{' || c == '}') && doubleByte)) {
             AppendHexEscape(out, byte);
         } else if (letters && doubleByte && IsCharsetLeadByte(byte, charset)) {
             std::string pair(1, c);

@@ -315,7 +315,8 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     if (!field || dynamic_cast<TRtTagField*>(field) || field->FieldName.empty()) {
         return reference ? WriteEmbeddedObject(*reference) : 0;
     }
-    std::string out = "{\\field{\\*\\fldinst{";
+    // A locked field keeps its result for other readers too.
+    std::string out = field->Locked ? "{\\field\\fldlock{\\*\\fldinst{" : "{\\field{\\*\\fldinst{";
     // A name that spells an instruction the reader takes apart stays a name between quotation marks.
     const std::string& name = field->FieldName;
     AppendFieldWord(out, name, false, name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));
@@ -325,10 +326,12 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         AppendFieldWord(out, field->FieldMask, true);
     }
     // The result is what the field shows there (a result read from another
-    // program, a date, a page number), for readers that do not compute it.
+    // program, a date, a page number), for readers that do not compute it;
+    // a field without a result has none (others would show its stand-in as text).
     out += "}}{\\*\\fldrslt{";
     const std::string shown = FieldShownText(*field);
-    if (field->ShowsWideResult(shown)) {
+    if (field->ShowsNoResult(shown)) {
+    } else if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     } else {
         AppendCharsetText(out, shown, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
@@ -355,7 +358,17 @@ int32_t TRtRTFWriter::WriteFootnote(int32_t id) {
     // other readers take it in that font too.
     AppendWord(out, "\\pard\\plain\\s15\\widctlpar\\f", fontNumbers_[RunAttr.font]);
     out += "\\fs20\\lang1031{\\cs16\\super " + anchor + "}\r\n";
-    if (note) AppendLetters(out, MarkedAnsiToWide(note->text), uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
+    if (note) {
+        // Its paragraphs, parted by line breaks in the text it keeps.
+        const std::u16string text = MarkedAnsiToWide(note->text);
+        const auto charset = uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset));
+        for (size_t from = 0; from <= text.size();) {
+            const size_t end = std::min(text.find(char16_t(kLineBreakChar), from), text.size());
+            if (from > 0) out += "\\par ";
+            AppendLetters(out, std::u16string_view(text).substr(from, end - from), charset);
+            from = end + 1;
+        }
+    }
     out += "}}";
     const int32_t result = PutContent(out);
     runWritten_ = false;

@@ -96,25 +96,48 @@ std::vector<std::string> TRtRTFWriter::NumberingFontNames() {
     return names;
 }
 
-void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number) const {
-    AppendWord(out, "{\\listlevel\\leveljc0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent", level.Indent);
+void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number,
+                                   const std::array<TRtRTFNumberingStyle*, 9>& levels) const {
+    AppendWord(out, "{\\listlevel\\leveljc0\\levelfollow0\\levelstartat", LevelStart(level.Group, number));
+    AppendWord(out, "\\levelspace0\\levelindent", level.Indent);
     AppendWord(out, "\\levelnfc", LevelFormat(level.Style));
     if (level.IndentFirst || level.IndentLeft) {
         AppendWord(out, "\\fi", level.IndentFirst);
         AppendWord(out, "\\li", level.IndentLeft);
     }
+    // The text and the place of each number in it, counted in letters.
+    std::string text;
+    std::string places;
+    int32_t length = 0;
+    const auto add = [&](const TRtRTFNumberingStyle& shown, int32_t shownNumber) {
+        AppendEscapedName(text, shown.TextB);
+        AppendHexByte(text, shownNumber - 1);
+        AppendEscapedName(text, shown.TextA);
+        length += int32_t(shown.TextB.size()) + 1;
+        AppendHexByte(places, length);
+        length += int32_t(shown.TextA.size());
+    };
+    // The engine shows the numbers of the levels above that the group has.
+    for (int32_t above = 1; level.UsePrev && above < number; ++above) {
+        if (const TRtRTFNumberingStyle* shown = levels[size_t(above - 1)]) add(*shown, above);
+    }
+    add(level, number);
     out += "{\\leveltext";
-    AppendHexByte(out, int32_t(level.TextB.size() + level.TextA.size() + 1));
-    AppendEscapedName(out, level.TextB);
-    AppendHexByte(out, number - 1);
-    AppendEscapedName(out, level.TextA);
-    out += ";}{\\levelnumbers";
-    AppendHexByte(out, int32_t(level.TextB.size() + 1));
-    out += ";}";
+    AppendHexByte(out, length);
+    out += text + ";}{\\levelnumbers" + places + ";}";
     if (const int32_t font = FontNumberOf(level.Font); font >= 0) AppendWord(out, "\\f", font);
     if (level.Size > 0) AppendWord(out, "\\fs", level.Size * 2);
     if (level.UsePrev) out += "\\levelprev1";
     out += "}\r\n";
+}
+
+int32_t TRtRTFWriter::LevelStart(int32_t group, int32_t level) const {
+    const TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    for (const TParagraph* p = Text->FirstPar(); p; p = p->next) {
+        const TRtRTFNumberingStyle* style = p->numberStyle ? styles.FindParStyle(*p) : nullptr;
+        if (style && style->Group == group && style->LevelInGroup == level) return std::max<int32_t>(1, p->numberStart);
+    }
+    return 1;
 }
 
 bool TRtRTFWriter::WritesListTable() const {
@@ -161,7 +184,7 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
         const TRtRTFNumberingStyle* like = *std::find_if(levels.begin(), levels.end(), [](const auto* l) { return l; });
         for (auto level = levels.begin(); level != deepest.base(); ++level) {
             if (*level) like = *level;
-            AppendListLevel(out, *like, int32_t(level - levels.begin()) + 1);
+            AppendListLevel(out, *like, int32_t(level - levels.begin()) + 1, levels);
         }
         const int32_t number = int32_t(groupOverrides_.size()) + 1;
         groupOverrides_[group] = number;

@@ -41,9 +41,10 @@ std::string Widest(int32_t count) {
 void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
     Measuring = measuring;
     text.clear();
-    bool done = false;
+    bool done = Locked && !ResultText.empty();
+    if (done) text = ResultText;
     TRtRTFText* owner = OwningText();
-    if (owner && owner->Editor && owner->Editor->OnTextFieldGetText) {
+    if (!done && owner && owner->Editor && owner->Editor->OnTextFieldGetText) {
         owner->Editor->OnTextFieldGetText(owner->Editor, *this, text, done);
     }
     if (!done && RtFieldTextRoutine) RtFieldTextRoutine(*this, text);
@@ -74,6 +75,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     if (!FieldName.empty()) w.WriteString("FieldName", FieldName);
     if (!FieldMask.empty()) w.WriteString("FieldMask", FieldMask);
     if (!ResultText.empty()) w.WriteString("FieldResult", ResultText);
+    if (Locked) w.WriteBoolean("FieldLocked", true);
     if (!ResultWide.empty()) w.WriteString("FieldResultWide", UnicodeToMarkedAnsi(WideToQString(ResultWide)));
 }
 
@@ -88,6 +90,10 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
     }
     if (name == "FieldResult" && v.kind == TRtPropertyValue::Kind::Text) {
         ResultText = v.text;
+        return true;
+    }
+    if (name == "FieldLocked" && v.kind == TRtPropertyValue::Kind::Boolean) {
+        Locked = v.boolean;
         return true;
     }
     if (name == "FieldResultWide" && v.kind == TRtPropertyValue::Kind::Text) {
@@ -174,6 +180,11 @@ QString FormatDatePicture(const QDateTime& when, const QString& picture, const Q
         if (const qsizetype length = AmPmMark(picture, at, time, mark)) {
             text += mark;
             at += length;
+            continue;
+        }
+        if (c == u'\\') {
+            text += picture.mid(at + 1, 1);
+            at += 2;
             continue;
         }
         if (c == u'\'') {

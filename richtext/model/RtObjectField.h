@@ -27,6 +27,8 @@ public:
     // The result's letters where ResultText, bytes of the field character's
     // font, cannot hold them all (several scripts); empty otherwise.
     std::u16string ResultWide;
+    // A locked field shows the result it has instead of computing its text.
+    bool Locked = false;
     bool Measuring = false;
     uint8_t FrameOptions = 0;
     gdi::Color FrameColor = 0;
@@ -37,9 +39,12 @@ public:
     int32_t BoundsHeight = -1;
     int32_t BoundsBaseLine = -1;
 
-    // The text to show: the editor's field event, else the process-wide field
-    // text routine, else the result text, else "<" + FieldName + ">".
+    // The text to show: a locked field's result, else the editor's field
+    // event, else the process-wide field text routine, else the result text,
+    // else "<" + FieldName + ">" (a field without a result).
     virtual void GetFieldText(bool measuring, std::string& text);
+    // Whether a text GetFieldText gave stands for a field without a result.
+    bool ShowsNoResult(const std::string& text) const { return ResultText.empty() && text == "<" + FieldName + ">"; }
     // Whether a text GetFieldText gave is the result read, whose letters
     // ResultWide holds: those are shown and written instead of its bytes.
     bool ShowsWideResult(const std::string& text) const { return !ResultWide.empty() && text == ResultText; }
@@ -75,8 +80,9 @@ private:
 // processors give it: d, dd (day), ddd, dddd (weekday names), M, MM (month),
 // MMM, MMMM (month names), y, yy (two-digit year), yyy, yyyy (four-digit
 // year), h, hh (12-hour clock), H, HH (24-hour clock), m, mm, s, ss, AM/PM,
-// am/pm, A/P, a/p; text in single quotation marks and every other character
-// as it stands. Names in the locale's language.
+// am/pm, A/P, a/p; text in single quotation marks, a character after a
+// backslash, and every other character as it stands. Names in the locale's
+// language.
 QString FormatDatePicture(const QDateTime& when, const QString& picture, const QLocale& locale);
 // The picture of a mask's "\@" switch (quoted or one word), empty without one.
 QString DatePictureOf(const std::string& mask);

@@ -382,17 +382,19 @@ public:
     // page of the text holds is left out and counted, so that whoever took
     // the text in can say how many were. A letter goes in `before` (the
     // font of the letter before it) where that holds it too.
-    bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before = -1);
-    // Puts a letter in where TakeLetter places it: write(byte) runs while the
-    // look's font is the one the letter went in, and the look has its own
-    // font back afterwards. False for a letter left out.
+    // A Vietnamese letter that its code page spells as a letter and a tone
+    // mark takes two bytes (TTextHeader::PlaceSpeltLetter).
+    bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, std::string& bytes, int32_t before = -1);
+    // Puts a letter in where TakeLetter places it: write(byte) runs for each
+    // of its bytes while the look's font is the one the letter went in, and
+    // the look has its own font back afterwards. False for a letter left out.
     template <typename Write>
     bool PutLetterInLook(TAttr& look, char32_t letter, Write&& write) {
         int32_t font = look.font;
-        uint8_t byte = 0;
-        if (!TakeLetter(look.font, letter, font, byte) || byte == 0) return false;
+        std::string bytes;
+        if (!TakeLetter(look.font, letter, font, bytes)) return false;
         const TRestore<uint8_t> swapped(look.font, uint8_t(font));
-        write(char(byte));
+        for (const char byte : bytes) write(byte);
         return true;
     }
     // The characters TakeLetter left out since the text was made.

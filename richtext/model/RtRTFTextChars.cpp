@@ -26,8 +26,15 @@ uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, leng
 
 // ---- letters from outside
 
-bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, uint8_t& byte, int32_t before) {
-    if (Header().PlaceCharacter(font, letter, placed, byte, before)) return true;
+bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std::string& bytes, int32_t before) {
+    uint8_t byte = 0;
+    if (Header().PlaceCharacter(font, letter, placed, byte, before)) {
+        bytes.assign(1, char(byte));
+        return byte != 0;
+    }
+    if (Header().PlaceSpeltLetter(font, letter, placed, bytes, before)) {
+        return true;
+    }
     ++lettersLeftOut_;
     return false;
 }

@@ -66,7 +66,8 @@ void TRtRTFText::UpdateNumbering() {
                 const auto it = firstOfLevel.find({style->Group, level});
                 if (it != firstOfLevel.end()) it->second->Counter = 0;
             }
-            setNumber(p, ++style->Counter, style);
+            style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
+            setNumber(p, style->Counter, style);
             continue;
         }
         const bool hasText = ParagraphLength(p) > 0;

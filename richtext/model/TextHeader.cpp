@@ -299,7 +299,7 @@ int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset) {
 }
 
 bool TTextHeader::PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte, int32_t before) {
-    if (font < 0 || font > kFontCount) return false;
+    if (font < 0 || font >= kFontCount) return false;
     const bool variantBefore = before >= 0 && before < kFontCount && before != font && Fonts[size_t(before)].charset >= 0 &&
                                Fonts[size_t(before)].charset != gdi::SYMBOL_CHARSET;
     if (variantBefore && UnicodeToCharsetByte(code, uint8_t(Fonts[size_t(before)].charset), byte)) {
@@ -311,6 +311,13 @@ bool TTextHeader::PlaceCharacter(int32_t font, char32_t code, int32_t& placed, u
     uint8_t charset = 0;
     if (!CharsetHolding(code, uint8_t(own < 0 ? 0 : own), charset, byte)) return false;
     if (charset != uint8_t(own < 0 ? 0 : own)) placed = FontVariant(font, charset);
+    return placed >= 0;
+}
+
+bool TTextHeader::PlaceSpeltLetter(int32_t font, char32_t code, int32_t& placed, std::string& bytes, int32_t before) {
+    if (font < 0 || font >= kFontCount || !VietnameseSpelling(code, bytes)) return false;
+    const auto vietnamese = [&](int32_t f) { return f >= 0 && f < kFontCount && Fonts[size_t(f)].charset == kVietnameseCharset; };
+    placed = vietnamese(font) ? font : vietnamese(before) ? before : FontVariant(font, kVietnameseCharset);
     return placed >= 0;
 }
 

@@ -225,6 +225,11 @@ public:
     // holds it, else in the font's charset, else in the first variant of the
     // font whose charset holds it. False when none can.
     bool PlaceCharacter(int32_t font, char32_t code, int32_t& placed, uint8_t& byte, int32_t before = -1);
+    // Where a letter that no code page holds whole but the Vietnamese one
+    // spells as a letter and a tone mark goes (VietnameseSpelling): its two
+    // bytes in the font where it is Vietnamese, else in `before` where that
+    // is, else in the font's Vietnamese variant. False when none can.
+    bool PlaceSpeltLetter(int32_t font, char32_t code, int32_t& placed, std::string& bytes, int32_t before = -1);
     bool FindOrAddColor(uint32_t color, bool extended, int32_t& index);
 
     int32_t AddTab(int32_t position, uint8_t kind);

@@ -690,6 +690,8 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}}", {"f:<Name>"}},
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{<Name>}}}}", {"f:<Name>"}},
         {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{13.12.2026}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
+        // A locked field keeps its result, whatever its kind.
+        {"{{\\field\\fldlock{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{29.02.2024}}}}", {"w:29.02.2024"}},
         {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
         {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<\"Vor Name\" #0>"}},
         {"{{\\field{\\*\\fldinst{Name}}}}", {"f:<Name>"}},

@@ -1,6 +1,8 @@
 // Bytes of a font's character set as Unicode, with the bytes each character came from.
 #include "foundation/CharsetText.h"
 
+#include <QtCore/QString>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -75,3 +77,29 @@ TEST(CharsetText, EncodesAsTheCodePageDecodes) {
 }
 
 }  // namespace
+
+// The Vietnamese code page spells the letters it lacks as a letter and a
+// tone mark: the two bytes read as that letter, and the pair is that letter
+// again; a letter it holds whole has no such spelling.
+TEST(CharsetText, VietnameseLettersSpeltWithATone) {
+    int spelt = 0;
+    for (char32_t code = 0x80; code < 0x10000; ++code) {
+        std::string bytes;
+        if (!VietnameseSpelling(code, bytes)) continue;
+        ++spelt;
+        ASSERT_EQ(bytes.size(), 2u);
+        const QString read = QString::fromStdU16String(CharsetToWide(bytes, 163)).normalized(QString::NormalizationForm_C);
+        ASSERT_EQ(read, QString(QChar(char16_t(code)))) << std::hex << int(code);
+        ASSERT_EQ(VietnameseLetter(uint8_t(bytes[0]), uint8_t(bytes[1])), code) << std::hex << int(code);
+    }
+    EXPECT_GE(spelt, 100);  // Vietnamese letters with their tones, upper and lower case
+    for (const char32_t code : {U'ế', U'ệ', U'ấ', U'ộ', U'ố', U'ồ', U'ờ', U'ợ', U'ữ', U'ở', U'ả', U'ạ', U'ặ', U'ậ', U'ã'}) {
+        std::string bytes;
+        EXPECT_TRUE(VietnameseSpelling(code, bytes)) << int(code);
+    }
+    std::string bytes;
+    for (const char32_t code : {U'a', U'À', U'ê', U'ơ', U'Ж'}) EXPECT_FALSE(VietnameseSpelling(code, bytes)) << int(code);
+    EXPECT_EQ(VietnameseLetter('A', 0xCC), 0) << "A with a grave is a letter of its own: À";
+    EXPECT_EQ(VietnameseLetter('a', 'b'), 0);
+    EXPECT_EQ(VietnameseLetter(0xEA, 0xEC), u'ế');
+}

@@ -45,7 +45,8 @@ struct TRichTextShown {
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(edit.viewport(), &drop);
     }
-    QString Letters() { return TextLetters(edit.Text()); }
+    // As one letter each where the code page spells letters with a combining mark.
+    QString Letters() { return TextLetters(edit.Text()).normalized(QString::NormalizationForm_C); }
 };
 
 QString WriteUtf8(const QTemporaryDir& dir, const QString& text) {
@@ -70,6 +71,8 @@ TEST(LettersLeftOut, APasteADropAndAFileReadKeepWhatTheyCanAndSayOnceHowManyThey
         {"emoji", QStringLiteral("Gruß 😀 aus Łódź 🎉!"), QStringLiteral("Gruß  aus Łódź !"), 2},
         {"nothing left out", QStringLiteral("Zażółć gęślą jaźń, Ωμέγα, Жук, 3,14 €"),
          QStringLiteral("Zażółć gęślą jaźń, Ωμέγα, Жук, 3,14 €"), 0},
+        // Letters that the Vietnamese code page spells as a letter and a tone mark.
+        {"Vietnamese", QStringLiteral("Tiếng Việt: người, cảm ơn"), QStringLiteral("Tiếng Việt: người, cảm ơn"), 0},
     };
     QTemporaryDir dir;
     using TRoad = std::function<void(TRichTextShown&, const QString&)>;
@@ -160,4 +163,17 @@ TEST(LettersLeftOut, TheNoteShowsTheCountAndGoesWithAReadThatKeptAll) {
     EXPECT_TRUE(note.Text().contains(QLatin1Char('2')));
     note.findChild<QToolButton*>()->click();
     EXPECT_TRUE(note.Text().isEmpty());
+}
+
+// Typed letters go where pasted ones go: a Vietnamese letter that its code
+// page spells as a letter and a tone mark comes in as those two bytes.
+TEST(LettersLeftOut, TypedVietnameseLettersComeInWhole) {
+    TRichTextShown e;
+    for (const QChar c : QStringLiteral("Tiếng Việt")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&e.edit, &press);
+    }
+    EXPECT_EQ(e.Letters().toStdString(), "Tiếng Việt");
+    EXPECT_TRUE(e.told.empty());
+    EXPECT_EQ(e.edit.Core().Text().LettersLeftOut(), 0);
 }

@@ -19,30 +19,24 @@
 namespace {
 
 // Documents whose words LibreOffice reads otherwise from our writing than from
-// the original because of faults of the reader still to be mended: each with
-// what differs.
+// the original, mostly because of faults of the reader still to be mended:
+// each with what differs.
 const std::set<std::string> kKnownToDiffer = {
-    // The no-break space "\~" is dropped: its words join.
-    "abiword/letter_en_abiword.rtf", "libreoffice/invoice_table.rtf", "libreoffice/letter_fr.rtf",
-    "libreoffice/memo_tabs.rtf", "libreoffice/newsletter_html.rtf", "libreoffice/recipe_html.rtf",
-    "libreoffice/report_headings.rtf",
-    // Numbers of list levels that show the levels above them ("1.1.") read as their own number alone.
-    "abiword/lists_abiword.rtf", "libreoffice/outline_numbered.rtf",
-    // A list in a table cell loses its bullets.
+    // A list in a table cell loses its bullets: a cell holds one paragraph (README).
     "libreoffice/table_forms.rtf",
-    // Endnotes read as footnotes, numbered on after them.
+    // Endnotes read as footnotes, numbered on after them (README).
     "abiword/footnotes_endnotes_abiword.rtf", "libreoffice/footnotes_endnotes.rtf",
-    // A locked date field shows today's date.
+    // LibreOffice shows a locked date's result again by the field's picture, taking it as a date of the
+    // text's language ("15.03.24" as "3.15.24"); the reader keeps the result as it stands.
     "libreoffice/letter_de.rtf", "libreoffice/fields_document.rtf",
-    // A field whose result is empty shows its name ("<FILENAME>").
+    // Fields that the file gives no result for (FILENAME, NUMWORDS): LibreOffice computes them, the editor shows
+    // their names.
     "abiword/fields_abiword.rtf",
-    // A picture or text box in a SHAPE field reads as the text "<SHAPE>".
+    // LibreOffice's plain text leaves out the text of a text box, which the reader keeps as paragraphs where the
+    // box stands.
     "libreoffice/pictures_frames.rtf",
-    // The non-breaking hyphen and the em dash read as en dashes.
-    "libreoffice/symbols_special.rtf", "pandoc/quotes_code_pandoc.rtf", "pandoc/readme_pandoc.rtf",
-    // Vietnamese letters that Windows-1258 spells with a tone mark read as "?" or nothing.
-    "abiword/multilingual_abiword.rtf", "libreoffice/letter_vi.rtf", "pandoc/multilingual_pandoc.rtf",
-    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader skips them).
+    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader leaves them out, as
+    // the README names), and a text box's text, which LibreOffice's plain text leaves out.
     "abiword/textbox_picture_abiword.rtf",
 };
 
@@ -122,6 +116,7 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
                         all += field->ShowsWideResult(shown) ? field->ResultWide : CharsetToWide(shown, uint8_t(charset));
                     }
                 } else {
+                    if (a.Has(afsHyphen)) run += '\xad';  // the soft hyphen before the letter
                     run += l->CharAt(i);
                 }
             }
@@ -129,13 +124,18 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
         flush();
         all += u"\n";
     }
-    return all;
+    // A letter that the Vietnamese code page spells with a tone mark as the one letter it is.
+    return QString::fromStdU16String(all).normalized(QString::NormalizationForm_C).toStdU16String();
 }
 
 std::vector<std::u32string> CorpusWords(const std::u16string& text) {
     std::vector<std::u32string> words(1);
-    for (const uint32_t code : QString::fromStdU16String(text).toUcs4()) {
-        if (code == ' ' || code == '\t' || code == '\n' || code == '\r') {  // other spaces are letters
+    for (uint32_t code : QString::fromStdU16String(text).toUcs4()) {
+        // No code page holds the non-breaking hyphen or the em, en and
+        // quarter-em spaces: they read as a hyphen and blanks (README).
+        if (code == 0x2011) code = '-';
+        const bool wideSpace = code == 0x2002 || code == 0x2003 || code == 0x2005;
+        if (code == ' ' || code == '\t' || code == '\n' || code == '\r' || wideSpace) {  // other spaces are letters
             if (!words.back().empty()) words.emplace_back();
         } else {
             words.back() += char32_t(code);

@@ -77,7 +77,7 @@ TEST(RtfEngineWords, EngineObjectsSharedSkippedAfterAndDamaged) {
     EXPECT_EQ(both.ObjectAt(0, 6)->object->ClassName(), "TRtOHorzLine");
 }
 
-TEST(RtfEngineWords, StyleDifferencesAreMarkedAndUnknownStylesAreContentsEntries) {
+TEST(RtfEngineWords, StyleDifferencesAreMarkedAndUnknownStylesMarkNothing) {
     const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\stylesheet{\\s1\\b\\f1\\fs28\\li300 Heading;}"
                             "{\\s2 Plain;}}\\pard\\s1 bold\\b0 thin\\f0 arial\\par\\pard\\s1\\li500 x\\par"
                             "\\pard\\s2\\li200 y\\par\\pard\\s9 toc}";
@@ -91,8 +91,8 @@ TEST(RtfEngineWords, StyleDifferencesAreMarkedAndUnknownStylesAreContentsEntries
     EXPECT_EQ(marked.text.ParagraphByIndex(0)->explicitMask, 0u);
     EXPECT_EQ(marked.text.ParagraphByIndex(1)->explicitMask, epLeftIndent);
     EXPECT_EQ(marked.text.ParagraphByIndex(2)->explicitMask, 0u) << "a style without an indent leaves it free";
-    for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(marked.text.ParagraphByIndex(i)->Has(pfContentsEntry));
-    EXPECT_TRUE(marked.text.ParagraphByIndex(3)->Has(pfContentsEntry));
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(marked.text.ParagraphByIndex(i)->Has(pfContentsEntry));
+    EXPECT_EQ(marked.text.ParagraphByIndex(3)->style, 0) << "a style the sheet does not define";
 
     TEngineText unlocked;
     unlocked.text.Header().LoadOptions |= OptionBit(loDontLockAttrDifferentToStyle);

@@ -91,7 +91,12 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         {"{\\rtf1 \\'e4\\'C4}", "\xe4\xc4"},
         {"{\\rtf1 a\\line b\\par c}", "a\nb|c"},
         {"{\\rtf1 a\\tab b\\{\\}\\\\}", "a\tb{}\\"},
-        {"{\\rtf1 \\ldblquote x\\rdblquote  \\emdash\\_\\emspace}", "\"x\" \x96\x96\xa0"},
+        // Letters by name: the font's own where its code page holds them, else the nearest.
+        {"{\\rtf1 \\ldblquote x\\rdblquote  \\emdash\\_\\emspace\\~}", "\x93x\x94 \x97- \xa0"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\lquote\\endash\\~}", "\x91\x96\xa0"},
+        {"{\\rtf1 a\\u8209?b\\u8195?c\\u8197\\'20d}", "a-b c d"},
+        // A Vietnamese letter that its code page spells with a tone mark, with or without a fallback.
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 Ti\\u7871?ng\\uc0 Vi\\u7879 t}", "Ti\xea\xecngVi\xea\xf2t"},
         {"{\\rtf1 one\r\ntwo\\par\r\n three}", "onetwo| three"},
         {"{\\rtf1 {\\info{\\title T}}{\\*\\generator G;}body}", "body"},
         {"{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefgh b}", "ab"},
@@ -143,6 +148,33 @@ TEST(RtfReader, HostileInputEndsWithResultFiveAndKeepsTheText) {
         TRtfRead r(rtf);
         EXPECT_EQ(r.reader.Result, 5);
         EXPECT_EQ(r.All(), "kept");
+    }
+}
+
+// A document that ends inside a header, a footnote or a shape's text keeps
+// the body and what that part had read.
+TEST(RtfReader, TheDocumentsEndEndsThePartBeingRead) {
+    struct Case {
+        const char* rtf;
+        const char* body;
+        const char* part;  // the header's or the footnote's text
+    };
+    const Case cases[] = {
+        {"{\\rtf1 body\\par{\\header head", "body|", "head|"},
+        {"{\\rtf1 body\\par{\\footer{\\b foot\\par more", "body|", "foot|more|"},
+        {"{\\rtf1 body*{\\footnote note", "body*", "note"},
+        {"{\\rtf1 body {\\shp{\\*\\shpinst{\\shptxt box", "body |box", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TRtfRead r(c.rtf);
+        EXPECT_EQ(r.All(), c.body);
+        std::string part;
+        for (const auto& item : r.text.HeaderFooters().Items()) {
+            for (const TParagraph* p = item->Paragraphs(); p; p = p->next) part += TRtRTFText::ParagraphString(p) + "|";
+        }
+        if (const TRtFootnoteItem* note = r.text.Footnotes().FindItem(1)) part += note->text;
+        EXPECT_EQ(part, c.part);
     }
 }
 

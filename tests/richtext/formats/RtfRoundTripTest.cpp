@@ -26,6 +26,7 @@
 #include "richtext/model/RtTableList.h"
 #include "richtext/model/TextHeader.h"
 
+#include <bit>
 #include <QtCore/QDate>
 #include <gtest/gtest.h>
 
@@ -1542,8 +1543,8 @@ TEST(RtfWriter, AFieldIsWrittenWithTheResultItShows) {
     const TCase cases[] = {
         {FixtureBytes("date-field-with-a-four-digit-year.rtf"), today},
         {"{\\rtf1\\ansi x{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}", "1"},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", "<Kunde>"},
-        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", "<Vor Name>"},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst Kunde}{\\fldrslt }}\\par}", ""},
+        {"{\\rtf1\\ansi x{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}\\par}", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
@@ -1865,10 +1866,37 @@ std::vector<Value> EachParagraph(const TRtRTFText& t, const std::function<Value(
     return values;
 }
 
+// Per object of the body: a field's name and what it shows, or an object's size in twips.
+std::vector<std::string> Objects(TRtRTFText& t) {
+    std::vector<std::string> objects;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                if (!ref || !ref->object) continue;
+                if (auto* field = dynamic_cast<TRtObjectField*>(ref->object)) {
+                    std::string shown;
+                    field->GetFieldText(false, shown);
+                    objects.push_back(field->FieldName + "=" + shown);
+                } else {
+                    objects.push_back(std::to_string(ref->width) + "x" + std::to_string(ref->height));
+                }
+            }
+        }
+    }
+    return objects;
+}
+
 }  // namespace
 
 // Texts as other word processors write them read as they mean them, and our
 // writing of them reads back so (as other readers read it: `written`).
+// An 8 by 8 pixel PNG picture in hex.
+const std::string kSmallPng =
+    "89504e470d0a1a0a0000000d49484452000000080000000808020000004b6d29dc0000001a49444154789c63f88f044ec8c9c1110315259039"
+    "c88aa82801002576802164312ace0000000049454e44ae426082";
+
 TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
     struct TCase {
         std::string rtf;
@@ -1896,7 +1924,7 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {"{\\rtf1\\ansi a{\\footnote \\lquote x\\rquote\\endash y{\\*\\fldinst{PAGE}}{\\*\\bkmkstart z}}\\par}",
          [](TRtRTFText& t) {
              EXPECT_EQ(TextOf(t), "a|");
-             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"'x'\u2013y"});
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"\u2018x\u2019\u2013y"});
          }},
         // A link keeps its text and target whatever words its result holds: a style's here.
         {FixtureBytes("link-result-with-a-paragraph-style.rtf"),
@@ -1962,6 +1990,155 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(Runs(t, 0, line),
                        "a smallcaps allcaps double u{dotted} u{words only} s{dstrike} spaced outline shadow hidden raised z");
          }},
+        // A locked field keeps the result it has, and is written locked with it.
+        {FixtureBytes("locked-date-field.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=2024-02-29"}); },
+         "{\\field\\fldlock{\\*\\fldinst{DATE "},
+        {FixtureBytes("locked-date-field-with-a-weekday.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=Thursday, 29 February 2024"}); },
+         "{\\*\\fldrslt{Thursday, 29 February 2024}}}"},
+        // A field whose result is empty is written with an empty result.
+        {FixtureBytes("field-with-an-empty-result.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "By \x01 and Introduction.|"); },
+         "{\\*\\fldinst{AUTHOR}}{\\*\\fldrslt{}}}"},
+        // A picture in a shape, also in a field that holds the shape, is a picture.
+        {FixtureBytes("picture-in-a-shape-field.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A \x01 B|");
+             EXPECT_EQ(Objects(t), std::vector<std::string>{"240x240"});
+         },
+         "\\picwgoal240\\pichgoal240"},
+        {FixtureBytes("picture-in-a-shape-picture-group.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A \x01 B|");
+             EXPECT_EQ(Objects(t), std::vector<std::string>{"240x240"});
+         },
+         "\\pngblip"},
+        // ... sized as the shape where the picture gives no size.
+        {"{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shptop0\\shpright1540\\shpbottom720{\\sp{\\sn fillBlip}{\\sv "
+         "{\\pict\\pngblip " + kSmallPng + "}}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + kSmallPng + "}}}}}b\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a\x01" "b|");
+             EXPECT_EQ(Objects(t), std::vector<std::string>{"1440x720"});
+         }},
+        // A text box's text stands where the box stands, as paragraphs.
+        {FixtureBytes("text-box-in-a-shape-field.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Body |Call us on 0800 123 456.| text.|"); }},
+        {FixtureBytes("text-box-shape.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Body |Call us on 0800 123 456.| text.|"); }},
+        // A picture's goal size scaled beyond the largest size is the largest size.
+        {FixtureBytes("picture-goal-scaled-past-the-largest-size.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"1x144000"}); }},
+        {"{\\rtf1{\\pict\\picwgoal100\\picscalex2000\\pichgoal100\\picscaley5000 5d}}",
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"2000x5000"}); }},
+        // A section break that starts no new page ends its paragraph only; one at the text's end adds nothing.
+        {FixtureBytes("continuous-sections-with-columns.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "One column.|Two columns, same page.|One column again, same page.|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, false, false, false}));
+         }},
+        {FixtureBytes("continuous-section-break-at-the-end.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       std::vector<bool>(size_t(t.CountParagraphs()), false));
+         }},
+        {"{\\rtf1\\ansi a\\par\\sect\\sectd b\\par\\sect}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "a|b|");
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfPageBreak); }),
+                       (std::vector<bool>{false, true, false}));
+         },
+         "\\page"},
+        // The empty paragraph after a list's last item is no item of its own.
+        {FixtureBytes("list-item-as-the-last-paragraph.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "2./1", ""})); }},
+        // A list level whose text shows the numbers of the levels above shows them, also to other readers;
+        // a level starts at its own start.
+        {FixtureBytes("list-levels-with-the-numbers-above.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(Numbers(t), (std::vector<std::string>{"1./1", "1.1./2", "", ""})); },
+         "{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"},
+        {"{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4\\levelstartat5{\\leveltext \\'02\\'00);}}"
+         "{\\listlevel\\levelstartat3{\\leveltext \\'04(\\'00)\\'01;}}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1 d\\par\\pard\\ls1\\ilvl1 e\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Numbers(t), (std::vector<std::string>{"e)/1", "e)3/2", "e)4/2", "f)/1", "f)3/2", ""}));
+         },
+         "\\levelstartat5"},
+        // Hebrew letters take the bold given for right-to-left letters, and other readers are told it.
+        {FixtureBytes("hebrew-bold-by-its-own-word.rtf"),
+         [](TRtRTFText& t) {
+             const auto bold = [](const TAttr& a) { return a.Has(afsBold) ? "b" : ""; };
+             EXPECT_EQ(Runs(t, 0, bold), "\xf9\xec\xe5\xed b{\xf2\xe5\xec\xed}");
+         },
+         "\\rtlch\\ab\\afs24\\ltrch"},
+        // A tab stop at the right margin stays there.
+        {FixtureBytes("tab-stop-at-the-right-margin.rtf"),
+         [](TRtRTFText& t) {
+             const uint64_t tabs = t.FirstPar()->tabs;
+             ASSERT_EQ(std::popcount(tabs), 1);
+             EXPECT_EQ(t.Header().Tabs[size_t(std::countr_zero(tabs))].position, 9638);
+         },
+         "\\tqr\\tx9638"},
+        // A style number that the text does not define names no style and marks nothing.
+        {FixtureBytes("contextual-spacing-with-an-undefined-style.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(EachParagraph<bool>(t, [](const TParagraph& p) { return p.Has(pfContentsEntry) || p.style; }),
+                       (std::vector<bool>{false, false, false}));
+         }},
+        // The page is the first section's, not the last's.
+        {FixtureBytes("landscape-second-section.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_FALSE(t.Header().Landscape());
+             EXPECT_EQ(t.Header().PageWidth(), 11906);
+             EXPECT_EQ(t.Header().PageHeight(), 16838);
+         },
+         "\\paperw11906\\paperh16838"},
+        // Vietnamese letters that their code page spells as a letter and a tone mark
+        // keep both in a Vietnamese variant of the font, and are written as the letters they are.
+        {FixtureBytes("vietnamese-letters-with-two-marks.rtf"),
+         [](TRtRTFText& t) {
+             const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
+             EXPECT_EQ(shown.toStdString(), "Tiếng Việt: người, cảm ơn||");
+         },
+         "\\uc2\\u7871\\'ea\\'ec"},
+        // ... also where the letter's two bytes stand in two lines of its paragraph.
+        {FixtureBytes("vietnamese-letter-across-short-lines.rtf"),
+         [](TRtRTFText& t) {
+             const QString shown = QString::fromStdU16String(ShownText(t)).normalized(QString::NormalizationForm_C);
+             EXPECT_EQ(shown.toStdString(), "|" + std::string(56, 'x') + "Ố||");
+         },
+         "\\uc2\\u7888\\'d4\\'ec"},
+        // A footnote keeps its paragraphs apart, as lines of its text.
+        {FixtureBytes("footnote-of-two-paragraphs.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"First paragraph.\nSecond paragraph."});
+         },
+         "First paragraph.\\par Second paragraph."},
+        {"{\\rtf1\\ansi a{\\footnote \\par x\\line y\\par}\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(FootnoteTexts(t), std::vector<std::u16string>{u"x\ny"}); }},
+        // A black background is black, not the automatic colour (which is none).
+        {FixtureBytes("black-character-background.rtf"),
+         [](TRtRTFText& t) {
+             const auto back = [&t](const TAttr& a) {
+                 return a.backColor == 0 ? "none" : t.Header().Colors[a.backColor].Rgb() == 0 ? "black" : "other";
+             };
+             EXPECT_EQ(Runs(t, 0, back), "black{white on black}");
+         },
+         "\\highlight"},
+        // The no-break space as word processors write it keeps its words apart.
+        {FixtureBytes("no-break-space-as-a-control-symbol.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "10\xa0kg and Mr.\xa0Smith|"); }, "10\\'a0kg"},
+        // Letters named by control words are those letters where the font's code
+        // page holds them, else the nearest: a hyphen, a blank.
+        {FixtureBytes("letters-named-by-control-symbols.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "bullet[\x95] lquote[\x91] rquote[\x92] ldbl[\x93] rdbl[\x94] emdash[\x97] endash[\x96] "
+                                  "emspace[ ] enspace[ ] qmspace[ ] nbsp[\xa0] nbhy[-] shy[] zwj[] zwnj[] ltr[] rtl[] zwbo[] "
+                                  "zwnbo[]|");
+         },
+         "emdash[\\'97] endash[\\'96]"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);

@@ -158,6 +158,7 @@ TEST(EmbeddedObjects, DateFieldsFollowTheirPicture) {
         {"dd.MM.yyyy", "13.12.2026"}, {"d.M.yy", "13.12.26"},         {"d. MMMM yyy", "13. Dezember 2026"},
         {"dddd, y", "Sonntag, 26"},   {"HH:mm:ss", "14:05:09"},       {"h:mm AM/PM", "2:05 PM"},
         {"hh a/p", "02 p"},           {"'Stand:' dd.MM.", "Stand: 13.12."}, {"'offen", "offen"},
+        {"yyyy\\-MM\\-dd", "2026-12-13"}, {"d\\d\\'M", "13d'12"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatDatePicture(when, QString::fromUtf8(c.picture), german).toStdString(), c.shown) << c.picture;
