@@ -5,13 +5,15 @@
 // the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
 // wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
 // an empty paragraph and a table), bit 6 numbered lists (in table cells
-// too), first lines indented left of the text and cells with borders. Then each edit is one
-// byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift for a key or a
-// click, a command switched off, a drag that takes the selection along, an
-// undo or redo repeated) and the bytes its kind takes: a place (two bytes, a
-// fraction of the text's length or of the scroll range), a point (a byte
-// each for x and y, fractions of the view; a drag two points), a count or
-// value (one byte each). At most kMaxEdits edits are made. After each edit:
+// too), first lines indented left of the text and cells with borders. Then
+// each edit is one byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift
+// for a key or a click, a command switched off, a drag that takes the
+// selection along (dropped at its end, copied when the byte after its point
+// is odd), an undo or redo repeated) and the bytes its kind takes: a place
+// (two bytes, a fraction of the text's length or of the scroll range), a
+// point (a byte each for x and y, fractions of the view; a drag two points),
+// a count or value (one byte each). At most kMaxEdits edits are made. After
+// each edit:
 // - the window shows what a paint of the whole view shows;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
