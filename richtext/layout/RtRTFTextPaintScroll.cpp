@@ -325,13 +325,14 @@ void TRtRTFTextPaint::ShowCursor() {
 // A line taller than the view shows from its top, unless the caret stands
 // further down in it than the view reaches (a cell's line is as high as its
 // row, and its text may stand at the row's bottom): the view then ends below
-// the caret, as far as the text reaches.
+// the caret. Either way the view starts no lower than the text's end allows
+// (a bottom cell's line may reach past the end).
 int32_t TRtRTFTextPaint::TallLineViewTop(const TLine* line) {
-    const int32_t top = std::max(0, line->yPos - (PutCursorAtTop ? line->spaceAbove : 0));
+    int32_t top = line->yPos - (PutCursorAtTop ? line->spaceAbove : 0);
     UpdateCaretPos();
     const int32_t caretBottom = CaretY + CaretHeight;
-    if (caretBottom <= top + VisibleLayoutHeight) return top;
-    return std::max(top, std::min(caretBottom - VisibleLayoutHeight, LowestViewTop()));
+    if (caretBottom > top + VisibleLayoutHeight) top = caretBottom - VisibleLayoutHeight;
+    return std::max(0, std::min(top, LowestViewTop()));
 }
 
 void TRtRTFTextPaint::UpdateCaretPos() {
