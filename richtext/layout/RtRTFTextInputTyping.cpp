@@ -65,10 +65,15 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     if (!Cursor.par) return;
     const int32_t saved = BeginInsetClip();
     const int32_t cut = BeginObjectCutOut();
+    const bool alone = !SharesPixelsAround(Cursor.par);
+    bool painted = false;
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
-        if (level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged))) PaintLine(Cursor.par, l);
+        const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
+        if (paint && alone) PaintLine(Cursor.par, l);
+        painted = painted || paint;
         l->flags &= ~lfChanged;
     }
+    if (painted && !alone) PaintRowBand(Cursor.par);
     EndObjectCutOut(cut);
     EndInsetClip(saved);
 }

@@ -428,8 +428,10 @@ void TRtRTFTextIo::ReadWithReader(TStream& stream, TRtCustomTextReader& reader) 
     }
     LastIOResult = reader.Result;
     if (IsAttrMode()) CurrentAttr = remembered;
-    if (intoEmpty || !pastedInto_ || NumberingTouched(pastedInto_, Cursor.par)) UpdateNumbering();
+    // Numbered once laid out: a paragraph whose number changed is laid out again then.
+    const bool renumber = intoEmpty || !pastedInto_ || NumberingTouched(pastedInto_, Cursor.par);
     AfterRead(intoEmpty);
+    if (renumber) UpdateNumbering();
     EndProgress();
 }
 

@@ -323,6 +323,9 @@ public:
     // text is laid out (ReformatAll). `wrapped`: the caller has just wrapped
     // `first` against its old lines itself.
     void RelayoutAfterEdit(TParagraph* first, int32_t editedAt = 0, bool wrapped = false);
+    // Paragraphs whose numbers changed are laid out and painted again, as
+    // after an edit in them: their numbers' widths may have changed.
+    void NumbersChanged(const std::vector<TParagraph*>& renumbered) override;
     // Paints the window from the first line a relayout after an edit changed
     // down (nothing when there is none); RelayoutAfterEdit does so itself
     // unless its caller paints them (RepaintChangedLinesLater).
@@ -570,6 +573,7 @@ public:
     // Brings the cursor's line into view, the view no lower than the text's
     // end allows (a text that got shorter below the view brings it up).
     void ScrollToCursor() override;
+    int32_t TallLineViewTop(const TLine* line);
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;
@@ -606,6 +610,14 @@ public:
     void DrawBorderSide(int32_t side, bool dotted, gdi::Color color, int32_t width, const gdi::Rect& rect);
 
 protected:
+    // A table cell's lines and a bordered paragraph's share pixels with
+    // what stands beside them: borders that the cells and rows around draw,
+    // and glyphs that reach into the next cells, which a whole paint lays
+    // over them. Painted alone they would wipe those out.
+    static bool SharesPixelsAround(const TParagraph* par) { return par->IsCell() || (par->border.flags & bfOn); }
+    // The band of the window that the paragraph's row (or the paragraph)
+    // takes, with its borders, painted whole.
+    void PaintRowBand(TParagraph* par);
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.

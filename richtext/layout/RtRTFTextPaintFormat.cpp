@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int32_t kProgressThreshold = 100;
+// How far a border reaches past its row's edge, in screen pixels.
+constexpr int32_t kBorderReachPixels = 8;
 
 }  // namespace
 
@@ -116,6 +118,24 @@ void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines,
         if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
     }
     PaintBands(std::move(bands), width);
+}
+
+void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {
+    TParagraph* first = par->IsCell() ? RowStart(par) : par;
+    TParagraph* last = par->IsCell() ? RowEnd(par) : par;
+    int32_t top = INT32_MAX;
+    int32_t bottom = INT32_MIN;
+    for (TParagraph* p = first; p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            top = std::min(top, l->yPos - l->spaceAbove);
+            bottom = std::max(bottom, LineEnd(l));
+        }
+        if (p == last) break;
+    }
+    if (top > bottom) return;
+    // Borders stand on the row's edges, as wide as a few pixels.
+    const int32_t reach = kBorderReachPixels * OnePixel;
+    PaintBand(TopInset + top - VertScroll - reach, TopInset + bottom - VertScroll + reach, WindowLayoutWidth());
 }
 
 // A line's band with the rows its accents and descenders reach.
@@ -235,8 +255,10 @@ void TRtRTFTextPaint::Refresh(bool all) {
         Relayout();
         Header().SortTabs();
         FormatHeadersFooters();
-        ReformatAll(all);
+        // The numbers first: the lines are broken after them (a paragraph
+        // whose number changed is marked changed for the pass).
         UpdateNumbering();
+        ReformatAll(all);
     }
     // What follows reads the lines: left to the whole layout when the pass is.
     refreshOwed_ = owed_ == TOwed::pass;
@@ -500,6 +522,20 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
     if (!RepaintChangedLinesLater) RepaintChangedLines();
     HostOrNone().CaretPositionChanged();
     PostChangeNotification(3);
+}
+
+// A pass that runs, or a layout that follows, wraps them: they are marked changed.
+void TRtRTFTextPaint::NumbersChanged(const std::vector<TParagraph*>& renumbered) {
+    if (incremental_ || formatting_ || NoCanvas() || loading_ || PaintLocked) return;
+    // A relayout wraps the paragraphs marked changed after the one it starts
+    // at, and all of them when a scroll bar came or went: those the edit
+    // marked and has not measured yet are measured first.
+    for (TParagraph* p = FirstPar(); p; p = p->next) {
+        if (p->Has(pfChanged)) MeasurePar(p);
+    }
+    for (TParagraph* p : renumbered) {
+        if (p->Has(pfChanged)) RelayoutAfterEdit(p);  // else laid out with a run before it
+    }
 }
 
 void TRtRTFTextPaint::RelayoutUndone() {

@@ -279,8 +279,8 @@ void TRtRTFTextPaint::ScrollToCursor() {
                 }
             }
         }
-    } else if (line->yPos != VertScroll) {
-        VertScroll = std::max(0, line->yPos - (PutCursorAtTop ? line->spaceAbove : 0));
+    } else if (const int32_t wanted = TallLineViewTop(line); wanted != VertScroll) {
+        VertScroll = wanted;
         RepaintAll();
     }
     PutCursorAtTop = false;
@@ -320,6 +320,19 @@ void TRtRTFTextPaint::ShowCursor() {
     } else {
         HostOrNone().HideCaret();
     }
+}
+
+// A line taller than the view shows from its top, unless the caret stands
+// further down in it than the view reaches (a cell's line is as high as its
+// row, and its text may stand at the row's bottom): the view then ends below
+// the caret. Either way the view starts no lower than the text's end allows
+// (a bottom cell's line may reach past the end).
+int32_t TRtRTFTextPaint::TallLineViewTop(const TLine* line) {
+    int32_t top = line->yPos - (PutCursorAtTop ? line->spaceAbove : 0);
+    UpdateCaretPos();
+    const int32_t caretBottom = CaretY + CaretHeight;
+    if (caretBottom > top + VisibleLayoutHeight) top = caretBottom - VisibleLayoutHeight;
+    return std::max(0, std::min(top, LowestViewTop()));
 }
 
 void TRtRTFTextPaint::UpdateCaretPos() {

@@ -182,6 +182,10 @@ public:
     // are about to be read: a layout that left the pages after an edit for
     // later lays them out now. Nothing here.
     virtual void EnsurePagesUpTo(const TParagraph* par) {}
+    // The numbers of these paragraphs changed (UpdateNumbering marked them
+    // changed): their number texts, and so their first lines, look other.
+    // Nothing here.
+    virtual void NumbersChanged(const std::vector<TParagraph*>& renumbered) {}
 
     // ================= subscribers
     using TChangeListener = std::function<void(const TTextChange&)>;
@@ -683,6 +687,11 @@ private:
     std::unique_ptr<TRtInsertpointList> insertpoints_;
     std::unique_ptr<TRtRTFExtraDataCollection> extraData_;
     std::unique_ptr<TRtRTFNumberingStyleCollection> numberStyles_;
+    // The number texts that show the numbers of the levels above them, as the
+    // last numbering gave them: such a text changes with paragraphs before it.
+    std::map<const TParagraph*, std::string> levelTexts_;
+    void NoteChangedLevelTexts(const std::vector<std::pair<TParagraph*, bool>>& withLevels,
+                               std::vector<TParagraph*>& renumbered);
     std::unique_ptr<TRtHeaderFooterCollection> headerFooters_;
     std::vector<std::string> names_;
     std::map<int32_t, TRtReadParagraphStyle> styleSheet_;

@@ -4,10 +4,18 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 bool IsListNumbering(const TRtRTFNumberingStyle& s) { return s.Style != rt_none && s.Style != rt_bullet; }
+
+// Whether a paragraph's number text shows the numbers of the levels above it.
+bool ShowsLevelsAbove(const TRtRTFNumberingStyle& s, const TParagraph& p) {
+    return s.Group > 0 && s.UsePrev && p.numberLevel >= 2 && p.numberLevel <= 9;
+}
 
 }  // namespace
 
@@ -16,6 +24,9 @@ void TRtRTFText::UpdateNumbering() {
         NumberingOverride(*this);
         return;
     }
+    std::vector<TParagraph*> renumbered;
+    // Texts with the numbers of the levels above, and whether their own number changed.
+    std::vector<std::pair<TParagraph*, bool>> withLevels;
     TRtRTFNumberingStyleCollection& styles = *numberStyles_;
     std::map<std::pair<int32_t, int32_t>, TRtRTFNumberingStyle*> firstOfLevel;
     for (int32_t i = 0; i < styles.Count(); ++i) {
@@ -31,7 +42,15 @@ void TRtRTFText::UpdateNumbering() {
             if (s->Group == 0 && s != except) s->Counter = 0;
         }
     };
-    uint16_t ownRunning = 0;
+    const auto setNumber = [&](TParagraph* p, int32_t value, const TRtRTFNumberingStyle* style) {
+        const bool changed = p->numberValue != static_cast<uint16_t>(value);
+        p->numberValue = static_cast<uint16_t>(value);
+        if (style && ShowsLevelsAbove(*style, *p)) withLevels.emplace_back(p, changed);
+        if (!changed) return;
+        p->MarkChanged();
+        renumbered.push_back(p);
+    };
+    int32_t ownRunning = 0;
     for (TParagraph* p = first_; p; p = p->next) {
         if (p->numberStyle == 0) {
             if (!(NumberingOptions & 0x01)) resetPlainCounters(nullptr);
@@ -39,7 +58,7 @@ void TRtRTFText::UpdateNumbering() {
         }
         TRtRTFNumberingStyle* style = styles.FindParStyle(*p);
         if (!style) {
-            p->numberValue = ++ownRunning;
+            setNumber(p, ++ownRunning, nullptr);
             continue;
         }
         if (style->Group > 0) {
@@ -48,15 +67,35 @@ void TRtRTFText::UpdateNumbering() {
                 if (it != firstOfLevel.end()) it->second->Counter = 0;
             }
             style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
-            p->numberValue = static_cast<uint16_t>(style->Counter);
+            setNumber(p, style->Counter, style);
             continue;
         }
         const bool hasText = ParagraphLength(p) > 0;
         if (!hasText && p != TypingPar) continue;
         if (IsListNumbering(*style)) resetPlainCounters(style);
         style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
-        p->numberValue = static_cast<uint16_t>(style->Counter);
+        setNumber(p, style->Counter, style);
     }
+    NoteChangedLevelTexts(withLevels, renumbered);
+    if (!renumbered.empty()) NumbersChanged(renumbered);
+}
+
+// A text with the numbers of the levels above changes with the paragraphs
+// before it (numbered anew, numbered no more), its own number unchanged.
+void TRtRTFText::NoteChangedLevelTexts(const std::vector<std::pair<TParagraph*, bool>>& withLevels,
+                                       std::vector<TParagraph*>& renumbered) {
+    std::map<const TParagraph*, std::string> levelTexts;
+    for (const auto& [p, changed] : withLevels) {
+        TRtRTFNumberingStyle* style = nullptr;
+        std::string text = GetNumberText(p, style);
+        const auto was = levelTexts_.find(p);
+        if (!changed && (was == levelTexts_.end() || was->second != text)) {
+            p->MarkChanged();
+            renumbered.push_back(p);
+        }
+        levelTexts.emplace(p, std::move(text));
+    }
+    levelTexts_ = std::move(levelTexts);
 }
 
 std::string TRtRTFText::GetNumberText(const TParagraph* par, TRtRTFNumberingStyle*& style) {

@@ -4,30 +4,31 @@
 // The first byte makes the text. The second sets the editor up: bits 0-2
 // the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
 // wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
-// an empty paragraph and a table). Then each edit is one byte of kind (bits
-// 0-4 the kind, TInputKind; bit 5 Shift for a key or a click, and a command
-// switched off; bit 7 also compares the layout after it) and the bytes its
-// kind takes: a place (two bytes, a fraction of the text's length or of the
-// scroll range), a point (a byte each for x and y, fractions of the view; a
-// drag two points), a count or value (one byte). At most kMaxEdits edits are
-// made. Checks:
-// - after each edit the window shows what a paint of the whole view shows,
-//   and the view starts no lower than the text's end allows, with the bar's
+// an empty paragraph and a table), bit 6 numbered lists (in table cells
+// too), first lines indented left of the text and cells with borders. Then
+// each edit is one byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift
+// for a key or a click, a command switched off, a drag that takes the
+// selection along (dropped at its end, copied when the byte after its point
+// is odd), an undo or redo repeated) and the bytes its kind takes: a place
+// (two bytes, a fraction of the text's length or of the scroll range), a
+// point (a byte each for x and y, fractions of the view; a drag two points),
+// a count or value (one byte each). At most kMaxEdits edits are made. After
+// each edit:
+// - the window shows what a paint of the whole view shows;
+// - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after
 //   typing, deleting, the clipboard's edits, undo and redo that changed the
 //   text, after the keys and clicks that move the cursor, and after other
 //   changes while it showed before;
-// - after the edits so marked and after the last, the layout (once the lines
-//   that wait are laid out) is what a layout of the whole text gives.
+// - the layout (once the lines that wait are laid out) is what a layout of
+//   the whole text gives, and the screen shows what a whole paint of it does.
 // fuzz-max-len: 256
 // fuzz-timeout: 60
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "support/EditChecks.h"
 #include "support/EditorEdits.h"
-#include "support/FreshView.h"
-#include "support/WholeLayout.h"
-#include "support/WholeRepaint.h"
 
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
@@ -44,7 +45,6 @@ namespace {
 constexpr size_t kMaxEdits = 40;
 constexpr uint8_t kKindBits = 0x1F;
 constexpr uint8_t kShift = 0x20;
-constexpr uint8_t kCompareLayout = 0x80;
 
 // The window's sizes, the view's beside the scroll bar.
 constexpr std::array<QSize, 8> kViews{QSize(400, 300), QSize(600, 400), QSize(800, 500), QSize(1000, 600),
@@ -54,9 +54,12 @@ struct TSetup {
     QSize view;
     bool wrap = false;
     uint32_t opening = 0;  // 0 a paragraph, 1 a table, 2 an empty paragraph and a table
+    bool lists = false;    // numbered lists and first lines indented left
 };
 
-TSetup SetupOf(uint8_t byte) { return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3}; }
+TSetup SetupOf(uint8_t byte) {
+    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3, (byte & 0x40) != 0};
+}
 
 // Numbers from the text's seed, the same on every machine.
 class TNumbers {
@@ -84,17 +87,38 @@ std::string Words(TNumbers& n, int32_t count) {
     return text;
 }
 
+// The list styles of the text: numbers "1.", roman numbers "I." (whose
+// widths differ from one to the next) and bullets.
+constexpr const char* kListTable =
+    "{\\*\\listtable"
+    "{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1\\levelindent360{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}}\\listid1}"
+    "{\\list\\listtemplateid2{\\listlevel\\levelnfc1\\levelstartat1\\levelindent360{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}}\\listid2}"
+    "{\\list\\listtemplateid3{\\listlevel\\levelnfc23\\levelstartat1\\levelindent360{\\leveltext\\'01\\'b7;}"
+    "{\\levelnumbers;}}\\listid3}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid2\\listoverridecount0\\ls2}{\\listoverride\\listid3\\listoverridecount0\\ls3}}";
+
+// The marks of a paragraph of one of the lists, its first line hanging.
+std::string Numbered(TNumbers& n) { return "\\li360\\fi-360\\ls" + std::to_string(1 + n.Below(3)) + " "; }
+
 // A row of cells of some words each, one of them longer; cells aligned at
-// the top, centre or bottom; a row kept with the next now and then.
-std::string Row(TNumbers& n, int32_t cells) {
+// the top, centre or bottom; a row kept with the next now and then; with
+// lists, cells with borders and list paragraphs.
+std::string Row(TNumbers& n, int32_t cells, bool lists) {
     std::string row = "\\trowd";
     for (int32_t c = 1; c <= cells; ++c) {
         const uint32_t align = n.Below(4);
         row += align == 1 ? "\\clvertalc" : align == 2 ? "\\clvertalb" : "";
+        if (lists) row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
         row += "\\cellx" + std::to_string(c * 5400 / cells);
     }
     row += n.Below(3) == 0 ? "\\pard\\intbl\\keepn " : "\\pard\\intbl ";
-    for (int32_t c = 0; c < cells; ++c) row += Words(n, int32_t(n.Below(c == 1 ? 30 : 6))) + "\\cell ";
+    for (int32_t c = 0; c < cells; ++c) {
+        if (lists && n.Below(3) == 0) row += Numbered(n);
+        row += Words(n, int32_t(n.Below(c == 1 ? 30 : 6))) + "\\cell ";
+    }
     return row + "\\row ";
 }
 
@@ -102,17 +126,19 @@ std::string Row(TNumbers& n, int32_t cells) {
 // after hard page breaks, and one or two tables of two or three rows, some
 // in a keep chain; the text opens with a paragraph, a table, or an empty
 // paragraph and a table.
-std::string TextOf(uint8_t seed, uint32_t opening) {
+std::string TextOf(uint8_t seed, uint32_t opening, bool lists) {
     static const int32_t sizes[] = {16, 22, 22, 28, 40, 56};
     TNumbers n(seed);
     const int32_t paragraphs = 16 + int32_t(n.Below(24));
     const int32_t table = int32_t(n.Below(uint32_t(paragraphs)));
     const int32_t second = n.Below(2) == 0 ? int32_t(n.Below(uint32_t(paragraphs))) : -1;
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}";
+    if (lists) rtf += kListTable;
+    rtf += "\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
     TNumbers first(seed + 256u);
     if (opening == 2) rtf += "\\pard\\plain\\fs22\\par\n";
     if (opening != 0) {
-        for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)));
+        for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)), lists);
     }
     for (int32_t i = 0; i < paragraphs; ++i) {
         rtf += "\\pard";
@@ -120,12 +146,15 @@ std::string TextOf(uint8_t seed, uint32_t opening) {
         if (kind == 0) rtf += "\\pagebb";
         if (kind == 1 || kind == 2) rtf += "\\keepn";
         if (kind == 3) rtf += "\\keep";
+        // Runs of list paragraphs; now and then a first line left of the text.
+        if (lists && n.Below(5) < 2) rtf += Numbered(n);
+        if (lists && n.Below(9) == 0) rtf += "\\fi-" + std::to_string(180 * (1 + n.Below(4)));
         rtf += "\\plain\\fs" + std::to_string(sizes[n.Below(6)]) + " ";
         rtf += n.Below(10) == 0 ? std::string() : Words(n, 1 + int32_t(n.Below(30)));
         rtf += "\\par\n";
         if (i == table || i == second) {
             const int32_t rows = 2 + int32_t(n.Below(2));
-            for (int32_t r = 0; r < rows; ++r) rtf += Row(n, 2 + int32_t(n.Below(2)));
+            for (int32_t r = 0; r < rows; ++r) rtf += Row(n, 2 + int32_t(n.Below(2)), lists);
         }
     }
     return rtf + "}";
@@ -136,11 +165,13 @@ std::string TextOf(uint8_t seed, uint32_t opening) {
 enum TInputKind : uint8_t {
     kType, kEnter, kPageBreak, kLineBreak, kBackspace, kDelete, kCut, kCopy, kPaste, kUndo, kCursorTo, kSelect,
     kSelectBack, kScroll, kFontSize, kBold, kAlignment, kRedo, kSelectAll, kMove, kItalic, kClick, kDoubleClick,
-    kDrag, kCommand, kValueCommand, kInputKinds
+    kDrag, kCommand, kValueCommand, kParagraphValue, kPageStep, kTypeWord, kNumbering, kReplaceAll, kInsertTable,
+    kInputKinds
 };
 
-// The steps of the edits: a drag is two steps, the press and the way to its end.
-std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, std::vector<bool>& compare) {
+// The steps of the edits: a drag is two steps, the press and the way to its
+// end, unless it takes the selection along (dropped at its end).
+std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view) {
     std::vector<TEditStep> steps;
     size_t at = 0;
     const auto next = [&]() -> uint32_t { return at < size ? data[at++] : 0; };
@@ -185,13 +216,33 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, std
             break;
         case kDoubleClick: point(step); break;
         case kDrag: {
+            if (shift) {
+                point(step);
+                step.count = int32_t(next());
+                break;
+            }
             TEditStep press{TEditStep::Press};
             point(press);
             steps.push_back(press);
-            compare.push_back(false);
             point(step);
             break;
         }
+        case kUndo:
+        case kRedo: step.count = shift ? int32_t(next() % 16 + 1) : 1; break;
+        case kParagraphValue:
+            // Indents and spacing of up to a few inches, a first line also left of the text.
+            step.count = int32_t(next());
+            step.value = step.count % TEditStep::ParagraphValues == TEditStep::FirstIndent ? (int32_t(next()) - 128) * 20
+                                                                                          : int32_t(next()) * 40;
+            break;
+        case kPageStep: step.count = int32_t(next() % 8); break;
+        case kTypeWord:
+        case kReplaceAll:
+        case kInsertTable: step.count = int32_t(next()); step.value = int32_t(next()); break;
+        case kNumbering:
+            step.count = int32_t(next());
+            step.value = shift ? 1 : 0;
+            break;
         case kCommand:
             step.count = int32_t(next());
             step.value = shift ? 1 : 0;
@@ -209,10 +260,12 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, std
             TEditStep::SelectBack, TEditStep::Scroll,   TEditStep::FontSize,    TEditStep::Bold,
             TEditStep::Alignment, TEditStep::Redo,      TEditStep::SelectAll,   TEditStep::Move,
             TEditStep::Italic,    TEditStep::Click,     TEditStep::DoubleClick, TEditStep::DragTo,
-            TEditStep::Command,   TEditStep::ValueCommand};
-        step.kind = kind == kMove && shift ? TEditStep::Extend : kStepOf[kind];
+            TEditStep::Command,   TEditStep::ValueCommand, TEditStep::ParagraphValue, TEditStep::PageStep,
+            TEditStep::TypeWord,  TEditStep::Numbering, TEditStep::ReplaceAll,  TEditStep::InsertTable};
+        step.kind = kind == kMove && shift   ? TEditStep::Extend
+                    : kind == kDrag && shift ? TEditStep::DropText
+                                             : kStepOf[kind];
         steps.push_back(step);
-        compare.push_back((code & kCompareLayout) != 0);
     }
     return steps;
 }
@@ -236,8 +289,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const TSetup setup = SetupOf(data[1]);
-    std::vector<bool> compare;
-    const std::vector<TEditStep> steps = EditsOf(data + 2, size - 2, setup.view, compare);
+    const std::vector<TEditStep> steps = EditsOf(data + 2, size - 2, setup.view);
     // What an earlier input copied is no part of this one.
     QApplication::clipboard()->clear();
     TRtCustomRtfEdit edit;
@@ -246,23 +298,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     edit.show();
     edit.activateWindow();
     edit.setFocus();
-    edit.SetText(TextOf(data[0], setup.opening));
+    edit.SetText(TextOf(data[0], setup.opening, setup.lists));
     TEditorEdits edits(edit);
-    TFreshView fresh;
+    TEditChecks checks(edit);
     for (size_t i = 0; i < steps.size(); ++i) {
-        const bool cursorShown = TFreshView::CursorShown(edit);
-        const bool told = edits.Apply(steps[i]);
-        const std::string screen = DifferenceFromAWholeRepaint(edit);
-        if (!screen.empty()) Fail("the screen differs from a whole paint: " + screen, i);
-        const std::string view = fresh.Difference(edit, TEditorEdits::Changes(steps[i]),
-                                                  TEditorEdits::KeepsCursorInView(steps[i], cursorShown, told));
-        if (!view.empty()) Fail("the view differs from a fresh editor's: " + view, i);
-        if (!compare[i] && i + 1 < steps.size()) continue;
-        const std::string layout = DifferenceFromAWholeLayout(edit.Text());
-        if (!layout.empty()) Fail("the layout differs from a whole layout: " + layout, i);
-        // The whole layout wrapped every line anew (a place at a line's end
-        // may now stand at the next one's start): the screen shows it.
-        edit.Text().RepaintAll();
+        if (const std::string what = checks.Step(edits, steps[i], true); !what.empty()) Fail(what, i);
     }
     return 0;
 }

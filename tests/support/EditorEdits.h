@@ -5,7 +5,10 @@
 // backwards, cursor keys, Home, End, Page Up and Page Down with and without
 // Shift, clicks, Shift+clicks, double-clicks and drags, scrolling, the tool
 // bar's font size, bold, italic and paragraph alignment, the paragraphs'
-// indents and spacing, and the editor's own commands and value commands.
+// indents and spacing, numbering and bullets and their levels, replace all,
+// tables inserted, the selection dragged and dropped inside the editor,
+// words longer than a line, the scroll bar moved by pages, and the editor's
+// own commands and value commands.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
@@ -17,6 +20,7 @@
 #include "richtext/model/Attr.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 
@@ -24,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 struct TEditStep {
@@ -37,7 +42,7 @@ struct TEditStep {
         Cut,
         Copy,
         Paste,
-        Undo,
+        Undo,         // `count` times (at least once)
         CursorTo,     // the cursor to `at`
         Select,       // `count` characters from `at`
         SelectBack,   // from `at` back by `count` lines up and `count` characters left, by keys
@@ -45,7 +50,7 @@ struct TEditStep {
         FontSize,     // `count` points for the selection, as the tool bar sets them
         Bold,         // bold on (odd `count`) or off, as the tool bar's button sets it
         Alignment,    // the alignment `count` % 4 for the selection's paragraphs
-        Redo,
+        Redo,         // `count` times (at least once)
         Extend,       // Shift and the key `count` % 8 of kMoveKeys, `count` / 8 + 1 times
         Click,        // the left button pressed and let go at (x, y), with Shift when `count` is odd
         DoubleClick,  // at (x, y)
@@ -57,6 +62,14 @@ struct TEditStep {
         Command,      // the command `count` of kEditCommands, switched off when `value` is odd
         ValueCommand, // the value command `count` of kEditValueCommands with the value `value`
         ParagraphValue, // the selection's paragraphs' value `count` % ParagraphValues set to `value` twips
+        PageStep,     // the scroll bar moved a page down (even `count`) or up, `count` / 2 + 1 times
+        ScrollTo,     // the view to `count` pixels of the scroll bar
+        TypeWord,     // `count` letters without a blank
+        Numbering,    // the numbering command `count` % kNumberingCommands.size(), switched off when `value` is odd
+        ReplaceAll,   // every hit of the pair `count` % kReplacements.size() replaced, from the cursor when `value` is odd
+        InsertTable,  // a table of `count` % 4 + 1 columns and `count` / 4 % 3 + 1 rows at the cursor
+                      // (after its paragraph when `value` & 2), with borders when `value` is odd
+        DropText,     // the selection dragged to (x, y) and dropped there, copied when `count` is odd
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -101,6 +114,16 @@ inline constexpr std::array<std::pair<int32_t, int32_t>, 38> kEditCommands{{
 inline constexpr std::array<uint8_t, 6> kEditValueCommands{kRtValueFontName, kRtValueSize,     kRtValueColor,
                                                            kRtValueBKColor,  kRtValueParColor, kRtValueAlignment};
 
+// The numbering commands: bullets, numbers, a level deeper and back, an
+// outline level down and up, the outline mode.
+inline constexpr std::array<int32_t, 7> kNumberingCommands{1, 2, 3, 4, 6, 7, 5};
+
+// Replace all: pattern and replacement, shorter, longer, a paragraph's
+// words joined and letters taken away.
+inline constexpr std::array<std::pair<const char16_t*, const char16_t*>, 4> kReplacements{{
+    {u"a", u"\u0105\u0105"}, {u"e", u""}, {u" ", u"\u00a0"}, {u"ab", u"a much longer replacement"},
+}};
+
 class TEditorEdits {
 public:
     explicit TEditorEdits(TRtCustomRtfEdit& edit)
@@ -123,6 +146,8 @@ public:
         case TEditStep::Select:
         case TEditStep::SelectBack:
         case TEditStep::Scroll:
+        case TEditStep::PageStep:
+        case TEditStep::ScrollTo:
         case TEditStep::SelectAll:
         case TEditStep::Extend:
         case TEditStep::Move:
@@ -169,7 +194,9 @@ public:
         case TEditStep::Cut:
         case TEditStep::Paste:
         case TEditStep::Undo:
-        case TEditStep::Redo: return true;
+        case TEditStep::Redo:
+        case TEditStep::TypeWord:
+        case TEditStep::DropText: return true;
         default: return false;
         }
     }
@@ -192,8 +219,8 @@ public:
         case TEditStep::Cut: Key(Qt::Key_X, Qt::ControlModifier); break;
         case TEditStep::Copy: Key(Qt::Key_C, Qt::ControlModifier); break;
         case TEditStep::Paste: Key(Qt::Key_V, Qt::ControlModifier); break;
-        case TEditStep::Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
-        case TEditStep::Redo: Key(Qt::Key_Y, Qt::ControlModifier); break;
+        case TEditStep::Undo: Repeat(step.count, [this] { Key(Qt::Key_Z, Qt::ControlModifier); }); break;
+        case TEditStep::Redo: Repeat(step.count, [this] { Key(Qt::Key_Y, Qt::ControlModifier); }); break;
         case TEditStep::SelectAll: Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")); break;
         case TEditStep::FontSize: edit_.Attributes().SetSize(step.count); break;
         case TEditStep::Bold: core.SetStyleBits(afsBold, step.count % 2 != 0); break;
@@ -241,6 +268,36 @@ public:
         case TEditStep::ParagraphValue:
             SetParagraphValue(TEditStep::Paragraph(step.count % TEditStep::ParagraphValues), step.value);
             break;
+        case TEditStep::PageStep: {
+            const auto action = step.count % 2 ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd;
+            Repeat(step.count / 2 + 1, [&] { edit_.verticalScrollBar()->triggerAction(action); });
+            break;
+        }
+        case TEditStep::ScrollTo: edit_.verticalScrollBar()->setValue(step.count); break;
+        case TEditStep::TypeWord: TypeWord(step.count); break;
+        case TEditStep::Numbering: {
+            const uint8_t code = step.value % 2 ? kRtCmdChecked : kRtCmdExecute;
+            uint8_t command = code;
+            edit_.Commands().ExecuteCommand(command, kRtGroupNumbering,
+                                            kNumberingCommands[size_t(step.count) % kNumberingCommands.size()], "Name");
+            break;
+        }
+        case TEditStep::ReplaceAll: {
+            const auto [pattern, replacement] = kReplacements[size_t(step.count) % kReplacements.size()];
+            core.ReplaceAllText(std::u16string_view(pattern), std::u16string_view(replacement), step.value % 2 != 0);
+            break;
+        }
+        case TEditStep::InsertTable: {
+            const int32_t columns = step.count % 4 + 1;
+            const int32_t rows = step.count / 4 % 3 + 1;
+            if (step.value & 2) {
+                core.InsertTable(columns, rows, step.value % 2 != 0);
+            } else {
+                core.InsertTableAtCursor(columns, rows, step.value % 2 != 0);
+            }
+            break;
+        }
+        case TEditStep::DropText: DropSelection({step.x, step.y}, step.count % 2 != 0); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -259,6 +316,26 @@ private:
             Key(c == QLatin1Char(' ') ? Qt::Key_Space : 0, Qt::NoModifier, QString(c));
         }
         next_ += count;
+    }
+
+    template <typename F>
+    static void Repeat(int32_t times, F f) {
+        for (int32_t i = 0; i < std::max(1, times); ++i) f();
+    }
+    // As long as `count` letters of one word (blanks left out).
+    void TypeWord(int32_t count) {
+        static const QString letters = QStringLiteral("zażółćgęśląjaźńabcωμέγαжукdefgh");
+        for (int32_t i = 0; i < count; ++i) Key(0, Qt::NoModifier, QString(letters[(next_ + i) % letters.size()]));
+        next_ += count;
+    }
+    // The selection dragged to a point of the view and dropped there, as the
+    // editor takes a drop from itself.
+    void DropSelection(QPoint at, bool copy) {
+        TRtEditorCore& core = edit_.Core();
+        if (!core.Text().HasSelection()) return;
+        const QMimeData unused;
+        if (core.DragOver(at.x(), at.y(), true)) core.DropData(unused, at.x(), at.y(), true, copy, false);
+        core.DragLeave();
     }
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

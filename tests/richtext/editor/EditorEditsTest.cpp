@@ -7,6 +7,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/RtUndoStack.h"
+#include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
 #include "support/FreshView.h"
@@ -293,6 +294,50 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}},
         {"the letter after blanks past the right edge deleted, wrapped at the window", "blanks-past-the-right-edge.rtf",
          {{S::CursorTo, 1}, {S::Backspace}, {S::Type, 0, 1}, {S::Undo}}, true, {630, 400}},
+        // The editor's other edits, one after the other, each checked.
+        {"numbers, a level deeper and back, bullets and numbers off over a numbered list", "numbers-after-paste.rtf",
+         {{S::Select, Percent(30), 2000}, {S::Numbering, 0, 1}, {S::Numbering, 0, 2}, {S::Numbering, 0, 3},
+          {S::Numbering, 0, 0}, {S::Numbering, 0, 1, 0, 0, 1}, {S::Undo, 0, 10}, {S::Redo, 0, 10}},
+         true},
+        {"indents and spacing of a numbered list, a first line left of the text", "numbered-list-enter-wrapped.rtf",
+         {{S::Select, 0, 300}, {S::ParagraphValue, 0, S::LeftIndent, 0, 0, 1440}, {S::ParagraphValue, 0, S::FirstIndent, 0, 0, -2000},
+          {S::ParagraphValue, 0, S::SpaceBefore, 0, 0, 600}, {S::ParagraphValue, 0, S::LineSpacing, 0, 0, 480}, {S::CursorTo, 0},
+          {S::Type, 0, 4}},
+         true, {984, 698}},
+        {"replace all, ten undos and ten redos", "small-pages-with-tables.rtf",
+         {{S::ReplaceAll, 0, 3}, {S::ReplaceAll, 0, 0}, {S::ReplaceAll, 0, 1, 0, 0, 1}, {S::Type, 0, 5}, {S::Undo, 0, 10},
+          {S::Redo, 0, 10}}},
+        {"tables inserted at the cursor and after its paragraph, a word longer than a line typed in a cell",
+         "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, Percent(3)}, {S::InsertTable, 0, 5, 0, 0, 1}, {S::TypeWord, 0, 150}, {S::CursorTo, Percent(50)},
+          {S::InsertTable, 0, 2, 0, 0, 2}, {S::TypeWord, 0, 60}, {S::Undo, 0, 3}}},
+        {"the selection dropped further down and copied back up", "tables-and-keep-chains-3.rtf",
+         {{S::Scroll, 0}, {S::Select, 0, 120}, {S::DropText, 0, 0, 300, 500}, {S::Select, Percent(2), 40},
+          {S::DropText, 0, 1, 10, 5}, {S::Undo, 0, 2}}},
+        {"page steps of the scroll bar, a page break and letters in another font", "small-pages-of-mixed-sizes.rtf",
+         {{S::Scroll, 0}, {S::PageStep, 0, 4}, {S::PageStep, 0, 1}, {S::CursorTo, Percent(40)}, {S::PageBreak},
+          {S::ValueCommand, 0, 0, 0, 0, 1}, {S::Type, 0, 12}, {S::ValueCommand, 0, 0, 0, 0, 2}, {S::Type, 0, 12},
+          {S::PageStep, 0, 0}}},
+        // A paragraph whose number changes changes its number's width: it is wrapped again, wherever the edit was.
+        {"Enter before a numbered list, wrapped at the window", "numbered-list-enter-wrapped.rtf",
+         {{S::CursorTo, 0}, {S::Enter}}, true, {984, 698}},
+        {"numbers switched on far above a numbered list, then Enter and letters", "numbers-on-far-above.rtf",
+         {{S::CursorTo, Percent(9.6)}, {S::Numbering, 0, 1}, {S::Enter}, {S::Type, 0, 3}}},
+        // Numbers that change are painted again.
+        {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
+         {{S::CursorTo, 0},
+          {S::Numbering, 0, 1},
+          {S::SelectBack, Percent(1.11144), 49},
+          {S::Cut},
+          {S::Press, 0, 0, 129, 517},
+          {S::DragTo, 0, 0, 66, 16},
+          {S::Type, 0, 6},
+          {S::CursorTo, Percent(87)},
+          {S::Paste}},
+         false, {984, 698}},
+        // The borders beside an edit in a narrow cell are painted again.
+        {"Backspace twice in a narrow cell, the view scrolled", "narrow-split-cell.rtf",
+         {{S::ScrollTo, 0, 802}, {S::CursorTo, Percent(82.5)}, {S::Backspace}, {S::Backspace}}},
         // A short cell's line is as high as its row: the view follows an undo and a redo down to it and keeps its
         // top in view, where one more line below it would take the top away.
         {"a cut and a paste in a short cell beside a long one undone and redone, the view scrolled away",
@@ -307,27 +352,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
-        TFreshView fresh;
+        TEditChecks checks(e.edit);
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
-            const bool cursorShown = TFreshView::CursorShown(e.edit);
-            const bool told = edits.Apply(step);
-            EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
-            EXPECT_EQ(fresh.Difference(e.edit, TEditorEdits::Changes(step),
-                                       TEditorEdits::KeepsCursorInView(step, cursorShown, told)),
-                      "");
-            // The layout too after an undo or redo (the next step starts from a whole layout).
-            if (step.kind == S::Undo || step.kind == S::Redo) {
-                EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
-                e.edit.Text().RepaintAll();
-            }
+            EXPECT_EQ(checks.Step(edits, step, true), "");
         }
-        // A whole layout wraps every line anew, which may put a place at a
-        // line's wrap at the line's end: a paint of the whole view still
-        // shows what the screen showed.
-        const TShownScreen shown = ShownScreen(e.edit);
-        EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
-        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit, shown), "");
     }
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 TEST(Numbering, NumberToText) {
     struct Case {
         int32_t n;
@@ -91,6 +95,50 @@ TEST(Numbering, OutlineLevelsIncludeEnclosingNumbers) {
         text.UpdateNumbering();
         TRtRTFNumberingStyle* style = nullptr;
         EXPECT_EQ(text.GetNumberText(Par(text, 2), style), usePrev ? "II.A." : "A.");
+    }
+}
+
+// The layout lays out and paints again the paragraphs it is told of.
+TEST(Numbering, TellsOfTheParagraphsWhoseNumberTextsChanged) {
+    struct TToldText : TRtRTFText {
+        std::vector<int32_t> told;
+        void NumbersChanged(const std::vector<TParagraph*>& renumbered) override {
+            for (const TParagraph* p : renumbered) told.push_back(p->index);
+            std::sort(told.begin(), told.end());
+        }
+    } text;
+    Fill(text, {"x", "y", "z", "w", "p", "q"});
+    const int32_t level1 = text.NumberStyles().GetGroupStyle(1, 1)->Number;
+    const int32_t level2 = text.NumberStyles().GetGroupStyle(1, 2)->Number;
+    text.NumberStyles().GetGroupStyle(1, 2)->UsePrev = true;
+    for (const int i : {0, 2}) {
+        Par(text, i)->numberStyle = int16_t(level1);
+        Par(text, i)->numberLevel = 1;
+    }
+    for (const int i : {1, 3}) {
+        Par(text, i)->numberStyle = int16_t(level2);
+        Par(text, i)->numberLevel = 2;
+    }
+    for (const int i : {4, 5}) Par(text, i)->numberStyle = 6;
+    text.UpdateNumbering();
+    EXPECT_EQ(text.told, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::vector<int32_t> told;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}, {}},
+        // "I.A." becomes "A." with its own number unchanged.
+        {"the first outline paragraph numbered no more", [&] { Par(text, 0)->numberStyle = 0; }, {1, 2, 3}},
+        {"a list started at 3", [&] { Par(text, 4)->numberStart = 3; }, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        text.told.clear();
+        c.make();
+        text.UpdateNumbering();
+        EXPECT_EQ(text.told, c.told);
     }
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// What an editor shows after one edit step, against what a whole paint of
+// its view, a fresh editor with the same text and a whole layout give.
+// Shared by the table of edits and the fuzz target of edits.
+
+#include "support/EditorEdits.h"
+#include "support/FreshView.h"
+#include "support/WholeLayout.h"
+#include "support/WholeRepaint.h"
+
+#include <string>
+
+class TEditChecks {
+public:
+    explicit TEditChecks(TRtCustomRtfEdit& edit) : edit_(edit) {}
+
+    // The step applied, then checked: the window shows what a whole paint
+    // shows, the view stands where a fresh editor's does with the cursor
+    // and caret in it where they must be, and with `compareLayout` the
+    // layout is a whole layout's (the window then shows that layout whole).
+    // Empty when all agree; otherwise the first that differs.
+    std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
+        const bool cursorShown = TFreshView::CursorShown(edit_);
+        const int32_t cursor = edit_.Core().CursorIndex();
+        const bool told = edits.Apply(step);
+        bool inView = TEditorEdits::KeepsCursorInView(step, cursorShown, told);
+        // A press on a table's column border takes the border along, not the cursor.
+        if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
+        if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
+            return "the screen differs from a whole paint: " + screen;
+        }
+        const std::string view = fresh_.Difference(edit_, TEditorEdits::Changes(step), inView);
+        if (!view.empty()) return "the view differs from a fresh editor's: " + view;
+        return compareLayout ? Layout() : std::string();
+    }
+
+    // The layout against a whole layout. A whole layout wraps every line
+    // anew, which may put a place at a line's wrap at the line's end: a paint
+    // of the whole view still shows what the screen showed (and the window
+    // shows the whole layout from here on).
+    std::string Layout() {
+        const TShownScreen shown = ShownScreen(edit_);
+        if (std::string layout = DifferenceFromAWholeLayout(edit_.Text()); !layout.empty()) {
+            edit_.Text().RepaintAll();
+            return "the layout differs from a whole layout: " + layout;
+        }
+        const std::string screen = DifferenceFromAWholeRepaint(edit_, shown);
+        return screen.empty() ? screen : "after a whole layout the screen differs from a whole paint: " + screen;
+    }
+
+private:
+    static bool Pointing(TEditStep::Kind kind) {
+        return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;
+    }
+
+    TRtCustomRtfEdit& edit_;
+    TFreshView fresh_;
+};
