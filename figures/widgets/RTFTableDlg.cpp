@@ -469,6 +469,7 @@ void TRTFTableDlg::GridSetEditText(int col, int row, const std::string& text) {
 // ---- the cells' texts on the label
 
 bool TRTFTableDlg::CellTextLeftOut(int col, int row, const std::string& text) {
+    if (text.empty()) return false;
     const size_t slot = static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(Data.ColCount());
     if (cellFits_.size() <= slot) cellFits_.resize(slot + 1);
     TCellFit& fit = cellFits_[slot];
@@ -489,16 +490,13 @@ bool TRTFTableDlg::SomeTextLeftOut() {
     // The editor's text goes to the current cell when the editor leaves it;
     // until the user changes it, it is the cell's.
     const bool typing = Grid->EditorMode() && Editor && Editor->Core().Modified();
-    bool leftOut = false;
     for (int row = 0; row < Data.RowCount(); ++row) {
         for (int col = 0; col < Data.ColCount(); ++col) {
             const bool edited = typing && col == Grid->Col() && row == Grid->Row();
-            const std::string text = edited ? Editor->GetText() : Data.GetCellText(col, row);
-            // Every cell is asked, so that each keeps its answer for the next time.
-            if (!text.empty() && CellTextLeftOut(col, row, text)) leftOut = true;
+            if (CellTextLeftOut(col, row, edited ? Editor->GetText() : Data.GetCellText(col, row))) return true;
         }
     }
-    return leftOut;
+    return false;
 }
 
 void TRTFTableDlg::ShowFitNote() {
