@@ -200,6 +200,29 @@ void TRTFDrawer::EnsureWrapped(float width) {
     if (WrapWidth != width) BreakLines(width);
 }
 
+size_t TRTFDrawer::LinesThatFit(float height, bool firstAlways) const {
+    float y = 0;
+    size_t count = 0;
+    for (; count < Lines.size(); ++count) {
+        const float next = y + Lines[count].Height;
+        if ((count > 0 || !firstAlways) && next > height + kBottomSlack) break;
+        y = next;
+    }
+    return count;
+}
+
+bool TRTFDrawer::CellLeavesTextOut(float w, float ht) {
+    const auto holdsText = [](const TRecord& token) { return IsWordOrField(token) && token.Length > 0; };
+    if (w <= 0 || ht <= 0) return std::any_of(Tokens.Records().begin(), Tokens.Records().end(), holdsText);
+    EnsureWrapped(w);
+    for (size_t index = LinesThatFit(ht, false); index < Lines.size(); ++index) {
+        const auto tokens = Tokens.Records().subspan(static_cast<size_t>(Lines[index].FirstToken),
+                                                     static_cast<size_t>(Lines[index].LastToken - Lines[index].FirstToken + 1));
+        if (std::any_of(tokens.begin(), tokens.end(), holdsText)) return true;
+    }
+    return false;
+}
+
 // ---- drawing
 
 void TRTFDrawer::MeasureDeviceMetrics(TScaleCanvas& canvas, float angle, float height) {
@@ -292,14 +315,13 @@ bool TRTFDrawer::JoinToken(TScaleCanvas& canvas, TTextRun& run, const TRecord& t
     return true;
 }
 
-void TRTFDrawer::DrawLines(TScaleCanvas& canvas, const TBox& box, float top, bool cell, uint8_t alignment) {
+void TRTFDrawer::DrawLines(TScaleCanvas& canvas, const TBox& box, float top, float room, bool cell, uint8_t alignment) {
     const bool joinsRuns = JoinsRuns && box.angle == 0 && PlacesGlyphsExactly(canvas.Canvas());
     const float left = box.cx - box.w / 2;
-    const float bottom = box.cy + box.ht / 2;
+    const size_t shown = LinesThatFit(room, !cell);
     float y = top;
-    for (size_t index = 0; index < Lines.size(); ++index) {
+    for (size_t index = 0; index < shown; ++index) {
         const TRTFLine& line = Lines[index];
-        if ((index > 0 || cell) && y + line.Height > bottom + kBottomSlack) break;
         const uint8_t a = cell ? line.Alignment : alignment;
         float x0 = left;
         if (a == kAlignCenter) x0 = box.cx - line.Width / 2;
@@ -360,7 +382,7 @@ TRect TRTFDrawer::DrawBox(TScaleCanvas& canvas, const TBox& box, uint8_t v, bool
     const TRect result{canvas.MMToPixelX(box.cx - box.w / 2), canvas.MMToPixelY(top),
                        canvas.MMToPixelX(box.cx + box.w / 2),
                        canvas.MMToPixelY(std::min(top + TotalHeight, box.cy + box.ht / 2))};
-    DrawLines(canvas, box, top, cell, h);
+    DrawLines(canvas, box, top, box.ht - (top - boxTop), cell, h);
     canvas.Font().SetCharset(gdi::DEFAULT_CHARSET);
     return result;
 }

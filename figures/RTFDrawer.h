@@ -42,6 +42,10 @@ public:
     // The table-cell form: lines aligned by the RTF, from the top of the box,
     // only lines that fit; nothing for a box of no width or height.
     TRect DrawCell(TScaleCanvas& canvas, float cx, float cy, float w, float ht, float angle);
+    // Whether DrawCell in a box of this size (mm) leaves out a line that holds
+    // text: one below the box's height, or every one in a box of no width or
+    // height. Wraps the text as DrawCell does.
+    bool CellLeavesTextOut(float w, float ht);
     // The device bounds of the text, turned, without drawing it.
     TRect GetExtent(const TCustomScaler& scaler, float cx, float cy, float w, float ht, float angle);
 
@@ -60,12 +64,16 @@ private:
     };
     class TTextRun;
     void EnsureWrapped(float width);
+    // How many of the wrapped lines fit one below the other into the height
+    // (mm); with firstAlways the first one counts even when it does not.
+    size_t LinesThatFit(float height, bool firstAlways) const;
     void CloseLine(int32_t first, int32_t last, uint8_t alignment, bool paragraphEnd);
     void MeasureDeviceMetrics(TScaleCanvas& canvas, float angle, float height);
     // Wraps, measures on the canvas and draws in the box, aligned vertically
     // by v (a cell: from the top, lines left-aligned as cells are).
     TRect DrawBox(TScaleCanvas& canvas, const TBox& box, uint8_t v, bool cell, uint8_t h);
-    void DrawLines(TScaleCanvas& canvas, const TBox& box, float top, bool cell, uint8_t alignment);
+    // The lines from top (mm) that fit the room below it.
+    void DrawLines(TScaleCanvas& canvas, const TBox& box, float top, float room, bool cell, uint8_t alignment);
     void DrawToken(TScaleCanvas& canvas, const TRTFTokenList::Record& token, const TBox& box, size_t length,
                    gdi::Point at, float x0, bool spaced);
     // Adds an upright token to the line's run; false when it must be drawn

@@ -157,6 +157,19 @@ const TRTFDrawer& TRTFTabelleData::CellDrawer(int32_t col, int32_t row) const {
     return *cellDrawers_.at(static_cast<size_t>(col + row * ColCount()));
 }
 
+// A cell narrower (lower) than the two insets shows no text.
+float TRTFTabelleData::CellTextWidth(int32_t col) const { return std::max(ColWidth(col) - 2 * kCellTextInset, 0.0f); }
+
+float TRTFTabelleData::CellTextHeight(int32_t row) const { return std::max(RowHeight(row) - 2 * kCellTextInset, 0.0f); }
+
+bool TRTFTabelleData::LeavesTextOut(TRTFDrawer& drawer, int32_t col, int32_t row) const {
+    return drawer.CellLeavesTextOut(CellTextWidth(col), CellTextHeight(row));
+}
+
+bool TRTFTabelleData::CellLeavesTextOut(int32_t col, int32_t row) {
+    return LeavesTextOut(*cellDrawers_.at(static_cast<size_t>(col + row * ColCount())), col, row);
+}
+
 void TRTFTabelleData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) {
     const float left = cx - w / 2;
     const float top = cy - h / 2;
@@ -171,10 +184,8 @@ void TRTFTabelleData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, fl
             const float colWidth = ColWidth(col);
             float X = 0, Y = 0;
             MatrixTransformPoint(m, x + colWidth / 2, y + rowHeight / 2, X, Y);
-            // A cell narrower (lower) than the two insets shows no text.
-            const float textW = std::max(colWidth - 2 * kCellTextInset, 0.0f);
-            const float textH = std::max(rowHeight - 2 * kCellTextInset, 0.0f);
-            cellDrawers_[static_cast<size_t>(col + row * ColCount())]->DrawCell(canvas, X, Y, textW, textH, angle);
+            cellDrawers_[static_cast<size_t>(col + row * ColCount())]->DrawCell(canvas, X, Y, CellTextWidth(col),
+                                                                                CellTextHeight(row), angle);
             x += colWidth;
         }
         y += rowHeight;

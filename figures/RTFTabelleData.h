@@ -74,6 +74,13 @@ public:
     // every side, then, unless the canvas's pen is clear, the rules with that
     // pen (as long as the box, at most as long as the table).
     void Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle);
+    // The box (mm) a cell's text is set in: the cell less the insets, never
+    // less than nothing.
+    float CellTextWidth(int32_t col) const;
+    float CellTextHeight(int32_t row) const;
+    // Whether the drawer's text, drawn in the cell at the table's sizes, has
+    // lines of text left out (Draw leaves out what does not fit the height).
+    bool LeavesTextOut(TRTFDrawer& drawer, int32_t col, int32_t row) const;
 
     void SaveToStream(TStream& stream) const;
     // A damaged stream (negative or too many cells, a length past the end,
@@ -89,6 +96,8 @@ public:
     // no readable RTF gives an empty cell and is kept as it is.
     void UpdateCellDrawers();
     const TRTFDrawer& CellDrawer(int32_t col, int32_t row) const;
+    // Whether the cell's own text (as of UpdateCellDrawers) has lines left out.
+    bool CellLeavesTextOut(int32_t col, int32_t row);
 
     std::vector<float> ColWidths;
     std::vector<float> RowHeights;

@@ -174,6 +174,7 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_TRACKTABELLE1", "Nr."},
     {"Default", "IDS_TRACKTABELLE2", "Titel/Interpret"},
     {"Default", "IDS_TRACKTABELLE3", "Dauer"},
+    {"Default", "IDS_RTFTABELLE1", "Der Text einiger Zellen passt auf dem Etikett nicht in die Höhe der Tabelle und wird nicht ganz gedruckt. Ziehen Sie die Tabelle höher, oder wählen Sie eine kleinere Schrift."},
     {"Default", "IDS_DYNINETERROR", "Die Funktionen für die Internetverbindung stehen nicht zur Verfügung."},
     {"Default", "IDS_DYNINET1", "Es besteht im Moment keine Internetverbindung. Soll die Verbindung hergestellt werden?"},
     {"Default", "IDS_DYNINET2", "Soll die Internetverbindung getrennt werden?"},

@@ -107,6 +107,14 @@ TRTFTableDlg::TRTFTableDlg(QWidget* parent) : TLocalizerDialog(parent) {
     layout->addWidget(Grid, 1);
     LettersNote = Named(new TRtLettersLeftOutNote(this), "LettersNote");
     layout->addWidget(LettersNote);
+    FitNote = Named(new QLabel(this), "FitNote");
+    FitNote->setWordWrap(true);
+    FitNote->setMargin(6);
+    FitNote->setAutoFillBackground(true);
+    FitNote->setBackgroundRole(QPalette::ToolTipBase);
+    FitNote->setForegroundRole(QPalette::ToolTipText);
+    FitNote->hide();
+    layout->addWidget(FitNote);
     layout->addWidget(BuildBottomPanel());
     BuildMenus();
     ConnectGrid();
@@ -359,6 +367,9 @@ void TRTFTableDlg::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     Grid->EmptyCellLook = Data.NewCellLook;
+    // The note takes its room before the rows are fitted into the grid's height.
+    ShowFitNote();
+    layout()->activate();
     LoadGridSizes();
     FitRowHeights();
     handedTable_ = TableBytes(Data);
@@ -452,6 +463,49 @@ void TRTFTableDlg::GridSetEditText(int col, int row, const std::string& text) {
     if (col >= Data.ColCount() || row >= Data.RowCount() || text == Data.GetCellText(col, row)) return;
     PushUndo();
     Data.SetCellText(col, row, text);
+    ShowFitNote();
+}
+
+// ---- the cells' texts on the label
+
+bool TRTFTableDlg::CellTextLeftOut(int col, int row, const std::string& text) {
+    if (text.empty()) return false;
+    const size_t slot = static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(Data.ColCount());
+    if (cellFits_.size() <= slot) cellFits_.resize(slot + 1);
+    TCellFit& fit = cellFits_[slot];
+    const float width = Data.CellTextWidth(col), height = Data.CellTextHeight(row);
+    if (fit.text == text && fit.width == width && fit.height == height) return fit.leftOut;
+    bool leftOut = false;
+    try {
+        fitMeasurer_.SetRTF(text);
+        leftOut = Data.LeavesTextOut(fitMeasurer_, col, row);
+    } catch (const std::exception&) {
+        // An unreadable text draws as an empty cell: nothing of it is left out.
+    }
+    fit = {text, width, height, leftOut};
+    return leftOut;
+}
+
+bool TRTFTableDlg::SomeTextLeftOut() {
+    // The editor's text goes to the current cell when the editor leaves it;
+    // until the user changes it, it is the cell's.
+    const bool typing = Grid->EditorMode() && Editor && Editor->Core().Modified();
+    for (int row = 0; row < Data.RowCount(); ++row) {
+        for (int col = 0; col < Data.ColCount(); ++col) {
+            const bool edited = typing && col == Grid->Col() && row == Grid->Row();
+            if (CellTextLeftOut(col, row, edited ? Editor->GetText() : Data.GetCellText(col, row))) return true;
+        }
+    }
+    return false;
+}
+
+void TRTFTableDlg::ShowFitNote() {
+    if (!SomeTextLeftOut()) {
+        FitNote->hide();
+        return;
+    }
+    FitNote->setText(LocalizedText("IDS_RTFTABELLE1"));
+    FitNote->show();
 }
 
 // ---- undo
@@ -478,6 +532,7 @@ void TRTFTableDlg::UndoTable() {
     UndoList.pop_back();
     BtnUndo->setEnabled(!UndoList.empty());
     RestoringUndo = false;
+    ShowFitNote();
 }
 
 void TRTFTableDlg::BtnUndoClick() {
@@ -508,6 +563,7 @@ void TRTFTableDlg::ClearSelectedCells() {
     for (int row = cells.top(); row <= cells.bottom() && row < Data.RowCount(); ++row)
         for (int col = cells.left(); col <= cells.right() && col < Data.ColCount(); ++col) Data.SetCellText(col, row, {});
     Grid->RepaintAll();
+    ShowFitNote();
 }
 
 // ---- formats
@@ -537,6 +593,7 @@ void TRTFTableDlg::ApplyFormat(const std::function<void(TRtSetModeControl&)>& ch
         for (int col = cells.left(); col <= cells.right() && col < Data.ColCount(); ++col)
             Data.SetCellText(col, row, ConvertedCell(col, row, change));
     Grid->RepaintAll();
+    ShowFitNote();
 }
 
 void TRTFTableDlg::cbFontChange() {
@@ -583,6 +640,7 @@ void TRTFTableDlg::ApplyCellAlignment(int col, int row, uint8_t alignment) {
     Data.SetCellText(col, row, ConvertedCell(col, row, [&](TRtSetModeControl& a) { a.SetAlignment(alignment); }));
     if (current) Grid->SetEditorMode(true);
     else Grid->RepaintCell(col, row);
+    ShowFitNote();
 }
 
 void TRTFTableDlg::AlignCurrentCell(uint8_t alignment) {
@@ -611,6 +669,7 @@ void TRTFTableDlg::GridEditorCreated() {
     connect(Editor, &TRtCustomRtfEdit::Changed, this, [this] {
         EditorCharAttrChange();
         EditorParAttrChange();
+        ShowFitNote();
     });
     EditorCharAttrChange();
     EditorParAttrChange();
@@ -669,6 +728,7 @@ void TRTFTableDlg::InsertGridColumn(int col) {
     Data.InsertCol(col);
     Grid->RepaintAll();
     Grid->SetEditorMode(true);
+    ShowFitNote();
 }
 
 void TRTFTableDlg::InsertGridRow(int row) {
@@ -678,6 +738,7 @@ void TRTFTableDlg::InsertGridRow(int row) {
     Data.InsertRow(row);
     Grid->RepaintAll();
     Grid->SetEditorMode(true);
+    ShowFitNote();
 }
 
 void TRTFTableDlg::DeleteGridColumn(int col) {
@@ -689,6 +750,7 @@ void TRTFTableDlg::DeleteGridColumn(int col) {
     Grid->SetCurrent(std::min(col, Grid->ColCount() - 1), Grid->Row());
     Grid->RepaintAll();
     Grid->SetEditorMode(true);
+    ShowFitNote();
 }
 
 void TRTFTableDlg::DeleteGridRow(int row) {
@@ -700,6 +762,7 @@ void TRTFTableDlg::DeleteGridRow(int row) {
     Grid->SetCurrent(Grid->Col(), std::min(row, Grid->RowCount() - 1));
     Grid->RepaintAll();
     Grid->SetEditorMode(true);
+    ShowFitNote();
 }
 
 void TRTFTableDlg::BtnSpalteLinksClick() {
@@ -746,6 +809,7 @@ void TRTFTableDlg::BtnGleicheSpaltenbreiteClick() {
     for (int i = 0; i < Grid->ColCount(); ++i) sum += Grid->ColWidth(i);
     for (int i = 0; i < Grid->ColCount(); ++i) Grid->SetColWidth(i, sum / Grid->ColCount());
     EqualizeColWidths(Data);
+    ShowFitNote();
 }
 
 void TRTFTableDlg::BtnGleicheZeilenhoeheClick() {
@@ -754,6 +818,7 @@ void TRTFTableDlg::BtnGleicheZeilenhoeheClick() {
     for (int i = 0; i < Grid->RowCount(); ++i) sum += Grid->RowHeight(i);
     for (int i = 0; i < Grid->RowCount(); ++i) Grid->SetRowHeight(i, sum / Grid->RowCount());
     EqualizeRowHeights(Data);
+    ShowFitNote();
 }
 
 // ---- OK

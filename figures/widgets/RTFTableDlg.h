@@ -83,6 +83,12 @@ public:
     // Outside edit mode: every selected cell emptied, one undo snapshot.
     void ClearSelectedCells();
 
+    // Whether a cell's text has lines that the table on the label leaves out
+    // at its sizes there; the cell in edit counts with the editor's text.
+    bool SomeTextLeftOut();
+    // The note under the grid shown or hidden by SomeTextLeftOut.
+    void ShowFitNote();
+
     void accept() override;
 
     TRTFTabelleData Data;
@@ -103,6 +109,8 @@ public:
     QLabel* Label1;
     // Above the buttons: the characters a paste or drop into a cell left out.
     TRtLettersLeftOutNote* LettersNote;
+    // Above the buttons: that some cell's text will not be printed whole.
+    QLabel* FitNote;
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
     QMenu *pmZelle, *pmSpalte, *pmZeile;
@@ -115,6 +123,15 @@ private:
     TRtEditorCore converter_;
     TRtSetModeControl converterAttributes_{converter_};
     TRTFDrawer cellPainter_;
+    // The last answer for each cell, kept while its text and size stay.
+    struct TCellFit {
+        std::string text;
+        float width = -1, height = -1;
+        bool leftOut = false;
+    };
+    std::vector<TCellFit> cellFits_;
+    TRTFDrawer fitMeasurer_;
+    bool CellTextLeftOut(int col, int row, const std::string& text);
     bool shownOnce_ = false;
     // The table as it was handed in and the grid's sizes as the dialog laid
     // them out at opening: OK without an edit leaves the table so.

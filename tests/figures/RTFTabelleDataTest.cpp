@@ -272,3 +272,40 @@ TEST(RTFTabelleData, ACellShowsOnlyTheLinesThatFitIt) {
     EXPECT_TRUE(TableDrawing(table, 50, 50, 60, 15, 0).texts.empty());
     EXPECT_EQ(table.GetCellText(0, 0), "{\\b Kaputt}}");
 }
+
+// What the table says of a cell's text is what it draws: for every row
+// height, a cell that leaves text out draws fewer of its words, and one that
+// does not draws them all. Lines of mere spaces are no text.
+TEST(RTFTabelleData, ACellLeavesTextOutExactlyWhenItDrawsLessOfIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float colWidth;
+        size_t words;
+    };
+    const Case cases[] = {
+        {"paragraphs", Rtf("Eins\\par Zwei\\par Drei"), 20, 3},
+        {"wrapped", Rtf("Eins Zwei Drei Vier"), 9, 4},
+        {"a line of spaces below", Rtf("Eins\\par    "), 20, 1},
+        {"a column too narrow for the insets", Rtf("Eins"), 0.8f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRTFTabelleData table;
+        table.SetCellText(1, 1, c.text);
+        table.UpdateCellDrawers();
+        table.SetColWidth(1, c.colWidth);
+        int leftOut = 0, whole = 0;
+        for (int step = 0; step <= 320; ++step) {
+            const float height = 0.5f + 0.05f * static_cast<float>(step);
+            table.SetRowHeight(1, height);
+            size_t words = 0;
+            for (const std::string& text : TableDrawing(table, 50, 50, 60, 10 + height, 0).texts)
+                if (text.find_first_not_of(' ') != std::string::npos) ++words;
+            ASSERT_EQ(table.CellLeavesTextOut(1, 1), words < c.words) << "row height " << height << ", words " << words;
+            ++(words < c.words ? leftOut : whole);
+        }
+        if (c.colWidth > 1) EXPECT_GT(whole, 0) << "the sweep reaches a height that holds all";
+        EXPECT_GT(leftOut, 0) << "the sweep starts below one line";
+    }
+}

@@ -20,6 +20,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -406,4 +407,39 @@ TEST_F(RTFTableDlgTest, TheStyleKeysActAsTheStyleButtons) {
         EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
     }
     EXPECT_EQ(dlg.Editor->Attributes().GetStyle() & (afsBold | afsItalic | afsUnderline), afsBold | afsItalic | afsUnderline);
+}
+
+// A table drawn 13 mm high on the label has rows too low for a line of the
+// dialog's 10 points; one of 18 mm holds it. The note comes while the cell is
+// typed in, stays when the text is stored, and goes with the text.
+TEST(RTFTableDlgFit, TheNoteSaysWhenACellsTextDoesNotFitTheTableOnTheLabel) {
+    struct Case {
+        float tableHeight;
+        bool leftOut;
+    };
+    for (const Case c : {Case{13, true}, Case{18, false}}) {
+        SCOPED_TRACE(c.tableHeight);
+        TRTFTableDlg dialog;
+        for (int row = 0; row < 3; ++row) dialog.Data.SetRowHeight(row, c.tableHeight / 3);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.FitNote->isHidden()) << "an empty table fits";
+        for (const char* letter : {"a", "b", "c"}) {
+            QKeyEvent press(QEvent::KeyPress, QChar(*letter).toUpper().unicode(), Qt::NoModifier, QString::fromLatin1(letter));
+            QApplication::sendEvent(dialog.Editor, &press);
+        }
+        EXPECT_EQ(dialog.FitNote->isVisible(), c.leftOut) << "while the cell is typed in";
+        if (c.leftOut) EXPECT_EQ(dialog.FitNote->text(), LocalizedText("IDS_RTFTABELLE1"));
+        if (c.leftOut) SaveScreenshot(dialog, QStringLiteral("table-dialog-text-left-out"), true);
+        dialog.Grid->SetCurrent(1, 0);
+        EXPECT_EQ(dialog.FitNote->isVisible(), c.leftOut) << "with the text stored in the table";
+        dialog.Grid->SetCurrent(0, 0);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+            QApplication::sendEvent(dialog.Editor, &end);
+            QApplication::sendEvent(dialog.Editor, &press);
+        }
+        EXPECT_TRUE(dialog.FitNote->isHidden()) << "the text deleted";
+    }
 }
