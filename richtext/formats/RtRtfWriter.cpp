@@ -389,8 +389,22 @@ int32_t TRtRTFWriter::BeginParagraph() {
         if (Par->Has(pfPageBreak)) out += "\\pagebb";
     }
     AppendParagraphProps(out);
+    // A first line that starts a page says so before its text: the reader
+    // marks the line it is in, and a line break of ours that no reader makes
+    // (before a bookmark's end, a link's target) would carry it elsewhere.
+    pageStartWritten_ = WritesPageStart(Par->firstLine) && WritesFromItsStart();
+    if (pageStartWritten_) out += "\\wpnpage";
     if (out.back() != '}') out += ' ';
     return Put(out);
+}
+
+bool TRtRTFWriter::WritesPageStart(const TLine* line) const {
+    return Text->Header().HasStoreOption(soPagebreakInformation) && line && (line->flags & lfPageStart);
+}
+
+bool TRtRTFWriter::WritesFromItsStart() const {
+    return Range.IsWholeText() || Par != Range.startPar || !Range.startLine ||
+           (Range.startLine == Par->firstLine && Range.startPos == 0);
 }
 
 bool TRtRTFWriter::OnlyStartInRange() const {
@@ -768,12 +782,19 @@ bool TRtRTFWriter::NextLineTrail(char& trail) const {
 int32_t TRtRTFWriter::WriteLineEnd() {
     const TTextHeader& h = Text->Header();
     std::string out;
-    if (h.HasStoreOption(soPagebreakInformation) && (Line->flags & lfPageStart)) out += "\\wpnpage ";
-    if (h.HasStoreOption(soWordwrapInformation)) {
-        // The line's height in twips, negative on a paragraph's last line.
+    // A later line's page start is written with the line ends, without which a reader ends no line there.
+    const bool laterLineStartsPage = Line != Par->firstLine && h.HasStoreOption(soWordwrapInformation);
+    if (WritesPageStart(Line) && (laterLineStartsPage || (Line == Par->firstLine && !pageStartWritten_))) {
+        out += "\\wpnpage ";
+    }
+    // An empty line that others follow ends no line for a reader: it is left to the next.
+    if (h.HasStoreOption(soWordwrapInformation) && (Line->Length() > 0 || !Line->next)) {
+        // The line's height in twips, negative on a paragraph's last line;
+        // a line of no height that others follow is written 1 twip high, as
+        // 0 would end no line.
         const int32_t resolution = h.LayoutResY > 0 ? h.LayoutResY : kScreenPixelsPerInch;
         const auto twips = int32_t((int64_t(Line->height) * 1440 + resolution / 2) / resolution);
-        AppendWord(out, "\\wplin", Line->next ? twips : -twips);
+        AppendWord(out, "\\wplin", Line->next ? std::max(twips, 1) : -twips);
         out += ' ';
     }
     // With hard line breaks every paragraph, the first included, ends its lines.

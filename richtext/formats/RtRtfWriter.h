@@ -114,6 +114,7 @@ private:
     TAttr pendingAttr_;
     bool pendingCode_ = false;
     bool wroteInParagraph_ = false;  // a run's words were written in this paragraph
+    bool pageStartWritten_ = false;  // the paragraph's first line was told to start a page before its text
     void TakePendingRun(std::string& out);
     // A raised or lowered run is a group of its own, so that every reader
     // ends it where it ends (some take the words after a superscript for
@@ -168,6 +169,8 @@ private:
     // The range ends at the start of the paragraph being written, so that
     // only the end of the paragraph before it is in the range.
     bool OnlyStartInRange() const;
+    bool WritesPageStart(const TLine* line) const;
+    bool WritesFromItsStart() const;
     // The name and comment groups of the cell being ended.
     void AppendCellNames(std::string& out) const;
 

@@ -1460,6 +1460,12 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A page start that the file gives, on which the page count of a field rests.
         "{{{\\fldinst NUMPAGES}}\\wpnpage",
         "{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}}\\par b\\wpnpage\\par}",
+        // ... at the start of a paragraph whose first line the reading ends early (before a link's
+        // target or a bookmark's end), and on a line of no height or no letters of a text read with its lines.
+        "{\\wpnpage\\fldinst{HYPERLINK b}}",
+        "{\\wpnpage\\bkmkstart_}",
+        "{\\wpformatted1o\\wplin9\\wpnpage",
+        "{\\f\\wpformatted1\\fldinst{HY}PERLINK b}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
