@@ -271,8 +271,8 @@ TScan TRtWrapper::ScanLine(TSource source, int32_t lineIndex, bool firstLine) {
             s.x += w;
             s.lastBreak = s.count;
         } else if (ch == kNoBreakSpace) {
-            if (line->HasAttrs()) line->SetWidthAt(i, ClampToUint16(table[' ']));
-            s.x += table[' '];
+            // Its own font's blank, as measuring gave it: the table in use may be another font's.
+            s.x += w;
         } else if (ch == kLineBreakChar) {
             ++s.count;
             source.Advance();

@@ -307,6 +307,10 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"replace all, ten undos and ten redos", "small-pages-with-tables.rtf",
          {{S::ReplaceAll, 0, 3}, {S::ReplaceAll, 0, 0}, {S::ReplaceAll, 0, 1, 0, 0, 1}, {S::Type, 0, 5}, {S::Undo, 0, 10},
           {S::Redo, 0, 10}}},
+        // A no-break space is as wide as its own font's blank, whatever font the letter typed last was in.
+        {"blanks replaced by no-break spaces, then a letter typed in a size set for the cursor alone",
+         "paragraphs-in-four-sizes.rtf",
+         {{S::ReplaceAll, 0, 2}, {S::CursorTo, Percent(40)}, {S::ValueCommand, 0, 1, 0, 0, 30}, {S::Type, 0, 1}}},
         {"tables inserted at the cursor and after its paragraph, a word longer than a line typed in a cell",
          "paragraphs-in-four-sizes.rtf",
          {{S::CursorTo, Percent(3)}, {S::InsertTable, 0, 5, 0, 0, 1}, {S::TypeWord, 0, 150}, {S::CursorTo, Percent(50)},
