@@ -276,3 +276,20 @@ TEST(LineBreak, AWideListNumberShortensTheFirstLine) {
         }
     }
 }
+
+// The fixture's letters are as wide as a tenth of their font's height: a
+// no-break space measures as the letters of its own font, not of the font
+// measured last in its paragraph.
+TEST(LineBreak, ANoBreakSpaceIsAsWideAsItsOwnFontsBlank) {
+    TLaidOutText t;
+    t.SetWidthInChars(40);
+    t.Fill({"a\xA0" "b\xA0"});
+    ChangeAttrs(t.text, t.Par(0), 0, 2, [](TAttr& a) { a.size = 40; });
+    ChangeAttrs(t.text, t.Par(0), 2, 4, [](TAttr& a) { a.size = 10; });
+    t.Layout();
+    const TLine* line = t.Par(0)->firstLine;
+    ASSERT_EQ(line->Length(), 4u);
+    EXPECT_EQ(line->WidthAt(1), line->WidthAt(0));
+    EXPECT_EQ(line->WidthAt(3), line->WidthAt(2));
+    EXPECT_NE(line->WidthAt(0), line->WidthAt(2));
+}
