@@ -463,6 +463,29 @@ bool TRtRtfReader::StyleBasedOnItself(int32_t number) const {
     return false;
 }
 
+namespace {
+
+// Styles of one name stand as one, so a chain of styles based on others may
+// come back to where it starts by their names: the style it starts at is
+// then based on none, as a style based on itself is.
+void BreakBasedOnLoops(std::map<int32_t, TRtReadParagraphStyle>& sheet) {
+    std::map<std::string, TRtReadParagraphStyle*> byName;
+    for (auto& [index, style] : sheet) byName.emplace(style.name, &style);
+    for (auto& [index, style] : sheet) {
+        std::string at = style.basedOn;
+        for (size_t steps = 0; !at.empty() && steps <= sheet.size(); ++steps) {
+            if (at == style.name) {
+                style.basedOn.clear();
+                break;
+            }
+            const auto found = byName.find(at);
+            at = found == byName.end() ? std::string() : found->second->basedOn;
+        }
+    }
+}
+
+}  // namespace
+
 void TRtRtfReader::KeepStyleSheet() {
     const auto nameOf = [this](int32_t number) {
         const auto found = styles_.find(number);
@@ -483,6 +506,7 @@ void TRtRtfReader::KeepStyleSheet() {
             Text->StyleSheet().try_emplace(def.nameIndex, std::move(style));
         }
     }
+    BreakBasedOnLoops(Text->StyleSheet());
 }
 
 bool TRtRtfReader::StyleAction(int32_t action, int32_t value) {

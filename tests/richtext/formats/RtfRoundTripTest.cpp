@@ -1466,6 +1466,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\wpnpage\\bkmkstart_}",
         "{\\wpformatted1o\\wplin9\\wpnpage",
         "{\\f\\wpformatted1\\fldinst{HY}PERLINK b}",
+        // Styles based on each other by a name two styles share.
+        "{{\\stylesheet{\\sbasedon21\\s19t}{\\s21Heading 2}{}{}{\\s2\\sbasedon19Heading 2}{}}\\s2",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
