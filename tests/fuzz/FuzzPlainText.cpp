@@ -6,7 +6,8 @@
 // - writing the text and reading the written bytes gives the same paragraphs;
 // - read as a text file, bytes that are no UTF-8 text give the same
 //   paragraphs; UTF-8 text gives its characters, each a byte of a code page
-//   that holds it, but those that TakeLetter counts as left out;
+//   that holds it (or a letter and its tone mark, as the Vietnamese code
+//   page spells it), but those that TakeLetter counts as left out;
 // - read as UTF-8 whatever they are, the bytes leave a sound text.
 // fuzz-max-len: 4096
 #include "foundation/Stream.h"
@@ -52,6 +53,13 @@ std::vector<std::string> LoadPlain(const std::string& bytes, bool formFeeds, std
     return PlainParagraphs(text);
 }
 
+// True when the letter stands at `at` as a letter and a mark after it (as the
+// Vietnamese code page spells a letter with a tone mark).
+bool SpeltWithAMark(const QString& kept, qsizetype at, const QString& letter) {
+    return at + 1 < kept.size() && kept[at + 1].category() == QChar::Mark_NonSpacing &&
+           kept.mid(at, 2).normalized(QString::NormalizationForm_C) == letter;
+}
+
 void CheckAsTextFile(const std::string& bytes, const std::string& text) {
     TRtRTFTextIo file;
     file.TextLoadFormat = "ANSI";
@@ -76,6 +84,8 @@ void CheckAsTextFile(const std::string& bytes, const std::string& text) {
         const QString one = QStringView(QChar::fromUcs4(code)).toString();
         if (kept.mid(at, one.size()) == one) {
             at += one.size();
+        } else if (SpeltWithAMark(kept, at, one)) {
+            at += 2;
         } else if (code < 0x80) {
             std::abort();
         } else {
