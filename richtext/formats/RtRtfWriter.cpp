@@ -540,8 +540,10 @@ std::string TRtRTFWriter::RunWords(const TAttr& attr, bool code) const {
         if (w.bit == afsIsRTFCode && !code) continue;
         if (attr.Has(w.bit) && !(linkOpen_ && w.bit == afsHyperLink)) words += w.word;
     }
-    // Other readers give Hebrew and Arabic letters the look of their own words.
-    if (IsRightToLeftCharset(uint8_t(std::max(0, Text->Header().Fonts[attr.font].charset)))) {
+    // Other readers give Hebrew and Arabic letters the look of their own words;
+    // after "\\wprtf1" words are code that the text holds, not its look.
+    const bool codeFollows = code && attr.Has(afsIsRTFCode);
+    if (!codeFollows && IsRightToLeftCharset(uint8_t(std::max(0, Text->Header().Fonts[attr.font].charset)))) {
         words += "\\rtlch";
         if (attr.Has(afsBold)) words += "\\ab";
         if (attr.Has(afsItalic)) words += "\\ai";

@@ -1468,6 +1468,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\f\\wpformatted1\\fldinst{HY}PERLINK b}",
         // Styles based on each other by a name two styles share.
         "{{\\stylesheet{\\sbasedon21\\s19t}{\\s21Heading 2}{}{}{\\s2\\sbasedon19Heading 2}{}}\\s2",
+        // RTF code in a Hebrew font: the words of right-to-left letters are not written into the code.
+        "{\\ansicpg1255{\\fonttbl{\\f r}}\\wprtf{",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
