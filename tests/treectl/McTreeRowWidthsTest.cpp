@@ -235,8 +235,10 @@ TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
         });
         EXPECT_LT(addingRows, w.tree->ShownItemCount() * measures) << "a bracket of new rows measures them, not every row";
         w.Find("Katalog 7")->SetUseStyles(true);
-        EXPECT_GE(measured([&] { w.Find("Katalog 8")->SetExpanded(false); }), w.tree->ShownItemCount())
-            << (look == Look::kSizedColumns ? "columns" : "no columns");
+        // The rows shown once the folder is closed: 200 folders, the ten rows of each open one and the new ones.
+        const int64_t closing = measured([&] { w.Find("Katalog 8")->SetExpanded(false); });
+        ASSERT_EQ(w.tree->ShownItemCount(), 200 + 199 * 10 + 250);
+        EXPECT_GE(closing, w.tree->ShownItemCount()) << (look == Look::kSizedColumns ? "columns" : "no columns");
     }
 }
 
