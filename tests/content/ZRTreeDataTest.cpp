@@ -225,9 +225,17 @@ TEST(ZRTreeData, IconsAndBoxesShowOnlyWhereTheColumnHasRoomAndTheIndexIsAnIcon) 
     // Wide: one icon rectangle (a single-coloured icon is one run per row: 16)
     // and the plus box (four rectangles).
     EXPECT_EQ(drawnFills(90), 16u + 4u);
-    // Narrower than three rows: no icon, still the box of level 1.
-    const float rowH = MMFontHelperRowHeight(Drawing().canvas.Font());
+    Drawing measure;
+    const TFont& font = measure.canvas.Font();
+    EXPECT_FALSE(data.RoomOf(font, 90, 50).IconsOut);
+    // Narrower than three rows: no icon, still the box of level 1; the
+    // listing says that its icons give way.
+    const float rowH = MMFontHelperRowHeight(font);
     EXPECT_EQ(drawnFills(rowH * 2.5f), 4u);
+    EXPECT_TRUE(data.RoomOf(font, rowH * 2.5f, 50).IconsOut);
+    // Icons that are not ticked do not give way.
+    data.SetShowIcons(false);
+    EXPECT_FALSE(data.RoomOf(font, rowH * 2.5f, 50).IconsOut);
 }
 
 TEST(RectPicture, OpaquePixelsOfOneColourInARowBecomeOneRectangle) {
@@ -351,6 +359,48 @@ TEST(ZRTreeData, SizesAndDatesStayWholeOrGoDatesFirst) {
         EXPECT_EQ(shows("   18.04.2026 14:03:22"), c.dateWhole);
         ASSERT_EQ(texts.size(), 2u + c.sizeWhole + c.dateWhole) << "no size or date cut short";
         if (!c.nameWhole) EXPECT_TRUE(texts[1].starts_with("ein") && texts[1].ends_with("...")) << texts[1];
+        const TZRTreeData::Room room = data.RoomOf(font, c.width, 40);
+        EXPECT_EQ(room.SizesOut, !c.sizeWhole);
+        EXPECT_EQ(room.DatesOut, !c.dateWhole);
+        EXPECT_FALSE(room.TypesOut || room.IconsOut);
+    }
+}
+
+// Types narrow with the names and give their room to them; where a type
+// keeps not one letter, the listing says that the types give way.
+TEST(ZRTreeData, TypesThatKeepNoLetterAreToldAsGivingWay) {
+    const char* const name = "ein_sehr_langer_Dateiname.txt";
+    Drawing measure;
+    const TFont& font = measure.canvas.Font();
+    const float rowH = MMFontHelperRowHeight(font);
+    // The name's first three letters beside the indent of level 1.
+    const float least = 1.2f * rowH + MMFontHelper().TextWidthMM(font, "ein...");
+    const struct {
+        float width;
+        bool typeShown, typesOut;
+    } cases[] = {{200, true, false}, {least + 0.5f, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TZRTreeData data;
+        data.SetShowIcons(false);
+        data.SetShowSize(false);
+        data.SetShowDate(false);
+        data.SetShowType(true);
+        AddEntry(data, "/media/disc", 0);
+        AddEntry(data, name, 1);
+        data.GetItem(1).TypeText = "PDF-Dokument";
+        Drawing d;
+        data.Draw(d.canvas, 100, 50, c.width, 40, 0);
+        const std::vector<std::string> texts = d.TextStrings();
+        const bool typeShown = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.starts_with("   P");
+        });
+        EXPECT_EQ(typeShown, c.typeShown);
+        const TZRTreeData::Room room = data.RoomOf(font, c.width, 40);
+        EXPECT_EQ(room.Names, TZRTreeData::NameRoom::Starts);
+        EXPECT_EQ(room.TypesOut, c.typesOut);
+        data.SetShowType(false);
+        EXPECT_FALSE(data.RoomOf(font, c.width, 40).TypesOut);
     }
 }
 
