@@ -2,12 +2,12 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
-#include "foundation/Graphemes.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "support/WrittenLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -510,12 +510,11 @@ std::vector<QString> ShownNames(const TZRTreeData& data, const TFont& font, floa
 }
 
 // The name, or at least its first letters (as a reader counts them, none cut
-// in two) with "..." after them.
-bool ShowsTheNamesStart(const QString& drawn, const QString& name) {
+// in two: ends are where its letters end) with "..." after them.
+bool ShowsTheNamesStart(const QString& drawn, const QString& name, const std::vector<size_t>& ends) {
     if (drawn == name) return true;
     if (!drawn.endsWith(QStringLiteral("..."))) return false;
     const QString kept = drawn.chopped(3);
-    const std::vector<size_t> ends = GraphemeEnds(name.toStdU16String());
     const auto letter = std::find(ends.begin(), ends.end(), static_cast<size_t>(kept.size()));
     return name.startsWith(kept) && letter != ends.end() &&
            static_cast<size_t>(letter - ends.begin()) + 1 >= std::min(TZRTreeData::kLeastNameLetters, ends.size());
@@ -561,7 +560,9 @@ TEST(ZRTreeData, EveryShownRowKeepsTheStartOfItsName) {
                     EXPECT_EQ(starts.size(), names.size()) << "a row without a text";
                     if (starts.size() != names.size()) continue;
                     for (size_t row = 0; row < names.size(); ++row)
-                        EXPECT_TRUE(ShowsTheNamesStart(starts[row], names[row]))
+                        // The listing's names are letters of one UTF-16 unit each.
+                        EXPECT_TRUE(ShowsTheNamesStart(starts[row], names[row],
+                                                       WrittenLetters{UnitLetters(names[row].toStdU16String())}.Ends()))
                             << row << ": " << starts[row].toStdString() << " for " << names[row].toStdString();
                 }
     EXPECT_EQ(checked, 54);
@@ -602,32 +603,39 @@ TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
     }
 }
 
-// Names of emoji, of letters with combining marks and of scripts beyond
-// Western Europe: wherever the listing says that every name keeps its start,
+// Names of emoji (with skin tones, joined into a family, flags), of letters
+// with combining marks, of Hangul jamo, Devanagari and Chinese: wherever the listing says that every name keeps its start,
 // the name shows whole or with its first three letters as a reader counts
 // them, none cut in two.
 TEST(ZRTreeData, NamesKeepThreeWholeLettersOfEveryScript) {
-    const QString names[] = {
-        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83\xF0\x9F\x98\x84.txt"),
-        QString::fromUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83.txt"),
-        QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301.txt"),
-        QStringLiteral("Vie\u0302\u0323t Nam a\u0309nh.jpg"),
-        QStringLiteral("文档说明书目录.tar.gz"),
+    using namespace written;
+    const WrittenLetters names[] = {
+        Written({kEmoji, {u"\U0001F604"}, UnitLetters(u".txt")}),
+        Written({UnitLetters(u"a"), kEmoji, UnitLetters(u".txt")}),
+        Written({kAccented, kAccented, UnitLetters(u".txt")}),
+        Written({UnitLetters(u"Vi"), {u"e\u0302\u0323"}, UnitLetters(u"t Nam a"), {u"a\u0309"}, UnitLetters(u"nh.jpg")}),
+        Written({UnitLetters(u"文档说明书目录.tar.gz")}),
+        Written({kSkinTones, UnitLetters(u" zdj.png")}),
+        Written({{kFamily, kFamily}, UnitLetters(u"a.png")}),
+        Written({kFlags, UnitLetters(u".txt")}),
+        Written({kJamo, UnitLetters(u".hwp")}),
+        Written({kDevanagari, UnitLetters(u".txt")}),
     };
-    for (const QString& name : names) {
+    for (const WrittenLetters& letters : names) {
+        const QString name = QString::fromStdU16String(letters.Text());
         SCOPED_TRACE(name.toStdString());
         TZRTreeData data;
         AddEntry(data, "/", 0);
         AddEntry(data, UnicodeToMarkedAnsi(name).c_str(), 1);
         int32_t fitting = 0;
-        for (float width = 5; width < 40; width += 0.25f) {
+        for (float width = 5; width < 60; width += 0.25f) {
             Drawing d;
             if (!data.NamesFit(d.canvas.Font(), width, 100)) continue;
             ++fitting;
             data.Draw(d.canvas, 100, 100, width, 100, 0);
             const std::vector<QString> starts = RowStarts(d, 100 - width / 2, width);
             ASSERT_EQ(starts.size(), 2u) << width;
-            EXPECT_TRUE(ShowsTheNamesStart(starts[1], name)) << width << " mm: " << starts[1].toStdString();
+            EXPECT_TRUE(ShowsTheNamesStart(starts[1], name, letters.Ends())) << width << " mm: " << starts[1].toStdString();
         }
         EXPECT_GT(fitting, 40);
     }
