@@ -8,10 +8,18 @@
 //    4 ms), and the same rows painted by a QTreeView over a model of the same
 //    items (the tree at most 1.5 times that);
 //  - 100,000 keys hashed into a hash list with MD5 and with CRC-32 keys
-//    (target: 20 ms).
+//    (target: 20 ms);
+//  - what the first show of a tree pays on its thread for the bound of its
+//    rows' widths from their texts: the widest advance of the tree's font
+//    in its four styles (plain, bold, italic, both), taken over every character of the font and its
+//    linked faces (/0, as the tree took it) and over the characters of
+//    Windows-1252 (/1, as it takes it), each on a new thread, beside the
+//    width of one letter in each style (/2: the faces alone); the counter
+//    "advance" is the widest advance of Arial at a 40-pixel em.
 #include "FolderColumns.h"
 #include "treectl/support/McHashList.h"
 #include "treectl/tree/McTree.h"
+#include "treectl/view/McTreeView.h"
 
 #include "foundation/Codepage1252.h"
 
@@ -23,6 +31,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -194,5 +203,42 @@ void BM_HashKeysMD5(benchmark::State& state) { HashKeys(state, TMcHashList::Hash
 void BM_HashKeysCRC32(benchmark::State& state) { HashKeys(state, TMcHashList::HashKind::CRC32); }
 BENCHMARK(BM_HashKeysMD5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashKeysCRC32)->Unit(benchmark::kMillisecond);
+
+// The widest advance of the font in the canvas, either way (2: the width of
+// "W" alone, what measuring a first row pays for the faces in any case).
+int32_t WidestAdvance(gdi::Canvas& canvas, int64_t way) {
+    if (way == 2) return canvas.TextExtent(u"W").cx;
+    return way == 1 ? TMcTreeView::WidestAnsiCharAdvance(canvas) : canvas.WidestCharAdvance();
+}
+
+void BM_FirstRowWidthBound(benchmark::State& state) {
+    const int64_t way = state.range(0);
+    gdi::LogFont font;
+    font.faceName = "Arial";
+    font.height = -13;
+    int32_t widest = 0;
+    for (auto _ : state) {
+        // A thread's text engine starts without faces, as at a first show.
+        std::thread first([&] {
+            gdi::BitmapCanvas canvas(1, 1);
+            for (const int32_t weight : {gdi::FW_NORMAL, gdi::FW_BOLD}) {
+                for (const bool italic : {false, true}) {
+                    gdi::LogFont styled = font;
+                    styled.weight = weight;
+                    styled.italic = italic;
+                    canvas.SetFont(styled);
+                    benchmark::DoNotOptimize(WidestAdvance(canvas, way));
+                }
+            }
+            gdi::LogFont large = font;
+            large.height = -40;
+            canvas.SetFont(large);
+            widest = WidestAdvance(canvas, way);
+        });
+        first.join();
+    }
+    state.counters["advance"] = widest;
+}
+BENCHMARK(BM_FirstRowWidthBound)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

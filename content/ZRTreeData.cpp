@@ -216,6 +216,10 @@ struct TZRTreeData::Layout {
     // Where a name of the level starts in its row.
     float NameIndent(int32_t level) const { return static_cast<float>(level) * LevelStep + IconSlot + 0.2f * RowH; }
     float LeastFor(float levelStep, float iconSlot) const;
+    // Whether a row of the level has room for its icon.
+    bool IconFits(int32_t level) const {
+        return IconSlot > 0 && static_cast<float>(level) * LevelStep + IconSlot + RowH <= ColW;
+    }
     bool NamesFit() const { return NameLeast <= ColW; }
     // The row's name as drawn beside its indent.
     std::u16string ShownName(const RowPlace& place) const {
@@ -367,13 +371,36 @@ void TZRTreeData::FitColumns(Layout& layout) const {
     }
 }
 
-TZRTreeData::NameRoom TZRTreeData::NamesRoom(const TFont& font, float width, float height) const {
+namespace {
+
+// A cell shortened to "..." and blanks shows nothing of its text.
+bool ShowsNothing(std::u16string_view shown) {
+    if (shown.ends_with(u"...")) shown.remove_suffix(3);
+    return shown.find_first_not_of(u' ') == std::u16string_view::npos;
+}
+
+}  // namespace
+
+TZRTreeData::Room TZRTreeData::RoomOf(const TFont& font, float width, float height) const {
     Layout layout;
     LayOut(layout, font, width, height);
-    if (layout.NamesFit()) return NameRoom::Starts;
-    for (const RowPlace& place : layout.Places)
-        if (!place.name.empty() && layout.ShownName(place).empty()) return NameRoom::Missing;
-    return NameRoom::Shortened;
+    Room room;
+    if (!layout.NamesFit()) {
+        room.Names = NameRoom::Shortened;
+        for (const RowPlace& place : layout.Places)
+            if (!place.name.empty() && layout.ShownName(place).empty()) room.Names = NameRoom::Missing;
+    }
+    const TMMFontHelper& helper = MMFontHelper();
+    for (const RowPlace& place : layout.Places) {
+        const TZRTreeItem& item = *place.item;
+        const bool hasIcon = item.ImageIndex >= 0 && item.ImageIndex < images_.Count();
+        room.IconsOut = room.IconsOut || (showIcons_ && hasIcon && !layout.IconFits(item.Level));
+        room.SizesOut = room.SizesOut || (showSize_ && !item.SizeText.empty() && !(layout.SizeW > 0));
+        room.DatesOut = room.DatesOut || (showDate_ && !TreeStampCell(item, showTime_).empty() && !(layout.DateW > 0));
+        if (showType_ && !room.TypesOut && !item.TypeText.empty())
+            room.TypesOut = ShowsNothing(helper.ShortenText(font, TreeTypeCell(item), layout.TypeW));
+    }
+    return room;
 }
 
 void TZRTreeData::Draw(TScaleCanvas& canvas, float cx, float cy, float w, float h, float angle) const {
@@ -438,7 +465,7 @@ void TZRTreeData::DrawItem(TScaleCanvas& canvas, const Layout& layout, const Row
     if (showPlusMinus_ && level >= 1 && levelX(level) <= left + colW && item.HasChildren)
         picture(item.Expanded ? MinusPicture() : PlusPicture(), lineX(level), rowH * 0.5f);
 
-    if (layout.IconSlot > 0 && levelX(level) + layout.IconSlot + rowH <= left + colW && item.ImageIndex >= 0 &&
+    if (layout.IconFits(level) && item.ImageIndex >= 0 &&
         item.ImageIndex < IconPictureCount()) {
         const float x = levelX(level) + layout.IconSlot / 2;
         float X, Y;

@@ -110,7 +110,16 @@ public:
     // with fewer letters (Shortened), or some with none at all, not even the
     // first two (Missing).
     enum class NameRoom { Starts, Shortened, Missing };
-    NameRoom NamesRoom(const TFont& font, float width, float height) const;
+    NameRoom NamesRoom(const TFont& font, float width, float height) const { return RoomOf(font, width, height).Names; }
+    // How the rows shown in a rectangle of that size keep their names, and
+    // which of the shown icons, sizes, types and dates (with their times)
+    // give way for lack of room: some row has one and shows it not.
+    struct Room {
+        NameRoom Names = NameRoom::Starts;
+        bool IconsOut = false, SizesOut = false, TypesOut = false, DatesOut = false;
+        bool operator==(const Room&) const = default;
+    };
+    Room RoomOf(const TFont& font, float width, float height) const;
     bool NamesFit(const TFont& font, float width, float height) const {
         return NamesRoom(font, width, height) == NameRoom::Starts;
     }

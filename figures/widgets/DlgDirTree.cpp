@@ -61,9 +61,9 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    TZRTreeData::NameRoom NamesRoom() const {
+    TZRTreeData::Room Room() const {
         const Look look = CurrentLook();
-        return data_.NamesRoom(look.font, look.width, look.height);
+        return data_.RoomOf(look.font, look.width, look.height);
     }
 
 protected:
@@ -994,10 +994,31 @@ void TDlgDirTree::LayoutClicked() {
 
 void TDlgDirTree::LookChanged() {
     Preview->update();
-    using Room = TZRTreeData::NameRoom;
-    const Room room = static_cast<TDirTreePreview*>(Preview)->NamesRoom();
-    lblNamen->setText(LocalizedText(room == Room::Missing ? "IDS_DIRTREEDLG9" : "IDS_DIRTREEDLG8"));
-    lblNamen->setVisible(room != Room::Starts);
+    const QString note = RoomNote(static_cast<TDirTreePreview*>(Preview)->Room());
+    lblNamen->setText(note);
+    lblNamen->setVisible(!note.isEmpty());
+}
+
+// What gives way for lack of room, named as the boxes that show it, then
+// what the names keep; empty when everything fits.
+QString TDlgDirTree::RoomNote(const TZRTreeData::Room& room) const {
+    QStringList out;
+    const auto add = [&out](bool gone, const QCheckBox* box) {
+        if (gone) out << QString(box->text()).remove(QLatin1Char('&'));
+    };
+    add(room.IconsOut, cbIcons);
+    add(room.SizesOut, cbDateigroesse);
+    add(room.TypesOut, cbDateityp);
+    add(room.DatesOut, cbDateidatum);
+    add(room.DatesOut && treeData_->ShowTime(), cbDateiUhrzeit);
+    using Names = TZRTreeData::NameRoom;
+    QStringList note;
+    if (!out.isEmpty()) note << LocalizedFormat("IDS_DIRTREEDLG11", {out.join(QStringLiteral(", "))});
+    if (room.Names != Names::Starts)
+        note << LocalizedText(room.Names == Names::Missing ? "IDS_DIRTREEDLG9" : "IDS_DIRTREEDLG8");
+    else if (!out.isEmpty())
+        note << LocalizedText("IDS_DIRTREEDLG12");
+    return note.join(QLatin1Char(' '));
 }
 
 bool EditDirectoryTree(TZRTreeData& data, const TListingPlace& place, QWidget* parent) {

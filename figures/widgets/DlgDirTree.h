@@ -157,8 +157,9 @@ private:
     void ShowPage(int page);
     void SyncLayoutControls();
     void LayoutClicked();
-    // The preview repainted, and the note when names cannot fit.
+    // The preview repainted, and the note when names or shown fields cannot fit.
     void LookChanged();
+    QString RoomNote(const TZRTreeData::Room& room) const;
     void MarkLastVisible(int32_t entry);
     void RestoreFolder(TMcTreeItem* item, const TZRTreeItem& entry);
     void StartVolume(TMcTreeItem* top, const QString& rootPath);

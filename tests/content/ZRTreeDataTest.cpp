@@ -2,12 +2,12 @@
 
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
-#include "foundation/Graphemes.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "support/WrittenLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -225,9 +225,17 @@ TEST(ZRTreeData, IconsAndBoxesShowOnlyWhereTheColumnHasRoomAndTheIndexIsAnIcon) 
     // Wide: one icon rectangle (a single-coloured icon is one run per row: 16)
     // and the plus box (four rectangles).
     EXPECT_EQ(drawnFills(90), 16u + 4u);
-    // Narrower than three rows: no icon, still the box of level 1.
-    const float rowH = MMFontHelperRowHeight(Drawing().canvas.Font());
+    Drawing measure;
+    const TFont& font = measure.canvas.Font();
+    EXPECT_FALSE(data.RoomOf(font, 90, 50).IconsOut);
+    // Narrower than three rows: no icon, still the box of level 1; the
+    // listing says that its icons give way.
+    const float rowH = MMFontHelperRowHeight(font);
     EXPECT_EQ(drawnFills(rowH * 2.5f), 4u);
+    EXPECT_TRUE(data.RoomOf(font, rowH * 2.5f, 50).IconsOut);
+    // Icons that are not ticked do not give way.
+    data.SetShowIcons(false);
+    EXPECT_FALSE(data.RoomOf(font, rowH * 2.5f, 50).IconsOut);
 }
 
 TEST(RectPicture, OpaquePixelsOfOneColourInARowBecomeOneRectangle) {
@@ -351,6 +359,48 @@ TEST(ZRTreeData, SizesAndDatesStayWholeOrGoDatesFirst) {
         EXPECT_EQ(shows("   18.04.2026 14:03:22"), c.dateWhole);
         ASSERT_EQ(texts.size(), 2u + c.sizeWhole + c.dateWhole) << "no size or date cut short";
         if (!c.nameWhole) EXPECT_TRUE(texts[1].starts_with("ein") && texts[1].ends_with("...")) << texts[1];
+        const TZRTreeData::Room room = data.RoomOf(font, c.width, 40);
+        EXPECT_EQ(room.SizesOut, !c.sizeWhole);
+        EXPECT_EQ(room.DatesOut, !c.dateWhole);
+        EXPECT_FALSE(room.TypesOut || room.IconsOut);
+    }
+}
+
+// Types narrow with the names and give their room to them; where a type
+// keeps not one letter, the listing says that the types give way.
+TEST(ZRTreeData, TypesThatKeepNoLetterAreToldAsGivingWay) {
+    const char* const name = "ein_sehr_langer_Dateiname.txt";
+    Drawing measure;
+    const TFont& font = measure.canvas.Font();
+    const float rowH = MMFontHelperRowHeight(font);
+    // The name's first three letters beside the indent of level 1.
+    const float least = 1.2f * rowH + MMFontHelper().TextWidthMM(font, "ein...");
+    const struct {
+        float width;
+        bool typeShown, typesOut;
+    } cases[] = {{200, true, false}, {least + 0.5f, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TZRTreeData data;
+        data.SetShowIcons(false);
+        data.SetShowSize(false);
+        data.SetShowDate(false);
+        data.SetShowType(true);
+        AddEntry(data, "/media/disc", 0);
+        AddEntry(data, name, 1);
+        data.GetItem(1).TypeText = "PDF-Dokument";
+        Drawing d;
+        data.Draw(d.canvas, 100, 50, c.width, 40, 0);
+        const std::vector<std::string> texts = d.TextStrings();
+        const bool typeShown = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.starts_with("   P");
+        });
+        EXPECT_EQ(typeShown, c.typeShown);
+        const TZRTreeData::Room room = data.RoomOf(font, c.width, 40);
+        EXPECT_EQ(room.Names, TZRTreeData::NameRoom::Starts);
+        EXPECT_EQ(room.TypesOut, c.typesOut);
+        data.SetShowType(false);
+        EXPECT_FALSE(data.RoomOf(font, c.width, 40).TypesOut);
     }
 }
 
@@ -460,12 +510,11 @@ std::vector<QString> ShownNames(const TZRTreeData& data, const TFont& font, floa
 }
 
 // The name, or at least its first letters (as a reader counts them, none cut
-// in two) with "..." after them.
-bool ShowsTheNamesStart(const QString& drawn, const QString& name) {
+// in two: ends are where its letters end) with "..." after them.
+bool ShowsTheNamesStart(const QString& drawn, const QString& name, const std::vector<size_t>& ends) {
     if (drawn == name) return true;
     if (!drawn.endsWith(QStringLiteral("..."))) return false;
     const QString kept = drawn.chopped(3);
-    const std::vector<size_t> ends = GraphemeEnds(name.toStdU16String());
     const auto letter = std::find(ends.begin(), ends.end(), static_cast<size_t>(kept.size()));
     return name.startsWith(kept) && letter != ends.end() &&
            static_cast<size_t>(letter - ends.begin()) + 1 >= std::min(TZRTreeData::kLeastNameLetters, ends.size());
@@ -511,7 +560,9 @@ TEST(ZRTreeData, EveryShownRowKeepsTheStartOfItsName) {
                     EXPECT_EQ(starts.size(), names.size()) << "a row without a text";
                     if (starts.size() != names.size()) continue;
                     for (size_t row = 0; row < names.size(); ++row)
-                        EXPECT_TRUE(ShowsTheNamesStart(starts[row], names[row]))
+                        // The listing's names are letters of one UTF-16 unit each.
+                        EXPECT_TRUE(ShowsTheNamesStart(starts[row], names[row],
+                                                       WrittenLetters{UnitLetters(names[row].toStdU16String())}.Ends()))
                             << row << ": " << starts[row].toStdString() << " for " << names[row].toStdString();
                 }
     EXPECT_EQ(checked, 54);
@@ -552,32 +603,39 @@ TEST(ZRTreeData, NamesThatCannotFitAreToldApart) {
     }
 }
 
-// Names of emoji, of letters with combining marks and of scripts beyond
-// Western Europe: wherever the listing says that every name keeps its start,
+// Names of emoji (with skin tones, joined into a family, flags), of letters
+// with combining marks, of Hangul jamo, Devanagari and Chinese: wherever the listing says that every name keeps its start,
 // the name shows whole or with its first three letters as a reader counts
 // them, none cut in two.
 TEST(ZRTreeData, NamesKeepThreeWholeLettersOfEveryScript) {
-    const QString names[] = {
-        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83\xF0\x9F\x98\x84.txt"),
-        QString::fromUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83.txt"),
-        QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301.txt"),
-        QStringLiteral("Vie\u0302\u0323t Nam a\u0309nh.jpg"),
-        QStringLiteral("文档说明书目录.tar.gz"),
+    using namespace written;
+    const WrittenLetters names[] = {
+        Written({kEmoji, {u"\U0001F604"}, UnitLetters(u".txt")}),
+        Written({UnitLetters(u"a"), kEmoji, UnitLetters(u".txt")}),
+        Written({kAccented, kAccented, UnitLetters(u".txt")}),
+        Written({UnitLetters(u"Vi"), {u"e\u0302\u0323"}, UnitLetters(u"t Nam a"), {u"a\u0309"}, UnitLetters(u"nh.jpg")}),
+        Written({UnitLetters(u"文档说明书目录.tar.gz")}),
+        Written({kSkinTones, UnitLetters(u" zdj.png")}),
+        Written({{kFamily, kFamily}, UnitLetters(u"a.png")}),
+        Written({kFlags, UnitLetters(u".txt")}),
+        Written({kJamo, UnitLetters(u".hwp")}),
+        Written({kDevanagari, UnitLetters(u".txt")}),
     };
-    for (const QString& name : names) {
+    for (const WrittenLetters& letters : names) {
+        const QString name = QString::fromStdU16String(letters.Text());
         SCOPED_TRACE(name.toStdString());
         TZRTreeData data;
         AddEntry(data, "/", 0);
         AddEntry(data, UnicodeToMarkedAnsi(name).c_str(), 1);
         int32_t fitting = 0;
-        for (float width = 5; width < 40; width += 0.25f) {
+        for (float width = 5; width < 60; width += 0.25f) {
             Drawing d;
             if (!data.NamesFit(d.canvas.Font(), width, 100)) continue;
             ++fitting;
             data.Draw(d.canvas, 100, 100, width, 100, 0);
             const std::vector<QString> starts = RowStarts(d, 100 - width / 2, width);
             ASSERT_EQ(starts.size(), 2u) << width;
-            EXPECT_TRUE(ShowsTheNamesStart(starts[1], name)) << width << " mm: " << starts[1].toStdString();
+            EXPECT_TRUE(ShowsTheNamesStart(starts[1], name, letters.Ends())) << width << " mm: " << starts[1].toStdString();
         }
         EXPECT_GT(fitting, 40);
     }

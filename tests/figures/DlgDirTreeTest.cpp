@@ -355,8 +355,8 @@ TEST(DlgDirTree, AListingWhoseVolumeIsGoneStaysUntilAnotherIsChosen) {
 
 // The look page shows the listing in the box and font it prints in, and
 // says so where that box is too narrow for the first letters of every name,
-// plainly where some rows would show no name at all; fewer columns make
-// room.
+// plainly where some rows would show no name at all, after the shown fields
+// that gave way; fewer columns make room.
 TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
     DirTreeVolume volume;
     QDir(volume.dir.path()).mkpath(QStringLiteral("Fotos/2025/Urlaub/Polska/Kraków/Wawel/Dziedziniec/Zdjęcia"));
@@ -373,14 +373,53 @@ TEST(DlgDirTree, TheLookPageSaysWhenTheNamesCannotFitTheListingsBox) {
     const struct {
         int columns;
         const char* note;  // none: the names fit
-    } cases[] = {{1, nullptr}, {3, "IDS_DIRTREEDLG9"}, {1, nullptr}};
+        const char* gone;  // the shown fields that give way with them
+    } cases[] = {{1, nullptr, nullptr}, {3, "IDS_DIRTREEDLG9", "Icons, Dateigröße, Dateidatum"}, {1, nullptr, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns);
         wizard.rbSpalten[c.columns - 1]->click();
         EXPECT_EQ(wizard.lblNamen->isHidden(), c.note == nullptr);
-        if (c.note) EXPECT_EQ(wizard.lblNamen->text(), LocalizedText(c.note));
+        if (c.note)
+            EXPECT_EQ(wizard.lblNamen->text(),
+                      LocalizedFormat("IDS_DIRTREEDLG11", {c.gone}) + " " + LocalizedText(c.note));
         SaveScreenshot(wizard, QStringLiteral("listing-in-its-box-%1-columns").arg(c.columns), true);
     }
+}
+
+// Where ticked sizes, dates and times give way for lack of room, the look
+// page names them, also while every name keeps its first letters; a wider
+// box shows them and the note goes.
+TEST(DlgDirTree, TheLookPageNamesTheTickedFieldsThatGiveWay) {
+    DirTreeVolume volume;
+    TDlgDirTree wizard(nullptr, volume.Source());
+    TListingPlace place;
+    place.Width = 22;
+    place.Height = 95;
+    place.Font.SetSize(10);
+    wizard.SetPlace(place);
+    wizard.Next();
+    wizard.Next();
+    wizard.show();
+    ASSERT_TRUE(wizard.cbDateigroesse->isChecked() && wizard.cbDateidatum->isChecked());
+    wizard.cbDateiUhrzeit->click();
+    const QString advice = LocalizedText("IDS_DIRTREEDLG12");
+    EXPECT_FALSE(wizard.lblNamen->isHidden());
+    EXPECT_EQ(wizard.lblNamen->text(),
+              LocalizedFormat("IDS_DIRTREEDLG11", {"Dateigröße, Dateidatum, Dateiuhrzeit"}) + " " + advice);
+    SaveScreenshot(wizard, QStringLiteral("listing-fields-give-way"), true);
+    wizard.cbDateiUhrzeit->click();
+    EXPECT_EQ(wizard.lblNamen->text(), LocalizedFormat("IDS_DIRTREEDLG11", {"Dateigröße, Dateidatum"}) + " " + advice);
+    wizard.cbDateigroesse->click();
+    wizard.cbDateidatum->click();
+    EXPECT_TRUE(wizard.lblNamen->isHidden()) << wizard.lblNamen->text().toStdString();
+
+    TDlgDirTree wide(nullptr, volume.Source());
+    place.Width = 150;
+    wide.SetPlace(place);
+    wide.Next();
+    wide.Next();
+    wide.cbDateiUhrzeit->click();
+    EXPECT_TRUE(wide.lblNamen->isHidden()) << wide.lblNamen->text().toStdString();
 }
 
 // The preview draws the listing as it prints, only smaller: its letters

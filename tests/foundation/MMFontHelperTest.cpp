@@ -2,6 +2,7 @@
 
 #include "foundation/Font.h"
 #include "foundation/Graphemes.h"
+#include "support/WrittenLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,26 @@ TEST(MMFontHelper, ShortenedTextsKeepWholeLettersAndAtLeastTwo) {
     font.SetName("Arial");
     font.SetSize(10);
     const TMMFontHelper& helper = MMFontHelper();
-    const std::u16string texts[] = {
-        u"Zdjęcia_wakacje.png",
-        QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83.txt").toStdU16String(),
-        QString::fromUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82").toStdU16String(),
-        u"e\u0301e\u0301e\u0301e\u0301.txt",
-        u"文档说明.tar.gz",
-        u"W",
+    using namespace written;
+    const WrittenLetters texts[] = {
+        Written({UnitLetters(u"Zdjęcia_wakacje.png")}),
+        Written({kEmoji, UnitLetters(u".txt")}),
+        Written({UnitLetters(u"a"), kEmoji}),
+        Written({kSkinTones, UnitLetters(u".png")}),
+        Written({{kFamily, kFamily}, UnitLetters(u"a.png")}),
+        Written({kFlags, UnitLetters(u".txt")}),
+        Written({kJamo, UnitLetters(u".hwp")}),
+        Written({kDevanagari, UnitLetters(u".txt")}),
+        Written({kAccented, UnitLetters(u".txt")}),
+        Written({UnitLetters(u"Vi"), {u"e\u0302\u0323"}, UnitLetters(u"t.jpg")}),
+        Written({UnitLetters(u"文档说明.tar.gz")}),
+        Written({UnitLetters(u"W")}),
     };
-    for (const std::u16string& text : texts) {
+    for (const WrittenLetters& letters : texts) {
+        const std::u16string text = letters.Text();
+        const std::vector<size_t> ends = letters.Ends();
         SCOPED_TRACE(QString::fromStdU16String(text).toStdString());
-        const std::vector<size_t> ends = GraphemeEnds(text);
+        EXPECT_EQ(GraphemeEnds(text), ends);
         const float whole = helper.TextWidthMM(font, text);
         const float leastShortened =
             ends.size() > 2 ? helper.TextWidthMM(font, text.substr(0, ends[1]) + u"...") : whole;

@@ -4,10 +4,13 @@
 // measures only its own rows.
 #include "TreeTesting.h"
 
+#include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 #include "platform/gdi/ImageList.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QString>
 
 #include <algorithm>
 #include <functional>
@@ -235,8 +238,10 @@ TEST(McTreeRowWidths, AChangeMeasuresOnlyItsOwnRows) {
         });
         EXPECT_LT(addingRows, w.tree->ShownItemCount() * measures) << "a bracket of new rows measures them, not every row";
         w.Find("Katalog 7")->SetUseStyles(true);
-        EXPECT_GE(measured([&] { w.Find("Katalog 8")->SetExpanded(false); }), w.tree->ShownItemCount())
-            << (look == Look::kSizedColumns ? "columns" : "no columns");
+        // The rows shown once the folder is closed: 200 folders, the ten rows of each open one and the new ones.
+        const int64_t closing = measured([&] { w.Find("Katalog 8")->SetExpanded(false); });
+        ASSERT_EQ(w.tree->ShownItemCount(), 200 + 199 * 10 + 250);
+        EXPECT_GE(closing, w.tree->ShownItemCount()) << (look == Look::kSizedColumns ? "columns" : "no columns");
     }
 }
 
@@ -450,5 +455,69 @@ TEST(McTreeRowWidths, AFirstOpenSeesTheWidestChildHoweverItCame) {
         const int32_t widest = MeasuredContentWidth(*w.tree);
         EXPECT_GT(widest, w.tree->HorzScrollBar().Page()) << way;
         EXPECT_EQ(w.tree->HorzScrollBar().Max(), widest) << way;
+    }
+}
+
+namespace {
+
+// Names of many scripts as a volume gives them: letters beyond Windows-1252
+// marked as UTF-8, some taken from faces linked to the tree's font.
+const char* const kScriptNames[] = {
+    "Zażółć gęślą", "Φωτογραφίες", "Документы", "我的文档和图片", "ドキュメント", "한글 문서", "हिंदी फ़ाइल",
+    "ไฟล์ภาพ", "ملفات الصور", "קבצים", "Ջերմուկ", "ქართული", "ሰላም", "ᏣᎳᎩ", "ଓଡ଼ିଆ", "தமிழ்",
+    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "\xEF\xB7\xBD", "\xE2\xB8\xBB", "Tiếng Việt", "W\xE2\x80\xB0"};
+
+}  // namespace
+
+// No row is wider than the bound its text gives, in fonts that hold
+// Windows-1252 and fonts that take some of its letters from linked faces,
+// bold and italic: rows of random bytes of the code page are bounded, and
+// rows with letters beyond it are measured instead, however wide a linked
+// face draws them. Opened for the first time, folders of such names scroll
+// as measuring every shown row does.
+TEST(McTreeRowWidths, NoRowIsWiderThanTheBoundOfItsText) {
+    std::mt19937 random(5);
+    const auto below = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    for (const char* face : {"Arial", "Times New Roman", "Courier New", "D050000L", "Droid Sans Fallback",
+                             "Nimbus Sans Narrow", "DejaVu Sans"}) {
+        SCOPED_TRACE(face);
+        TreeWindow w(404);
+        gdi::LogFont font = w.tree->Options().Font;
+        font.faceName = face;
+        w.tree->SetFont(font);
+        w.tree->SetShowCheckboxes(below(2) == 0);
+        int32_t bounded = 0, measured = 0;
+        for (int32_t f = 0; f < 6; ++f) {
+            TMcTreeItem* folder = w.Items().AddChild(nullptr, "Ordner " + std::to_string(f));
+            for (int32_t i = 0; i < 60; ++i) {
+                std::string text;
+                if (f % 2 == 0) {
+                    for (int32_t n = 1 + below(24); n > 0; --n) text += static_cast<char>(1 + below(255));
+                } else {
+                    QString name = QString::fromUtf8(kScriptNames[below(std::size(kScriptNames))]);
+                    if (below(2) == 0) name += QString::fromUtf8(kScriptNames[below(std::size(kScriptNames))]);
+                    text = UnicodeToMarkedAnsi(name);
+                }
+                TMcTreeItem* item = w.Items().AddChild(folder, text);
+                item->SetParentStyle(false);
+                item->SetState(TMcTreeItem::kBold, below(2) == 0);
+                item->SetState(TMcTreeItem::kItalic, below(2) == 0);
+                EXPECT_EQ(item->DrawnUnbounded(), text.starts_with(kUtf8TextMark)) << text;
+                if (item->DrawnUnbounded()) {
+                    ++measured;
+                    continue;
+                }
+                ++bounded;
+                EXPECT_GE(w.View().LevelFreeExtentBound(static_cast<int32_t>(text.size())), w.View().LevelFreeExtent(item))
+                    << QString::fromStdU16String(MarkedAnsiToWide(text)).toStdString();
+            }
+            folder->Expand(false);
+            EXPECT_EQ(w.View().ShownContentWidth() > w.View().width(), MeasuredContentWidth(*w.tree) > w.View().width());
+        }
+        // The names of the code page alone ("W‰") are bounded too.
+        EXPECT_GT(bounded, 180);
+        EXPECT_GT(measured, 150);
+        EXPECT_EQ(w.View().ContentWidth(), MeasuredContentWidth(*w.tree));
     }
 }

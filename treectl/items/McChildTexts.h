@@ -1,8 +1,8 @@
 #pragma once
 // What bounds the widths of an item's children from their texts alone: the
 // bytes of the longest text and how many children have it, and how many
-// children no such bound holds for (drawn with cell styles or by the
-// application). Kept as children come, go and change their texts, so that
+// children no such bound holds for (drawn with cell styles, by the
+// application, or with letters beyond Windows-1252). Kept as children come, go and change their texts, so that
 // a folder opened for the first time reads one number instead of every
 // child. When the longest text leaves, or a change comes that the count does
 // not follow, the count is let go and taken again in one pass when next asked.
@@ -51,7 +51,7 @@ private:
 
     int32_t longest_ = 0;
     int32_t atLongest_ = 0;  // the children whose text is longest_ bytes long
-    int32_t unbounded_ = 0;  // the children drawn with cell styles or by the application
+    int32_t unbounded_ = 0;  // the children whose texts bound not their widths
     uint32_t maskChanges_ = 0;
     bool counted_ = false;
 };

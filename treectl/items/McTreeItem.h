@@ -15,6 +15,7 @@
 #include "treectl/items/McTreeHost.h"
 
 #include "foundation/BlockPool.h"
+#include "foundation/Codepage1252.h"
 
 #include <cstdint>
 #include <memory>
@@ -94,9 +95,15 @@ public:
     // (empty beyond the list).
     std::string CellText(int32_t column) const;
     // The bytes of the longest text among the children, kept as they change
-    // (TMcChildTexts); -1 without children or when a child is drawn with
-    // cell styles or by the application.
+    // (TMcChildTexts); -1 without children or when a child's text bounds
+    // not its width (DrawnUnbounded).
     int32_t LongestChildText() const;
+    // Drawn with cell styles or by the application, or with letters beyond
+    // Windows-1252 (which may come from any face linked to the font): its
+    // text's bytes bound not its width.
+    bool DrawnUnbounded() const {
+        return useStyles_ || tree_->IsOwnerDrawText(text_) || text_.starts_with(kUtf8TextMark);
+    }
 
     // ---- texts
     const std::string& Text() const { return text_; }
@@ -316,8 +323,6 @@ private:
     void ChildTextJoins(const TMcTreeItem* child);
     void ChildTextLeaves(const TMcTreeItem* child);
     void ForgetChildTexts();
-    // Drawn with cell styles or by the application: no text bounds its width.
-    bool DrawnUnbounded() const { return useStyles_ || tree_->IsOwnerDrawText(text_); }
     // The children list goes: the collection no longer waits to close its marked places.
     void DropChildren();
     // The children's block sums, made when the list is wide enough to need them.

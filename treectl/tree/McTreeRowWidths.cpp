@@ -193,7 +193,7 @@ int32_t TCustomMcTree::ChildExtentBound(const TMcTreeItem* item) {
 void TCustomMcTree::RaiseChildExtentBound(TMcTreeItem* parent, TMcTreeItem* child) {
     const auto entry = boundGroupWidths_.find(parent);
     int32_t extent = -1;
-    if (!child->UseStyles() && child->Text() != settings_.OwnerDrawMask) {
+    if (!child->DrawnUnbounded()) {
         extent = view_->LevelFreeExtentBound(static_cast<int32_t>(std::min<size_t>(child->Text().size(), INT32_MAX)));
     }
     if (extent < 0) {

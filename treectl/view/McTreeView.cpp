@@ -194,9 +194,23 @@ int32_t TMcTreeView::LevelFreeFrame(bool checkBox) const {
     return extent;
 }
 
-// A text of n bytes shows at most n characters (a byte is a character, or
-// part of one in UTF-8), none wider than the widest advance of the font in
-// any of the item's own styles (bold, italic).
+int32_t TMcTreeView::WidestAnsiCharAdvance(gdi::Canvas& canvas) {
+    std::u16string codePage(256, u'\0');
+    for (size_t byte = 0; byte < codePage.size(); ++byte)
+        codePage[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<uint8_t>(byte)));
+    const std::vector<int32_t> extents = canvas.PartialExtents(codePage);
+    int32_t widest = 0, before = 0;
+    for (const int32_t extent : extents) {
+        widest = std::max(widest, extent - before);
+        before = extent;
+    }
+    return widest;
+}
+
+// A text of n bytes of Windows-1252 shows n characters, none wider than the
+// widest of the code page in any of the item's own styles (bold, italic).
+// Letters beyond it (text marked as UTF-8) may come from any face linked to
+// the font: their rows are measured (TMcTreeItem::DrawnUnbounded).
 int32_t TMcTreeView::LevelFreeExtentBound(int32_t textBytes) {
     if (!widestAdvanceKnown_ || widestAdvanceFont_ != tree_.Options().Font) {
         widestAdvanceKnown_ = true;
@@ -212,11 +226,9 @@ int32_t TMcTreeView::LevelFreeExtentBound(int32_t textBytes) {
         widestAdvance_ = 0;
         for (const gdi::LogFont& font : fonts) {
             measure_.SetFont(font);
-            const int32_t widest = measure_.WidestCharAdvance();
-            widestAdvance_ = widest < 0 || widestAdvance_ < 0 ? -1 : std::max(widestAdvance_, widest);
+            widestAdvance_ = std::max(widestAdvance_, WidestAnsiCharAdvance(measure_));
         }
     }
-    if (widestAdvance_ < 0) return -1;
     const int32_t indent = tree_.Settings().ItemIndent;
     const int64_t text = int64_t{textBytes} * widestAdvance_;
     const int64_t extent = indent / 3 + text + 3 + LevelFreeFrame(tree_.ShowCheckboxes());

@@ -78,10 +78,14 @@ public:
     int32_t ItemExtent(TMcTreeItem* item);
     // The extent less the item's level times ItemIndent: what its siblings' extents compare by.
     int32_t LevelFreeExtent(TMcTreeItem* item);
-    // No row whose text has at most the bytes, in the tree's font without
-    // cell styles, is wider than this without its indent; -1 when the font
-    // does not tell.
+    // No row whose text has at most the bytes of Windows-1252 (not marked
+    // as UTF-8), in the tree's font without cell styles, is wider than this
+    // without its indent; -1 when it would be too wide to tell.
     int32_t LevelFreeExtentBound(int32_t textBytes);
+    // No character of Windows-1252 advances further in the canvas's font,
+    // as its text measures (a letter the face lacks in the face linked to
+    // it): each byte of such a text is one of them.
+    static int32_t WidestAnsiCharAdvance(gdi::Canvas& canvas);
     void InvalidateChanged();
     int32_t RowsAbove(int32_t visibleIndex) const;
     // Scrolls as little as shows the focused item's row whole.
@@ -307,7 +311,7 @@ private:
     TMcPaintBuffer buffer_;
     gdi::BitmapCanvas measure_{1, 1};
     gdi::LogFont widestAdvanceFont_;
-    int32_t widestAdvance_ = -1;  // for widestAdvanceFont_
+    int32_t widestAdvance_ = 0;  // of Windows-1252, for widestAdvanceFont_
     bool widestAdvanceKnown_ = false;
     int32_t LevelFreeFrame(bool checkBox) const;
 
