@@ -2,14 +2,11 @@
 
 #include "document/Etikett.h"
 #include "foundation/Rounding.h"
-#include "foundation/ScaleCanvas.h"
 
 #include <cmath>
 
 namespace {
 
-// Pixels the outside region reaches beyond the client area.
-constexpr int kOutsideReach = 5000;
 // A grid of more lines than this is no grid a screen can show.
 constexpr float kMaxGridLength = kViewGridStep * 100000;
 
@@ -46,15 +43,4 @@ std::vector<TMarginLine> PrinterMarginLines(const TPrinterMargins& margins, doub
     if (margins.Right < -kPrinterMarginThreshold) lines.push_back({true, width + margins.Right});
     if (margins.Bottom < -kPrinterMarginThreshold) lines.push_back({false, height + margins.Bottom});
     return lines;
-}
-
-std::vector<TClipZone> BuildViewClipRegions(const TEtikett& sheet, const TScaleCanvas& canvas, int clientWidth,
-                                            int clientHeight) {
-    std::vector<TClipZone> zones;
-    sheet.BuildClipRegions(canvas, zones);
-    gdi::Region outside = gdi::Region::FromRect(
-        {-kOutsideReach, -kOutsideReach, clientWidth + kOutsideReach, clientHeight + kOutsideReach});
-    for (const TClipZone& zone : zones) outside.Combine(outside, zone.Area, gdi::RegionCombine::Diff);
-    zones.push_back(WholeZone(outside));
-    return zones;
 }

@@ -1,10 +1,6 @@
 #pragma once
 // What the document window computes for painting its view, apart from the
-// drawing: the fixed grid, the printer-margin lines and the clip regions of
-// the label's zones.
-
-#include "foundation/ScaleCanvas.h"
-#include "platform/gdi/Region.h"
+// drawing: the fixed grid and the printer-margin lines.
 
 #include <vector>
 
@@ -50,8 +46,3 @@ struct TMarginLine {
 // right and bottom, each only beyond the threshold.
 std::vector<TMarginLine> PrinterMarginLines(const TPrinterMargins& margins, double width, double height);
 
-// The label's clip zones on the canvas, followed by the zone of everything
-// outside them: a rectangle reaching 5000 pixels beyond the client area on
-// every side, less every zone's area (holes included: they belong to their disc).
-std::vector<TClipZone> BuildViewClipRegions(const TEtikett& sheet, const TScaleCanvas& canvas, int clientWidth,
-                                              int clientHeight);

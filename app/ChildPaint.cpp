@@ -148,7 +148,9 @@ void TChild::UpdateClipRegions() {
         clipRegions_.clear();
         return;
     }
-    clipRegions_ = BuildViewClipRegions(*etikett_, mmWin_->GetScaleCanvas(), mmWin_->ClientWidth(), mmWin_->ClientHeight());
+    // The print's zones and no more: nothing outside them is printed, so a
+    // figure whose centre no zone claims is not shown (TFigure::SelectClipRing).
+    etikett_->BuildClipRegions(mmWin_->GetScaleCanvas(), clipRegions_);
 }
 
 void TChild::PaintPrinterMargins() {

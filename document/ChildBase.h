@@ -37,8 +37,9 @@ public:
     // True when the clip ring of round labels applies: the clip-ring menu
     // item is visible and the window's clip-ring switch is on.
     virtual bool ClipRingActive() const = 0;
-    // One region per round label position, in device units of the view,
-    // searched from the first entry.
+    // One zone per round label position, in device units of the view,
+    // searched from the first entry. A figure whose centre lies in none of
+    // them is not shown, as it is not printed.
     virtual const std::vector<TClipZone>& ClipRingRegions() const = 0;
 
     // Sets or clears the document's modified flag.

@@ -52,6 +52,7 @@ void TBild::DrawOn(TScaleCanvas& canvas) {
 void TBild::Paint() {
     TScaleCanvas& canvas = WindowCanvas();
     if (!Meets(GetPixelExtent(), OwnerUpdateRect())) return;
+    SelectClipRing();
     try {
         DrawOn(canvas);
     } catch (const std::exception&) {

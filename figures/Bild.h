@@ -24,8 +24,8 @@ public:
     // Corner and edge handles, no rotation handle.
     void CreateTracker() override;
     void SyncTracker() override;
-    // Without clip ring; a picture that cannot be drawn shows its frame
-    // with both diagonals.
+    // Cut at the clip ring as in print; a picture that cannot be drawn
+    // shows its frame with both diagonals.
     void Paint() override;
     // The unturned frame.
     bool HitTest(TPoint p) override;

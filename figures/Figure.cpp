@@ -365,9 +365,14 @@ bool TFigure::ClipRingApplies() const {
 
 void TFigure::SelectClipRing() {
     if (!ClipRingApplies()) return;
+    const std::vector<TClipZone>& zones = Owner->ClipRingRegions();
+    if (zones.empty()) return;
     const TPoint c = DeviceCenter(WindowCanvas());
-    const gdi::Region* found = nullptr;
-    for (const TClipZone& zone : Owner->ClipRingRegions())
+    // A figure that no zone claims is not printed (InClipRing), so the view
+    // shows nothing of it either: the empty region clips all it draws.
+    const gdi::Region nowhere;
+    const gdi::Region* found = &nowhere;
+    for (const TClipZone& zone : zones)
         if (zone.Area.Contains(c.x, c.y)) {
             found = &zone.Clip;
             break;

@@ -57,8 +57,8 @@ constexpr bool IsNoColor(gdi::Color c) { return c == kNoColor || c == kNoColorAl
 // Cursor id of the move cursor, shown over a figure.
 inline constexpr int32_t kCursorMoveFigure = 17;
 
-// Set while a group or field text draws its members: their clip-ring
-// selection is skipped then. Every figure constructor clears it.
+// Set while a group draws its members: their clip-ring selection is
+// skipped then. Every figure constructor clears it.
 extern bool GroupDrawing;
 
 class TFigure {

@@ -25,13 +25,18 @@ public:
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-// Clears GroupDrawing however the members' drawing ends.
+// Sets GroupDrawing while the members draw and gives it back as it was
+// however that ends: a group inside a group leaves it set, so that the outer
+// group's later members stay clipped with the outer group.
 class GroupDrawingScope {
 public:
-    GroupDrawingScope() { GroupDrawing = true; }
-    ~GroupDrawingScope() { GroupDrawing = false; }
+    GroupDrawingScope() : outer_(GroupDrawing) { GroupDrawing = true; }
+    ~GroupDrawingScope() { GroupDrawing = outer_; }
     GroupDrawingScope(const GroupDrawingScope&) = delete;
     GroupDrawingScope& operator=(const GroupDrawingScope&) = delete;
+
+private:
+    bool outer_;
 };
 
 double NonNegative(double v) {

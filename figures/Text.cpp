@@ -25,15 +25,6 @@ constexpr gdi::Color kTextFrameColor = 0xC0C0C0;
 constexpr gdi::Color kFieldNameColor = 0xFF8080;
 constexpr gdi::Color kOverflowFrameColor = 0x0000FF;  // red (BGR)
 
-// Clears GroupDrawing however the text's drawing ends.
-class TextGroupDrawingScope {
-public:
-    TextGroupDrawingScope() { GroupDrawing = true; }
-    ~TextGroupDrawingScope() { GroupDrawing = false; }
-    TextGroupDrawingScope(const TextGroupDrawingScope&) = delete;
-    TextGroupDrawingScope& operator=(const TextGroupDrawingScope&) = delete;
-};
-
 void SaveFontSnapshot(TStream& stream, const TFont& font) {
     WriteStreamString(stream, font.Name());
     WriteStreamInt(stream, font.Size());
@@ -434,11 +425,9 @@ void TFieldText::Paint() {
         canvas.Brush().style = gdi::BrushStyle::Null;
         DrawWrappedTextRotated(canvas.Canvas(), GetName(), box, scratch, flags, Angle);
     }
+    // The value is cut at the clip ring as the print cuts it (TText::PaintText).
     Text = GetValue();
-    {
-        const TextGroupDrawingScope scope;
-        TText::Paint();
-    }
+    TText::Paint();
     if (!TextComplete) DrawScreenFrame(canvas, kOverflowFrameColor);
 }
 

@@ -33,14 +33,11 @@ TBarcodeFrame PlaceGrownFrame(const TBarcodeFrame& before, double width, double 
     grown.width = width;
     grown.height = height;
     if (!label.Known()) return grown;
-    double beforeX = 0, beforeY = 0, grownX = 0, grownY = 0;
-    TurnedHalfSizes(before, beforeX, beforeY);
+    double grownX = 0, grownY = 0;
     TurnedHalfSizes(grown, grownX, grownY);
-    // The room: the label, and beyond it only what the frame already covered.
-    grown.centerX += LeastMoveInto(grown.centerX, grownX, std::min(0.0, before.centerX - beforeX),
-                                   std::max(label.width, before.centerX + beforeX));
-    grown.centerY += LeastMoveInto(grown.centerY, grownY, std::min(0.0, before.centerY - beforeY),
-                                   std::max(label.height, before.centerY + beforeY));
+    // The room is the label alone: bars beyond its edge are cut off in print.
+    grown.centerX += LeastMoveInto(grown.centerX, grownX, 0, label.width);
+    grown.centerY += LeastMoveInto(grown.centerY, grownY, 0, label.height);
     return grown;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Where a barcode's frame lies on its label once it takes the symbol's size.
-// The frame grows or shrinks about its centre; a frame that grew past the
-// label's edge is moved back in, as little as needed, where the label has
-// room for it. The barcode figure places its frame so after the barcode
-// dialog, and the dialog tells beforehand whether the symbol will be cut at
-// the label's edge.
+// The frame grows or shrinks about its centre; a frame that reaches past the
+// label's edge then is moved onto the label, as little as needed, where the
+// label has room for it. The barcode figure places its frame so after the
+// barcode dialog, and the dialog tells beforehand whether the symbol will be
+// cut at the label's edge: only where the label is too small for it.
 
 // A frame on the label in mm: its centre, its size before turning and its
 // angle in degrees.
@@ -22,9 +22,9 @@ struct TBarcodeLabel {
 };
 
 // The frame with the new size, about the same centre, then moved as little as
-// needed so that it reaches no further past the label's edges than the frame
-// did before: inside the label along each side of it where it fits, else
-// across the whole label. Where no label is known, only the size changes.
+// needed along each side of the label: inside the label where the turned
+// frame fits, else over the whole label. Where no label is known, only the
+// size changes.
 TBarcodeFrame PlaceGrownFrame(const TBarcodeFrame& before, double width, double height, const TBarcodeLabel& label);
 
 // How far the turned frame reaches past the label's edges at most, in mm; 0

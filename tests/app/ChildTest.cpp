@@ -9,11 +9,16 @@
 #include "app/QDXTabSet.h"
 #include "app/QNLineal.h"
 #include "app/SpeedButton.h"
+#include "content/ZRTreeData.h"
+#include "figures/DirListing.h"
+#include "printing/EtikettPrinter.h"
+#include "printing/PrintDocumentFakes.h"
 
 #include "../support/FormTexts.h"
 #include "../support/ProgramLanguage.h"
 #include "../support/Screenshot.h"
 #include "../support/SheetGrid.h"
+#include "../support/WithFakePrinter.h"
 #include "design/EinzelEtikett.h"
 #include "document/Etikett.h"
 #include "document/Stationery.h"
@@ -469,41 +474,6 @@ TEST(ChildGeometry, PrinterMarginsReachIntoTheLabelsBeyondTheThreshold) {
     EXPECT_EQ(last[1], (TMarginLine{false, 37}));
 }
 
-TEST(ChildGeometry, NZonesGiveNPlusOneRegionsTheLastOutsideThemAll) {
-    gdi::BitmapCanvas bitmap(400, 400);
-    TScaleCanvas canvas(&bitmap);
-    canvas.Reset(kResetUnit);
-    canvas.SetResolutionX(2);
-    canvas.SetResolutionY(2);
-    for (const int zones : {0, 1, 3}) {
-        TEtikett sheet;
-        sheet.ZoomRegions.Clear();
-        // Discs of 40 mm with a centre hole of 10 mm.
-        for (int i = 0; i < zones; ++i)
-            sheet.ZoomRegions.AddEllipse(QStringLiteral("Ring"), kRegionClip | kRegionZoom, 10 + 50.0f * i, 10, 50 + 50.0f * i, 50, 0, 10);
-        sheet.ZoomRegions.AddRect(QStringLiteral("Zoom only"), kRegionZoom, 0, 100, 50, 150, 0);
-        const std::vector<TClipZone> regions = BuildViewClipRegions(sheet, canvas, 400, 400);
-        ASSERT_EQ(regions.size(), static_cast<size_t>(zones + 1)) << zones;
-        const gdi::Region& outside = regions.back().Clip;
-        EXPECT_EQ(regions.back().Area, outside);
-        for (int i = 0; i < zones; ++i) {
-            const TClipZone& disc = regions[static_cast<size_t>(i)];
-            // The centre belongs to the disc, yet nothing is painted into its hole.
-            const int centreX = 60 + 100 * i, ringX = centreX + 20;
-            EXPECT_TRUE(disc.Area.Contains(centreX, 60)) << zones;
-            EXPECT_FALSE(disc.Clip.Contains(centreX, 60)) << zones;
-            EXPECT_FALSE(disc.Clip.Contains(centreX + 8, 60)) << zones;
-            EXPECT_TRUE(disc.Clip.Contains(ringX, 60)) << zones;
-            EXPECT_FALSE(outside.Contains(centreX, 60)) << zones;
-            EXPECT_FALSE(outside.Contains(ringX, 60)) << zones;
-        }
-        EXPECT_TRUE(outside.Contains(-4999, -4999));
-        EXPECT_TRUE(outside.Contains(5399, 5399));
-        EXPECT_FALSE(outside.Contains(5400, 100));
-        EXPECT_TRUE(outside.Contains(50, 250));  // the zoom-only zone clips nothing
-    }
-}
-
 namespace {
 
 // A rectangle that notes what its window publishes while it paints.
@@ -588,11 +558,11 @@ TEST_F(ChildTest, PaintingDrawsTheSheetGridAndFiguresAndPublishesThePaintedArea)
     view.UpdateNow();
     EXPECT_EQ(pixel(5, 2.5f), face);
 
-    // With a clip zone and the clip ring on: the zone's region and the outside.
+    // With a clip zone and the clip ring on: the zone's region alone, as in print.
     c.GetEtikett().ZoomRegions.AddEllipse(QStringLiteral("Ring"), kRegionClip | kRegionZoom, 10, 10, 50, 50, 0);
     view.InvalidateAll();
     view.UpdateNow();
-    EXPECT_EQ(figure.regionCount, 2u);
+    EXPECT_EQ(figure.regionCount, 1u);
     c.SetClipRing(false);
     view.UpdateNow();
     EXPECT_EQ(figure.regionCount, 0u);
@@ -701,4 +671,132 @@ TEST_F(ChildTest, TheViewShowsTheFiguresAtEveryZoomAndOnEverySheet) {
     EXPECT_NE(ShownAt(disc, 175, 74.5), pink);
     EXPECT_NE(ShownAt(disc, 35, 74.5), pink);
     SaveScreenshot(m, "child-cd", true);
+}
+
+namespace {
+
+// What a print through the tool bar put on the paper at a point of the label
+// (mm): the page bitmap's pixel that the printer took there, white where it
+// took none. The printer has 300 dpi both ways, as the page bitmap.
+gdi::Color PrintedAt(gdi::test::FakePrinter& printer, float x, float y) {
+    const gdi::DeviceCaps caps = printer.Caps();
+    const int dx = static_cast<int>(std::lround(x * caps.logPixelsX / 25.4)) - caps.physicalOffsetX;
+    const int dy = static_cast<int>(std::lround(y * caps.logPixelsY / 25.4)) - caps.physicalOffsetY;
+    for (const gdi::RecordedCall& t : printer.Recording().Calls()) {
+        if (t.op != gdi::RecordedCall::Op::StretchBlt || !t.rect.Contains({dx, dy})) continue;
+        if (t.state.clip && !t.state.clip->Contains(dx, dy)) continue;
+        const int sx = t.srcRect.left + (dx - t.rect.left) * t.srcRect.Width() / t.rect.Width();
+        const int sy = t.srcRect.top + (dy - t.rect.top) * t.srcRect.Height() / t.rect.Height();
+        return t.bitmap->Pixel(sx, sy) & 0xFFFFFF;
+    }
+    return gdi::Rgb(255, 255, 255);
+}
+
+struct AreaMM {
+    float left, top, right, bottom;
+};
+
+// The points every half millimetre of the area where the figure shows on
+// screen (against the view without it) and on paper.
+struct FigureInk {
+    int shown = 0, printed = 0;
+};
+
+FigureInk InkIn(TChild& c, const QImage& without, gdi::test::FakePrinter& printer, const AreaMM& area) {
+    const QImage& with = c.MMWin().PresentedFrame();
+    const TScaleCanvas& s = c.MMWin().WindowCanvas();
+    FigureInk ink;
+    for (float y = area.top; y <= area.bottom; y += 0.5f)
+        for (float x = area.left; x <= area.right; x += 0.5f) {
+            const QPoint at(s.MMToPixelX(x), s.MMToPixelY(y));
+            if (with.pixel(at) != without.pixel(at)) ++ink.shown;
+            if (PrintedAt(printer, x, y) != gdi::Rgb(255, 255, 255)) ++ink.printed;
+        }
+    return ink;
+}
+
+}  // namespace
+
+// A directory listing of 3 x 9.5 cm and a box of that size on a CD label:
+// the view shows each as the print puts it on paper. Wholly beside the disc
+// neither shows it; with its centre on the disc, both cut it at the disc's
+// edge (the ring's 2 mm of bleed) and leave the other disc alone.
+TEST_F(ChildTest, AFigureOnACdLabelIsShownAsItIsPrinted) {
+    WithFakePrinter square(gdi::test::FakePrinter::A4Caps(300, 300), "Fake 300 dpi");
+    const auto makeListing = [](TChild& c) -> std::unique_ptr<TFigure> {
+        auto listing = std::make_unique<TDirOutline2>(&c);
+        listing->SetFontName("Liberation Sans");
+        listing->SetFontSize(8);
+        TZRTreeData& data = *listing->TreeData;
+        for (int i = 0; i < 30; ++i) {
+            TZRTreeItem& item = data.AddItem();
+            item.Name = i == 0 ? "/media/cdrom" : "Ordner " + std::to_string(i);
+            item.Level = i == 0 ? 0 : 1;
+            item.Checked = 1;
+            item.ImageIndex = 0;
+        }
+        data.Images().AddPixels(std::vector<uint32_t>(256, 0xFF336699u));  // an icon on every row
+        return listing;
+    };
+    const auto makeBox = [](TChild& c) -> std::unique_ptr<TFigure> {
+        auto box = std::make_unique<TRechteck>(&c);
+        box->SetFillColor(gdi::Rgb(0x40, 0x80, 0xC0));
+        return box;
+    };
+    const struct {
+        const char* kind;
+        std::function<std::unique_ptr<TFigure>(TChild&)> make;
+    } kinds[] = {{"listing", makeListing}, {"box", makeBox}};
+    // The first disc: 116 mm across, centred at (105, 74.5) mm; the second
+    // starts 164.5 mm down.
+    const struct {
+        const char* place;
+        double centreX, centreY;
+        AreaMM shownArea;  // on the disc (none: nothing shows)
+        AreaMM cutArea;    // where neither shows the figure
+    } places[] = {
+        {"right of the disc", 182, 74.5, {0, 0, -1, -1}, {167, 27, 197, 122}},
+        {"across the disc's edge", 105, 125, {92, 90, 118, 124}, {92, 137, 118, 172}},
+    };
+    for (const auto& kind : kinds)
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(kind.kind) + " " + place.place);
+            TEtikett cd;
+            AssignStationeryProduct(cd, *FindStationeryProduct("Herma", "4093"));
+            TChild& c = OpenShownDocument(&cd);
+            c.mnuGanzClick();
+            c.MMWin().InvalidateAll();
+            c.MMWin().UpdateNow();
+            const QImage without = c.MMWin().PresentedFrame().copy();
+            std::unique_ptr<TFigure> figure = kind.make(c);
+            figure->SetCenterX(place.centreX);
+            figure->SetCenterY(place.centreY);
+            figure->SetWidth(30);
+            figure->SetHeight(95);
+            figure->UpdateTransform();
+            c.CurrentDesign()->AddFigure(std::move(figure), false);
+            c.MMWin().InvalidateAll();
+            c.MMWin().UpdateNow();
+
+            square.printer().Recording().Clear();
+            printtest::ScriptedUi ui;
+            ui.clipRing = [](TClipRingPrintOptions& o) {
+                o.PageAsBitmap = true;
+                return true;
+            };
+            const auto savedPrint = TChild::PrintCommand;
+            TChild::PrintCommand = [&ui](TPrintSource& source, QWidget*) { TEtikettPrinter(source, ui).Print(); };
+            master->Button("cmdDrucken")->click();
+            TChild::PrintCommand = savedPrint;
+            ASSERT_EQ(ui.messages, std::vector<QString>{});
+
+            if (place.shownArea.right > place.shownArea.left) {
+                const FigureInk shown = InkIn(c, without, square.printer(), place.shownArea);
+                EXPECT_GT(shown.shown, 20);
+                EXPECT_GT(shown.printed, 20);
+            }
+            const FigureInk cut = InkIn(c, without, square.printer(), place.cutArea);
+            EXPECT_EQ(cut.shown, 0);
+            EXPECT_EQ(cut.printed, 0);
+        }
 }

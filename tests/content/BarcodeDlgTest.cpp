@@ -378,23 +378,29 @@ TEST(ShowBarcodeDlg, ASymbolTheLabelCannotHoldIsToldToBeCutAtItsEdge) {
         const char* what;
         TBarcodeTyp type;
         const char* text;
-        float centreX, width;
+        float centreX, centreY, width, height, angle;
         TBarcodeLabel label;
         bool larger, cut;
     } cases[] = {
-        {"EAN 13 drawn at 55 to 63 mm", btEAN13, "400638133393", 59, 8, l7160, true, false},
-        {"30 digits of ITF", btCode25Interleaved, "012345678901234567890123456789", 32, 8, l7160, true, true},
-        {"no label known", btCode25Interleaved, "012345678901234567890123456789", 32, 8, {}, true, false},
-        {"a short code in a wide frame", btCode128, "AB12", 32, 30, l7160, false, false},
+        {"EAN 13 drawn at 55 to 63 mm", btEAN13, "400638133393", 59, 19, 8, 15, 0, l7160, true, false},
+        {"EAN 13 drawn across the right edge", btEAN13, "400638133393", 62, 19, 11, 6, 0, l7160, true, false},
+        {"EAN 13 drawn across the bottom left corner", btEAN13, "400638133393", 2, 37, 11, 6, 0, l7160, true, false},
+        {"EAN 13 turned upright across the top edge", btEAN13, "400638133393", 30, 1, 11, 6, 90, l7160, true, false},
+        {"30 digits of ITF", btCode25Interleaved, "012345678901234567890123456789", 32, 19, 8, 15, 0, l7160, true, true},
+        {"30 digits of ITF turned upright", btCode25Interleaved, "012345678901234567890123456789", 32, 19, 8, 15, 90,
+         l7160, true, true},
+        {"no label known", btCode25Interleaved, "012345678901234567890123456789", 32, 19, 8, 15, 0, {}, true, false},
+        {"a short code in a wide frame", btCode128, "AB12", 32, 19, 30, 15, 0, l7160, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TZRBarcode barcode;
         BarcodeSetup setup = Symbol(c.type, c.text);
         setup.centreX = c.centreX;
-        setup.centreY = 19;
+        setup.centreY = c.centreY;
         setup.width = c.width;
-        setup.height = 15;
+        setup.height = c.height;
+        setup.angle = c.angle;
         Apply(barcode, setup);
         QString note;
         WhenBarcodeDlgShown(

@@ -405,10 +405,10 @@ TurnedBox TurnedBoxOf(double cx, double cy, double w, double h, double angle) {
 
 }  // namespace
 
-// The frame takes the symbol's size about its centre; where that takes it
-// past the label's edge, it comes back in as little as needed: inside the
-// label where the label has room, no further past an edge than the frame
-// as drawn reached, and over the whole label where the symbol is wider.
+// The frame takes the symbol's size about its centre; where it then reaches
+// past the label's edge, it comes back in as little as needed: wholly onto
+// the label where the label has room, also a frame drawn across the edge,
+// and over the whole label where the symbol is wider.
 TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom) {
     WithPrinterDpi printer(600);
     FakeMMWindow view;
@@ -419,7 +419,7 @@ TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom)
         ~Unhook() { SetBarcodeDialog(nullptr); }
     } unhook;
     const std::string itf30 = "012345678901234567890123456789";
-    enum Edge { Stays, Right, Bottom, Left, Across };
+    enum Edge { Stays, Right, Bottom, Left, Top, Across };
     const struct Case {
         const char* what;
         TBarcodeTyp type;
@@ -431,6 +431,9 @@ TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom)
         {"EAN 13 drawn at 55 to 63 mm", btEAN13, "400638133393", 59, 19, 8, 20, 0, false, Right},
         {"turned upright at the bottom", btEAN13, "400638133393", 30, 34, 8, 6, 90, false, Bottom},
         {"drawn across the left edge", btCode128, "ZORBIT-2026", 2, 19, 12, 10, 0, false, Left},
+        {"drawn across the right edge", btEAN13, "400638133393", 62, 19, 11, 6, 0, false, Right},
+        {"drawn across the top left corner", btEAN13, "400638133393", 1, 1, 11, 6, 0, false, Top},
+        {"turned upright across the top edge", btEAN13, "400638133393", 30, 1, 11, 6, 90, false, Top},
         {"a label turned to landscape", btEAN13, "400638133393", 30, 50, 8, 8, 0, true, Right},
         {"wider than the label", btCode25Interleaved, itf30, 0, 19, 10, 15, 0, false, Across},
         {"with room around it", btEAN13, "400638133393", 30, 19, 40, 25, 0, false, Stays},
@@ -448,7 +451,6 @@ TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom)
         });
         TBarcode figure(&owner);
         SetGeometry(figure, c.cx, c.cy, c.w, c.h, c.angle);
-        const TurnedBox drawn = TurnedBoxOf(c.cx, c.cy, c.w, c.h, c.angle);
         ASSERT_TRUE(figure.EditBarcode());
         EXPECT_NEAR(offered.width, labelW, 1e-4) << "the dialog knows the label as the view shows it";
         EXPECT_NEAR(offered.height, labelH, 1e-4);
@@ -461,17 +463,18 @@ TEST(BarcodeFigure, AFrameGrownPastTheLabelsEdgeComesBackInWhereTheLabelHasRoom)
             break;
         case Right: EXPECT_NEAR(box.right, labelW, eps) << "moved in as little as needed"; break;
         case Bottom: EXPECT_NEAR(box.bottom, labelH, eps); break;
-        case Left: EXPECT_NEAR(box.left, drawn.left, eps) << "as far past the edge as drawn, no further"; break;
+        case Left: EXPECT_NEAR(box.left, 0, eps) << "on the label, though drawn across its edge"; break;
+        case Top: EXPECT_NEAR(box.top, 0, eps); break;
         case Across:
             EXPECT_GT(figure.Width, labelW);
             EXPECT_LE(box.left, 0);
             EXPECT_NEAR(box.right, labelW, eps) << "over the whole label";
             continue;
         }
-        EXPECT_GE(box.left, std::min(0.0, drawn.left) - eps);
-        EXPECT_GE(box.top, std::min(0.0, drawn.top) - eps);
-        EXPECT_LE(box.right, std::max(labelW, drawn.right) + eps);
-        EXPECT_LE(box.bottom, std::max(labelH, drawn.bottom) + eps);
+        EXPECT_GE(box.left, -eps);
+        EXPECT_GE(box.top, -eps);
+        EXPECT_LE(box.right, labelW + eps);
+        EXPECT_LE(box.bottom, labelH + eps);
         EXPECT_DOUBLE_EQ(figure.Barcode->CenterX, static_cast<float>(figure.CenterX)) << "the symbol moves with its frame";
     }
 }
