@@ -71,7 +71,8 @@ void SkipFieldList(TEtikettFiler& filer) {
 }
 
 // The elements of the design, each drawn clipped to the first clip zone
-// whose area holds its centre, until the end code or kMaxPreviewCodes codes.
+// whose area holds its centre (none where the sheet has no zones), until the
+// end code or kMaxPreviewCodes codes.
 void DrawElements(TEtikettFiler& filer, TScaleCanvas& canvas, const std::vector<TClipZone>& zones, int64_t started) {
     SkipFieldList(filer);
     for (int32_t codes = 0; codes < kMaxPreviewCodes; ++codes) {
@@ -84,6 +85,9 @@ void DrawElements(TEtikettFiler& filer, TScaleCanvas& canvas, const std::vector<
         const gdi::Point center = figure->DeviceCenter(canvas);
         const auto zone = std::find_if(zones.begin(), zones.end(),
                                        [&](const TClipZone& z) { return z.Area.Contains(center.x, center.y); });
+        // On a sheet of discs, a figure that no disc holds is not printed,
+        // so the preview leaves it out as the document window does.
+        if (!zones.empty() && zone == zones.end()) continue;
         canvas.Canvas().SelectClipRgn(zone != zones.end() ? &zone->Clip : nullptr);
         figure->Draw(canvas);
         canvas.Canvas().SelectClipRgn(nullptr);

@@ -359,6 +359,8 @@ TEST(GetDocumentThumbnail, NoThumbnailAndNothingCachedForUnreadableFiles) {
     }
 }
 
+// As the print and the document window: a figure is cut at the disc that
+// holds its centre, and one whose centre no disc holds is not drawn.
 TEST(RenderDocumentPreview, FiguresAreClippedByTheRingThatHoldsTheirCentre) {
     TEtikett sheet;
     sheet.SetName("QN-2071 CD-Etiketten");
@@ -367,8 +369,10 @@ TEST(RenderDocumentPreview, FiguresAreClippedByTheRingThatHoldsTheirCentre) {
     TDocumentBuilder doc;
     doc.Sheet(sheet).Designs(1).BeginDesign();
     // Centred in the upper ring (centre (105, 78.5), radius 58.5) but
-    // reaching beyond it; and one outside both rings, drawn whole.
+    // reaching beyond it; one centred beside both rings, reaching onto the
+    // upper one; and one wholly beside them.
     doc.Box(ecRechteck, BoxAt(105, 30, 60, 20, kRed));
+    doc.Box(ecRechteck, BoxAt(168, 78.5, 20, 10, kGreen));
     doc.Box(ecRechteck, BoxAt(15, 150, 20, 20, kBlue));
     doc.EndDesign();
     const Rendered r = Render(doc.Bytes());
@@ -379,8 +383,10 @@ TEST(RenderDocumentPreview, FiguresAreClippedByTheRingThatHoldsTheirCentre) {
     };
     EXPECT_EQ(at(105, 30), kRed);
     EXPECT_NE(at(78, 22), kRed);
-    EXPECT_EQ(at(15, 150), kBlue);
-    EXPECT_EQ(at(6, 141), kBlue);
+    EXPECT_NE(at(161, 78.5), kGreen);  // on the ring, but its figure's centre is not
+    EXPECT_NE(at(170, 78.5), kGreen);
+    EXPECT_NE(at(15, 150), kBlue);
+    EXPECT_NE(at(6, 141), kBlue);
 }
 
 // The open dialog waits for the preview: a document whose figures take
