@@ -774,9 +774,9 @@ QList<QRect> Strips(int count, const QRect& room, Qt::Orientation stacking) {
 // also when the activation was elsewhere meanwhile (the dialog that has just
 // closed, the file manager a file is dragged from) or a warning about a
 // picture came between. The arrangement is the one the Window menu made as
-// long as the windows stand where it put them: also when the frame has grown
+// long as the windows stand where it put them, also when the frame has grown
 // narrower since or one of them was minimised, and no window covers the
-// icons of the minimised ones.
+// icons of the minimised ones; one window moved by hand ends it.
 TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOthers) {
     TDocumentBuilder plainDoc;
     plainDoc.Sheet(100, 100).Designs(1).BeginDesign();
@@ -836,13 +836,14 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
              QCoreApplication::sendEvent(&m, &drop);
          }},
     };
-    enum class Kind { Maximised, OneAboveTheOther, SideBySide, Cascaded, Free, SideBySideNarrowed, SideBySideOneMinimised, Icons };
+    enum class Kind { Maximised, OneAboveTheOther, SideBySide, Cascaded, Free, SideBySideMoved, SideBySideNarrowed, SideBySideOneMinimised, Icons };
     const std::pair<const char*, Kind> arrangements[] = {
         {"maximised", Kind::Maximised},
         {"Übereinander", Kind::OneAboveTheOther},
         {"Nebeneinander", Kind::SideBySide},
         {"Überlappend", Kind::Cascaded},
         {"placed by hand", Kind::Free},
+        {"Nebeneinander, then one moved by hand", Kind::SideBySideMoved},
         {"Nebeneinander, then a narrower frame", Kind::SideBySideNarrowed},
         {"Nebeneinander, then one minimised", Kind::SideBySideOneMinimised},
         {"both minimised, Symbole anordnen", Kind::Icons},
@@ -867,6 +868,10 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
                 for (QMdiSubWindow* sub : {first, second}) sub->showNormal();
                 first->setGeometry(10, 10, 300, 200);
                 second->setGeometry(60, 40, 300, 200);
+                break;
+            case Kind::SideBySideMoved:
+                m.MenuItem("mnuNebeneinander")->trigger();
+                second->move(second->pos() + QPoint(-40, 30));
                 break;
             case Kind::SideBySideNarrowed:
                 m.MenuItem("mnuNebeneinander")->trigger();
@@ -947,6 +952,7 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
                 EXPECT_EQ(opened->geometry(), secondBefore.translated(secondBefore.topLeft() - firstBefore.topLeft()));
                 break;
             case Kind::Free:
+            case Kind::SideBySideMoved:
             case Kind::Icons:
                 EXPECT_EQ(first->geometry(), firstBefore);
                 EXPECT_EQ(second->geometry(), secondBefore);
