@@ -543,46 +543,6 @@ QList<TMasterChild*> TMaster::Documents() const {
     return documents;
 }
 
-QMdiSubWindow* TMaster::AddDocumentWindow(QWidget* window) {
-    const TArrangement arrangement = DocumentArrangement();
-    const QSize ownSize = window->size();
-    auto* sub = new QMdiSubWindow(mdiArea_->viewport());
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWidget(window);
-    // Its own size, within the area once the area is laid out, is where the
-    // frame places it and where it returns to from maximised.
-    sub->resize(mdiArea_->isVisible() ? ownSize.boundedTo(mdiArea_->viewport()->size()) : ownSize);
-    mdiArea_->addSubWindow(sub);
-    // The menus own the keys: the window menu's close would take Ctrl+W
-    // ("Neu zeichnen") and Ctrl+F4 ("Schließen") from them.
-    if (QMenu* systemMenu = sub->systemMenu())
-        for (QAction* action : systemMenu->actions()) action->setShortcuts({});
-    switch (arrangement.Kind) {
-    case TArrangement::Maximised: sub->showMaximized(); break;
-    case TArrangement::Tiled:
-        sub->show();
-        TileDocuments(arrangement.Stacking);
-        break;
-    case TArrangement::Cascaded:
-        sub->show();
-        CascadeDocuments();
-        break;
-    case TArrangement::Free: sub->show(); break;
-    }
-    BringDocumentToFront(*sub);
-    RequestToolStateRefresh();
-    return sub;
-}
-
-// The document takes the keyboard as well: when the frame is active again
-// after a dialog or a message box, the document window that holds the focus
-// is the active one.
-void TMaster::BringDocumentToFront(QMdiSubWindow& sub) {
-    mdiArea_->setActiveSubWindow(&sub);
-    sub.raise();
-    if (QWidget* document = sub.widget()) document->setFocus(Qt::OtherFocusReason);
-}
-
 // New and Open do nothing once the program is ending.
 void TMaster::mnuNeuClick() {
     if (!ApplicationTerminating()) NewDocumentFromLabelType();
@@ -607,25 +567,6 @@ void TMaster::cmdKroxaHomepageClick() {
 void TMaster::ShowAboutBox() {
     TDlgInfo dialog(this);
     dialog.exec();
-}
-
-void TMaster::UpdateWindowMenu() {
-    for (QAction* action : windowListActions_) {
-        mnuFenster_->removeAction(action);
-        delete action;
-    }
-    windowListActions_.clear();
-    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
-    if (windows.isEmpty()) return;
-    windowListActions_ << mnuFenster_->addSeparator();
-    for (int i = 0; i < windows.size(); ++i) {
-        QMdiSubWindow* sub = windows[i];
-        QAction* item = mnuFenster_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
-        item->setCheckable(true);
-        item->setChecked(sub == mdiArea_->currentSubWindow());
-        connect(item, &QAction::triggered, this, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
-        windowListActions_ << item;
-    }
 }
 
 // ---- tool state and application events

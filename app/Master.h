@@ -88,10 +88,13 @@ public:
     int DocumentCount() const;
     TMasterChild* ActiveDocument() const;
     QList<TMasterChild*> Documents() const;
-    // Puts a document window into the frame as the active one, on top, in
-    // the arrangement the others have: maximised when the active one is (or
-    // when it is the only one), tiled or cascaded along with them when they
-    // are, else at its own size where it covers the others least.
+    // Puts a document window into the frame as the active one, on top, with
+    // the keyboard, in the arrangement the others have (DocumentArrangement):
+    // maximised when one is (or when it is the only one), tiled or cascaded
+    // along with them again when they stand as the last tiling or cascading
+    // left them, else at its own size where it covers the others least.
+    // Every road that makes or opens a document comes here
+    // (MasterArrangement.cpp).
     QMdiSubWindow* AddDocumentWindow(QWidget* window);
     void SetDocumentLoader(DocumentLoader loader) { documentLoader_ = std::move(loader); }
     // The recent files of the File menu; the document windows add each saved path.
@@ -288,18 +291,25 @@ public:
     // The Database menu opens: open needs a document without a linked
     // record set, close and filter one with it.
     void mnuDatenbankClick();
+    // ---- the Window menu and the arrangement (MasterArrangement.cpp)
     // The Window menu opens: its arrangement items need a document.
     void mnuFensterClick();
-    // How the shown document windows stand, as tiling and cascading left
-    // them or not; a new window joins them so.
+    // How the document windows stand, which a new window joins: maximised
+    // (with none yet, or one maximised), tiled or cascaded (the last tiling
+    // or cascading, while the windows it placed stand where it put them,
+    // however the area has changed and whichever of them were closed or
+    // minimised since), or free.
     struct TArrangement {
         enum TKind { Maximised, Tiled, Cascaded, Free } Kind = Free;
         Qt::Orientation Stacking = Qt::Vertical;  // of Tiled
     };
     TArrangement DocumentArrangement() const;
-    // Windows one above the other (Qt::Vertical stacking) or side by side.
+    // Windows one above the other (Qt::Vertical stacking) or side by side,
+    // and cascading: the minimised windows' icons first go to the bottom
+    // of the area, and the other windows share the room above them.
     void TileDocuments(Qt::Orientation stacking);
     void CascadeDocuments();
+    // The icons of the minimised windows in rows from the bottom left.
     void ArrangeIcons();
     // Where tiling puts count windows in the area: one above the other
     // (Qt::Vertical) or side by side, in rows or columns once there are
@@ -322,8 +332,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A new document window shown in the arrangement the others had.
+    void JoinArrangement(QMdiSubWindow& sub, TArrangement arrangement);
     // Makes the document window the active one, on top, with the keyboard.
     void BringDocumentToFront(QMdiSubWindow& sub);
+    // Tiles or cascades the shown windows that are not minimised, and keeps
+    // the arrangement and their places.
+    void Arrange(TArrangement arrangement);
+    // The area less the rows of the minimised windows' icons.
+    QRect RoomAboveIcons() const;
     // How far each cascaded window stands below and right of the one before.
     int CascadeStep(const QMdiSubWindow& window) const;
     // The text tools as they stand: the font box, the size box, the style
@@ -454,8 +471,9 @@ private:
     std::unique_ptr<TFocusReturn> focusReturn_;
     std::unique_ptr<TFillData> fillData_;
 
-    // The last tiling's direction: of a single tiled window, which one it was.
-    Qt::Orientation tileStacking_ = Qt::Vertical;
+    // The last tiling or cascading; DocumentArrangement says whether it is
+    // still in force.
+    TArrangement arranged_;
     bool inSizeMove_ = false;
     bool closing_ = false;
     bool refreshPosted_ = false;

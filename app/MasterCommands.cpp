@@ -1,4 +1,4 @@
-// The main window's commands of the Edit, Format, Window and File menus, its
+// The main window's commands of the Edit, Format and File menus, its
 // palettes (colour, pen-width, grid-step and font controls, the colour strip)
 // and the picture insertion; most act on the current design of the active
 // document window.
@@ -38,31 +38,9 @@
 #include <QtGui/QAction>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QStyle>
 
-#include <algorithm>
-#include <cmath>
 #include <span>
-
-namespace {
-
-// Tiling lays the windows out in strips up to this many, then in a grid.
-constexpr int kMaxStrips = 3;
-// Minimised windows are lined up along the bottom of the area this wide.
-constexpr int kIconWidth = 160;
-
-// The document windows that tiling and cascading arrange: shown and not minimised.
-QList<QMdiSubWindow*> ArrangedWindows(const QMdiArea& area) {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : area.subWindowList())
-        if (!sub->isMinimized() && sub->isVisible()) windows << sub;
-    return windows;
-}
-
-}  // namespace
 
 // ---- the palettes
 
@@ -337,14 +315,6 @@ void TMaster::ConnectPaletteCommands() {
         connect(Button(name), &QToolButton::clicked, this, [this] { TextAlignClick(); });
 }
 
-void TMaster::ConnectWindowCommands() {
-    connect(mnuFenster_, &QMenu::aboutToShow, this, [this] { mnuFensterClick(); });
-    connect(MenuItem("mnuUebereinander"), &QAction::triggered, this, [this] { TileDocuments(Qt::Vertical); });
-    connect(MenuItem("mnuNebeneinander"), &QAction::triggered, this, [this] { TileDocuments(Qt::Horizontal); });
-    connect(MenuItem("mnuUeberlappend"), &QAction::triggered, this, [this] { CascadeDocuments(); });
-    connect(MenuItem("mnuSymboleanordnen"), &QAction::triggered, this, [this] { ArrangeIcons(); });
-}
-
 // ---- Edit
 
 void TMaster::mnuBearbeitenClick() {
@@ -497,114 +467,4 @@ bool TMaster::InsertPictureFileCentred(const QString& path) {
     }
     child->mnuNeuZeichnenClick();
     return inserted;
-}
-
-// ---- Window
-
-void TMaster::mnuFensterClick() {
-    const bool documents = DocumentCount() > 0;
-    for (const char* name : {"mnuUebereinander", "mnuNebeneinander", "mnuUeberlappend", "mnuSymboleanordnen"})
-        MenuItem(name)->setEnabled(documents);
-}
-
-QList<QRect> TMaster::TileRects(int count, const QRect& area, Qt::Orientation stacking) {
-    QList<QRect> rects;
-    if (count <= 0 || area.isEmpty()) return rects;
-    // Strips across the stacking direction; beyond kMaxStrips windows a grid.
-    int strips = count;
-    int perStrip = 1;
-    if (count > kMaxStrips) {
-        strips = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-        perStrip = (count + strips - 1) / strips;
-    }
-    const bool rows = stacking == Qt::Vertical;
-    for (int i = 0; i < count; ++i) {
-        const int strip = i / perStrip;
-        const int inStrip = i % perStrip;
-        // The last strip shares its room among the windows it holds.
-        const int stripCount = std::min(perStrip, count - strip * perStrip);
-        const int stripsUsed = (count + perStrip - 1) / perStrip;
-        const int along = rows ? area.height() : area.width();
-        const int across = rows ? area.width() : area.height();
-        const int a0 = along * strip / stripsUsed;
-        const int a1 = along * (strip + 1) / stripsUsed;
-        const int c0 = across * inStrip / stripCount;
-        const int c1 = across * (inStrip + 1) / stripCount;
-        rects << (rows ? QRect(area.left() + c0, area.top() + a0, c1 - c0, a1 - a0)
-                       : QRect(area.left() + a0, area.top() + c0, a1 - a0, c1 - c0));
-    }
-    return rects;
-}
-
-void TMaster::TileDocuments(Qt::Orientation stacking) {
-    tileStacking_ = stacking;
-    const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
-    if (windows.isEmpty()) return;
-    for (QMdiSubWindow* sub : windows)
-        if (sub->isMaximized()) sub->showNormal();
-    const QList<QRect> rects = TileRects(static_cast<int>(windows.size()), mdiArea_->viewport()->rect(), stacking);
-    for (qsizetype i = 0; i < windows.size(); ++i) windows[i]->setGeometry(rects[i]);
-}
-
-QList<QRect> TMaster::CascadeRects(int count, const QRect& area, int step) {
-    QList<QRect> rects;
-    if (count <= 0 || area.isEmpty()) return rects;
-    const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
-    const int room = std::min(area.width() - size.width(), area.height() - size.height());
-    const int positions = std::max(1, room / std::max(1, step) + 1);
-    for (int i = 0; i < count; ++i) {
-        const int offset = (i % positions) * step;
-        rects << QRect(area.topLeft() + QPoint(offset, offset), size);
-    }
-    return rects;
-}
-
-void TMaster::CascadeDocuments() {
-    const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
-    if (windows.isEmpty()) return;
-    QMdiSubWindow* active = mdiArea_->activeSubWindow();
-    const int step = CascadeStep(*windows.first());
-    const QList<QRect> rects = CascadeRects(static_cast<int>(windows.size()), mdiArea_->viewport()->rect(), step);
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        if (windows[i]->isMaximized()) windows[i]->showNormal();
-        windows[i]->setGeometry(rects[i]);
-        windows[i]->raise();
-    }
-    if (active) mdiArea_->setActiveSubWindow(active);
-}
-
-TMaster::TArrangement TMaster::DocumentArrangement() const {
-    const QList<QMdiSubWindow*> windows = ArrangedWindows(*mdiArea_);
-    if (DocumentCount() == 0) return {TArrangement::Maximised};
-    if (std::ranges::any_of(windows, &QMdiSubWindow::isMaximized)) return {TArrangement::Maximised};
-    if (windows.isEmpty()) return {};
-    QList<QRect> places;
-    for (const QMdiSubWindow* sub : windows) places << sub->geometry();
-    const int count = static_cast<int>(windows.size());
-    const QRect area = mdiArea_->viewport()->rect();
-    const Qt::Orientation otherStacking = tileStacking_ == Qt::Vertical ? Qt::Horizontal : Qt::Vertical;
-    for (const Qt::Orientation stacking : {tileStacking_, otherStacking})
-        if (places == TileRects(count, area, stacking)) return {TArrangement::Tiled, stacking};
-    if (places == CascadeRects(count, area, CascadeStep(*windows.first()))) return {TArrangement::Cascaded};
-    return {};
-}
-
-int TMaster::CascadeStep(const QMdiSubWindow& window) const {
-    return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-}
-
-void TMaster::ArrangeIcons() {
-    const QRect area = mdiArea_->viewport()->rect();
-    int x = area.left();
-    int y = area.bottom() + 1;
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (!sub->isMinimized()) continue;
-        const int height = sub->height();
-        if (x + kIconWidth > area.right() + 1 && x > area.left()) {
-            x = area.left();
-            y -= height;
-        }
-        sub->move(x, y - height);
-        x += sub->width();
-    }
 }

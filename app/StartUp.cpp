@@ -154,6 +154,19 @@ void InitializeServices() {
     };
 }
 
+void StartFirstDocument(TMaster& master, const QStringList& arguments) {
+    const TFirstDocument first = ChooseFirstDocument(arguments, IsExistingFile);
+    try {
+        if (first.open) {
+            master.OpenDocument(first.path);
+        } else {
+            master.mnuNeuClick();  // the label-type dialog
+        }
+    } catch (...) {
+        ShowApplicationException(std::current_exception());
+    }
+}
+
 int RunZorbit(int argc, char** argv) {
     MaskFloatingPointExceptions();
     TApplication app(argc, argv);
@@ -174,16 +187,7 @@ int RunZorbit(int argc, char** argv) {
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    const TFirstDocument first = ChooseFirstDocument(arguments, IsExistingFile);
-    try {
-        if (first.open) {
-            master->OpenDocument(first.path);
-        } else {
-            master->mnuNeuClick();  // the label-type dialog
-        }
-    } catch (...) {
-        ShowApplicationException(std::current_exception());
-    }
+    StartFirstDocument(*master, arguments);
 
     int result = 0;
     if (!app.Terminated()) result = TApplication::exec();

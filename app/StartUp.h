@@ -12,6 +12,7 @@
 #include <functional>
 
 class QWidget;
+class TMaster;
 
 // Milliseconds the start picture stays on the screen at least.
 inline int32_t SplashMinTime = 2000;
@@ -57,6 +58,10 @@ struct TFirstDocument {
 // argument, two or more, a missing file) starts a new document.
 TFirstDocument ChooseFirstDocument(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists);
 bool IsExistingFile(const QString& path);
+// The start's first document in the shown main window: the one file the
+// arguments name opened, else the New command; what escapes is shown as
+// any command's exception.
+void StartFirstDocument(TMaster& master, const QStringList& arguments);
 
 // The services every window relies on, in the order they depend on each
 // other (settings, trace, texts), and the dialogs that the lower layers show

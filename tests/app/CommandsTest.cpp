@@ -484,6 +484,43 @@ TEST_F(CommandsTest, TilingAndCascadingArrangeTheDocuments) {
     EXPECT_FALSE(Item("mnuUebereinander")->isEnabled());
 }
 
+// Symbole anordnen lines the minimised windows up in rows from the bottom
+// left, each row as full as the area allows and no icon past its edge,
+// whatever the width of the frame.
+TEST_F(CommandsTest, ArrangedIconsFillRowsFromTheBottomAndStayInTheArea) {
+    for (int i = 0; i < 6; ++i) OpenShownDocument();
+    QMdiArea& area = *master->MdiArea();
+    Item("mnuNebeneinander")->trigger();  // none maximised
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        sub->showMinimized();
+        ReturnToLoop();
+    }
+    for (int width = 700; width <= 1100; width += 25) {
+        SCOPED_TRACE(width);
+        master->resize(width, 700);
+        ReturnToLoop();
+        Item("mnuSymboleanordnen")->trigger();
+        const QRect room = area.viewport()->rect();
+        const QList<QMdiSubWindow*> icons = area.subWindowList();
+        ASSERT_TRUE(icons.first()->isMinimized());
+        EXPECT_EQ(icons.first()->geometry().bottomLeft(), room.bottomLeft());
+        for (qsizetype i = 0; i < icons.size(); ++i) {
+            const QRect icon = icons[i]->geometry();
+            EXPECT_TRUE(room.contains(icon)) << i;
+            if (i == 0) continue;
+            const QRect before = icons[i - 1]->geometry();
+            if (icon.top() == before.top()) {
+                EXPECT_EQ(icon.left(), before.right() + 1) << i;
+            } else {  // a new row above, begun only when the last one was full
+                EXPECT_EQ(icon.bottom(), before.top() - 1) << i;
+                EXPECT_EQ(icon.left(), room.left()) << i;
+                EXPECT_GT(before.right() + 1 + icon.width(), room.right() + 1) << i;
+            }
+        }
+    }
+    for (QMdiSubWindow* sub : area.subWindowList()) static_cast<TChild*>(sub->widget())->SetModified(false);
+}
+
 TEST(CascadeRects, StepDownAndStartOverWhenTheAreaEnds) {
     const QRect area(0, 0, 400, 200);
     const QList<QRect> rects = TMaster::CascadeRects(6, area, 20);

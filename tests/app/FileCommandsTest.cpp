@@ -7,6 +7,7 @@
 #include "app/Last4Files.h"
 #include "app/MMWindow.h"
 #include "app/QDXTabSet.h"
+#include "app/StartUp.h"
 
 #include "../support/DocumentBuilder.h"
 #include "../support/Files.h"
@@ -751,11 +752,31 @@ private:
     QWidget window_;
 };
 
+// The places tiling gives up to three windows in the room: strips of equal
+// size, one above the other (Qt::Vertical) or side by side.
+QList<QRect> Strips(int count, const QRect& room, Qt::Orientation stacking) {
+    QList<QRect> strips;
+    const bool rows = stacking == Qt::Vertical;
+    const int length = rows ? room.height() : room.width();
+    for (int i = 0; i < count; ++i) {
+        const int from = length * i / count;
+        const int to = length * (i + 1) / count;
+        strips << (rows ? QRect(room.left(), room.top() + from, room.width(), to - from)
+                        : QRect(room.left() + from, room.top(), to - from, room.height()));
+    }
+    return strips;
+}
+
 }  // namespace
 
-// An opened document is the active window on top of the others, in the
-// arrangement they have, whichever road opened it, also when the activation
-// was elsewhere during the open or a warning about a picture came between.
+// A new document is the active window on top of the others, with the
+// keyboard, in the arrangement they have, whichever road made or opened it,
+// also when the activation was elsewhere meanwhile (the dialog that has just
+// closed, the file manager a file is dragged from) or a warning about a
+// picture came between. The arrangement is the one the Window menu made as
+// long as the windows stand where it put them, also when the frame has grown
+// narrower since or one of them was minimised, and no window covers the
+// icons of the minimised ones; one window moved by hand ends it.
 TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOthers) {
     TDocumentBuilder plainDoc;
     plainDoc.Sheet(100, 100).Designs(1).BeginDesign();
@@ -788,22 +809,23 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
     } recordingAgain{messages};
     struct Road {
         const char* name;
-        QString path;
-        bool fromElsewhere;  // another window holds the activation when the open begins
+        QString path;         // empty: a new document, the third of the run
+        bool fromElsewhere;   // another window holds the activation when the road begins
         std::function<void(TMaster&, const QString&)> open;
     };
     const Road roads[] = {
+        {"Neu", {}, true, [](TMaster& m, const QString&) { m.MenuItem("mnuNeu")->trigger(); }},
         {"Öffnen", withPicture, true,
          [this](TMaster& m, const QString& path) {
              openAnswer = path;
-             m.mnuOeffnenClick();
+             m.MenuItem("mnuOeffnen")->trigger();
          }},
         {"recent files", plain, false,
          [](TMaster& m, const QString& path) {
              m.RecentFiles().AddFile(path);
              m.MenuItem("mnuLD1")->trigger();
          }},
-        {"command line", plain, false, [](TMaster& m, const QString& path) { m.OpenDocument(path); }},
+        {"command line", plain, true, [](TMaster& m, const QString& path) { StartFirstDocument(m, {path}); }},
         {"dropped", withPicture, true,
          [](TMaster& m, const QString& path) {
              QMimeData data;
@@ -814,12 +836,18 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
              QCoreApplication::sendEvent(&m, &drop);
          }},
     };
-    enum class Kind { Maximised, Tiled, SideBySide, Cascaded, Normal };
-    const std::pair<const char*, Kind> arrangements[] = {{"maximised", Kind::Maximised},
-                                                         {"tiled", Kind::Tiled},
-                                                         {"side by side", Kind::SideBySide},
-                                                         {"cascaded", Kind::Cascaded},
-                                                         {"normal", Kind::Normal}};
+    enum class Kind { Maximised, OneAboveTheOther, SideBySide, Cascaded, Free, SideBySideMoved, SideBySideNarrowed, SideBySideOneMinimised, Icons };
+    const std::pair<const char*, Kind> arrangements[] = {
+        {"maximised", Kind::Maximised},
+        {"Übereinander", Kind::OneAboveTheOther},
+        {"Nebeneinander", Kind::SideBySide},
+        {"Überlappend", Kind::Cascaded},
+        {"placed by hand", Kind::Free},
+        {"Nebeneinander, then one moved by hand", Kind::SideBySideMoved},
+        {"Nebeneinander, then a narrower frame", Kind::SideBySideNarrowed},
+        {"Nebeneinander, then one minimised", Kind::SideBySideOneMinimised},
+        {"both minimised, Symbole anordnen", Kind::Icons},
+    };
     for (const Road& road : roads) {
         for (const auto& [arrangementName, kind] : arrangements) {
             SCOPED_TRACE(std::string(road.name) + ", " + arrangementName);
@@ -829,22 +857,41 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
             m.NewDocumentWindow();
             m.activateWindow();
             ASSERT_TRUE(WaitFor([&m] { return m.isActiveWindow(); }));
+            QMdiSubWindow* first = area.subWindowList()[0];
+            QMdiSubWindow* second = area.subWindowList()[1];
             switch (kind) {
             case Kind::Maximised: break;  // the second one is, as it came
-            case Kind::Tiled: m.MenuItem("mnuUebereinander")->trigger(); break;
+            case Kind::OneAboveTheOther: m.MenuItem("mnuUebereinander")->trigger(); break;
             case Kind::SideBySide: m.MenuItem("mnuNebeneinander")->trigger(); break;
             case Kind::Cascaded: m.MenuItem("mnuUeberlappend")->trigger(); break;
-            case Kind::Normal:
-                for (QMdiSubWindow* sub : area.subWindowList()) sub->showNormal();
-                area.subWindowList()[0]->setGeometry(10, 10, 300, 200);
-                area.subWindowList()[1]->setGeometry(60, 40, 300, 200);
+            case Kind::Free:
+                for (QMdiSubWindow* sub : {first, second}) sub->showNormal();
+                first->setGeometry(10, 10, 300, 200);
+                second->setGeometry(60, 40, 300, 200);
+                break;
+            case Kind::SideBySideMoved:
+                m.MenuItem("mnuNebeneinander")->trigger();
+                second->move(second->pos() + QPoint(-40, 30));
+                break;
+            case Kind::SideBySideNarrowed:
+                m.MenuItem("mnuNebeneinander")->trigger();
+                m.resize(820, 640);
+                break;
+            case Kind::SideBySideOneMinimised:
+                m.MenuItem("mnuNebeneinander")->trigger();
+                first->showMinimized();
+                break;
+            case Kind::Icons:
+                for (QMdiSubWindow* sub : {second, first}) {
+                    sub->showMinimized();
+                    ReturnToLoop();
+                }
+                m.MenuItem("mnuSymboleanordnen")->trigger();
                 break;
             }
             ReturnToLoop();
-            const QList<QMdiSubWindow*> before = area.subWindowList();
-            ASSERT_EQ(before.size(), 2);
-            const QRect first = before[0]->geometry();
-            const QRect second = before[1]->geometry();
+            const QRect firstBefore = first->geometry();
+            const QRect secondBefore = second->geometry();
             messages.clear();
             if (road.fromElsewhere) other.TakeActivation();
             road.open(m, road.path);
@@ -854,7 +901,7 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
             ASSERT_EQ(area.subWindowList().size(), 3);
             EXPECT_EQ(messages.size(), road.path == withPicture ? 1u : 0u);
             QMdiSubWindow* opened = area.subWindowList().last();
-            const QString name = QFileInfo(road.path).fileName();
+            const QString name = road.path.isEmpty() ? QStringLiteral("Datei3.qem") : QFileInfo(road.path).fileName();
             EXPECT_EQ(opened->windowTitle(), name);
             EXPECT_EQ(area.activeSubWindow(), opened);
             EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), opened);
@@ -863,30 +910,55 @@ TEST_F(FileCommandsTest, AnOpenedDocumentComesToTheFrontInTheArrangementOfTheOth
             emit m.findChild<QMenu*>(QStringLiteral("mnuFenster"))->aboutToShow();
             const QList<QAction*> items = m.findChild<QMenu*>(QStringLiteral("mnuFenster"))->actions();
             EXPECT_TRUE(items.last()->isChecked() && items.last()->text().endsWith(name)) << items.last()->text().toStdString();
+
             const QRect room = area.viewport()->rect();
-            const QList<QMdiSubWindow*> now = area.subWindowList();
+            // Above the icons, which stand in a row at the bottom left and under no window.
+            QRect roomAboveIcons = room;
+            int iconsEnd = room.left();
+            for (QMdiSubWindow* icon : {first, second}) {
+                if (!icon->isMinimized()) continue;
+                EXPECT_EQ(icon->geometry().bottom(), room.bottom());
+                EXPECT_EQ(icon->x(), iconsEnd);
+                iconsEnd = icon->geometry().right() + 1;
+                roomAboveIcons.setBottom(icon->y() - 1);
+                for (QMdiSubWindow* sub : area.subWindowList())
+                    if (!sub->isMinimized()) EXPECT_FALSE(sub->geometry().intersects(icon->geometry())) << sub->windowTitle().toStdString();
+            }
+            const QSize ownSize = QSize(788, 584).boundedTo(roomAboveIcons.size());
             switch (kind) {
             case Kind::Maximised:
                 EXPECT_TRUE(opened->isMaximized());
                 EXPECT_TRUE(m.windowTitle().endsWith(QStringLiteral("[%1]").arg(name))) << m.windowTitle().toStdString();
                 break;
-            case Kind::Tiled:
-            case Kind::SideBySide: {
-                const QList<QRect> tiles = TMaster::TileRects(3, room, kind == Kind::Tiled ? Qt::Vertical : Qt::Horizontal);
-                for (int i = 0; i < 3; ++i) EXPECT_EQ(now[i]->geometry(), tiles[i]) << i;
+            case Kind::OneAboveTheOther:
+            case Kind::SideBySide:
+            case Kind::SideBySideNarrowed: {
+                const QList<QRect> strips = Strips(3, room, kind == Kind::OneAboveTheOther ? Qt::Vertical : Qt::Horizontal);
+                EXPECT_EQ(first->geometry(), strips[0]);
+                EXPECT_EQ(second->geometry(), strips[1]);
+                EXPECT_EQ(opened->geometry(), strips[2]);
+                break;
+            }
+            case Kind::SideBySideOneMinimised: {
+                const QList<QRect> strips = Strips(2, roomAboveIcons, Qt::Horizontal);
+                EXPECT_TRUE(first->isMinimized());
+                EXPECT_EQ(second->geometry(), strips[0]);
+                EXPECT_EQ(opened->geometry(), strips[1]);
                 break;
             }
             case Kind::Cascaded:
-                EXPECT_EQ(now[0]->geometry(), first);
-                EXPECT_EQ(now[1]->geometry(), second);
-                EXPECT_EQ(opened->geometry(), second.translated(second.topLeft() - first.topLeft()));
+                EXPECT_EQ(first->geometry(), firstBefore);
+                EXPECT_EQ(second->geometry(), secondBefore);
+                EXPECT_EQ(opened->geometry(), secondBefore.translated(secondBefore.topLeft() - firstBefore.topLeft()));
                 break;
-            case Kind::Normal:
-                EXPECT_EQ(now[0]->geometry(), first);
-                EXPECT_EQ(now[1]->geometry(), second);
+            case Kind::Free:
+            case Kind::SideBySideMoved:
+            case Kind::Icons:
+                EXPECT_EQ(first->geometry(), firstBefore);
+                EXPECT_EQ(second->geometry(), secondBefore);
                 EXPECT_FALSE(opened->isMaximized());
-                EXPECT_EQ(opened->size(), QSize(788, 584).boundedTo(room.size()));
-                EXPECT_TRUE(room.contains(opened->geometry()));
+                EXPECT_EQ(opened->size(), ownSize);
+                EXPECT_TRUE(roomAboveIcons.contains(opened->geometry()));
                 break;
             }
             for (TMasterChild* document : m.Documents()) dynamic_cast<TChild*>(document)->SetModified(false);
