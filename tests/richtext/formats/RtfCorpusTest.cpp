@@ -60,7 +60,9 @@ bool HeldByACodePage(char32_t code) {
 // LibreOffice's reading of a document's RTF as scripts/gen-rtf-corpus keeps
 // it beside the file: its plain text (NAME.lo.txt), its notes
 // (NAME.lo-notes.txt: kind, mark, whether the mark is its own, text) and the
-// texts of its text boxes (NAME.lo-boxes.txt), which the plain text leaves out.
+// texts of its text boxes (NAME.lo-boxes.txt), which the plain text leaves out,
+// and its tracked changes (NAME.lo-revisions.txt), whose deleted text the
+// plain text shows and the text as the changes leave it does not.
 struct TLibreOfficeReading {
     struct TNote {
         std::string kind, mark;
@@ -70,6 +72,7 @@ struct TLibreOfficeReading {
     std::u16string text;
     std::vector<TNote> notes;
     std::vector<std::u16string> boxes;
+    std::vector<std::u16string> deleted;  // the texts of its tracked deletions
 };
 
 std::vector<std::string> StoredLines(const std::filesystem::path& rtf, const char* suffix) {
@@ -102,6 +105,9 @@ TLibreOfficeReading LibreOfficeReadingOf(const std::filesystem::path& rtf) {
         reading.notes.push_back({parts[0], parts[1], parts[2] == "1", Utf16(parts[3])});
     }
     for (const std::string& line : StoredLines(rtf, ".lo-boxes.txt")) reading.boxes.push_back(Utf16(line));
+    for (const std::string& line : StoredLines(rtf, ".lo-revisions.txt")) {
+        if (line.starts_with("deletion\t")) reading.deleted.push_back(Utf16(line.substr(9)));
+    }
     return reading;
 }
 
@@ -238,15 +244,14 @@ void RemoveRun(TWords& words, const TWords& run) {
 }
 
 // What is left of words when letters that no code page holds and the "?"
-// that stands for them are taken out: equal for words that differ only so.
+// or blank that stands for them are taken out: equal for words that differ
+// only so.
 std::u32string LettersKept(const TWords& words, size_t from, size_t to) {
     std::u32string kept;
     for (size_t i = from; i < to; ++i) {
-        std::u32string word;
         for (const char32_t c : words[i]) {
-            if (c != U'?' && HeldByACodePage(c)) word += c;
+            if (c != U'?' && HeldByACodePage(c)) kept += c;
         }
-        if (!word.empty()) kept += word + U' ';
     }
     return kept;
 }
@@ -397,6 +402,10 @@ struct TKnownFault {
 const TKnownFault kKnownFaults[] = {
     {"libreoffice/fields_document.rtf", U"Name,", U"<MACROBUTTON>,",
      "a MACROBUTTON field shows its name, not the display text that its instruction gives"},
+    {"libreoffice/tracked_changes.rtf", U"44,90", U"49,90 \u20ac44,90", "a tracked deletion reads as text"},
+    {"libreoffice/tracked_changes.rtf", U"", U"per Spedition", "a tracked deletion reads as text"},
+    {"libreoffice/tracked_changes.rtf", U"Anna", U"Alle Preise ohne Gew\u00e4hr.Anna",
+     "a tracked deletion reads as text"},
 };
 
 std::u32string Joined(const TWords& words) {
@@ -440,6 +449,14 @@ TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
         const TOurReading our = OurReadingOf(first.text, theirs);
         std::u16string theirText = theirs.text;
         for (const std::u16string& properties : FrameProperties(rtf)) theirText = Replaced(theirText, properties, u" ");
+        // The text as the changes leave it: each deletion's text out, in order.
+        size_t after = 0;
+        for (const std::u16string& deletion : theirs.deleted) {
+            after = theirText.find(deletion, after);
+            ASSERT_NE(after, theirText.npos) << "a deletion's text in the plain text";
+            theirText.erase(after, deletion.size());
+        }
+        const TWords theirWords = CorpusWords(theirText);
         TWords ours = CorpusWords(our.text);
         for (const std::u16string& box : theirs.boxes) RemoveRun(ours, CorpusWords(box));
         const TGapExcuse excuses = ExcusesOf(our, rtf);
@@ -453,7 +470,7 @@ TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
             }
             return excuses(theirWords, ourWords);
         };
-        EXPECT_EQ(FirstDifference(CorpusWords(theirText), ours, excused), "");
+        EXPECT_EQ(FirstDifference(theirWords, ours, excused), "");
         for (const TKnownFault& known : kKnownFaults) {
             if (name == known.file && std::find(shown.begin(), shown.end(), &known) == shown.end()) {
                 ADD_FAILURE() << "no longer shows, so no longer to be excused: " << known.fault;
