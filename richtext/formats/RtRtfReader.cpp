@@ -370,6 +370,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         fieldLocked_ = State.destination == TDestination::FieldResult;
         return;
     }
+    if (word == "lang") {
+        State.language = value;
+        return;
+    }
     if (word == "nonshppict") {
         State.destination = TDestination::Skip;
         return;
@@ -1032,6 +1036,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         State.eastAsianSize = 0;
         State.rtlBold = State.rtlItalic = -1;
         State.rtlSize = 0;
+        State.language = 0;
         a = PlainLook(a, uint8_t(fontMap_[0]));
         break;
     }

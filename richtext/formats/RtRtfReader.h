@@ -121,6 +121,7 @@ protected:
         int8_t rtlBold = -1;
         int8_t rtlItalic = -1;
         uint8_t rtlSize = 0;
+        int32_t language = 0;  // \lang, up to the next \plain: kept for locked fields only
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -442,6 +443,7 @@ private:
     // the field keeps its result whatever its kind.
     bool fieldLocked_ = false;
     bool resultLocked_ = false;
+    int32_t resultLanguage_ = 0;  // the language in force where the field began
     std::u32string fieldResult_;
     void AddFieldResultChar(char32_t code);
     // The result as bytes of the field character's font, which takes the

@@ -198,6 +198,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     if (name.empty() || !Text->IsAttrMode()) return;
     resultField_ = InsertFieldObject(name, mask);
     resultLocked_ = std::exchange(fieldLocked_, false);
+    resultLanguage_ = State.language;
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
     State.destination = resultField_ ? TDestination::FieldObjectResult : TDestination::Skip;
@@ -236,6 +237,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     if (!RtFieldKeepsResult(field->FieldName, text, locked)) return;
     field->ResultText = text;
     field->Locked = locked;
+    field->Language = locked ? resultLanguage_ : 0;
     // Letters of several scripts are kept as they are, for the writer.
     if (!whole) field->ResultWide.assign(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;

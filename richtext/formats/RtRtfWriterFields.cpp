@@ -299,6 +299,19 @@ int32_t TRtRTFWriter::WritePageReference(TTextObj& reference) {
     return PutContent(out);
 }
 
+int32_t TRtRTFWriter::LockedFieldLanguage() const {
+    for (const TLine* line = Par->firstLine; line; line = line->next) {
+        for (uint32_t i = 0; i < line->Length(); ++i) {
+            const TAttr a = Text->GetAttr(line, int32_t(i));
+            if (!a.Has(afsIsObject)) continue;
+            const TTextObj* reference = Text->ObjRefs().GetItem(a.reference);
+            const auto* field = reference ? dynamic_cast<const TRtObjectField*>(reference->object) : nullptr;
+            if (field && field->Locked && field->Language) return field->Language;
+        }
+    }
+    return 0;
+}
+
 int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     if (reference && reference->kind == tokTextCode && reference->subKind == tosPageRef) {
         return WritePageReference(*reference);
@@ -316,7 +329,10 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         return reference ? WriteEmbeddedObject(*reference) : 0;
     }
     // A locked field keeps its result for other readers too.
-    std::string out = field->Locked ? "{\\field\\fldlock{\\*\\fldinst{" : "{\\field{\\*\\fldinst{";
+    std::string out = field->Locked ? "{\\field\\fldlock" : "{\\field";
+    // The field's own language, which this reader takes where the field begins.
+    if (field->Locked && field->Language) AppendWord(out, "\\lang", field->Language);
+    out += "{\\*\\fldinst{";
     // A name that spells an instruction the reader takes apart stays a name between quotation marks.
     const std::string& name = field->FieldName;
     AppendFieldWord(out, name, false, name.find('"') == std::string::npos && TRtRtfReader::NameReadAsInstruction(name));

@@ -76,6 +76,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     if (!FieldMask.empty()) w.WriteString("FieldMask", FieldMask);
     if (!ResultText.empty()) w.WriteString("FieldResult", ResultText);
     if (Locked) w.WriteBoolean("FieldLocked", true);
+    if (Language) w.WriteInteger("FieldLanguage", Language);
     if (!ResultWide.empty()) w.WriteString("FieldResultWide", UnicodeToMarkedAnsi(WideToQString(ResultWide)));
 }
 
@@ -94,6 +95,10 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
     }
     if (name == "FieldLocked" && v.kind == TRtPropertyValue::Kind::Boolean) {
         Locked = v.boolean;
+        return true;
+    }
+    if (name == "FieldLanguage" && v.kind == TRtPropertyValue::Kind::Integer) {
+        Language = int32_t(v.integer);
         return true;
     }
     if (name == "FieldResultWide" && v.kind == TRtPropertyValue::Kind::Text) {

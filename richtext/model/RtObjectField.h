@@ -29,6 +29,10 @@ public:
     std::u16string ResultWide;
     // A locked field shows the result it has instead of computing its text.
     bool Locked = false;
+    // The language (RTF's \lang) a locked field's result is written in, 0
+    // for none: other readers read a locked date's result again as a date of
+    // that language.
+    int32_t Language = 0;
     bool Measuring = false;
     uint8_t FrameOptions = 0;
     gdi::Color FrameColor = 0;

@@ -1,6 +1,8 @@
 #include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/CharsetText.h"
+#include "foundation/Codepage1252.h"
+#include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -8,37 +10,18 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-// Documents whose words LibreOffice reads otherwise from our writing than from
-// the original, mostly because of faults of the reader still to be mended:
-// each with what differs.
-const std::set<std::string> kKnownToDiffer = {
-    // A list in a table cell loses its bullets: a cell holds one paragraph (README).
-    "libreoffice/table_forms.rtf",
-    // Endnotes read as footnotes, numbered on after them (README).
-    "abiword/footnotes_endnotes_abiword.rtf", "libreoffice/footnotes_endnotes.rtf",
-    // LibreOffice shows a locked date's result again by the field's picture, taking it as a date of the
-    // text's language ("15.03.24" as "3.15.24"); the reader keeps the result as it stands.
-    "libreoffice/letter_de.rtf", "libreoffice/fields_document.rtf",
-    // Fields that the file gives no result for (FILENAME, NUMWORDS): LibreOffice computes them, the editor shows
-    // their names.
-    "abiword/fields_abiword.rtf",
-    // LibreOffice's plain text leaves out the text of a text box, which the reader keeps as paragraphs where the
-    // box stands.
-    "libreoffice/pictures_frames.rtf",
-    // A frame's properties that AbiWord writes as text (LibreOffice shows them; the reader leaves them out, as
-    // the README names), and a text box's text, which LibreOffice's plain text leaves out.
-    "abiword/textbox_picture_abiword.rtf",
-};
 
 std::filesystem::path CorpusFolder() { return FixtureFolder().parent_path() / "corpus"; }
 
@@ -74,12 +57,105 @@ bool HeldByACodePage(char32_t code) {
                                     [&](uint8_t c) { return UnicodeToDoubleByte(code, c, bytes); });
 }
 
+// LibreOffice's reading of a document's RTF as scripts/gen-rtf-corpus keeps
+// it beside the file: its plain text (NAME.lo.txt), its notes
+// (NAME.lo-notes.txt: kind, mark, whether the mark is its own, text) and the
+// texts of its text boxes (NAME.lo-boxes.txt), which the plain text leaves out,
+// and its tracked changes (NAME.lo-revisions.txt), whose deleted text the
+// plain text shows and the text as the changes leave it does not.
+struct TLibreOfficeReading {
+    struct TNote {
+        std::string kind, mark;
+        bool ownMark = false;
+        std::u16string text;
+    };
+    std::u16string text;
+    std::vector<TNote> notes;
+    std::vector<std::u16string> boxes;
+    std::vector<std::u16string> deleted;  // the texts of its tracked deletions
+};
+
+std::vector<std::string> StoredLines(const std::filesystem::path& rtf, const char* suffix) {
+    std::filesystem::path file = rtf;
+    file.replace_extension(suffix);
+    std::istringstream in(FixtureBytes(std::filesystem::relative(file, FixtureFolder()).string()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::u16string Utf16(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
+}
+
+TLibreOfficeReading LibreOfficeReadingOf(const std::filesystem::path& rtf) {
+    TLibreOfficeReading reading;
+    for (const std::string& line : StoredLines(rtf, ".lo.txt")) reading.text += Utf16(line) + u"\n";
+    for (const std::string& line : StoredLines(rtf, ".lo-notes.txt")) {
+        std::vector<std::string> parts(1);
+        for (const char c : line) {
+            if (c == '\t' && parts.size() < 4) {
+                parts.emplace_back();
+            } else {
+                parts.back() += c;
+            }
+        }
+        EXPECT_EQ(parts.size(), 4u) << line;
+        parts.resize(4);
+        reading.notes.push_back({parts[0], parts[1], parts[2] == "1", Utf16(parts[3])});
+    }
+    for (const std::string& line : StoredLines(rtf, ".lo-boxes.txt")) reading.boxes.push_back(Utf16(line));
+    for (const std::string& line : StoredLines(rtf, ".lo-revisions.txt")) {
+        if (line.starts_with("deletion\t")) reading.deleted.push_back(Utf16(line.substr(9)));
+    }
+    return reading;
+}
+
+// The marks LibreOffice would show for the notes once their endnotes are
+// footnotes numbered on with the footnotes (README: endnotes are read and
+// written as footnotes); empty where the original has no endnotes.
+std::vector<std::string> NotesNumberedOn(const std::vector<TLibreOfficeReading::TNote>& notes) {
+    if (std::none_of(notes.begin(), notes.end(), [](const auto& n) { return n.kind == "endnote"; })) return {};
+    std::vector<std::string> marks;
+    int32_t number = 0;
+    for (const auto& note : notes) marks.push_back(note.ownMark ? note.mark : std::to_string(++number));
+    return marks;
+}
+
+// What the editor shows of our reading where LibreOffice's reading is
+// compared with it: the text, its notes' texts, and the shown texts of the
+// fields whose result LibreOffice shows otherwise (README): locked dates,
+// which it shows again by their picture, and fields whose text the engine
+// does not compute, which it computes.
+struct TOurReading {
+    std::u16string text;
+    std::vector<std::u16string> notes;
+    std::vector<std::u32string> lockedDates;
+    std::vector<std::u32string> computedByThem;
+};
+
+bool IsDateField(const std::string& name) {
+    const QString upper = QString::fromStdString(name).toUpper();
+    return upper.endsWith(u"DATE") || upper == u"TIME";
+}
+
+// The fields of a document's own properties, which LibreOffice computes.
+bool IsPropertyField(const std::string& name) {
+    static const QStringList kNames = {"FILENAME", "TITLE", "AUTHOR", "SUBJECT", "KEYWORDS", "COMMENTS",
+                                       "NUMWORDS", "NUMCHARS", "LASTSAVEDBY", "FILESIZE", "USERNAME", "USERINITIALS"};
+    return kNames.contains(QString::fromStdString(name).toUpper());
+}
+
 // The letters of a text as LibreOffice's plain text shows them: the body's
 // paragraphs with their list labels, field results and note marks; hidden
 // text (a link's target), pictures, headers, footers and note texts left out.
-std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
-    std::u16string all;
-    int32_t notes = 0;
+// A note's mark is the one LibreOffice shows in the original where ours is
+// that note's number among the notes numbered on.
+TOurReading OurReadingOf(TRtRTFText& text, const TLibreOfficeReading& theirs) {
+    TOurReading our;
+    std::u16string& all = our.text;
+    const std::vector<std::string> numberedOn = NotesNumberedOn(theirs.notes);
+    int32_t notes = 0, numbered = 0;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         TRtRTFNumberingStyle* style = nullptr;
         const std::string label = p->numberStyle ? text.GetNumberText(p, style) : std::string();
@@ -105,7 +181,14 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
                 runCharset = charset;
                 if (a.Has(afsIsFootnote)) {
                     flush();
-                    all += QString::number(++notes).toStdU16String();
+                    const TRtFootnoteItem* note = text.Footnotes().FindItem(a.reference);
+                    const bool own = note && note->kind != kFootnoteAutoNumber;
+                    std::string mark = own ? std::string(1, l->CharAt(i)) : std::to_string(++numbered);
+                    const size_t k = size_t(notes++);
+                    if (k < numberedOn.size() && numberedOn[k] == mark) mark = theirs.notes[k].mark;
+                    // A mark of its own LibreOffice shows twice: as the text it is and as the note's label.
+                    all += CharsetToWide(own ? mark + mark : mark, uint8_t(charset));
+                    our.notes.push_back(note ? MarkedAnsiToWide(note->text) : std::u16string());
                 } else if (a.Has(afsIsObject)) {
                     flush();
                     const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
@@ -113,7 +196,12 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
                         // Without pages, as in a plain text, a page number or count is 1.
                         std::string shown = "1";
                         if (!field->PageDependent) field->GetFieldText(false, shown);
-                        all += field->ShowsWideResult(shown) ? field->ResultWide : CharsetToWide(shown, uint8_t(charset));
+                        const std::u16string letters =
+                            field->ShowsWideResult(shown) ? field->ResultWide : CharsetToWide(shown, uint8_t(charset));
+                        const std::u32string code = QString::fromStdU16String(letters).toStdU32String();
+                        if (field->Locked && IsDateField(field->FieldName)) our.lockedDates.push_back(code);
+                        if (!field->Locked && IsPropertyField(field->FieldName)) our.computedByThem.push_back(code);
+                        all += letters;
                     }
                 } else {
                     if (a.Has(afsHyphen)) run += '\xad';  // the soft hyphen before the letter
@@ -125,12 +213,15 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
         all += u"\n";
     }
     // A letter that the Vietnamese code page spells with a tone mark as the one letter it is.
-    return QString::fromStdU16String(all).normalized(QString::NormalizationForm_C).toStdU16String();
+    all = QString::fromStdU16String(all).normalized(QString::NormalizationForm_C).toStdU16String();
+    return our;
 }
 
-std::vector<std::u32string> CorpusWords(const std::u16string& text) {
-    std::vector<std::u32string> words(1);
-    for (uint32_t code : QString::fromStdU16String(text).toUcs4()) {
+using TWords = std::vector<std::u32string>;
+
+TWords CorpusWords(const std::u16string& text) {
+    TWords words(1);
+    for (uint32_t code : QString::fromStdU16String(text).normalized(QString::NormalizationForm_C).toUcs4()) {
         // No code page holds the non-breaking hyphen or the em, en and
         // quarter-em spaces: they read as a hyphen and blanks (README).
         if (code == 0x2011) code = '-';
@@ -145,23 +236,58 @@ std::vector<std::u32string> CorpusWords(const std::u16string& text) {
     return words;
 }
 
+// The words without the first place where the run stands in them.
+void RemoveRun(TWords& words, const TWords& run) {
+    if (run.empty() || run.size() > words.size()) return;
+    const auto at = std::search(words.begin(), words.end(), run.begin(), run.end());
+    if (at != words.end()) words.erase(at, at + std::ptrdiff_t(run.size()));
+}
+
 // What is left of words when letters that no code page holds and the "?"
-// that stands for them are taken out: equal for words that differ only so.
-std::u32string LettersKept(const std::vector<std::u32string>& words, size_t from, size_t to) {
+// or blank that stands for them are taken out: equal for words that differ
+// only so.
+std::u32string LettersKept(const TWords& words, size_t from, size_t to) {
     std::u32string kept;
     for (size_t i = from; i < to; ++i) {
-        std::u32string word;
         for (const char32_t c : words[i]) {
-            if (c != U'?' && HeldByACodePage(c)) word += c;
+            if (c != U'?' && HeldByACodePage(c)) kept += c;
         }
-        if (!word.empty()) kept += word + U' ';
     }
     return kept;
 }
 
+// Whether a gap where our words differ from LibreOffice's is one the README
+// names: words, one by one, in which a field's shown text stands where
+// LibreOffice shows its own result of the field (what stands before and
+// after it equal).
+using TGapExcuse = std::function<bool(const TWords& theirs, const TWords& ours)>;
+
+bool FieldShownOtherwise(const std::u32string& theirs, const std::u32string& ours, const std::u32string& shown,
+                         const std::function<bool(std::u32string_view)>& theirResult) {
+    for (size_t at = ours.find(shown); at != ours.npos; at = ours.find(shown, at + 1)) {
+        const std::u32string_view before = std::u32string_view(ours).substr(0, at);
+        const std::u32string_view after = std::u32string_view(ours).substr(at + shown.size());
+        if (theirs.size() >= before.size() + after.size() && std::u32string_view(theirs).starts_with(before) &&
+            std::u32string_view(theirs).ends_with(after) &&
+            theirResult(std::u32string_view(theirs).substr(before.size(), theirs.size() - before.size() - after.size()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WordByWord(const TWords& theirs, const TWords& ours,
+                const std::function<bool(const std::u32string&, const std::u32string&)>& excused) {
+    if (theirs.empty() || theirs.size() != ours.size()) return false;
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        if (theirs[i] != ours[i] && !excused(theirs[i], ours[i])) return false;
+    }
+    return true;
+}
+
 // The first place where our words differ from LibreOffice's other than by the
-// stand-ins the README names; "" when they do not.
-std::string FirstDifference(const std::vector<std::u32string>& theirs, const std::vector<std::u32string>& ours) {
+// stand-ins the README names or a gap it excuses; "" when they do not.
+std::string FirstDifference(const TWords& theirs, const TWords& ours, const TGapExcuse& excused = {}) {
     // Longest common subsequence of words, then each gap compared as kept letters.
     const size_t n = theirs.size(), m = ours.size();
     std::vector<std::vector<uint16_t>> common(n + 1, std::vector<uint16_t>(m + 1, 0));
@@ -181,8 +307,12 @@ std::string FirstDifference(const std::vector<std::u32string>& theirs, const std
                 ++gapJ;
             }
         }
-        if (LettersKept(theirs, i, gapI) != LettersKept(ours, j, gapJ)) {
-            const auto show = [](const std::vector<std::u32string>& w, size_t from, size_t to) {
+        const auto part = [](const TWords& w, size_t from, size_t to) {
+            return TWords(w.begin() + std::ptrdiff_t(from), w.begin() + std::ptrdiff_t(to));
+        };
+        if (LettersKept(theirs, i, gapI) != LettersKept(ours, j, gapJ) &&
+            !(excused && excused(part(theirs, i, gapI), part(ours, j, gapJ)))) {
+            const auto show = [](const TWords& w, size_t from, size_t to) {
                 std::u32string s;
                 for (size_t k = from; k < std::min(to, from + 8); ++k) s += w[k] + U' ';
                 return QString::fromUcs4(s.data(), qsizetype(s.size())).toStdString();
@@ -195,30 +325,160 @@ std::string FirstDifference(const std::vector<std::u32string>& theirs, const std
     return {};
 }
 
+// The position of the last control word `word` (not a longer one) before `at`; npos for none.
+size_t LastWordBefore(std::string_view rtf, std::string_view word, size_t at) {
+    for (size_t found = rtf.rfind(word, at); found != rtf.npos; found = found ? rtf.rfind(word, found - 1) : rtf.npos) {
+        const size_t end = found + word.size();
+        if (end >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[end]))) return found;
+        if (found == 0) break;
+    }
+    return rtf.npos;
+}
+
+// Whether the RTF gives a list paragraph in a table's cell: "\ls" with
+// "\intbl" in force (no "\cell" between them, or after it before "\par").
+bool ListInACell(std::string_view rtf) {
+    for (size_t at = rtf.find("\\ls"); at != rtf.npos; at = rtf.find("\\ls", at + 1)) {
+        if (at + 3 >= rtf.size() || !std::isdigit(static_cast<unsigned char>(rtf[at + 3]))) continue;
+        const size_t table = LastWordBefore(rtf, "\\intbl", at), cell = LastWordBefore(rtf, "\\cell", at);
+        if (table != rtf.npos && (cell == rtf.npos || cell < table)) return true;
+        const size_t par = rtf.find("\\par", at), later = rtf.find("\\intbl", at);
+        if (later != rtf.npos && later < par) return true;
+    }
+    return false;
+}
+
+// The texts AbiWord writes as a frame's properties ("{\abiframeprops ...}").
+std::vector<std::u16string> FrameProperties(std::string_view rtf) {
+    std::vector<std::u16string> texts;
+    static constexpr std::string_view kGroup = "{\\abiframeprops ";
+    for (size_t at = rtf.find(kGroup); at != rtf.npos; at = rtf.find(kGroup, at + 1)) {
+        const size_t end = rtf.find('}', at);
+        if (end != rtf.npos) texts.push_back(Utf16(rtf.substr(at + kGroup.size(), end - at - kGroup.size())));
+    }
+    return texts;
+}
+
+bool LooksLikeADate(std::u32string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char32_t c) {
+        return (c >= U'0' && c <= U'9') || c == U'.' || c == U'/' || c == U'-';
+    }) && std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+}
+
+// The differences from LibreOffice's reading that the README names, each
+// excused only as its sentence says.
+TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
+    const bool listInACell = ListInACell(rtf);
+    return [&our, listInACell](const TWords& theirs, const TWords& ours) {
+        // "A list in a cell reads so too: ... without those [bullets] of the list itself."
+        static const std::u32string kBullets[] = {U"\u2022", U"\u25e6", U"\u25aa", U"\u2013", U"-", U"*"};
+        if (listInACell && ours.empty() && !theirs.empty() &&
+            std::all_of(theirs.begin(), theirs.end(), [](const std::u32string& w) {
+                return std::find(std::begin(kBullets), std::end(kBullets), w) != std::end(kBullets);
+            })) {
+            return true;
+        }
+        // "LibreOffice shows such a result again by the field's picture" (a locked date); "LibreOffice computes
+        // them itself" (fields whose text the engine does not compute).
+        return WordByWord(theirs, ours, [&our](const std::u32string& t, const std::u32string& o) {
+            const auto date = [](std::u32string_view r) { return LooksLikeADate(r); };
+            const auto anything = [](std::u32string_view) { return true; };
+            return std::any_of(our.lockedDates.begin(), our.lockedDates.end(),
+                               [&](const std::u32string& d) { return FieldShownOtherwise(t, o, d, date); }) ||
+                   std::any_of(our.computedByThem.begin(), our.computedByThem.end(),
+                               [&](const std::u32string& f) { return FieldShownOtherwise(t, o, f, anything); });
+        });
+    };
+}
+
+// Differences that are faults of our reading still to be mended, each
+// excused only as it shows now (our words and LibreOffice's where they
+// differ); one that no longer shows fails the test, so that it goes.
+struct TKnownFault {
+    const char* file;
+    std::u32string theirs, ours;
+    const char* fault;
+};
+const TKnownFault kKnownFaults[] = {
+    {"libreoffice/fields_document.rtf", U"Name,", U"<MACROBUTTON>,",
+     "a MACROBUTTON field shows its name, not the display text that its instruction gives"},
+    {"libreoffice/tracked_changes.rtf", U"44,90", U"49,90 \u20ac44,90", "a tracked deletion reads as text"},
+    {"libreoffice/tracked_changes.rtf", U"", U"per Spedition", "a tracked deletion reads as text"},
+    {"libreoffice/tracked_changes.rtf", U"Anna", U"Alle Preise ohne Gew\u00e4hr.Anna",
+     "a tracked deletion reads as text"},
+};
+
+std::u32string Joined(const TWords& words) {
+    std::u32string joined;
+    for (const std::u32string& word : words) joined += (joined.empty() ? U"" : U" ") + word;
+    return joined;
+}
+
+std::u16string Replaced(std::u16string text, const std::u16string& what, const std::u16string& by) {
+    for (size_t at = text.find(what); !what.empty() && at != text.npos; at = text.find(what, at + by.size())) {
+        text.replace(at, what.size(), by);
+    }
+    return text;
+}
+
 }  // namespace
 
 // Every document of the corpus that LibreOffice, AbiWord and pandoc wrote
-// reads without an error, writes back stably, and shows the words that
-// LibreOffice read from it (NAME.lo.txt), but for the stand-ins of letters
-// that no code page holds, which the README names.
+// reads without an error, writes back stably, and shows the words and the
+// note texts that LibreOffice read from it, but for what the README names:
+// stand-ins of letters that no code page holds, endnotes numbered on as
+// footnotes, a text box's text as paragraphs where it stands (which
+// LibreOffice's plain text leaves out), AbiWord's frame properties, which
+// LibreOffice shows as text, bullets of a list in a cell, and fields whose
+// result LibreOffice shows otherwise.
 TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     EXPECT_GE(files.size(), 40u);
     for (const auto& file : files) {
         const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
         SCOPED_TRACE(name);
+        const std::string rtf = FixtureBytes(std::filesystem::relative(file, FixtureFolder()).string());
         TRtfText first;
-        first.Load(FixtureBytes(std::filesystem::relative(file, FixtureFolder()).string()));
+        first.Load(rtf);
         const std::string written = first.Save();
         TRtfText second;
         second.Load(written);
         EXPECT_EQ(second.Save(), written) << "the second writing differs from the first";
-        if (kKnownToDiffer.contains(name)) continue;
-        std::filesystem::path plain = file;
-        plain.replace_extension(".lo.txt");
-        const std::string libreOffice = FixtureBytes(std::filesystem::relative(plain, FixtureFolder()).string());
-        ASSERT_FALSE(libreOffice.empty()) << plain;
-        EXPECT_EQ(FirstDifference(CorpusWords(QString::fromUtf8(libreOffice).toStdU16String()), CorpusWords(TextAsLibreOfficeShowsIt(first.text))),
-                  "");
+        const TLibreOfficeReading theirs = LibreOfficeReadingOf(file);
+        ASSERT_FALSE(theirs.text.empty()) << name;
+        const TOurReading our = OurReadingOf(first.text, theirs);
+        std::u16string theirText = theirs.text;
+        for (const std::u16string& properties : FrameProperties(rtf)) theirText = Replaced(theirText, properties, u" ");
+        // The text as the changes leave it: each deletion's text out, in order.
+        size_t after = 0;
+        for (const std::u16string& deletion : theirs.deleted) {
+            after = theirText.find(deletion, after);
+            ASSERT_NE(after, theirText.npos) << "a deletion's text in the plain text";
+            theirText.erase(after, deletion.size());
+        }
+        const TWords theirWords = CorpusWords(theirText);
+        TWords ours = CorpusWords(our.text);
+        for (const std::u16string& box : theirs.boxes) RemoveRun(ours, CorpusWords(box));
+        const TGapExcuse excuses = ExcusesOf(our, rtf);
+        std::vector<const TKnownFault*> shown;
+        const auto excused = [&](const TWords& theirWords, const TWords& ourWords) {
+            for (const TKnownFault& known : kKnownFaults) {
+                if (name == known.file && Joined(theirWords) == known.theirs && Joined(ourWords) == known.ours) {
+                    shown.push_back(&known);
+                    return true;
+                }
+            }
+            return excuses(theirWords, ourWords);
+        };
+        EXPECT_EQ(FirstDifference(theirWords, ours, excused), "");
+        for (const TKnownFault& known : kKnownFaults) {
+            if (name == known.file && std::find(shown.begin(), shown.end(), &known) == shown.end()) {
+                ADD_FAILURE() << "no longer shows, so no longer to be excused: " << known.fault;
+            }
+        }
+        ASSERT_EQ(our.notes.size(), theirs.notes.size()) << "notes";
+        for (size_t k = 0; k < our.notes.size(); ++k) {
+            EXPECT_EQ(FirstDifference(CorpusWords(theirs.notes[k].text), CorpusWords(our.notes[k])), "") << "note " << k + 1;
+        }
     }
 }

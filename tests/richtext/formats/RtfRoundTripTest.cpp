@@ -2014,6 +2014,11 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
         {FixtureBytes("locked-date-field-with-a-weekday.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=Thursday, 29 February 2024"}); },
          "{\\*\\fldrslt{Thursday, 29 February 2024}}}"},
+        // ... and the language of its paragraph, in which other readers read its result again as a date.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\lang1031 Hamburg, {\\field\\fldlock{\\*\\fldinst DATE "
+         "\\\\@\"M.d.yy\"}{\\fldrslt 15.03.24}}\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(Objects(t), std::vector<std::string>{"DATE=15.03.24"}); },
+         "\\lang1031 \\plain\\f0\\fs24 Hamburg, {\\field\\fldlock\\lang1031{\\*\\fldinst{DATE "},
         // A field whose result is empty is written with an empty result.
         {FixtureBytes("field-with-an-empty-result.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "By \x01 and Introduction.|"); },
