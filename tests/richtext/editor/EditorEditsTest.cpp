@@ -348,6 +348,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          "tables-and-keep-chains-1.rtf",
          {{S::Select, Percent(49.8986), 3}, {S::Cut}, {S::Paste}, {S::Scroll, 0}, {S::Undo}, {S::Scroll, 0}, {S::Redo}},
          false, {600, 400}},
+        // Letters the Vietnamese code page spells as a letter and a tone mark: a mark takes no room of its own.
+        {"a letter with two marks stacked above typed into an empty text", "empty-arial-11.rtf",
+         {{S::TypeVietnamese, 0, 1}}, false, {400, 300}},
+        {"Vietnamese letters typed in the middle of a line", "vietnamese-line.rtf",
+         {{S::CursorTo, Percent(50)}, {S::TypeVietnamese, 0, 12}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
