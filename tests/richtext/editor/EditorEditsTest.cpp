@@ -353,6 +353,16 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::TypeVietnamese, 0, 1}}, false, {400, 300}},
         {"Vietnamese letters typed in the middle of a line", "vietnamese-line.rtf",
          {{S::CursorTo, Percent(50)}, {S::TypeVietnamese, 0, 12}}},
+        // Content reaching above its line's band is painted again with the band it reaches into: a picture
+        // standing on the base line of a line whose letters reach lower, and marks above a face's ascent.
+        {"a letter typed and a selection made in the line above a picture that reaches into it",
+         "picture-in-line.rtf",
+         {{S::CursorTo, Percent(10)}, {S::Type, 0, 1}, {S::CursorTo, 0}, MoveStep(Qt::Key_Right), MoveStep(Qt::Key_Right)}},
+        {"letters typed, deleted and selected around a line whose marks reach into the line above",
+         "marks-above-the-line-in-courier.rtf",
+         {{S::CursorTo, Percent(5)}, {S::Type, 0, 2}, {S::CursorTo, Percent(60)}, {S::TypeVietnamese, 0, 9},
+          {S::Backspace}, {S::Backspace}, {S::CursorTo, Percent(3)}, MoveStep(Qt::Key_Right, 3), {S::CursorTo, Percent(60)},
+          {S::Enter}, {S::Undo}, {S::CursorTo, Percent(30)}, {S::Bold, 0, 1}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
