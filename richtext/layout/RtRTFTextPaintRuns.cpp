@@ -498,37 +498,31 @@ void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector
 void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
                                     std::u16string_view text, const gdi::Rect& rect, const gdi::Rect& ink,
                                     uint32_t options) {
-    const int32_t saved = canvas.SaveDC();
-    canvas.IntersectClipRect(ink.left, ink.top, ink.right, ink.bottom);
+    if (options & gdi::ETO_OPAQUE) canvas.FillRect(rect);
+    const uint32_t clipped = options & ~uint32_t(gdi::ETO_OPAQUE);
+    const gdi::BkMode mode = canvas.GetBkMode();
     canvas.SetBkMode(gdi::BkMode::Transparent);
-    uint32_t ground = options & gdi::ETO_OPAQUE;
     const int32_t p = OnePixel;
     struct TStep {
         int32_t dx, dy;
-        bool effect, first;
+        bool effect;
     };
-    static constexpr TStep kPopup[] = {{1, 0, true, true}, {0, 1, true, false}, {-1, -1, false, false},
-                                       {0, -1, false, false}};
-    static constexpr TStep kOutline[] = {{1, 0, true, true},   {0, 1, true, false}, {0, -1, true, false},
-                                         {-1, 0, true, false}, {0, 0, false, false}};
+    static constexpr TStep kPopup[] = {{1, 0, true}, {0, 1, true}, {-1, -1, false}, {0, -1, false}};
+    static constexpr TStep kOutline[] = {{1, 0, true}, {0, 1, true}, {0, -1, true}, {-1, 0, true}, {0, 0, false}};
     std::span<const TStep> steps;
     if (runLook_.effect == rteffPopup) steps = kPopup;
     if (runLook_.effect == rteffOutline) steps = kOutline;
     if (steps.empty()) {
-        if (OnPrinter() && ground) {
-            canvas.FillRect(rect);
-            ground = 0;
-        }
-        canvas.ExtTextOut(x, y, ground, &rect, text, dx);
+        canvas.ExtTextOut(x, y, clipped, &ink, text, dx);
     } else {
-        // Only the first output may fill the ground, or it would wipe out the ones before.
         const gdi::Color own = canvas.TextColor();
         for (const TStep& step : steps) {
             canvas.SetTextColor(step.effect ? runLook_.effectColor : own);
-            canvas.ExtTextOut(x + step.dx * p, y + step.dy * p, step.first ? ground : 0, &rect, text, dx);
+            canvas.ExtTextOut(x + step.dx * p, y + step.dy * p, clipped, &ink, text, dx);
         }
+        canvas.SetTextColor(own);
     }
-    canvas.RestoreDC(saved);
+    canvas.SetBkMode(mode);
 }
 
 // Tabs as arrows, blanks and non-breaking spaces as dots, when the view shows them.
