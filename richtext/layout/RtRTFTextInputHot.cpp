@@ -194,8 +194,6 @@ void TRtRTFTextInput::RepaintHotLine(TParagraph* par, TLine* line) {
     }
     if (NoCanvas()) return;
     PrepareCanvasMapping(true);
-    const int32_t cut = BeginObjectCutOut();
-    PaintLine(par, line);
-    EndObjectCutOut(cut);
+    RepaintLines({line});
     HostOrNone().CaretPositionChanged();
 }

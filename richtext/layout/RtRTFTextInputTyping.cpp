@@ -63,18 +63,18 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
         level = markedAfterNote ? rlFlaggedLines : rlNothing;
     }
     if (!Cursor.par) return;
-    const int32_t saved = BeginInsetClip();
-    const int32_t cut = BeginObjectCutOut();
-    const bool alone = !SharesPixelsAround(Cursor.par);
-    bool painted = false;
+    std::vector<const TLine*> lines;
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
-        const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
-        if (paint && alone) PaintLine(Cursor.par, l);
-        painted = painted || paint;
+        if (level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged))) lines.push_back(l);
         l->flags &= ~lfChanged;
     }
-    if (painted && !alone) PaintRowBand(Cursor.par);
-    EndObjectCutOut(cut);
+    if (lines.empty()) return;
+    const int32_t saved = BeginInsetClip();
+    if (SharesPixelsAround(Cursor.par)) {
+        PaintRowBand(Cursor.par);
+    } else {
+        RepaintLines(lines);
+    }
     EndInsetClip(saved);
 }
 

@@ -556,7 +556,7 @@ void TRtRTFTextIo::ModifyRunAttrs(TLine* line, uint32_t from, uint32_t to, uint1
     for (uint32_t i = from; i < to; ++i) {
         const char ch = line->CharAt(i);
         if (table) {
-            line->SetWidthAt(i, hidden && ch != kTabChar ? 0 : Clamp16((*table)[uint8_t(ch)]));
+            line->SetWidthAt(i, hidden && ch != kTabChar ? 0 : ShownCharWidth(*table, uint8_t(ch)));
         } else if (InsertingObject) {
             line->SetWidthAt(i, attr.width);
         }
@@ -573,5 +573,5 @@ void TRtRTFTextIo::MeasureModifiedChar(TLine* line, TAttr& attr, char ch) {
     attr.baseLine = Clamp16(table[kMeasureBaseLine]);
     attr.height = Clamp16(table[kMeasureLineHeight]);
     const bool hidden = (attr.style & afsHidden) && ch != kTabChar && !ShowHiddenText;
-    attr.width = hidden ? 0 : Clamp16(table[uint8_t(ch)]);
+    attr.width = hidden ? 0 : ShownCharWidth(table, uint8_t(ch));
 }

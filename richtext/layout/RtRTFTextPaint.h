@@ -434,6 +434,17 @@ public:
     void PaintScreenRect(int32_t x, int32_t y, int32_t height, int32_t width);
     void PaintArea(int32_t x, int32_t y, int32_t height, int32_t width);
     void PaintLine(TParagraph* par, TLine* line);
+    // How far what a line draws may reach above its top and below its bottom
+    // (layout pixels): content taller than the line's ascent or descent (a
+    // picture on the base line of a line whose letters reach lower), and the
+    // ink that glyphs draw beyond their face's ascent and descent (marks
+    // stacked above a letter, a base line moved to a whole pixel). Letters
+    // are drawn as far as this, no further.
+    struct TInkReach {
+        int32_t above = 0;
+        int32_t below = 0;
+    };
+    TInkReach InkReach(const TLine* line) const;
     void ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TLine* line, TParagraph* par, int32_t y);
     void FitBaselineToDevice(TRtLinePaint& rec) const;
     // White while printing, else the text's colour.
@@ -604,8 +615,9 @@ public:
     void PaintPageHeaderFooter(bool header, const TRtLinePaint& body, TLine* line, TParagraph* par);
     void FillRunRect(const gdi::Rect& rect, const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
     // One run's text output with the hot text effect of the attribute applied last.
+    // `rect` is the run's ground; its letters are drawn within `ink`.
     void TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
-                       std::u16string_view text, const gdi::Rect& rect, uint32_t options);
+                       std::u16string_view text, const gdi::Rect& rect, const gdi::Rect& ink, uint32_t options);
     // One border side (0 left, 1 top, 2 right, 3 bottom) of a rectangle.
     void DrawBorderSide(int32_t side, bool dotted, gdi::Color color, int32_t width, const gdi::Rect& rect);
 
@@ -618,6 +630,10 @@ protected:
     // The band of the window that the paragraph's row (or the paragraph)
     // takes, with its borders, painted whole.
     void PaintRowBand(TParagraph* par);
+    // The lines painted again with the bands their ink reaches into: the
+    // lines beside them are painted there too, as a whole paint lays them
+    // over each other.
+    void RepaintLines(const std::vector<const TLine*>& lines);
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.
@@ -724,7 +740,10 @@ private:
         int32_t top;
         int32_t bottom;
     };
-    static TBand BandOfLine(const TLine* line, int32_t y);
+    // A line's band (at window layout y) with the rows its ink reaches.
+    TBand BandOfLine(const TLine* line, int32_t y) const;
+    // The highest text y the ink of the lines from text y `from` to `to` reaches.
+    int32_t InkTopOfLines(int32_t from, int32_t to);
     // Paints the bands, those that meet once.
     void PaintBands(std::vector<TBand> bands, int32_t width);
     int32_t WindowLayoutWidth() const;

@@ -39,8 +39,7 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     if (from == INT32_MAX || NoCanvas() || PaintLocked) return;
     const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
     const int32_t width = WindowLayoutWidth();
-    const int32_t top = std::max(0, TopInset + from - VertScroll);
-    if (top >= height) return;
+    if (TopInset + from - VertScroll >= height) return;
     const int32_t saved = BeginInsetClip();
     // Lines that only moved are moved as pixels: the changed ones above them
     // are painted, and the strip that moving up uncovers at the bottom. Lines
@@ -48,6 +47,9 @@ void TRtRTFTextPaint::RepaintChangedLines() {
     // necessarily `by` below their old ones: they are painted, not moved.
     const bool waitingShown = LinesWaitAbove(VertScroll + height + FullPageGap + PageGapHalf);
     const int32_t movedTop = moved == INT32_MAX || waitingShown ? INT32_MAX : TopInset + moved - VertScroll;
+    // The changed lines' ink may reach into the line above them: that line is painted there again.
+    const int32_t inkTop = InkTopOfLines(from, std::min(movedTop, height) - TopInset + VertScroll);
+    const int32_t top = std::max(0, TopInset + inkTop - VertScroll);
     std::vector<TMovedLine> lines;
     int32_t shift = 0;
     if (movedTop < height && by != 0) {
@@ -123,25 +125,44 @@ void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines,
 void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {
     TParagraph* first = par->IsCell() ? RowStart(par) : par;
     TParagraph* last = par->IsCell() ? RowEnd(par) : par;
+    // Borders stand on the row's edges, as wide as a few pixels; glyphs reach as far as their ink.
+    const int32_t border = kBorderReachPixels * OnePixel;
     int32_t top = INT32_MAX;
     int32_t bottom = INT32_MIN;
     for (TParagraph* p = first; p; p = p->next) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
-            top = std::min(top, l->yPos - l->spaceAbove);
-            bottom = std::max(bottom, LineEnd(l));
+            const TBand band = BandOfLine(l, l->yPos);
+            top = std::min({top, l->yPos - l->spaceAbove - border, band.top});
+            bottom = std::max({bottom, LineEnd(l) + border, band.bottom});
         }
         if (p == last) break;
     }
     if (top > bottom) return;
-    // Borders stand on the row's edges, as wide as a few pixels.
-    const int32_t reach = kBorderReachPixels * OnePixel;
-    PaintBand(TopInset + top - VertScroll - reach, TopInset + bottom - VertScroll + reach, WindowLayoutWidth());
+    PaintBand(TopInset + top - VertScroll, TopInset + bottom - VertScroll, WindowLayoutWidth());
 }
 
-// A line's band with the rows its accents and descenders reach.
-TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y) {
-    const int32_t reach = line->height / 3;
-    return {y - line->spaceAbove - reach, y + line->height + line->spaceBelow + reach};
+TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y) const {
+    const TInkReach reach = InkReach(line);
+    return {std::min(y - line->spaceAbove, y - reach.above),
+            std::max(y + line->height + line->spaceBelow, y + line->height + reach.below)};
+}
+
+int32_t TRtRTFTextPaint::InkTopOfLines(int32_t from, int32_t to) {
+    int32_t top = from;
+    for (TParagraph* par = WalkStartAt(from, paintStart_); par && !WaitsFrom(par); par = par->next) {
+        if (!par->IsCell() && WalkTop(par) >= to) break;
+        for (const TLine* l = par->firstLine; l; l = l->next) {
+            const int32_t lineTop = l->yPos - l->spaceAbove;
+            if (lineTop >= from && lineTop < to) top = std::min(top, l->yPos - InkReach(l).above);
+        }
+    }
+    return top;
+}
+
+void TRtRTFTextPaint::RepaintLines(const std::vector<const TLine*>& lines) {
+    std::vector<TBand> bands;
+    for (const TLine* l : lines) bands.push_back(BandOfLine(l, TopInset + l->yPos - VertScroll));
+    PaintBands(std::move(bands), WindowLayoutWidth());
 }
 
 void TRtRTFTextPaint::PaintBands(std::vector<TBand> bands, int32_t width) {

@@ -141,9 +141,13 @@ TParagraph* TRtRTFTextPaint::WalkStartAt(int32_t y, TWalkStart& start, const TWa
     }
     while (p->next && !WaitsFrom(p->next) && WalkTop(p->next) <= y) p = p->next;
     while (p->prev && WalkTop(p) > y) p = p->prev;
-    // One paragraph more, for a line above the point that reaches down to it.
-    if (p->prev) p = p->prev;
-    while (p->prev && p->IsCell() && p->Has(pfPrevCell)) p = p->prev;
+    // One paragraph (or row) more, for a line above the point that reaches down to it.
+    const auto rowStart = [](TParagraph* par) {
+        while (par->prev && par->IsCell() && par->Has(pfPrevCell)) par = par->prev;
+        return par;
+    };
+    p = rowStart(p);
+    if (p->prev) p = rowStart(p->prev);
     start = {p, ChainEpoch()};
     return p;
 }

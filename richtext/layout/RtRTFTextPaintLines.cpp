@@ -67,8 +67,12 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
         const TLine* first = par->firstLine;
         if (first && first->yPos - first->spaceAbove - PageGapHalf > windowBottom && !par->IsCell()) break;
         for (TLine* line = par->firstLine; line; line = line->next) {
-            if (line->yPos + 2 * line->height + line->spaceBelow + FullPageGap + 1 < top) continue;
-            if (bottom + line->height + 1 < line->yPos - line->spaceAbove - PageGapHalf) continue;
+            // Lines beside the area whose ink may reach into it are painted too.
+            const TInkReach reach = InkReach(line);
+            const int32_t below = std::max<int32_t>(line->height, reach.below);
+            const int32_t above = std::max<int32_t>(line->height, reach.above);
+            if (line->yPos + line->height + below + line->spaceBelow + FullPageGap + 1 < top) continue;
+            if (bottom + above + 1 < line->yPos - line->spaceAbove - PageGapHalf) continue;
             const bool hiddenFirst = par == FirstPar() && par->Has(pfHidden);
             if (line->height || line->spaceBelow || hiddenFirst) PaintLine(par, line);
         }
@@ -152,12 +156,16 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     const int32_t y = TopInset + line->yPos - VertScroll;
     const int32_t lineBottom = y + line->height + line->spaceBelow;
     PaintPage = line->pageNumber + 1;  // page fields on the screen show the line's page
-    if (clipActive_ && (lineBottom <= clipRect_.top || y - line->spaceAbove >= clipRect_.bottom)) return;
+    // What the line draws: its band and the ink that reaches beyond it.
+    const TInkReach reach = InkReach(line);
+    const int32_t inkTop = std::min(y - line->spaceAbove, y - reach.above);
+    const int32_t inkBottom = std::max(lineBottom, y + line->height + reach.below);
+    if (clipActive_ && (inkBottom <= clipRect_.top || inkTop >= clipRect_.bottom)) return;
     if (!OnPrinter() && !(PaintModes & pmOffWindowLines) && VisibleLayoutHeight > 0 &&
-        (lineBottom < 0 || y - line->spaceAbove > VisibleLayoutHeight)) {
+        (inkBottom < 0 || inkTop > VisibleLayoutHeight)) {
         return;
     }
-    if (!reportingArea_) ReportPainted(y - line->spaceAbove, lineBottom, par->IsCell() || (par->border.flags & bfOn));
+    if (!reportingArea_) ReportPainted(inkTop, inkBottom, par->IsCell() || (par->border.flags & bfOn));
     TRtLinePaint rec;
     if (par->IsCell()) ComputeRowPosition(rec, par);
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;
@@ -188,6 +196,23 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
         throw;
     }
     backgroundPainted_ = false;
+}
+
+// Glyphs may draw beyond their face's ascent and descent by a part of their
+// size, and by the pixel their base line may move: a third of the line's
+// height and at least two pixels.
+TRtRTFTextPaint::TInkReach TRtRTFTextPaint::InkReach(const TLine* line) const {
+    const int32_t glyphs = std::max(line->height / 3, 2 * OnePixel);
+    const int32_t lineDescent = line->height - line->baseLine;
+    int32_t ascent = line->baseLine;
+    int32_t descent = lineDescent;
+    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
+        const TAttr& a = Attrs().Format(line->FormatAt(i));
+        if (line->WidthAt(i) == 0) continue;  // hidden
+        ascent = std::max<int32_t>(ascent, a.baseLine);
+        descent = std::max<int32_t>(descent, a.height - a.baseLine);
+    }
+    return {ascent - line->baseLine + glyphs, descent - lineDescent + glyphs};
 }
 
 void TRtRTFTextPaint::ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TLine* line, TParagraph* par,
@@ -434,17 +459,17 @@ void TRtRTFTextPaint::RepaintLinesBetween(const TRtPosition& a, const TRtPositio
     EnsurePagesBelow(bottom + FullPageGap + PageGapHalf);
     TParagraph* start = WalkStartAt(top, paintStart_);
     if (start->index < from.par->index) start = from.par;
-    const int32_t saved = BeginInsetClip();
-    const int32_t cut = BeginObjectCutOut();
+    std::vector<const TLine*> lines;
     for (TParagraph* p = start; p && p->index <= to.par->index && !WaitsFrom(p); p = p->next) {
         if (!p->IsCell() && WalkTop(p) > bottom) break;
         for (TLine* l = p == from.par ? from.line : p->firstLine; l; l = l->next) {
             if (l->yPos - l->spaceAbove - PageGapHalf > bottom) break;
-            if (l->yPos + l->height + l->spaceBelow + FullPageGap >= top) PaintLine(p, l);
+            if (l->yPos + l->height + l->spaceBelow + FullPageGap >= top) lines.push_back(l);
             if (l == to.line) break;
         }
     }
-    EndObjectCutOut(cut);
+    const int32_t saved = BeginInsetClip();
+    RepaintLines(lines);
     EndInsetClip(saved);
 }
 

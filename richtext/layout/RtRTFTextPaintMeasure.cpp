@@ -426,8 +426,7 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
     const bool substitute = SubstituteDisplay && attr.textColor == 0;
     for (uint32_t i = from; i < to; ++i) {
         const uint8_t ch = uint8_t(text[i]);
-        const int32_t w = table[substitute && ch > 64 ? uint8_t('*') : ch];
-        line->SetWidthAt(i, w == 0 ? 1 : ClampToUint16(w));
+        line->SetWidthAt(i, ShownCharWidth(table, substitute && ch > 64 ? uint8_t('*') : ch));
     }
     if (DoubleByteOptions & rtdb_Enabled) {
         MarkDoubleBytes(line, from, to, attr);

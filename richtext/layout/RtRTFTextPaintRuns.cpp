@@ -383,6 +383,7 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
     const bool justified = line->justAdd || line->justRest;
     const uint32_t n = line->Length();
     TRtLineAdvances advances(*this, line);
+    const TInkReach reach = InkReach(line);
     int32_t normalAscent = -1;  // of the last run neither raised nor lowered
     auto attrAt = [&](uint32_t i) { return advances.AttrAt(i); };
     std::string bytes;
@@ -458,9 +459,10 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         if (PlainOutput && CustomMapping) {
             PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
         } else {
+            const gdi::Rect ink{runX, rec.line.top - reach.above, x, rec.line.bottom + reach.below};
             TextOutEffect(*canvas_, runX, baseline,
                           text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
-                          box, runOptions);
+                          box, ink, runOptions);
         }
         PaintRunMarks(attr, runX, x - runX, baseline, rec);
         if (!printer && !rec.band) PaintShownMarks(sources, dx, runX, baseline, attr, rec);
@@ -489,42 +491,37 @@ void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector
 // The popup effect lays a shadow in the effect colour below and right of
 // the text, the outline effect a rim in it on all four sides. The offsets are
 // screen pixels, so that the effect shows at every zoom and layout resolution.
+// The run's ground is its box in the line's band; its letters keep to the
+// box's columns but may reach above and below the band (marks stacked above
+// a letter), as far as `ink`. No character cell is filled: beyond the box it
+// would wipe out the lines beside.
 void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
-                                    std::u16string_view text, const gdi::Rect& rect, uint32_t options) {
-    const uint32_t clear = options & ~uint32_t(gdi::ETO_OPAQUE);
+                                    std::u16string_view text, const gdi::Rect& rect, const gdi::Rect& ink,
+                                    uint32_t options) {
+    if (options & gdi::ETO_OPAQUE) canvas.FillRect(rect);
+    const uint32_t clipped = options & ~uint32_t(gdi::ETO_OPAQUE);
+    const gdi::BkMode mode = canvas.GetBkMode();
+    canvas.SetBkMode(gdi::BkMode::Transparent);
     const int32_t p = OnePixel;
     struct TStep {
         int32_t dx, dy;
-        bool effect, first;
+        bool effect;
     };
-    static constexpr TStep kPopup[] = {{1, 0, true, true}, {0, 1, true, false}, {-1, -1, false, false},
-                                       {0, -1, false, false}};
-    static constexpr TStep kOutline[] = {{1, 0, true, true},   {0, 1, true, false}, {0, -1, true, false},
-                                         {-1, 0, true, false}, {0, 0, false, false}};
+    static constexpr TStep kPopup[] = {{1, 0, true}, {0, 1, true}, {-1, -1, false}, {0, -1, false}};
+    static constexpr TStep kOutline[] = {{1, 0, true}, {0, 1, true}, {0, -1, true}, {-1, 0, true}, {0, 0, false}};
     std::span<const TStep> steps;
     if (runLook_.effect == rteffPopup) steps = kPopup;
     if (runLook_.effect == rteffOutline) steps = kOutline;
     if (steps.empty()) {
-        if (OnPrinter() && (options & gdi::ETO_OPAQUE)) {
-            canvas.FillRect(rect);
-            const gdi::BkMode mode = canvas.GetBkMode();
-            canvas.SetBkMode(gdi::BkMode::Transparent);
-            canvas.ExtTextOut(x, y, clear, &rect, text, dx);
-            canvas.SetBkMode(mode);
-            return;
+        canvas.ExtTextOut(x, y, clipped, &ink, text, dx);
+    } else {
+        const gdi::Color own = canvas.TextColor();
+        for (const TStep& step : steps) {
+            canvas.SetTextColor(step.effect ? runLook_.effectColor : own);
+            canvas.ExtTextOut(x + step.dx * p, y + step.dy * p, clipped, &ink, text, dx);
         }
-        canvas.ExtTextOut(x, y, options, &rect, text, dx);
-        return;
+        canvas.SetTextColor(own);
     }
-    // Only the first output may fill the background, or it would wipe out the ones before.
-    const gdi::Color own = canvas.TextColor();
-    const gdi::BkMode mode = canvas.GetBkMode();
-    for (const TStep& step : steps) {
-        canvas.SetTextColor(step.effect ? runLook_.effectColor : own);
-        canvas.SetBkMode(step.first ? mode : gdi::BkMode::Transparent);
-        canvas.ExtTextOut(x + step.dx * p, y + step.dy * p, step.first ? options : clear, &rect, text, dx);
-    }
-    canvas.SetTextColor(own);
     canvas.SetBkMode(mode);
 }
 

@@ -201,7 +201,7 @@ void TRtRTFText::SetCharAttr(TLine* line, int32_t index, const TAttr& attr) {
     TAttr a = attr;
     const TRtMeasureTable& table = MeasureTable();
     const uint8_t ch = static_cast<uint8_t>(line->CharAt(uint32_t(index)));
-    a.width = static_cast<uint16_t>(table[ch == uint8_t(kTabChar) ? ' ' : ch]);
+    a.width = ShownCharWidth(table, ch == uint8_t(kTabChar) ? uint8_t(' ') : ch);
     a.height = static_cast<uint16_t>(table[kMeasureLineHeight]);
     a.baseLine = static_cast<uint16_t>(table[kMeasureBaseLine]);
     PutAttr(line, index, a);

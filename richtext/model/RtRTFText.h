@@ -125,6 +125,13 @@ using TRtMeasureTable = std::array<int32_t, kMeasureTableSize>;
 constexpr int kMeasureLineHeight = 257;
 constexpr int kMeasureBaseLine = 260;
 
+// The width of a shown character from a measuring table: never 0, so that a
+// letter its face draws without an advance of its own (a combining tone mark)
+// is still drawn; only hidden characters have no width.
+inline uint16_t ShownCharWidth(const TRtMeasureTable& table, uint8_t code) {
+    return static_cast<uint16_t>(std::clamp(table[code], 1, 0xFFFF));
+}
+
 // What Clear keeps (ClearKeep).
 constexpr uint8_t ckHeaderFooter = 0x01;
 constexpr uint8_t ckFonts = 0x02;

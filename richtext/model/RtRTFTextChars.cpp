@@ -60,8 +60,7 @@ TLine* TRtRTFText::LocateInParagraph(const TParagraph* par, int32_t& offset) {
 
 uint16_t TRtRTFText::StoredWidth(char ch, const TAttr& attr) {
     if (attr.width != 0 || (attr.style & afsHidden)) return attr.width;
-    const uint8_t code = ch == kTabChar ? uint8_t(' ') : uint8_t(ch);
-    return static_cast<uint16_t>(MeasureTable()[code]);
+    return ShownCharWidth(MeasureTable(), ch == kTabChar ? uint8_t(' ') : uint8_t(ch));
 }
 
 void TRtRTFText::StoreChar(TLine* line, uint32_t index, char ch, const TAttr& attr) {

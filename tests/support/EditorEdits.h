@@ -7,8 +7,8 @@
 // bar's font size, bold, italic and paragraph alignment, the paragraphs'
 // indents and spacing, numbering and bullets and their levels, replace all,
 // tables inserted, the selection dragged and dropped inside the editor,
-// words longer than a line, the scroll bar moved by pages, and the editor's
-// own commands and value commands.
+// words longer than a line, the scroll bar moved by pages, the editor's own
+// commands and value commands, and Vietnamese letters with their tone marks.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
@@ -70,6 +70,7 @@ struct TEditStep {
         InsertTable,  // a table of `count` % 4 + 1 columns and `count` / 4 % 3 + 1 rows at the cursor
                       // (after its paragraph when `value` & 2), with borders when `value` is odd
         DropText,     // the selection dragged to (x, y) and dropped there, copied when `count` is odd
+        TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -196,6 +197,7 @@ public:
         case TEditStep::Undo:
         case TEditStep::Redo:
         case TEditStep::TypeWord:
+        case TEditStep::TypeVietnamese:
         case TEditStep::DropText: return true;
         default: return false;
         }
@@ -298,6 +300,7 @@ public:
             break;
         }
         case TEditStep::DropText: DropSelection({step.x, step.y}, step.count % 2 != 0); break;
+        case TEditStep::TypeVietnamese: TypeVietnamese(step.count); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -316,6 +319,17 @@ private:
             Key(c == QLatin1Char(' ') ? Qt::Key_Space : 0, Qt::NoModifier, QString(c));
         }
         next_ += count;
+    }
+
+    // Letters the Vietnamese code page spells as a letter and a tone mark,
+    // the first five with a circumflex under the mark.
+    void TypeVietnamese(int32_t count) {
+        static const QString letters = QStringLiteral("ầấẩẫậ Tiếng Việt người ẦẾỒ ");
+        for (int32_t i = 0; i < count; ++i) {
+            const QChar c = letters[(nextVietnamese_ + i) % letters.size()];
+            Key(c == QLatin1Char(' ') ? Qt::Key_Space : 0, Qt::NoModifier, QString(c));
+        }
+        nextVietnamese_ += count;
     }
 
     template <typename F>
@@ -382,6 +396,7 @@ private:
 
     TRtCustomRtfEdit& edit_;
     int32_t next_ = 0;
+    int32_t nextVietnamese_ = 0;
     bool changed_ = false;
     QMetaObject::Connection told_;
 };

@@ -9,7 +9,9 @@
 #include "richtext/model/RtEngineErrors.h"
 #include "support/WholeRepaint.h"
 
+#include <QtGui/QFont>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,70 @@ TEST(EditorCanvasPaint, DescendersEndAboveTheNextLinesRow) {
 
 namespace {
 
+// How far above its ascent (and leading) a face draws its combining grave, in ems.
+double GraveAboveAscent(const char* face) {
+    QFont font(QString::fromLatin1(face));
+    font.setPixelSize(2048);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QChar grave(u'\u0300');
+    quint32 glyph = 0;
+    int count = 1;
+    if (!raw.isValid() || !raw.glyphIndexesForChars(&grave, 1, &glyph, &count) || glyph == 0) return 0;
+    return (-raw.boundingRect(glyph).top() - raw.ascent() - raw.leading()) / 2048;
+}
+
+}  // namespace
+
+// A face may draw tone marks above its ascent, and so above the line's top:
+// they show over the line before, at every zoom, as the print draws them.
+TEST(EditorCanvasPaint, MarksAboveALinesTopShowOverTheLineBefore) {
+    // Courier New stands for Liberation Mono (fonts-liberation2, which the setup installs).
+    const double above = GraveAboveAscent("Courier New");
+    if (above < 0.05) GTEST_SKIP() << "the face standing for Courier New draws its tone marks below its ascent";
+    // "Label" has no descenders: above the second line's top only what reaches up from it differs.
+    const auto paint = [](int zoom, const char* letters, QRect& above) {
+        TShownEditor e;
+        e.edit.resize(700, 600);
+        e.edit.SetText(std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs120 Label\\par ") +
+                       letters + "\\par}");
+        e.edit.SetZooming(zoom);
+        TRtEditText& t = e.edit.Text();
+        t.RepaintAll();
+        TParagraph* second = t.FirstPar()->next;
+        TLine* line = second->firstLine;
+        const int top = t.ScaleByZoom(t.TopInset + line->yPos - t.VertScroll);
+        const int left = t.ScaleByZoom(t.LeftInset + t.CharIndexToX(second, line, 0));
+        const int right = t.ScaleByZoom(t.LeftInset + t.CharIndexToX(second, line, int32_t(line->Length())));
+        // Rows wholly above the line's top, whichever way its edge rounds.
+        above = QRect(left, 0, right - left, top - 1);
+        return e.edit.Grab();
+    };
+    const auto ink = [](const QImage& image, const QRect& r) {
+        int64_t sum = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) sum += 255 - qGray(image.pixel(x, y));
+        }
+        return sum;
+    };
+    for (const int zoom : {50, 100, 150, 200, 300}) {
+        SCOPED_TRACE(zoom);
+        // Marks of 60 points reaching `above` ems over the line's top: a row and more above the row of its top.
+        ASSERT_GE(above * 60 * 96 / 72 * zoom / 100, 2.0);
+        QRect rows;
+        const QImage marked = paint(zoom, "\\u7847?\\u7847?\\u7846?", rows);  // "ầầẦ"
+        QRect plainRows;
+        const QImage plain = paint(zoom, "\\u226?\\u226?\\u194?", plainRows);  // "ââÂ"
+        // The marks take one layout unit each: the lines end a part of a pixel apart.
+        ASSERT_EQ(rows.bottom(), plainRows.bottom());
+        rows &= plainRows;
+        // At least two pixels' ink more.
+        EXPECT_GT(ink(marked, rows) - ink(plain, rows), 2 * 255);
+    }
+}
+
+namespace {
+
 // A line, a selected table of three bordered rows and lines below it.
 std::string SelectedTableRtf() {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Vorher\\par Zweite Zeile mit Text\\par ";
@@ -352,7 +418,8 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
     TPaintedArea painted;
     e.edit.viewport()->installEventFilter(&painted);
     const auto ctrl = [&e](int key) { e.Key(key, Qt::ControlModifier); };
-    // Keys whose lines below do not move update a small part of the view.
+    // Keys whose lines below do not move update a small part of the view: a
+    // line with the rows its letters may reach above and below it.
     const struct {
         const char* name;
         std::function<void()> key;
@@ -379,6 +446,6 @@ TEST(EditorCanvas, TheScreenAfterAKeyShowsWhatAWholePaintShows) {
         EXPECT_TRUE(shown == e.edit.Grab());
         e.edit.Text().RepaintAll();
         EXPECT_TRUE(shown == e.edit.Grab());
-        if (step.small) EXPECT_LT(painted.pixels, view.width() * view.height() / 10);
+        if (step.small) EXPECT_LT(painted.pixels, view.width() * view.height() / 8);
     }
 }

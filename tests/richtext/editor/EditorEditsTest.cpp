@@ -348,6 +348,21 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          "tables-and-keep-chains-1.rtf",
          {{S::Select, Percent(49.8986), 3}, {S::Cut}, {S::Paste}, {S::Scroll, 0}, {S::Undo}, {S::Scroll, 0}, {S::Redo}},
          false, {600, 400}},
+        // Letters the Vietnamese code page spells as a letter and a tone mark: a mark takes no room of its own.
+        {"a letter with two marks stacked above typed into an empty text", "empty-arial-11.rtf",
+         {{S::TypeVietnamese, 0, 1}}, false, {400, 300}},
+        {"Vietnamese letters typed in the middle of a line", "vietnamese-line.rtf",
+         {{S::CursorTo, Percent(50)}, {S::TypeVietnamese, 0, 12}}},
+        // Content reaching above its line's band is painted again with the band it reaches into: a picture
+        // standing on the base line of a line whose letters reach lower, and marks above a face's ascent.
+        {"a letter typed and a selection made in the line above a picture that reaches into it",
+         "picture-in-line.rtf",
+         {{S::CursorTo, Percent(10)}, {S::Type, 0, 1}, {S::CursorTo, 0}, MoveStep(Qt::Key_Right), MoveStep(Qt::Key_Right)}},
+        {"letters typed, deleted and selected around a line whose marks reach into the line above",
+         "marks-above-the-line-in-courier.rtf",
+         {{S::CursorTo, Percent(5)}, {S::Type, 0, 2}, {S::CursorTo, Percent(60)}, {S::TypeVietnamese, 0, 9},
+          {S::Backspace}, {S::Backspace}, {S::CursorTo, Percent(3)}, MoveStep(Qt::Key_Right, 3), {S::CursorTo, Percent(60)},
+          {S::Enter}, {S::Undo}, {S::CursorTo, Percent(30)}, {S::Bold, 0, 1}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,8 @@
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/TextOptions.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -59,9 +61,10 @@ struct TPainted : TLaidOutText {
     }
 };
 
+// A run in the selection's colours, on a ground filled in them (the brush its ground took).
 bool IsSelected(const RecordedCall& c, const TRtRTFTextPaint& text) {
     return c.state.bkColor == text.SelectionColor && c.state.textColor == text.SelectionTextColor &&
-           (c.options & gdi::ETO_OPAQUE);
+           c.state.brush == gdi::SolidBrush(text.SelectionColor);
 }
 
 }  // namespace
@@ -617,9 +620,14 @@ TEST(Paint, ThroughACustomMappingRunsArePlainAndColouredTextStandsOnWhite) {
     ChangeAttrs(t.text, t.Par(0), 0, 7, [](TAttr& a) { a.textColor = 1; });
     t.text.PlainOutput = false;
     t.Paint();
-    const RecordedCall coloured = t.Texts().front();
-    EXPECT_TRUE(coloured.options & gdi::ETO_OPAQUE);
-    EXPECT_EQ(coloured.state.bkColor, gdi::Rgb(255, 255, 255));
+    const std::vector<RecordedCall>& calls = t.canvas.Calls();
+    const auto coloured = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& c) { return c.op == RecordedCall::Op::Text; });
+    ASSERT_NE(coloured, calls.begin());
+    EXPECT_EQ(coloured->state.bkColor, gdi::Rgb(255, 255, 255));
+    // The run's ground is filled white just before its letters.
+    const RecordedCall& ground = *std::prev(coloured);
+    EXPECT_EQ(ground.op, RecordedCall::Op::FillRegion);
+    EXPECT_EQ(ground.fillBrush, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
 
     // Runs below the minimum character height are left out.
     t.text.MinCharHeight = 100000;

@@ -99,9 +99,11 @@ TEST(Selection, SelStartAndSelLengthSelectOnceBothAreGiven) {
     }
 }
 
-// Selecting by index paints the lines of a selection inside one paragraph at once.
+// Selecting by index paints the lines of a selection inside one paragraph at
+// once: with the rows of the lines beside it that its letters may reach into,
+// not the lines further away.
 TEST(Selection, SelectingInsideAParagraphPaintsItsLines) {
-    TSelText t({"erste Zeile", "zweite Zeile", "dritte"});
+    TSelText t({"erste Zeile", "zweite Zeile", "dritte Zeile", "vierte"});
     SetView(t.text, 400, 200);
     const auto paintedTexts = [&t](int32_t start, int32_t length) {
         t.canvas.Clear();
@@ -112,8 +114,8 @@ TEST(Selection, SelectingInsideAParagraphPaintsItsLines) {
         }
         return painted;
     };
-    EXPECT_NE(paintedTexts(14, 4).find(u"zweite"), std::u16string::npos);
-    EXPECT_EQ(paintedTexts(14, 4).find(u"erste"), std::u16string::npos);
+    EXPECT_NE(paintedTexts(27, 4).find(u"dritte"), std::u16string::npos);
+    EXPECT_EQ(paintedTexts(27, 4).find(u"erste"), std::u16string::npos);
 }
 
 TEST(Selection, SelStartTakesTheAttributeThere) {
