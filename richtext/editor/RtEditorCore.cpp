@@ -1527,7 +1527,15 @@ void TRtEditorCore::UpdateInsertAttr() {
         }
     }
     if (at < 0 && source) return;
-    TAttr attr = source ? t.GetAttr(source, at) : t.Cursor.par->markAttr;
+    TakeInsertAttr(source ? t.GetAttr(source, at) : t.Cursor.par->markAttr);
+}
+
+// The look new text takes at the cursor, from the look of text there: without
+// what typing never continues.
+void TRtEditorCore::TakeInsertAttr(TAttr attr) {
+    TRtEditText& t = *text_;
+    const TLine* line = t.Cursor.line;
+    const int32_t offset = t.Cursor.offset;
     const uint16_t protection = t.ProtectedProp;
     if (protection & ppDontUseAttrOfProtected) {
         if (protection & ppProtected) attr.style &= ~afsProtected;
@@ -1677,9 +1685,24 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
 }
 
 // RTF read in at a place comes in its own look (the reader starts it plain):
-// what is typed next takes the look at the cursor, the end of that text, not
-// the look of the place before the text came (which the reader puts back).
-void TRtEditorCore::TakeLookOfTextReadIn() { UpdateInsertAttr(); }
+// what is typed next takes the look of that text's end, the character before
+// the cursor (a blank too, which elsewhere gives way to the word after it) or,
+// where the text ended with a paragraph end, the end of the paragraph before;
+// not the look of the place before the text came (which the reader puts back).
+void TRtEditorCore::TakeLookOfTextReadIn() {
+    TRtEditText& t = *text_;
+    const TRtPosition& c = t.Cursor;
+    if (!c.line || !c.line->HasAttrs()) return;
+    if (c.offset > 0) {
+        TakeInsertAttr(t.GetAttr(c.line, c.offset - 1));
+    } else if (c.line->prev && c.line->prev->Length() > 0) {
+        TakeInsertAttr(t.GetAttr(c.line->prev, int32_t(c.line->prev->Length()) - 1));
+    } else if (c.par->prev && !c.line->prev) {
+        TakeInsertAttr(LastLook(t, c.par->prev));
+    } else {
+        UpdateInsertAttr();
+    }
+}
 
 bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
     if (tellingLettersLeftOut_) return read();
@@ -1708,6 +1731,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     std::string bytes;
     std::string format;
     std::u16string wide;
+    bool ownCopy = false;
     if (!(ClipboardOptions & rtcoDontPasteRTF)) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
@@ -1716,6 +1740,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
             const qsizetype end = raw.indexOf('\0');
             bytes.assign(raw.constData(), size_t(end < 0 ? raw.size() : end));
             format = "RTF";
+            ownCopy = type == kPrivateMimeType;
             break;
         }
     }
@@ -1753,6 +1778,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     TRestore<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
                                                                                                  filter);
     if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
+    TRestore<bool> asWritten(t.ReadingOwnCopy, ownCopy);
     return PasteAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format, wide);

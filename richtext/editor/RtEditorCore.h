@@ -657,6 +657,7 @@ private:
     void ApplyNewestGroup(bool redo);
     void ShowUndoneAsEdit(bool selected);
     void FitCaretToInsertAttr();
+    void TakeInsertAttr(TAttr attr);
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;

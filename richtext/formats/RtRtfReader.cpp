@@ -81,6 +81,7 @@ void SetStyleBit(TAttr& attr, uint32_t bit, bool on) {
 TRtRtfReader::TRtRtfReader() {
     LineCapacity = 400;
     FollowLineCapacity = 400;
+    EndsEveryParagraph = true;
 }
 
 // RTF's plain look in a font; inside a bookmark's range the text stays in it.
