@@ -228,6 +228,7 @@ void TRtRTFTextInput::Backspace() {
         int32_t at = Cursor.offset - 1;
         while (at > 0 && NotShownAt(Cursor.line, at)) --at;
         Cursor.offset = NotShownAt(Cursor.line, at) ? Cursor.offset - 1 : at;
+        if (InsideDoubleByteLetter(Cursor.par, Cursor.line, Cursor.offset)) --Cursor.offset;  // the whole letter goes
         DeleteAtCursor();
         return;
     }
@@ -249,6 +250,7 @@ void TRtRTFTextInput::Backspace() {
     if (line->prev) {
         // The start of a wrapped line is the end of the line before: the character before it goes.
         Cursor = {par, line->prev, std::max(0, int32_t(line->prev->Length()) - 1)};
+        if (InsideDoubleByteLetter(Cursor.par, Cursor.line, Cursor.offset)) --Cursor.offset;
         DeleteAtCursor();
         return;
     }
@@ -328,7 +330,12 @@ void TRtRTFTextInput::DeleteAtCursor() {
     } else {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
-    if (!DeleteChars(1)) return;
+    // Both bytes of a double-byte letter go together (a lead byte marked in
+    // double-byte mode takes its second byte along by itself).
+    const bool letterOfTwo = !atParEnd && Cursor.offset < int32_t(line->Length()) &&
+                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
+                             InsideDoubleByteLetter(par, line, Cursor.offset + 1);
+    if (!DeleteChars(letterOfTwo ? 2 : 1)) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.

@@ -397,6 +397,10 @@ public:
         for (const char byte : bytes) write(byte);
         return true;
     }
+    // Whether the place stands between the two bytes of a letter of a
+    // double-byte code page (a Chinese, Japanese or Korean letter), which no
+    // edit may part.
+    bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).
