@@ -1,6 +1,7 @@
 // TRtRTFTextInput: the typing engine and the editor's entry points.
 #include "richtext/layout/RtRTFTextInput.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Debug.h"
 #include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
@@ -202,6 +203,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     runStart_ = std::min(runStart_, at);
     ++Cursor.offset;
     if (!lastOfRun) return;
+    // A letter's bytes measured one by one would not be the width of the
+    // letter they draw: the paragraph is measured as a whole layout measures
+    // it, each pair as the one letter.
+    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
+    if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) MeasurePar(par);
     RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;

@@ -6,6 +6,7 @@
 // the caller learns what changed.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Rounding.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -335,11 +336,28 @@ int32_t TRtWrapper::DecideCount(TScan& s) const {
 
 // A double-byte character is never split: a line that would end on a lead
 // byte leaves it to the next line, or takes its trail byte too when the lead
-// byte is all the line has.
+// byte is all the line has. Outside double-byte mode, where no byte is
+// marked, the bytes of a font of a double-byte charset pair up from the
+// line's start (every line starts with a whole letter).
 int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
-    if (!(t_.DoubleByteOptions & rtdb_Enabled) || count <= 0) return count;
-    for (int32_t n = 0; n + 1 < count && at.Settle(); ++n) at.Advance();
-    if (!at.Settle() || !(StyleAt(at.line, at.index) & afsDBCSOne)) return count;
+    if (count <= 0) return count;
+    const bool marked = (t_.DoubleByteOptions & rtdb_Enabled) != 0;
+    bool lead = false;
+    uint32_t format = UINT32_MAX;
+    uint8_t charset = 0;  // of the format, where it is a double-byte one
+    for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
+        if (marked) {
+            lead = (StyleAt(at.line, at.index) & afsDBCSOne) != 0;
+        } else if (at.line->HasAttrs()) {
+            if (at.line->FormatAt(at.index) != format) {
+                format = at.line->FormatAt(at.index);
+                const int32_t own = t_.Header().Fonts[t_.Attrs().Format(format).font].charset;
+                charset = own > 0 && IsDoubleByteCharset(uint8_t(own)) ? uint8_t(own) : 0;
+            }
+            lead = !lead && charset && IsCharsetLeadByte(uint8_t(at.line->CharAt(at.index)), charset);
+        }
+    }
+    if (!lead) return count;
     return count == 1 ? 2 : count - 1;
 }
 

@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "support/EditorMouse.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -76,6 +77,18 @@ std::vector<std::string> BeyondAscii(const std::vector<std::string>& letters) {
     return kept;
 }
 
+// Every character's width in the layout, paragraphs parted by "|".
+std::string Widths(const TRtRTFText& text) {
+    std::string all;
+    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) all += std::to_string(l->WidthAt(i)) + " ";
+        }
+        all += "|";
+    }
+    return all;
+}
+
 std::vector<std::string> Expected(const QString& letters, const char* font, int charset) {
     std::vector<std::string> expected;
     for (const QChar c : letters) {
@@ -138,6 +151,10 @@ TEST(EditorDoubleByteInput, LettersComeInAsRtfReadingTakesThemAndReadBackEqual) 
             if (!t.keyboard) EXPECT_EQ(BeyondAscii(letters), BeyondAscii(AsRtfReadsThem(t.letters)));
             EXPECT_TRUE(e.told.empty() || e.told == std::vector<qint64>{0});
             EXPECT_EQ(e.edit.Text().LettersLeftOut(), 0);
+            // Measured as a whole layout measures them: each letter's bytes as the one letter they draw.
+            const std::string widths = Widths(e.edit.Text());
+            e.edit.Core().ReformatAll(true);
+            EXPECT_EQ(Widths(e.edit.Text()), widths);
 
             e.edit.Core().SetTextSaveFormat("RTF");
             const std::string rtf = e.edit.GetText();
@@ -164,10 +181,10 @@ TEST(EditorDoubleByteInput, AnEmojiTypedOrCommittedIsCountedInTheNote) {
     }
 }
 
-// A typed letter is one place for the keys that edit: Backspace and Delete
-// take both its bytes, the arrow keys and Shift with them never stop between
-// them, and typing over a selected letter replaces it whole; one undo gives
-// back the text.
+// A typed letter is one place for the mouse and the keys that edit: a click
+// never lands between its bytes, Backspace and Delete take both, the arrow
+// keys and Shift with them never stop between them, and typing over a
+// selected letter replaces it whole; one undo gives back the text.
 TEST(EditorDoubleByteInput, KeysTakeATypedLetterWhole) {
     for (const uint8_t mode : {uint8_t(0), uint8_t(rtdb_Enabled | rtdb_CalcCharWidth)}) {
         SCOPED_TRACE("double-byte mode " + std::to_string(mode));
@@ -175,6 +192,9 @@ TEST(EditorDoubleByteInput, KeysTakeATypedLetterWhole) {
         e.edit.Core().SetDBCSMode(mode);
         const auto letters = [&e] { return QString::fromStdU16String(CharsetToWide(TRtRTFText::ParagraphString(e.edit.Text().FirstPar()), 134)); };
         e.Commit(QStringLiteral("中文字体"));
+        // A click lands before or after a letter, never between its bytes.
+        const int y = test::PointOfCursor(e.edit, 0).y();
+        for (int x = 0; x < 150; ++x) EXPECT_EQ(e.edit.Core().IndexAtPoint(x, y) % 2, 0) << x;
         e.Key(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
         EXPECT_EQ(letters(), QStringLiteral("中文字"));
         e.Key(Qt::Key_Left);
