@@ -103,6 +103,12 @@ private:
     uint32_t StyleAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? t_.Attrs().StyleOf(line->FormatAt(i)) : 0;
     }
+    // The charset of the character's font where it is a double-byte one, else 0.
+    uint8_t DoubleByteCharsetAt(const TLine* line, uint32_t i) const {
+        if (!line->HasAttrs()) return 0;
+        const int32_t charset = t_.Header().Fonts[t_.Attrs().Format(line->FormatAt(i)).font].charset;
+        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) ? uint8_t(charset) : 0;
+    }
     int32_t WidthAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? line->WidthAt(i) : t_.MeasureTable()[uint8_t(line->CharAt(i))];
     }
@@ -341,19 +347,19 @@ int32_t TRtWrapper::DecideCount(TScan& s) const {
 // line's start (every line starts with a whole letter).
 int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
     if (count <= 0) return count;
-    const bool marked = (t_.DoubleByteOptions & rtdb_Enabled) != 0;
+    TSource last = at;
+    for (int32_t left = count - 1; last.Settle() && left > 0;) {
+        const int32_t step = std::min(left, int32_t(last.line->Length() - last.index));
+        last.index += uint32_t(step);
+        left -= step;
+    }
+    if (!last.Settle()) return count;
     bool lead = false;
-    uint32_t format = UINT32_MAX;
-    uint8_t charset = 0;  // of the format, where it is a double-byte one
-    for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
-        if (marked) {
-            lead = (StyleAt(at.line, at.index) & afsDBCSOne) != 0;
-        } else if (at.line->HasAttrs()) {
-            if (at.line->FormatAt(at.index) != format) {
-                format = at.line->FormatAt(at.index);
-                const int32_t own = t_.Header().Fonts[t_.Attrs().Format(format).font].charset;
-                charset = own > 0 && IsDoubleByteCharset(uint8_t(own)) ? uint8_t(own) : 0;
-            }
+    if (t_.DoubleByteOptions & rtdb_Enabled) {
+        lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
+    } else if (DoubleByteCharsetAt(last.line, last.index)) {
+        for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
+            const uint8_t charset = DoubleByteCharsetAt(at.line, at.index);
             lead = !lead && charset && IsCharsetLeadByte(uint8_t(at.line->CharAt(at.index)), charset);
         }
     }

@@ -9,7 +9,9 @@
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/EditorMouse.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
@@ -121,6 +123,17 @@ const std::pair<const char*, TRoad> kRoads[] = {
          QApplication::sendEvent(e.edit.viewport(), &enter);
          QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
          QApplication::sendEvent(e.edit.viewport(), &drop);
+     }},
+    {"a UTF-8 text file dropped",
+     [](TTellingEditor& e, const QString& text) {
+         QTemporaryDir dir;
+         const QString path = dir.filePath(QStringLiteral("zeilen.txt"));
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(text.toUtf8());
+         file.close();
+         e.edit.Core().AcceptFiles = true;
+         ASSERT_TRUE(e.edit.Core().DropFile(path.toStdString(), 20, 10));
      }},
 };
 
