@@ -271,6 +271,13 @@ bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes) {
     return true;
 }
 
+uint8_t ScriptDoubleByteCharset(char32_t code) {
+    const bool kana = (code >= 0x3040 && code <= 0x30FF) || (code >= 0xFF66 && code <= 0xFF9F);
+    const bool hangul = (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F) ||
+                        (code >= 0xAC00 && code <= 0xD7AF);
+    return kana ? 128 : hangul ? 129 : 0;
+}
+
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte) {
     charset = own;
     if (UnicodeToCharsetByte(code, own, byte)) return true;

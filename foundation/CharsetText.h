@@ -43,6 +43,10 @@ inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 
 // single-byte one holds: simplified Chinese, Japanese, Korean, traditional
 // Chinese.
 inline constexpr uint8_t kDoubleByteCharsets[] = {134, 128, 129, 136};
+// The double-byte charset of a letter's own script, tried before the others:
+// Japanese for kana, Korean for Hangul; 0 for letters that several share
+// (Chinese characters, signs) and any other.
+uint8_t ScriptDoubleByteCharset(char32_t code);
 // The bytes of a character beyond 127 in a double-byte charset: two, or one
 // for the single-byte characters it has (half-width katakana). False when
 // the charset lacks the character or is no double-byte one.

@@ -1,5 +1,6 @@
 #include "richtext/editor/RtEditorCore.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Restore.h"
@@ -740,17 +741,60 @@ void TRtEditorCore::TypeChars(const std::string& chars) {
 }
 
 void TRtEditorCore::TypeText(std::u16string_view text) {
-    for (const char16_t ch : text) {
+    const int64_t leftOutBefore = text_->LettersLeftOut();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
         if (ch < 32 || ch == 127) {
             TypeOne(char(ch), false);
-        } else {
-            TypeCharacter(ch);
+            continue;
         }
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        TypeCharacter(ch);
     }
+    // Letters typed that no code page holds are told as those of a paste are;
+    // typing that kept every letter leaves the note as it is.
+    const int64_t leftOut = text_->LettersLeftOut() - leftOutBefore;
+    if (leftOut > 0 && !tellingLettersLeftOut_ && OnLettersLeftOut) OnLettersLeftOut(leftOut);
 }
 
-void TRtEditorCore::TypeCharacter(char16_t ch) {
-    text_->PutLetterInLook(text_->CurrentAttr, ch, [this](char byte) { TypeOne(byte, false); });
+// A letter goes where TRtRTFText::TakeLetter puts it, one beyond ASCII in the
+// double-byte code page of the letter before the cursor where that holds it
+// too (as RTF reading takes a run of such letters); its bytes go in together,
+// so that a full box never takes a part of a letter.
+void TRtEditorCore::TypeCharacter(char32_t ch) {
+    TRtEditText& t = *text_;
+    int32_t font = t.CurrentAttr.font;
+    std::string bytes;
+    const int32_t before = ch >= 0x80 ? DoubleByteFontBeforeCursor() : -1;
+    if (!t.TakeLetter(t.CurrentAttr.font, ch, font, bytes, before)) return;
+    const TRestore<uint8_t> swapped(t.CurrentAttr.font, uint8_t(font));
+    TypeBytes(bytes);
+}
+
+// The font of the last letter before the cursor in its paragraph, blanks,
+// digits and signs of ASCII passed over, where it is a double-byte variant
+// of the font typed in; -1 otherwise.
+int32_t TRtEditorCore::DoubleByteFontBeforeCursor() const {
+    const TRtEditText& t = *text_;
+    const TRtPosition& c = t.Cursor;
+    if (!c.line || t.HasSelection()) return -1;
+    const auto& fonts = t.Header().Fonts;
+    const uint8_t typed = t.CurrentAttr.font;
+    if (typed >= fonts.size()) return -1;
+    for (const TLine* l = c.line; l && l->HasAttrs(); l = l->prev) {
+        for (int32_t i = (l == c.line ? c.offset : int32_t(l->Length())) - 1; i >= 0; --i) {
+            const uint8_t font = t.GetAttr(l, i).font;
+            const int32_t charset = font < fonts.size() ? fonts[font].charset : -1;
+            if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) {
+                return SameTextAscii(fonts[font].name, fonts[typed].name) ? font : -1;
+            }
+            if (uint8_t(l->CharAt(uint32_t(i))) >= 0x80) return -1;
+        }
+    }
+    return -1;
 }
 
 namespace {
@@ -865,14 +909,20 @@ void TRtEditorCore::InputWide(std::u16string_view text) {
 }
 
 void TRtEditorCore::TypeOne(char ch, bool shift) {
-    TRtEditText& t = *text_;
-    if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
     if (ch == '\r' && shift) ch = '\n';
-    if (!t.CheckMaxLength(ch, 1) || !CanEdit()) return;
-    if (IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
+    TypeBytes(std::string(1, ch));
+}
+
+// One character typed: its byte, or the bytes of a letter of two.
+void TRtEditorCore::TypeBytes(const std::string& bytes) {
+    TRtEditText& t = *text_;
+    const char ch = bytes.front();
+    if (t.HasEditOption(rtNoEditOutsideTable) && t.Cursor.par && !t.Cursor.par->IsCell()) return;
+    if (!t.CheckMaxLength(ch, int32_t(bytes.size())) || !CanEdit()) return;
+    if (bytes.size() == 1 && IsWordDelimiter(ch) && OnAfterCompleteWord) OnAfterCompleteWord(ch);
     if (ch == '\r') t.NewUndoGroup();
     t.CurrentAttr.style &= ~afsHidden;
-    t.InsertChars(std::string(1, ch), true);
+    t.InsertChars(bytes, true);
     // A finished word may be an address.
     if (t.HasEditOption(rtAutoDetectHyperlinks) && IsLinkDelimiter(ch) && t.DetectHyperlink(t.Cursor.par, nullptr)) {
         t.RepaintAll();
@@ -1527,7 +1577,15 @@ void TRtEditorCore::UpdateInsertAttr() {
         }
     }
     if (at < 0 && source) return;
-    TAttr attr = source ? t.GetAttr(source, at) : t.Cursor.par->markAttr;
+    TakeInsertAttr(source ? t.GetAttr(source, at) : t.Cursor.par->markAttr);
+}
+
+// The look new text takes at the cursor, from the look of text there: without
+// what typing never continues.
+void TRtEditorCore::TakeInsertAttr(TAttr attr) {
+    TRtEditText& t = *text_;
+    const TLine* line = t.Cursor.line;
+    const int32_t offset = t.Cursor.offset;
     const uint16_t protection = t.ProtectedProp;
     if (protection & ppDontUseAttrOfProtected) {
         if (protection & ppProtected) attr.style &= ~afsProtected;
@@ -1677,9 +1735,24 @@ bool TRtEditorCore::ReadAtCursor(const std::string& bytes, const std::string& fo
 }
 
 // RTF read in at a place comes in its own look (the reader starts it plain):
-// what is typed next takes the look at the cursor, the end of that text, not
-// the look of the place before the text came (which the reader puts back).
-void TRtEditorCore::TakeLookOfTextReadIn() { UpdateInsertAttr(); }
+// what is typed next takes the look of that text's end, the character before
+// the cursor (a blank too, which elsewhere gives way to the word after it) or,
+// where the text ended with a paragraph end, the end of the paragraph before;
+// not the look of the place before the text came (which the reader puts back).
+void TRtEditorCore::TakeLookOfTextReadIn() {
+    TRtEditText& t = *text_;
+    const TRtPosition& c = t.Cursor;
+    if (!c.line || !c.line->HasAttrs()) return;
+    if (c.offset > 0) {
+        TakeInsertAttr(t.GetAttr(c.line, c.offset - 1));
+    } else if (c.line->prev && c.line->prev->Length() > 0) {
+        TakeInsertAttr(t.GetAttr(c.line->prev, int32_t(c.line->prev->Length()) - 1));
+    } else if (c.par->prev && !c.line->prev) {
+        TakeInsertAttr(LastLook(t, c.par->prev));
+    } else {
+        UpdateInsertAttr();
+    }
+}
 
 bool TRtEditorCore::TellingLettersLeftOut(const std::function<bool()>& read) {
     if (tellingLettersLeftOut_) return read();
@@ -1708,6 +1781,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     std::string bytes;
     std::string format;
     std::u16string wide;
+    bool ownCopy = false;
     if (!(ClipboardOptions & rtcoDontPasteRTF)) {
         for (const char* type : {kPrivateMimeType, kRtfMimeType, kRtfMimeTypeAlt}) {
             if (!data.hasFormat(QString::fromLatin1(type))) continue;
@@ -1716,6 +1790,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
             const qsizetype end = raw.indexOf('\0');
             bytes.assign(raw.constData(), size_t(end < 0 ? raw.size() : end));
             format = "RTF";
+            ownCopy = type == kPrivateMimeType;
             break;
         }
     }
@@ -1753,6 +1828,7 @@ bool TRtEditorCore::PasteMimeData(const QMimeData& data) {
     TRestore<std::function<void(TRtCustomRtfEditClass*, bool&, TParagraph*&)>> pasteFilter(t.OnBeforePasteEvent,
                                                                                                  filter);
     if (t.OnSaveForUndo) t.OnSaveForUndo(t.Cursor.par);
+    TRestore<bool> asWritten(t.ReadingOwnCopy, ownCopy);
     return PasteAsOneStep([&] {
         t.DeleteSelection();
         return ReadAtCursor(bytes, format, wide);

@@ -259,8 +259,9 @@ public:
     void TypeChars(const std::string& chars);
     // Types characters as keys and input methods give them: control codes
     // edit as in TypeChars; a character the current font's charset lacks goes
-    // into a variant of the font whose charset holds it; one that no charset
-    // holds is dropped.
+    // into a variant of the font whose charset holds it (a Chinese, Japanese
+    // or Korean letter into one with a double-byte charset); one that no
+    // charset holds is dropped and told to OnLettersLeftOut.
     void TypeText(std::u16string_view text);
     // Puts plain characters in at the cursor as typing does, each in a font
     // whose charset holds it (see TypeText), the one of the letter before in
@@ -657,6 +658,7 @@ private:
     void ApplyNewestGroup(bool redo);
     void ShowUndoneAsEdit(bool selected);
     void FitCaretToInsertAttr();
+    void TakeInsertAttr(TAttr attr);
     void ApplyBackground();
     uint8_t dbcsMode_ = 0;
     uint8_t keyboardCharset_ = 0;
@@ -769,7 +771,9 @@ private:
     bool OutsidePage(int32_t x) const;
     void ReplaceWord(TParagraph* par, int32_t from, int32_t to, const std::string& word, const TAttr& attr);
     void TypeOne(char ch, bool shift);
-    void TypeCharacter(char16_t ch);
+    void TypeBytes(const std::string& bytes);
+    void TypeCharacter(char32_t ch);
+    int32_t DoubleByteFontBeforeCursor() const;
     bool PlacePoint(int32_t x, int32_t y, bool extend);
     // Runs a change as one undo step, then lays out, repaints and reports the change.
     template <typename F>

@@ -39,15 +39,6 @@ int32_t CharsetOfCodePage(int32_t codePage) {
     }
 }
 
-// The double-byte charset of a script that only one of them is made for:
-// Japanese kana, Korean hangul; 0 for the others.
-uint8_t ScriptCharset(char32_t code) {
-    const bool kana = (code >= 0x3040 && code <= 0x30FF) || (code >= 0xFF66 && code <= 0xFF9F);
-    const bool hangul = (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F) ||
-                        (code >= 0xAC00 && code <= 0xD7AF);
-    return kana ? 128 : hangul ? 129 : 0;
-}
-
 // RTF alignment values (ql, qr, qc, qj) as paragraph alignments.
 constexpr uint8_t kRtfAlignments[] = {paralLeft, paralRight, paralCenter, paralBlock};
 
@@ -81,6 +72,7 @@ void SetStyleBit(TAttr& attr, uint32_t bit, bool on) {
 TRtRtfReader::TRtRtfReader() {
     LineCapacity = 400;
     FollowLineCapacity = 400;
+    EndsEveryParagraph = true;
 }
 
 // RTF's plain look in a font; inside a bookmark's range the text stays in it.
@@ -542,7 +534,7 @@ bool TRtRtfReader::PutDoubleByteCharacter(char32_t code, bool ownOnly) {
     const uint8_t own = State.attr.font;
     const uint8_t ownCharset = FontCharset(own);
     std::vector<uint8_t> order = {ownCharset};
-    if (const uint8_t script = ScriptCharset(code); script && !ownOnly) order.push_back(script);
+    if (const uint8_t script = ScriptDoubleByteCharset(code); script && !ownOnly) order.push_back(script);
     if (lastDoubleByteCharset_ && !ownOnly) order.push_back(lastDoubleByteCharset_);
     if (!ownOnly) order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
     std::string bytes;

@@ -1,5 +1,7 @@
 #include "richtext/formats/RtTextReader.h"
 
+#include "foundation/CharsetText.h"
+#include "foundation/Restore.h"
 #include "foundation/Stream.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/RtEngineErrors.h"
@@ -160,7 +162,12 @@ void TRtTextReader::PutLetter(char32_t letter) {
         return;
     }
     if (first && letter == 0xFEFF) return;  // the byte-order mark
-    Text->PutLetterInLook(CurrentAttr, letter, [this](char byte) { OutputChar(byte); });
+    int32_t font = CurrentAttr.font;
+    std::string bytes;
+    if (!Text->TakeLetter(CurrentAttr.font, letter, font, bytes, doubleByteFont_)) return;
+    if (IsDoubleByteCharset(uint8_t(std::max(0, Header->Fonts[size_t(font)].charset)))) doubleByteFont_ = font;
+    const TRestore<uint8_t> swapped(CurrentAttr.font, uint8_t(font));
+    for (const char byte : bytes) OutputChar(byte);
 }
 
 void TRtTextReader::PutUtf8Byte(uint8_t byte) {
@@ -174,6 +181,7 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     uint8_t byte = 0;
     utf8_ = {};
     utf8AtStart_ = true;
+    doubleByteFont_ = -1;
     while (!StopReading && NextByte(byte) && byte != 0) {
         const int64_t done = bufferOrigin_ + bufferIndex_ - start;
         if (step > 0 && done - reported > step) {

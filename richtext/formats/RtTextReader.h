@@ -82,6 +82,9 @@ private:
 
     TUtf8Decoder utf8_;
     bool utf8AtStart_ = false;
+    // The font the last letter of a double-byte code page went in: the next
+    // one goes in the same code page where it holds it (as RTF reading puts them).
+    int32_t doubleByteFont_ = -1;
 
     void StoreChar(char ch);
     void PutUtf8Byte(uint8_t byte);

@@ -59,7 +59,7 @@ bool TRtRTFTextInput::SkipsLanding() const {
     const TAttr a = GetAttr(Cursor.line, Cursor.offset);
     // An insert point's marker is a place of its own in a text of edit fields.
     if (a.width == 0 && a.Has(afsIsInsertpoint) && EditFieldMode()) return false;
-    return a.width == 0 || (a.style & afsDBCSTwo);
+    return a.width == 0 || (a.style & afsDBCSTwo) || InsideDoubleByteLetter(Cursor.par, Cursor.line, Cursor.offset);
 }
 
 // (Edit fields keep their own rules for their delimiters, which may not be shown.)

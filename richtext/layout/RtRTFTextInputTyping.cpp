@@ -1,6 +1,7 @@
 // TRtRTFTextInput: the typing engine and the editor's entry points.
 #include "richtext/layout/RtRTFTextInput.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Debug.h"
 #include "foundation/Restore.h"
 #include "richtext/layout/FlagScope.h"
@@ -202,6 +203,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     runStart_ = std::min(runStart_, at);
     ++Cursor.offset;
     if (!lastOfRun) return;
+    // A letter's bytes measured one by one would not be the width of the
+    // letter they draw: the paragraph is measured as a whole layout measures
+    // it, each pair as the one letter.
+    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
+    if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) MeasurePar(par);
     RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
@@ -228,6 +234,7 @@ void TRtRTFTextInput::Backspace() {
         int32_t at = Cursor.offset - 1;
         while (at > 0 && NotShownAt(Cursor.line, at)) --at;
         Cursor.offset = NotShownAt(Cursor.line, at) ? Cursor.offset - 1 : at;
+        if (InsideDoubleByteLetter(Cursor.par, Cursor.line, Cursor.offset)) --Cursor.offset;  // the whole letter goes
         DeleteAtCursor();
         return;
     }
@@ -249,6 +256,7 @@ void TRtRTFTextInput::Backspace() {
     if (line->prev) {
         // The start of a wrapped line is the end of the line before: the character before it goes.
         Cursor = {par, line->prev, std::max(0, int32_t(line->prev->Length()) - 1)};
+        if (InsideDoubleByteLetter(Cursor.par, Cursor.line, Cursor.offset)) --Cursor.offset;
         DeleteAtCursor();
         return;
     }
@@ -328,7 +336,12 @@ void TRtRTFTextInput::DeleteAtCursor() {
     } else {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
-    if (!DeleteChars(1)) return;
+    // Both bytes of a double-byte letter go together (a lead byte marked in
+    // double-byte mode takes its second byte along by itself).
+    const bool letterOfTwo = !atParEnd && Cursor.offset < int32_t(line->Length()) &&
+                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
+                             InsideDoubleByteLetter(par, line, Cursor.offset + 1);
+    if (!DeleteChars(letterOfTwo ? 2 : 1)) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.

@@ -281,6 +281,10 @@ public:
     // The text last read into a text that had some ended with the end of a
     // paragraph or table cell.
     bool ReadEndedParagraph = false;
+    // Set while the program's own copy is read in (from the clipboard or a
+    // drag): it comes as it was written, the empty paragraph of a copy that
+    // ends with a paragraph end included.
+    bool ReadingOwnCopy = false;
     uint32_t ReaderOptions = 0;
     // The size, in points, of RTF text that names none in a text the program
     // hands over (LoadFromStream): RTF's own unless the text's owner draws
@@ -405,6 +409,7 @@ private:
     void ReadIntoEmptyText(TStream& stream, TRtCustomTextReader& reader);
     void ReadIntoText(TStream& stream, TRtCustomTextReader& reader);
     void ApplyPasteOptions(TParagraph* chain) const;
+    void DropParagraphAfterLastEnd(TParagraph* chain);
     void InsertChainAtCursor(TParagraph* chain);
     bool NumberingTouched(const TParagraph* first, const TParagraph* last) const;
     std::string LinkBackup(const std::string& fileName);

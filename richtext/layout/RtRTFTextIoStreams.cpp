@@ -357,6 +357,23 @@ void TRtRTFTextIo::ApplyPasteOptions(TParagraph* chain) const {
     }
 }
 
+// The empty paragraph that the end of the last paragraph leaves when a text
+// that ends every paragraph is read as a chain: the last paragraph joins the
+// text after the place, as the word processors that wrote it put it in. A
+// paragraph after a table stays (a row never joins text), and so does one
+// that holds a page break.
+void TRtRTFTextIo::DropParagraphAfterLastEnd(TParagraph* chain) {
+    TParagraph* last = chain;
+    while (last->next) last = last->next;
+    TParagraph* before = last->prev;
+    if (!before || before->IsCell() || last->IsCell() || ParagraphLength(last) > 0 || last->objects ||
+        last->Has(pfPageBreak)) {
+        return;
+    }
+    before->next = nullptr;
+    FreeParagraph(last);
+}
+
 void TRtRTFTextIo::InsertChainAtCursor(TParagraph* chain) {
     TRtPosition at = Cursor;
     // Cells pasted into a table change cells here and there.
@@ -392,6 +409,7 @@ void TRtRTFTextIo::ReadIntoText(TStream& stream, TRtCustomTextReader& reader) {
         }
     }
     if (!chain) return;
+    if (reader.EndsEveryParagraph && reader.OtherProgramsText && !ReadingOwnCopy) DropParagraphAfterLastEnd(chain);
     if (!Cursor.par || ValidatePosition(Cursor.par, Cursor.line, Cursor.offset)) {
         FreeParagraphChain(chain);
         return;

@@ -215,7 +215,7 @@ bool TRtRTFTextPaint::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool
     if (!par || !line) return false;
     int32_t index = CharIndexAtX(par, line, textX);
     if (line->HasAttrs() && index > 0 && index < int32_t(line->Length()) &&
-        (GetAttr(line, index).style & afsDBCSTwo)) {
+        ((GetAttr(line, index).style & afsDBCSTwo) || InsideDoubleByteLetter(par, line, index))) {
         index += SelDirection < 0 ? -1 : 1;
     }
     Cursor = {par, line, index};

@@ -6,6 +6,7 @@
 // the caller learns what changed.
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Rounding.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -101,6 +102,12 @@ private:
     void PlaceObject(TLine& line, uint32_t format, int64_t x);
     uint32_t StyleAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? t_.Attrs().StyleOf(line->FormatAt(i)) : 0;
+    }
+    // The charset of the character's font where it is a double-byte one, else 0.
+    uint8_t DoubleByteCharsetAt(const TLine* line, uint32_t i) const {
+        if (!line->HasAttrs()) return 0;
+        const int32_t charset = t_.Header().Fonts[t_.Attrs().Format(line->FormatAt(i)).font].charset;
+        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) ? uint8_t(charset) : 0;
     }
     int32_t WidthAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? line->WidthAt(i) : t_.MeasureTable()[uint8_t(line->CharAt(i))];
@@ -335,11 +342,28 @@ int32_t TRtWrapper::DecideCount(TScan& s) const {
 
 // A double-byte character is never split: a line that would end on a lead
 // byte leaves it to the next line, or takes its trail byte too when the lead
-// byte is all the line has.
+// byte is all the line has. Outside double-byte mode, where no byte is
+// marked, the bytes of a font of a double-byte charset pair up from the
+// line's start (every line starts with a whole letter).
 int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
-    if (!(t_.DoubleByteOptions & rtdb_Enabled) || count <= 0) return count;
-    for (int32_t n = 0; n + 1 < count && at.Settle(); ++n) at.Advance();
-    if (!at.Settle() || !(StyleAt(at.line, at.index) & afsDBCSOne)) return count;
+    if (count <= 0) return count;
+    TSource last = at;
+    for (int32_t left = count - 1; last.Settle() && left > 0;) {
+        const int32_t step = std::min(left, int32_t(last.line->Length() - last.index));
+        last.index += uint32_t(step);
+        left -= step;
+    }
+    if (!last.Settle()) return count;
+    bool lead = false;
+    if (t_.DoubleByteOptions & rtdb_Enabled) {
+        lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
+    } else if (DoubleByteCharsetAt(last.line, last.index)) {
+        for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
+            const uint8_t charset = DoubleByteCharsetAt(at.line, at.index);
+            lead = !lead && charset && IsCharsetLeadByte(uint8_t(at.line->CharAt(at.index)), charset);
+        }
+    }
+    if (!lead) return count;
     return count == 1 ? 2 : count - 1;
 }
 

@@ -392,18 +392,10 @@ public:
     // A Vietnamese letter that its code page spells as a letter and a tone
     // mark takes two bytes (TTextHeader::PlaceSpeltLetter).
     bool TakeLetter(int32_t font, char32_t letter, int32_t& placed, std::string& bytes, int32_t before = -1);
-    // Puts a letter in where TakeLetter places it: write(byte) runs for each
-    // of its bytes while the look's font is the one the letter went in, and
-    // the look has its own font back afterwards. False for a letter left out.
-    template <typename Write>
-    bool PutLetterInLook(TAttr& look, char32_t letter, Write&& write) {
-        int32_t font = look.font;
-        std::string bytes;
-        if (!TakeLetter(look.font, letter, font, bytes)) return false;
-        const TRestore<uint8_t> swapped(look.font, uint8_t(font));
-        for (const char byte : bytes) write(byte);
-        return true;
-    }
+    // Whether the place stands between the two bytes of a letter of a
+    // double-byte code page (a Chinese, Japanese or Korean letter), which no
+    // edit may part.
+    bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).

@@ -2,6 +2,8 @@
 // cursor index and object references of characters.
 #include "richtext/model/RtRTFText.h"
 
+#include "foundation/CharsetText.h"
+
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
@@ -27,16 +29,40 @@ uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, leng
 // ---- letters from outside
 
 bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std::string& bytes, int32_t before) {
+    TTextHeader& header = Header();
     uint8_t byte = 0;
-    if (Header().PlaceCharacter(font, letter, placed, byte, before)) {
+    // A letter stays in a double-byte font that holds it, as RTF reading keeps it.
+    if (letter >= 0x80 && header.PlaceDoubleByteLetter(font, letter, placed, bytes, before, true)) return true;
+    if (header.PlaceCharacter(font, letter, placed, byte, before)) {
         bytes.assign(1, char(byte));
         return byte != 0;
     }
-    if (Header().PlaceSpeltLetter(font, letter, placed, bytes, before)) {
+    if (header.PlaceSpeltLetter(font, letter, placed, bytes, before) ||
+        header.PlaceDoubleByteLetter(font, letter, placed, bytes, before)) {
         return true;
     }
     ++lettersLeftOut_;
     return false;
+}
+
+bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const {
+    const auto charsetAt = [this](const TLine* l, uint32_t i) {
+        const int32_t charset = l->HasAttrs() ? Header().Fonts[GetAttr(l, int32_t(i)).font].charset : -1;
+        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) ? uint8_t(charset) : uint8_t(0);
+    };
+    if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length()) return false;
+    if (!charsetAt(line, uint32_t(offset - 1))) return false;
+    // Bytes pair from the paragraph's start: a line may end inside a letter.
+    bool lead = false;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        const uint32_t end = l == line ? uint32_t(offset) : l->Length();
+        for (uint32_t i = 0; i < end; ++i) {
+            const uint8_t charset = charsetAt(l, i);
+            lead = !lead && charset && IsCharsetLeadByte(uint8_t(l->CharAt(i)), charset);
+        }
+        if (l == line) break;
+    }
+    return lead;
 }
 
 // ---- places within a paragraph

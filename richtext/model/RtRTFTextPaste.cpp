@@ -73,6 +73,7 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     const int32_t parOffset = OffsetInParagraph(at, line, offset);
     const int32_t lastLength = ParagraphLength(last);
     const bool atTextEnd = !at->next && parOffset >= ParagraphLength(at);
+    const bool textAfterPlace = parOffset < ParagraphLength(at);
     // At a paragraph's start the pasted paragraphs keep their look and the
     // text after the place keeps the target's. One paragraph without its end
     // is only text: it takes the look of the paragraph it joins, unless that
@@ -80,7 +81,8 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     const bool takesLook = parOffset == 0 && !chain->IsCell() && (chain != last || ParagraphLength(at) == 0);
     // A chain that ends with an empty paragraph ends with the end of the one
     // before it (what a copy of whole paragraphs gives): the text after the
-    // place keeps the target's look there too.
+    // place keeps the target's look there too, as it does where it joins the
+    // last pasted paragraph.
     const bool endsAtParagraphEnd = chain != last && lastLength == 0 && !last->IsCell();
     const TParagraph former = *at;
     // The paragraphs after the place are renumbered once, at the end; the
@@ -106,7 +108,9 @@ bool TRtRTFText::InsertChainBetweenHalves(TParagraph*& par, TLine*& line, TParag
     if (takesLook) TakeWholeLook(*at, *chain);
     const bool single = last == chain;
     const bool headJoined = !(chain->IsCell() && parOffset > 0) && JoinFollower(at);
-    if (!single && tailJoined && ((takesLook && !atTextEnd) || endsAtParagraphEnd)) TakeWholeLook(*last, former);
+    if (!single && tailJoined && ((takesLook && !atTextEnd) || endsAtParagraphEnd || textAfterPlace)) {
+        TakeWholeLook(*last, former);
+    }
     renumberStop_ = nullptr;
     RenumberFrom(at);
     TParagraph* end = single && headJoined ? at : last;

@@ -59,6 +59,11 @@ public:
     // The text is another program's (a file, the clipboard, a drop): read in
     // at a place, it starts in RTF's plain look, not in the look there.
     bool OtherProgramsText = false;
+    // The format ends every paragraph, the text's last one too (RTF's
+    // "\par"): another program's text read in at a place ends with its last
+    // paragraph, which joins the text after the place, and the empty
+    // paragraph after that end is none of the text's.
+    bool EndsEveryParagraph = false;
     // The bytes are UTF-8 text (a text file of this desktop), not bytes of
     // a code page: the plain-text reader puts each character where
     // TRtRTFText::TakeLetter puts it, which counts those it leaves out.

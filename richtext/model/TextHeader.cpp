@@ -7,7 +7,9 @@
 #include "richtext/model/EngineSettings.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 int32_t CmToTwips(double cm) { return Round(cm * 566.929); }
 int32_t InchToTwips(double inch) { return Round(inch * 1440.0); }
@@ -319,6 +321,27 @@ bool TTextHeader::PlaceSpeltLetter(int32_t font, char32_t code, int32_t& placed,
     const auto vietnamese = [&](int32_t f) { return f >= 0 && f < kFontCount && Fonts[size_t(f)].charset == kVietnameseCharset; };
     placed = vietnamese(font) ? font : vietnamese(before) ? before : FontVariant(font, kVietnameseCharset);
     return placed >= 0;
+}
+
+bool TTextHeader::PlaceDoubleByteLetter(int32_t font, char32_t code, int32_t& placed, std::string& bytes,
+                                        int32_t before, bool ownOnly) {
+    if (font < 0 || font >= kFontCount) return false;
+    const auto charsetOf = [&](int32_t f) {
+        return f >= 0 && f < kFontCount && Fonts[size_t(f)].charset > 0 ? uint8_t(Fonts[size_t(f)].charset) : uint8_t(0);
+    };
+    const uint8_t own = charsetOf(font);
+    std::vector<uint8_t> order = {own};
+    if (!ownOnly) {
+        order.push_back(ScriptDoubleByteCharset(code));
+        order.push_back(IsDoubleByteCharset(charsetOf(before)) ? charsetOf(before) : uint8_t(0));
+        order.insert(order.end(), std::begin(kDoubleByteCharsets), std::end(kDoubleByteCharsets));
+    }
+    for (const uint8_t charset : order) {
+        if (!IsDoubleByteCharset(charset) || !UnicodeToDoubleByte(code, charset, bytes)) continue;
+        placed = charset == own ? font : FontVariant(font, charset);
+        return placed >= 0;
+    }
+    return false;
 }
 
 bool TTextHeader::FindOrAddColor(uint32_t color, bool extended, int32_t& index) {

@@ -230,6 +230,15 @@ public:
     // bytes in the font where it is Vietnamese, else in `before` where that
     // is, else in the font's Vietnamese variant. False when none can.
     bool PlaceSpeltLetter(int32_t font, char32_t code, int32_t& placed, std::string& bytes, int32_t before = -1);
+    // Where a letter of a double-byte code page goes, as RTF reading puts a
+    // letter given by its code: its bytes in the font where the font's own
+    // code page holds it, else in the variant of the font in the first
+    // double-byte code page that does, of the letter's own script's (kana,
+    // Hangul), the one of `before` (the letter before it), then simplified
+    // Chinese, Japanese, Korean, traditional Chinese. With ownOnly the font's
+    // own code page alone. False when none can.
+    bool PlaceDoubleByteLetter(int32_t font, char32_t code, int32_t& placed, std::string& bytes, int32_t before = -1,
+                               bool ownOnly = false);
     bool FindOrAddColor(uint32_t color, bool extended, int32_t& index);
 
     int32_t AddTab(int32_t position, uint8_t kind);

@@ -7,7 +7,8 @@
 // - read as a text file, bytes that are no UTF-8 text give the same
 //   paragraphs; UTF-8 text gives its characters, each a byte of a code page
 //   that holds it (or a letter and its tone mark, as the Vietnamese code
-//   page spells it), but those that TakeLetter counts as left out;
+//   page spells it, or the two bytes of a double-byte code page), but those
+//   that TakeLetter counts as left out;
 // - read as UTF-8 whatever they are, the bytes leave a sound text.
 // fuzz-max-len: 4096
 #include "foundation/Stream.h"

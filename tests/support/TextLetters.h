@@ -1,7 +1,7 @@
 #pragma once
-// The characters of a rich text as their fonts give them: each byte read in
-// the charset of its character's font, paragraphs joined by the separator
-// (none when null).
+// The characters of a rich text as their fonts give them: the bytes of each
+// run of one charset read in that charset (two bytes of a double-byte one
+// as one letter), paragraphs joined by the separator (none when null).
 
 #include "foundation/CharsetText.h"
 #include "richtext/model/Line.h"
@@ -10,16 +10,28 @@
 
 #include <QtCore/QString>
 
+#include <string>
+
 inline QString TextLetters(const TRtRTFText& text, QChar separator = QChar()) {
     QString all;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         if (p != text.FirstPar() && !separator.isNull()) all += separator;
+        std::string run;
+        uint8_t runCharset = 0;
+        const auto flush = [&] {
+            all += QString::fromStdU16String(CharsetToWide(run, runCharset));
+            run.clear();
+        };
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const int32_t charset = text.Header().Fonts[text.GetAttr(l, int32_t(i)).font].charset;
-                all += QChar(CharsetByteToUnicode(uint8_t(l->CharAt(i)), uint8_t(charset < 0 ? 0 : charset)));
+                const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
+                if (own != runCharset) flush();
+                runCharset = own;
+                run += l->CharAt(i);
             }
         }
+        flush();
     }
     return all;
 }

@@ -95,7 +95,8 @@ TEST(EditorCellBlock, ADroppedBlockGoesInAsRowsBetweenParagraphsAndTextJoinsACel
         {true, 6, false, nullptr, ",,Carla;,,Frieda;En|Anna,Berta;Dora,Emil;de|Schluss||"},
         {true, 7, true, nullptr, "Anna,Berta,Carla;Dora,Emil,Frieda;Ende|Sc|Anna,Berta;Dora,Emil;hluss||"},
         {false, 5, false, nullptr, "Aa,Berta,Carla;Dora,Emil,Frnn ieda;Ende|Schluss||"},  // parted by a blank
-        {false, 5, false, "{\\rtf1\\ansi eins\\par\\par zwei\\par}", "Anna,Berta,Carla;Dora,Emil,Freins/zweiieda;Ende|Schluss||"},
+        // The last paragraph ends with the text, so a blank parts it from the word it joins.
+        {false, 5, false, "{\\rtf1\\ansi eins\\par\\par zwei\\par}", "Anna,Berta,Carla;Dora,Emil,Freins/zwei ieda;Ende|Schluss||"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.result ? c.result : "refused");

@@ -81,9 +81,9 @@ TEST(EditorInput, TypesLettersOfOtherCodePagesInTheSameFont) {
         pasted.edit.PasteFromClipboard();
         EXPECT_EQ(pasted.Letters(), c.word + QStringLiteral("|x"));
     }
-    // A character that no code page holds is dropped.
+    // A character that no code page holds is dropped (a Chinese letter now comes in: EditorDoubleByteInputTest).
     TShownEditor e;
-    e.Type(QStringLiteral("a中b"));
+    e.Type(QStringLiteral("a✓b"));
     EXPECT_EQ(e.Letters(), QStringLiteral("ab"));
 }
 

@@ -505,7 +505,7 @@ TEST(EditorClipboard, PastedParagraphsCanKeepTheIndentsOfTheirPlace) {
         core.PasteFromMime(data);
         std::vector<int32_t> indents;
         for (TParagraph* p = e.edit.Text().FirstPar(); p; p = p->next) indents.push_back(p->leftIndent);
-        EXPECT_EQ(indents.size(), 3u);
+        EXPECT_EQ(indents.size(), 2u);  // "zwei" ends the text: its "\\par" is the end of the text's last paragraph
         EXPECT_EQ(indents[1] == 720, keep) << keep;
     }
 }

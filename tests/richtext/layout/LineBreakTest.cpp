@@ -50,6 +50,8 @@ TEST(LineBreak, DoubleByteCharactersAreNeverSplit) {
     const std::string ka = "\x82\xA0";
     const Case cases[] = {
         {"without double-byte mode a pair is measured as the letter it draws", 0, "a" + ka + ka, 5, {"a" + ka, ka}},
+        // The lead byte fits and the second byte (1 wide) would reach the edge.
+        {"without double-byte mode a letter that does not fit goes whole", 0, "a" + ka + ka, 4, {"a", ka, ka}},
         {"a lead byte at the limit goes to the next line", rtdb_Enabled, "a" + ka + ka, 5, {"a" + ka, ka}},
         {"a line of one lead byte takes its trail byte", rtdb_Enabled, ka + ka, 1, {ka, ka}},
         {"pairs measured as one string", rtdb_Enabled | rtdb_CalcCharWidth, ka + ka + ka, 7, {ka + ka, ka}},

@@ -194,7 +194,8 @@ TEST(ReadWrite, InsertedParagraphsKeepTheirLookAndTheTextAfterThePlaceKeepsTheTa
     };
     const Case cases[] = {
         {"two paragraphs at a paragraph's start", {"abc", "end"}, 0, 0, {"X", "Y"}, "X:c|Yabc:l|end:l", "1:1"},
-        {"two paragraphs inside a paragraph", {"abc", "end"}, 0, 1, {"X", "Y"}, "aX:l|Ybc:c|end:l", "1:1"},
+        // The last joins the text after the place, which keeps the target's look.
+        {"two paragraphs inside a paragraph", {"abc", "end"}, 0, 1, {"X", "Y"}, "aX:l|Ybc:l|end:l", "1:1"},
         {"whole paragraphs inside a paragraph", {"abc", "end"}, 0, 1, {"X", "Y", ""}, "aX:l|Y:c|bc:l|end:l", "2:0"},
         {"a paragraph with its end at the start", {"abc", "end"}, 0, 0, {"X", ""}, "X:c|abc:l|end:l", "1:0"},
         {"text without a paragraph end at the start", {"abc", "end"}, 0, 0, {"X"}, "Xabc:l|end:l", "0:1"},
