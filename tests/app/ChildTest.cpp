@@ -11,6 +11,7 @@
 #include "app/SpeedButton.h"
 #include "content/ZRTreeData.h"
 #include "figures/DirListing.h"
+#include "support/ListingRows.h"
 #include "printing/EtikettPrinter.h"
 #include "printing/PrintDocumentFakes.h"
 
@@ -725,17 +726,7 @@ TEST_F(ChildTest, AFigureOnACdLabelIsShownAsItIsPrinted) {
     WithFakePrinter square(gdi::test::FakePrinter::A4Caps(300, 300), "Fake 300 dpi");
     const auto makeListing = [](TChild& c) -> std::unique_ptr<TFigure> {
         auto listing = std::make_unique<TDirOutline2>(&c);
-        listing->SetFontName("Liberation Sans");
-        listing->SetFontSize(8);
-        TZRTreeData& data = *listing->TreeData;
-        for (int i = 0; i < 30; ++i) {
-            TZRTreeItem& item = data.AddItem();
-            item.Name = i == 0 ? "/media/cdrom" : "Ordner " + std::to_string(i);
-            item.Level = i == 0 ? 0 : 1;
-            item.Checked = 1;
-            item.ImageIndex = 0;
-        }
-        data.Images().AddPixels(std::vector<uint32_t>(256, 0xFF336699u));  // an icon on every row
+        FillListingRows(*listing, 30, 8, "/media/cdrom");
         return listing;
     };
     const auto makeBox = [](TChild& c) -> std::unique_ptr<TFigure> {

@@ -9,6 +9,7 @@
 #include "content/ZRTreeData.h"
 #include "figures/Bild.h"
 #include "figures/DirListing.h"
+#include "support/ListingRows.h"
 #include "figures/Ellipse.h"
 #include "figures/FigureGroup.h"
 #include "figures/Linie.h"
@@ -48,21 +49,6 @@ RingInk RingInkOf(const gdi::Bitmap& b, const gdi::Region& region, gdi::Color ex
             (region.Contains(x, y) ? ink.inside : ink.outside) += 1;
         }
     return ink;
-}
-
-void FillListingWithIcons(TDirOutline2& listing) {
-    listing.SetFontName("Liberation Sans");
-    listing.SetFontSize(7);
-    TZRTreeData& data = *listing.TreeData;
-    for (int i = 0; i < 12; ++i) {
-        TZRTreeItem& item = data.AddItem();
-        item.Name = i == 0 ? "/media/disc" : "Ordner " + std::to_string(i);
-        item.Level = i == 0 ? 0 : 1;
-        item.Checked = 1;
-        item.ImageIndex = 0;
-    }
-    // A solid icon on every row: ink whatever fonts the machine has.
-    data.Images().AddPixels(std::vector<uint32_t>(256, 0xFF336699u));
 }
 
 // The box around a group's members as it is: the setters would move and
@@ -130,7 +116,7 @@ TEST_F(ClipRingView, EveryKindShowsWhatThePrintDrawsAtTheRing) {
         {"listing",
          [&] {
              auto l = std::make_unique<TDirOutline2>(&child);
-             FillListingWithIcons(*l);
+             FillListingRows(*l, 12, 7, "/media/disc");
              return l;
          },
          kWhite},

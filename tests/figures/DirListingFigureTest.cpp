@@ -3,6 +3,7 @@
 #include "content/ZRTreeData.h"
 #include "document/EtikettFiler.h"
 #include "figures/DirListing.h"
+#include "support/ListingRows.h"
 #include "figures/FigureDialogs.h"
 #include "foundation/MMFontHelper.h"
 #include "foundation/ScaleCanvas.h"
@@ -30,18 +31,8 @@ void AddFolder(TZROutlDataList& list, const std::string& path, int32_t level, ui
 
 void FillListing(TDirOutline2& figure) {
     SetGeometry(figure, 50, 40, 80, 60, 20);
-    figure.SetFontName("Liberation Sans");
-    figure.SetFontSize(7);
-    TZRTreeData& data = *figure.TreeData;
-    for (int i = 0; i < 4; ++i) {
-        TZRTreeItem& item = data.AddItem();
-        item.Name = i == 0 ? "/media/disc" : "Ordner " + std::to_string(i);
-        item.Level = i == 0 ? 0 : 1;
-        item.Checked = 1;
-        item.ImageIndex = 0;
-    }
-    data.Images().AddPixels(std::vector<uint32_t>(256, 0xFF336699u));
-    data.SetColumns(2);
+    FillListingRows(figure, 4, 7, "/media/disc");
+    figure.TreeData->SetColumns(2);
 }
 
 struct Recording {
