@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -222,5 +223,92 @@ TEST(EditorDoubleByteInput, KeysTakeATypedLetterWhole) {
                   (std::vector<std::string>{"中@Arial/134", "한@Arial/129"}));
         e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
         EXPECT_EQ(letters(), QStringLiteral("中字"));
+    }
+}
+
+// The word keys, a double click and the right button's word take a letter of
+// a double-byte code page whole, also where its second byte on its own reads
+// as a word delimiter: "@" (0x40) in Japanese, Chinese and Taiwanese. Korean
+// has no such letters (its second bytes below 0x80 are ASCII letters).
+TEST(EditorDoubleByteInput, WordsTakeLettersWhole) {
+    const struct {
+        const char* name;
+        int charset;
+        const char* bytes;  // of the three letters as RTF gives them
+        QString letters;
+    } pages[] = {
+        {"Japanese", 128, "\\'8b\\'40\\'8a\\'42\\'8e\\'40", QStringLiteral("機械察")},
+        {"Simplified Chinese", 134, "\\'bb\\'40\\'d6\\'d0\\'b8\\'40", QStringLiteral("籃中窣")},
+        {"Traditional Chinese", 136, "\\'a4\\'40\\'a4\\'a4\\'a5\\'40", QStringLiteral("一中世")},
+        {"Korean", 129, "\\'81\\'41\\'c7\\'d1\\'81\\'61", QStringLiteral("갂한갵")},
+    };
+    for (const auto& page : pages) {
+        for (const uint8_t mode : {uint8_t(0), uint8_t(rtdb_Enabled | rtdb_CalcCharWidth)}) {
+            SCOPED_TRACE(std::string(page.name) + ", double-byte mode " + std::to_string(mode));
+            // "ab " + the three letters (bytes 3 to 8) + " cd"
+            TShownEditor e;
+            e.edit.Core().SetDBCSMode(mode);
+            e.edit.Core().SetTextLoadFormat("RTF");
+            e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset" + std::to_string(page.charset) +
+                           " Arial;}}\\f0\\fs24 ab \\f1" + page.bytes + "\\f0  cd}");
+            ASSERT_EQ(e.Letters(), QStringLiteral("ab ") + page.letters + QStringLiteral(" cd"));
+            TRtEditText& t = e.edit.Text();
+            const auto selection = [&] { return std::pair{e.edit.Core().SelStart(), e.edit.Core().SelLength()}; };
+
+            for (const int32_t letter : {3, 5}) {
+                e.DoubleClick(e.PointOfChar(letter));
+                EXPECT_EQ(selection(), std::pair(3, 6)) << "double click on the letter at " << letter;
+            }
+            const auto stops = [&](int key, int32_t from) {
+                t.SetCursorToIndex(from);
+                std::vector<int32_t> at;
+                for (int i = 0; i < 3; ++i) {
+                    e.Key(key, Qt::ControlModifier);
+                    at.push_back(t.GetCursorIndex());
+                }
+                return at;
+            };
+            EXPECT_EQ(stops(Qt::Key_Right, 0), (std::vector<int32_t>{3, 10, 12}));
+            EXPECT_EQ(stops(Qt::Key_Left, 12), (std::vector<int32_t>{10, 3, 0}));
+            t.SetCursorToIndex(3);
+            e.Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(selection(), std::pair(3, 7));
+            e.Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+            e.Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(selection(), std::pair(0, 3)) << "back over the word to the text's start";
+
+            std::string word;
+            e.edit.Core().OnMouseDownRight = [&](TAttr&, std::string& w, int32_t, int32_t, int32_t, Qt::KeyboardModifiers) {
+                word = w;
+            };
+            t.SetCursorToIndex(5);
+            e.Key(Qt::Key_Menu);
+            EXPECT_EQ(QString::fromStdU16String(CharsetToWide(word, uint8_t(page.charset))), page.letters);
+
+            t.SetCursorToIndex(9);
+            e.Key(Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("\b"));
+            EXPECT_EQ(e.Letters(), QStringLiteral("ab  cd"));
+            e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+            ASSERT_EQ(e.Letters(), QStringLiteral("ab ") + page.letters + QStringLiteral(" cd"));
+            t.SetCursorToIndex(3);
+            e.Key(Qt::Key_Delete, Qt::ControlModifier, QStringLiteral("\x7f"));
+            EXPECT_EQ(e.Letters(), QStringLiteral("ab cd"));
+        }
+    }
+}
+
+// While only the edit fields may be changed, a double click in a field
+// selects up to the field's delimiters, not up to a letter's second byte
+// that reads as one ("«" 0xAB, "»" 0xBB).
+TEST(EditorDoubleByteInput, ADoubleClickInAnEditFieldTakesLettersWhole) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    // "ab«" + 悪 (0x88 0xAB) 綾 (0x88 0xBB) + "»gh"
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 Arial;}}\\f0\\fs24 ab\\'ab\\f1\\'88\\'ab\\'88\\'bb\\f0\\'bbgh}");
+    ASSERT_EQ(e.Letters(), QStringLiteral("ab«悪綾»gh"));
+    e.edit.Core().SetProtectedProp(ppAllExceptForEditFields);
+    for (const int32_t letter : {3, 5}) {
+        e.DoubleClick(e.PointOfChar(letter));
+        EXPECT_EQ(std::pair(e.edit.Core().SelStart(), e.edit.Core().SelLength()), std::pair(3, 4)) << letter;
     }
 }
