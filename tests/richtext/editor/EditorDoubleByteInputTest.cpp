@@ -8,6 +8,7 @@
 
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/EditorMouse.h"
+#include "support/FaceHolding.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -178,6 +179,52 @@ TEST(EditorDoubleByteInput, LettersComeInAsRtfReadingTakesThemAndReadBackEqual) 
             EXPECT_EQ(LettersWithFonts(back.edit.Text()), letters) << rtf;
         }
     }
+}
+
+// Each letter shows in the editor, in the room the layout gives it, wherever
+// a face of the system holds it: Hangul too, from a face that fontconfig
+// counts for no Korean ("Droid Sans Fallback" holds 가 and no other letter of
+// the Korean text).
+TEST(EditorDoubleByteInput, LettersShowInTheEditor) {
+    const std::pair<const char*, QString> texts[] = {
+        {"Simplified Chinese", QStringLiteral("简体中文汉字")},
+        {"Japanese", QStringLiteral("ひらがな カタカナ 漢字です")},
+        {"Korean", QStringLiteral("한국어 글자입니다")},
+        {"Korean, one syllable", QStringLiteral("가")},
+    };
+    QString unheld;
+    int checked = 0;
+    for (const auto& [name, letters] : texts) {
+        SCOPED_TRACE(name);
+        if (!test::FacesHold(letters)) {
+            unheld += QStringLiteral(" ") + letters;
+            continue;
+        }
+        ++checked;
+        const QList<uint> codes = letters.toUcs4();
+        TTellingEditor e;
+        e.Commit(letters);
+        const QImage shot = e.edit.Grab();
+        TRtEditText& t = e.edit.Text();
+        const TLine* line = t.FirstPar()->firstLine;
+        ASSERT_EQ(line->next, nullptr);
+        const int top = t.ScaleByZoom(line->yPos - t.VertScroll + t.TopInset);
+        const int bottom = t.ScaleByZoom(line->yPos + line->height - t.VertScroll + t.TopInset);
+        int32_t at = 0;
+        for (const uint code : codes) {
+            const int32_t bytes = code < 0x80 ? 1 : 2;
+            // Within the letter's room, less a pixel at each side for the caret.
+            const int left = e.PointOfChar(at).x() - 1, right = e.PointOfChar(at + bytes).x() - 3;
+            int ink = 0;
+            for (int y = std::max(top, 0); y < std::min(bottom, shot.height()); ++y) {
+                for (int x = left; x < right; ++x) ink += qGray(shot.pixel(x, y)) < 160;
+            }
+            if (code >= 0x80) EXPECT_GT(ink, 10) << "the letter at byte " << at << ", pixels " << left << ".." << right;
+            at += bytes;
+        }
+    }
+    test::SayUnheld(unheld);
+    if (checked == 0) GTEST_SKIP() << "no face of this system holds Chinese, Japanese or Korean letters";
 }
 
 TEST(EditorDoubleByteInput, AnEmojiTypedOrCommittedIsCountedInTheNote) {
