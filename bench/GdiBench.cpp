@@ -18,6 +18,8 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -252,5 +254,39 @@ void RadialGradientVsPainter(benchmark::State& state) {
         [&] { painter.fillRect(QRect(0, 0, kGradientSide, kGradientSide), gradient); });
 }
 BENCHMARK(RadialGradientVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the first show of a text pays for the letters its face lacks: a line
+// in Arial measured and drawn on a new thread, whose text engine starts
+// without faces, as a label's first paint does: /0 Latin letters alone, /1
+// with Chinese letters, /2 with Hangul, /3 with letters of every writing
+// system the program keeps (Greek, Cyrillic, Hebrew, Arabic, Thai,
+// Vietnamese, kana, traditional Chinese, Hangul), /4 400 different Hangul
+// syllables.
+void FirstShowOfLinkedLetters(benchmark::State& state) {
+    const std::u16string latin = u"Zorbit druckt Etiketten ";
+    std::u16string text = latin;
+    switch (state.range(0)) {
+    case 1: text += u"\u4e2d\u6587\u6f22\u5b57"; break;
+    case 2: text += u"\ud55c\uad6d\uc5b4 \uae00\uc790"; break;
+    case 3:
+        text += u"\u03b1\u03b2\u03b3 \u0436\u0437\u0438 \u05d0\u05d1 \u0627\u0644 \u0e01\u0e02 "
+                u"\u1ea1\u1ec7 \u3042\u30a2 \u9ad4\u7e41 \ud55c\uae00";
+        break;
+    case 4:
+        for (char16_t syllable = 0xAC00; syllable < 0xAC00 + 400 * 7; syllable += 7) text += syllable;
+        break;
+    default: break;
+    }
+    for (auto _ : state) {
+        std::thread([&] {
+            gdi::BitmapCanvas canvas(2000, 60);
+            canvas.font().faceName = "Arial";
+            canvas.font().height = -20;
+            benchmark::DoNotOptimize(canvas.PartialExtents(text));
+            canvas.TextOut(0, 0, text);
+        }).join();
+    }
+}
+BENCHMARK(FirstShowOfLinkedLetters)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -292,13 +292,41 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
     } else if (!UnicodeToCharsetByte(code, own, byte)) {
         const auto holds = [&](uint8_t set) { return UnicodeToCharsetByte(code, set, byte); };
         const auto* found = std::find_if(std::begin(kVariantCharsets), std::end(kVariantCharsets), holds);
-        if (found == std::end(kVariantCharsets)) return;  // the fallback stands for it
+        if (found == std::end(kVariantCharsets)) {
+            if (PutLetterOfTwoBytes(parser, code)) fallbackToSkip_ = unicodeSkip_;
+            return;  // else the fallback stands for it
+        }
         charset = *found;
     }
     CurrentFont.Charset = charset;
     HandleText(parser, std::string(1, static_cast<char>(byte)));
     CurrentFont.Charset = own;
     fallbackToSkip_ = unicodeSkip_;
+}
+
+// A letter that no single-byte code page holds whole is drawn as the
+// rich-text editor reads it: a Vietnamese letter spelt as its letter and tone
+// mark, else the letter in the double-byte code page of its script (Japanese
+// for kana, Korean for Hangul) or the first that holds it.
+bool TRTFBasicDrawer::PutLetterOfTwoBytes(TRTFParser& parser, char32_t code) {
+    std::string bytes;
+    uint8_t charset = kVietnameseCharset;
+    if (!VietnameseSpelling(code, bytes)) {
+        charset = 0;
+        for (const uint8_t set : {ScriptDoubleByteCharset(code), kDoubleByteCharsets[0], kDoubleByteCharsets[1],
+                                  kDoubleByteCharsets[2], kDoubleByteCharsets[3]}) {
+            if (IsDoubleByteCharset(set) && UnicodeToDoubleByte(code, set, bytes)) {
+                charset = set;
+                break;
+            }
+        }
+        if (charset == 0) return false;
+    }
+    const uint8_t own = CurrentFont.Charset;
+    CurrentFont.Charset = charset;
+    HandleText(parser, bytes);
+    CurrentFont.Charset = own;
+    return true;
 }
 
 void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {

@@ -131,9 +131,11 @@ private:
     void FlushBodyText();
     void HandleFieldText(const std::string& text);
     // A letter given by its code ("\u"): its bytes in the current font's
-    // charset, else a byte of a charset that has it, the font's name kept;
-    // its fallback text ("\uc" bytes) is then dropped.
+    // charset, else a byte of a charset that has it, else its two bytes as
+    // the rich-text editor reads it (PutLetterOfTwoBytes), the font's name
+    // kept; its fallback text ("\uc" bytes) is then dropped.
     void HandleUnicode(TRTFParser& parser, int32_t value);
+    bool PutLetterOfTwoBytes(TRTFParser& parser, char32_t code);
     int32_t unicodeSkip_ = 1;
     int32_t fallbackToSkip_ = 0;
     // At the end of a field: its result stays, or gives way to the field token.

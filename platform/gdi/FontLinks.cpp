@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace gdi {
@@ -74,10 +76,13 @@ struct FontSetDeleter {
 
 const FcChar8* Fc(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
 
-bool Usable(FcPattern* font, const std::string& language) {
+bool Usable(FcPattern* font) {
     FcBool outline = FcFalse, color = FcFalse;
     if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
-    if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color) return false;
+    return FcPatternGetBool(font, FC_COLOR, 0, &color) != FcResultMatch || !color;
+}
+
+bool Supports(FcPattern* font, const std::string& language) {
     if (language.empty()) return true;
     FcLangSet* languages = nullptr;
     return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
@@ -85,6 +90,16 @@ bool Usable(FcPattern* font, const std::string& language) {
 }
 
 }  // namespace
+
+struct FaceLetters::Set {
+    FcCharSet* letters;
+    explicit Set(FcCharSet* of) : letters(FcCharSetCopy(of)) {}
+    ~Set() { FcCharSetDestroy(letters); }
+    Set(const Set&) = delete;
+    Set& operator=(const Set&) = delete;
+};
+
+bool FaceLetters::Holds(char32_t code) const { return set_ && FcCharSetHasChar(set_->letters, code); }
 
 bool IsLinkable(char32_t code) {
     switch (QChar::category(code)) {
@@ -112,9 +127,8 @@ std::span<const std::string_view> LinkLanguages() {
     return languages;
 }
 
-std::vector<std::string> LinkedFamilies(const std::string& family, int32_t weight, bool italic,
-                                        std::string_view language) {
-    std::vector<std::string> families;
+LinkedFamilies FamiliesToLink(const std::string& family, int32_t weight, bool italic, std::string_view language) {
+    LinkedFamilies families;
     if (!FcInit()) return families;
     const std::string wanted(language);
     const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
@@ -128,13 +142,32 @@ std::vector<std::string> LinkedFamilies(const std::string& family, int32_t weigh
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
     if (!fonts) return families;
-    for (int i = 0; i < fonts->nfont && families.size() < kMaxLinkedFamilies; ++i) {
-        FcPattern* font = fonts->fonts[i];
+    const auto familyOf = [&](FcPattern* font) -> std::optional<std::string> {
         FcChar8* name = nullptr;
-        if (FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch || !Usable(font, wanted)) continue;
-        const std::string candidate(reinterpret_cast<const char*>(name));
-        if (QString::fromStdString(candidate).compare(QString::fromStdString(family), Qt::CaseInsensitive) == 0) continue;
-        if (std::find(families.begin(), families.end(), candidate) == families.end()) families.push_back(candidate);
+        if (FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch || !Usable(font)) return std::nullopt;
+        std::string candidate(reinterpret_cast<const char*>(name));
+        if (QString::fromStdString(candidate).compare(QString::fromStdString(family), Qt::CaseInsensitive) == 0) {
+            return std::nullopt;
+        }
+        return candidate;
+    };
+    std::unordered_set<std::string> placed;
+    for (int i = 0; i < fonts->nfont && families.preferred.size() < kMaxLinkedFamilies; ++i) {
+        const std::optional<std::string> candidate = familyOf(fonts->fonts[i]);
+        if (candidate && Supports(fonts->fonts[i], wanted) && placed.insert(*candidate).second) {
+            families.preferred.push_back(*candidate);
+        }
+    }
+    // The best face of each other family stands for it.
+    for (int i = 0; i < fonts->nfont; ++i) {
+        const std::optional<std::string> candidate = familyOf(fonts->fonts[i]);
+        FcCharSet* letters = nullptr;
+        if (!candidate || placed.contains(*candidate) ||
+            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &letters) != FcResultMatch || !letters) {
+            continue;
+        }
+        placed.insert(*candidate);
+        families.others.emplace_back(*candidate, FaceLetters(std::make_shared<const FaceLetters::Set>(letters)));
     }
     return families;
 }

@@ -3,14 +3,20 @@
 // the letter of another face on the system, as the system's text services do
 // for their base fonts. Which faces come in question is fontconfig's own
 // order of preference for the face: those that support the letter's writing
-// system (its language), best first. The order depends only on the installed
-// fonts and their configuration, so measuring and painting agree and layouts
-// stay the same from run to run. Internal to the drawing layer.
+// system (its language), best first, and where none of them holds the
+// letter, the first of the system's other faces that holds it (fontconfig
+// counts a face for a language only where it holds every letter it asks of
+// it: "Droid Sans Fallback", with the Korean jamo and three syllables,
+// supports no Korean). The order depends only on the installed fonts and
+// their configuration, so measuring and painting agree and layouts stay the
+// same from run to run. Internal to the drawing layer.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -30,11 +36,29 @@ std::string_view LinkLanguage(char32_t code);
 // Every language LinkLanguage gives, and the empty one.
 std::span<const std::string_view> LinkLanguages();
 
+// The letters a face holds, as fontconfig knows them.
+class FaceLetters {
+public:
+    bool Holds(char32_t code) const;
+
+    struct Set;
+    explicit FaceLetters(std::shared_ptr<const Set> set) : set_(std::move(set)) {}
+
+private:
+    std::shared_ptr<const Set> set_;
+};
+
 // The families that fontconfig prefers in place of family (the weight on the
-// scale of 1 to 1000) for letters of the language, best first: faces of
-// outlines without colour that support the language (any face for the empty
-// one), family itself left out, at most kMaxLinkedFamilies.
-std::vector<std::string> LinkedFamilies(const std::string& family, int32_t weight, bool italic,
-                                        std::string_view language);
+// scale of 1 to 1000) for letters of the language, best first, all of them
+// faces of outlines without colour, family itself left out.
+struct LinkedFamilies {
+    // Those that support the language (any face for the empty one), at most
+    // kMaxLinkedFamilies.
+    std::vector<std::string> preferred;
+    // Every other family, with the letters of its best face: a letter that
+    // none of the preferred ones holds is taken from the first that holds it.
+    std::vector<std::pair<std::string, FaceLetters>> others;
+};
+LinkedFamilies FamiliesToLink(const std::string& family, int32_t weight, bool italic, std::string_view language);
 
 }  // namespace gdi

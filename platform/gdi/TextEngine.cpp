@@ -72,7 +72,12 @@ struct ReferenceFace {
     // The faces that letters of a language are taken from, best first, and
     // those that have given letters, face 1 first. The engine's cache owns
     // them for good, and links may go both ways.
-    std::map<std::string, std::vector<ReferenceFace*>, std::less<>> candidates;
+    struct LinkCandidates {
+        std::vector<ReferenceFace*> preferred;
+        // Loaded only for a letter that none of the preferred holds.
+        std::vector<std::pair<std::string, FaceLetters>> others;
+    };
+    std::map<std::string, LinkCandidates, std::less<>> candidates;
     std::vector<ReferenceFace*> linked;
     QHash<char32_t, LinkedGlyph> linkedGlyphs;  // the letters the face lacks
     std::optional<double> linkedWidest;  // of every face that may be linked
@@ -171,17 +176,22 @@ struct TextEngine::Cache {
         return reference;
     }
 
-    const std::vector<ReferenceFace*>& Candidates(ReferenceFace& base, std::string_view language) {
+    // A face that may give the base face letters: one that tells its widest
+    // advance, as the base face answers for the letters it takes from it.
+    ReferenceFace* Linkable(ReferenceFace& base, const std::string& family) {
+        ReferenceFace* face = Load(family, base.weight, base.italic).get();
+        return face->raw.isValid() && face != &base && face->WidestAdvance() >= 0 ? face : nullptr;
+    }
+
+    const ReferenceFace::LinkCandidates& Candidates(ReferenceFace& base, std::string_view language) {
         auto it = base.candidates.find(language);
         if (it != base.candidates.end()) return it->second;
-        std::vector<ReferenceFace*> faces;
-        for (const std::string& family :
-             LinkedFamilies(base.raw.familyName().toStdString(), base.weight, base.italic, language)) {
-            // A linked face must tell its widest advance, as the base face
-            // answers for the letters it takes from it.
-            ReferenceFace* face = Load(family, base.weight, base.italic).get();
-            if (face->raw.isValid() && face != &base && face->WidestAdvance() >= 0) faces.push_back(face);
+        LinkedFamilies families = FamiliesToLink(base.raw.familyName().toStdString(), base.weight, base.italic, language);
+        ReferenceFace::LinkCandidates faces;
+        for (const std::string& family : families.preferred) {
+            if (ReferenceFace* face = Linkable(base, family)) faces.preferred.push_back(face);
         }
+        faces.others = std::move(families.others);
         return base.candidates.emplace(std::string(language), std::move(faces)).first->second;
     }
 
@@ -191,14 +201,20 @@ struct TextEngine::Cache {
         if (own.first != 0 || !base.raw.isValid() || !IsLinkable(code)) return {{own.first, 0}, own.second};
         auto it = base.linkedGlyphs.constFind(code);
         if (it != base.linkedGlyphs.constEnd()) return *it;
-        LinkedGlyph found{{0, 0}, own.second};
-        for (ReferenceFace* candidate : Candidates(base, LinkLanguage(code))) {
-            const std::pair<quint32, double> glyph = candidate->Glyph(code);
-            if (glyph.first == 0) continue;
-            found = {{glyph.first, LinkNumber(base, candidate)}, glyph.second};
-            break;
+        const ReferenceFace::LinkCandidates& candidates = Candidates(base, LinkLanguage(code));
+        const auto holding = [&](ReferenceFace* face) -> std::optional<LinkedGlyph> {
+            const std::pair<quint32, double> glyph = face ? face->Glyph(code) : std::pair<quint32, double>{0, 0};
+            if (glyph.first == 0) return std::nullopt;
+            return LinkedGlyph{{glyph.first, LinkNumber(base, face)}, glyph.second};
+        };
+        std::optional<LinkedGlyph> found;
+        for (ReferenceFace* candidate : candidates.preferred) {
+            if ((found = holding(candidate))) break;
         }
-        return *base.linkedGlyphs.insert(code, found);
+        for (auto other = candidates.others.begin(); !found && other != candidates.others.end(); ++other) {
+            if (other->second.Holds(code)) found = holding(Linkable(base, other->first));
+        }
+        return *base.linkedGlyphs.insert(code, found.value_or(LinkedGlyph{{0, 0}, own.second}));
     }
 
     static uint16_t LinkNumber(ReferenceFace& base, ReferenceFace* face) {
@@ -212,7 +228,11 @@ struct TextEngine::Cache {
         if (base.linkedWidest) return *base.linkedWidest;
         double widest = 0;
         for (const std::string_view language : LinkLanguages()) {
-            for (ReferenceFace* face : Candidates(base, language)) widest = std::max(widest, face->WidestAdvance());
+            const ReferenceFace::LinkCandidates& candidates = Candidates(base, language);
+            for (ReferenceFace* face : candidates.preferred) widest = std::max(widest, face->WidestAdvance());
+            for (const auto& [family, letters] : candidates.others) {
+                if (ReferenceFace* face = Linkable(base, family)) widest = std::max(widest, face->WidestAdvance());
+            }
         }
         return *(base.linkedWidest = widest);
     }

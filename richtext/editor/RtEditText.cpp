@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 bool IsWordDelimiter(char ch) { return uint8_t(ch) < 65 && !(ch >= '0' && ch <= '9'); }
 
@@ -137,11 +138,15 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     const uint32_t style = StyleAt(chars.places[at].first, chars.places[at].second);
     size_t begin = at;
     size_t end = at + 1;
+    // The second byte of a double-byte letter belongs to the letter, whatever its code.
+    const std::vector<bool> second = SecondBytesOfLetters(par);
+    const auto secondByte = [&](size_t i) { return !second.empty() && second[i]; };
+    const auto wordDelimiter = [&](size_t i) { return !secondByte(i) && IsWordDelimiter(s[i]); };
     // While only the edit fields may be changed, a selection ends at the delimiters of its field.
     const bool fields = EditFieldMode();
     auto notDelimiter = [&](size_t i) {
         const uint8_t c = uint8_t(s[i]);
-        return !fields || (c != RtEngine().InsertPointOpenChar && c != RtEngine().InsertPointCloseChar);
+        return !fields || secondByte(i) || (c != RtEngine().InsertPointOpenChar && c != RtEngine().InsertPointCloseChar);
     };
     if (style & afsIsObject) {
         // exactly the object character
@@ -161,11 +166,11 @@ void TRtEditText::SelectWordAt(TParagraph* par, TLine* line, int32_t offset) {
     } else if (s[at] >= '0' && s[at] <= '9') {
         while (begin > 0 && notDelimiter(begin - 1) && !IsBlankOrTab(s[begin - 1])) --begin;
         while (end < s.size() && notDelimiter(end) && !EndsNumber(s, end)) ++end;
-    } else if (IsWordDelimiter(s[at])) {
+    } else if (wordDelimiter(at)) {
         // a delimiter selects itself
     } else {
-        while (begin > 0 && notDelimiter(begin - 1) && !IsWordDelimiter(s[begin - 1])) --begin;
-        while (end < s.size() && notDelimiter(end) && !IsWordDelimiter(s[end])) ++end;
+        while (begin > 0 && notDelimiter(begin - 1) && !wordDelimiter(begin - 1)) --begin;
+        while (end < s.size() && notDelimiter(end) && !wordDelimiter(end)) ++end;
     }
     auto placeOf = [&](size_t i) -> std::pair<TLine*, int32_t> {
         if (i < chars.places.size()) return chars.places[i];

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -317,12 +318,18 @@ bool TRtEditorCore::RightClickWord(int32_t x, int32_t y, Qt::KeyboardModifiers m
     if (!OnMouseDownRight || !HitChar(x, y, par, line, index)) return false;
     const char* chars = line->Text();
     const int32_t length = int32_t(line->Length());
+    // The second byte of a double-byte letter belongs to the letter, whatever its code.
+    const std::vector<bool> second = t.SecondBytesOfLetters(par, line);
+    const int32_t lineStart = TRtRTFText::OffsetInParagraph(par, line, 0);
+    const auto delimiter = [&](int32_t i) {
+        return (second.empty() || !second[size_t(lineStart + i)]) && IsWordDelimiter(chars[i]);
+    };
     int32_t start = std::min(index, length);
-    if (start < length && !IsWordDelimiter(chars[start])) {
-        while (start > 0 && !IsWordDelimiter(chars[start - 1])) --start;
+    if (start < length && !delimiter(start)) {
+        while (start > 0 && !delimiter(start - 1)) --start;
     }
     int32_t end = start;
-    while (end < length && !IsWordDelimiter(chars[end])) ++end;
+    while (end < length && !delimiter(end)) ++end;
     TAttr attr = t.CurrentAttr;
     if (line->HasAttrs() && start < length) {
         const bool marker = t.AttrAt(line, start).Has(afsIsInsertpoint) && start + 1 < length;

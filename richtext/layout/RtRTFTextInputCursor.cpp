@@ -9,11 +9,26 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 bool IsWordChar(char ch) { return uint8_t(ch) > 64 || (ch >= '0' && ch <= '9'); }
 bool IsWhite(char ch) { return ch == ' ' || ch == kTabChar; }
+
+// The classes the word keys step by, of a line's bytes: the second byte of a
+// double-byte letter is a letter as its first byte is, whatever its code.
+struct TWordClasses {
+    const TLine* line;
+    std::vector<bool> second;  // of the paragraph's bytes up to the line's end
+    int32_t lineStart;
+
+    TWordClasses(const TRtRTFText& text, const TParagraph* par, const TLine* l)
+        : line(l), second(text.SecondBytesOfLetters(par, l)), lineStart(TRtRTFText::OffsetInParagraph(par, l, 0)) {}
+    bool Second(int32_t at) const { return !second.empty() && second[size_t(lineStart + at)]; }
+    bool White(int32_t at) const { return IsWhite(line->CharAt(uint32_t(at))); }  // never a second byte
+    bool Word(int32_t at) const { return Second(at) || IsWordChar(line->CharAt(uint32_t(at))); }
+};
 
 }  // namespace
 
@@ -335,12 +350,12 @@ void TRtRTFTextInput::WordLeft(int32_t count, bool extend, bool scroll) {
                 --at;
                 skip();
             };
-            const auto before = [&] { return line->CharAt(uint32_t(at - 1)); };
+            const TWordClasses classes(*this, Cursor.par, line);
             skip();
-            while (at > 0 && IsWhite(before())) back();
+            while (at > 0 && classes.White(at - 1)) back();
             if (at > 0) {
-                const bool word = IsWordChar(before());
-                while (at > 0 && !IsWhite(before()) && IsWordChar(before()) == word) back();
+                const bool word = classes.Word(at - 1);
+                while (at > 0 && !classes.White(at - 1) && classes.Word(at - 1) == word) back();
             }
             Cursor.offset = at;
         }
@@ -370,14 +385,14 @@ void TRtRTFTextInput::WordRight(int32_t count, bool extend, bool /*scroll*/) {
                 ++at;
                 skip();
             };
-            const auto here = [&] { return line->CharAt(uint32_t(at)); };
+            const TWordClasses classes(*this, Cursor.par, line);
             skip();
-            while (at < length && IsWhite(here())) on();
+            while (at < length && classes.White(at)) on();
             if (at < length) {
-                const bool word = IsWordChar(here());
-                while (at < length && !IsWhite(here()) && IsWordChar(here()) == word) on();
+                const bool word = classes.Word(at);
+                while (at < length && !classes.White(at) && classes.Word(at) == word) on();
             }
-            while (at < length && IsWhite(here())) on();
+            while (at < length && classes.White(at)) on();
             Cursor.offset = at;
         }
         // Landing on the end of a wrapped line, the cursor stands at the start of the next one.

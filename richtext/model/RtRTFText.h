@@ -396,6 +396,11 @@ public:
     // double-byte code page (a Chinese, Japanese or Korean letter), which no
     // edit may part.
     bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
+    // For each byte of the paragraph from its start through the line (the
+    // whole paragraph without one): whether it is the second byte of such a
+    // letter, which belongs to the letter whatever its own code reads as (an
+    // "@", say). Empty where no font of the text is double-byte.
+    std::vector<bool> SecondBytesOfLetters(const TParagraph* par, const TLine* through = nullptr) const;
     // The characters TakeLetter left out since the text was made.
     int64_t LettersLeftOut() const { return lettersLeftOut_; }
     // Offset of a place within its paragraph (earlier pieces plus the offset).

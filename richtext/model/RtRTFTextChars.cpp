@@ -65,6 +65,24 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
     return lead;
 }
 
+std::vector<bool> TRtRTFText::SecondBytesOfLetters(const TParagraph* par, const TLine* through) const {
+    std::vector<bool> second;
+    const auto& fonts = Header().Fonts;
+    const auto doubleByte = [](const TRtFontEntry& f) { return f.charset > 0 && IsDoubleByteCharset(uint8_t(f.charset)); };
+    if (!par || std::none_of(fonts.begin(), fonts.end(), doubleByte)) return second;
+    bool lead = false;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i) {
+            second.push_back(lead);
+            const int32_t charset = l->HasAttrs() ? fonts[GetAttr(l, int32_t(i)).font].charset : -1;
+            lead = !lead && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
+                   IsCharsetLeadByte(uint8_t(l->CharAt(i)), uint8_t(charset));
+        }
+        if (l == through) break;
+    }
+    return second;
+}
+
 // ---- places within a paragraph
 
 int32_t TRtRTFText::OffsetInParagraph(const TParagraph* par, const TLine* line, int32_t offset) {

@@ -12,10 +12,9 @@
 #include "richtext/layout/RtRTFTextIo.h"
 #include "richtext/model/TextHeader.h"
 #include "platform/gdi/BitmapCanvas.h"
+#include "support/FaceHolding.h"
 
 #include <QtCore/QLocale>
-#include <QtGui/QFontDatabase>
-#include <QtGui/QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -561,27 +560,32 @@ TEST(RTFDrawerDraw, RunsPerLineAndFontPlaceEveryGlyphAsTokenByToken) {
     EXPECT_TRUE(pages[0].image() == pages[1].image());
 }
 
-bool SystemHoldsChineseLetters() {
-    for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
-        QFont font(family);
-        font.setStyleStrategy(QFont::NoFontMerging);
-        if (QRawFont::fromFont(font).supportsCharacter(U'\u4e2d')) return true;
-    }
-    return false;
-}
-
-// Chinese letters in a run of a Latin face show on the label, from a face
-// of the system that holds them: as another program writes them (by their
-// codes) and as the rich-text engine writes them back (bytes of a Chinese
-// charset).
-TEST(RTFDrawerDraw, ChineseLettersInALatinRunShowOnTheLabel) {
-    if (!SystemHoldsChineseLetters()) GTEST_SKIP() << "no face on this system holds Chinese letters (scripts/setup installs one)";
-    const char* const texts[] = {
-        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs48 \\u20013?\\u25991?\\par}",
-        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f4\\fcharset134 Arial;}}\\f4\\fs48 \\'d6\\'d0\\'ce\\'c4\\par}",
+// Chinese, Japanese and Korean letters in a run of a Latin face show on the
+// label, from a face of the system that holds them: as another program
+// writes them (by their codes) and as the rich-text engine writes them back
+// (bytes of a double-byte charset). Hangul shows too from a face that
+// fontconfig counts for no Korean ("Droid Sans Fallback" holds 가 and 힣).
+TEST(RTFDrawerDraw, DoubleByteLettersInALatinRunShowOnTheLabel) {
+    const struct {
+        QString letters;
+        const char* rtf;
+    } texts[] = {
+        {QStringLiteral("中文"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs48 \\u20013?\\u25991?\\par}"},
+        {QStringLiteral("中文"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f4\\fcharset134 Arial;}}\\f4\\fs48 \\'d6\\'d0\\'ce\\'c4\\par}"},
+        {QStringLiteral("かな"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f4\\fcharset128 Arial;}}\\f4\\fs48 \\'82\\'a9\\'82\\'c8\\par}"},
+        {QStringLiteral("가힣"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs48 \\u-21504?\\u-10333?\\par}"},
+        {QStringLiteral("가힣"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f4\\fcharset129 Arial;}}\\f4\\fs48 \\'b0\\'a1\\'c6\\'52\\par}"},
+        {QStringLiteral("한국"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f4\\fcharset129 Arial;}}\\f4\\fs48 \\'c7\\'d1\\'b1\\'b9\\par}"},
     };
-    for (const char* rtf : texts) {
+    QString unheld;
+    int checked = 0;
+    for (const auto& [letters, rtf] : texts) {
         SCOPED_TRACE(rtf);
+        if (!test::FacesHold(letters)) {
+            unheld += QStringLiteral(" ") + letters;
+            continue;
+        }
+        ++checked;
         gdi::BitmapCanvas bitmap(600, 300, 300, 300);
         const gdi::Color white = gdi::Rgb(255, 255, 255);
         TScaleCanvas canvas(&bitmap);
@@ -605,6 +609,8 @@ TEST(RTFDrawerDraw, ChineseLettersInALatinRunShowOnTheLabel) {
         EXPECT_GT(first, 80);
         EXPECT_GT(second, 80);
     }
+    test::SayUnheld(unheld);
+    if (checked == 0) GTEST_SKIP() << "no face of this system holds Chinese, Japanese or Korean letters";
 }
 
 TEST(RTFDrawerDraw, RotateDevicePoint) {
@@ -664,6 +670,21 @@ TEST(RTFDrawerCell, LettersGivenByTheirCodesAreDrawnWithoutTheirFallback) {
     std::u16string drawn;
     for (const auto& t : screen.device.Texts()) drawn += t.text;
     EXPECT_EQ(drawn, u"Za\u017C\u00F3\u0142\u0107 \u0416\u0443\u043A \uF041");
+}
+
+// Letters that no single-byte code page holds whole are drawn as the
+// rich-text editor reads them, in a run of a Latin font too: Chinese, kana
+// and Hangul as letters of a double-byte code page, a Vietnamese letter as
+// its letter and tone mark; only a letter that no code page holds (Thai)
+// leaves its fallback.
+TEST(RTFDrawerCell, LettersOfNoSingleByteCodePageAreDrawnAsTheEditorReadsThem) {
+    FixedDrawer d("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0 "
+                  "\\u20013?\\u25991? \\u12363?\\u12394? \\u-21504?\\u-10916? Vi\\u7879?t \\u3585?}");
+    FixedScreen screen;
+    d.drawer.DrawCell(screen.canvas, 50, 50, 90, 90, 0);
+    std::u16string drawn;
+    for (const auto& t : screen.device.Texts()) drawn += t.text;
+    EXPECT_EQ(drawn, u"\u4e2d\u6587 \u304b\u306a \uac00\ud55c Vi\u00ea\u0323t ?");
 }
 
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {

@@ -10,6 +10,7 @@
 #include "figures/widgets/DlgRTFText.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "foundation/MyMemIniFile.h"
+#include "support/FaceHolding.h"
 #include "support/FigureFakes.h"
 #include "foundation/ScaleCanvas.h"
 #include "platform/printer/Printer.h"
@@ -493,9 +494,14 @@ TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
 
 // Words of other code pages typed into the rich-text dialog reach the label:
 // the drawn text, a PDF print and a saved and read-back figure keep them.
+// Chinese, Japanese and Korean letters print wherever a face of the system
+// holds them (Hangul too from one that fontconfig counts for no Korean, as
+// "Droid Sans Fallback" holds 가).
 TEST(RTFText, WordsOfOtherCodePagesTypedInTheDialogArePrintedAndKept) {
     const QString words[] = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("Příliš žluťoučký kůň"),
-                             QStringLiteral("Съешь же ещё")};
+                             QStringLiteral("Съешь же ещё"),      QStringLiteral("简体中文"),
+                             QStringLiteral("ひらがな"),           QStringLiteral("한국어 글자"),
+                             QStringLiteral("가")};
     std::vector<std::unique_ptr<TRTFText>> labels;
     for (const QString& word : words) {
         TDlgRTFText dialog;
@@ -521,5 +527,13 @@ TEST(RTFText, WordsOfOtherCodePagesTypedInTheDialogArePrintedAndKept) {
         for (const auto& label : labels) label->DrawToSheetCanvas(canvas);
     });
     if (!printed) GTEST_SKIP() << "no pdftotext";
-    for (const QString& word : words) EXPECT_TRUE(printed->contains(word)) << printed->toStdString();
+    QString unheld;
+    for (const QString& word : words) {
+        if (test::FacesHold(word)) {
+            EXPECT_TRUE(printed->contains(word)) << printed->toStdString();
+        } else {
+            unheld += QStringLiteral(" ") + word;
+        }
+    }
+    test::SayUnheld(unheld);
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/gdi/TextEngine.h"
 #include "support/Colors.h"
+#include "support/FaceHolding.h"
 
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGlyphRun>
@@ -503,6 +504,62 @@ TEST(Text, LatinLettersAChineseFaceLacksComeFromALinkedFace) {
     EXPECT_GT(InkBetween(alone, 10, 10 + advances[0]), 50);
     EXPECT_GT(InkBetween(alone, 10 + advances[0], 300), 50);
     if (!twin.empty()) EXPECT_TRUE(test::SamePixels(drawnOnANewThread({twin, u"AB"}), alone));
+}
+
+// A Hangul letter in an Arial run comes from a face that holds it, also one
+// that fontconfig counts for no Korean, as it counts none that holds a few
+// syllables only (as "Droid Sans Fallback" holds 가).
+TEST(Text, HangulInAnArialRunComesFromAFaceThatHoldsIt) {
+    std::u16string letter;
+    for (const char16_t syllable : {u'\ud55c', u'\uac00'}) {
+        if (letter.empty() && !::test::FaceHolding(syllable).isEmpty()) letter = syllable;
+    }
+    if (letter.empty()) GTEST_SKIP() << "no face of this system holds 한 or 가";
+    RecordingCanvas arial;
+    arial.font().faceName = "Arial";
+    arial.font().height = -40;
+    const std::u16string text = u"A" + letter + u"B";
+    const std::vector<int32_t> extents = arial.PartialExtents(text);
+    ASSERT_EQ(extents.size(), 3u);
+    const int32_t emptyBox = arial.TextExtent(u"\u0378").cx;  // a code Unicode does not assign
+    EXPECT_NE(extents[1] - extents[0], emptyBox);
+    EXPECT_NEAR(extents[1] - extents[0], 40, 2);  // a syllable is an em wide in any face that holds it
+    const Bitmap drawn = Drawn("Arial", text);
+    EXPECT_GT(InkBetween(drawn, 10 + extents[0], 10 + extents[1]), 100);
+}
+
+// Letters of the writing systems the text keeps, in a Latin face and in a
+// Chinese one: each that a face of the system holds is drawn; one that none
+// holds takes the room of the face's empty box and draws nothing.
+TEST(Text, EachLetterThatAFaceOfTheSystemHoldsIsDrawn) {
+    const struct {
+        const char* script;
+        char32_t letter;
+    } letters[] = {{"Greek", U'\u03b1'},      {"Cyrillic", U'\u0436'},           {"Hebrew", U'\u05d0'},
+                   {"Arabic", U'\u0628'},     {"Thai", U'\u0e01'},               {"Vietnamese", U'\u1ec7'},
+                   {"Hiragana", U'\u3042'},   {"Katakana", U'\u30a2'},           {"traditional Chinese", U'\u9ad4'},
+                   {"Hangul", U'\ud55c'},     {"Hangul compatibility jamo", U'\u3131'}};
+    std::vector<std::string> faces{"Liberation Sans"};
+    if (const std::string chinese = ChineseFace(); !chinese.empty()) faces.push_back(chinese);
+    for (const std::string& face : faces) {
+        RecordingCanvas canvas;
+        canvas.font().faceName = face;
+        canvas.font().height = -40;
+        const int32_t emptyBox = canvas.TextExtent(u"\u0378").cx;
+        for (const auto& [script, letter] : letters) {
+            SCOPED_TRACE(face + ", " + script);
+            const std::u16string text = QString::fromUcs4(&letter, 1).toStdU16String();
+            const int32_t width = canvas.TextExtent(text).cx;
+            const int32_t ink = InkBetween(Drawn(face, text), 0, 300);
+            if (Holds(QString::fromStdString(face), letter) || !::test::FaceHolding(letter).isEmpty()) {
+                EXPECT_GT(width, 0);
+                EXPECT_GT(ink, 20);
+            } else {
+                EXPECT_EQ(width, emptyBox);
+                EXPECT_EQ(ink, 0);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
 #include "support/EditorMouse.h"
+#include "support/FaceHolding.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,6 +181,52 @@ TEST(EditorDoubleByteInput, LettersComeInAsRtfReadingTakesThemAndReadBackEqual) 
     }
 }
 
+// Each letter shows in the editor, in the room the layout gives it, wherever
+// a face of the system holds it: Hangul too, from a face that fontconfig
+// counts for no Korean ("Droid Sans Fallback" holds 가 and no other letter of
+// the Korean text).
+TEST(EditorDoubleByteInput, LettersShowInTheEditor) {
+    const std::pair<const char*, QString> texts[] = {
+        {"Simplified Chinese", QStringLiteral("简体中文汉字")},
+        {"Japanese", QStringLiteral("ひらがな カタカナ 漢字です")},
+        {"Korean", QStringLiteral("한국어 글자입니다")},
+        {"Korean, one syllable", QStringLiteral("가")},
+    };
+    QString unheld;
+    int checked = 0;
+    for (const auto& [name, letters] : texts) {
+        SCOPED_TRACE(name);
+        if (!test::FacesHold(letters)) {
+            unheld += QStringLiteral(" ") + letters;
+            continue;
+        }
+        ++checked;
+        const QList<uint> codes = letters.toUcs4();
+        TTellingEditor e;
+        e.Commit(letters);
+        const QImage shot = e.edit.Grab();
+        TRtEditText& t = e.edit.Text();
+        const TLine* line = t.FirstPar()->firstLine;
+        ASSERT_EQ(line->next, nullptr);
+        const int top = t.ScaleByZoom(line->yPos - t.VertScroll + t.TopInset);
+        const int bottom = t.ScaleByZoom(line->yPos + line->height - t.VertScroll + t.TopInset);
+        int32_t at = 0;
+        for (const uint code : codes) {
+            const int32_t bytes = code < 0x80 ? 1 : 2;
+            // Within the letter's room, less a pixel at each side for the caret.
+            const int left = e.PointOfChar(at).x() - 1, right = e.PointOfChar(at + bytes).x() - 3;
+            int ink = 0;
+            for (int y = std::max(top, 0); y < std::min(bottom, shot.height()); ++y) {
+                for (int x = left; x < right; ++x) ink += qGray(shot.pixel(x, y)) < 160;
+            }
+            if (code >= 0x80) EXPECT_GT(ink, 10) << "the letter at byte " << at << ", pixels " << left << ".." << right;
+            at += bytes;
+        }
+    }
+    test::SayUnheld(unheld);
+    if (checked == 0) GTEST_SKIP() << "no face of this system holds Chinese, Japanese or Korean letters";
+}
+
 TEST(EditorDoubleByteInput, AnEmojiTypedOrCommittedIsCountedInTheNote) {
     for (const auto& road : {kRoads[0], kRoads[1]}) {
         SCOPED_TRACE(road.first);
@@ -222,5 +270,92 @@ TEST(EditorDoubleByteInput, KeysTakeATypedLetterWhole) {
                   (std::vector<std::string>{"中@Arial/134", "한@Arial/129"}));
         e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
         EXPECT_EQ(letters(), QStringLiteral("中字"));
+    }
+}
+
+// The word keys, a double click and the right button's word take a letter of
+// a double-byte code page whole, also where its second byte on its own reads
+// as a word delimiter: "@" (0x40) in Japanese, Chinese and Taiwanese. Korean
+// has no such letters (its second bytes below 0x80 are ASCII letters).
+TEST(EditorDoubleByteInput, WordsTakeLettersWhole) {
+    const struct {
+        const char* name;
+        int charset;
+        const char* bytes;  // of the three letters as RTF gives them
+        QString letters;
+    } pages[] = {
+        {"Japanese", 128, "\\'8b\\'40\\'8a\\'42\\'8e\\'40", QStringLiteral("機械察")},
+        {"Simplified Chinese", 134, "\\'bb\\'40\\'d6\\'d0\\'b8\\'40", QStringLiteral("籃中窣")},
+        {"Traditional Chinese", 136, "\\'a4\\'40\\'a4\\'a4\\'a5\\'40", QStringLiteral("一中世")},
+        {"Korean", 129, "\\'81\\'41\\'c7\\'d1\\'81\\'61", QStringLiteral("갂한갵")},
+    };
+    for (const auto& page : pages) {
+        for (const uint8_t mode : {uint8_t(0), uint8_t(rtdb_Enabled | rtdb_CalcCharWidth)}) {
+            SCOPED_TRACE(std::string(page.name) + ", double-byte mode " + std::to_string(mode));
+            // "ab " + the three letters (bytes 3 to 8) + " cd"
+            TShownEditor e;
+            e.edit.Core().SetDBCSMode(mode);
+            e.edit.Core().SetTextLoadFormat("RTF");
+            e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset" + std::to_string(page.charset) +
+                           " Arial;}}\\f0\\fs24 ab \\f1" + page.bytes + "\\f0  cd}");
+            ASSERT_EQ(e.Letters(), QStringLiteral("ab ") + page.letters + QStringLiteral(" cd"));
+            TRtEditText& t = e.edit.Text();
+            const auto selection = [&] { return std::pair{e.edit.Core().SelStart(), e.edit.Core().SelLength()}; };
+
+            for (const int32_t letter : {3, 5}) {
+                e.DoubleClick(e.PointOfChar(letter));
+                EXPECT_EQ(selection(), std::pair(3, 6)) << "double click on the letter at " << letter;
+            }
+            const auto stops = [&](int key, int32_t from) {
+                t.SetCursorToIndex(from);
+                std::vector<int32_t> at;
+                for (int i = 0; i < 3; ++i) {
+                    e.Key(key, Qt::ControlModifier);
+                    at.push_back(t.GetCursorIndex());
+                }
+                return at;
+            };
+            EXPECT_EQ(stops(Qt::Key_Right, 0), (std::vector<int32_t>{3, 10, 12}));
+            EXPECT_EQ(stops(Qt::Key_Left, 12), (std::vector<int32_t>{10, 3, 0}));
+            t.SetCursorToIndex(3);
+            e.Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(selection(), std::pair(3, 7));
+            e.Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+            e.Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(selection(), std::pair(0, 3)) << "back over the word to the text's start";
+
+            std::string word;
+            e.edit.Core().OnMouseDownRight = [&](TAttr&, std::string& w, int32_t, int32_t, int32_t, Qt::KeyboardModifiers) {
+                word = w;
+            };
+            t.SetCursorToIndex(5);
+            e.Key(Qt::Key_Menu);
+            EXPECT_EQ(QString::fromStdU16String(CharsetToWide(word, uint8_t(page.charset))), page.letters);
+
+            t.SetCursorToIndex(9);
+            e.Key(Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("\b"));
+            EXPECT_EQ(e.Letters(), QStringLiteral("ab  cd"));
+            e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+            ASSERT_EQ(e.Letters(), QStringLiteral("ab ") + page.letters + QStringLiteral(" cd"));
+            t.SetCursorToIndex(3);
+            e.Key(Qt::Key_Delete, Qt::ControlModifier, QStringLiteral("\x7f"));
+            EXPECT_EQ(e.Letters(), QStringLiteral("ab cd"));
+        }
+    }
+}
+
+// While only the edit fields may be changed, a double click in a field
+// selects up to the field's delimiters, not up to a letter's second byte
+// that reads as one ("«" 0xAB, "»" 0xBB).
+TEST(EditorDoubleByteInput, ADoubleClickInAnEditFieldTakesLettersWhole) {
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    // "ab«" + 悪 (0x88 0xAB) 綾 (0x88 0xBB) + "»gh"
+    e.edit.SetText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 Arial;}}\\f0\\fs24 ab\\'ab\\f1\\'88\\'ab\\'88\\'bb\\f0\\'bbgh}");
+    ASSERT_EQ(e.Letters(), QStringLiteral("ab«悪綾»gh"));
+    e.edit.Core().SetProtectedProp(ppAllExceptForEditFields);
+    for (const int32_t letter : {3, 5}) {
+        e.DoubleClick(e.PointOfChar(letter));
+        EXPECT_EQ(std::pair(e.edit.Core().SelStart(), e.edit.Core().SelLength()), std::pair(3, 4)) << letter;
     }
 }
