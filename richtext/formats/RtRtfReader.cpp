@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtRtfWriter.h"
+#include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -366,6 +367,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         }
         return;
     }
+    if (word == "deleted") {
+        State.deleted = !hasValue || value != 0;
+        return;
+    }
     if (word == "fldlock") {
         fieldLocked_ = State.destination == TDestination::FieldResult;
         return;
@@ -470,8 +475,14 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         FallbackToSkip = State.unicodeSkip;
         return;
     }
-    // A letter that a control word names too reads as it does (the
-    // non-breaking hyphen as a hyphen), whatever stand-in the file gives.
+    // Spaces and hyphens of their own read as the nearest letter the font
+    // holds (a zero-width space as nothing), whatever stand-in the file gives.
+    if (const TRtStandIn* standIn = RtStandInFor(code)) {
+        if (standIn->nearest != 0 && !PutCharacter(standIn->nearest)) PutCharacter(char32_t(uint8_t(standIn->plain)));
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
+    // A letter that a control word names too reads as it does, whatever stand-in the file gives.
     for (const TNamedLetter& named : kNamedLetters) {
         if (named.letter != code || !named.nearest) continue;
         if (PutCharacter(char32_t(uint8_t(named.nearest)))) FallbackToSkip = State.unicodeSkip;
@@ -696,6 +707,7 @@ void TRtRtfReader::PutTextChar(char ch) {
     default:
         return;  // a line break in a table or numbering text
     }
+    if (State.deleted) return;
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
@@ -767,6 +779,7 @@ TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
+    if (State.deleted && ch != kCodeOpenChar && ch != kCodeCloseChar) return;
     EndCellLeftOpen();
     if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
@@ -964,6 +977,10 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         fieldMask_.clear();
         break;
     case 9:  // footnote
+        if (State.deleted) {
+            State.destination = TDestination::Skip;
+            break;
+        }
         BeginFootnote();
         break;
     case 11:  // picfile
@@ -1027,6 +1044,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 23: {  // plain
         State.skipNumberText = false;
+        State.deleted = false;
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
@@ -1157,6 +1175,8 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         break;
     }
     case 25:
+        // A deleted paragraph mark joins its paragraph to the next.
+        if (State.deleted) break;
         // Inside a table a paragraph end is a line break within the cell.
         if (State.inTable) {
             cellBreak_ = State;
@@ -1268,6 +1288,7 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
         return;
     }
     if (action == 146) {  // chdate ... chpgn
+        if (State.deleted) return;
         InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
         return;
     }
@@ -1389,6 +1410,9 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     rowEndedLast_ = false;
     nestedSeparator_ = 0;
     EndParagraphLook();
+    // The start number a numbering group gives holds for its paragraph: the
+    // paragraphs that carry its numbering on count on from it.
+    State.props.numberStart = 0;
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;

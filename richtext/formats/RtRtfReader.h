@@ -110,6 +110,9 @@ protected:
         // that has ended is undone with the group.
         uint32_t propsGiven = 0;
         bool pageBreakBefore = false;  // \pagebb: the paragraph being read starts a page
+        // \deleted: text that a tracked revision took out, which is not read
+        // (its paragraph ends neither); a bookmark in it stays.
+        bool deleted = false;
         // East Asian letters' own look, given by \ab, \ai and \afs after
         // \dbch: -1 (0 for the size) where the letters take the run's.
         bool eastAsianWords = false;  // after \dbch, up to \loch, \hich, \rtlch, \ltrch

@@ -143,6 +143,11 @@ void TRtRtfReader::ReadFieldInstruction() {
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
+    // A deleted field goes with its result.
+    if (State.deleted) {
+        State.destination = TDestination::Skip;
+        return;
+    }
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
     }

@@ -181,6 +181,7 @@ void TRtRtfReader::AddPlaceableHeader(TPictureRead& picture) {
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
+    if (State.deleted) return;  // a picture a tracked revision took out
     if (!picture.fileName.empty() && picture.bytes.empty()) {
         std::string name = picture.fileName;
         std::erase(name, '"');

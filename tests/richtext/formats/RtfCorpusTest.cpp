@@ -1,6 +1,7 @@
 #include "tests/richtext/formats/RtfTestText.h"
 
 #include "foundation/CharsetText.h"
+#include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
@@ -131,11 +132,13 @@ std::u16string TextAsLibreOfficeShowsIt(TRtRTFText& text) {
 std::vector<std::u32string> CorpusWords(const std::u16string& text) {
     std::vector<std::u32string> words(1);
     for (uint32_t code : QString::fromStdU16String(text).toUcs4()) {
-        // No code page holds the non-breaking hyphen or the em, en and
-        // quarter-em spaces: they read as a hyphen and blanks (README).
-        if (code == 0x2011) code = '-';
-        const bool wideSpace = code == 0x2002 || code == 0x2003 || code == 0x2005;
-        if (code == ' ' || code == '\t' || code == '\n' || code == '\r' || wideSpace) {  // other spaces are letters
+        // No code page holds the non-breaking hyphen or the spaces of their
+        // own: they read as the nearest letter (README), a zero-width space as none.
+        if (const TRtStandIn* standIn = RtStandInFor(code)) {
+            if (standIn->nearest == 0) continue;
+            code = standIn->nearest;
+        }
+        if (code == ' ' || code == '\t' || code == '\n' || code == '\r') {  // other spaces are letters
             if (!words.back().empty()) words.emplace_back();
         } else {
             words.back() += char32_t(code);

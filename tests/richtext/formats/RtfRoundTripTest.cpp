@@ -2164,6 +2164,26 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                                   "zwnbo[]|");
          },
          "emdash[\\'97] endash[\\'96]"},
+        // Text a tracked revision deleted is not read: its words, paragraph ends, fields, notes and
+        // pictures; a bookmark in it stays. Inserted text stays as it is.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}{\\*\\revtbl{Unknown;}{Frank Editor;}}\n"
+         "\\pard\\plain\\f0\\fs24 All {\\deleted\\revauth1\\revdttm-1480361344 obsolete }terms stay in force.\\par\n"
+         "\\pard\\plain\\f0\\fs24 The supplier delivers the {\\revised\\revauth1\\revdttm-1480361344 revised }goods"
+         "{\\deleted  at once\\par{\\field{\\*\\fldinst{PAGE}}{\\fldrslt 3}}{\\*\\bkmkstart b}{\\*\\bkmkend b}\\chdate{\\footnote note}"
+         "{\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}{\\plain ,} daily}.\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "All terms stay in force.|The supplier delivers the revised goods\x02\x03,.|");
+             EXPECT_TRUE(FootnoteTexts(t).empty());
+             EXPECT_TRUE(Objects(t).empty());
+         },
+         "All terms stay in force.\\par"},
+        // Spaces and hyphens that no code page holds read as the nearest letter the font has,
+        // a zero-width space as none, never as the "?" the file gives for them.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}\n"
+         "\\pard\\plain\\f0\\fs24 Jean\\_Paul, e\\u8209\\'2dmail, 10\\u8239\\'3f000, long\\u8203\\'3fword, "
+         "a\\u8201?b\\u8202?c\\u8199?d\\u8196?e.\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Jean-Paul, e-mail, 10\xa0" "000, longword, a b c d e.|"); },
+         "10\\'a0000, longword, a b c d e."},
         // A style based on a bordered one has its border unless it names a side, a box or none of its own;
         // a width alone names none. A paragraph that says none has none, whatever its style gives.
         {FixtureBytes("styles-based-on-a-bordered-style.rtf"),
