@@ -392,7 +392,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
     // A first line that starts a page says so before its text: the reader
     // marks the line it is in, and a line break of ours that no reader makes
     // (before a bookmark's end, a link's target) would carry it elsewhere.
-    pageStartWritten_ = WritesPageStart(Par->firstLine) && WritesFromItsStart();
+    pageStartWritten_ = ParagraphStartsPage() && WritesFromItsStart();
     if (pageStartWritten_) out += "\\wpnpage";
     if (out.back() != '}') out += ' ';
     return Put(out);
@@ -400,6 +400,15 @@ int32_t TRtRTFWriter::BeginParagraph() {
 
 bool TRtRTFWriter::WritesPageStart(const TLine* line) const {
     return Text->Header().HasStoreOption(soPagebreakInformation) && line && (line->flags & lfPageStart);
+}
+
+bool TRtRTFWriter::ParagraphStartsPage() const {
+    if (WritesPageStart(Par->firstLine)) return true;
+    if (Text->Header().HasStoreOption(soWordwrapInformation)) return false;
+    for (const TLine* line = Par->firstLine; line; line = line->next) {
+        if (WritesPageStart(line)) return true;
+    }
+    return false;
 }
 
 bool TRtRTFWriter::WritesFromItsStart() const {

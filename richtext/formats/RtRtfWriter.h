@@ -170,6 +170,10 @@ private:
     // only the end of the paragraph before it is in the range.
     bool OnlyStartInRange() const;
     bool WritesPageStart(const TLine* line) const;
+    // Whether the paragraph's start is written as a page's: its first line
+    // starts one, or, where its line ends are not written (which a reader
+    // needs to end a line there), a later line does.
+    bool ParagraphStartsPage() const;
     bool WritesFromItsStart() const;
     // The name and comment groups of the cell being ended.
     void AppendCellNames(std::string& out) const;

@@ -1470,6 +1470,15 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{\\stylesheet{\\sbasedon21\\s19t}{\\s21Heading 2}{}{}{\\s2\\sbasedon19Heading 2}{}}\\s2",
         // RTF code in a Hebrew font: the words of right-to-left letters are not written into the code.
         "{\\ansicpg1255{\\fonttbl{\\f r}}\\wprtf{",
+        // ... and a bookmark's end after such code, which a reader gives the look of its letters.
+        "{\\ansicpg1255{\\fonttbl{\\f r}}{\\header\\bkmkstart n}\\wprtf1w",
+        // A numbering group's start number, carried on to the next paragraph, which counts on from it.
+        "{{\\pn\\pnlvl2\\pnstart3}\\par\\\\",
+        // A box in the automatic colour in a paragraph whose style colours its box.
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\box\\brdrs\\brdrcf1 Hinweis;}}"
+        "\\pard\\s1\\box\\brdrs\\brdrcf0\\brdrw10 a\\par}",
+        // A page start on a later line of a text read with its lines, which the writing does not end.
+        "{\\wpformatted1 a\\wplin3 b\\wpnpage{\\fldinst NUMPAGES}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
