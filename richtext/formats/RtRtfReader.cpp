@@ -142,6 +142,8 @@ void TRtRtfReader::ResetRead() {
     fieldLocked_ = resultLocked_ = false;
     resultAt_ = {};
     fieldResult_.clear();
+    pageReference_ = 0;
+    pageReferenceResult_.clear();
     mergePoint_ = 0;
     footnoteId_ = 0;
     footnoteText_.clear();
@@ -263,6 +265,7 @@ void TRtRtfReader::PopGroup() {
     }
     if (leaves && ending == TDestination::Footnote) EndFootnote();
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
+    if (leaves && ending == TDestination::PageReferenceResult) EndPageReferenceResult();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     EndFieldsFrom(Groups.size());
@@ -386,6 +389,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         // result, one in a footnote as the footnote's text.
         const bool inField = State.destination == TDestination::FieldObjectResult ||
                              State.destination == TDestination::FieldResult ||
+                             State.destination == TDestination::PageReferenceResult ||
                              State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
@@ -634,6 +638,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::MergeName: return &mergeName_;
     case TDestination::ShapePropertyName: limit = kMaxShapePropertyName; return &shape_.property;
     case TDestination::FieldMask: return &fieldMask_;
+    case TDestination::PageReferenceResult: limit = kMaxPageReferenceResult; return &pageReferenceResult_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
@@ -894,7 +899,8 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     // A font or colour table holds names and values only: a field, a note or
     // a picture inside one of its entries is skipped (its text was read in
     // a font whose code page the entry had not yet given).
-    if (State.destination == TDestination::FontTable || State.destination == TDestination::ColorTable) {
+    if (State.destination == TDestination::FontTable || State.destination == TDestination::ColorTable ||
+        State.destination == TDestination::PageReferenceResult) {
         State.destination = TDestination::Skip;
         return;
     }
@@ -1260,7 +1266,7 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (State.destination == TDestination::FieldObjectResult) {
+    if (State.destination == TDestination::FieldObjectResult || State.destination == TDestination::PageReferenceResult) {
         // A kept result is plain text: only the typographic characters count.
         if (action == 82) CharacterAction(action, value);
         return;

@@ -81,6 +81,7 @@ public:
         Footnote,   // footnote text, kept as plain text in the text's footnote list
         PictureFile,  // the file name of a linked picture
         FieldObjectResult,  // the result of a field kept as a field object
+        PageReferenceResult,  // the page a page reference shows in the file
         ShapeInstruction,   // a shape's properties: words and values that are no text
         ShapePropertyName,  // the name of a shape's property
         ShapeValue,         // the value of a shape's property
@@ -430,6 +431,11 @@ private:
     std::optional<std::unordered_map<std::string, int32_t>> namedPoints_;
     void UnnamedInsertpoint(int32_t number);
     void InsertPageReference(const std::string& arguments);
+    // The page reference whose result is being read, and that result.
+    static constexpr size_t kMaxPageReferenceResult = 32;
+    int32_t pageReference_ = 0;
+    std::string pageReferenceResult_;
+    void EndPageReferenceResult();
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
     TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask);

@@ -329,8 +329,16 @@ void TRtRtfReader::InsertPageReference(const std::string& arguments) {
     attr.style |= afsIsObject;
     attr.reference = id;
     StoreWithAttr(kObjectChar, attr);
-    // The object shows the page; the result written for other readers goes.
-    State.destination = TDestination::Skip;
+    // The object shows the page our layout gives; until then the one the file gives.
+    pageReference_ = id;
+    pageReferenceResult_.clear();
+    State.destination = TDestination::PageReferenceResult;
+}
+
+void TRtRtfReader::EndPageReferenceResult() {
+    const std::string result = TrimmedField(RtCleanFieldResult(std::exchange(pageReferenceResult_, {})));
+    TTextObj* reference = Text->ObjRefs().GetItem(std::exchange(pageReference_, 0));
+    if (reference && !result.empty()) reference->result = result;
 }
 
 int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "richtext/model/ModelFixtures.h"
 #include "tests/richtext/formats/RtfTestText.h"
+#include "tests/richtext/layout/LayoutFixtures.h"
 #include "tests/support/ObjectFileTypeScope.h"
 
 #include "foundation/CharsetText.h"
@@ -589,6 +590,38 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     const TTextObj* copied = copy.text.ObjRefs().GetItem(copy.text.GetAttr(copy.text.FirstPar()->firstLine, 55).reference);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->extra, "Seite #");
+}
+
+// A page reference shows the page the file gives it until our own layout has
+// placed the bookmark it refers to, then the page that layout puts it on:
+// never a page that no layout gives (a text read and written again without
+// one keeps the file's page).
+TEST(RtfReader, APageReferenceShowsTheFilesPageUntilALayoutPlacesItsBookmark) {
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}\n"
+        "\\pard\\plain\\f0\\fs24 The results are on page {\\field{\\*\\fldinst  PAGEREF _Ref1 \\\\h }{\\fldrslt 7}}.\\par\n"
+        "\\pard\\plain\\f0\\fs24\\pagebb {\\*\\bkmkstart _Ref1}3. Results{\\*\\bkmkend _Ref1}\\par}";
+    const auto shown = [](TRtRTFText& t) {
+        const TLine* line = t.FirstPar()->firstLine;
+        const TAttr a = t.GetAttr(line, 24);
+        std::string page;
+        t.GetReferenceText(t.ObjRefs().GetItem(a.reference), t.FirstPar(), page, kObjectChar, 24, const_cast<TLine*>(line));
+        return page;
+    };
+    TRtfText read;
+    read.Load(rtf);
+    EXPECT_EQ(shown(read.text), "7");
+    const std::string written = ExpectStableRoundTrip(read);
+    EXPECT_NE(written.find("{\\fldrslt{7}}"), std::string::npos) << written;
+
+    TLaidOutText laidOut;
+    laidOut.SetWidthInChars(40);
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    laidOut.text.Header().RichMode = true;
+    laidOut.text.TextLoadFormat = "RTF";
+    ASSERT_TRUE(laidOut.text.LoadFromStream(in));
+    laidOut.Layout();
+    EXPECT_EQ(shown(laidOut.text), "2");
 }
 
 // A link's target is the hidden text after it up to the next character that
