@@ -266,6 +266,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::Footnote) EndFootnote();
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
     if (leaves && ending == TDestination::PageReferenceResult) EndPageReferenceResult();
+    if (leaves && ending == TDestination::ShapeInstruction) EndShapeInstruction();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     EndFieldsFrom(Groups.size());
@@ -685,10 +686,12 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::Picture:
         PictureHexDigit(ch);
         break;
+    case TDestination::ShapeValue:
+        ShapeValueChar(ch);
+        break;
     case TDestination::Info:
     case TDestination::Skip:
     case TDestination::ShapeInstruction:
-    case TDestination::ShapeValue:
         break;
     default:
         NumberingChar(ch);

@@ -561,6 +561,7 @@ private:
         int32_t x = 0, y = 0;
         uint8_t wrap = 0;
         int32_t shapeWidth = 0, shapeHeight = 0;  // of the shape that holds the picture
+        bool shaped = false;  // the picture of a shape
     };
     // After an object in the engine's own form, the picture written for other
     // readers is skipped.
@@ -597,6 +598,15 @@ private:
         std::string property;  // the name of the property being read
         int32_t left = 0, top = 0, right = 0, bottom = 0;
         bool contentRead = false;
+        // How a shape stands beside the text: its wrapping (\shpwr; below 0
+        // where none is given) and the side the text takes (\shpwrk), and what
+        // its place is measured from (0 the margin, 1 the page, 2 the column
+        // or paragraph, 3 the character or line).
+        int32_t wrap = -1;
+        int32_t wrapSide = 0;
+        int32_t horizontalFrom = 2;
+        int32_t verticalFrom = 2;
+        int32_t pictureId = 0;  // the reference of the picture it gave
     };
     static constexpr size_t kMaxShapePropertyName = 64;
     TShapeRead shape_;
@@ -605,6 +615,10 @@ private:
     void BeginShapeResult();
     // A word inside a shape's properties; false for the words read as elsewhere.
     bool ShapeWord(const std::string& word, int32_t value);
+    void ShapeValueChar(char ch);
+    // A picture of a shape that stands beside the text (one given a wrapping)
+    // stands beside its paragraph, where the shape is; others stay in the line.
+    void EndShapeInstruction();
     // A picture that refers to its file by name; the text's object request
     // loads it when it is shown.
     void LinkPicture(const std::string& fileName, int32_t width, int32_t height);

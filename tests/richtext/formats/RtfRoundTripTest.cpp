@@ -2226,6 +2226,35 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
          "a\\u8201?b\\u8202?c\\u8199?d\\u8196?e.\\par}",
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Jean-Paul, e-mail, 10\xa0" "000, longword, a b c d e.|"); },
          "10\\'a0000, longword, a b c d e."},
+        // A picture anchored beside the text (a shape given a wrapping) stands beside its paragraph where
+        // the shape is: measured from the margin (a place on the page loses the margin) and the
+        // paragraph's top (a place from the page's top is at it), with the text through it, beside it
+        // on the side given or on either side. A shape without a wrapping stays in the line.
+        {"{\\rtf1\\ansi\\margl1134 \\pard A{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft6236\\shptop170"
+         "\\shpright8502\\shpbottom1512\\shpwr3\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}"
+         "{\\sv 3}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}}}}}"
+         "{\\shp{\\*\\shpinst\\shpleft2000\\shptop300\\shpright3000\\shpbottom1300\\shpwr2\\shpwrk1\\shpbxpage\\shpbypage"
+         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}}}"
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright500\\shpbottom500\\shpwr4\\shpwrk2{\\sp{\\sn pib}{\\sv "
+         "{\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}{\\sp{\\sn posrelv}{\\sv 1}}}}"
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright500\\shpbottom500{\\sp{\\sn pib}{\\sv "
+         "{\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}}}B\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A\x01\x01\x01\x01" "B|");
+             std::vector<std::string> placed;
+             const TLine* line = t.FirstPar()->firstLine;
+             for (int32_t i = 1; i <= 4; ++i) {
+                 const TTextObj* ref = t.ObjRefs().GetItem(t.GetAttr(line, i).reference);
+                 ASSERT_NE(ref, nullptr);
+                 placed.push_back(ref->kind == tokParRelative ? "beside " + std::to_string(ref->x) + "," + std::to_string(ref->y) +
+                                                                    " wrap " + std::to_string(ref->wrap) + " " +
+                                                                    std::to_string(ref->width) + "x" + std::to_string(ref->height)
+                                                              : "in line");
+             }
+             EXPECT_EQ(placed, (std::vector<std::string>{"beside 6236,170 wrap 3 2266x1342", "beside 866,0 wrap 2 1000x1000",
+                                                         "beside 0,0 wrap 1 500x500", "in line"}));
+         },
+         "\\ppar\\relx6236\\rely170\\picwrap3"},
         // A style based on a bordered one has its border unless it names a side, a box or none of its own;
         // a width alone names none. A paragraph that says none has none, whatever its style gives.
         {FixtureBytes("styles-based-on-a-bordered-style.rtf"),
