@@ -113,6 +113,7 @@ void TRtRtfReader::ResetRead() {
     sectionBroken_ = false;
     numberingGivenInPar_ = false;
     listStarts_.clear();
+    lastGivenStart_ = 0;
     runningLevels_.clear();
     IgnorableNext = false;
     FallbackToSkip = 0;
@@ -1443,6 +1444,18 @@ void TRtRtfReader::TakeListStart(TParagraph& par) {
     if (restarts && start->second > 1) par.numberStart = int16_t(start->second);
 }
 
+// Word processors give every item of a list its numbering group with the
+// list's start number: repeated by the paragraph after one numbered alike,
+// it is no new start, and the numbers count on.
+void TRtRtfReader::TakeNumberingStart(TParagraph& par) {
+    const int32_t given = par.numberStart;
+    const TParagraph* before = par.prev;
+    const bool numberedAlike = before && par.numberStyle && before->numberStyle == par.numberStyle &&
+                               before->numberLevel == par.numberLevel;
+    if (given > 0 && numberedAlike && given == lastGivenStart_) par.numberStart = 0;
+    lastGivenStart_ = par.numberStyle ? given : 0;
+}
+
 // ---- the whole read
 
 void TRtRtfReader::KeepFontsOfParagraphs(TParagraph* first) {
@@ -1574,6 +1587,7 @@ void TRtRtfReader::EndLastParagraph() {
 
 void TRtRtfReader::EndParagraphLook() {
     ApplyProps(*Par);
+    TakeNumberingStart(*Par);
     TakeListStart(*Par);
     // A page break before a paragraph is that paragraph's alone (word
     // processors give it after each \pard): the empty paragraph after a

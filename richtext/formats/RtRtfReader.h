@@ -631,6 +631,9 @@ private:
     std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
     std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)
     void TakeListStart(TParagraph& par);
+    // The start number the last paragraph's numbering group gave it.
+    int32_t lastGivenStart_ = 0;
+    void TakeNumberingStart(TParagraph& par);
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);

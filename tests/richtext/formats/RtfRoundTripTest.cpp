@@ -2255,6 +2255,17 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                                                          "beside 0,0 wrap 1 500x500", "in line"}));
          },
          "\\ppar\\relx6236\\rely170\\picwrap3"},
+        // Word processors give every item of a list the list's start number: the items count on from it,
+        // and a start number of their own still starts them there.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}\\f0 One\\par"
+         "{\\pntext 4.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}Two\\par"
+         "{\\pntext 9.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart9{\\pntxta .}}Nine\\par"
+         "{\\pntext 10.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart9{\\pntxta .}}Ten\\par\\pard End\\par}",
+         [](TRtRTFText& t) {
+             const std::vector<std::string> numbers = Numbers(t);
+             ASSERT_EQ(numbers.size(), 6u);
+             for (size_t i = 0; i < 4; ++i) EXPECT_EQ(numbers[i].substr(0, numbers[i].find('/')), (std::vector<std::string>{"3.", "4.", "9.", "10."}[i]));
+         }},
         // A style based on a bordered one has its border unless it names a side, a box or none of its own;
         // a width alone names none. A paragraph that says none has none, whatever its style gives.
         {FixtureBytes("styles-based-on-a-bordered-style.rtf"),
