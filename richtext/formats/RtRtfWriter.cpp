@@ -451,7 +451,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     if (WritesAsCell()) return;
     // A paragraph without the border of its style says so, or reads back with it.
     if (!(Par->border.flags & bfOn) && (given.border.flags & bfOn)) out += "\\brdrnone";
-    AppendBorder(out, Par->border, false);
+    AppendBorder(out, Par->border, false, &given.border);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
 }
 

@@ -1510,6 +1510,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         // A box in the automatic colour in a paragraph whose style colours its box.
         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\box\\brdrs\\brdrcf1 Hinweis;}}"
         "\\pard\\s1\\box\\brdrs\\brdrcf0\\brdrw10 a\\par}",
+        // A border spacing of 0 in a paragraph whose style's border has one.
+        "{{\\stylesheet{\\s35\\box\\brsp57b}}\\s35\\brsp",
         // A page start on a later line of a text read with its lines, which the writing does not end.
         "{\\wpformatted1 a\\wplin3 b\\wpnpage{\\fldinst NUMPAGES}",
     };
