@@ -1449,6 +1449,18 @@ void TRtRtfReader::TakeListStart(TParagraph& par) {
 // it is no new start, and the numbers count on.
 void TRtRtfReader::TakeNumberingStart(TParagraph& par) {
     const int32_t given = par.numberStart;
+    // A level of the outline numbers on through the text, as a list's level
+    // does: its start number holds where its counting starts, at its first
+    // paragraph and after each paragraph of a level above.
+    const TRtRTFNumberingStyle* style = par.numberStyle ? Text->NumberStyles().FindParStyle(par) : nullptr;
+    if (State.listOverride <= 0 && style && style->Group > 0 && style->LevelInGroup >= 1 && style->LevelInGroup <= 9) {
+        uint32_t& running = runningLevels_[style->Group];
+        const uint32_t bit = 1u << style->LevelInGroup;
+        if (running & bit) par.numberStart = 0;
+        running = (running & (bit - 1)) | bit;
+        lastGivenStart_ = 0;
+        return;
+    }
     const TParagraph* before = par.prev;
     const bool numberedAlike = before && par.numberStyle && before->numberStyle == par.numberStyle &&
                                before->numberLevel == par.numberLevel;

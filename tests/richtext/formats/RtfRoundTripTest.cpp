@@ -1507,6 +1507,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{\\ansicpg1255{\\fonttbl{\\f r}}{\\header\\bkmkstart n}\\wprtf1w",
         // A numbering group's start number, carried on to the next paragraph, which counts on from it.
         "{{\\pn\\pnlvl2\\pnstart3}\\par\\\\",
+        // ... and an outline level's start number given where the level already counts.
+        "{{{\\pn\\pnlvl2}\\par\\pn\\pnlvl2\\pnstart3",
         // A box in the automatic colour in a paragraph whose style colours its box.
         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\box\\brdrs\\brdrcf1 Hinweis;}}"
         "\\pard\\s1\\box\\brdrs\\brdrcf0\\brdrw10 a\\par}",
