@@ -488,6 +488,9 @@ private:
         int32_t parNumber = 0;
         // A bookmark is open in one text: the body's wait while a header is read.
         std::vector<int32_t> openBookmarks;
+        // The levels counting in the body: a header's or footer's lists count apart.
+        std::map<int32_t, uint32_t> runningLevels;
+        int32_t lastGivenStart = 0;
     };
     TBodyPlace body_;
     TParagraph* headerChain_ = nullptr;  // while a header or footer is read

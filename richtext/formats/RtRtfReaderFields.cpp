@@ -596,11 +596,11 @@ void TRtRtfReader::FootnoteBreak() {
 void TRtRtfReader::EndFootnote() {
     TakeFootnoteBytes();
     std::u16string text = std::exchange(footnoteText_, {});
-    // Blanks, TABs and breaks at the start, before and after the repeated
-    // anchor, and breaks at the end are no text; nor are TABs.
-    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t\n")));
-    while (!text.empty() && text.back() == char16_t(kLineBreakChar)) text.pop_back();
+    // TABs are no text; nor are blanks and breaks at the start, before and
+    // after the repeated anchor, and breaks at the end (a TAB after them too).
     std::erase(text, u'\t');
+    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \n")));
+    while (!text.empty() && text.back() == char16_t(kLineBreakChar)) text.pop_back();
     if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }
 
@@ -620,7 +620,8 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         return;
     }
     cellBreak_.reset();
-    body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {})};
+    body_ = {Par,       Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {}),
+             std::exchange(runningLevels_, {}), std::exchange(lastGivenStart_, 0)};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
     ApplyProps(*first);
@@ -662,6 +663,8 @@ void TRtRtfReader::ReturnToBody() {
     ParNumber = body_.parNumber;
     // The writer ends the header's own bookmarks at its end.
     openBookmarks_ = std::move(body_.openBookmarks);
+    runningLevels_ = std::move(body_.runningLevels);
+    lastGivenStart_ = body_.lastGivenStart;
 }
 
 void TRtRtfReader::DropHeaderFooter() {

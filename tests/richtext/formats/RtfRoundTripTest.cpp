@@ -1509,6 +1509,10 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{\\pn\\pnlvl2\\pnstart3}\\par\\\\",
         // ... and an outline level's start number given where the level already counts.
         "{{{\\pn\\pnlvl2}\\par\\pn\\pnlvl2\\pnstart3",
+        // ... and a level that starts at 3 in the body and is numbered in a header too, which is written first.
+        "{{\\pn\\pnlvl2\\pnstart3}\\par\\header\\\\",
+        // A footnote whose text ends in a break and a TAB.
+        "{{\\footnote\xff\\par\\tab",
         // A box in the automatic colour in a paragraph whose style colours its box.
         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\box\\brdrs\\brdrcf1 Hinweis;}}"
         "\\pard\\s1\\box\\brdrs\\brdrcf0\\brdrw10 a\\par}",
