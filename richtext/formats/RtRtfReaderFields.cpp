@@ -620,7 +620,7 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         return;
     }
     cellBreak_.reset();
-    body_ = {Par,       Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {}),
+    body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {}),
              std::exchange(runningLevels_, {}), std::exchange(lastGivenStart_, 0)};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
