@@ -121,6 +121,7 @@ void TRtRtfReader::ResetRead() {
     fontAddedUnused_.fill(false);
     variantBases_.fill(false);
     fontAdded_.fill(false);
+    fontHoldsText_.fill(false);
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
     lastDoubleByteCharset_ = 0;
@@ -801,6 +802,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (Header->HasLoadOption(loIgnoreFonts)) stored.font = uint8_t(CurrentFont);
     if (Header->HasLoadOption(loIgnoreFontSize)) stored.size = uint8_t(CurrentSize);
     fontAddedUnused_[stored.font] = false;
+    fontHoldsText_[stored.font] = true;
     rowEndedLast_ = false;
     rowDefOpen_ = false;
     // A line break parts what comes after a nested table by itself.
@@ -830,6 +832,7 @@ void TRtRtfReader::EndFontEntry() {
     };
     // A font that names no charset is in the text's code page.
     const int32_t charset = fontCharset_ >= 0 ? fontCharset_ : codePageCharset_;
+    NameFontsOfTextReadBefore();
     const auto before = namedFonts();
     int32_t index = Header->FindOrAddFont(name, charset);
     // An entry there already without a charset shows its text in the ANSI
@@ -847,6 +850,12 @@ void TRtRtfReader::EndFontEntry() {
     fontMap_[size_t(fontNumber_)] = int16_t(index);
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
+}
+
+void TRtRtfReader::NameFontsOfTextReadBefore() {
+    for (size_t i = 0; i < fontHoldsText_.size() && i < Header->Fonts.size(); ++i) {
+        if (fontHoldsText_[i] && Header->Fonts[i].name.empty()) Header->Fonts[i].name = "Arial";
+    }
 }
 
 bool TRtRtfReader::ReadFontFamily(const std::string& word) {

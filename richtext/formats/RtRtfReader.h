@@ -224,6 +224,11 @@ private:
     // Fonts without a name that a field result's variant named (FontVariant).
     std::array<bool, 256> variantBases_{};
     std::array<bool, 256> fontAdded_{};  // the fonts this read added to the table
+    std::array<bool, 256> fontHoldsText_{};  // the fonts this read stored a character in
+    // Text read in a font without a name (before the font table) shows in
+    // Arial: its place is named so, and keeps that text's code page, before
+    // the table's fonts take free places.
+    void NameFontsOfTextReadBefore();
     std::array<bool, 256> unnamedBefore_{};  // the table's free places as the read began
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;

@@ -1511,6 +1511,10 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{{\\pn\\pnlvl2}\\par\\pn\\pnlvl2\\pnstart3",
         // ... and a level that starts at 3 in the body and is numbered in a header too, which is written first.
         "{{\\pn\\pnlvl2\\pnstart3}\\par\\header\\\\",
+        // A page reference in a header to a bookmark there, with the result the file gives.
+        "{{\\header\\bkmkstart Kap1}{{\\fldinst{PAGEREF Kap1}}{3}}{\\fldinst{i",
+        // A font table after text in a font without a name, whose code page it gives otherwise.
+        "{{{\\fldinst{3}}\xa9}{\\fonttbl\\f\\fcharset134e",
         // A footnote whose text ends in a break and a TAB.
         "{{\\footnote\xff\\par\\tab",
         // A box in the automatic colour in a paragraph whose style colours its box.
