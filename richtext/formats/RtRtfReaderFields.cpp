@@ -649,6 +649,15 @@ void TRtRtfReader::EndHeaderFooter() {
         if (lastCell_ == empty) lastCell_ = nullptr;
         Text->FreeParagraph(empty);
     }
+    // Its own bookmarks still open end at its end, where the writer ends them.
+    if (!openBookmarks_.empty()) {
+        Line = Par->firstLine;
+        while (Line->next) Line = Line->next;
+        LineChars = int32_t(Line->Length());
+        ParChars = TRtRTFText::ParagraphLength(Par);
+        CloseOpenBookmarks();
+        ShrinkLines(Par);
+    }
     BreakOpenRow();
     lastCell_ = nullptr;
     Text->GetOrAddHeaderFooter(headerRange_, headerKind_)->SetParagraphs(std::exchange(headerChain_, nullptr));

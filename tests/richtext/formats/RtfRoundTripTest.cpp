@@ -1515,6 +1515,8 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{\\header\\bkmkstart Kap1}{{\\fldinst{PAGEREF Kap1}}{3}}{\\fldinst{i",
         // A font table after text in a font without a name, whose code page it gives otherwise.
         "{{{\\fldinst{3}}\xa9}{\\fonttbl\\f\\fcharset134e",
+        // A bookmark left open in a header, which ends at the header's end.
+        "{{\\header\\bkmkstart\xff}\\sub\\footnote",
         // A footnote whose text ends in a break and a TAB.
         "{{\\footnote\xff\\par\\tab",
         // A box in the automatic colour in a paragraph whose style colours its box.
