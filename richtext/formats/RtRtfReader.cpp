@@ -1366,6 +1366,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     const int32_t listStyle = State.listOverride > 0 && !Header->HasLoadOption(loOnlyListText)
                                   ? ListStyle(State.listOverride, State.listLevel)
                                   : 0;
+    listNumbered_ = listStyle != 0;
     if (listStyle) {
         par.numberStyle = int16_t(listStyle);
         par.numberLevel = uint8_t(State.listLevel + 1);
@@ -1462,7 +1463,7 @@ void TRtRtfReader::TakeNumberingStart(TParagraph& par) {
     // does: its start number holds where its counting starts, at its first
     // paragraph and after each paragraph of a level above.
     const TRtRTFNumberingStyle* style = par.numberStyle ? Text->NumberStyles().FindParStyle(par) : nullptr;
-    if (State.listOverride <= 0 && style && style->Group > 0 && style->LevelInGroup >= 1 && style->LevelInGroup <= 9) {
+    if (!listNumbered_ && style && style->Group > 0 && style->LevelInGroup >= 1 && style->LevelInGroup <= 9) {
         uint32_t& running = runningLevels_[style->Group];
         const uint32_t bit = 1u << style->LevelInGroup;
         if (running & bit) par.numberStart = 0;

@@ -641,6 +641,8 @@ private:
     void TakeListStart(TParagraph& par);
     // The start number the last paragraph's numbering group gave it.
     int32_t lastGivenStart_ = 0;
+    // The paragraph being ended has its numbering from a list of the list table.
+    bool listNumbered_ = false;
     void TakeNumberingStart(TParagraph& par);
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style

@@ -1517,6 +1517,12 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{{\\fldinst{3}}\xa9}{\\fonttbl\\f\\fcharset134e",
         // A bookmark left open in a header, which ends at the header's end.
         "{{\\header\\bkmkstart\xff}\\sub\\footnote",
+        // An outline level given after "\\ls" that names no list.
+        "{{\\pn\\pnlvl2}\\par\\ls1{\\pn\\pnlvl2\\pnstart3",
+        // A list level that shows the level above, whose texts make more than 200 letters together.
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'64\\'00aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;}}"
+        "{\\listlevel\\levelprev1{\\leveltext\\'6f\\'00bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\\'01cccccccccc;}}"
+        "\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par}",
         // A footnote whose text ends in a break and a TAB.
         "{{\\footnote\xff\\par\\tab",
         // A box in the automatic colour in a paragraph whose style colours its box.
