@@ -10,6 +10,8 @@
 #include "foundation/Rounding.h"
 #include "foundation/ScaleCanvas.h"
 #include "richtext/formats/RtFieldResult.h"
+#include "richtext/formats/RtRtfKeywords.h"
+#include "richtext/formats/RtStandInLetters.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -57,6 +59,31 @@ int32_t ClampFontSize(int32_t points) { return std::clamp(points, kMinFontSize, 
 std::string FaceNameUtf8(const std::string& name) {
     const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii ? name : AnsiToUnicode(name).toStdString();
+}
+
+// Underlines of every kind (double, dotted, wavy, words only ...) draw as the
+// one underline a label has, as the text dialog's editor reads them.
+bool IsUnderlineWord(std::string_view word) {
+    if (word == "uldb") return true;
+    const TRtfKeyword* keyword = FindRtfKeyword(word);
+    return keyword && keyword->kind == TRtfWordKind::Property && keyword->action == 3 && !keyword->fixed;
+}
+
+// Letters named by words, each with the nearest letter a label draws and the
+// one where the font's code page lacks that.
+struct TNamedStandIn {
+    std::string_view word;
+    char32_t nearest;
+    char plain;
+};
+constexpr TNamedStandIn kNamedStandIns[] = {
+    {"~", 0x00A0, ' '}, {"_", '-', '-'}, {"enspace", ' ', ' '}, {"emspace", ' ', ' '}, {"qmspace", ' ', ' '},
+};
+
+const TNamedStandIn* NamedStandIn(std::string_view word) {
+    const auto* found = std::find_if(std::begin(kNamedStandIns), std::end(kNamedStandIns),
+                                     [word](const TNamedStandIn& n) { return n.word == word; });
+    return found == std::end(kNamedStandIns) ? nullptr : found;
 }
 
 bool SameFont(const TRTFFontState& a, const TRTFFontState& b) {
@@ -146,6 +173,7 @@ void TRTFBasicDrawer::StartReading() {
     bodyRun_.clear();
     unicodeSkip_ = 1;
     fallbackToSkip_ = 0;
+    unseen_ = 0;
     Red = Green = Blue = 0;
     TableFontNumber = 0;
     TableCharset = 0;
@@ -168,14 +196,15 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         FieldShowsResult = false;
     }
     if (depth > LastDepth) {
-        if (!fontStack_.empty() && fontStack_.back().Save == CurrentFont && fontStack_.back().UnicodeSkip == unicodeSkip_)
+        if (!fontStack_.empty() && fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_))
             ++fontStack_.back().Count;
         else
-            fontStack_.push_back({CurrentFont, 1, unicodeSkip_});
+            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_});
     } else if (!fontStack_.empty()) {
         TFontRun& top = fontStack_.back();
         CurrentFont = top.Save;
         unicodeSkip_ = top.UnicodeSkip;
+        unseen_ = top.Unseen;
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
@@ -183,9 +212,17 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
 
 void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& name, int32_t value,
                                         bool hasParameter) {
-    // A letter given by its code joins the text before it.
-    if (name.size() > 2 || name[0] != 'u' || (name.size() == 2 && name[1] != 'c')) FlushBodyText();
+    // A letter given by its code or name joins the text before it.
+    const bool joins = name == "u" || name == "uc" || NamedStandIn(name);
+    if (!joins) FlushBodyText();
     if (Destination == kDestField) {
+        // An ignorable group in a field's result (a shape's properties) is no text.
+        if (Ignoring) return;
+        if (name == "*" && resultDepth_ > 0) {
+            IgnoreDepth = parser.Depth;
+            Ignoring = true;
+            return;
+        }
         if (name == "fldinst") InFieldInstruction = true;
         if (name == "fldlock") fieldLocked_ = true;
         if (name == "fldrslt") resultDepth_ = parser.Depth;
@@ -226,7 +263,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         switchStyle(fsItalic);
     } else if (word == "b"sv) {
         switchStyle(fsBold);
-    } else if (word == "ul"sv) {
+    } else if (IsUnderlineWord(word)) {
         switchStyle(fsUnderline);
     } else if (word == "ulnone"sv) {
         CurrentFont.FontStyle = static_cast<TFontStyles>(CurrentFont.FontStyle & ~fsUnderline);
@@ -241,12 +278,19 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         CurrentFont.FontColor = ColorOf(value);
     } else if (word == "plain"sv) {
         SetPlainFont();
+        unseen_ = 0;
+    } else if (word == "v"sv || word == "deleted"sv) {
+        const uint8_t bit = word == "v"sv ? kUnseenHidden : kUnseenDeleted;
+        unseen_ = static_cast<uint8_t>(on ? unseen_ | bit : unseen_ & ~bit);
+    } else if (const TNamedStandIn* named = NamedStandIn(word)) {
+        PutStandIn(parser, named->nearest, named->plain);
     } else if (word == "pard"sv) {
         SetPlainFont();
         AddMark(kAlignLeft);
     } else if (word == "par"sv || word == "line"sv) {
-        // A line break (Shift+Enter in the text dialogs) starts a new line as a paragraph end does.
-        AddToken(kTokenParagraph, std::string(), CurrentFont);
+        // A line break (Shift+Enter in the text dialogs) starts a new line as
+        // a paragraph end does; a deleted one joins its lines.
+        if (!(unseen_ & kUnseenDeleted)) AddToken(kTokenParagraph, std::string(), CurrentFont);
     } else if (word == "qc"sv) {
         AddMark(kAlignCenter);
     } else if (word == "qj"sv) {
@@ -256,7 +300,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "qr"sv) {
         AddMark(kAlignRight);
     } else if (word == "tab"sv) {
-        SplitText(" ", PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
+        if (unseen_ == 0) SplitText(" ", PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
     } else if (word == "fonttbl"sv) {
         Destination = kDestFontTable;
         DestinationDepth = parser.Depth;
@@ -266,6 +310,10 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "deff"sv) {
         DefaultFont = value;
     } else if (word == "*"sv) {
+        IgnoreDepth = parser.Depth;
+        Ignoring = true;
+    } else if (word == "field"sv && unseen_ != 0) {
+        // A hidden or deleted field goes whole, with its result.
         IgnoreDepth = parser.Depth;
         Ignoring = true;
     } else if (word == "field"sv) {
@@ -293,8 +341,15 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
         const auto holds = [&](uint8_t set) { return UnicodeToCharsetByte(code, set, byte); };
         const auto* found = std::find_if(std::begin(kVariantCharsets), std::end(kVariantCharsets), holds);
         if (found == std::end(kVariantCharsets)) {
-            if (PutLetterOfTwoBytes(parser, code)) fallbackToSkip_ = unicodeSkip_;
-            return;  // else the fallback stands for it
+            // A space or hyphen of its own as the nearest letter; else a letter
+            // of two bytes; else the fallback stands for it.
+            if (const TRtStandIn* standIn = RtStandInFor(code)) {
+                PutStandIn(parser, standIn->nearest, standIn->plain);
+                fallbackToSkip_ = unicodeSkip_;
+            } else if (PutLetterOfTwoBytes(parser, code)) {
+                fallbackToSkip_ = unicodeSkip_;
+            }
+            return;
         }
         charset = *found;
     }
@@ -329,6 +384,20 @@ bool TRTFBasicDrawer::PutLetterOfTwoBytes(TRTFParser& parser, char32_t code) {
     return true;
 }
 
+void TRTFBasicDrawer::PutStandIn(TRTFParser& parser, char32_t nearest, char plain) {
+    if (nearest == 0) {
+        // A place where the line may break: an empty break token of the body.
+        if (Destination != kDestBody || Ignoring || unseen_ != 0) return;
+        FlushBodyText();
+        AddToken(kTokenSpace, std::string_view(), CurrentFont);
+        return;
+    }
+    uint8_t byte = 0;
+    const bool held = CurrentFont.Charset != gdi::SYMBOL_CHARSET && !IsDoubleByteCharset(CurrentFont.Charset) &&
+                      UnicodeToCharsetByte(nearest, CurrentFont.Charset, byte);
+    HandleText(parser, std::string(1, held ? static_cast<char>(byte) : plain));
+}
+
 void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
     if (fallbackToSkip_ > 0) {
         const size_t skipped = std::min(text.size(), static_cast<size_t>(fallbackToSkip_));
@@ -337,11 +406,11 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
         HandleText(parser, text.substr(skipped));
         return;
     }
+    if (Ignoring) return;
     if (Destination == kDestField) {
-        HandleFieldText(text);
+        if (unseen_ == 0 || InFieldInstruction) HandleFieldText(text);
         return;
     }
-    if (Ignoring) return;
     switch (Destination) {
     case kDestBody: PutBodyText(text); break;
     case kDestFontTable: AddFontTableEntry(text); break;
@@ -353,6 +422,7 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
 }
 
 void TRTFBasicDrawer::PutBodyText(std::string_view text) {
+    if (unseen_ != 0) return;
     if (!bodyRun_.empty() && !(bodyRunFont_ == CurrentFont)) FlushBodyText();
     if (bodyRun_.empty()) bodyRunFont_ = CurrentFont;
     bodyRun_ += text;
@@ -367,15 +437,14 @@ void TRTFBasicDrawer::FlushBodyText() {
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
     if (InFieldInstruction) {
         InFieldInstruction = false;
-        // A hyperlink shows its text, the field's result.
-        const size_t word = text.find_first_not_of(' ');
-        FieldShowsResult = word != std::string::npos && text.compare(word, 10, "HYPERLINK ") == 0;
+        // A link, a table of contents, a shape... shows its text, the field's result.
+        FieldShowsResult = RtFieldShowsItsResult(text);
         if (!FieldShowsResult && !field_.Open) field_ = {true, text, CurrentFont, {}, Tokens.size()};
     } else if (FieldShowsResult) {
-        SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
+        PutBodyText(text);
     } else if (field_.Open && resultDepth_ > 0) {
         field_.Result += text;
-        SplitText(text, PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
+        PutBodyText(text);
     }
 }
 

@@ -7,12 +7,16 @@
 // positions the same on every device and at every zoom.
 //
 // Of RTF the drawer honours the font table ("fonttbl", "f", "fcharset"),
-// "deff", "f", "fs", "b", "i", "ul", "ulnone", "strike", the colour table
-// ("colortbl", "red", "green", "blue"), "cf", "plain", "pard", "par", "ql",
-// "qc", "qr", "qj", "tab" (one space), ignorable groups ("*") and fields
+// "deff", "f", "fs", "b", "i", "ul" and the other underlines ("uldb" and the
+// dotted, wavy ... ones as a plain underline), "ulnone", "strike", the
+// colour table ("colortbl", "red", "green", "blue"), "cf", "plain", "pard",
+// "par", "ql", "qc", "qr", "qj", "tab" (one space), hidden text ("v") and
+// text a tracked revision deleted ("deleted"), neither drawn, the letters
+// named by words ("~", "_", "enspace" ...), ignorable groups ("*") and fields
 // ("field" with "fldinst" and "fldrslt"); everything else is ignored. A field
 // shows its name in angle brackets (a data field, filled in a serial print),
-// or the result another program wrote for it, as the text dialog does.
+// or the result another program wrote for it, as the text dialog does; a
+// shape's properties in a result are no text.
 
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
@@ -138,6 +142,15 @@ private:
     bool PutLetterOfTwoBytes(TRTFParser& parser, char32_t code);
     int32_t unicodeSkip_ = 1;
     int32_t fallbackToSkip_ = 0;
+    // Text that is not drawn: hidden ("\v"), or taken out by a tracked
+    // revision ("\deleted", whose paragraph ends are none either). Bits of
+    // the kind, kept per group as the font is.
+    static constexpr uint8_t kUnseenHidden = 1, kUnseenDeleted = 2;
+    uint8_t unseen_ = 0;
+    // A letter given by its name or code that the label draws as the nearest
+    // one its font holds: a no-break space, a blank, a hyphen; a zero-width
+    // space as a place where the line may break.
+    void PutStandIn(TRTFParser& parser, char32_t nearest, char plain);
     // At the end of a field: its result stays, or gives way to the field token.
     void FinishField();
     void AddFontTableEntry(const std::string& text);
@@ -161,6 +174,10 @@ private:
         TRTFSave Save;
         uint64_t Count = 0;
         int32_t UnicodeSkip = 1;  // "\uc" holds for its group
+        uint8_t Unseen = 0;
+        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen) const {
+            return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen;
+        }
     };
     std::vector<TFontRun> fontStack_;
     // The field being read: its instruction, font, result and where the

@@ -293,6 +293,8 @@ void TDlgRTFText::BtnAudioCDClick() {
 }
 
 void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
+    const bool blue = blueIndex >= 0 && colorIndex == blueIndex;
+    if ((style & afsHyperLink) && !blue) style |= afsUnderline;
     style &= ~afsHyperLink;
     if (style & afsHidden) style |= afsDelete;
     if (blueIndex >= 0 && colorIndex == blueIndex && (style & afsUnderline)) {

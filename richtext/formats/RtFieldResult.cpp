@@ -9,6 +9,9 @@ namespace {
 // The fields whose text the engine computes.
 constexpr std::string_view kComputedFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "TIME", "DATE", "PARNUM"};
 
+// The fields whose result is text of their own.
+constexpr std::string_view kResultShowingFields[] = {"HYPERLINK", "TOC", "REF", "PRIVATE", "SHAPE"};
+
 }  // namespace
 
 std::string RtFieldNameOf(std::string_view instruction) {
@@ -29,6 +32,12 @@ bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, boo
     if (result == "<" + std::string(fieldName) + ">" || result == "<" + name + ">") return false;
     return locked || std::none_of(std::begin(kComputedFields), std::end(kComputedFields),
                         [&](std::string_view own) { return SameTextAscii(fieldName, own); });
+}
+
+bool RtFieldShowsItsResult(std::string_view instruction) {
+    const std::string name = RtFieldNameOf(instruction);
+    return std::any_of(std::begin(kResultShowingFields), std::end(kResultShowingFields),
+                       [&](std::string_view kind) { return SameTextAscii(name, kind); });
 }
 
 std::string RtCleanFieldResult(std::string result) {

@@ -17,6 +17,12 @@ std::string RtFieldNameOf(std::string_view instruction);
 // (what a field without a result shows, and older versions wrote for it).
 bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked = false);
 
+// Whether a field of that instruction shows the result the file gives it as
+// text, whatever it is (a link, a table of contents, a reference, a shape's
+// picture): such a field is no data field, and shows no name when its result
+// is empty. The rich-text reader reads these results as text.
+bool RtFieldShowsItsResult(std::string_view instruction);
+
 // A field's result as it is kept: tabs as blanks, other control characters
 // left out.
 std::string RtCleanFieldResult(std::string result);

@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtRtfWriter.h"
+#include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/EngineMessages.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtFootnoteList.h"
@@ -104,6 +105,7 @@ void TRtRtfReader::ResetRead() {
     sectionBroken_ = false;
     numberingGivenInPar_ = false;
     listStarts_.clear();
+    lastGivenStart_ = 0;
     runningLevels_.clear();
     IgnorableNext = false;
     FallbackToSkip = 0;
@@ -111,6 +113,7 @@ void TRtRtfReader::ResetRead() {
     fontAddedUnused_.fill(false);
     variantBases_.fill(false);
     fontAdded_.fill(false);
+    fontHoldsText_.fill(false);
     for (size_t i = 0; i < unnamedBefore_.size(); ++i) unnamedBefore_[i] = !Header || i >= Header->Fonts.size() || Header->Fonts[i].name.empty();
     codePageCharset_ = -1;
     lastDoubleByteCharset_ = 0;
@@ -133,6 +136,8 @@ void TRtRtfReader::ResetRead() {
     fieldLocked_ = resultLocked_ = false;
     resultAt_ = {};
     fieldResult_.clear();
+    pageReference_ = 0;
+    pageReferenceResult_.clear();
     mergePoint_ = 0;
     footnoteId_ = 0;
     footnoteText_.clear();
@@ -254,6 +259,8 @@ void TRtRtfReader::PopGroup() {
     }
     if (leaves && ending == TDestination::Footnote) EndFootnote();
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
+    if (leaves && ending == TDestination::PageReferenceResult) EndPageReferenceResult();
+    if (leaves && ending == TDestination::ShapeInstruction) EndShapeInstruction();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     EndFieldsFrom(Groups.size());
@@ -358,6 +365,10 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         }
         return;
     }
+    if (word == "deleted") {
+        State.deleted = !hasValue || value != 0;
+        return;
+    }
     if (word == "fldlock") {
         fieldLocked_ = State.destination == TDestination::FieldResult;
         return;
@@ -377,6 +388,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         // result, one in a footnote as the footnote's text.
         const bool inField = State.destination == TDestination::FieldObjectResult ||
                              State.destination == TDestination::FieldResult ||
+                             State.destination == TDestination::PageReferenceResult ||
                              State.destination == TDestination::Footnote;
         if (word == "fldrslt" && inField) return;
         if (ignorable && !BeginInfoWord(word)) State.destination = TDestination::Skip;
@@ -466,8 +478,14 @@ void TRtRtfReader::ReadUnicode(int32_t value) {
         FallbackToSkip = State.unicodeSkip;
         return;
     }
-    // A letter that a control word names too reads as it does (the
-    // non-breaking hyphen as a hyphen), whatever stand-in the file gives.
+    // Spaces and hyphens of their own read as the nearest letter the font
+    // holds (a zero-width space as nothing), whatever stand-in the file gives.
+    if (const TRtStandIn* standIn = RtStandInFor(code)) {
+        if (standIn->nearest != 0 && !PutCharacter(standIn->nearest)) PutCharacter(char32_t(uint8_t(standIn->plain)));
+        FallbackToSkip = State.unicodeSkip;
+        return;
+    }
+    // A letter that a control word names too reads as it does, whatever stand-in the file gives.
     for (const TNamedLetter& named : kNamedLetters) {
         if (named.letter != code || !named.nearest) continue;
         if (PutCharacter(char32_t(uint8_t(named.nearest)))) FallbackToSkip = State.unicodeSkip;
@@ -619,6 +637,7 @@ std::string* TRtRtfReader::CollectedText(TDestination destination, size_t& limit
     case TDestination::MergeName: return &mergeName_;
     case TDestination::ShapePropertyName: limit = kMaxShapePropertyName; return &shape_.property;
     case TDestination::FieldMask: return &fieldMask_;
+    case TDestination::PageReferenceResult: limit = kMaxPageReferenceResult; return &pageReferenceResult_;
     case TDestination::PictureFile: limit = kMaxFileName; return &picture_.fileName;
     case TDestination::InfoValue: limit = kMaxInfoText; return &infoValue_;
     case TDestination::StyleSheet: limit = kMaxStyleName * 2; return &styleText_;
@@ -665,10 +684,12 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::Picture:
         PictureHexDigit(ch);
         break;
+    case TDestination::ShapeValue:
+        ShapeValueChar(ch);
+        break;
     case TDestination::Info:
     case TDestination::Skip:
     case TDestination::ShapeInstruction:
-    case TDestination::ShapeValue:
         break;
     default:
         NumberingChar(ch);
@@ -692,6 +713,7 @@ void TRtRtfReader::PutTextChar(char ch) {
     default:
         return;  // a line break in a table or numbering text
     }
+    if (State.deleted) return;
     // Bytes 1 to 3 mark objects and codes in the model; from the input they
     // would be marks without an object.
     if (ch == 13 || (ch != kLineBreakChar && uint8_t(ch) <= uint8_t(kCodeCloseChar))) return;
@@ -763,6 +785,7 @@ TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
 }
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
+    if (State.deleted && ch != kCodeOpenChar && ch != kCodeCloseChar) return;
     EndCellLeftOpen();
     if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
@@ -775,6 +798,7 @@ void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (Header->HasLoadOption(loIgnoreFonts)) stored.font = uint8_t(CurrentFont);
     if (Header->HasLoadOption(loIgnoreFontSize)) stored.size = uint8_t(CurrentSize);
     fontAddedUnused_[stored.font] = false;
+    fontHoldsText_[stored.font] = true;
     rowEndedLast_ = false;
     rowDefOpen_ = false;
     // A line break parts what comes after a nested table by itself.
@@ -804,6 +828,7 @@ void TRtRtfReader::EndFontEntry() {
     };
     // A font that names no charset is in the text's code page.
     const int32_t charset = fontCharset_ >= 0 ? fontCharset_ : codePageCharset_;
+    NameFontsOfTextReadBefore();
     const auto before = namedFonts();
     int32_t index = Header->FindOrAddFont(name, charset);
     // An entry there already without a charset shows its text in the ANSI
@@ -821,6 +846,12 @@ void TRtRtfReader::EndFontEntry() {
     fontMap_[size_t(fontNumber_)] = int16_t(index);
     if (!existed) fontAddedUnused_[size_t(index)] = fontAdded_[size_t(index)] = true;
     fontNumber_ = -1;
+}
+
+void TRtRtfReader::NameFontsOfTextReadBefore() {
+    for (size_t i = 0; i < fontHoldsText_.size() && i < Header->Fonts.size(); ++i) {
+        if (fontHoldsText_[i] && Header->Fonts[i].name.empty()) Header->Fonts[i].name = "Arial";
+    }
 }
 
 bool TRtRtfReader::ReadFontFamily(const std::string& word) {
@@ -877,7 +908,8 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
     // A font or colour table holds names and values only: a field, a note or
     // a picture inside one of its entries is skipped (its text was read in
     // a font whose code page the entry had not yet given).
-    if (State.destination == TDestination::FontTable || State.destination == TDestination::ColorTable) {
+    if (State.destination == TDestination::FontTable || State.destination == TDestination::ColorTable ||
+        State.destination == TDestination::PageReferenceResult) {
         State.destination = TDestination::Skip;
         return;
     }
@@ -960,6 +992,10 @@ void TRtRtfReader::BeginDestination(int32_t action, int32_t value) {
         fieldMask_.clear();
         break;
     case 9:  // footnote
+        if (State.deleted) {
+            State.destination = TDestination::Skip;
+            break;
+        }
         BeginFootnote();
         break;
     case 11:  // picfile
@@ -1023,6 +1059,7 @@ void TRtRtfReader::CharacterAction(int32_t action, int32_t value) {
         break;
     case 23: {  // plain
         State.skipNumberText = false;
+        State.deleted = false;
         State.eastAsianWords = false;
         State.eastAsianBold = State.eastAsianItalic = -1;
         State.eastAsianSize = 0;
@@ -1154,6 +1191,8 @@ bool TRtRtfReader::ParagraphAction(int32_t action, int32_t value) {
         break;
     }
     case 25:
+        // A deleted paragraph mark joins its paragraph to the next.
+        if (State.deleted) break;
         // Inside a table a paragraph end is a line break within the cell.
         if (State.inTable) {
             cellBreak_ = State;
@@ -1237,7 +1276,7 @@ void TRtRtfReader::PageAction(int32_t action, int32_t value) {
 
 void TRtRtfReader::DoAction(int32_t action, int32_t value) {
     if (State.destination == TDestination::Skip) return;
-    if (State.destination == TDestination::FieldObjectResult) {
+    if (State.destination == TDestination::FieldObjectResult || State.destination == TDestination::PageReferenceResult) {
         // A kept result is plain text: only the typographic characters count.
         if (action == 82) CharacterAction(action, value);
         return;
@@ -1265,6 +1304,7 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
         return;
     }
     if (action == 146) {  // chdate ... chpgn
+        if (State.deleted) return;
         InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
         return;
     }
@@ -1323,6 +1363,7 @@ void TRtRtfReader::ApplyProps(TParagraph& par) {
     const int32_t listStyle = State.listOverride > 0 && !Header->HasLoadOption(loOnlyListText)
                                   ? ListStyle(State.listOverride, State.listLevel)
                                   : 0;
+    listNumbered_ = listStyle != 0;
     if (listStyle) {
         par.numberStyle = int16_t(listStyle);
         par.numberLevel = uint8_t(State.listLevel + 1);
@@ -1386,6 +1427,9 @@ void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
     rowEndedLast_ = false;
     nestedSeparator_ = 0;
     EndParagraphLook();
+    // The start number a numbering group gives holds for its paragraph: the
+    // paragraphs that carry its numbering on count on from it.
+    State.props.numberStart = 0;
     NewParagraph();
     ApplyProps(*Par);
     tabSeenInPar_ = false;
@@ -1405,6 +1449,30 @@ void TRtRtfReader::TakeListStart(TParagraph& par) {
     const bool restarts = !(running & bit);
     running = (running & (bit - 1)) | bit;
     if (restarts && start->second > 1) par.numberStart = int16_t(start->second);
+}
+
+// Word processors give every item of a list its numbering group with the
+// list's start number: repeated by the paragraph after one numbered alike,
+// it is no new start, and the numbers count on.
+void TRtRtfReader::TakeNumberingStart(TParagraph& par) {
+    const int32_t given = par.numberStart;
+    // A level of the outline numbers on through the text, as a list's level
+    // does: its start number holds where its counting starts, at its first
+    // paragraph and after each paragraph of a level above.
+    const TRtRTFNumberingStyle* style = par.numberStyle ? Text->NumberStyles().FindParStyle(par) : nullptr;
+    if (!listNumbered_ && style && style->Group > 0 && style->LevelInGroup >= 1 && style->LevelInGroup <= 9) {
+        uint32_t& running = runningLevels_[style->Group];
+        const uint32_t bit = 1u << style->LevelInGroup;
+        if (running & bit) par.numberStart = 0;
+        running = (running & (bit - 1)) | bit;
+        lastGivenStart_ = 0;
+        return;
+    }
+    const TParagraph* before = par.prev;
+    const bool numberedAlike = before && par.numberStyle && before->numberStyle == par.numberStyle &&
+                               before->numberLevel == par.numberLevel;
+    if (given > 0 && numberedAlike && given == lastGivenStart_) par.numberStart = 0;
+    lastGivenStart_ = par.numberStyle ? given : 0;
 }
 
 // ---- the whole read
@@ -1538,6 +1606,7 @@ void TRtRtfReader::EndLastParagraph() {
 
 void TRtRtfReader::EndParagraphLook() {
     ApplyProps(*Par);
+    TakeNumberingStart(*Par);
     TakeListStart(*Par);
     // A page break before a paragraph is that paragraph's alone (word
     // processors give it after each \pard): the empty paragraph after a

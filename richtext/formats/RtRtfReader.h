@@ -81,6 +81,7 @@ public:
         Footnote,   // footnote text, kept as plain text in the text's footnote list
         PictureFile,  // the file name of a linked picture
         FieldObjectResult,  // the result of a field kept as a field object
+        PageReferenceResult,  // the page a page reference shows in the file
         ShapeInstruction,   // a shape's properties: words and values that are no text
         ShapePropertyName,  // the name of a shape's property
         ShapeValue,         // the value of a shape's property
@@ -110,6 +111,9 @@ protected:
         // that has ended is undone with the group.
         uint32_t propsGiven = 0;
         bool pageBreakBefore = false;  // \pagebb: the paragraph being read starts a page
+        // \deleted: text that a tracked revision took out, which is not read
+        // (its paragraph ends neither); a bookmark in it stays.
+        bool deleted = false;
         // East Asian letters' own look, given by \ab, \ai and \afs after
         // \dbch: -1 (0 for the size) where the letters take the run's.
         bool eastAsianWords = false;  // after \dbch, up to \loch, \hich, \rtlch, \ltrch
@@ -221,6 +225,11 @@ private:
     // Fonts without a name that a field result's variant named (FontVariant).
     std::array<bool, 256> variantBases_{};
     std::array<bool, 256> fontAdded_{};  // the fonts this read added to the table
+    std::array<bool, 256> fontHoldsText_{};  // the fonts this read stored a character in
+    // Text read in a font without a name (before the font table) shows in
+    // Arial: its place is named so, and keeps that text's code page, before
+    // the table's fonts take free places.
+    void NameFontsOfTextReadBefore();
     std::array<bool, 256> unnamedBefore_{};  // the table's free places as the read began
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
@@ -428,6 +437,11 @@ private:
     std::optional<std::unordered_map<std::string, int32_t>> namedPoints_;
     void UnnamedInsertpoint(int32_t number);
     void InsertPageReference(const std::string& arguments);
+    // The page reference whose result is being read, and that result.
+    static constexpr size_t kMaxPageReferenceResult = 32;
+    int32_t pageReference_ = 0;
+    std::string pageReferenceResult_;
+    void EndPageReferenceResult();
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
     TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask);
@@ -481,6 +495,9 @@ private:
         int32_t parNumber = 0;
         // A bookmark is open in one text: the body's wait while a header is read.
         std::vector<int32_t> openBookmarks;
+        // The levels counting in the body: a header's or footer's lists count apart.
+        std::map<int32_t, uint32_t> runningLevels;
+        int32_t lastGivenStart = 0;
     };
     TBodyPlace body_;
     TParagraph* headerChain_ = nullptr;  // while a header or footer is read
@@ -554,6 +571,7 @@ private:
         int32_t x = 0, y = 0;
         uint8_t wrap = 0;
         int32_t shapeWidth = 0, shapeHeight = 0;  // of the shape that holds the picture
+        bool shaped = false;  // the picture of a shape
     };
     // After an object in the engine's own form, the picture written for other
     // readers is skipped.
@@ -590,6 +608,15 @@ private:
         std::string property;  // the name of the property being read
         int32_t left = 0, top = 0, right = 0, bottom = 0;
         bool contentRead = false;
+        // How a shape stands beside the text: its wrapping (\shpwr; below 0
+        // where none is given) and the side the text takes (\shpwrk), and what
+        // its place is measured from (0 the margin, 1 the page, 2 the column
+        // or paragraph, 3 the character or line).
+        int32_t wrap = -1;
+        int32_t wrapSide = 0;
+        int32_t horizontalFrom = 2;
+        int32_t verticalFrom = 2;
+        int32_t pictureId = 0;  // the reference of the picture it gave
     };
     static constexpr size_t kMaxShapePropertyName = 64;
     TShapeRead shape_;
@@ -598,6 +625,10 @@ private:
     void BeginShapeResult();
     // A word inside a shape's properties; false for the words read as elsewhere.
     bool ShapeWord(const std::string& word, int32_t value);
+    void ShapeValueChar(char ch);
+    // A picture of a shape that stands beside the text (one given a wrapping)
+    // stands beside its paragraph, where the shape is; others stay in the line.
+    void EndShapeInstruction();
     // A picture that refers to its file by name; the text's object request
     // loads it when it is shown.
     void LinkPicture(const std::string& fileName, int32_t width, int32_t height);
@@ -610,6 +641,11 @@ private:
     std::map<int32_t, int32_t> listStarts_;     // a list level's numbering style to its start number
     std::map<int32_t, uint32_t> runningLevels_;  // per numbering group, the levels counting (bit n: level n)
     void TakeListStart(TParagraph& par);
+    // The start number the last paragraph's numbering group gave it.
+    int32_t lastGivenStart_ = 0;
+    // The paragraph being ended has its numbering from a list of the list table.
+    bool listNumbered_ = false;
+    void TakeNumberingStart(TParagraph& par);
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);

@@ -143,6 +143,11 @@ void TRtRtfReader::ReadFieldInstruction() {
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
+    // A deleted field goes with its result.
+    if (State.deleted) {
+        State.destination = TDestination::Skip;
+        return;
+    }
     for (const std::string_view prefix : kResultAsText) {
         if (StartsWithWord(instruction, prefix)) return;
     }
@@ -326,8 +331,16 @@ void TRtRtfReader::InsertPageReference(const std::string& arguments) {
     attr.style |= afsIsObject;
     attr.reference = id;
     StoreWithAttr(kObjectChar, attr);
-    // The object shows the page; the result written for other readers goes.
-    State.destination = TDestination::Skip;
+    // The object shows the page our layout gives; until then the one the file gives.
+    pageReference_ = id;
+    pageReferenceResult_.clear();
+    State.destination = TDestination::PageReferenceResult;
+}
+
+void TRtRtfReader::EndPageReferenceResult() {
+    const std::string result = TrimmedField(RtCleanFieldResult(std::exchange(pageReferenceResult_, {})));
+    TTextObj* reference = Text->ObjRefs().GetItem(std::exchange(pageReference_, 0));
+    if (reference && !result.empty()) reference->result = result;
 }
 
 int32_t TRtRtfReader::FindOrAddInsertpoint(const std::string& name) {
@@ -585,11 +598,11 @@ void TRtRtfReader::FootnoteBreak() {
 void TRtRtfReader::EndFootnote() {
     TakeFootnoteBytes();
     std::u16string text = std::exchange(footnoteText_, {});
-    // Blanks, TABs and breaks at the start, before and after the repeated
-    // anchor, and breaks at the end are no text; nor are TABs.
-    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \t\n")));
-    while (!text.empty() && text.back() == char16_t(kLineBreakChar)) text.pop_back();
+    // TABs are no text; nor are blanks and breaks at the start, before and
+    // after the repeated anchor, and breaks at the end (a TAB after them too).
     std::erase(text, u'\t');
+    text.erase(0, std::min(text.size(), text.find_first_not_of(u" \n")));
+    while (!text.empty() && text.back() == char16_t(kLineBreakChar)) text.pop_back();
     if (auto* note = Text->Footnotes().FindItem(footnoteId_)) note->text = UnicodeToMarkedAnsi(WideToQString(text));
 }
 
@@ -609,7 +622,8 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         return;
     }
     cellBreak_.reset();
-    body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {})};
+    body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {}),
+             std::exchange(runningLevels_, {}), std::exchange(lastGivenStart_, 0)};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
     ApplyProps(*first);
@@ -637,6 +651,15 @@ void TRtRtfReader::EndHeaderFooter() {
         if (lastCell_ == empty) lastCell_ = nullptr;
         Text->FreeParagraph(empty);
     }
+    // Its own bookmarks still open end at its end, where the writer ends them.
+    if (!openBookmarks_.empty()) {
+        Line = Par->firstLine;
+        while (Line->next) Line = Line->next;
+        LineChars = int32_t(Line->Length());
+        ParChars = TRtRTFText::ParagraphLength(Par);
+        CloseOpenBookmarks();
+        ShrinkLines(Par);
+    }
     BreakOpenRow();
     lastCell_ = nullptr;
     Text->GetOrAddHeaderFooter(headerRange_, headerKind_)->SetParagraphs(std::exchange(headerChain_, nullptr));
@@ -651,6 +674,8 @@ void TRtRtfReader::ReturnToBody() {
     ParNumber = body_.parNumber;
     // The writer ends the header's own bookmarks at its end.
     openBookmarks_ = std::move(body_.openBookmarks);
+    runningLevels_ = std::move(body_.runningLevels);
+    lastGivenStart_ = body_.lastGivenStart;
 }
 
 void TRtRtfReader::DropHeaderFooter() {

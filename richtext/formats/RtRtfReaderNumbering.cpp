@@ -106,8 +106,9 @@ bool TRtRtfReader::NumberingChar(char ch) {
     case TDestination::LevelText: {
         // A ";" ends the text once its length byte is read and it is as long as that says.
         const std::string& text = numbering_.levelText;
-        // Its length byte, the texts before and after the number, and the number's place.
-        constexpr size_t kLevelTextLimit = 2 * kMaxNumberText + 2;
+        // Its length byte and as many letters as that can say: a level that
+        // shows the numbers of the levels above holds their texts too.
+        constexpr size_t kLevelTextLimit = 1 + 255;
         if (ch != ';' || text.empty() || text.size() <= uint8_t(text[0])) AppendNumberText(numbering_.levelText, ch, kLevelTextLimit);
         return true;
     }

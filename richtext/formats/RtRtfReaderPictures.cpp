@@ -181,6 +181,7 @@ void TRtRtfReader::AddPlaceableHeader(TPictureRead& picture) {
 void TRtRtfReader::EndPicture() {
     TPictureRead picture = std::move(picture_);
     picture_ = {};
+    if (State.deleted) return;  // a picture a tracked revision took out
     if (!picture.fileName.empty() && picture.bytes.empty()) {
         std::string name = picture.fileName;
         std::erase(name, '"');
@@ -230,6 +231,7 @@ void TRtRtfReader::EndPicture() {
     reference->width = width;
     reference->height = height;
     PlaceReference(*reference, picture);
+    if (picture.shaped) shape_.pictureId = ReferenceId(reference);
     TAttr attr = State.attr;
     attr.style |= afsIsObject;
     attr.reference = ReferenceId(reference);
@@ -273,6 +275,8 @@ bool TRtRtfReader::ShapeWord(const std::string& word, int32_t value) {
         shape_.property.clear();
     } else if (word == "sv") {
         State.destination = TDestination::ShapeValue;
+        if (shape_.property == "posrelh") shape_.horizontalFrom = 0;
+        if (shape_.property == "posrelv") shape_.verticalFrom = 0;
     } else if (word == "shptxt") {
         State.destination = shape_.textDestination;
         shape_.contentRead = true;
@@ -290,7 +294,16 @@ bool TRtRtfReader::ShapeWord(const std::string& word, int32_t value) {
         BeginPicture();
         picture_.shapeWidth = shape_.right - shape_.left;
         picture_.shapeHeight = shape_.bottom - shape_.top;
+        picture_.shaped = true;
         shape_.contentRead = true;
+    } else if (word == "shpwr") {
+        shape_.wrap = std::max(0, value);
+    } else if (word == "shpwrk") {
+        shape_.wrapSide = value;
+    } else if (word == "shpbxmargin" || word == "shpbxpage" || word == "shpbxcolumn") {
+        shape_.horizontalFrom = word == "shpbxmargin" ? 0 : word == "shpbxpage" ? 1 : 2;
+    } else if (word == "shpbymargin" || word == "shpbypage" || word == "shpbypara") {
+        shape_.verticalFrom = word == "shpbymargin" ? 0 : word == "shpbypage" ? 1 : 2;
     } else if (word == "shpinst" || word == "*") {
         return false;
     } else if (const TRtfKeyword* keyword = FindRtfKeyword(word); keyword && keyword->kind == TRtfWordKind::Destination) {
@@ -298,4 +311,31 @@ bool TRtRtfReader::ShapeWord(const std::string& word, int32_t value) {
         State.destination = TDestination::Skip;
     }
     return true;
+}
+
+void TRtRtfReader::ShapeValueChar(char ch) {
+    // Where the shape's place is measured from, when the words give it no other.
+    int32_t* from = shape_.property == "posrelh" ? &shape_.horizontalFrom
+                    : shape_.property == "posrelv" ? &shape_.verticalFrom
+                                                   : nullptr;
+    if (from && ch >= '0' && ch <= '9') *from = std::min(*from * 10 + (ch - '0'), 1000);
+}
+
+void TRtRtfReader::EndShapeInstruction() {
+    TTextObj* reference = Text->ObjRefs().GetItem(std::exchange(shape_.pictureId, 0));
+    if (!reference || shape_.wrap < 0 || reference->kind != tokInFlow) return;
+    // The engine places it from its paragraph's top and the margin: a place
+    // measured from the page's edge loses the margin, one from the page's or
+    // margin's top is at the paragraph's top.
+    constexpr int32_t kFromPage = 1;
+    constexpr int32_t kFromParagraph = 2;
+    const int32_t left = shape_.horizontalFrom == kFromPage ? shape_.left - Page.left : shape_.left;
+    reference->kind = tokParRelative;
+    reference->x = std::clamp(left, -kMaxPictureTwips, kMaxPictureTwips);
+    reference->y = shape_.verticalFrom >= kFromParagraph ? shape_.top : 0;
+    // \shpwr: 1 above and below, 2 around, 3 none (the text runs under it), 4 tight, 5 through;
+    // \shpwrk: 1 the text on its left only, 2 on its right only. The engine's
+    // wrappings: 0 beside it on the side with room, 1 at its right, 2 at its left, 3 none.
+    constexpr int32_t kWrapNone = 3;
+    reference->wrap = shape_.wrap == kWrapNone ? 3 : shape_.wrapSide == 1 ? 2 : shape_.wrapSide == 2 ? 1 : 0;
 }

@@ -94,10 +94,13 @@ TBorderBlock& TRtRtfReader::BorderTarget() { return rowDefOpen_ ? nextCell_.bord
 void TRtRtfReader::BorderWord(int32_t kind) {
     TBorderBlock& b = BorderTarget();
     switch (kind) {
+    // A border given starts in the automatic colour: a "\brdrcf" after it
+    // colours it, not the colour of the style the paragraph has.
     case 0:  // box, or after \brdrbtw the box around a run of paragraphs
         b.flags |= borderBetween_ ? bfBetween : bfBox;
         borderBetween_ = false;
         borderSide_ = 0;
+        std::fill(std::begin(b.colors), std::end(b.colors), uint8_t(0));
         break;
     case 1:
     case 2:
@@ -105,6 +108,7 @@ void TRtRtfReader::BorderWord(int32_t kind) {
     case 4:
         b.flags |= kRtfBorderSides[kind];
         borderSide_ = kind;
+        b.colors[kRtfBorderColorSlot[kind]] = 0;
         break;
     case 5: b.flags |= bfDouble; break;
     case 6: b.flags |= bfDotted; break;

@@ -395,7 +395,7 @@ int32_t TRtRTFWriter::BeginParagraph() {
     // A first line that starts a page says so before its text: the reader
     // marks the line it is in, and a line break of ours that no reader makes
     // (before a bookmark's end, a link's target) would carry it elsewhere.
-    pageStartWritten_ = WritesPageStart(Par->firstLine) && WritesFromItsStart();
+    pageStartWritten_ = ParagraphStartsPage() && WritesFromItsStart();
     if (pageStartWritten_) out += "\\wpnpage";
     if (out.back() != '}') out += ' ';
     return Put(out);
@@ -403,6 +403,15 @@ int32_t TRtRTFWriter::BeginParagraph() {
 
 bool TRtRTFWriter::WritesPageStart(const TLine* line) const {
     return Text->Header().HasStoreOption(soPagebreakInformation) && line && (line->flags & lfPageStart);
+}
+
+bool TRtRTFWriter::ParagraphStartsPage() const {
+    if (WritesPageStart(Par->firstLine)) return true;
+    if (Text->Header().HasStoreOption(soWordwrapInformation)) return false;
+    for (const TLine* line = Par->firstLine; line; line = line->next) {
+        if (WritesPageStart(line)) return true;
+    }
+    return false;
 }
 
 bool TRtRTFWriter::WritesFromItsStart() const {
@@ -445,7 +454,7 @@ void TRtRTFWriter::AppendParagraphProps(std::string& out) const {
     if (WritesAsCell()) return;
     // A paragraph without the border of its style says so, or reads back with it.
     if (!(Par->border.flags & bfOn) && (given.border.flags & bfOn)) out += "\\brdrnone";
-    AppendBorder(out, Par->border, false);
+    AppendBorder(out, Par->border, false, &given.border);
     AppendShading(out, Par->shadingColor, Par->shadingPercent, false);
 }
 

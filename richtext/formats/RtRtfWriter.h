@@ -170,6 +170,10 @@ private:
     // only the end of the paragraph before it is in the range.
     bool OnlyStartInRange() const;
     bool WritesPageStart(const TLine* line) const;
+    // Whether the paragraph's start is written as a page's: its first line
+    // starts one, or, where its line ends are not written (which a reader
+    // needs to end a line there), a later line does.
+    bool ParagraphStartsPage() const;
     bool WritesFromItsStart() const;
     // The name and comment groups of the cell being ended.
     void AppendCellNames(std::string& out) const;
@@ -271,7 +275,10 @@ private:
     uint32_t writtenTableId_ = 0;  // the table whose group was written last
     int32_t whiteNumber_ = -1;     // the RTF number of white, -1 when the table has none
     void FindWhite();
-    void AppendBorder(std::string& out, const TBorderBlock& border, bool cell) const;
+    // With the border of the paragraph's style: a width or spacing of 0 where
+    // the style's is another is written too, or reading gives the style's back.
+    void AppendBorder(std::string& out, const TBorderBlock& border, bool cell,
+                      const TBorderBlock* styleBorder = nullptr) const;
     void AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const;
     void AppendParagraphProps(std::string& out) const;
     // Paragraph flags of the engine's own, the contents mark, id and outline level.

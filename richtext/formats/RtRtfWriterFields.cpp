@@ -397,11 +397,10 @@ int32_t TRtRTFWriter::WriteBookmark(char code, int32_t, TTextObj* reference) {
     TakePendingRun(out);
     // Bookmarks still open at the end of the text close there, after RTF code
     // has ended, not inside it. A reader gives their ends the look in force:
-    // the words of the last run, without the code.
+    // the words of the last run as they are for text, without the code (with
+    // those of right-to-left letters, which code leaves out).
     if (rawOpen_) {
-        static constexpr std::string_view kCodeWord = "\\wprtf1";
-        std::string words = lastRun_;
-        if (words.ends_with(kCodeWord)) words.resize(words.size() - kCodeWord.size());
+        std::string words = RunWords(RunAttr, false);
         if (runGroupOpen_) {
             // The code's raised or lowered group ends with it: a reader takes the look after the code for a run
             // of its own, which goes in a group of its own.

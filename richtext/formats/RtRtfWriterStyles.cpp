@@ -117,9 +117,17 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
         AppendHexByte(places, length);
         length += int32_t(shown.TextA.size());
     };
-    // The engine shows the numbers of the levels above that the group has.
+    // The engine shows the numbers of the levels above that the group has,
+    // as far as the text's length byte can say; beyond that the level's own
+    // text, which the reader takes as the level's all the same.
     for (int32_t above = 1; level.UsePrev && above < number; ++above) {
         if (const TRtRTFNumberingStyle* shown = levels[size_t(above - 1)]) add(*shown, above);
+    }
+    const int32_t ownLength = int32_t(level.TextB.size() + 1 + level.TextA.size());
+    if (length + ownLength > 255) {
+        text.clear();
+        places.clear();
+        length = 0;
     }
     add(level, number);
     out += "{\\leveltext";

@@ -37,7 +37,8 @@ void TRtRTFWriter::FindWhite() {
     }
 }
 
-void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bool cell) const {
+void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bool cell,
+                                const TBorderBlock* styleBorder) const {
     const uint16_t flags = border.flags;
     if (!(flags & bfOn)) return;
     const char* style = (flags & bfDouble) ? "\\brdrdb" : "\\brdrs";
@@ -60,8 +61,9 @@ void TRtRTFWriter::AppendBorder(std::string& out, const TBorderBlock& border, bo
         out += "\\brdrtablin";
     }
     if (flags & bfDotted) out += "\\brdrdot";
-    if (border.width) AppendWord(out, "\\brdrw", border.width);
-    if (border.spacing) AppendWord(out, "\\brsp", border.spacing * 20);
+    const bool styled = styleBorder && (styleBorder->flags & bfOn);
+    if (border.width || (styled && styleBorder->width)) AppendWord(out, "\\brdrw", border.width);
+    if (border.spacing || (styled && styleBorder->spacing)) AppendWord(out, "\\brsp", border.spacing * 20);
 }
 
 void TRtRTFWriter::AppendShading(std::string& out, uint8_t color, uint8_t percent, bool cell) const {

@@ -28,6 +28,9 @@ struct TTextObj {
     int32_t subKind = 0;
     TRtObjectBase* object = nullptr;
     std::string extra;  // for a page reference the number format
+    // For a page reference: the page the file that was read gave it, shown
+    // until a layout has placed the bookmark it refers to.
+    std::string result;
     std::string name;
     int32_t width = 0;  // twips
     int32_t height = 0;

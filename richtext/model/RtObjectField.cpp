@@ -15,6 +15,7 @@
 #include <algorithm>
 
 TRtFieldTextRoutine RtFieldTextRoutine = &DefaultFieldText;
+TRtFieldClock RtFieldClock = &QDateTime::currentDateTime;
 
 namespace {
 
@@ -256,11 +257,11 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
         text = std::to_string(count);
     } else if (const QString picture = DatePictureOf(field.FieldMask);
                !picture.isEmpty() && (SameTextAscii(name, "TIME") || SameTextAscii(name, "DATE"))) {
-        text = UnicodeToAnsi(FormatDatePicture(QDateTime::currentDateTime(), picture, Localizer().LanguageLocale()));
+        text = UnicodeToAnsi(FormatDatePicture(RtFieldClock(), picture, Localizer().LanguageLocale()));
     } else if (SameTextAscii(name, "TIME")) {
-        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(RtFieldClock().time(), QLocale::ShortFormat));
     } else if (SameTextAscii(name, "DATE")) {
-        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(RtFieldClock().date(), QLocale::ShortFormat));
     } else if (SameTextAscii(name, "PARNUM")) {
         text = std::to_string(field.ParNumber + 1);
     } else {

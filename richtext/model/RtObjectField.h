@@ -91,6 +91,11 @@ QString FormatDatePicture(const QDateTime& when, const QString& picture, const Q
 // The picture of a mask's "\@" switch (quoted or one word), empty without one.
 QString DatePictureOf(const std::string& mask);
 
+// The moment that date and time fields show: the current one, unless a
+// caller holds the clock still (so that two writings show the same moment).
+using TRtFieldClock = QDateTime (*)();
+extern TRtFieldClock RtFieldClock;
+
 // The process-wide routine that computes a field's text; DefaultFieldText
 // unless the application installs another.
 using TRtFieldTextRoutine = void (*)(TRtObjectField& field, std::string& text);

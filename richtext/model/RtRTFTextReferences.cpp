@@ -97,12 +97,17 @@ void TRtRTFText::GetReferenceText(TTextObj* reference, TParagraph* par, std::str
                 const TAttr& f = attrs_.Format(l->FormatAt(i));
                 if (!(f.style & afsIsObject)) continue;
                 if (std::find(bookmarks.begin(), bookmarks.end(), f.reference) == bookmarks.end()) continue;
-                text = FormatPageNumber(l->pageNumber + 1, reference->extra);
+                // Lines that no layout has placed since they were read have no
+                // page of their own, nor have those of a header or footer (its
+                // chain in place of the body's while it is written or edited).
+                const bool placed = !Locked && !(p->flags & pfChanged);
+                text = placed || reference->result.empty() ? FormatPageNumber(l->pageNumber + 1, reference->extra)
+                                                           : reference->result;
                 return;
             }
         }
     }
-    text = "[?]";
+    text = reference->result.empty() ? "[?]" : reference->result;
 }
 
 void TRtRTFText::ResolveObjectReferences() {

@@ -150,6 +150,35 @@ TEST(RenderDocumentPreview, RichTextAndTextOnACircleAreDrawn) {
     EXPECT_EQ(inkWithin([&](double x, double y) { return !inBox(x, y) && !onRing(x, y) && !onOutline(x, y); }), 0);
 }
 
+// A stored label text from another program prints what its author means:
+// neither its hidden text nor a deleted revision, nor the properties of a
+// picture's shape in its field, only the words beside them.
+TEST(RenderDocumentPreview, StoredTextsOfOtherProgramsPrintNoHiddenTextNorAShapesProperties) {
+    const auto ink = [](const char* rtf) {
+        const Rendered r = Render(Document([&](TDocumentBuilder& doc) {
+            TRTFTextRecord text;
+            text.RTF = rtf;
+            TBoxValues box = BoxAt(50, 50, 90, 90);
+            box.PenStyle = kPenClear;
+            doc.Box(ecRTFText, box);
+            text.Write(doc.filer);
+        }));
+        EXPECT_TRUE(r.ok);
+        int count = 0;
+        for (int y = 8; y < r.bitmap.Height() - 8; ++y)
+            for (int x = 8; x < r.bitmap.Width() - 8; ++x) {
+                const gdi::Color c = r.bitmap.Pixel(x, y);
+                if (int(c & 0xFF) + int((c >> 8) & 0xFF) + int((c >> 16) & 0xFF) < 300) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(ink("{\\rtf1\\fs96 MM}"), 500) << "a shown word leaves ink";
+    EXPECT_EQ(ink("{\\rtf1\\fs96 {\\v MM}{\\deleted MM}}"), 0);
+    EXPECT_EQ(ink("{\\rtf1\\fs96 {\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop0"
+                  "\\shpright1132\\shpbottom567{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn wzName}{\\sv Logo}}}}}}}"),
+              0);
+}
+
 TEST(RenderDocumentPreview, HeaderAndBlocksBeforeTheDesign) {
     const Rendered plain = Render(WithRedSquare());
     ASSERT_TRUE(plain.ok);

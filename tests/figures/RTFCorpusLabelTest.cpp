@@ -117,8 +117,6 @@ struct TKnownFault {
     const char* fault;
 };
 const TKnownFault kKnownFaults[] = {
-    {"abiword/character_formats_abiword.rtf", U"", U"hidden", "hidden text prints"},
-    {"libreoffice/character_formats.rtf", U"", U"versteckt", "hidden text prints"},
     {"abiword/fields_abiword.rtf", U"1", U"<PAGE>", "a page number prints its field's name"},
     {"abiword/fields_abiword.rtf", U"1", U"<NUMPAGES>", "a page count prints its field's name"},
     {"libreoffice/fields_document.rtf", U"1", U"<PAGE>", "a page number prints its field's name"},
@@ -139,7 +137,6 @@ struct TKnownLookFault {
 };
 const TKnownLookFault kKnownLookFaults[] = {
     {"abiword/fields_abiword.rtf", U"ourlabels", "a link prints without the underline the editor shows"},
-    {"libreoffice/character_formats.rtf", U"doppelt", "a double underline (a link to the engine) prints without one"},
 };
 
 // The places where the label's letters differ from the editor's, as pairs of

@@ -341,6 +341,21 @@ TEST(RTFDrawerTokens, LettersByTheirCodesMakeTheTokensTheirBytesMake) {
     }
 }
 
+// Spaces and hyphens that no code page holds, and those named by words, draw
+// as the nearest letter the font has, never as the "?" a file gives for them;
+// a zero-width space is a place where the line may break.
+TEST(RTFDrawerTokens, SpacesAndHyphensOfTheirOwnDrawAsTheNearestLetter) {
+    FixedDrawer d("{\\rtf1\\ansi Jean\\_Paul 10\\u8239\\'3f000 10\\~000 a\\u8201\\'3fb\\u8202?c "
+                  "long\\u8203\\'3fword e\\u8209\\'2dx\\enspace y}");
+    EXPECT_EQ(TokenSummary(d.drawer),
+              (Strings{"w:Jean-", "s:", "w:Paul", "s: ", "w:10\xa0" "000", "s: ", "w:10\xa0" "000", "s: ", "w:a", "s: ",
+                       "w:b", "s: ", "w:c", "s: ", "w:long", "s:", "w:word", "s: ", "w:e-", "s:", "w:x", "s: ", "w:y"}));
+    // The zero-width space parts a word that is too wide for its line there.
+    d.drawer.BreakLines(Chars(5));
+    EXPECT_EQ(LineTexts(d.drawer)[5], "long");
+    EXPECT_EQ(LineTexts(d.drawer)[6], "word");
+}
+
 TEST(RTFDrawerTokens, HostileTextsEndCleanly) {
     FixedDrawer d;
     // Deep nesting with a font change at every level, closed again.
@@ -613,6 +628,28 @@ TEST(RTFDrawerDraw, DoubleByteLettersInALatinRunShowOnTheLabel) {
     if (checked == 0) GTEST_SKIP() << "no face of this system holds Chinese, Japanese or Korean letters";
 }
 
+// What a label prints of a text from another word processor: hidden text and
+// text a tracked revision deleted not at all, and every kind of underline
+// (double, dotted, words only) as an underline.
+TEST(RTFDrawerDraw, HiddenAndDeletedTextIsNotPrintedAndEveryUnderlineIs) {
+    FixedDrawer d("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}\n"
+                  "\\pard\\plain\\f0\\fs24 Plain {\\uldb double} and {\\ul single}, {\\v hidden words} end.\\par\n"
+                  "\\pard\\plain\\f0\\fs24 All {\\deleted\\revauth1\\revdttm-1480361344 obsolete }terms {\\ulw words}"
+                  "{\\deleted  gone\\par old}{\\revised\\revauth1 kept} {\\deleted{\\field{\\*\\fldinst{Name}}}}"
+                  "{\\v{\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}}}}{\\v0 shown}.\\par}");
+    FixedScreen screen;
+    d.drawer.DrawInRect(screen.canvas, kAlignLeft, 100, 100, 190, 100, 0, kVAlignTop);
+    std::vector<std::string> words;
+    std::map<std::string, bool> underlined;
+    for (const auto& word : screen.device.Words()) words.push_back(Narrow(word.text));
+    for (const auto& glyph : screen.device.Glyphs()) {
+        if (glyph.c != u' ') underlined[std::string(1, static_cast<char>(glyph.c))] |= glyph.font.underline;
+    }
+    EXPECT_EQ(words, (Strings{"Plain", "double", "and", "single", ",", "end.", "All", "terms", "words", "kept", "shown."}));
+    for (const char* letter : {"d", "o", "u", "b", "l", "s", "w"}) EXPECT_TRUE(underlined[letter]) << letter;
+    for (const char* letter : {"P", "A", "t", "k", "."}) EXPECT_FALSE(underlined[letter]) << letter;
+}
+
 TEST(RTFDrawerDraw, RotateDevicePoint) {
     struct Case {
         gdi::Point p, centre;
@@ -771,6 +808,15 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
         {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<\"Vor Name\" #0>"}},
         {"{{\\field{\\*\\fldinst{Name}}}}", {"f:<Name>"}},
+        // A picture's field as LibreOffice writes it: the shape's properties are no text.
+        {"{An {\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1132\\shpbottom567"
+         "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn wzName}{\\sv Logo}}}}}} sits.}",
+         {"w:An", "s: ", "s: ", "w:sits."}},
+        // A table of contents shows its entries.
+        {"{{\\field{\\*\\fldinst { TOC \\\\f \\\\o \"1-2\" \\\\h}}{\\fldrslt {{\\loch 1 Intro\\tab 1}\\par "
+         "\\pard\\plain {\\loch 2 End\\tab 2}}}}\\par}",
+         {"w:1", "s: ", "w:Intro", "s: ", "w:1", "p", "w:2", "s: ", "w:End", "s: ", "w:2"}},
+        {"{{\\field{\\*\\fldinst TOC \\\\o \"1-3\"}{\\fldrslt }}x}", {"w:x"}},
         // A field the text leaves open.
         {"{a {\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}", {"w:a", "s: ", "w:7"}},
         {"{a {\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},

@@ -398,6 +398,8 @@ TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
         uint8_t wantColor;
     } table[] = {
         {kLink | kBold, 3, 3, kBold, 3},                  // a link mark goes, not underlined: stays blue
+        {kLink, 0, 3, kUnderline, 0},                     // one in no blue is another program's double underline
+        {kLink, 2, -1, kUnderline, 2},
         {kUnderline | kLink, 3, 3, 0, 0},                 // blue underlined: plain, default colour
         {kUnderline, 2, 3, kUnderline, 2},                // other colours keep their underline
         {kUnderline, 0, -1, kUnderline, 0},               // no blue in the text
@@ -422,6 +424,15 @@ TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
     EXPECT_NE(rtf.find("Webseite"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\ul"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\cf1"), std::string::npos) << rtf;
+
+    // A label text from another program shows in the editor as the label
+    // prints it: its double underline underlined, its hidden words not at
+    // all.
+    dialog.SetRTF("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}\n"
+                  "\\pard\\plain\\f0\\fs24 Plain {\\uldb double} and {\\ul single}, {\\v hidden words} end.\\par}");
+    const std::string label = dialog.rtf->Core().GetText();
+    EXPECT_NE(label.find("\\ul double"), std::string::npos) << label;
+    EXPECT_EQ(label.find("hidden"), std::string::npos) << label;
 }
 
 // White or very light text shows in the editor at lightness 0.86 and stays

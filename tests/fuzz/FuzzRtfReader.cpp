@@ -4,15 +4,19 @@
 // - the model keeps its invariants;
 // - every character's font index points into the header's font table;
 // - what the writer wrote, read back and written again, gives the same bytes,
-//   from the first writing on.
+//   from the first writing on, with the clock held still for both writings
+//   (a date or time field that is not locked shows the moment it is written).
 // fuzz-max-len: 8192
 // fuzz-dict: rtf.dict
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/formats/RtRtfReader.h"
 #include "richtext/formats/RtRtfWriter.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/TextHeader.h"
+
+#include <QtCore/QDateTime>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+QDateTime StillClock() { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)); }
 
 void CheckAttributes(const TRtRTFText& text) {
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
@@ -76,7 +82,7 @@ void ReadRtf(const uint8_t* data, size_t size, bool paste) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterRtFormatClasses(), true);  // pictures are kept
+    static const bool registered = (RegisterRtFormatClasses(), RtFieldClock = &StillClock, true);  // pictures are kept
     (void)registered;
     ReadRtf(data, size, false);
     ReadRtf(data, size, true);

@@ -2,6 +2,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
+#include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
@@ -222,11 +223,13 @@ using TWords = std::vector<std::u32string>;
 TWords CorpusWords(const std::u16string& text) {
     TWords words(1);
     for (uint32_t code : QString::fromStdU16String(text).normalized(QString::NormalizationForm_C).toUcs4()) {
-        // No code page holds the non-breaking hyphen or the em, en and
-        // quarter-em spaces: they read as a hyphen and blanks (README).
-        if (code == 0x2011) code = '-';
-        const bool wideSpace = code == 0x2002 || code == 0x2003 || code == 0x2005;
-        if (code == ' ' || code == '\t' || code == '\n' || code == '\r' || wideSpace) {  // other spaces are letters
+        // No code page holds the non-breaking hyphen or the spaces of their
+        // own: they read as the nearest letter (README), a zero-width space as none.
+        if (const TRtStandIn* standIn = RtStandInFor(code)) {
+            if (standIn->nearest == 0) continue;
+            code = standIn->nearest;
+        }
+        if (code == ' ' || code == '\t' || code == '\n' || code == '\r') {  // other spaces are letters
             if (!words.back().empty()) words.emplace_back();
         } else {
             words.back() += char32_t(code);
@@ -402,10 +405,6 @@ struct TKnownFault {
 const TKnownFault kKnownFaults[] = {
     {"libreoffice/fields_document.rtf", U"Name,", U"<MACROBUTTON>,",
      "a MACROBUTTON field shows its name, not the display text that its instruction gives"},
-    {"libreoffice/tracked_changes.rtf", U"44,90", U"49,90 \u20ac44,90", "a tracked deletion reads as text"},
-    {"libreoffice/tracked_changes.rtf", U"", U"per Spedition", "a tracked deletion reads as text"},
-    {"libreoffice/tracked_changes.rtf", U"Anna", U"Alle Preise ohne Gew\u00e4hr.Anna",
-     "a tracked deletion reads as text"},
 };
 
 std::u32string Joined(const TWords& words) {

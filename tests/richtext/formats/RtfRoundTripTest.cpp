@@ -1,5 +1,6 @@
 #include "richtext/model/ModelFixtures.h"
 #include "tests/richtext/formats/RtfTestText.h"
+#include "tests/richtext/layout/LayoutFixtures.h"
 #include "tests/support/ObjectFileTypeScope.h"
 
 #include "foundation/CharsetText.h"
@@ -589,6 +590,38 @@ TEST(RtfWriter, HyperlinksPageReferencesAndMergeFieldsRoundTrip) {
     const TTextObj* copied = copy.text.ObjRefs().GetItem(copy.text.GetAttr(copy.text.FirstPar()->firstLine, 55).reference);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->extra, "Seite #");
+}
+
+// A page reference shows the page the file gives it until our own layout has
+// placed the bookmark it refers to, then the page that layout puts it on:
+// never a page that no layout gives (a text read and written again without
+// one keeps the file's page).
+TEST(RtfReader, APageReferenceShowsTheFilesPageUntilALayoutPlacesItsBookmark) {
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}\n"
+        "\\pard\\plain\\f0\\fs24 The results are on page {\\field{\\*\\fldinst  PAGEREF _Ref1 \\\\h }{\\fldrslt 7}}.\\par\n"
+        "\\pard\\plain\\f0\\fs24\\pagebb {\\*\\bkmkstart _Ref1}3. Results{\\*\\bkmkend _Ref1}\\par}";
+    const auto shown = [](TRtRTFText& t) {
+        const TLine* line = t.FirstPar()->firstLine;
+        const TAttr a = t.GetAttr(line, 24);
+        std::string page;
+        t.GetReferenceText(t.ObjRefs().GetItem(a.reference), t.FirstPar(), page, kObjectChar, 24, const_cast<TLine*>(line));
+        return page;
+    };
+    TRtfText read;
+    read.Load(rtf);
+    EXPECT_EQ(shown(read.text), "7");
+    const std::string written = ExpectStableRoundTrip(read);
+    EXPECT_NE(written.find("{\\fldrslt{7}}"), std::string::npos) << written;
+
+    TLaidOutText laidOut;
+    laidOut.SetWidthInChars(40);
+    TMemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+    laidOut.text.Header().RichMode = true;
+    laidOut.text.TextLoadFormat = "RTF";
+    ASSERT_TRUE(laidOut.text.LoadFromStream(in));
+    laidOut.Layout();
+    EXPECT_EQ(shown(laidOut.text), "2");
 }
 
 // A link's target is the hidden text after it up to the next character that
@@ -1470,6 +1503,35 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{\\stylesheet{\\sbasedon21\\s19t}{\\s21Heading 2}{}{}{\\s2\\sbasedon19Heading 2}{}}\\s2",
         // RTF code in a Hebrew font: the words of right-to-left letters are not written into the code.
         "{\\ansicpg1255{\\fonttbl{\\f r}}\\wprtf{",
+        // ... and a bookmark's end after such code, which a reader gives the look of its letters.
+        "{\\ansicpg1255{\\fonttbl{\\f r}}{\\header\\bkmkstart n}\\wprtf1w",
+        // A numbering group's start number, carried on to the next paragraph, which counts on from it.
+        "{{\\pn\\pnlvl2\\pnstart3}\\par\\\\",
+        // ... and an outline level's start number given where the level already counts.
+        "{{{\\pn\\pnlvl2}\\par\\pn\\pnlvl2\\pnstart3",
+        // ... and a level that starts at 3 in the body and is numbered in a header too, which is written first.
+        "{{\\pn\\pnlvl2\\pnstart3}\\par\\header\\\\",
+        // A page reference in a header to a bookmark there, with the result the file gives.
+        "{{\\header\\bkmkstart Kap1}{{\\fldinst{PAGEREF Kap1}}{3}}{\\fldinst{i",
+        // A font table after text in a font without a name, whose code page it gives otherwise.
+        "{{{\\fldinst{3}}\xa9}{\\fonttbl\\f\\fcharset134e",
+        // A bookmark left open in a header, which ends at the header's end.
+        "{{\\header\\bkmkstart\xff}\\sub\\footnote",
+        // An outline level given after "\\ls" that names no list.
+        "{{\\pn\\pnlvl2}\\par\\ls1{\\pn\\pnlvl2\\pnstart3",
+        // A list level that shows the level above, whose texts make more than 200 letters together.
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'64\\'00aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;}}"
+        "{\\listlevel\\levelprev1{\\leveltext\\'6f\\'00bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\\'01cccccccccc;}}"
+        "\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par}",
+        // A footnote whose text ends in a break and a TAB.
+        "{{\\footnote\xff\\par\\tab",
+        // A box in the automatic colour in a paragraph whose style colours its box.
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\box\\brdrs\\brdrcf1 Hinweis;}}"
+        "\\pard\\s1\\box\\brdrs\\brdrcf0\\brdrw10 a\\par}",
+        // A border spacing of 0 in a paragraph whose style's border has one.
+        "{{\\stylesheet{\\s35\\box\\brsp57b}}\\s35\\brsp",
+        // A page start on a later line of a text read with its lines, which the writing does not end.
+        "{\\wpformatted1 a\\wplin3 b\\wpnpage{\\fldinst NUMPAGES}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
@@ -2169,6 +2231,66 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                                   "zwnbo[]|");
          },
          "emdash[\\'97] endash[\\'96]"},
+        // Text a tracked revision deleted is not read: its words, paragraph ends, fields, notes and
+        // pictures; a bookmark in it stays. Inserted text stays as it is.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}{\\*\\revtbl{Unknown;}{Frank Editor;}}\n"
+         "\\pard\\plain\\f0\\fs24 All {\\deleted\\revauth1\\revdttm-1480361344 obsolete }terms stay in force.\\par\n"
+         "\\pard\\plain\\f0\\fs24 The supplier delivers the {\\revised\\revauth1\\revdttm-1480361344 revised }goods"
+         "{\\deleted  at once\\par{\\field{\\*\\fldinst{PAGE}}{\\fldrslt 3}}{\\*\\bkmkstart b}{\\*\\bkmkend b}\\chdate{\\footnote note}"
+         "{\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}{\\plain ,} daily}.\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "All terms stay in force.|The supplier delivers the revised goods\x02\x03,.|");
+             EXPECT_TRUE(FootnoteTexts(t).empty());
+             EXPECT_TRUE(Objects(t).empty());
+         },
+         "All terms stay in force.\\par"},
+        // Spaces and hyphens that no code page holds read as the nearest letter the font has,
+        // a zero-width space as none, never as the "?" the file gives for them.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Liberation Serif;}}\n"
+         "\\pard\\plain\\f0\\fs24 Jean\\_Paul, e\\u8209\\'2dmail, 10\\u8239\\'3f000, long\\u8203\\'3fword, "
+         "a\\u8201?b\\u8202?c\\u8199?d\\u8196?e.\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Jean-Paul, e-mail, 10\xa0" "000, longword, a b c d e.|"); },
+         "10\\'a0000, longword, a b c d e."},
+        // A picture anchored beside the text (a shape given a wrapping) stands beside its paragraph where
+        // the shape is: measured from the margin (a place on the page loses the margin) and the
+        // paragraph's top (a place from the page's top is at it), with the text through it, beside it
+        // on the side given or on either side. A shape without a wrapping stays in the line.
+        {"{\\rtf1\\ansi\\margl1134 \\pard A{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft6236\\shptop170"
+         "\\shpright8502\\shpbottom1512\\shpwr3\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}"
+         "{\\sv 3}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}}}}}"
+         "{\\shp{\\*\\shpinst\\shpleft2000\\shptop300\\shpright3000\\shpbottom1300\\shpwr2\\shpwrk1\\shpbxpage\\shpbypage"
+         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}}}"
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright500\\shpbottom500\\shpwr4\\shpwrk2{\\sp{\\sn pib}{\\sv "
+         "{\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}{\\sp{\\sn posrelv}{\\sv 1}}}}"
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright500\\shpbottom500{\\sp{\\sn pib}{\\sv "
+         "{\\pict\\pngblip\\picw8\\pich8 " + kSmallPng + "}}}}}B\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "A\x01\x01\x01\x01" "B|");
+             std::vector<std::string> placed;
+             const TLine* line = t.FirstPar()->firstLine;
+             for (int32_t i = 1; i <= 4; ++i) {
+                 const TTextObj* ref = t.ObjRefs().GetItem(t.GetAttr(line, i).reference);
+                 ASSERT_NE(ref, nullptr);
+                 placed.push_back(ref->kind == tokParRelative ? "beside " + std::to_string(ref->x) + "," + std::to_string(ref->y) +
+                                                                    " wrap " + std::to_string(ref->wrap) + " " +
+                                                                    std::to_string(ref->width) + "x" + std::to_string(ref->height)
+                                                              : "in line");
+             }
+             EXPECT_EQ(placed, (std::vector<std::string>{"beside 6236,170 wrap 3 2266x1342", "beside 866,0 wrap 2 1000x1000",
+                                                         "beside 0,0 wrap 1 500x500", "in line"}));
+         },
+         "\\ppar\\relx6236\\rely170\\picwrap3"},
+        // Word processors give every item of a list the list's start number: the items count on from it,
+        // and a start number of their own still starts them there.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard{\\pntext 3.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}\\f0 One\\par"
+         "{\\pntext 4.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}Two\\par"
+         "{\\pntext 9.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart9{\\pntxta .}}Nine\\par"
+         "{\\pntext 10.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart9{\\pntxta .}}Ten\\par\\pard End\\par}",
+         [](TRtRTFText& t) {
+             const std::vector<std::string> numbers = Numbers(t);
+             ASSERT_EQ(numbers.size(), 6u);
+             for (size_t i = 0; i < 4; ++i) EXPECT_EQ(numbers[i].substr(0, numbers[i].find('/')), (std::vector<std::string>{"3.", "4.", "9.", "10."}[i]));
+         }},
         // A style based on a bordered one has its border unless it names a side, a box or none of its own;
         // a width alone names none. A paragraph that says none has none, whatever its style gives.
         {FixtureBytes("styles-based-on-a-bordered-style.rtf"),
