@@ -673,6 +673,10 @@ private:
     void MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr attr, int32_t& bookmarkDepth, TParagraph* par);
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);
+    // Page numbers and the page count measured at the count the pages came
+    // to; whether that changed the layout.
+    bool SettlePageFields();
+    bool HasPageFields() const;
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();
     // How far down the lines are laid out after an edit of a paragraph.

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int32_t kProgressThreshold = 100;
+// Layouts of a text whose page numbers change its page count: a count that
+// flips between two stays at the last.
+constexpr int32_t kPageFieldRounds = 4;
 // How far a border reaches past its row's edge, in screen pixels.
 constexpr int32_t kBorderReachPixels = 8;
 
@@ -293,6 +296,7 @@ void TRtRTFTextPaint::Reformat() {
         }
     }
     UpdatePageLayout(nullptr);
+    SettlePageFields();
     if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();
@@ -344,8 +348,44 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
     }
     if (progress) EndProgress();
     UpdatePageLayout(nullptr);
+    SettlePageFields();
     if (!wasLocked) ShowLaidOutText();
     else if (EditBoxModes) UpdateEditBoxToLayout();
+}
+
+// A line is broken before the pages are counted: its page numbers measure
+// as the widest number of the count the last layout came to, and the page
+// count as that count. Where the pages come to another count, the
+// paragraphs holding such fields are measured and wrapped again and the
+// pages laid out anew, as often as the count changes.
+bool TRtRTFTextPaint::SettlePageFields() {
+    if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked) return false;
+    bool changed = false;
+    for (int32_t round = 0; round < kPageFieldRounds && HasPageFields(); ++round) {
+        const int32_t count = CountPages();
+        if (count == FieldPageCount) break;
+        FieldPageCount = count;
+        {
+            TFlagScope scope(formatting_);
+            for (TParagraph* p = FirstPar(); p; p = p->next) {
+                if (!p->Has(pfHasPageFields)) continue;
+                p->MarkChanged();
+                MeasurePar(p);
+                uint8_t change = 0;
+                WrapParagraph(p, false, change);
+            }
+        }
+        UpdatePageLayout(nullptr);
+        changed = true;
+    }
+    return changed;
+}
+
+bool TRtRTFTextPaint::HasPageFields() const {
+    for (const TParagraph* p = FirstPar(); p; p = p->next) {
+        if (p->Has(pfHasPageFields)) return true;
+    }
+    return false;
 }
 
 void TRtRTFTextPaint::ShowLaidOutText() {
@@ -518,6 +558,7 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
         UpdatePageLayout(nullptr);
         RepaintAll();
     }
+    if (SettlePageFields()) RepaintAll();
     ScrollToCursor();
     if (!RepaintChangedLinesLater) RepaintChangedLines();
     HostOrNone().CaretPositionChanged();

@@ -388,7 +388,7 @@ void TRtRTFTextPaint::MeasureObjectChar(TParagraph* par, TLine* line, uint32_t i
                 attr.height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
                 attr.baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
             }
-            par->flags |= pfHasFieldObjects;
+            par->flags |= pfHasFieldObjects | (field->PageDependent ? pfHasPageFields : 0);
         }
         ref->line = line;
         par->flags |= pfHasObjects;
@@ -506,7 +506,7 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     if (measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) return;
     measuring_ = true;
     int32_t depth = par->prev && par->prev == lastMeasured_ ? lastBookmarkDepth_ : 0;
-    par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfBookmarkStart);
+    par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
     const bool oneAttr = par->Has(pfOneAttr);
     uint32_t oneFormat = 0;
     if (oneAttr && par->firstLine && par->firstLine->HasAttrs() && par->firstLine->Length() > 0) {

@@ -348,6 +348,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          "tables-and-keep-chains-1.rtf",
          {{S::Select, Percent(49.8986), 3}, {S::Cut}, {S::Paste}, {S::Scroll, 0}, {S::Undo}, {S::Scroll, 0}, {S::Redo}},
          false, {600, 400}},
+        // Page numbers whose stored results differ from their pages measure as the page count's widest number,
+        // as loaded and as after each edit.
+        {"letters typed into a text of page numbers whose stored results differ from their pages",
+         "page-fields-stored-results.rtf",
+         {{S::Scroll, 0}, {S::CursorTo, Percent(30)}, {S::Type, 0, 3}, {S::Type, 0, 3}, {S::Backspace}}},
+        {"a paste from another program over a selection that leaves one page", "page-count-before-paste.rtf",
+         {{S::Select, Percent(74.04), 400}, {S::PasteRtf, 0, 0}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
