@@ -658,6 +658,10 @@ private:
     bool recheckPending_ = false;
     const TParagraph* lastMeasured_ = nullptr;
     int32_t lastBookmarkDepth_ = 0;
+    // A double-byte lead byte that ends a line measured last, in the run's
+    // format: the next line's first byte is its trail.
+    const TLine* leadEndsLine_ = nullptr;
+    uint32_t leadFormat_ = 0;
     std::unique_ptr<TRtRTFTextIo> overflow_;
     bool restoreArmed_ = false;
     int32_t savedCursorIndex_ = 0;

@@ -61,7 +61,8 @@ TLine* TRtRTFText::LocateInParagraph(const TParagraph* par, int32_t& offset) {
 uint16_t TRtRTFText::StoredWidth(char ch, const TAttr& attr) {
     if (attr.width != 0 || (attr.style & afsHidden)) return attr.width;
     const uint8_t code = ch == kTabChar ? uint8_t(' ') : uint8_t(ch);
-    return static_cast<uint16_t>(MeasureTable()[code]);
+    // As measuring gives a character shown: a pixel at least.
+    return static_cast<uint16_t>(std::clamp<int32_t>(MeasureTable()[code], 1, 65535));
 }
 
 void TRtRTFText::StoreChar(TLine* line, uint32_t index, char ch, const TAttr& attr) {
