@@ -297,6 +297,8 @@ void TRtRTFTextPaint::Reformat() {
     }
     UpdatePageLayout(nullptr);
     SettlePageFields();
+    // The text may end higher than before: the view reaches no further down than its end.
+    if (VisibleLayoutHeight > 0) KeepViewAboveTextEnd(LowestViewTop());
     if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();

@@ -363,6 +363,9 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          true, {673, 480}},
         {"Vietnamese letters typed after a zoom step out", "vietnamese-zoom-out.rtf",
          {{S::Zoom, 0, 1}, {S::CursorTo, Percent(70)}, {S::TypeText, 0, 20, 0, 0, 0}}, true, {800, 600}},
+        // The view stands no lower than the text's end after every command.
+        {"an insert point near the end", "insert-point-near-end.rtf",
+         {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
