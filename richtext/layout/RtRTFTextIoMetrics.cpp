@@ -19,9 +19,6 @@ namespace {
 bool IsFirstLine(const TLine* line) { return !line || !line->prev; }
 
 uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
-// A character shown takes a pixel at least, as measuring a paragraph gives
-// it (a combining mark of a Vietnamese font measures 0).
-uint16_t ShownWidth(int32_t v) { return v == 0 ? 1 : Clamp16(v); }
 
 }  // namespace
 
@@ -559,7 +556,7 @@ void TRtRTFTextIo::ModifyRunAttrs(TLine* line, uint32_t from, uint32_t to, uint1
     for (uint32_t i = from; i < to; ++i) {
         const char ch = line->CharAt(i);
         if (table) {
-            line->SetWidthAt(i, hidden && ch != kTabChar ? 0 : ShownWidth((*table)[uint8_t(ch)]));
+            line->SetWidthAt(i, hidden && ch != kTabChar ? 0 : Clamp16((*table)[uint8_t(ch)]));
         } else if (InsertingObject) {
             line->SetWidthAt(i, attr.width);
         }
@@ -576,5 +573,5 @@ void TRtRTFTextIo::MeasureModifiedChar(TLine* line, TAttr& attr, char ch) {
     attr.baseLine = Clamp16(table[kMeasureBaseLine]);
     attr.height = Clamp16(table[kMeasureLineHeight]);
     const bool hidden = (attr.style & afsHidden) && ch != kTabChar && !ShowHiddenText;
-    attr.width = hidden ? 0 : ShownWidth(table[uint8_t(ch)]);
+    attr.width = hidden ? 0 : Clamp16(table[uint8_t(ch)]);
 }
