@@ -40,6 +40,8 @@ constexpr uint32_t kDefaultEditOptions =
 
 // Screen pixels right of the view's edge where a caret still counts as shown.
 constexpr int32_t kCaretBeyondEdge = 4;
+// The least height of the caret drawn, in screen pixels.
+constexpr int32_t kLeastCaretHeight = 4;
 
 // Clipboard data beyond this size counts as missing.
 constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
@@ -217,7 +219,12 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
-    height = std::max(4, t.ScaleByZoom(t.CaretHeight));
+    const int32_t own = t.ScaleByZoom(t.CaretHeight);
+    height = std::max(kLeastCaretHeight, own);
+    // A caret in letters of a point or two is drawn higher than they are: on
+    // a line that ends at the view's bottom (the text's end) it reaches up
+    // from there rather than below the view.
+    if (own < height && y + own <= viewHeight_ && y + height > viewHeight_) y = std::max(0, viewHeight_ - height);
     // Text reaches the view's right edge (lines wrapped at the window, a view
     // scrolled to the text's right end): a caret on that edge is drawn in
     // the view's last column rather than beside it.
