@@ -1101,17 +1101,51 @@ std::vector<TRtRowCell> NewTableRow(int32_t columns, bool borders, bool lastRow,
 
 }  // namespace
 
+// A table costs the layout of its rows and of the pages after it, not of the whole text.
+template <typename F>
+bool TRtEditorCore::InsertRowsAsOneStep(F&& insert) {
+    TRtEditText& t = *text_;
+    bool done = false;
+    TParagraph* laidOut = nullptr;
+    try {
+        TRtUndoStep step(t);
+        done = insert(laidOut);
+    } catch (...) {
+        ReformatAll(true);
+        throw;
+    }
+    if (!done || !laidOut || Updating() || !Shown()) {
+        ReformatAll(true);
+    } else {
+        t.UpdateNumbering();
+        // The rows and the paragraph the table splits from its follower hold what is new.
+        TParagraph* end = t.Cursor.par;
+        while (end->next && end->next->IsCell()) end = end->next;
+        for (TParagraph* p = laidOut; p; p = p->next) {
+            p->MarkChanged();
+            t.MeasurePar(p);
+            if (p == end) break;
+        }
+        t.RelayoutAfterEdit(laidOut);
+        t.SettleOwedLayout();
+    }
+    ScrollAndRepaint();
+    Changed();
+    return done;
+}
+
 bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
     TRtEditText& t = *text_;
     if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
-    return ChangeAsOneStep([&] { return InsertTableRows(std::min(columns, 100), rows, borders, texts); });
+    return InsertRowsAsOneStep(
+        [&](TParagraph*& laidOut) { return InsertTableRows(std::min(columns, 100), rows, borders, texts, laidOut); });
 }
 
 bool TRtEditorCore::InsertTableAtCursor(int32_t columns, int32_t rows, bool borders) {
     TRtEditText& t = *text_;
     if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
     if (t.Cursor.par->IsCell()) return InsertTable(columns, rows, borders);
-    return ChangeAsOneStep([&] {
+    return InsertRowsAsOneStep([&](TParagraph*& laidOut) {
         // The paragraph is split at the cursor and the table gets an empty
         // paragraph of its own between the halves, in the paragraph's style.
         const int16_t style = t.Cursor.par->style;
@@ -1122,11 +1156,12 @@ bool TRtEditorCore::InsertTableAtCursor(int32_t columns, int32_t rows, bool bord
             t.CursorLeft(1, false, false);
             t.Cursor.par->style = style;
         }
-        return InsertTableRows(std::min(columns, 100), rows, borders, {});
+        return InsertTableRows(std::min(columns, 100), rows, borders, {}, laidOut);
     });
 }
 
-bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
+bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts,
+                                    TParagraph*& laidOut) {
     TRtEditText& t = *text_;
     {
         while (t.Cursor.par->IsCell() && t.Cursor.par->next) t.Cursor = {t.Cursor.par->next, t.Cursor.par->next->firstLine, 0};
@@ -1138,6 +1173,8 @@ bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders,
             t.SaveUndo(par->next, uakCreated, kUndoKindInput);
         }
         const bool joins = par->firstLine->Length() == 0 && !par->firstLine->next && par->prev && par->prev->IsCell();
+        // A row the table joins loses its bottom border: it is laid out again too.
+        laidOut = joins ? TRtRTFText::RowStart(par->prev) : par;
         if (joins) {
             t.Tables().SetCurrent(int32_t(t.GetParExtra(*par->prev).tableId));
             for (TParagraph* c = TRtRTFText::RowStart(par->prev); c && borders; c = c == par->prev ? nullptr : c->next) {
