@@ -282,6 +282,8 @@ void TRtEditorCore::SetZooming(int32_t percent) {
     t.PrepareCanvasMapping(true);
     UpdateClientSize();
     ReformatAll(true);
+    // The cursor's line shows at the new zoom, as it showed at the old one.
+    if (Shown()) ScrollAndRepaint();
     if (window_) window_->ZoomChanged();
     if (OnChangeZooming) OnChangeZooming();
 }
