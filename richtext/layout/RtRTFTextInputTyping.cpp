@@ -69,7 +69,7 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     bool painted = false;
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
         const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
-        if (paint && alone) PaintLine(Cursor.par, l);
+        if (paint && alone) PaintLineBand(l);
         painted = painted || paint;
         l->flags &= ~lfChanged;
     }

@@ -618,6 +618,10 @@ protected:
     // The band of the window that the paragraph's row (or the paragraph)
     // takes, with its borders, painted whole.
     void PaintRowBand(TParagraph* par);
+    // A line's band painted with the lines beside it in its rows, as a paint
+    // of the whole window paints them: the row a line's ground shares with
+    // the next line's first keeps that line's letters.
+    void PaintLineBand(const TLine* line);
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.

@@ -141,6 +141,14 @@ void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {
     PaintBand(TopInset + top - VertScroll - reach, TopInset + bottom - VertScroll + reach, WindowLayoutWidth());
 }
 
+void TRtRTFTextPaint::PaintLineBand(const TLine* line) {
+    const int32_t y = TopInset + line->yPos - VertScroll;
+    // Whole rows of pixels: a line that starts in the band's last row is painted in that row too.
+    const int32_t top = LayoutYAtRow(DeviceY(y - line->spaceAbove));
+    const int32_t bottom = LayoutYAtRow(DeviceY(y + line->height + line->spaceBelow) + 1);
+    PaintBand(top, bottom, WindowLayoutWidth());
+}
+
 // A line's band with the rows its accents and descenders reach.
 TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y) {
     const int32_t reach = line->height / 3;
