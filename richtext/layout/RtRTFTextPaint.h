@@ -684,6 +684,7 @@ private:
     // Page numbers and the page count measured at the count the pages came
     // to; whether that changed the layout.
     bool SettlePageFields();
+    void SettlePageFieldsBeforePages();
     bool HasPageFields() const;
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();

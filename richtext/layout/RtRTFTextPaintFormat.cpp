@@ -303,8 +303,8 @@ void TRtRTFTextPaint::Reformat() {
             WrapParagraph(p, false, change);
         }
     }
+    SettlePageFieldsBeforePages();
     UpdatePageLayout(nullptr);
-    SettlePageFields();
     // The text may end higher than before: the view reaches no further down than its end.
     if (VisibleLayoutHeight > 0) KeepViewAboveTextEnd(LowestViewTop());
     if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
@@ -357,8 +357,8 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
         }
     }
     if (progress) EndProgress();
+    SettlePageFieldsBeforePages();
     UpdatePageLayout(nullptr);
-    SettlePageFields();
     if (!wasLocked) ShowLaidOutText();
     else if (EditBoxModes) UpdateEditBoxToLayout();
 }
@@ -367,7 +367,8 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
 // as the widest number of the count the last layout came to, and the page
 // count as that count. Where the pages come to another count, the
 // paragraphs holding such fields are measured and wrapped again and the
-// pages laid out anew, as often as the count changes.
+// pages laid out anew, as often as the count changes; the pages are
+// announced (the window's extents, which may scroll it) by the caller.
 bool TRtRTFTextPaint::SettlePageFields() {
     if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked) return false;
     bool changed = false;
@@ -385,10 +386,18 @@ bool TRtRTFTextPaint::SettlePageFields() {
                 WrapParagraph(p, false, change);
             }
         }
-        UpdatePageLayout(nullptr);
+        TRtRTFTextIo::UpdatePageLayout(nullptr);
         changed = true;
     }
     return changed;
+}
+
+// A whole layout counts its pages quietly first where page numbers or the
+// page count stand in it, so that what reads the pages sees them settled.
+void TRtRTFTextPaint::SettlePageFieldsBeforePages() {
+    if (NoCanvas() || loading_ || PaintLocked || !HasPageFields()) return;
+    TRtRTFTextIo::UpdatePageLayout(nullptr);
+    SettlePageFields();
 }
 
 bool TRtRTFTextPaint::HasPageFields() const {
@@ -568,7 +577,10 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
         UpdatePageLayout(nullptr);
         RepaintAll();
     }
-    if (SettlePageFields()) RepaintAll();
+    if (SettlePageFields()) {
+        UpdatePageLayout(nullptr);
+        RepaintAll();
+    }
     ScrollToCursor();
     if (!RepaintChangedLinesLater) RepaintChangedLines();
     HostOrNone().CaretPositionChanged();
