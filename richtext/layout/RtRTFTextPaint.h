@@ -648,6 +648,9 @@ private:
     bool formatting_ = false;
     bool measuring_ = false;
     bool incremental_ = false;
+    // The window's width changed while a pass ran (a scroll bar came or went
+    // as the pass told the window of its pages): the pass wraps again.
+    bool widthChangedInPass_ = false;
     // A pass left to the whole layout: not laid out yet, or laid out with the scroll owed.
     enum class TOwed : uint8_t { nothing, pass, scroll } owed_ = TOwed::nothing;
     bool refreshOwed_ = false;  // what a refresh does after its pass

@@ -359,6 +359,15 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
     if (progress) EndProgress();
     SettlePageFieldsBeforePages();
     UpdatePageLayout(nullptr);
+    if (std::exchange(widthChangedInPass_, false)) {
+        // Telling the window of the pages changed the width the lines wrap at: once more at that width.
+        {
+            TFlagScope scope(incremental_);
+            ReformatPass(false, false, false);
+        }
+        SettlePageFieldsBeforePages();
+        UpdatePageLayout(nullptr);
+    }
     if (!wasLocked) ShowLaidOutText();
     else if (EditBoxModes) UpdateEditBoxToLayout();
 }
