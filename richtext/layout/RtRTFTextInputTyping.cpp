@@ -67,12 +67,22 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
     const int32_t cut = BeginObjectCutOut();
     const bool alone = !SharesPixelsAround(Cursor.par);
     bool painted = false;
+    // Lines one after the other are painted as one band.
+    const TLine* runStart = nullptr;
+    const TLine* runEnd = nullptr;
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
         const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
-        if (paint && alone) PaintLineBand(l);
+        if (paint && alone) {
+            if (!runStart) runStart = l;
+            runEnd = l;
+        } else if (runStart) {
+            PaintLinesBand(runStart, runEnd);
+            runStart = nullptr;
+        }
         painted = painted || paint;
         l->flags &= ~lfChanged;
     }
+    if (runStart) PaintLinesBand(runStart, runEnd);
     if (painted && !alone) PaintRowBand(Cursor.par);
     EndObjectCutOut(cut);
     EndInsetClip(saved);

@@ -618,10 +618,11 @@ protected:
     // The band of the window that the paragraph's row (or the paragraph)
     // takes, with its borders, painted whole.
     void PaintRowBand(TParagraph* par);
-    // A line's band painted with the lines beside it in its rows, as a paint
-    // of the whole window paints them: the row a line's ground shares with
-    // the next line's first keeps that line's letters.
-    void PaintLineBand(const TLine* line);
+    // The band of the lines from `first` to `last` (one after the other)
+    // painted with the lines beside it in its rows, as a paint of the whole
+    // window paints them: the row a line's ground shares with the next
+    // line's first keeps that line's letters.
+    void PaintLinesBand(const TLine* first, const TLine* last);
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.

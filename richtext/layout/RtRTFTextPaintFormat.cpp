@@ -141,12 +141,14 @@ void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {
     PaintBand(TopInset + top - VertScroll - reach, TopInset + bottom - VertScroll + reach, WindowLayoutWidth());
 }
 
-void TRtRTFTextPaint::PaintLineBand(const TLine* line) {
-    const int32_t y = TopInset + line->yPos - VertScroll;
+void TRtRTFTextPaint::PaintLinesBand(const TLine* first, const TLine* last) {
+    const int32_t y = TopInset - VertScroll;
     // Whole rows of pixels: a line that starts in the band's last row is painted in that row too.
-    const int32_t top = LayoutYAtRow(DeviceY(y - line->spaceAbove));
-    const int32_t bottom = LayoutYAtRow(DeviceY(y + line->height + line->spaceBelow) + 1);
-    PaintBand(top, bottom, WindowLayoutWidth());
+    const int32_t top = LayoutYAtRow(DeviceY(y + first->yPos - first->spaceAbove));
+    const int32_t bottom = LayoutYAtRow(DeviceY(y + last->yPos + last->height + last->spaceBelow) + 1);
+    // Only what the window shows: a paragraph may reach far above and below it.
+    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    PaintBand(std::max(top, -OnePixel), std::min(bottom, height + OnePixel), WindowLayoutWidth());
 }
 
 // A line's band with the rows its accents and descenders reach.
