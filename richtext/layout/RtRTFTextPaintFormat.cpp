@@ -307,8 +307,11 @@ void TRtRTFTextPaint::Reformat() {
     }
     SettlePageFieldsBeforePages();
     UpdatePageLayout(nullptr);
-    // The text may end higher than before: the view reaches no further down than its end.
-    if (VisibleLayoutHeight > 0) KeepViewAboveTextEnd(LowestViewTop());
+    // The text may end higher than before: the view reaches no further down
+    // than its end (a part of a pixel below it is no pixel the view shows).
+    if (const int32_t lowest = LowestViewTop(); VisibleLayoutHeight > 0 && ScaleByZoom(VertScroll) > ScaleByZoom(lowest)) {
+        KeepViewAboveTextEnd(lowest);
+    }
     if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();
