@@ -147,7 +147,7 @@ void TRtRTFTextPaint::PaintLinesBand(const TLine* first, const TLine* last) {
     const int32_t top = LayoutYAtRow(DeviceY(y + first->yPos - first->spaceAbove));
     const int32_t bottom = LayoutYAtRow(DeviceY(y + last->yPos + last->height + last->spaceBelow) + 1);
     // Only what the window shows: a paragraph may reach far above and below it.
-    const int32_t height = UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight);
+    const int32_t height = std::max(VisibleLayoutHeight, UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight));
     PaintBand(std::max(top, -OnePixel), std::min(bottom, height + OnePixel), WindowLayoutWidth());
 }
 
