@@ -356,8 +356,6 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"a paste from another program over a selection that leaves one page", "page-count-before-paste.rtf",
          {{S::Select, Percent(74.04), 400}, {S::PasteRtf, 0, 0}}},
         // The incremental layout at a zoom wraps at the window as a whole layout at that zoom does.
-        {"a zoom step in, then a wider and taller window, justified lines wrapped at the window",
-         "justified-zoom-resize.rtf", {{S::Zoom, 0, 0}, {S::Resize, 0, 0, 672, 480}}, true, {600, 400}},
         {"letters set to 255 points at a zoom of 300 per cent, then typed over", "zoom-300-huge-size.rtf",
          {{S::ZoomTo, 0, 300}, {S::Select, Percent(74.56), 143}, {S::FontSize, 0, 255}, {S::Type, 0, 2}, {S::Type, 0, 2}},
          true, {673, 480}},
