@@ -41,6 +41,8 @@ constexpr uint32_t kDefaultEditOptions =
 
 // Screen pixels right of the view's edge where a caret still counts as shown.
 constexpr int32_t kCaretBeyondEdge = 4;
+// The least height of the caret drawn, in screen pixels.
+constexpr int32_t kLeastCaretHeight = 4;
 
 // Clipboard data beyond this size counts as missing.
 constexpr qsizetype kMaxPastedBytes = qsizetype(64) << 20;
@@ -218,7 +220,12 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
-    height = std::max(4, t.ScaleByZoom(t.CaretHeight));
+    const int32_t own = t.ScaleByZoom(t.CaretHeight);
+    height = std::max(kLeastCaretHeight, own);
+    // A caret in letters of a point or two is drawn higher than they are: on
+    // a line that ends at the view's bottom (the text's end) it reaches up
+    // from there rather than below the view.
+    if (own < height && y + own <= viewHeight_ && y + height > viewHeight_) y = std::max(0, viewHeight_ - height);
     // Text reaches the view's right edge (lines wrapped at the window, a view
     // scrolled to the text's right end): a caret on that edge is drawn in
     // the view's last column rather than beside it.
@@ -276,6 +283,8 @@ void TRtEditorCore::SetZooming(int32_t percent) {
     t.PrepareCanvasMapping(true);
     UpdateClientSize();
     ReformatAll(true);
+    // The cursor's line shows at the new zoom, as it showed at the old one.
+    if (Shown()) ScrollAndRepaint();
     if (window_) window_->ZoomChanged();
     if (OnChangeZooming) OnChangeZooming();
 }
@@ -1144,17 +1153,51 @@ std::vector<TRtRowCell> NewTableRow(int32_t columns, bool borders, bool lastRow,
 
 }  // namespace
 
+// A table costs the layout of its rows and of the pages after it, not of the whole text.
+template <typename F>
+bool TRtEditorCore::InsertRowsAsOneStep(F&& insert) {
+    TRtEditText& t = *text_;
+    bool done = false;
+    TParagraph* laidOut = nullptr;
+    try {
+        TRtUndoStep step(t);
+        done = insert(laidOut);
+    } catch (...) {
+        ReformatAll(true);
+        throw;
+    }
+    if (!done || !laidOut || Updating() || !Shown()) {
+        ReformatAll(true);
+    } else {
+        t.UpdateNumbering();
+        // The rows and the paragraph the table splits from its follower hold what is new.
+        TParagraph* end = t.Cursor.par;
+        while (end->next && end->next->IsCell()) end = end->next;
+        for (TParagraph* p = laidOut; p; p = p->next) {
+            p->MarkChanged();
+            t.MeasurePar(p);
+            if (p == end) break;
+        }
+        t.RelayoutAfterEdit(laidOut);
+        t.SettleOwedLayout();
+    }
+    ScrollAndRepaint();
+    Changed();
+    return done;
+}
+
 bool TRtEditorCore::InsertTable(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
     TRtEditText& t = *text_;
     if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
-    return ChangeAsOneStep([&] { return InsertTableRows(std::min(columns, 100), rows, borders, texts); });
+    return InsertRowsAsOneStep(
+        [&](TParagraph*& laidOut) { return InsertTableRows(std::min(columns, 100), rows, borders, texts, laidOut); });
 }
 
 bool TRtEditorCore::InsertTableAtCursor(int32_t columns, int32_t rows, bool borders) {
     TRtEditText& t = *text_;
     if (columns < 1 || rows < 1 || t.ReadOnly || !CanEdit() || !t.Cursor.par) return false;
     if (t.Cursor.par->IsCell()) return InsertTable(columns, rows, borders);
-    return ChangeAsOneStep([&] {
+    return InsertRowsAsOneStep([&](TParagraph*& laidOut) {
         // The paragraph is split at the cursor and the table gets an empty
         // paragraph of its own between the halves, in the paragraph's style.
         const int16_t style = t.Cursor.par->style;
@@ -1165,11 +1208,12 @@ bool TRtEditorCore::InsertTableAtCursor(int32_t columns, int32_t rows, bool bord
             t.CursorLeft(1, false, false);
             t.Cursor.par->style = style;
         }
-        return InsertTableRows(std::min(columns, 100), rows, borders, {});
+        return InsertTableRows(std::min(columns, 100), rows, borders, {}, laidOut);
     });
 }
 
-bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts) {
+bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts,
+                                    TParagraph*& laidOut) {
     TRtEditText& t = *text_;
     {
         while (t.Cursor.par->IsCell() && t.Cursor.par->next) t.Cursor = {t.Cursor.par->next, t.Cursor.par->next->firstLine, 0};
@@ -1181,6 +1225,8 @@ bool TRtEditorCore::InsertTableRows(int32_t columns, int32_t rows, bool borders,
             t.SaveUndo(par->next, uakCreated, kUndoKindInput);
         }
         const bool joins = par->firstLine->Length() == 0 && !par->firstLine->next && par->prev && par->prev->IsCell();
+        // A row the table joins loses its bottom border: it is laid out again too.
+        laidOut = joins ? TRtRTFText::RowStart(par->prev) : par;
         if (joins) {
             t.Tables().SetCurrent(int32_t(t.GetParExtra(*par->prev).tableId));
             for (TParagraph* c = TRtRTFText::RowStart(par->prev); c && borders; c = c == par->prev ? nullptr : c->next) {

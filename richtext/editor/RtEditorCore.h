@@ -784,7 +784,14 @@ private:
     template <typename F>
     bool PasteAsOneStep(F&& change);
     bool ObjectsToLoad() const;
-    bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts);
+    // The rows inserted after the cursor's paragraph; `laidOut` gets the
+    // first paragraph whose layout they change.
+    bool InsertTableRows(int32_t columns, int32_t rows, bool borders, const std::vector<std::string>& texts,
+                         TParagraph*& laidOut);
+    // Runs the insertion of rows as one undo step, then lays out only what
+    // it changed, repaints and reports the change.
+    template <typename F>
+    bool InsertRowsAsOneStep(F&& insert);
     bool PasteMimeData(const QMimeData& data);
     bool tellingLettersLeftOut_ = false;
     // Plain text given as wide characters (wide not empty) is read in with

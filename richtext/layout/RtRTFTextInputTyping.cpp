@@ -64,18 +64,26 @@ void TRtRTFTextInput::RepaintAfterTyping(uint8_t level) {
         level = markedAfterNote ? rlFlaggedLines : rlNothing;
     }
     if (!Cursor.par) return;
-    std::vector<const TLine*> lines;
+    const int32_t saved = BeginInsetClip();
+    const bool alone = !SharesPixelsAround(Cursor.par);
+    bool painted = false;
+    // Lines one after the other are painted as one band.
+    const TLine* runStart = nullptr;
+    const TLine* runEnd = nullptr;
     for (TLine* l = Cursor.par->firstLine; l; l = l->next) {
-        if (level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged))) lines.push_back(l);
+        const bool paint = level == rlParagraph || (level == rlFlaggedLines && (l->flags & lfChanged));
+        if (paint && alone) {
+            if (!runStart) runStart = l;
+            runEnd = l;
+        } else if (runStart) {
+            PaintLinesBand(runStart, runEnd);
+            runStart = nullptr;
+        }
+        painted = painted || paint;
         l->flags &= ~lfChanged;
     }
-    if (lines.empty()) return;
-    const int32_t saved = BeginInsetClip();
-    if (SharesPixelsAround(Cursor.par)) {
-        PaintRowBand(Cursor.par);
-    } else {
-        RepaintLines(lines);
-    }
+    if (runStart) PaintLinesBand(runStart, runEnd);
+    if (painted && !alone) PaintRowBand(Cursor.par);
     EndInsetClip(saved);
 }
 

@@ -634,6 +634,12 @@ protected:
     // lines beside them are painted there too, as a whole paint lays them
     // over each other.
     void RepaintLines(const std::vector<const TLine*>& lines);
+    // The band of the lines from `first` to `last` (one after the other),
+    // with the rows their ink reaches into, painted in whole rows of pixels
+    // with the lines beside it in those rows, as a paint of the whole window
+    // paints them: the row a line's ground shares with the next line's first
+    // keeps that line's letters.
+    void PaintLinesBand(const TLine* first, const TLine* last);
     void AfterRead(bool intoEmptyText) override;
     // While notingShownLines_ is set, the wrapper notes in shownLines_ the
     // new lines that show what an old piece showed, with the old piece's place.
@@ -660,6 +666,9 @@ private:
     bool formatting_ = false;
     bool measuring_ = false;
     bool incremental_ = false;
+    // The window's width changed while a pass ran (a scroll bar came or went
+    // as the pass told the window of its pages): the pass wraps again.
+    bool widthChangedInPass_ = false;
     // A pass left to the whole layout: not laid out yet, or laid out with the scroll owed.
     enum class TOwed : uint8_t { nothing, pass, scroll } owed_ = TOwed::nothing;
     bool refreshOwed_ = false;  // what a refresh does after its pass
@@ -674,6 +683,10 @@ private:
     bool recheckPending_ = false;
     const TParagraph* lastMeasured_ = nullptr;
     int32_t lastBookmarkDepth_ = 0;
+    // A double-byte lead byte that ends a line measured last, in the run's
+    // format: the next line's first byte is its trail.
+    const TLine* leadEndsLine_ = nullptr;
+    uint32_t leadFormat_ = 0;
     std::unique_ptr<TRtRTFTextIo> overflow_;
     bool restoreArmed_ = false;
     int32_t savedCursorIndex_ = 0;
@@ -689,6 +702,11 @@ private:
     void MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr attr, int32_t& bookmarkDepth, TParagraph* par);
     void MeasureObjectChar(TParagraph* par, TLine* line, uint32_t index, TAttr attr, int32_t& bookmarkDepth);
     void ReformatPass(bool measure, bool restarted, bool progress);
+    // Page numbers and the page count measured at the count the pages came
+    // to; whether that changed the layout.
+    bool SettlePageFields();
+    void SettlePageFieldsBeforePages();
+    bool HasPageFields() const;
     // Whether lines below the view may wait for their places after an edit.
     bool PagesMayWait();
     // How far down the lines are laid out after an edit of a paragraph.

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int32_t kProgressThreshold = 100;
+// Layouts of a text whose page numbers change its page count: a count that
+// flips between two stays at the last.
+constexpr int32_t kPageFieldRounds = 4;
 // How far a border reaches past its row's edge, in screen pixels.
 constexpr int32_t kBorderReachPixels = 8;
 
@@ -163,6 +166,22 @@ void TRtRTFTextPaint::RepaintLines(const std::vector<const TLine*>& lines) {
     std::vector<TBand> bands;
     for (const TLine* l : lines) bands.push_back(BandOfLine(l, TopInset + l->yPos - VertScroll));
     PaintBands(std::move(bands), WindowLayoutWidth());
+}
+
+void TRtRTFTextPaint::PaintLinesBand(const TLine* first, const TLine* last) {
+    const int32_t y = TopInset - VertScroll;
+    TBand band{INT32_MAX, INT32_MIN};
+    for (const TLine* l = first; l; l = l->next) {
+        const TBand own = BandOfLine(l, y + l->yPos);
+        band = {std::min(band.top, own.top), std::max(band.bottom, own.bottom)};
+        if (l == last) break;
+    }
+    // Whole rows of pixels: a line that starts in the band's last row is painted in that row too.
+    const int32_t top = LayoutYAtRow(DeviceY(band.top));
+    const int32_t bottom = LayoutYAtRow(DeviceY(band.bottom) + 1);
+    // Only what the window shows: a paragraph may reach far above and below it.
+    const int32_t height = std::max(VisibleLayoutHeight, UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight));
+    PaintBand(std::max(top, -OnePixel), std::min(bottom, height + OnePixel), WindowLayoutWidth());
 }
 
 void TRtRTFTextPaint::PaintBands(std::vector<TBand> bands, int32_t width) {
@@ -313,7 +332,13 @@ void TRtRTFTextPaint::Reformat() {
             WrapParagraph(p, false, change);
         }
     }
+    SettlePageFieldsBeforePages();
     UpdatePageLayout(nullptr);
+    // The text may end higher than before: the view reaches no further down
+    // than its end (a part of a pixel below it is no pixel the view shows).
+    if (const int32_t lowest = LowestViewTop(); VisibleLayoutHeight > 0 && ScaleByZoom(VertScroll) > ScaleByZoom(lowest)) {
+        KeepViewAboveTextEnd(lowest);
+    }
     if (owed_ == TOwed::pass) owed_ = TOwed::scroll;
     if (OnDocumentChange) OnDocumentChange();
     HostOrNone().CaretPositionChanged();
@@ -364,9 +389,63 @@ void TRtRTFTextPaint::ReformatAll(bool measure) {
         }
     }
     if (progress) EndProgress();
+    SettlePageFieldsBeforePages();
     UpdatePageLayout(nullptr);
+    if (std::exchange(widthChangedInPass_, false)) {
+        // Telling the window of the pages changed the width the lines wrap at: once more at that width.
+        {
+            TFlagScope scope(incremental_);
+            ReformatPass(false, false, false);
+        }
+        SettlePageFieldsBeforePages();
+        UpdatePageLayout(nullptr);
+    }
     if (!wasLocked) ShowLaidOutText();
     else if (EditBoxModes) UpdateEditBoxToLayout();
+}
+
+// A line is broken before the pages are counted: its page numbers measure
+// as the widest number of the count the last layout came to, and the page
+// count as that count. Where the pages come to another count, the
+// paragraphs holding such fields are measured and wrapped again and the
+// pages laid out anew, as often as the count changes; the pages are
+// announced (the window's extents, which may scroll it) by the caller.
+bool TRtRTFTextPaint::SettlePageFields() {
+    if (formatting_ || incremental_ || NoCanvas() || loading_ || PaintLocked) return false;
+    bool changed = false;
+    for (int32_t round = 0; round < kPageFieldRounds && HasPageFields(); ++round) {
+        const int32_t count = CountPages();
+        if (count == FieldPageCount) break;
+        FieldPageCount = count;
+        {
+            TFlagScope scope(formatting_);
+            for (TParagraph* p = FirstPar(); p; p = p->next) {
+                if (!p->Has(pfHasPageFields)) continue;
+                p->MarkChanged();
+                MeasurePar(p);
+                uint8_t change = 0;
+                WrapParagraph(p, false, change);
+            }
+        }
+        TRtRTFTextIo::UpdatePageLayout(nullptr);
+        changed = true;
+    }
+    return changed;
+}
+
+// A whole layout counts its pages quietly first where page numbers or the
+// page count stand in it, so that what reads the pages sees them settled.
+void TRtRTFTextPaint::SettlePageFieldsBeforePages() {
+    if (NoCanvas() || loading_ || PaintLocked || !HasPageFields()) return;
+    TRtRTFTextIo::UpdatePageLayout(nullptr);
+    SettlePageFields();
+}
+
+bool TRtRTFTextPaint::HasPageFields() const {
+    for (const TParagraph* p = FirstPar(); p; p = p->next) {
+        if (p->Has(pfHasPageFields)) return true;
+    }
+    return false;
 }
 
 void TRtRTFTextPaint::ShowLaidOutText() {
@@ -536,6 +615,10 @@ void TRtRTFTextPaint::RelayoutAfterEdit(TParagraph* first, int32_t editedAt, boo
         }
         if (!(PaintModes & pmNoNotify)) HostOrNone().HorzExtentChanged();
     } else {
+        UpdatePageLayout(nullptr);
+        RepaintAll();
+    }
+    if (SettlePageFields()) {
         UpdatePageLayout(nullptr);
         RepaintAll();
     }

@@ -388,7 +388,7 @@ void TRtRTFTextPaint::MeasureObjectChar(TParagraph* par, TLine* line, uint32_t i
                 attr.height = ClampToUint16(MeasureTable()[kMeasureLineHeight]);
                 attr.baseLine = ClampToUint16(MeasureTable()[kMeasureBaseLine]);
             }
-            par->flags |= pfHasFieldObjects;
+            par->flags |= pfHasFieldObjects | (field->PageDependent ? pfHasPageFields : 0);
         }
         ref->line = line;
         par->flags |= pfHasObjects;
@@ -402,6 +402,7 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
     if (attr.size == 0) attr.size = uint8_t(RtEngine().DefaultFontSize);
     attr.style = bookmarkDepth > 0 ? (attr.style | afsBookmark) : (attr.style & ~afsBookmark);
     if (attr.style & HiddenStyleMask) {
+        leadEndsLine_ = nullptr;
         attr.width = attr.height = attr.baseLine = 0;
         const uint32_t format = Attrs().Intern(attr);
         for (uint32_t i = from; i < to; ++i) {
@@ -432,6 +433,8 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
         MarkDoubleBytes(line, from, to, attr);
     } else if (IsDoubleByteCharset(Header().Fonts[attr.font].charset)) {
         MeasureDoubleBytePairs(line, from, to, attr);
+    } else {
+        leadEndsLine_ = nullptr;
     }
     line->height = std::max(line->height, attr.height);
     line->baseLine = std::max(line->baseLine, attr.baseLine);
@@ -486,11 +489,33 @@ void TRtRTFTextPaint::MarkDoubleBytes(TLine* line, uint32_t from, uint32_t to, T
 // Outside double-byte mode the bytes of a double-byte code page stay letters
 // of their own, but each pair is measured as the one letter it draws, so
 // that what follows it and the cursor stand where the letters end.
+// A pair that a line's wrap broke apart is measured as one letter too, so
+// that the widths do not depend on where the lines broke before.
 void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_t to, const TAttr& attr) {
     const uint8_t charset = Header().Fonts[attr.font].charset;
     std::optional<fonts::FontRequest> request;
-    for (uint32_t i = from; i + 1 < to; ++i) {
+    uint32_t i = from;
+    if (from == 0 && leadEndsLine_ && leadEndsLine_ == line->prev && SameRun(leadFormat_, line->FormatAt(0))) {
+        request = FontRequestOf(attr);
+        TLine* before = line->prev;
+        const uint32_t lead = before->Length() - 1;
+        const int32_t layout = std::max(1, Header().LayoutResX);
+        const char pair[2] = {before->CharAt(lead), line->CharAt(0)};
+        const int64_t width = int64_t(measurer_->TextWidth(*request, {pair, 2})) * layout / request->dpi;
+        before->SetWidthAt(lead, ClampToUint16(width - 1));
+        line->SetWidthAt(0, 1);
+        i = 1;
+    }
+    leadEndsLine_ = nullptr;
+    for (; i < to; ++i) {
         if (!IsCharsetLeadByte(uint8_t(line->CharAt(i)), charset)) continue;
+        if (i + 1 == to) {
+            if (to == line->Length() && line->next) {
+                leadEndsLine_ = line;
+                leadFormat_ = line->FormatAt(i);
+            }
+            break;
+        }
         if (!request) request = FontRequestOf(attr);
         SetPairWidth(line, i, *request);
         ++i;
@@ -505,7 +530,8 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     if (measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) return;
     measuring_ = true;
     int32_t depth = par->prev && par->prev == lastMeasured_ ? lastBookmarkDepth_ : 0;
-    par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfBookmarkStart);
+    par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
+    leadEndsLine_ = nullptr;
     const bool oneAttr = par->Has(pfOneAttr);
     uint32_t oneFormat = 0;
     if (oneAttr && par->firstLine && par->firstLine->HasAttrs() && par->firstLine->Length() > 0) {
@@ -525,6 +551,7 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
             const uint32_t format = line->FormatAt(i);
             const TAttr& attr = Attrs().Format(format);
             if ((attr.style & afsIsObject) && IsObjectCode(line->CharAt(i))) {
+                leadEndsLine_ = nullptr;
                 MeasureObjectChar(par, line, i, Attrs().Get(format, 0), depth);
                 const TAttr& measured = Attrs().Format(line->FormatAt(i));
                 line->height = std::max(line->height, measured.height);

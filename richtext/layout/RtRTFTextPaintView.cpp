@@ -49,6 +49,7 @@ void TRtRTFTextPaint::Relayout(bool force) {
         WindowTextWidthTwips = twips;
         // Inside a formatting pass the pass itself wraps the marked paragraphs.
         for (TParagraph* p = FirstPar(); p; p = p->next) p->MarkChanged();
+        widthChangedInPass_ = formatting_ || incremental_;
         Reformat();
     }
     ScaleViewInsets();

@@ -240,11 +240,18 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
     TRtRTFText* owner = field.OwningText();
     const bool printing = owner && owner->Printing;
     const int32_t page = (owner ? (printing ? owner->PrintPage : owner->PaintPage) + owner->PageNumberOffset : 0);
-    const int32_t count = owner ? (printing ? owner->PrintPageCount : owner->CountPages()) : 0;
     const std::string& name = field.FieldName;
     const bool pageField = SameTextAscii(name, "PAGE") || SameTextAscii(name, "NEXTPAGE") ||
                            SameTextAscii(name, "PRIORPAGE");
-    if (pageField || SameTextAscii(name, "NUMPAGES")) field.PageDependent = true;
+    const bool countField = SameTextAscii(name, "NUMPAGES");
+    if (pageField || countField) field.PageDependent = true;
+    // A line is broken before its pages are counted: it measures at the
+    // count the layout settled on, once there is one.
+    const bool settled = field.Measuring && !printing && owner && owner->FieldPageCount > 0;
+    int32_t count = 0;
+    if (owner && (pageField || countField)) {
+        count = printing ? owner->PrintPageCount : settled ? owner->FieldPageCount : owner->CountPages();
+    }
     if (pageField && field.Measuring && !printing) {
         text = Widest(count);
     } else if (SameTextAscii(name, "PAGE")) {

@@ -583,6 +583,9 @@ public:
     int32_t PrintPageCount = 0;
     int32_t PaintPage = 0;
     int32_t PageNumberOffset = 0;
+    // The page count that page numbers and the page count measure at: the
+    // layout settles it on the count its pages came to (0: not yet).
+    int32_t FieldPageCount = 0;
 
     // ================= consistency (RtRTFTextInvariants.cpp)
     // Empty when the model holds its invariants, else what is broken.

@@ -389,6 +389,7 @@ bool TRtRTFText::JoinFollower(TParagraph* par) {
     if (par->IsCell() || !follower) return false;
     const int32_t length = ParagraphLength(par);
     const bool wasEmpty = length == 0;
+    const uint32_t contentMarks = (par->flags | follower->flags) & pfContentMarks;
     if (follower->IsCell()) {
         const uint32_t changed = par->flags & pfChanged;
         if (wasEmpty) {
@@ -429,6 +430,7 @@ bool TRtRTFText::JoinFollower(TParagraph* par) {
     ForEachPosition([&](TRtPosition& p) {
         if (p.par == follower) p.par = par;
     });
+    par->flags |= contentMarks;
     AppendLines(par, follower->firstLine);
     follower->firstLine = nullptr;
     par->next = follower->next;
@@ -577,6 +579,7 @@ void TRtRTFText::DeleteRangeBody(TParagraph* fromPar, TParagraph* toPar, int32_t
         ForEachPosition([&](TRtPosition& p) {
             if (p.par == toPar) p.par = fromPar;
         });
+        fromPar->flags |= toPar->flags & pfContentMarks;
         AppendLines(fromPar, toPar->firstLine);
         toPar->firstLine = nullptr;
         fromPar->next = toPar->next;

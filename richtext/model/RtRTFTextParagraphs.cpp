@@ -585,6 +585,7 @@ void TRtRTFText::RemoveLine(TParagraph* par, TLine* line) {
         ForEachPosition([&](TRtPosition& p) {
             if (p.par == par) p.par = prev;  // the remaining pieces keep their places
         });
+        prev->flags |= par->flags & pfContentMarks;
         AppendLines(prev, rest);
         par->firstLine = nullptr;
         UnlinkParagraph(par);

@@ -109,6 +109,7 @@ void TRtRTFText::MergeCellWithNext(TParagraph* p) {
         SaveUndo(s, uakDeleted, kUndoTable);
         const int32_t length = ParagraphLength(p);
         MovePositions(s, p, p->firstLine, 0);
+        p->flags |= s->flags & pfContentMarks;
         AppendLines(p, s->firstLine);
         s->firstLine = nullptr;
         p->border.flags = uint16_t((p->border.flags & ~bfRight) | (s->border.flags & bfRight));

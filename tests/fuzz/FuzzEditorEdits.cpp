@@ -5,15 +5,22 @@
 // the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
 // wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
 // an empty paragraph and a table), bit 6 numbered lists (in table cells
-// too), first lines indented left of the text and cells with borders. Then
-// each edit is one byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift
-// for a key or a click, a command switched off, a drag that takes the
-// selection along (dropped at its end, copied when the byte after its point
-// is odd), an undo or redo repeated) and the bytes its kind takes: a place
-// (two bytes, a fraction of the text's length or of the scroll range), a
-// point (a byte each for x and y, fractions of the view; a drag two points),
-// a count or value (one byte each). At most kMaxEdits edits are made. After
-// each edit:
+// too), first lines indented left of the text and cells with borders, bit
+// 7 content of every kind: words of Vietnamese letters with two marks,
+// Chinese and Japanese letters in a Latin font, Hebrew and Arabic, no-break
+// spaces, soft hyphens, tabs, page numbers, the page count, insert points
+// and pictures in the lines, sizes from 1 to 255 points. Then each edit is
+// one byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift for a key or
+// a click, a command switched off, a drag that takes the selection along
+// (dropped at its end, copied when the byte after its point is odd), an
+// undo or redo repeated, a paste offered as "text/rtf"; with content of
+// every kind, bits 6 and 7 both set make bits 0-4 a kind of TViewKind: a
+// zoom step, a zoom set, the window resized, a field inserted, RTF of
+// another program pasted, letters of other scripts typed) and the bytes its
+// kind takes: a place (two bytes, a fraction of the text's length or of the
+// scroll range), a point (a byte each for x and y, fractions of the view; a
+// drag two points), a count or value (one byte each). At most kMaxEdits
+// edits are made. After each edit, at the zoom of the moment:
 // - the window shows what a paint of the whole view shows;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
@@ -55,10 +62,11 @@ struct TSetup {
     bool wrap = false;
     uint32_t opening = 0;  // 0 a paragraph, 1 a table, 2 an empty paragraph and a table
     bool lists = false;    // numbered lists and first lines indented left
+    bool everyKind = false;  // content of every kind, and the edits of the view and of other scripts
 };
 
 TSetup SetupOf(uint8_t byte) {
-    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3, (byte & 0x40) != 0};
+    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3, (byte & 0x40) != 0, (byte & 0x80) != 0};
 }
 
 // Numbers from the text's seed, the same on every machine.
@@ -74,13 +82,45 @@ private:
     uint32_t state_;
 };
 
-// Words, some bold or in another size, some of Polish, Greek or Cyrillic letters.
-std::string Words(TNumbers& n, int32_t count) {
+// A picture of 12 x 10 pixels.
+constexpr const char* kPicture =
+    "89504e470d0a1a0a0000000d494844520000000c0000000a08020000000f4e28ad000000184944415478da633861a381"
+    "8634a24ea021865145d45304007cc893a9498eefde0000000049454e44ae426082";
+
+// What else a word of the text of every kind may be: Vietnamese with two
+// marks on a letter, Chinese and Japanese in the Latin font, Hebrew and
+// Arabic, words joined by a no-break space or split by soft hyphens, a tab,
+// a page number, the page count, an insert point, a picture of one of
+// three sizes, letters of 1 or 255 points.
+std::string OtherWord(TNumbers& n) {
+    switch (n.Below(12)) {
+    case 0: return n.Below(2) ? "Nguy\\u7877?n" : "{\\f1 Nguy\\u7877?n Th\\u7883?}";
+    case 1: return "\\u7879?\\u7899?\\u7849?";
+    case 2: return n.Below(2) ? "\\u20013?\\u25991?\\u26085?\\u26412?" : "{\\f2 \\u20013?\\u25991?\\u26085?\\u26412?}";
+    case 3: return "\\u1513?\\u1500?\\u1493?\\u1501?";
+    case 4: return "\\u1605?\\u1585?\\u1581?\\u1576?\\u1575?";
+    case 5: return "Kunden\\~Nr Sil\\-ben\\-tren\\-nung";
+    case 6: return "\\tab";
+    case 7: return "{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{14}}}";
+    case 8: return "{\\field{\\*\\fldinst{NUMPAGES}}{\\fldrslt{1}}}";
+    case 9: return "{\\field{\\*\\fldinst{MERGEFIELD point" + std::to_string(n.Below(9)) + " }}{\\fldrslt{}}}";
+    case 10: {
+        const uint32_t size = 90 * (1 + n.Below(3));
+        return std::string("{\\pict\\pngblip\\picw12\\pich10\\picwgoal") + std::to_string(size * 6 / 5) +
+               "\\pichgoal" + std::to_string(size) + " " + kPicture + "}";
+    }
+    default: return n.Below(2) ? "{\\fs2 klein}" : "{\\fs510 W}";
+    }
+}
+
+// Words, some bold or in another size, some of Polish, Greek or Cyrillic
+// letters; with `everyKind` some of the other words too.
+std::string Words(TNumbers& n, int32_t count, bool everyKind = false) {
     static const char* const words[] = {"Kunde", "label", "Etikett", "lorem", "z\\u380?\\'f3\\u322?w", "\\u937?\\u956?",
                                         "\\u1046?\\u1091?\\u1082?", "Adresse", "x", "Rechnungsnummer", "ipsum", "dolor"};
     std::string text;
     for (int32_t i = 0; i < count; ++i) {
-        const std::string word = words[n.Below(12)];
+        const std::string word = everyKind && n.Below(4) == 0 ? OtherWord(n) : words[n.Below(12)];
         const uint32_t look = n.Below(10);
         text += look == 0 ? "{\\b " + word + "} " : look == 1 ? "{\\fs44 " + word + "} " : word + " ";
     }
@@ -106,7 +146,7 @@ std::string Numbered(TNumbers& n) { return "\\li360\\fi-360\\ls" + std::to_strin
 // A row of cells of some words each, one of them longer; cells aligned at
 // the top, centre or bottom; a row kept with the next now and then; with
 // lists, cells with borders and list paragraphs.
-std::string Row(TNumbers& n, int32_t cells, bool lists) {
+std::string Row(TNumbers& n, int32_t cells, bool lists, bool everyKind) {
     std::string row = "\\trowd";
     for (int32_t c = 1; c <= cells; ++c) {
         const uint32_t align = n.Below(4);
@@ -117,7 +157,7 @@ std::string Row(TNumbers& n, int32_t cells, bool lists) {
     row += n.Below(3) == 0 ? "\\pard\\intbl\\keepn " : "\\pard\\intbl ";
     for (int32_t c = 0; c < cells; ++c) {
         if (lists && n.Below(3) == 0) row += Numbered(n);
-        row += Words(n, int32_t(n.Below(c == 1 ? 30 : 6))) + "\\cell ";
+        row += Words(n, int32_t(n.Below(c == 1 ? 30 : 6)), everyKind) + "\\cell ";
     }
     return row + "\\row ";
 }
@@ -126,19 +166,22 @@ std::string Row(TNumbers& n, int32_t cells, bool lists) {
 // after hard page breaks, and one or two tables of two or three rows, some
 // in a keep chain; the text opens with a paragraph, a table, or an empty
 // paragraph and a table.
-std::string TextOf(uint8_t seed, uint32_t opening, bool lists) {
+std::string TextOf(uint8_t seed, uint32_t opening, bool lists, bool everyKind) {
     static const int32_t sizes[] = {16, 22, 22, 28, 40, 56};
     TNumbers n(seed);
     const int32_t paragraphs = 16 + int32_t(n.Below(24));
     const int32_t table = int32_t(n.Below(uint32_t(paragraphs)));
     const int32_t second = n.Below(2) == 0 ? int32_t(n.Below(uint32_t(paragraphs))) : -1;
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}";
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}";
+    // Arial in the Vietnamese code page (its marks are letters of their own) and in a Chinese one (letters of two bytes).
+    if (everyKind) rtf += "{\\f1\\fswiss\\fcharset163 Arial;}{\\f2\\fnil\\fcharset134 Arial;}";
+    rtf += "}";
     if (lists) rtf += kListTable;
     rtf += "\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
     TNumbers first(seed + 256u);
     if (opening == 2) rtf += "\\pard\\plain\\fs22\\par\n";
     if (opening != 0) {
-        for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)), lists);
+        for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)), lists, everyKind);
     }
     for (int32_t i = 0; i < paragraphs; ++i) {
         rtf += "\\pard";
@@ -150,11 +193,11 @@ std::string TextOf(uint8_t seed, uint32_t opening, bool lists) {
         if (lists && n.Below(5) < 2) rtf += Numbered(n);
         if (lists && n.Below(9) == 0) rtf += "\\fi-" + std::to_string(180 * (1 + n.Below(4)));
         rtf += "\\plain\\fs" + std::to_string(sizes[n.Below(6)]) + " ";
-        rtf += n.Below(10) == 0 ? std::string() : Words(n, 1 + int32_t(n.Below(30)));
+        rtf += n.Below(10) == 0 ? std::string() : Words(n, 1 + int32_t(n.Below(30)), everyKind);
         rtf += "\\par\n";
         if (i == table || i == second) {
             const int32_t rows = 2 + int32_t(n.Below(2));
-            for (int32_t r = 0; r < rows; ++r) rtf += Row(n, 2 + int32_t(n.Below(2)), lists);
+            for (int32_t r = 0; r < rows; ++r) rtf += Row(n, 2 + int32_t(n.Below(2)), lists, everyKind);
         }
     }
     return rtf + "}";
@@ -169,9 +212,35 @@ enum TInputKind : uint8_t {
     kInputKinds
 };
 
+// With content of every kind, the kinds of bytes whose bits 6 and 7 are set.
+enum TViewKind : uint8_t { kZoomStep, kZoomTo, kResize, kInsertField, kPasteRtf, kTypeText, kViewKinds };
+constexpr uint8_t kViewBits = 0xC0;
+
+// An edit of the view or of other scripts: its step, its bytes read.
+template <typename Next>
+TEditStep ViewStep(TViewKind kind, bool shift, Next& next) {
+    TEditStep step;
+    switch (kind) {
+    case kZoomStep: step = {TEditStep::Zoom, 0, int32_t(next() % 8)}; break;
+    // Set values from 10 to 400 per cent.
+    case kZoomTo: step = {TEditStep::ZoomTo, 0, int32_t(10 + next() * 390 / 255)}; break;
+    // Windows from 300 x 200 to 1400 x 900.
+    case kResize:
+        step.kind = TEditStep::Resize;
+        step.x = int32_t(300 + next() * 1100 / 255);
+        step.y = int32_t(200 + next() * 700 / 255);
+        break;
+    case kInsertField: step = {TEditStep::InsertField, 0, int32_t(next()), 0, 0, int32_t(next() % 10)}; break;
+    case kPasteRtf: step = {TEditStep::PasteRtf, 0, int32_t(next()), 0, 0, shift ? 1 : 0}; break;
+    case kTypeText: step = {TEditStep::TypeText, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())}; break;
+    case kViewKinds: break;
+    }
+    return step;
+}
+
 // The steps of the edits: a drag is two steps, the press and the way to its
 // end, unless it takes the selection along (dropped at its end).
-std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view) {
+std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, bool everyKind) {
     std::vector<TEditStep> steps;
     size_t at = 0;
     const auto next = [&]() -> uint32_t { return at < size ? data[at++] : 0; };
@@ -188,6 +257,12 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view) {
     while (at < size && edits++ < kMaxEdits) {
         const uint8_t code = uint8_t(next());
         const bool shift = (code & kShift) != 0;
+        if (everyKind && (code & kViewBits) == kViewBits) {
+            steps.push_back(ViewStep(TViewKind((code & kKindBits) % kViewKinds), shift, next));
+            // The window's own size, for the points of the edits after a resize.
+            if (steps.back().kind == TEditStep::Resize) view = {steps.back().x, steps.back().y};
+            continue;
+        }
         TEditStep step;
         const TInputKind kind = TInputKind((code & kKindBits) % kInputKinds);
         switch (kind) {
@@ -205,7 +280,8 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view) {
             step.count = int32_t(next() % 64 + 1);
             break;
         case kType: step.count = int32_t(next() % 64 + 1); break;
-        case kFontSize: step.count = int32_t(6 + next() % 40); break;
+        // Sizes from 1 to 255 points with content of every kind.
+        case kFontSize: step.count = everyKind ? int32_t(1 + next() % 255) : int32_t(6 + next() % 40); break;
         case kBold:
         case kItalic:
         case kAlignment: step.count = int32_t(next()); break;
@@ -289,7 +365,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const TSetup setup = SetupOf(data[1]);
-    const std::vector<TEditStep> steps = EditsOf(data + 2, size - 2, setup.view);
+    const std::vector<TEditStep> steps = EditsOf(data + 2, size - 2, setup.view, setup.everyKind);
     // What an earlier input copied is no part of this one.
     QApplication::clipboard()->clear();
     TRtCustomRtfEdit edit;
@@ -298,7 +374,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     edit.show();
     edit.activateWindow();
     edit.setFocus();
-    edit.SetText(TextOf(data[0], setup.opening, setup.lists));
+    edit.SetText(TextOf(data[0], setup.opening, setup.lists, setup.everyKind));
     TEditorEdits edits(edit);
     TEditChecks checks(edit);
     for (size_t i = 0; i < steps.size(); ++i) {

@@ -22,10 +22,13 @@ public:
     std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
         const bool cursorShown = TFreshView::CursorShown(edit_);
         const int32_t cursor = edit_.Core().CursorIndex();
+        const int32_t zoom = edit_.Core().Zooming();
         const bool told = edits.Apply(step);
         bool inView = TEditorEdits::KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
         if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
+        // The zoom the editor has already (or a step past the last) changes nothing.
+        if (Zooming(step.kind) && edit_.Core().Zooming() == zoom) inView = cursorShown;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
@@ -49,6 +52,7 @@ public:
     }
 
 private:
+    static bool Zooming(TEditStep::Kind kind) { return kind == TEditStep::Zoom || kind == TEditStep::ZoomTo; }
     static bool Pointing(TEditStep::Kind kind) {
         return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;
     }

@@ -14,6 +14,7 @@
 // mouse's points are pixels of the view.
 
 #include "support/EditorKeys.h"
+#include "support/PastedRtf.h"
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
@@ -21,6 +22,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 
@@ -70,6 +72,13 @@ struct TEditStep {
         InsertTable,  // a table of `count` % 4 + 1 columns and `count` / 4 % 3 + 1 rows at the cursor
                       // (after its paragraph when `value` & 2), with borders when `value` is odd
         DropText,     // the selection dragged to (x, y) and dropped there, copied when `count` is odd
+        Zoom,         // the view command's zoom step in (even `count`) or out, `count` / 2 + 1 times
+        ZoomTo,       // the zoom set to `count` per cent
+        Resize,       // the view made `x` x `y` pixels (beside the scroll bar, in the frame)
+        InsertField,  // the field command `count` % kFieldCommands.size(), an insert point named "point" + `value`
+        PasteRtf,     // the text `count` % kPastedRtf.size() put on the clipboard as RTF (as "text/rtf" when
+                      // `value` is odd, else "application/rtf") and pasted with Ctrl+V
+        TypeText,     // `count` letters of the letters `value` % kScriptLetters.size()
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
         Kinds
     };
@@ -119,6 +128,20 @@ inline constexpr std::array<uint8_t, 6> kEditValueCommands{kRtValueFontName, kRt
 // outline level down and up, the outline mode.
 inline constexpr std::array<int32_t, 7> kNumberingCommands{1, 2, 3, 4, 6, 7, 5};
 
+// The field command's fields: a page number, the page count, an insert point.
+inline constexpr std::array<std::pair<int32_t, const char*>, 3> kFieldCommands{{
+    {1, "PAGE"}, {1, "NUMPAGES"}, {2, "point"}}};
+
+// Letters typed: Vietnamese with two marks on a letter, Chinese and Japanese
+// (typed in the Latin font at the cursor), Hebrew and Arabic, and
+// no-break spaces, soft hyphens and tabs between Latin words.
+inline const std::array<QString, 4> kScriptLetters{
+    QStringLiteral("Nguy\u1EC5n Th\u1ECB H\u01B0\u01A1ng \u1EDF ph\u1ED1 Hu\u1EBF \u1EC7 \u1EAB \u1ED9 "),
+    QStringLiteral("\u4E2D\u6587\u5B57 \u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 "),
+    QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 "),
+    QStringLiteral("Kunden\u00A0Nr Silben\u00ADtren\u00ADnung\tTab Ende "),
+};
+
 // Replace all: pattern and replacement, shorter, longer, a paragraph's
 // words joined and letters taken away.
 inline constexpr std::array<std::pair<const char16_t*, const char16_t*>, 4> kReplacements{{
@@ -154,7 +177,10 @@ public:
         case TEditStep::Move:
         case TEditStep::Click:
         case TEditStep::DoubleClick:
-        case TEditStep::Press: return false;
+        case TEditStep::Press:
+        case TEditStep::Zoom:
+        case TEditStep::ZoomTo:
+        case TEditStep::Resize: return false;
         case TEditStep::Command: {
             const auto [group, index] = kEditCommands[size_t(step.count) % kEditCommands.size()];
             const bool selects = (group == kRtGroupEdit && index == 4) || (group == kRtGroupTable && (index == 7 || index == 12));
@@ -180,7 +206,9 @@ public:
         case TEditStep::Click:
         case TEditStep::DoubleClick:
         case TEditStep::Press:
-        case TEditStep::DragTo: return true;
+        case TEditStep::DragTo:
+        case TEditStep::Zoom:
+        case TEditStep::ZoomTo: return true;
         default: return false;
         }
     }
@@ -198,7 +226,10 @@ public:
         case TEditStep::Redo:
         case TEditStep::TypeWord:
         case TEditStep::TypeVietnamese:
-        case TEditStep::DropText: return true;
+        case TEditStep::DropText:
+        case TEditStep::InsertField:
+        case TEditStep::PasteRtf:
+        case TEditStep::TypeText: return true;
         default: return false;
         }
     }
@@ -301,6 +332,20 @@ public:
         }
         case TEditStep::DropText: DropSelection({step.x, step.y}, step.count % 2 != 0); break;
         case TEditStep::TypeVietnamese: TypeVietnamese(step.count); break;
+        case TEditStep::Zoom: {
+            const int32_t index = step.count % 2 ? 6 : 5;
+            Repeat(step.count / 2 + 1, [&] { Command(kRtGroupView, index); });
+            break;
+        }
+        case TEditStep::ZoomTo: edit_.SetZooming(step.count); break;
+        case TEditStep::Resize: edit_.resize(QSize(step.x, step.y) + QSize(16, 2)); break;
+        case TEditStep::InsertField: {
+            const auto [index, name] = kFieldCommands[size_t(step.count) % kFieldCommands.size()];
+            Command(kRtGroupFields, index, index == 2 ? name + std::to_string(step.value) : std::string(name));
+            break;
+        }
+        case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
+        case TEditStep::TypeText: TypeText(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -324,12 +369,29 @@ private:
     // Letters the Vietnamese code page spells as a letter and a tone mark,
     // the first five with a circumflex under the mark.
     void TypeVietnamese(int32_t count) {
-        static const QString letters = QStringLiteral("ầấẩẫậ Tiếng Việt người ẦẾỒ ");
+        TypeLetters(QStringLiteral("ầấẩẫậ Tiếng Việt người ẦẾỒ "), count, nextVietnamese_);
+    }
+    // `count` letters of `letters`, from where the last such letters ended.
+    void TypeText(const QString& letters, int32_t count) { TypeLetters(letters, count, next_); }
+    void TypeLetters(const QString& letters, int32_t count, int32_t& next) {
         for (int32_t i = 0; i < count; ++i) {
-            const QChar c = letters[(nextVietnamese_ + i) % letters.size()];
-            Key(c == QLatin1Char(' ') ? Qt::Key_Space : 0, Qt::NoModifier, QString(c));
+            const QChar c = letters[(next + i) % letters.size()];
+            const int key = c == QLatin1Char(' ') ? Qt::Key_Space : c == QLatin1Char('\t') ? Qt::Key_Tab : 0;
+            Key(key, Qt::NoModifier, QString(c));
         }
-        nextVietnamese_ += count;
+        next += count;
+    }
+    void Command(int32_t group, int32_t index, const std::string& text = "Name") {
+        uint8_t code = kRtCmdExecute;
+        edit_.Commands().ExecuteCommand(code, group, index, text);
+    }
+    // As another program offers it: RTF alone, under one of its two names.
+    void PasteRtf(std::string_view rtf, bool textRtf) {
+        auto* data = new QMimeData;
+        data->setData(textRtf ? QStringLiteral("text/rtf") : QStringLiteral("application/rtf"),
+                      QByteArray(rtf.data(), qsizetype(rtf.size())));
+        QApplication::clipboard()->setMimeData(data);
+        Key(Qt::Key_V, Qt::ControlModifier);
     }
 
     template <typename F>

@@ -70,7 +70,7 @@ public:
     std::string Difference(TRtCustomRtfEdit& edit, bool changed, bool cursorInView) {
         QCoreApplication::processEvents();
         TRtEditorCore& core = edit.Core();
-        if (changed || edit.size() != fresh_.size() || !laidOut_) TakeText(edit);
+        if (changed || edit.size() != fresh_.size() || core.Zooming() != fresh_.Zooming() || !laidOut_) TakeText(edit);
         const QScrollBar& bar = *edit.verticalScrollBar();
         const int32_t range = fresh_.verticalScrollBar()->maximum();
         const int32_t at = core.VertPosition();
@@ -86,12 +86,13 @@ public:
     }
 
 private:
-    // The text laid out once, as loading it lays it out, the cursor placed from the top.
+    // The text laid out once at the editor's zoom, as loading it lays it out, the cursor placed from the top.
     void TakeText(TRtCustomRtfEdit& edit) {
         TRtEditorCore& fresh = fresh_.Core();
         fresh_.resize(edit.size());
         fresh.SetWordWrap(edit.Core().WordWrap());
         fresh.SetLayoutMode(edit.Text().LayoutFlags);
+        fresh.SetZooming(edit.Core().Zooming());
         fresh_.show();
         fresh.BeginUpdate();
         fresh.Text().Assign(edit.Text());

@@ -1,7 +1,8 @@
 #pragma once
 // What the layout gave a text, and whether a layout of the whole text gives
 // the same: the break, place, height, base line, page and space above and
-// below of every line, its justification and marks, the free space of every
+// below of every line, the widths of its characters, its justification and
+// marks, the free space of every
 // cell, the page count and the height. Shared by the tests of the layout
 // after an edit and by the fuzz target of edits.
 
@@ -20,6 +21,7 @@ constexpr uint16_t kLayoutLineFlags = uint16_t(~(lfChanged | lfWhollySelected | 
 
 struct TLineLayout {
     uint32_t length = 0;
+    int64_t width = 0;  // its characters' widths added up
     int32_t y = 0;
     uint16_t height = 0;
     uint16_t baseLine = 0;
@@ -42,7 +44,7 @@ struct TTextLayout {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TLineLayout& l) {
-    return out << "[" << l.length << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
+    return out << "[" << l.length << " w" << l.width << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
                << (l.flags & lfPageStart ? "*" : "") << " a" << l.spaceAbove << " u" << l.spaceBelow << " j"
                << l.justFirst << "/" << l.justAdd << "/" << l.justRest << " f" << (l.flags & ~lfPageStart) << "]";
 }
@@ -58,7 +60,9 @@ inline TTextLayout LayoutOf(TRtRTFTextPaint& text) {
     TTextLayout layout;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
-            layout.lines.push_back({l->Length(), l->yPos, l->height, l->baseLine, l->pageNumber, l->spaceAbove,
+            int64_t width = 0;
+            for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) width += l->WidthAt(i);
+            layout.lines.push_back({l->Length(), width, l->yPos, l->height, l->baseLine, l->pageNumber, l->spaceAbove,
                                     l->spaceBelow, l->justFirst, l->justAdd, l->justRest,
                                     uint16_t(l->flags & kLayoutLineFlags)});
         }

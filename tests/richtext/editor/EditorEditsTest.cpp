@@ -363,6 +363,22 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, Percent(5)}, {S::Type, 0, 2}, {S::CursorTo, Percent(60)}, {S::TypeVietnamese, 0, 9},
           {S::Backspace}, {S::Backspace}, {S::CursorTo, Percent(3)}, MoveStep(Qt::Key_Right, 3), {S::CursorTo, Percent(60)},
           {S::Enter}, {S::Undo}, {S::CursorTo, Percent(30)}, {S::Bold, 0, 1}}},
+        // Page numbers whose stored results differ from their pages measure as the page count's widest number,
+        // as loaded and as after each edit.
+        {"letters typed into a text of page numbers whose stored results differ from their pages",
+         "page-fields-stored-results.rtf",
+         {{S::Scroll, 0}, {S::CursorTo, Percent(30)}, {S::Type, 0, 3}, {S::Type, 0, 3}, {S::Backspace}}},
+        {"a paste from another program over a selection that leaves one page", "page-count-before-paste.rtf",
+         {{S::Select, Percent(74.04), 400}, {S::PasteRtf, 0, 0}}},
+        // The incremental layout at a zoom wraps at the window as a whole layout at that zoom does.
+        {"letters set to 255 points at a zoom of 300 per cent, then typed over", "zoom-300-huge-size.rtf",
+         {{S::ZoomTo, 0, 300}, {S::Select, Percent(74.56), 143}, {S::FontSize, 0, 255}, {S::Type, 0, 2}, {S::Type, 0, 2}},
+         true, {673, 480}},
+        {"Vietnamese letters typed after a zoom step out", "vietnamese-zoom-out.rtf",
+         {{S::Zoom, 0, 1}, {S::CursorTo, Percent(70)}, {S::TypeText, 0, 20, 0, 0, 0}}, true, {800, 600}},
+        // The view stands no lower than the text's end after every command.
+        {"an insert point near the end", "insert-point-near-end.rtf",
+         {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
