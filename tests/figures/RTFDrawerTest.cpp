@@ -926,7 +926,7 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
          {"w:[Hier", "s: ", "w:klicken]", "w:."}},
         // An instruction in pieces: groups, letters by their codes, no group of its own.
         {"{{\\field{\\*\\fldinst { HYPERLINK \"https://x.org/\\u228\\'e4?x=1\" }}{\\fldrslt{Seite}}}.}", {"w:Seite", "w:."}},
-        {"{{\\field{\\*\\fldinst {HYPER}{LINK \"x\"}}{\\fldrslt{Seite}}}}", {"w:Seite"}},
+        {"{{\\field{\\*\\fldinst {Vor}{name}}}}", {"f:<Vorname>"}},
         {"{{\\field{\\*\\fldinst Stra\\u223\\'dfe}}}", {"f:<Stra\xdf" "e>"}},
         {"{{\\field\\fldinst SEQ x{\\fldrslt 7}}}", {"w:7"}},
         // A table of contents with the page references in its entries.
