@@ -177,6 +177,8 @@ void TRTFBasicDrawer::StartReading() {
     nestedInstruction_ = false;
     instructionTaken_ = false;
     fieldIsLink_ = false;
+    nestedFieldDepth_ = 0;
+    nestedLinkDepth_ = 0;
     linkMark_ = false;
     noteNumbered_ = false;
     lastLetterDrawn_ = false;
@@ -202,6 +204,7 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         Ignoring = false;
     }
     if (depth < instructionDepth_) EndInstruction();
+    if (depth < nestedLinkDepth_) nestedLinkDepth_ = 0;
     if (depth < resultDepth_) resultDepth_ = 0;
     if (depth < DestinationDepth) {
         if (Destination == kDestField) {
@@ -245,8 +248,10 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         return;
     }
     if (Destination == kDestField) {
-        // An ignorable group in a field's result (a shape's properties) is no text.
-        if (Ignoring) return;
+        // An ignorable group in a field's result (a shape's properties) is no
+        // text; the instruction of a field in it is read (whether it is a link).
+        if (Ignoring && !(name == "fldinst" && IgnoreDepth == parser.Depth)) return;
+        Ignoring = false;
         if (InFieldInstruction) {
             if (name == "u") AddInstructionLetter(value);
             if (name == "uc") unicodeSkip_ = std::clamp(value, 0, 16);
@@ -259,6 +264,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
             Ignoring = true;
             return;
         }
+        if (name == "field" && resultDepth_ > 0) nestedFieldDepth_ = parser.Depth;
         if (name == "fldinst") BeginInstruction(parser.Depth);
         if (name == "fldlock") fieldLocked_ = true;
         // A result inside the result (of a field in it) is part of it.
@@ -493,7 +499,7 @@ void TRTFBasicDrawer::PutText(std::string_view text, const TRTFFontState& font) 
 }
 
 bool TRTFBasicDrawer::InLink() const {
-    return linkMark_ || (fieldIsLink_ && Destination == kDestField && resultDepth_ > 0);
+    return linkMark_ || (Destination == kDestField && resultDepth_ > 0 && (fieldIsLink_ || nestedLinkDepth_ > 0));
 }
 
 TRTFFontState TRTFBasicDrawer::LinkLook(TRTFFontState font) const {
@@ -533,14 +539,20 @@ void TRTFBasicDrawer::BeginInstruction(int32_t depth) {
     InFieldInstruction = true;
     instructionDepth_ = depth;
     instruction_.clear();
-    // The instruction of a field in another's result tells nothing of it.
+    // The instruction of a field in another's result says only whether its
+    // result, part of the one shown, is a link's text.
     nestedInstruction_ = instructionTaken_ || resultDepth_ > 0;
 }
 
 void TRTFBasicDrawer::EndInstruction() {
     InFieldInstruction = false;
     instructionDepth_ = 0;
-    if (!std::exchange(nestedInstruction_, false)) TakeInstruction();
+    if (!std::exchange(nestedInstruction_, false)) {
+        TakeInstruction();
+    } else if (SameTextAscii(RtFieldNameOf(std::exchange(instruction_, {})), "HYPERLINK") && resultDepth_ > 0) {
+        // Its result, inside the result shown, is a link's text.
+        nestedLinkDepth_ = nestedFieldDepth_;
+    }
 }
 
 void TRTFBasicDrawer::AddInstructionLetter(int32_t value) {
@@ -568,7 +580,7 @@ void TRTFBasicDrawer::TakeInstruction() {
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
     if (InFieldInstruction) {
         const size_t room = kMaxInstruction - std::min(kMaxInstruction, instruction_.size());
-        if (!nestedInstruction_) instruction_.append(text, 0, room);
+        instruction_.append(text, 0, room);
     } else if (FieldShowsResult) {
         PutBodyText(text);
     } else if (field_.Open && resultDepth_ > 0) {

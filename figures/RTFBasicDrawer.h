@@ -153,6 +153,10 @@ private:
     bool nestedInstruction_ = false;
     bool instructionTaken_ = false;
     bool fieldIsLink_ = false;
+    // A link field in another's result (a table of contents' entry): the
+    // depth of its group, while it is open and a link.
+    int32_t nestedFieldDepth_ = 0;
+    int32_t nestedLinkDepth_ = 0;
     // Adds text in a font as body text is added (words, spaces, breaks).
     void PutText(std::string_view text, const TRTFFontState& font);
     // A link looks as the text dialog shows it: underlined; in pure blue it

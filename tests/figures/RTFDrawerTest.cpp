@@ -727,7 +727,10 @@ TEST(RTFDrawerDraw, LinksPrintAsTheTextDialogShowsThem) {
                   "{\\field{\\*\\fldinst HYPERLINK \"b\"}{\\fldrslt \\cf1 blau}} "
                   "{\\field{\\*\\fldinst HYPERLINK \"c\"}{\\fldrslt \\cf1\\ul blauunter}} "
                   "{\\field{\\*\\fldinst HYPERLINK \"d\"}{\\fldrslt \\cf2\\ul marine}} "
-                  "{\\uldb doppelt} {\\cf1\\uldb blaudoppelt} {\\uldb x\\ulnone y} {\\plain\\uldb z\\plain w}.}");
+                  "{\\uldb doppelt} {\\cf1\\uldb blaudoppelt} {\\uldb x\\ulnone y} {\\plain\\uldb z\\plain w}.\\par "
+                  // A table of contents whose entries are links.
+                  "{\\field{\\*\\fldinst TOC \\\\o \\\\h}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}"
+                  "{\\fldrslt Eintrag}} Seite}} danach}");
     FixedScreen screen;
     d.drawer.DrawInRect(screen.canvas, kAlignLeft, 100, 100, 190, 100, 0, kVAlignTop);
     struct TLook {
@@ -750,7 +753,8 @@ TEST(RTFDrawerDraw, LinksPrintAsTheTextDialogShowsThem) {
         {"Geh", {false, 0}},     {"schwarz", {true, 0}},        {"blau", {false, blue}},
         {"blauunter", {false, 0}}, {"marine", {true, navy}},    {"doppelt", {true, 0}},
         {"blaudoppelt", {false, blue}}, {"x", {true, 0}},       {"y", {true, 0}},
-        {"z", {true, 0}},        {"w.", {false, 0}},
+        {"z", {true, 0}},        {"w.", {false, 0}},           {"Eintrag", {true, 0}},
+        {"Seite", {false, 0}},   {"danach", {false, 0}},
     };
     for (const auto& [word, look] : expected) {
         ASSERT_TRUE(looks.contains(word)) << word;
