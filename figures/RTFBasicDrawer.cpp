@@ -61,10 +61,10 @@ std::string FaceNameUtf8(const std::string& name) {
     return ascii ? name : AnsiToUnicode(name).toStdString();
 }
 
-// Underlines of every kind (double, dotted, wavy, words only ...) draw as the
-// one underline a label has, as the text dialog's editor reads them.
+// Underlines of every kind (dotted, wavy, words only ...) draw as the one
+// underline a label has, as the text dialog's editor reads them; a double
+// one ("uldb") is a link mark there.
 bool IsUnderlineWord(std::string_view word) {
-    if (word == "uldb") return true;
     const TRtfKeyword* keyword = FindRtfKeyword(word);
     return keyword && keyword->kind == TRtfWordKind::Property && keyword->action == 3 && !keyword->fixed;
 }
@@ -85,6 +85,9 @@ const TNamedStandIn* NamedStandIn(std::string_view word) {
                                      [word](const TNamedStandIn& n) { return n.word == word; });
     return found == std::end(kNamedStandIns) ? nullptr : found;
 }
+
+// The colour of link text that the text dialog shows without its link look.
+constexpr gdi::Color kPureBlue = gdi::Rgb(0, 0, 255);
 
 bool SameFont(const TRTFFontState& a, const TRTFFontState& b) {
     return a.FontName == b.FontName && a.FontSize == b.FontSize && a.FontStyle == b.FontStyle &&
@@ -118,6 +121,8 @@ void TRTFBasicDrawer::SetRTF(const std::string& rtf) {
                                             std::count(rtf.begin(), rtf.end(), '\n'));
     Tokens.Reserve(std::min(2 * blanks + 64, kMaxTokens), rtf.size());
     StartReading();
+    // A footnote is swallowed here, where the mark before it is known.
+    std::erase(parser.SkipDestinations, "footnote");
     parser.OnGroup = [this](TRTFParser& p) { HandleGroup(p); };
     parser.OnControlWord = [this](TRTFParser& p, const std::string& name, int32_t value, bool hasParameter) {
         HandleControlWord(p, name, value, hasParameter);
@@ -167,6 +172,16 @@ void TRTFBasicDrawer::StartReading() {
     Ignoring = false;
     InFieldInstruction = false;
     FieldShowsResult = false;
+    instruction_.clear();
+    instructionDepth_ = 0;
+    nestedInstruction_ = false;
+    instructionTaken_ = false;
+    fieldIsLink_ = false;
+    nestedFieldDepth_ = 0;
+    nestedLinkDepth_ = 0;
+    linkMark_ = false;
+    noteNumbered_ = false;
+    lastLetterDrawn_ = false;
     field_ = {};
     fieldLocked_ = false;
     resultDepth_ = 0;
@@ -188,23 +203,33 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         IgnoreDepth = 0;
         Ignoring = false;
     }
+    if (depth < instructionDepth_) EndInstruction();
+    if (depth < nestedLinkDepth_) nestedLinkDepth_ = 0;
     if (depth < resultDepth_) resultDepth_ = 0;
     if (depth < DestinationDepth) {
-        if (Destination == kDestField) FinishField();
+        if (Destination == kDestField) {
+            TakeInstruction();
+            FinishField();
+            // What a field leaves is no letter that a note could take as its mark.
+            lastLetterDrawn_ = false;
+        }
         DestinationDepth = 0;
         Destination = kDestBody;
         FieldShowsResult = false;
+        fieldIsLink_ = false;
+        instructionTaken_ = false;
     }
     if (depth > LastDepth) {
-        if (!fontStack_.empty() && fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_))
+        if (!fontStack_.empty() && fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_))
             ++fontStack_.back().Count;
         else
-            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_});
+            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_});
     } else if (!fontStack_.empty()) {
         TFontRun& top = fontStack_.back();
         CurrentFont = top.Save;
         unicodeSkip_ = top.UnicodeSkip;
         unseen_ = top.Unseen;
+        linkMark_ = top.LinkMark;
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
@@ -215,17 +240,38 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
     // A letter given by its code or name joins the text before it.
     const bool joins = name == "u" || name == "uc" || NamedStandIn(name);
     if (!joins) FlushBodyText();
+    // A footnote in a group of its own, ignorable or not, goes with its mark.
+    if (name == "footnote" && (!Ignoring || IgnoreDepth == parser.Depth)) {
+        if (Destination == kDestBody || Destination == kDestField) DropNoteMark();
+        IgnoreDepth = parser.Depth;
+        Ignoring = true;
+        return;
+    }
     if (Destination == kDestField) {
-        // An ignorable group in a field's result (a shape's properties) is no text.
-        if (Ignoring) return;
+        // An ignorable group in a field's result (a shape's properties) is no
+        // text; the instruction of a field in it is read (whether it is a link).
+        if (Ignoring && !(name == "fldinst" && IgnoreDepth == parser.Depth)) return;
+        Ignoring = false;
+        if (InFieldInstruction) {
+            if (name == "u") AddInstructionLetter(value);
+            if (name == "uc") unicodeSkip_ = std::clamp(value, 0, 16);
+            if (name != "fldrslt") return;
+            // An instruction without a group of its own ends where the result starts.
+            EndInstruction();
+        }
         if (name == "*" && resultDepth_ > 0) {
             IgnoreDepth = parser.Depth;
             Ignoring = true;
             return;
         }
-        if (name == "fldinst") InFieldInstruction = true;
+        if (name == "field" && resultDepth_ > 0) nestedFieldDepth_ = parser.Depth;
+        if (name == "fldinst") BeginInstruction(parser.Depth);
         if (name == "fldlock") fieldLocked_ = true;
-        if (name == "fldrslt") resultDepth_ = parser.Depth;
+        // A result inside the result (of a field in it) is part of it.
+        if (name == "fldrslt" && resultDepth_ == 0) {
+            TakeInstruction();
+            resultDepth_ = parser.Depth;
+        }
         // A result that is shown keeps its look and its line breaks.
         const bool shown = resultDepth_ > 0 && (FieldShowsResult || field_.Open);
         if (shown && name != "field" && name != "fonttbl" && name != "colortbl" && name != "*" && name != "pard")
@@ -263,6 +309,8 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         switchStyle(fsItalic);
     } else if (word == "b"sv) {
         switchStyle(fsBold);
+    } else if (word == "uldb"sv) {
+        linkMark_ = on;
     } else if (IsUnderlineWord(word)) {
         switchStyle(fsUnderline);
     } else if (word == "ulnone"sv) {
@@ -279,6 +327,8 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "plain"sv) {
         SetPlainFont();
         unseen_ = 0;
+    } else if (word == "chftn"sv) {
+        noteNumbered_ = true;
     } else if (word == "v"sv || word == "deleted"sv) {
         const uint8_t bit = word == "v"sv ? kUnseenHidden : kUnseenDeleted;
         unseen_ = static_cast<uint8_t>(on ? unseen_ | bit : unseen_ & ~bit);
@@ -290,7 +340,10 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "par"sv || word == "line"sv) {
         // A line break (Shift+Enter in the text dialogs) starts a new line as
         // a paragraph end does; a deleted one joins its lines.
-        if (!(unseen_ & kUnseenDeleted)) AddToken(kTokenParagraph, std::string(), CurrentFont);
+        if (!(unseen_ & kUnseenDeleted)) {
+            AddToken(kTokenParagraph, std::string(), CurrentFont);
+            lastLetterDrawn_ = false;
+        }
     } else if (word == "qc"sv) {
         AddMark(kAlignCenter);
     } else if (word == "qj"sv) {
@@ -300,7 +353,10 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "qr"sv) {
         AddMark(kAlignRight);
     } else if (word == "tab"sv) {
-        if (unseen_ == 0) SplitText(" ", PerCharacter, Tokens.StyleOf(CurrentFont), CurrentFont.Charset, Tokens);
+        if (unseen_ == 0) {
+            PutText(" ", InLink() ? LinkLook(CurrentFont) : CurrentFont);
+            lastLetterDrawn_ = true;
+        }
     } else if (word == "fonttbl"sv) {
         Destination = kDestFontTable;
         DestinationDepth = parser.Depth;
@@ -422,10 +478,55 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
 }
 
 void TRTFBasicDrawer::PutBodyText(std::string_view text) {
-    if (unseen_ != 0) return;
-    if (!bodyRun_.empty() && !(bodyRunFont_ == CurrentFont)) FlushBodyText();
-    if (bodyRun_.empty()) bodyRunFont_ = CurrentFont;
+    if (unseen_ != 0) {
+        // Hidden text is read, and may be a note's mark; deleted text is not.
+        if (!(unseen_ & kUnseenDeleted) && !text.empty()) lastLetterDrawn_ = false;
+        return;
+    }
+    if (text.empty()) return;
+    lastLetterDrawn_ = true;
+    const bool link = InLink();
+    const TRTFFontState linkFont = link ? LinkLook(CurrentFont) : TRTFFontState();
+    const TRTFFontState& font = link ? linkFont : CurrentFont;
+    if (!bodyRun_.empty() && !(bodyRunFont_ == font)) FlushBodyText();
+    if (bodyRun_.empty()) bodyRunFont_ = font;
     bodyRun_ += text;
+}
+
+void TRTFBasicDrawer::PutText(std::string_view text, const TRTFFontState& font) {
+    FlushBodyText();
+    SplitText(text, PerCharacter, Tokens.StyleOf(font), font.Charset, Tokens);
+}
+
+bool TRTFBasicDrawer::InLink() const {
+    return linkMark_ || (Destination == kDestField && resultDepth_ > 0 && (fieldIsLink_ || nestedLinkDepth_ > 0));
+}
+
+TRTFFontState TRTFBasicDrawer::LinkLook(TRTFFontState font) const {
+    if (font.FontColor != kPureBlue) {
+        font.FontStyle = static_cast<TFontStyles>(font.FontStyle | fsUnderline);
+    } else if (font.FontStyle & fsUnderline) {
+        font.FontStyle = static_cast<TFontStyles>(font.FontStyle & ~fsUnderline);
+        font.FontColor = ColorOf(0);
+    }
+    return font;
+}
+
+void TRTFBasicDrawer::DropNoteMark() {
+    if (std::exchange(noteNumbered_, false) || !std::exchange(lastLetterDrawn_, false)) return;
+    for (size_t i = Tokens.size(); i-- > 0;) {
+        TRTFTokenList::Record& token = Tokens.At(i);
+        if (token.Kind == kTokenAlignment) continue;
+        if (token.Kind != kTokenWord && token.Kind != kTokenSpace) return;
+        const std::string_view text = Tokens.Text(token);
+        if (text.empty()) continue;  // the break after a hyphen
+        const uint8_t charset = Tokens.Style(token).Font.Charset;
+        size_t last = 0;
+        for (size_t at = 0; at < text.size(); at += CharsetCharLength(text, at, charset)) last = at;
+        token.Length = static_cast<uint32_t>(last);
+        if (token.Length == 0 && i + 1 == Tokens.size()) Tokens.PopBack();
+        return;
+    }
 }
 
 void TRTFBasicDrawer::FlushBodyText() {
@@ -434,12 +535,52 @@ void TRTFBasicDrawer::FlushBodyText() {
     bodyRun_.clear();
 }
 
+void TRTFBasicDrawer::BeginInstruction(int32_t depth) {
+    InFieldInstruction = true;
+    instructionDepth_ = depth;
+    instruction_.clear();
+    // The instruction of a field in another's result says only whether its
+    // result, part of the one shown, is a link's text.
+    nestedInstruction_ = instructionTaken_ || resultDepth_ > 0;
+}
+
+void TRTFBasicDrawer::EndInstruction() {
+    InFieldInstruction = false;
+    instructionDepth_ = 0;
+    if (!std::exchange(nestedInstruction_, false)) {
+        TakeInstruction();
+    } else if (SameTextAscii(RtFieldNameOf(std::exchange(instruction_, {})), "HYPERLINK") && resultDepth_ > 0) {
+        // Its result, inside the result shown, is a link's text.
+        nestedLinkDepth_ = nestedFieldDepth_;
+    }
+}
+
+void TRTFBasicDrawer::AddInstructionLetter(int32_t value) {
+    const auto code = static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value);
+    uint8_t byte = 0;
+    const bool held = UnicodeToCharsetByte(code, CurrentFont.Charset, byte);
+    HandleFieldText(std::string(1, held ? static_cast<char>(byte) : '?'));
+    fallbackToSkip_ = unicodeSkip_;
+}
+
+void TRTFBasicDrawer::TakeInstruction() {
+    if (std::exchange(instructionTaken_, true)) return;
+    const std::string instruction = std::exchange(instruction_, {});
+    // A link, a table of contents, a shape... shows its text, the field's result.
+    FieldShowsResult = RtFieldShowsItsResult(instruction);
+    fieldIsLink_ = FieldShowsResult && SameTextAscii(RtFieldNameOf(instruction), "HYPERLINK");
+    if (const std::string shown = RtFieldInstructionText(instruction); !shown.empty()) {
+        // Its instruction gives its text: its result is none.
+        PutText(shown, CurrentFont);
+        return;
+    }
+    if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, CurrentFont, {}, Tokens.size()};
+}
+
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
     if (InFieldInstruction) {
-        InFieldInstruction = false;
-        // A link, a table of contents, a shape... shows its text, the field's result.
-        FieldShowsResult = RtFieldShowsItsResult(text);
-        if (!FieldShowsResult && !field_.Open) field_ = {true, text, CurrentFont, {}, Tokens.size()};
+        const size_t room = kMaxInstruction - std::min(kMaxInstruction, instruction_.size());
+        instruction_.append(text, 0, room);
     } else if (FieldShowsResult) {
         PutBodyText(text);
     } else if (field_.Open && resultDepth_ > 0) {
@@ -452,8 +593,14 @@ void TRTFBasicDrawer::FinishField() {
     if (!field_.Open) return;
     TPendingField field = std::exchange(field_, {});
     const std::string result = RtCleanFieldResult(std::move(field.Result));
-    if (RtFieldKeepsResult(RtFieldNameOf(field.Instruction), result, fieldLocked_)) return;
+    const std::string name = RtFieldNameOf(field.Instruction);
+    if (RtFieldKeepsResult(name, result, fieldLocked_)) return;
     while (Tokens.size() > field.ResultStart) Tokens.PopBack();
+    // A label is one page.
+    if (std::string page; RtOnePageFieldText(name, page)) {
+        PutText(page, field.Font);
+        return;
+    }
     if (Tokens.size() >= kMaxTokens) return;
     Tokens.AddField("<" + field.Instruction + ">", field.Instruction, Tokens.StyleOf(field.Font));
 }
@@ -481,6 +628,7 @@ void TRTFBasicDrawer::SetPlainFont() {
     CurrentFont.FontStyle = 0;
     CurrentFont.FontSize = TRTFBasicDrawer::kPlainSize;
     CurrentFont.FontColor = ColorOf(0);
+    linkMark_ = false;
 }
 
 std::string TRTFBasicDrawer::FontNameOf(int32_t number) const {
@@ -578,12 +726,18 @@ void TRTFBasicDrawer::SplitText(std::string_view text, bool perCharacter, uint32
         }
         return;
     }
+    const bool doubleByte = IsDoubleByteCharset(charset);
     size_t start = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != ' ') continue;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = doubleByte ? CharsetCharLength(text, at, charset) : 1;
+        if (text[at] != ' ' && length == 1) {
+            ++at;
+            continue;
+        }
         if (at > start) AddPiece(text.substr(start, at - start), style, into);
-        AddPiece(text.substr(at, 1), style, into);
-        start = at + 1;
+        AddPiece(text.substr(at, length), style, into);
+        at += length;
+        start = at;
     }
     if (start < text.size()) AddPiece(text.substr(start), style, into);
 }

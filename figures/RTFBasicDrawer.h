@@ -7,16 +7,22 @@
 // positions the same on every device and at every zoom.
 //
 // Of RTF the drawer honours the font table ("fonttbl", "f", "fcharset"),
-// "deff", "f", "fs", "b", "i", "ul" and the other underlines ("uldb" and the
-// dotted, wavy ... ones as a plain underline), "ulnone", "strike", the
-// colour table ("colortbl", "red", "green", "blue"), "cf", "plain", "pard",
-// "par", "ql", "qc", "qr", "qj", "tab" (one space), hidden text ("v") and
-// text a tracked revision deleted ("deleted"), neither drawn, the letters
-// named by words ("~", "_", "enspace" ...), ignorable groups ("*") and fields
-// ("field" with "fldinst" and "fldrslt"); everything else is ignored. A field
-// shows its name in angle brackets (a data field, filled in a serial print),
-// or the result another program wrote for it, as the text dialog does; a
-// shape's properties in a result are no text.
+// "deff", "f", "fs", "b", "i", "ul" and the other underlines (the dotted,
+// wavy ... ones as a plain underline), "ulnone", "strike", the colour table
+// ("colortbl", "red", "green", "blue"), "cf", "plain", "pard", "par", "ql",
+// "qc", "qr", "qj", "tab" (one space), hidden text ("v") and text a tracked
+// revision deleted ("deleted"), neither drawn, the letters named by words
+// ("~", "_", "enspace" ...), ignorable groups ("*"), footnotes (neither the
+// note nor the mark that the text gives it drawn) and fields ("field" with
+// "fldinst" and "fldrslt"); everything else is ignored. A field shows its name
+// in angle brackets (a data field, filled in a serial print), or what the text
+// dialog shows of it: the result another program wrote for it, a page number
+// or count of a text of one page, a MACROBUTTON's display text; a shape's
+// properties in a result are no text. A link (a link field's result, or a
+// double underline, "uldb", which the rich-text engine reads as a link) looks
+// as the text dialog shows it: underlined, or in pure blue without its
+// underline (LinkLook). Chinese, Japanese and Korean letters are words of
+// their own, so that a line without blanks breaks between them.
 
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
@@ -105,8 +111,8 @@ public:
     uint8_t Destination = kDestBody;
     int32_t IgnoreDepth = 0;
     bool Ignoring = false;
-    bool InFieldInstruction = false;
-    bool FieldShowsResult = false;  // a hyperlink field: its result is drawn
+    bool InFieldInstruction = false;  // the field's instruction is being read
+    bool FieldShowsResult = false;  // a link, a table of contents ...: its result is drawn
     int32_t DestinationDepth = 0;
     bool PerCharacter = false;
 
@@ -134,6 +140,37 @@ private:
     void PutBodyText(std::string_view text);
     void FlushBodyText();
     void HandleFieldText(const std::string& text);
+    // A field's instruction is read whole, its letters given by their codes
+    // too, before the field is told by it (TakeInstruction); a field's
+    // instruction inside another's result is no text.
+    void BeginInstruction(int32_t depth);
+    void EndInstruction();
+    void TakeInstruction();
+    void AddInstructionLetter(int32_t value);
+    static constexpr size_t kMaxInstruction = 1024;
+    std::string instruction_;
+    int32_t instructionDepth_ = 0;
+    bool nestedInstruction_ = false;
+    bool instructionTaken_ = false;
+    bool fieldIsLink_ = false;
+    // A link field in another's result (a table of contents' entry): the
+    // depth of its group, while it is open and a link.
+    int32_t nestedFieldDepth_ = 0;
+    int32_t nestedLinkDepth_ = 0;
+    // Adds text in a font as body text is added (words, spaces, breaks).
+    void PutText(std::string_view text, const TRTFFontState& font);
+    // A link looks as the text dialog shows it: underlined; in pure blue it
+    // keeps no underline, and one underlined too becomes plain text in the
+    // colour of entry 0.
+    bool InLink() const;
+    TRTFFontState LinkLook(TRTFFontState font) const;
+    bool linkMark_ = false;  // "uldb", kept per group
+    // A footnote ("footnote") is not drawn, nor the mark the text gives it:
+    // the last letter before it, as the rich-text engine takes it, unless
+    // "chftn" numbered the note or the letter before it is none drawn.
+    void DropNoteMark();
+    bool noteNumbered_ = false;
+    bool lastLetterDrawn_ = false;
     // A letter given by its code ("\u"): its bytes in the current font's
     // charset, else a byte of a charset that has it, else its two bytes as
     // the rich-text editor reads it (PutLetterOfTwoBytes), the font's name
@@ -158,6 +195,7 @@ private:
     void AddMark(uint8_t alignment);
     void AddToken(uint8_t kind, std::string_view text, const TRTFFontState& font);
     // Body text split into words, spaces and breaks after hyphens.
+    // A letter of two bytes (Chinese, Japanese, Korean) is a word of its own.
     static void SplitText(std::string_view text, bool perCharacter, uint32_t style, uint8_t charset,
                           TRTFTokenList& into);
     static void AddPiece(std::string_view piece, uint32_t style, TRTFTokenList& into);
@@ -175,8 +213,9 @@ private:
         uint64_t Count = 0;
         int32_t UnicodeSkip = 1;  // "\uc" holds for its group
         uint8_t Unseen = 0;
-        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen) const {
-            return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen;
+        bool LinkMark = false;
+        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen, bool linkMark) const {
+            return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen && LinkMark == linkMark;
         }
     };
     std::vector<TFontRun> fontStack_;

@@ -21,6 +21,9 @@
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/RtSetModeControl.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/Line.h"
+#include "richtext/model/Paragraph.h"
+#include "richtext/model/TextHeader.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
@@ -212,6 +215,38 @@ bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf) {
     PrepareLabelTextEditor(editor);
     editor.SetText(rtf);
     return rtf.empty() || editor.GetLastIOResult() == 0;
+}
+
+void ReadLinkMarkAsLabelPrintsIt(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
+    if (!(style & afsHyperLink)) return;
+    style &= ~afsHyperLink;
+    if (blueIndex < 0 || colorIndex != blueIndex) {
+        style |= afsUnderline;
+    } else if (style & afsUnderline) {
+        style &= ~afsUnderline;
+        colorIndex = 0;
+    }
+}
+
+void FilterReadLooks(TRtRTFText& text, TParagraph* chain, const TReadLookFilter& filter) {
+    const TTextHeader& header = text.Header();
+    const uint32_t blue = gdi::Rgb(0, 0, 255);
+    int32_t blueIndex = -1;
+    for (int i = 0; i < kColorCount && blueIndex < 0; ++i) {
+        if (header.Colors[size_t(i)].inUse && header.Colors[size_t(i)].Rgb() == blue) blueIndex = i;
+    }
+    TAttrTable& table = text.Attrs();
+    for (TParagraph* p = chain; p; p = p->next) {
+        for (TLine* line = p->firstLine; line; line = line->next) {
+            if (!line->HasAttrs()) continue;
+            for (uint32_t i = 0; i < line->Length(); ++i) {
+                TAttr attr = table.Format(line->FormatAt(i));
+                const TAttr before = attr;
+                filter(attr.style, attr.textColor, blueIndex);
+                if (!(attr == before)) line->SetFormatAt(i, table.Intern(attr));
+            }
+        }
+    }
 }
 
 bool TRTFText::EditorReadsText() const {

@@ -18,6 +18,8 @@ class TDataSet;
 class TFont;
 class TRTFDrawer;
 class TRtEditorCore;
+class TRtRTFText;
+struct TParagraph;
 class TRtSetModeControl;
 class TRotateText;
 class TText;
@@ -34,6 +36,19 @@ void PrepareLabelTextEditor(TRtEditorCore& editor);
 // The RTF in the hidden editor, nothing selected; false when the editor's
 // reader stopped before the end of the text (nested too deeply, damaged).
 bool LoadRTFIntoEditor(TRtEditorCore& editor, const std::string& rtf);
+
+// A character look of text read into the editor of a label text (a style
+// and a colour index; blueIndex: the text's colour index of pure blue, -1
+// where it has none). ReadLinkMarkAsLabelPrintsIt: a link mark (a link's
+// text, or another program's double underline, "\uldb", which the engine
+// reads as one) goes, and the text takes the look a label prints a link
+// in: underlined; in pure blue without the underline, and plain in the
+// default colour where it was underlined too.
+using TReadLookFilter = std::function<void(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex)>;
+void ReadLinkMarkAsLabelPrintsIt(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex);
+// Every character look of the paragraphs read (a chain of the text's
+// paragraphs) through the filter.
+void FilterReadLooks(TRtRTFText& text, TParagraph* chain, const TReadLookFilter& filter);
 
 class TRTFText : public TRechteck {
 public:

@@ -293,9 +293,7 @@ void TDlgRTFText::BtnAudioCDClick() {
 }
 
 void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
-    const bool blue = blueIndex >= 0 && colorIndex == blueIndex;
-    if ((style & afsHyperLink) && !blue) style |= afsUnderline;
-    style &= ~afsHyperLink;
+    ReadLinkMarkAsLabelPrintsIt(style, colorIndex, blueIndex);
     if (style & afsHidden) style |= afsDelete;
     if (blueIndex >= 0 && colorIndex == blueIndex && (style & afsUnderline)) {
         colorIndex = 0;
@@ -303,24 +301,4 @@ void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t
     }
 }
 
-void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) {
-    TRtEditText& text = rtf->Text();
-    const TTextHeader& header = text.Header();
-    const uint32_t blue = gdi::Rgb(0, 0, 255);
-    int32_t blueIndex = -1;
-    for (int i = 0; i < kColorCount && blueIndex < 0; ++i) {
-        if (header.Colors[size_t(i)].inUse && header.Colors[size_t(i)].Rgb() == blue) blueIndex = i;
-    }
-    TAttrTable& table = text.Attrs();
-    for (TParagraph* p = chain; p; p = p->next) {
-        for (TLine* line = p->firstLine; line; line = line->next) {
-            if (!line->HasAttrs()) continue;
-            for (uint32_t i = 0; i < line->Length(); ++i) {
-                TAttr attr = table.Format(line->FormatAt(i));
-                const TAttr before = attr;
-                FilterPastedAttr(attr.style, attr.textColor, blueIndex);
-                if (!(attr == before)) line->SetFormatAt(i, table.Intern(attr));
-            }
-        }
-    }
-}
+void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) { FilterReadLooks(rtf->Text(), chain, FilterPastedAttr); }

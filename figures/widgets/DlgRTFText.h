@@ -49,11 +49,10 @@ public:
     // Pasted text arrives without link marks: the character attributes of
     // every pasted paragraph pass through FilterPastedAttr.
     void rtfBeforePasteEvent(TParagraph* chain);
-    // Clears the hyperlink bit; text it marked that is not blue (blueIndex:
-    // the colour index of pure blue, -1 when the text has none) is the double
-    // underline another program gave it ("\uldb"), which the label prints
-    // as an underline: it is underlined. Hidden text is marked deleted as
-    // well; blue underlined text becomes plain text in the default colour.
+    // A link mark goes, its text in the look the label prints a link in
+    // (ReadLinkMarkAsLabelPrintsIt: underlined where it is not pure blue).
+    // Hidden text is marked deleted as well; blue underlined text becomes
+    // plain text in the default colour.
     static void FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex);
 
     uint8_t FrameKind = 0;

@@ -79,6 +79,10 @@ TInplaceEdit::TInplaceEdit(TRTFDrawGrid& grid) : TRtCustomRtfEdit(grid.viewport(
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     PrepareLabelTextEditor(Core());
+    // A link read into a cell, or pasted, shows as the label prints it.
+    Text().OnBeforePasteEvent = [this](TRtCustomRtfEditClass*, bool&, TParagraph*& chain) {
+        FilterReadLooks(Text(), chain, ReadLinkMarkAsLabelPrintsIt);
+    };
 }
 
 bool TInplaceEdit::WholeTextSelected() {

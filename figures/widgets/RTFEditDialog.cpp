@@ -51,6 +51,10 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     rtf->Core().SetWordWrap(true);
     // The label's text draws no pictures: none is pasted into it.
     rtf->Core().ClipboardOptions |= rtcoDontPasteGraphics;
+    // A link read in, opened or pasted, shows as the label prints it.
+    rtf->Text().OnBeforePasteEvent = [this](TRtCustomRtfEditClass*, bool&, TParagraph*& chain) {
+        FilterReadLooks(rtf->Text(), chain, ReadLinkMarkAsLabelPrintsIt);
+    };
 
     cbFont = Named(new TQDXTBFontComboBox(this), "cbFont");
     cbFont->SetPreviewText(QStringLiteral("Franz jagt im komplett verwahrlosten Taxi quer durch Bayern"));

@@ -3,6 +3,7 @@
 #include "foundation/Codepage1252.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,29 @@ bool RtFieldShowsItsResult(std::string_view instruction) {
     const std::string name = RtFieldNameOf(instruction);
     return std::any_of(std::begin(kResultShowingFields), std::end(kResultShowingFields),
                        [&](std::string_view kind) { return SameTextAscii(name, kind); });
+}
+
+bool RtOnePageFieldText(std::string_view fieldName, std::string& text) {
+    const std::pair<std::string_view, std::string_view> kOnePage[] = {
+        {"PAGE", "1"}, {"NUMPAGES", "1"}, {"NEXTPAGE", "2"}, {"PRIORPAGE", " "}};
+    for (const auto& [name, shown] : kOnePage) {
+        if (!SameTextAscii(fieldName, name)) continue;
+        text = shown;
+        return true;
+    }
+    return false;
+}
+
+std::string RtFieldInstructionText(std::string_view instruction) {
+    // The field's name, the macro's name, then the display text, parted by blanks.
+    const auto pastBlanks = [&](size_t at) { return std::min(instruction.find_first_not_of(' ', at), instruction.size()); };
+    const auto pastWord = [&](size_t at) { return std::min(instruction.find(' ', at), instruction.size()); };
+    const size_t name = pastBlanks(0);
+    if (!SameTextAscii(instruction.substr(name, pastWord(name) - name), "MACROBUTTON")) return {};
+    const size_t macro = pastBlanks(pastWord(name));
+    std::string text(instruction.substr(pastBlanks(pastWord(macro))));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return RtCleanFieldResult(std::move(text));
 }
 
 std::string RtCleanFieldResult(std::string result) {

@@ -26,3 +26,14 @@ bool RtFieldShowsItsResult(std::string_view instruction);
 // A field's result as it is kept: tabs as blanks, other control characters
 // left out.
 std::string RtCleanFieldResult(std::string result);
+
+// What a field whose text depends on the page shows on a text of one page (a
+// label), as the engine computes it on page 1 of 1: "1" for the page and the
+// count of pages, "2" for the next page, a blank for the page before; false
+// for other fields.
+bool RtOnePageFieldText(std::string_view fieldName, std::string& text);
+
+// The text that a field's instruction itself gives it to show, whatever its
+// result: a MACROBUTTON's display text, the words after the macro's name.
+// Empty for other fields.
+std::string RtFieldInstructionText(std::string_view instruction);

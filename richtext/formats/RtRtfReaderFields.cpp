@@ -203,6 +203,12 @@ void TRtRtfReader::ReadFieldInstruction() {
     if (name.empty() || !Text->IsAttrMode()) return;
     resultField_ = InsertFieldObject(name, mask);
     resultLocked_ = std::exchange(fieldLocked_, false);
+    // A field whose instruction gives its text (a MACROBUTTON's) shows that, whatever its result.
+    if (std::string shown = RtFieldInstructionText(instruction); resultField_ && !shown.empty()) {
+        std::exchange(resultField_, nullptr)->ResultText = std::move(shown);
+        State.destination = TDestination::Skip;
+        return;
+    }
     resultLanguage_ = State.language;
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();

@@ -60,14 +60,15 @@ struct TPrinted {
 };
 
 // What the editor shows of a text, as a label should print it: every
-// paragraph's list label and letters, field results; hidden letters, note
-// marks and pictures left out (a label shows no footnotes or pictures).
+// paragraph's list label and letters, field results, the page a page
+// reference shows; hidden letters, note marks and pictures left out (a label
+// shows no footnotes or pictures).
 TPrinted EditorShows(TRtRTFText& text) {
     TPrinted shown;
-    for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+    for (TParagraph* p = text.FirstPar(); p; p = p->next) {
         TRtRTFNumberingStyle* style = nullptr;
         if (p->numberStyle) shown.Add(CharsetToWide(text.GetNumberText(p, style), 0), false, false);
-        for (const TLine* l = p->firstLine; l; l = l->next) {
+        for (TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length();) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
                 const auto charset = uint8_t(std::max(0, text.Header().Fonts[a.font].charset));
@@ -79,13 +80,15 @@ TPrinted EditorShows(TRtRTFText& text) {
                 if (a.Has(afsHidden | afsIsFootnote)) continue;
                 std::u16string letters = CharsetToWide(std::string_view(l->Text() + at, length), charset);
                 if (a.Has(afsIsObject)) {
-                    const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
+                    TTextObj* ref = text.ObjRefs().GetItem(a.reference);
                     auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr;
                     std::string result = "1";  // a page number or count, without pages
                     if (field && !field->PageDependent) field->GetFieldText(false, result);
-                    letters = !field ? std::u16string()
-                              : field->ShowsWideResult(result) ? field->ResultWide
-                                                               : CharsetToWide(result, charset);
+                    const bool pageReference = ref && ref->kind == tokTextCode && ref->subKind == tosPageRef;
+                    if (pageReference) text.GetReferenceText(ref, p, result, l->CharAt(at), int32_t(at), l);
+                    letters = !field && !pageReference ? std::u16string()
+                              : field && field->ShowsWideResult(result) ? field->ResultWide
+                                                                        : CharsetToWide(result, charset);
                 }
                 // A link (and a double underline, which reads as one) shows underlined.
                 shown.Add(letters, a.Has(afsUnderline | afsHyperLink), a.Has(afsStrikeOut));
@@ -116,17 +119,7 @@ struct TKnownFault {
     std::u32string shown, printed;
     const char* fault;
 };
-const TKnownFault kKnownFaults[] = {
-    {"abiword/fields_abiword.rtf", U"1", U"<PAGE>", "a page number prints its field's name"},
-    {"abiword/fields_abiword.rtf", U"1", U"<NUMPAGES>", "a page count prints its field's name"},
-    {"libreoffice/fields_document.rtf", U"1", U"<PAGE>", "a page number prints its field's name"},
-    {"libreoffice/fields_document.rtf", U"1", U"<NUMPAGES>", "a page count prints its field's name"},
-    {"libreoffice/fields_document.rtf", U"", U"1", "a page reference prints a page number that the editor does not show"},
-    {"libreoffice/fields_document.rtf", U"", U"??x=1&y=2\"", "a link's target after a letter given by its code prints"},
-    {"libreoffice/fields_document.rtf", U"", U"NoneName", "a field prints its whole instruction"},
-    {"libreoffice/footnotes_endnotes.rtf", U"", U"*", "a note's own mark prints, though a label shows no notes"},
-    {"libreoffice/recipe_html.rtf", U"", U"?pfel\"", "a link's target after a letter given by its code prints"},
-};
+const std::vector<TKnownFault> kKnownFaults = {};
 
 // The same for letters that the label underlines or strikes out otherwise
 // than the editor: the letters, in order.
@@ -135,9 +128,7 @@ struct TKnownLookFault {
     std::u32string letters;
     const char* fault;
 };
-const TKnownLookFault kKnownLookFaults[] = {
-    {"abiword/fields_abiword.rtf", U"ourlabels", "a link prints without the underline the editor shows"},
-};
+const std::vector<TKnownLookFault> kKnownLookFaults = {};
 
 // The places where the label's letters differ from the editor's, as pairs of
 // the editor's piece and the label's: the longest common subsequence, its
@@ -216,7 +207,7 @@ TEST(RTFCorpusLabel, DocumentsOfOtherWordProcessorsPrintWhatTheEditorShows) {
                 return name == k.file && editor == k.shown && label == k.printed;
             });
             if (known != std::end(kKnownFaults)) {
-                seen.push_back(known);
+                seen.push_back(&*known);
                 continue;
             }
             ADD_FAILURE() << "the editor shows '" << Utf8(editor) << "', the label prints '" << Utf8(label) << "'";

@@ -20,6 +20,8 @@
 
 #include <cstring>
 #include <map>
+#include <set>
+#include <utility>
 #include <ostream>
 
 namespace {
@@ -90,6 +92,32 @@ TEST(RTFDrawerTokens, FromRtf) {
         // Ignorable groups, tables and the document information leave nothing.
         {"{a{\\*\\foo hidden}b{\\info{\\title T}}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}}", {"w:a", "w:b"}},
         {"{\\ldblquote x\\rdblquote\\'80}", {"w:\x93x\x94\x80"}},
+    };
+    for (const Case& c : cases) {
+        FixedDrawer d(c.rtf);
+        EXPECT_EQ(TokenSummary(d.drawer), c.tokens) << c.rtf;
+    }
+}
+
+// A label shows no footnotes, nor the mark a text gives its note: the letter
+// before it, which the rich-text engine takes as the mark, unless the note
+// is numbered ("\chftn") or that letter is no letter drawn (hidden, a link's
+// target, another paragraph's).
+TEST(RTFDrawerTokens, ANoteGoesWithItsOwnMark) {
+    struct Case {
+        const char* rtf;
+        Strings tokens;
+    };
+    const Case cases[] = {
+        {"{Zeichen{\\super *{\\*\\footnote * Mit Stern.}} und}", {"w:Zeichen", "s: ", "w:und"}},
+        {"{Text*{\\*\\footnote x} y}", {"w:Text", "s: ", "w:y"}},
+        {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote x}}", {"w:\x82\xa0"}},
+        // Numbered notes, as word processors write them with and without "\*".
+        {"{Text{\\super\\chftn{\\*\\footnote\\chftn Note.}} Ende}", {"w:Text", "s: ", "w:Ende"}},
+        {"{Text{\\super\\chftn}{\\footnote \\pard\\plain{\\super\\chftn} Note.} Ende}", {"w:Text", "s: ", "w:Ende"}},
+        {"{Text{\\v x}{\\*\\footnote y}}", {"w:Text"}},
+        {"{a\\par{\\*\\footnote y}b}", {"w:a", "p", "w:b"}},
+        {"{{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}{\\*\\footnote n} z}", {"w:Link", "s: ", "w:z"}},
     };
     for (const Case& c : cases) {
         FixedDrawer d(c.rtf);
@@ -412,6 +440,45 @@ TEST(RTFDrawerWrap, BreaksAtSpacesHyphensAndAfterOversizedWords) {
     }
 }
 
+// A run of Chinese or Japanese letters without blanks breaks between its
+// letters where a line is full, as the editor's lines do, and loses none of
+// them; where the line has a blank, it breaks there.
+TEST(RTFDrawerWrap, ARunOfDoubleByteLettersBreaksBetweenLetters) {
+    // 的汉字和假名 in the simplified Chinese code page; each letter is as wide as any other here.
+    const std::string head = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 Arial;}}\\f0 ";
+    const std::string six = "\\f1 \\'b5\\'c4\\'ba\\'ba\\'d7\\'d6\\'ba\\'cd\\'bc\\'d9\\'c3\\'fb}";
+    const std::string firstFour = "\xb5\xc4\xba\xba\xd7\xd6\xba\xcd", lastTwo = "\xbc\xd9\xc3\xfb";
+    const float e = 0.001f;
+    struct Case {
+        std::string rtf;
+        float width;
+        Strings lines;
+    };
+    const Case cases[] = {
+        {head + six, Chars(4) + e, {firstFour, lastTwo}},
+        {head + "aa " + six, Chars(4) + e, {"aa", firstFour, lastTwo}},
+        {head + "aa " + six, Chars(6) + e, {"aa", firstFour + lastTwo}},
+        {head + "aa" + six, Chars(4) + e, {"aa\xb5\xc4\xba\xba", "\xd7\xd6\xba\xcd\xbc\xd9\xc3\xfb"}},
+    };
+    for (const Case& c : cases) {
+        FixedDrawer d(c.rtf);
+        d.drawer.BreakLines(c.width);
+        EXPECT_EQ(LineTexts(d.drawer), c.lines) << c.rtf << " at " << c.width;
+    }
+    // In a box four letters wide every letter is drawn, on two lines.
+    FixedDrawer d(head + six);
+    FixedScreen screen;
+    d.drawer.DrawInRect(screen.canvas, kAlignLeft, 20, 20, Chars(4) + e, 30, 0, kVAlignTop);
+    std::u16string drawn;
+    std::set<int32_t> rows;
+    for (const auto& glyph : screen.device.Glyphs()) {
+        drawn += glyph.c;
+        rows.insert(glyph.at.y);
+    }
+    EXPECT_EQ(QString::fromStdU16String(drawn), QStringLiteral("的汉字和假名"));
+    EXPECT_EQ(rows.size(), 2u);
+}
+
 TEST(RTFDrawerWrap, LineSizesAndParagraphEnds) {
     FixedDrawer d("{\\qc aa bb cc\\par\\fs40\\par\\qr dd}");
     d.drawer.BreakLines(Chars(6) + 0.001f);
@@ -650,6 +717,52 @@ TEST(RTFDrawerDraw, HiddenAndDeletedTextIsNotPrintedAndEveryUnderlineIs) {
     for (const char* letter : {"P", "A", "t", "k", "."}) EXPECT_FALSE(underlined[letter]) << letter;
 }
 
+// A link prints as the text dialog shows it: underlined, or in pure blue
+// without the underline (plain, in the colour of entry 0, where it was
+// underlined too); so does another program's double underline, which the
+// dialog's editor reads as a link.
+TEST(RTFDrawerDraw, LinksPrintAsTheTextDialogShowsThem) {
+    FixedDrawer d("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;\\red0\\green0\\blue128;}Geh "
+                  "{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt schwarz}} "
+                  "{\\field{\\*\\fldinst HYPERLINK \"b\"}{\\fldrslt \\cf1 blau}} "
+                  "{\\field{\\*\\fldinst HYPERLINK \"c\"}{\\fldrslt \\cf1\\ul blauunter}} "
+                  "{\\field{\\*\\fldinst HYPERLINK \"d\"}{\\fldrslt \\cf2\\ul marine}} "
+                  "{\\uldb doppelt} {\\cf1\\uldb blaudoppelt} {\\uldb x\\ulnone y} {\\plain\\uldb z\\plain w}.\\par "
+                  // A table of contents whose entries are links.
+                  "{\\field{\\*\\fldinst TOC \\\\o \\\\h}{\\fldrslt {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}"
+                  "{\\fldrslt Eintrag}} Seite}} danach}");
+    FixedScreen screen;
+    d.drawer.DrawInRect(screen.canvas, kAlignLeft, 100, 100, 190, 100, 0, kVAlignTop);
+    struct TLook {
+        bool underlined;
+        gdi::Color color;
+    };
+    std::map<std::string, TLook> looks;
+    for (const auto& call : screen.device.Texts()) {
+        std::string word;
+        for (const char16_t c : call.text + u" ") {
+            if (c != u' ') {
+                word += static_cast<char>(c);
+            } else if (!word.empty()) {
+                looks[std::exchange(word, {})] = {call.font.underline, call.color};
+            }
+        }
+    }
+    const gdi::Color blue = gdi::Rgb(0, 0, 255), navy = gdi::Rgb(0, 0, 128);
+    const std::map<std::string, TLook> expected = {
+        {"Geh", {false, 0}},     {"schwarz", {true, 0}},        {"blau", {false, blue}},
+        {"blauunter", {false, 0}}, {"marine", {true, navy}},    {"doppelt", {true, 0}},
+        {"blaudoppelt", {false, blue}}, {"x", {true, 0}},       {"y", {true, 0}},
+        {"z", {true, 0}},        {"w.", {false, 0}},           {"Eintrag", {true, 0}},
+        {"Seite", {false, 0}},   {"danach", {false, 0}},
+    };
+    for (const auto& [word, look] : expected) {
+        ASSERT_TRUE(looks.contains(word)) << word;
+        EXPECT_EQ(looks[word].underlined, look.underlined) << word;
+        EXPECT_EQ(looks[word].color, look.color) << word;
+    }
+}
+
 TEST(RTFDrawerDraw, RotateDevicePoint) {
     struct Case {
         gdi::Point p, centre;
@@ -782,9 +895,12 @@ TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
 }
 
 // Texts pasted from word processors carry fields the label cannot compute;
-// the label shows the result they were written with, as the text dialog does.
-// Data fields (whose result is empty or their name) and the fields the
-// dialog computes keep their names for the serial print.
+// the label shows the result they were written with, as the text dialog does,
+// or what the dialog shows of them: the page number and count of a text of
+// one page, a MACROBUTTON's display text. Data fields (whose result is empty
+// or their name) and the dates and times the dialog computes keep their
+// names for the serial print. Nothing of an instruction prints, however its
+// letters come.
 TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
     struct Case {
         const char* rtf;
@@ -803,6 +919,24 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}}", {"f:<Name>"}},
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{<Name>}}}}", {"f:<Name>"}},
         {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{13.12.2026}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
+        // A label is one page, whatever page the file was on.
+        {"{S. {\\field{\\*\\fldinst{ PAGE }}{\\fldrslt{\\b 3}}} von {\\field{\\*\\fldinst NUMPAGES}}}",
+         {"w:S.", "s: ", "w:1", "s: ", "w:von", "s: ", "w:1"}},
+        {"{{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{<PAGE>}}}{\\field{\\*\\fldinst{NEXTPAGE}}}}", {"w:1", "w:2"}},
+        {"{{\\field\\fldlock{\\*\\fldinst{PAGE}}{\\fldrslt{3}}}}", {"w:3"}},
+        // A MACROBUTTON shows the words after the macro's name, and no result.
+        {"{{\\field{\\*\\fldinst MACROBUTTON  None Name}}}", {"w:Name"}},
+        {"{{\\field{\\*\\fldinst { MACROBUTTON NoMacro }{[Hier klicken] }}{\\fldrslt{x}}}.}",
+         {"w:[Hier", "s: ", "w:klicken]", "w:."}},
+        // An instruction in pieces: groups, letters by their codes, no group of its own.
+        {"{{\\field{\\*\\fldinst { HYPERLINK \"https://x.org/\\u228\\'e4?x=1\" }}{\\fldrslt{Seite}}}.}", {"w:Seite", "w:."}},
+        {"{{\\field{\\*\\fldinst {Vor}{name}}}}", {"f:<Vorname>"}},
+        {"{{\\field{\\*\\fldinst Stra\\u223\\'dfe}}}", {"f:<Stra\xdf" "e>"}},
+        {"{{\\field\\fldinst SEQ x{\\fldrslt 7}}}", {"w:7"}},
+        // A table of contents with the page references in its entries.
+        {"{{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {1 Intro\\tab {\\field{\\*\\fldinst PAGEREF _T1 \\\\h}"
+         "{\\fldrslt 4}}\\par 2 Ende\\tab {\\field{\\*\\fldinst PAGEREF _T2 \\\\h}{\\fldrslt 5}}}}}x}",
+         {"w:1", "s: ", "w:Intro", "s: ", "w:4", "p", "w:2", "s: ", "w:Ende", "s: ", "w:5", "w:x"}},
         // A locked field keeps its result, whatever its kind.
         {"{{\\field\\fldlock{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{29.02.2024}}}}", {"w:29.02.2024"}},
         {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},

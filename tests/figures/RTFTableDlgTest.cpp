@@ -350,6 +350,25 @@ TEST_F(RTFTableDlgTest, APasteIntoACellThatLeavesLettersOutSaysHowMany) {
     EXPECT_EQ(Cell(0, 0), "Kaffee  2,50 \x80 ");
 }
 
+// Another program's double underline, which the rich-text engine reads as a
+// link mark, shows in a cell as the label prints it: underlined, in a text
+// opened in the cell and in one pasted into it, which the cell keeps so.
+TEST_F(RTFTableDlgTest, ADoubleUnderlineShowsInACellAsTheLabelPrintsIt) {
+    dlg.Data.SetCellText(0, 0, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\uldb double} end.\\par}");
+    Open();
+    const std::string opened = dlg.Editor->Core().GetText();
+    EXPECT_NE(opened.find("\\ul double"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("\\uldb"), std::string::npos) << opened;
+    Key(Qt::Key_Tab);
+    QMimeData pasted;
+    pasted.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\uldb zwei}}");
+    ASSERT_TRUE(dlg.Editor->Core().PasteFromMime(pasted));
+    Key(Qt::Key_Tab);
+    const std::string kept = dlg.Data.GetCellText(1, 0);
+    EXPECT_NE(kept.find("\\ul zwei"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("\\uldb"), std::string::npos) << kept;
+}
+
 // The boxes of the tool bar show the look at the cell editor's cursor after
 // a click, a double click and a key.
 TEST_F(RTFTableDlgTest, TheToolBarFollowsTheMouseInTheCell) {

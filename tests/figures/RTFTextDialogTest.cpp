@@ -435,6 +435,16 @@ TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
     EXPECT_EQ(label.find("hidden"), std::string::npos) << label;
 }
 
+// The circle text's dialog shows another program's double underline, which
+// the engine reads as a link mark, as the label prints it too.
+TEST_F(RTFTextDialogTest, TheCircleTextDialogShowsADoubleUnderlineAsTheLabelPrintsIt) {
+    TDlgRTFRotText round;
+    round.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\uldb double} end.\\par}");
+    const std::string shown = round.rtf->Core().GetText();
+    EXPECT_NE(shown.find("\\ul double"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\\uldb"), std::string::npos) << shown;
+}
+
 // White or very light text shows in the editor at lightness 0.86 and stays
 // as it is in the text.
 TEST_F(RTFTextDialogTest, VeryLightTextIsShownDarkerAndKeepsItsColour) {

@@ -402,10 +402,7 @@ struct TKnownFault {
     std::u32string theirs, ours;
     const char* fault;
 };
-const TKnownFault kKnownFaults[] = {
-    {"libreoffice/fields_document.rtf", U"Name,", U"<MACROBUTTON>,",
-     "a MACROBUTTON field shows its name, not the display text that its instruction gives"},
-};
+const std::vector<TKnownFault> kKnownFaults = {};
 
 std::u32string Joined(const TWords& words) {
     std::u32string joined;

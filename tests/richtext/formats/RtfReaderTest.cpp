@@ -651,6 +651,18 @@ TEST(RtfReader, FieldsOfOtherKindsShowTheirResult) {
     EXPECT_EQ(read.FontAt(0, 11).charset, 238);
 }
 
+// A MACROBUTTON shows the display text its instruction gives after the
+// macro's name, whatever result the file gives it, as the word processors
+// show it.
+TEST(RtfReader, AMacroButtonShowsTheDisplayTextOfItsInstruction) {
+    TRtfRead read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\pard\\plain\\f0\\fs24 "
+        "Name: {\\field{\\*\\fldinst MACROBUTTON  None Name}} "
+        "{\\field{\\*\\fldinst { MACROBUTTON NoMacro [Hier klicken] }}{\\fldrslt x}}\\par}");
+    EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Name: \x01 \x01", ""}));
+    EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>({u"Name", u"[Hier klicken]"}));
+}
+
 TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {
     // A bullet list as the common word processor writes it: the level text
     // holds the symbol font's private-area code as a negative \u, the font
