@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -1552,6 +1553,22 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         again.Load(first);
         EXPECT_EQ(again.Save(), first);
     }
+}
+
+// The numbers of a list in a header, counted apart from the body's, are
+// written for readers that show the number texts: they were all "0".
+TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
+    TRtfText read;
+    read.Load("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}}"
+              "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}{\\header\\pard\\ls1 Kopf\\par\\pard\\ls1 Zeile\\par}"
+              "\\pard\\ls1 a\\par\\pard\\ls1 b\\par\\pard\\ls1 c\\par}");
+    const std::string rtf = read.Save();
+    const std::regex numberText(R"(\{\\listtext\\f\d+ ([^\\]*)\\tab\})");
+    std::vector<std::string> numbers;
+    for (auto at = std::sregex_iterator(rtf.begin(), rtf.end(), numberText); at != std::sregex_iterator(); ++at) {
+        numbers.push_back((*at)[1]);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "2.", "1.", "2.", "3."})) << rtf;
 }
 
 namespace {
