@@ -1345,12 +1345,22 @@ void TRtRtfReader::LineLayoutAction(int32_t action, int32_t value) {
         break;
     }
     case 141:  // wpnpage: the current line starts a page
-        if (!inText) break;
+        if (!inText || !TakesPageStart()) break;
         Line->flags |= lfPageStart;
         // The page count a field shows rests on it: a document read whole writes it again.
         if (IntoEmptyText) Header->StoreOptions |= OptionBit(soPagebreakInformation);
         break;
     }
+}
+
+bool TRtRtfReader::TakesPageStart() const {
+    // A writing without line ends says only that a paragraph starts a page:
+    // a later line's page start counts once in its paragraph.
+    if (Line == Par->firstLine || Header->HasStoreOption(soWordwrapInformation)) return true;
+    for (const TLine* line = Par->firstLine; line; line = line->next) {
+        if (line->flags & lfPageStart) return false;
+    }
+    return true;
 }
 
 void TRtRtfReader::ApplyProps(TParagraph& par) {
@@ -1623,6 +1633,7 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     EndHeaderFooter();
     CloseOpenBookmarks();
     EndLastParagraph();
+    TakeOneStartPerLevel();
     PlaceLinkTargets(first);
     MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);

@@ -202,6 +202,9 @@ protected:
     // "\wpformatted1": the lines of the text are those of the file.
     bool TakeLineBreaks = false;
     void LineLayoutAction(int32_t action, int32_t value);
+    // Whether "\wpnpage" marks the current line: not a second one of a
+    // paragraph whose line ends are not written.
+    bool TakesPageStart() const;
     void RawChar(char ch);
 
     virtual void PushGroup();
@@ -646,6 +649,9 @@ private:
     // The paragraph being ended has its numbering from a list of the list table.
     bool listNumbered_ = false;
     void TakeNumberingStart(TParagraph& par);
+    // Each level of a list gets one start number, where its counting starts
+    // in each text, as the list table of the writing says it.
+    void TakeOneStartPerLevel();
     std::vector<int32_t> overrides_;
     std::unordered_map<int64_t, int32_t> listStyles_;  // override and level to numbering style
     bool BeginNumberingDestination(int32_t action, int32_t value);

@@ -6,9 +6,11 @@
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
 #include "richtext/model/RtRTFText.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -314,6 +316,51 @@ int32_t TRtRtfReader::GroupOfList(TListRead& list) {
         NumberingStyleOf(level, list.group);
     }
     return list.group;
+}
+
+namespace {
+
+// The style of a numbering group's level that numbers a paragraph, or none.
+const TRtRTFNumberingStyle* LevelStyleOf(const TRtRTFNumberingStyleCollection& styles, const TParagraph& par) {
+    const TRtRTFNumberingStyle* style = par.numberStyle ? styles.FindParStyle(par) : nullptr;
+    if (!style || style->Group <= 0 || style->LevelInGroup < 1 || style->LevelInGroup > kMaxLevels) return nullptr;
+    return style;
+}
+
+}  // namespace
+
+// A list level written has one start number, that of the body's first
+// paragraph of the level, and every text starts counting the level there:
+// at its first paragraph of the level and after each one of a level above.
+// An outline paragraph and a list paragraph of one level, or outline
+// paragraphs that restart a level at other numbers, are read so too.
+void TRtRtfReader::TakeOneStartPerLevel() {
+    const bool listTableWritten = !Header->HasStoreOption(soNoOutlineStyleTable) &&
+                                  !Header->HasStoreOption(soOldStyleOutlineStyleTable) &&
+                                  !Header->HasStoreOption(soOnlyNumberCompatibilityText);
+    if (!IntoEmptyText || !listTableWritten) return;
+    const TRtRTFNumberingStyleCollection& styles = Text->NumberStyles();
+    std::map<std::pair<int32_t, int32_t>, int16_t> levelStarts;
+    for (const TParagraph* p = Text->FirstPar(); p; p = p->next) {
+        if (const TRtRTFNumberingStyle* style = LevelStyleOf(styles, *p)) {
+            levelStarts.try_emplace({style->Group, style->LevelInGroup}, p->numberStart);
+        }
+    }
+    const auto startLevels = [&](TParagraph* chain) {
+        std::map<int32_t, uint32_t> running;
+        for (TParagraph* p = chain; p; p = p->next) {
+            const TRtRTFNumberingStyle* style = LevelStyleOf(styles, *p);
+            if (!style) continue;
+            uint32_t& levels = running[style->Group];
+            const uint32_t bit = 1u << style->LevelInGroup;
+            const bool starts = !(levels & bit);
+            levels = (levels & (bit - 1)) | bit;
+            const auto start = levelStarts.find({style->Group, style->LevelInGroup});
+            p->numberStart = starts && start != levelStarts.end() && start->second > 1 ? start->second : 0;
+        }
+    };
+    startLevels(Text->FirstPar());
+    for (const auto& item : Text->HeaderFooters().Items()) startLevels(item->Paragraphs());
 }
 
 // ---- the style sheet

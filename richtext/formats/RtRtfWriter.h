@@ -248,10 +248,10 @@ private:
     void AppendNumbering(std::string& out) const;
     // The font a number text for other readers is written in.
     uint8_t ParagraphFont() const;
-    // A level of a list (number 1 to 9) among the group's levels; one that
-    // shows the numbers above it names them in its level text.
+    // A level of a list (number 1 to 9) among the levels written for its
+    // group; one that shows the numbers above it names them in its level text.
     void AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number,
-                         const std::array<TRtRTFNumberingStyle*, 9>& levels) const;
+                         const std::array<const TRtRTFNumberingStyle*, 9>& levels) const;
     // The number the first paragraph of a group's level starts at (1 when it gives none).
     int32_t LevelStart(int32_t group, int32_t level) const;
     void AppendStyleSheet(std::string& out);

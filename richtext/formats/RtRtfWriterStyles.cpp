@@ -97,7 +97,7 @@ std::vector<std::string> TRtRTFWriter::NumberingFontNames() {
 }
 
 void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle& level, int32_t number,
-                                   const std::array<TRtRTFNumberingStyle*, 9>& levels) const {
+                                   const std::array<const TRtRTFNumberingStyle*, 9>& levels) const {
     AppendWord(out, "{\\listlevel\\leveljc0\\levelfollow0\\levelstartat", LevelStart(level.Group, number));
     AppendWord(out, "\\levelspace0\\levelindent", level.Indent);
     AppendWord(out, "\\levelnfc", LevelFormat(level.Style));
@@ -119,7 +119,8 @@ void TRtRTFWriter::AppendListLevel(std::string& out, const TRtRTFNumberingStyle&
     };
     // The engine shows the numbers of the levels above that the group has,
     // as far as the text's length byte can say; beyond that the level's own
-    // text, which the reader takes as the level's all the same.
+    // text, which the reader takes as the level's all the same. A level the
+    // group lacks is written all the same and reads back as one: it is shown.
     for (int32_t above = 1; level.UsePrev && above < number; ++above) {
         if (const TRtRTFNumberingStyle* shown = levels[size_t(above - 1)]) add(*shown, above);
     }
@@ -190,9 +191,13 @@ void TRtRTFWriter::AppendListTable(std::string& out) {
         const auto& levels = styles.Levels();
         const auto deepest = std::find_if(levels.rbegin(), levels.rend(), [](const auto* l) { return l != nullptr; });
         const TRtRTFNumberingStyle* like = *std::find_if(levels.begin(), levels.end(), [](const auto* l) { return l; });
+        std::array<const TRtRTFNumberingStyle*, 9> written{};
         for (auto level = levels.begin(); level != deepest.base(); ++level) {
             if (*level) like = *level;
-            AppendListLevel(out, *like, int32_t(level - levels.begin()) + 1, levels);
+            written[size_t(level - levels.begin())] = like;
+        }
+        for (size_t level = 0; level < written.size() && written[level]; ++level) {
+            AppendListLevel(out, *written[level], int32_t(level) + 1, written);
         }
         const int32_t number = int32_t(groupOverrides_.size()) + 1;
         groupOverrides_[group] = number;

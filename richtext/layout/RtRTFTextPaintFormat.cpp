@@ -294,10 +294,11 @@ void TRtRTFTextPaint::Refresh(bool all) {
         if (WordWrap && !(PaintModes & pmKeepScroll)) HorzScroll = 0;
         Relayout();
         Header().SortTabs();
-        FormatHeadersFooters();
-        // The numbers first: the lines are broken after them (a paragraph
-        // whose number changed is marked changed for the pass).
+        // The numbers first, those of the header and footer texts too: the
+        // lines are broken after them (a paragraph whose number changed is
+        // marked changed for the pass).
         UpdateNumbering();
+        FormatHeadersFooters();
         ReformatAll(all);
     }
     // What follows reads the lines: left to the whole layout when the pass is.

@@ -699,6 +699,9 @@ private:
     std::map<const TParagraph*, std::string> levelTexts_;
     void NoteChangedLevelTexts(const std::vector<std::pair<TParagraph*, bool>>& withLevels,
                                std::vector<TParagraph*>& renumbered);
+    // Numbers the paragraphs of one chain, counting from nothing.
+    void NumberChain(TParagraph* first, std::vector<TParagraph*>& renumbered,
+                     std::vector<std::pair<TParagraph*, bool>>& withLevels);
     std::unique_ptr<TRtHeaderFooterCollection> headerFooters_;
     std::vector<std::string> names_;
     std::map<int32_t, TRtReadParagraphStyle> styleSheet_;

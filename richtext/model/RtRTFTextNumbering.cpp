@@ -2,9 +2,11 @@
 #include "richtext/model/RtRTFText.h"
 
 #include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,27 @@ void TRtRTFText::UpdateNumbering() {
     std::vector<TParagraph*> renumbered;
     // Texts with the numbers of the levels above, and whether their own number changed.
     std::vector<std::pair<TParagraph*, bool>> withLevels;
+    NumberChain(first_, renumbered, withLevels);
+    // The header and footer texts, and the body while one of them is edited,
+    // count each on its own; the layout wraps them whole when it shows them,
+    // and lays out only the edited text's paragraphs whose numbers changed.
+    std::vector<TParagraph*> renumberedAway;
+    std::unordered_set<const TParagraph*> notEdited;
+    const auto numberAway = [&](TParagraph* chain) {
+        NumberChain(chain, renumberedAway, withLevels);
+        for (const TParagraph* p = chain; p; p = p->next) notEdited.insert(p);
+    };
+    for (const auto& item : headerFooters_->Items()) numberAway(item->Paragraphs());
+    if (EditedKind != 0) numberAway(bodyFirst_);
+    NoteChangedLevelTexts(withLevels, renumbered);
+    if (!notEdited.empty()) {
+        std::erase_if(renumbered, [&notEdited](const TParagraph* p) { return notEdited.count(p) != 0; });
+    }
+    if (!renumbered.empty()) NumbersChanged(renumbered);
+}
+
+void TRtRTFText::NumberChain(TParagraph* first, std::vector<TParagraph*>& renumbered,
+                             std::vector<std::pair<TParagraph*, bool>>& withLevels) {
     TRtRTFNumberingStyleCollection& styles = *numberStyles_;
     std::map<std::pair<int32_t, int32_t>, TRtRTFNumberingStyle*> firstOfLevel;
     for (int32_t i = 0; i < styles.Count(); ++i) {
@@ -51,7 +74,7 @@ void TRtRTFText::UpdateNumbering() {
         renumbered.push_back(p);
     };
     int32_t ownRunning = 0;
-    for (TParagraph* p = first_; p; p = p->next) {
+    for (TParagraph* p = first; p; p = p->next) {
         if (p->numberStyle == 0) {
             if (!(NumberingOptions & 0x01)) resetPlainCounters(nullptr);
             continue;
@@ -76,8 +99,6 @@ void TRtRTFText::UpdateNumbering() {
         style->Counter = p->numberStart >= 1 ? p->numberStart : style->Counter + 1;
         setNumber(p, style->Counter, style);
     }
-    NoteChangedLevelTexts(withLevels, renumbered);
-    if (!renumbered.empty()) NumbersChanged(renumbered);
 }
 
 // A text with the numbers of the levels above changes with the paragraphs

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -1532,6 +1533,15 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         "{{\\stylesheet{\\s35\\box\\brsp57b}}\\s35\\brsp",
         // A page start on a later line of a text read with its lines, which the writing does not end.
         "{\\wpformatted1 a\\wplin3 b\\wpnpage{\\fldinst NUMPAGES}",
+        // ... and two in one paragraph, the first on its first line.
+        "\\wpnpage\\\\{\\wpformatted2\n\\wplin3\\wpnpage{\\fldinst NUMPAGES ",
+        // A list level that shows the levels above, of a list that lacks the levels between it and the top.
+        "{{\\e\\listtable{\\list{i}{\\listlevel\\levelprev1{}}\xC7\\listid22}\\listoverridetable{\\listid22\\\\}}v Z3\\ls1\\ilvl4",
+        // An outline paragraph and a list paragraph of one level, which starts at 3, the list paragraph after a
+        // level above; outline paragraphs that start a level at 3, and again at 5 after a level above.
+        "{\\r\\listtable{\\list2{\\listlevel\\bl{s*\\listtable{\\list\\listid1194737}}{*\\listoverridetable{de\\listid1194737\\rl}}}"
+        "\xCC{\\pn\\pnlvl2\\pnstart3}\\par3}ars1\\ls1\\il\\par2\\ls1\\ilvl1 Z",
+        "{\\rtf1{\\pn\\pnlvl2\\pnstart3}a\\par{\\pn\\pnlvl1}b\\par{\\pn\\pnlvl2\\pnstart5}c\\par}",
     };
     // An empty header stays in the model read first; the bytes are what count.
     for (const char* rtf : cases) {
@@ -1543,6 +1553,22 @@ TEST(RtfWriter, TextsReadBackAsTheyWereWrittenTheFirstTime) {
         again.Load(first);
         EXPECT_EQ(again.Save(), first);
     }
+}
+
+// The numbers of a list in a header, counted apart from the body's, are
+// written for readers that show the number texts: they were all "0".
+TEST(RtfWriter, AHeadersListIsWrittenWithTheNumbersItShows) {
+    TRtfText read;
+    read.Load("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}}"
+              "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}{\\header\\pard\\ls1 Kopf\\par\\pard\\ls1 Zeile\\par}"
+              "\\pard\\ls1 a\\par\\pard\\ls1 b\\par\\pard\\ls1 c\\par}");
+    const std::string rtf = read.Save();
+    const std::regex numberText(R"(\{\\listtext\\f\d+ ([^\\]*)\\tab\})");
+    std::vector<std::string> numbers;
+    for (auto at = std::sregex_iterator(rtf.begin(), rtf.end(), numberText); at != std::sregex_iterator(); ++at) {
+        numbers.push_back((*at)[1]);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1.", "2.", "1.", "2.", "3."})) << rtf;
 }
 
 namespace {

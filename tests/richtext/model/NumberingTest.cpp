@@ -1,6 +1,7 @@
 #include "ModelFixtures.h"
 
 #include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/RtSpecialTextProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,65 @@ TEST(Numbering, TellsOfTheParagraphsWhoseNumberTextsChanged) {
         text.UpdateNumbering();
         EXPECT_EQ(text.told, c.told);
     }
+}
+
+// Header and footer texts show the numbers their lists give, each text
+// counting on its own, also while one of them is edited; the layout is told
+// only of the edited text's paragraphs, the others it lays out whole.
+TEST(Numbering, HeaderAndFooterTextsCountOnTheirOwn) {
+    struct TToldText : TRtRTFText {
+        std::vector<const TParagraph*> told;
+        void NumbersChanged(const std::vector<TParagraph*>& renumbered) override {
+            told.insert(told.end(), renumbered.begin(), renumbered.end());
+        }
+    } text;
+    const auto numbered = [&text](uint8_t kind, const std::vector<std::string>& paragraphs) {
+        text.SwitchEditedText(kind);
+        Fill(text, paragraphs);
+        for (TParagraph* p = text.FirstPar(); p; p = p->next) p->numberStyle = 6;
+    };
+    numbered(0, {"a", "b", "c"});
+    numbered(1, {"Kopf", "Zeile"});
+    numbered(2, {"Fuss"});
+    text.SwitchEditedText(0);
+    const auto values = [](const TParagraph* chain) {
+        std::vector<int> v;
+        for (const TParagraph* p = chain; p; p = p->next) v.push_back(p->numberValue);
+        return v;
+    };
+    const auto itemOf = [&text](uint8_t kind) { return text.FindHeaderFooter(rtraOnAllPages, kind)->Paragraphs(); };
+    for (const uint8_t edited : {0, 1}) {
+        SCOPED_TRACE(int(edited));
+        text.SwitchEditedText(edited);
+        const TParagraph* body = edited == 0 ? text.FirstPar() : text.SavedBodyFirst();
+        const TParagraph* header = edited == 1 ? text.FirstPar() : itemOf(rtIsHeader);
+        for (TParagraph* p = const_cast<TParagraph*>(body); p; p = p->next) p->numberValue = 0;
+        for (TParagraph* p = const_cast<TParagraph*>(header); p; p = p->next) p->numberValue = 0;
+        text.told.clear();
+        text.UpdateNumbering();
+        EXPECT_EQ(values(body), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(values(header), (std::vector<int>{1, 2}));
+        EXPECT_EQ(values(itemOf(rtIsFooter)), (std::vector<int>{1}));
+        std::vector<const TParagraph*> edits;
+        for (const TParagraph* p = text.FirstPar(); p; p = p->next) edits.push_back(p);
+        EXPECT_EQ(text.told, edits);
+    }
+    // A header's number text that shows the level above changes with it.
+    text.SwitchEditedText(0);
+    TParagraph* header = const_cast<TParagraph*>(itemOf(rtIsHeader));
+    TRtRTFNumberingStyle* level2 = text.NumberStyles().GetGroupStyle(1, 2);
+    level2->UsePrev = true;
+    header->numberStyle = int16_t(text.NumberStyles().GetGroupStyle(1, 1)->Number);
+    header->numberLevel = 1;
+    header->next->numberStyle = int16_t(level2->Number);
+    header->next->numberLevel = 2;
+    text.UpdateNumbering();
+    header->numberStart = 3;
+    text.told.clear();
+    text.UpdateNumbering();
+    TRtRTFNumberingStyle* style = nullptr;
+    EXPECT_EQ(text.GetNumberText(header->next, style), "III.A.");
+    EXPECT_TRUE(text.told.empty());
 }
 
 TEST(Numbering, OutlineDemoteAndPromote) {
