@@ -9,6 +9,7 @@
 #include "support/WholeRepaint.h"
 
 #include <string>
+#include <utility>
 
 class TEditChecks {
 public:
@@ -20,7 +21,8 @@ public:
     // layout is a whole layout's (the window then shows that layout whole).
     // Empty when all agree; otherwise the first that differs.
     std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
-        const bool cursorShown = TFreshView::CursorShown(edit_);
+        // A change leaves the view where it is: the caret stays in view only where it was.
+        const bool cursorShown = TFreshView::CursorShown(edit_) && TFreshView::CaretInView(edit_);
         const int32_t cursor = edit_.Core().CursorIndex();
         const int32_t zoom = edit_.Core().Zooming();
         const bool told = edits.Apply(step);
@@ -29,6 +31,7 @@ public:
         if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
         // The zoom the editor has already (or a step past the last) changes nothing.
         if (Zooming(step.kind) && edit_.Core().Zooming() == zoom) inView = cursorShown;
+        if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
@@ -49,6 +52,20 @@ public:
         }
         const std::string screen = DifferenceFromAWholeRepaint(edit_, shown);
         return screen.empty() ? screen : "after a whole layout the screen differs from a whole paint: " + screen;
+    }
+
+    // Which of the cursor and the selection's ends rests between the two
+    // bytes of a letter, where text typed, pasted or deleted would split it
+    // (and pair every byte after it otherwise); empty when none does.
+    std::string PlaceInsideALetter() {
+        TRtEditText& t = edit_.Text();
+        for (const auto& [place, name] : {std::pair(&t.Cursor, "the cursor"), std::pair(&t.SelStart, "the selection's start"),
+                                          std::pair(&t.SelEnd, "the selection's end")}) {
+            if (place->IsSet() && t.InsideDoubleByteLetter(place->par, place->line, place->offset)) {
+                return std::string(name) + " rests between the two bytes of a letter";
+            }
+        }
+        return {};
     }
 
 private:
