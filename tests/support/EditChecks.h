@@ -18,7 +18,7 @@ public:
     // The step applied, then checked: the window shows what a whole paint
     // shows, the view stands where a fresh editor's does with the cursor
     // and caret in it where they must be, and with `compareLayout` the
-    // layout is a whole layout's (the window then shows that layout whole).
+    // layout is that editor's whole layout.
     // Empty when all agree; otherwise the first that differs.
     std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
         // A change leaves the view where it is: the caret stays in view only where it was.
@@ -40,18 +40,13 @@ public:
         return compareLayout ? Layout() : std::string();
     }
 
-    // The layout against a whole layout. A whole layout wraps every line
-    // anew, which may put a place at a line's wrap at the line's end: a paint
-    // of the whole view still shows what the screen showed (and the window
-    // shows the whole layout from here on).
+    // The layout (the lines that wait laid out too) against the fresh
+    // editor's whole layout of the same text. The edited text keeps its own
+    // layout from step to step, as a user's does.
     std::string Layout() {
-        const TShownScreen shown = ShownScreen(edit_);
-        if (std::string layout = DifferenceFromAWholeLayout(edit_.Text()); !layout.empty()) {
-            edit_.Text().RepaintAll();
-            return "the layout differs from a whole layout: " + layout;
-        }
-        const std::string screen = DifferenceFromAWholeRepaint(edit_, shown);
-        return screen.empty() ? screen : "after a whole layout the screen differs from a whole paint: " + screen;
+        edit_.Text().CompletePages();
+        const std::string layout = LayoutDifference(LayoutOf(edit_.Text()), fresh_.WholeLayout(edit_));
+        return layout.empty() ? layout : "the layout differs from a whole layout: " + layout;
     }
 
     // Which of the cursor and the selection's ends rests between the two

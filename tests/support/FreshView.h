@@ -9,6 +9,7 @@
 // the cursor is (the window leaves the caret's places out of its pictures).
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "support/WholeLayout.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QScrollBar>
@@ -93,6 +94,21 @@ public:
         if (cursorInView && !CursorShown(edit)) out << "the cursor's line is out of view; ";
         out << CaretDifference(edit, cursorInView);
         return out.str();
+    }
+
+    // The fresh editor's layout of the text taken last (a whole layout of
+    // it, the lines that wait laid out too), with the editor's selection,
+    // which marks the lines it holds.
+    TTextLayout WholeLayout(TRtCustomRtfEdit& edit) {
+        TRtEditorCore& core = edit.Core();
+        TRtEditorCore& fresh = fresh_.Core();
+        if (core.HasSelection()) {
+            fresh.SetSelection(core.SelStart(), core.SelLength());
+        } else {
+            fresh.SetCursorIndex(core.CursorIndex());
+        }
+        fresh_.Text().CompletePages();
+        return LayoutOf(fresh_.Text());
     }
 
 private:

@@ -391,6 +391,23 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // which shows whole at the view's bottom.
         {"the cursor put on a large blank at the text's end", "a-large-blank-at-the-end.rtf",
          {{S::CursorTo, 1}, MoveStep(Qt::Key_Left, 1, false)}, false, {400, 300}},
+        // A key in a long paragraph wraps it from the line before its own, and keeps the old lines from where the
+        // new ones meet them: in a word longer than many lines and in a justified paragraph of many lines, at its
+        // start, middle and end, with blanks that break the word and deletions that join words.
+        {"letters typed and deleted in a word of 3,000 letters", "a-word-of-3000-letters.rtf",
+         {{S::CursorTo, Percent(99.5)}, {S::TypeWord, 0, 40}, {S::CursorTo, Percent(50)}, {S::Type, 0, 3},
+          {S::Backspace}, {S::Delete}, {S::CursorTo, Percent(0.2)}, {S::TypeWord, 0, 5}, {S::Type, 0, 8},
+          {S::Backspace}, {S::Undo, 0, 3}},
+         false, {600, 400}},
+        {"letters, blanks and deletions in a justified paragraph of 6,000 letters", "a-paragraph-of-6000-letters.rtf",
+         {{S::CursorTo, Percent(50)}, {S::Type, 0, 20}, {S::Backspace}, {S::Backspace}, {S::CursorTo, Percent(20)},
+          {S::Delete}, {S::TypeWord, 0, 30}, {S::CursorTo, Percent(97)}, {S::Type, 0, 10}, {S::CursorTo, Percent(0.1)},
+          {S::Type, 0, 7}, {S::Undo, 0, 2}}},
+        {"letters, blanks and deletions in a justified paragraph of 6,000 letters, wrapped at the window",
+         "a-paragraph-of-6000-letters.rtf",
+         {{S::CursorTo, Percent(50)}, {S::Type, 0, 20}, {S::Backspace}, {S::CursorTo, Percent(20)}, {S::Delete},
+          {S::TypeWord, 0, 30}, {S::CursorTo, Percent(97)}, {S::Type, 0, 10}},
+         true, {630, 400}},
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
