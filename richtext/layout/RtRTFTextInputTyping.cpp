@@ -171,7 +171,7 @@ void TRtRTFTextInput::RelayoutTypedPar(TParagraph* par, int32_t editedAt) {
     {
         shownLines_.clear();
         TRestore<bool> noting(notingShownLines_, true);
-        WrapParagraph(par, true, change);
+        WrapParagraph(par, true, change, editedAt, Cursor.par == par ? Cursor.line : nullptr);
     }
     if (change >= 3) {
         RelayoutAfterEdit(par, editedAt, true);

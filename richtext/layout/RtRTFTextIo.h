@@ -159,7 +159,8 @@ public:
     // The least room between a double border and the text, in pixels of a resolution (0 for other borders).
     int32_t DoubleBorderRoom(const TParagraph* par, int32_t resolution) const;
     int32_t GetParRight(const TParagraph* par, bool withoutBorder = false);
-    int32_t GetIndentPixels(const TParagraph* par, const TLine* line) const;
+    int32_t GetIndentPixels(const TParagraph* par, const TLine* line);
+    int32_t ParagraphWidthTwips(const TParagraph* par);
     int32_t GetRightIndentPixels(TParagraph* par) const;
     int32_t GetWrapIndent(TParagraph* par, const TLine* line);
     bool GetWrapAroundOffset(TParagraph* par, int32_t y, int32_t* rightLimit, int32_t& leftSpace, int32_t height);

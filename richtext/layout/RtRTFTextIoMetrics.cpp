@@ -20,6 +20,8 @@ bool IsFirstLine(const TLine* line) { return !line || !line->prev; }
 
 uint16_t Clamp16(int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
 
+constexpr int32_t kLeastLineRoomTwips = 720;
+
 }  // namespace
 
 // ---- edges and indents
@@ -71,11 +73,28 @@ int32_t TRtRTFTextIo::GetParRight(const TParagraph* par, bool withoutBorder) {
 
 // A line starts no further left than its paragraph's edge (the text's or
 // its cell's): a first line indented left of it, or a negative left indent,
-// would put letters where no view reaches or over the cell before.
-int32_t TRtRTFTextIo::GetIndentPixels(const TParagraph* par, const TLine* line) const {
+// would put letters where no view reaches or over the cell before. Nor does
+// it start so far right that no room for letters is left before its right
+// indent (half an inch, or half the paragraph's width where that is less):
+// letters past the paragraph's right edge lie where no view reaches either
+// (a window that wraps the lines never scrolls sideways).
+int32_t TRtRTFTextIo::GetIndentPixels(const TParagraph* par, const TLine* line) {
     int32_t twips = par->leftIndent;
     if (IsFirstLine(line) && !par->Has(pfNumberInIndent)) twips += par->firstIndent;
+    const int32_t width = ParagraphWidthTwips(par);
+    const int32_t room = std::min(kLeastLineRoomTwips, width / 2);
+    twips = std::min(twips, width - std::max<int32_t>(0, par->rightIndent) - room);
     return PixelsX(std::max(0, twips));
+}
+
+// The width of the text, or of a cell's text inside its margin, in twips.
+int32_t TRtRTFTextIo::ParagraphWidthTwips(const TParagraph* par) {
+    const int32_t text = TextWidthTwips();
+    if (!par->IsCell() || !par->extra) return text;
+    int32_t a = 0;
+    int32_t b = 0;
+    Tables().GetTableWidths(int32_t(par->extra->tableId), a, b);
+    return int32_t(int64_t(text - a - b) * par->extra->width / kRowWidth) - CellMargin;
 }
 
 int32_t TRtRTFTextIo::GetRightIndentPixels(TParagraph* par) const {

@@ -260,7 +260,11 @@ public:
 
     // ================= line breaking (RtRTFTextPaintWrap.cpp)
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
-    void WrapParagraph(TParagraph* par, bool compare, uint8_t& change);
+    // After a key that changed the paragraph at `editedAt` (an offset in it)
+    // inside the old piece `edited` or the one after it, only the lines from
+    // the one before the key's are wrapped, up to where the old ones go on.
+    void WrapParagraph(TParagraph* par, bool compare, uint8_t& change, int32_t editedAt = -1,
+                       const TLine* edited = nullptr);
     void RewrapPar(TParagraph* par);
     void UpdateParObjectEdges(TParagraph* par);
     void UpdateParRectObjects();

@@ -358,8 +358,10 @@ void TRtRTFTextPaint::UpdateCaretPos() {
             CaretWidth = InsertMode ? OnePixel : a.width;
         }
     }
-    CaretHeight = height;
     CaretY = std::max(line->yPos, line->yPos + line->baseLine - height);
+    // Blanks that hang past a line's end take no room in it, however large:
+    // the caret on one reaches no lower than its line, which the view keeps in.
+    CaretHeight = line->height > 0 ? std::min(height, line->yPos + line->height - CaretY) : height;
     if (par->Has(pfHeaderBand | pfFooterBand)) {
         CaretX = LeftInset + EditorPageGap;
         CaretY = line->yPos;

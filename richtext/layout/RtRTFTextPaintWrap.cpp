@@ -60,11 +60,21 @@ struct TScan {
 class TRtWrapper {
 public:
     TRtWrapper(TRtRTFTextPaint& text, TParagraph* par) : t_(text), par_(par) {}
+    // A key changed the paragraph at `editedAt` (an offset in it), inside
+    // the old piece `edited` or the one after it: the run wraps from the line
+    // before the one that holds the offset, and keeps the old lines from the
+    // first one after those two pieces that a new line starts at.
+    void AfterKey(int32_t editedAt, const TLine* edited) {
+        editedAt_ = editedAt;
+        edited_ = edited;
+    }
     void Run(bool compare, uint8_t& change);
-    static bool SameLineHeights(const TLine* a, const TLine* b);
-    // Notes the new lines that show what an old piece at the same place in
-    // the paragraph showed, untouched since, with the old piece's place.
-    void NoteShownLines(const TLine* first) const;
+    static bool SameLineHeights(const TLine* a, const TLine* aEnd, const TLine* b);
+    // Notes the new lines from `first` up to `end` that show what an old
+    // piece (of those from `old`) at the same place in the wrapped part
+    // showed, untouched since, with the old piece's place.
+    void NoteShownLines(const TLine* first, const TLine* old, const TLine* end) const;
+    void NoteKeptLine(const TLine* line) const;
     static bool ShowsTheSame(const TLine& n, const TLine& o);
 
 private:
@@ -88,6 +98,14 @@ private:
     int64_t available_ = 0;
     int64_t noWrapExtra_ = 0;
     int32_t wrapSpace_ = 0;
+    // After a key: where it changed the paragraph, the old lines kept before
+    // the wrapped ones, and the first old line after the changed pieces.
+    int32_t editedAt_ = -1;
+    const TLine* edited_ = nullptr;
+    TLine* keptHead_ = nullptr;
+    const TLine* unchangedFrom_ = nullptr;
+
+    bool FindKeptLines();
 
     void RememberPositions();
     void RestorePositions(TLine* first);
@@ -479,6 +497,33 @@ void TRtWrapper::PlaceObject(TLine& line, uint32_t format, int64_t x) {
     line.flags |= lfHasObjects;
 }
 
+// After a key the lines before the one before the key's stay as they are
+// (what a line ends with changes only where the word it ends changes), and
+// the old lines after the changed pieces are what a wrap gives once a new
+// line starts where one of them does. Not where the old lines' places are
+// kept, where text flows around objects, nor in a paragraph with objects or
+// codes (a deletion marks their partners, which the wrap takes out).
+bool TRtWrapper::FindKeptLines() {
+    if (editedAt_ < 0 || storedLength_ || wrappingObjects_ || par_->IsCell()) return false;
+    int32_t at = 0;
+    TLine* holding = nullptr;
+    for (TLine* l = old_; l; l = l->next) {
+        if (l->flags & lfHasObjects) return false;
+        const int32_t end = at + int32_t(l->Length());
+        if (!holding && editedAt_ <= end) holding = l;
+        at = end;
+    }
+    if (!holding) return false;
+    // The line before the one that holds the offset is wrapped again too.
+    keptHead_ = holding->prev ? holding->prev->prev : nullptr;
+    for (const TLine* l = old_; l && edited_; l = l->next) {
+        if (l != edited_) continue;
+        unchangedFrom_ = l->next ? l->next->next : nullptr;
+        break;
+    }
+    return true;
+}
+
 void TRtWrapper::Run(bool compare, uint8_t& change) {
     change = 0;
     old_ = par_->firstLine;
@@ -496,18 +541,26 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
             if (l->flags & lfPageStart) pageStarts_.push_back(n);
         }
     }
-    int32_t oldTotal = 0;
-    for (TLine* l = old_; l; l = l->next) oldTotal += l->height;
-    const int32_t oldFirstHeight = old_->height;
-    const int32_t firstY = old_->yPos;
     int32_t unused = 0;
-    wrappingObjects_ = t_.GetWrapAroundOffset(par_, firstY, nullptr, unused, std::max<int32_t>(old_->height, 1));
+    wrappingObjects_ = t_.GetWrapAroundOffset(par_, old_->yPos, nullptr, unused, std::max<int32_t>(old_->height, 1));
+    const bool afterKey = FindKeptLines();
 
-    TLine* first = nullptr;
-    TLine* last = nullptr;
-    TSource source{old_, 0};
+    // The old lines wrapped again: those after the kept ones.
+    TLine* const oldRest = keptHead_ ? keptHead_->next : old_;
+    const int32_t oldFirstHeight = oldRest->height;
+    const int32_t firstY = oldRest->yPos;
+
+    TLine* first = keptHead_ ? old_ : nullptr;
+    TLine* last = keptHead_;
+    TLine* wrappedFirst = nullptr;
+    TLine* keptTail = nullptr;  // the first old line kept after the wrapped ones
+    TSource source{oldRest, 0};
     int32_t lineIndex = 0;
+    for (const TLine* l = old_; l != oldRest; l = l->next) ++lineIndex;
     int32_t y = firstY;
+    // The old lines the source has reached, each walked once, and whether the changed pieces lie behind it.
+    const TLine* walked = oldRest;
+    bool pastChange = false;
     bool more = true;
     while (more) {
         const bool firstLine = first == nullptr;
@@ -530,10 +583,19 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         } else {
             first = line;
         }
+        if (!wrappedFirst) wrappedFirst = line;
         last = line;
         y += line->height;
         ++lineIndex;
         more = !atEnd;
+        if (more && unchangedFrom_) {
+            for (; walked && walked != source.line; walked = walked->next) pastChange = pastChange || walked == unchangedFrom_;
+            pastChange = pastChange || walked == unchangedFrom_;
+            if (pastChange && source.index == 0) {
+                keptTail = source.line;
+                break;
+            }
+        }
         if (atEnd && scan.lineFeedEnd) {
             // A line break at the very end is followed by an empty line, in
             // the look of the break (not of the attribute current when the
@@ -548,22 +610,39 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
             last = empty;
         }
     }
+    // The old lines wrapped again end where the kept ones start.
+    if (keptTail) {
+        keptTail->prev->next = nullptr;
+        keptTail->prev = last;
+        last->next = keptTail;
+    }
     if (tracking) RestorePositions(first);
     // Vertical layout inside the paragraph.
     int32_t lineY = firstY;
-    for (TLine* l = first; l; l = l->next) {
+    for (TLine* l = wrappedFirst; l != keptTail; l = l->next) {
         l->yPos = lineY;
         t_.MeasureLineHeight(par_, l);
         lineY += l->height;
     }
-    if (t_.notingShownLines_) NoteShownLines(first);
+    if (t_.notingShownLines_) {
+        NoteShownLines(wrappedFirst, oldRest, keptTail);
+        // The kept lines show what they showed, where they showed it.
+        for (TLine* l = first; afterKey && l != wrappedFirst; l = l->next) NoteKeptLine(l);
+        for (TLine* l = keptTail; l; l = l->next) NoteKeptLine(l);
+    }
     if (compare) {
+        int32_t oldTotal = 0;
+        for (TLine* l = oldRest; l; l = l->next) oldTotal += l->height;
         int32_t newTotal = 0;
-        for (TLine* l = first; l; l = l->next) newTotal += l->height;
+        for (TLine* l = wrappedFirst; l != keptTail; l = l->next) newTotal += l->height;
         if (par_->IsCell()) t_.UpdatePageLayout(nullptr);
-        if (newTotal != oldTotal || first->height != oldFirstHeight || !SameLineHeights(first, old_)) change = 3;
-        TLine* o = old_;
-        for (TLine* n = first; n; n = n->next, o = o ? o->next : nullptr) {
+        if (newTotal != oldTotal || wrappedFirst->height != oldFirstHeight || !SameLineHeights(wrappedFirst, keptTail, oldRest)) {
+            change = 3;
+        }
+        for (TLine* l = first; l != wrappedFirst; l = l->next) l->flags &= ~lfChanged;
+        for (TLine* l = keptTail; l; l = l->next) l->flags &= ~lfChanged;
+        TLine* o = oldRest;
+        for (TLine* n = wrappedFirst; n != keptTail; n = n->next, o = o ? o->next : nullptr) {
             n->flags &= ~lfChanged;
             if (!o) {
                 n->flags |= lfChanged;
@@ -579,7 +658,7 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
                 n->flags = uint16_t((n->flags & ~lfPageStart) | (o->flags & lfPageStart));
             }
             if (change >= 2) continue;
-            if (n->height != o->height && n != first) {
+            if (n->height != o->height && n != wrappedFirst) {
                 change = 2;
                 continue;
             }
@@ -600,15 +679,19 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
             if (std::find(pageStarts_.begin(), pageStarts_.end(), n) != pageStarts_.end()) l->flags |= lfPageStart;
         }
     }
-    TRtRTFText::FreeLineChain(old_);
+    TRtRTFText::FreeLineChain(oldRest);
     par_->firstLine = first;
 }
 
-void TRtWrapper::NoteShownLines(const TLine* first) const {
-    const TLine* o = old_;
+void TRtWrapper::NoteKeptLine(const TLine* line) const {
+    if (!(line->flags & lfChanged)) t_.shownLines_.push_back({line, line->yPos});
+}
+
+void TRtWrapper::NoteShownLines(const TLine* first, const TLine* old, const TLine* end) const {
+    const TLine* o = old;
     uint32_t oldAt = 0;
     uint32_t at = 0;
-    for (const TLine* n = first; n; at += n->Length(), n = n->next) {
+    for (const TLine* n = first; n != end; at += n->Length(), n = n->next) {
         // The old pieces are walked by the place of their first character; empty ones show nothing.
         while (o && (oldAt < at || (o->Length() == 0 && n->Length() > 0))) {
             oldAt += o->Length();
@@ -634,15 +717,16 @@ bool TRtWrapper::ShowsTheSame(const TLine& n, const TLine& o) {
 
 // ---- the operations
 
-// Both chains have as many lines, each as high as its partner.
-bool TRtWrapper::SameLineHeights(const TLine* a, const TLine* b) {
-    for (; a && b; a = a->next, b = b->next) {
+// Both chains (the first up to `aEnd`) have as many lines, each as high as its partner.
+bool TRtWrapper::SameLineHeights(const TLine* a, const TLine* aEnd, const TLine* b) {
+    for (; a != aEnd && b; a = a->next, b = b->next) {
         if (a->height != b->height) return false;
     }
-    return !a && !b;
+    return a == aEnd && !b;
 }
 
-void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& change) {
+void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& change, int32_t editedAt,
+                                    const TLine* edited) {
     change = 0;
     if (!par || loading_ || NoCanvas() || PaintLocked) return;
     par->flags &= ~pfChanged;
@@ -675,6 +759,7 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     }
     if (OnSpellCheckWord && !Printing) ScanParagraphWords(par, false);
     TRtWrapper wrapper(*this, par);
+    wrapper.AfterKey(editedAt, edited);
     wrapper.Run(compare, change);
     UpdateParObjectEdges(par);
 }

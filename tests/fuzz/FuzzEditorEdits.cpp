@@ -29,7 +29,10 @@
 //   text, after the keys and clicks that move the cursor, and after other
 //   changes while it showed before;
 // - the layout (once the lines that wait are laid out) is what a layout of
-//   the whole text gives, and the screen shows what a whole paint of it does.
+//   the whole text gives (a fresh editor's); the edited text keeps its own
+//   layout from step to step;
+// - neither the cursor nor an end of the selection rests between the two
+//   bytes of a letter.
 // fuzz-max-len: 256
 // fuzz-timeout: 60
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"

@@ -9,6 +9,7 @@
 #include "support/WholeRepaint.h"
 
 #include <string>
+#include <utility>
 
 class TEditChecks {
 public:
@@ -17,10 +18,11 @@ public:
     // The step applied, then checked: the window shows what a whole paint
     // shows, the view stands where a fresh editor's does with the cursor
     // and caret in it where they must be, and with `compareLayout` the
-    // layout is a whole layout's (the window then shows that layout whole).
+    // layout is that editor's whole layout.
     // Empty when all agree; otherwise the first that differs.
     std::string Step(TEditorEdits& edits, const TEditStep& step, bool compareLayout) {
-        const bool cursorShown = TFreshView::CursorShown(edit_);
+        // A change leaves the view where it is: the caret stays in view only where it was.
+        const bool cursorShown = TFreshView::CursorShown(edit_) && TFreshView::CaretInView(edit_);
         const int32_t cursor = edit_.Core().CursorIndex();
         const int32_t zoom = edit_.Core().Zooming();
         const bool told = edits.Apply(step);
@@ -29,6 +31,7 @@ public:
         if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
         // The zoom the editor has already (or a step past the last) changes nothing.
         if (Zooming(step.kind) && edit_.Core().Zooming() == zoom) inView = cursorShown;
+        if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
@@ -37,18 +40,27 @@ public:
         return compareLayout ? Layout() : std::string();
     }
 
-    // The layout against a whole layout. A whole layout wraps every line
-    // anew, which may put a place at a line's wrap at the line's end: a paint
-    // of the whole view still shows what the screen showed (and the window
-    // shows the whole layout from here on).
+    // The layout (the lines that wait laid out too) against the fresh
+    // editor's whole layout of the same text. The edited text keeps its own
+    // layout from step to step, as a user's does.
     std::string Layout() {
-        const TShownScreen shown = ShownScreen(edit_);
-        if (std::string layout = DifferenceFromAWholeLayout(edit_.Text()); !layout.empty()) {
-            edit_.Text().RepaintAll();
-            return "the layout differs from a whole layout: " + layout;
+        edit_.Text().CompletePages();
+        const std::string layout = LayoutDifference(LayoutOf(edit_.Text()), fresh_.WholeLayout(edit_));
+        return layout.empty() ? layout : "the layout differs from a whole layout: " + layout;
+    }
+
+    // Which of the cursor and the selection's ends rests between the two
+    // bytes of a letter, where text typed, pasted or deleted would split it
+    // (and pair every byte after it otherwise); empty when none does.
+    std::string PlaceInsideALetter() {
+        TRtEditText& t = edit_.Text();
+        for (const auto& [place, name] : {std::pair(&t.Cursor, "the cursor"), std::pair(&t.SelStart, "the selection's start"),
+                                          std::pair(&t.SelEnd, "the selection's end")}) {
+            if (place->IsSet() && t.InsideDoubleByteLetter(place->par, place->line, place->offset)) {
+                return std::string(name) + " rests between the two bytes of a letter";
+            }
         }
-        const std::string screen = DifferenceFromAWholeRepaint(edit_, shown);
-        return screen.empty() ? screen : "after a whole layout the screen differs from a whole paint: " + screen;
+        return {};
     }
 
 private:

@@ -9,6 +9,7 @@
 // the cursor is (the window leaves the caret's places out of its pictures).
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "support/WholeLayout.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QScrollBar>
@@ -51,17 +52,27 @@ public:
             out << "the caret stands at " << caretX << ", " << caretY << " where the cursor's place is " << t.CaretX
                 << ", " << t.CaretY << "; ";
         }
-        if (!inView) return out.str();
+        if (!inView || CaretInView(edit)) return out.str();
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        edit.Core().CaretRect(x, y, width, height);
+        const QSize view = edit.viewport()->size();
+        out << "the caret at " << x << ", " << y << " (" << height << " high) lies outside the view of " << view.width()
+            << " x " << view.height() << "; ";
+        return out.str();
+    }
+
+    // Whether the caret the editor draws at its place of the moment lies
+    // inside the view (on a line higher than the view it need only reach
+    // into it); true when no caret is drawn.
+    static bool CaretInView(TRtCustomRtfEdit& edit) {
+        const TRtEditText& t = edit.Text();
+        if (!edit.Core().CaretVisible() || !t.Cursor.line) return true;
         int32_t x = 0, y = 0, width = 0, height = 0;
         edit.Core().CaretRect(x, y, width, height);
         const QSize view = edit.viewport()->size();
         const bool across = t.Cursor.line->height > t.VisibleLayoutHeight ? y + height > 0 && y < view.height()
                                                                             : y >= 0 && y + height <= view.height();
-        if (!across || x < 0 || x + width > view.width()) {
-            out << "the caret at " << x << ", " << y << " (" << height << " high) lies outside the view of "
-                << view.width() << " x " << view.height() << "; ";
-        }
-        return out.str();
+        return across && x >= 0 && x + width <= view.width();
     }
 
     // Empty when the view is where it may be; otherwise what differs. The
@@ -83,6 +94,21 @@ public:
         if (cursorInView && !CursorShown(edit)) out << "the cursor's line is out of view; ";
         out << CaretDifference(edit, cursorInView);
         return out.str();
+    }
+
+    // The fresh editor's layout of the text taken last (a whole layout of
+    // it, the lines that wait laid out too), with the editor's selection,
+    // which marks the lines it holds.
+    TTextLayout WholeLayout(TRtCustomRtfEdit& edit) {
+        TRtEditorCore& core = edit.Core();
+        TRtEditorCore& fresh = fresh_.Core();
+        if (core.HasSelection()) {
+            fresh.SetSelection(core.SelStart(), core.SelLength());
+        } else {
+            fresh.SetCursorIndex(core.CursorIndex());
+        }
+        fresh_.Text().CompletePages();
+        return LayoutOf(fresh_.Text());
     }
 
 private:

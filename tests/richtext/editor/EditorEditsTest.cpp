@@ -376,6 +376,38 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          true, {673, 480}},
         {"Vietnamese letters typed after a zoom step out", "vietnamese-zoom-out.rtf",
          {{S::Zoom, 0, 1}, {S::CursorTo, Percent(70)}, {S::TypeText, 0, 20, 0, 0, 0}}, true, {800, 600}},
+        // An indent that leaves a line no room before the right edge keeps some: the letters and the caret stay
+        // where the view reaches, with lines wrapped at the page or at the window.
+        {"a left indent wider than the text, in a small window", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, 0}, {S::ParagraphValue, 0, S::LeftIndent, 0, 0, 9000}, {S::Type, 0, 12}}, false, {400, 300}},
+        {"a left indent wider than the window, wrapped at the window", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, 0}, {S::ParagraphValue, 0, S::LeftIndent, 0, 0, 9000}, {S::Type, 0, 12}}, true, {400, 300}},
+        // A place between the two bytes of a Chinese letter lands before the letter (index 7 of 52 lies between
+        // the bytes of the first one, 32 between those of the second paragraph's first): a letter typed there,
+        // and a selection's end there, split no pair.
+        {"a letter typed at a place between the two bytes of a Chinese letter", "chinese-letters.rtf",
+         {{S::CursorTo, Percent(14.5)}, {S::Type, 0, 1}, {S::Select, Percent(59), 2}, {S::Delete}}},
+        // A blank takes no room at a line's end, however large: the caret on it reaches no lower than its line,
+        // which shows whole at the view's bottom.
+        {"the cursor put on a large blank at the text's end", "a-large-blank-at-the-end.rtf",
+         {{S::CursorTo, 1}, MoveStep(Qt::Key_Left, 1, false)}, false, {400, 300}},
+        // A key in a long paragraph wraps it from the line before its own, and keeps the old lines from where the
+        // new ones meet them: in a word longer than many lines and in a justified paragraph of many lines, at its
+        // start, middle and end, with blanks that break the word and deletions that join words.
+        {"letters typed and deleted in a word of 3,000 letters", "a-word-of-3000-letters.rtf",
+         {{S::CursorTo, Percent(99.5)}, {S::TypeWord, 0, 40}, {S::CursorTo, Percent(50)}, {S::Type, 0, 3},
+          {S::Backspace}, {S::Delete}, {S::CursorTo, Percent(0.2)}, {S::TypeWord, 0, 5}, {S::Type, 0, 8},
+          {S::Backspace}, {S::Undo, 0, 3}},
+         false, {600, 400}},
+        {"letters, blanks and deletions in a justified paragraph of 6,000 letters", "a-paragraph-of-6000-letters.rtf",
+         {{S::CursorTo, Percent(50)}, {S::Type, 0, 20}, {S::Backspace}, {S::Backspace}, {S::CursorTo, Percent(20)},
+          {S::Delete}, {S::TypeWord, 0, 30}, {S::CursorTo, Percent(97)}, {S::Type, 0, 10}, {S::CursorTo, Percent(0.1)},
+          {S::Type, 0, 7}, {S::Undo, 0, 2}}},
+        {"letters, blanks and deletions in a justified paragraph of 6,000 letters, wrapped at the window",
+         "a-paragraph-of-6000-letters.rtf",
+         {{S::CursorTo, Percent(50)}, {S::Type, 0, 20}, {S::Backspace}, {S::CursorTo, Percent(20)}, {S::Delete},
+          {S::TypeWord, 0, 30}, {S::CursorTo, Percent(97)}, {S::Type, 0, 10}},
+         true, {630, 400}},
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
