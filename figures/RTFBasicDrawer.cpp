@@ -12,6 +12,7 @@
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtStandInLetters.h"
+#include "richtext/model/RtObjectField.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -599,6 +600,11 @@ void TRTFBasicDrawer::FinishField() {
     // A label is one page.
     if (std::string page; RtOnePageFieldText(name, page)) {
         PutText(page, field.Font);
+        return;
+    }
+    // A date or time shows the moment it is drawn, as in the text dialog.
+    if (std::string now; RtClockFieldText(name, field.Instruction, now)) {
+        PutText(now, field.Font);
         return;
     }
     if (Tokens.size() >= kMaxTokens) return;

@@ -236,6 +236,20 @@ QString DatePictureOf(const std::string& mask) {
     return rest.section(u' ', 0, 0);
 }
 
+bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text) {
+    const bool time = SameTextAscii(name, "TIME");
+    if (!time && !SameTextAscii(name, "DATE")) return false;
+    const QLocale locale = Localizer().LanguageLocale();
+    const QDateTime now = RtFieldClock();
+    if (const QString picture = DatePictureOf(mask); !picture.isEmpty()) {
+        text = UnicodeToAnsi(FormatDatePicture(now, picture, locale));
+    } else {
+        text = UnicodeToAnsi(time ? locale.toString(now.time(), QLocale::ShortFormat)
+                                  : locale.toString(now.date(), QLocale::ShortFormat));
+    }
+    return true;
+}
+
 void DefaultFieldText(TRtObjectField& field, std::string& text) {
     TRtRTFText* owner = field.OwningText();
     const bool printing = owner && owner->Printing;
@@ -262,16 +276,9 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
         text = page <= 1 ? " " : std::to_string(page - 1);
     } else if (SameTextAscii(name, "NUMPAGES")) {
         text = std::to_string(count);
-    } else if (const QString picture = DatePictureOf(field.FieldMask);
-               !picture.isEmpty() && (SameTextAscii(name, "TIME") || SameTextAscii(name, "DATE"))) {
-        text = UnicodeToAnsi(FormatDatePicture(RtFieldClock(), picture, Localizer().LanguageLocale()));
-    } else if (SameTextAscii(name, "TIME")) {
-        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(RtFieldClock().time(), QLocale::ShortFormat));
-    } else if (SameTextAscii(name, "DATE")) {
-        text = UnicodeToAnsi(Localizer().LanguageLocale().toString(RtFieldClock().date(), QLocale::ShortFormat));
     } else if (SameTextAscii(name, "PARNUM")) {
         text = std::to_string(field.ParNumber + 1);
-    } else {
+    } else if (!RtClockFieldText(name, field.FieldMask, text)) {
         text.clear();
     }
 }

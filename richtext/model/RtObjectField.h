@@ -96,6 +96,10 @@ QString DatePictureOf(const std::string& mask);
 using TRtFieldClock = QDateTime (*)();
 extern TRtFieldClock RtFieldClock;
 
+// What a date or time field shows now (by the picture of its mask's "\@"
+// switch, else the language's short form); false for fields of other names.
+bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text);
+
 // The process-wide routine that computes a field's text; DefaultFieldText
 // unless the application installs another.
 using TRtFieldTextRoutine = void (*)(TRtObjectField& field, std::string& text);

@@ -10,10 +10,12 @@
 #include "foundation/Stream.h"
 #include "richtext/formats/RtFormatClasses.h"
 #include "richtext/layout/RtRTFTextIo.h"
+#include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextHeader.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "support/FaceHolding.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 
 #include <gtest/gtest.h>
@@ -897,11 +899,15 @@ TEST(RTFDrawerFields, ShowTheirNamesUntilFilledFromAnOpenDataSet) {
 // Texts pasted from word processors carry fields the label cannot compute;
 // the label shows the result they were written with, as the text dialog does,
 // or what the dialog shows of them: the page number and count of a text of
-// one page, a MACROBUTTON's display text. Data fields (whose result is empty
-// or their name) and the dates and times the dialog computes keep their
-// names for the serial print. Nothing of an instruction prints, however its
+// one page, a MACROBUTTON's display text, the date and time of the moment.
+// Data fields (whose result is empty or their name) keep their names for the
+// serial print. Nothing of an instruction prints, however its
 // letters come.
 TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
+    struct ClockHeldStill {
+        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
+        ~ClockHeldStill() { RtFieldClock = running; }
+    } clock;
     struct Case {
         const char* rtf;
         Strings tokens;
@@ -915,10 +921,12 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{= {\\field{\\*\\fldinst{=2*3}}{\\*\\fldrslt{6}}}}", {"w:=", "s: ", "w:6"}},
         {"{{\\field{\\*\\fldinst{PRIVATE}}{\\fldrslt{a\\par b}}}}", {"w:a", "p", "w:b"}},
         // The fields the dialog computes, and data fields.
-        {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{DATE}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{Name}}}}", {"f:<Name>"}},
         {"{{\\field{\\*\\fldinst{Name}}{\\*\\fldrslt{<Name>}}}}", {"f:<Name>"}},
-        {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{13.12.2026}}}}", {"f:<DATE \\@ \"dd.MM.yyyy\">"}},
+        // A date or time shows the moment it is drawn, by its picture, not the one it was written.
+        {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{DATE}}}}", {"w:14.12.2026"}},
+        {"{{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{13.12.2026}}}}", {"w:14.12.2026"}},
+        {"{{\\field{\\*\\fldinst TIME \\\\@ \"HH:mm\"}{\\fldrslt 08:00}}}", {"w:09:05"}},
         // A label is one page, whatever page the file was on.
         {"{S. {\\field{\\*\\fldinst{ PAGE }}{\\fldrslt{\\b 3}}} von {\\field{\\*\\fldinst NUMPAGES}}}",
          {"w:S.", "s: ", "w:1", "s: ", "w:von", "s: ", "w:1"}},
