@@ -188,8 +188,9 @@ TDlgRTFText::TDlgRTFText(QWidget* parent) : TRTFEditDialog(parent) {
     connect(BtnTextbaustein, &QPushButton::clicked, this, [this] { BtnTextbausteinClick(); });
     connect(BtnAudioCD, &QPushButton::clicked, this, [this] { BtnAudioCDClick(); });
     rtf->Text().OnBeforePasteEvent = [this](TRtCustomRtfEditClass*, bool&, TParagraph*& chain) {
-        rtfBeforePasteEvent(chain);
+        FilterReadLooks(rtf->Text(), chain, FilterOpenedAttr);
     };
+    rtf->Core().OnBeforePasteEvent = [this](bool&, TParagraph*& chain) { rtfBeforePasteEvent(chain); };
     SetFrameKind(0);
     cbRahmenAnzeigenClick();
     cbZoomChange();
@@ -292,13 +293,17 @@ void TDlgRTFText::BtnAudioCDClick() {
     rtf->setFocus();
 }
 
-void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
+void TDlgRTFText::FilterOpenedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
     ReadLinkMarkAsLabelPrintsIt(style, colorIndex, blueIndex);
     if (style & afsHidden) style |= afsDelete;
+}
+
+void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex) {
+    FilterOpenedAttr(style, colorIndex, blueIndex);
     if (blueIndex >= 0 && colorIndex == blueIndex && (style & afsUnderline)) {
         colorIndex = 0;
         style &= ~afsUnderline;
     }
 }
 
-void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) { FilterReadLooks(rtf->Text(), chain, FilterPastedAttr); }
+void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) { FilterReadLooks(rtf->Text(), chain, FilterOpenedAttr); }

@@ -49,10 +49,14 @@ public:
     // Pasted text arrives without link marks: the character attributes of
     // every pasted paragraph pass through FilterPastedAttr.
     void rtfBeforePasteEvent(TParagraph* chain);
-    // A link mark goes, its text in the look the label prints a link in
-    // (ReadLinkMarkAsLabelPrintsIt: underlined where it is not pure blue).
-    // Hidden text is marked deleted as well; blue underlined text becomes
-    // plain text in the default colour.
+    // A text opened in the dialog shows as the label prints it: a link mark
+    // goes, its text in the look the label prints a link in
+    // (ReadLinkMarkAsLabelPrintsIt: underlined where it is not pure blue),
+    // and hidden text is marked deleted.
+    static void FilterOpenedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex);
+    // A paste is filtered as an opened text, and its blue underlined text
+    // (a web link's look) becomes plain text in the default colour; a blue
+    // underline the user gave a text stays when it is opened again.
     static void FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t blueIndex);
 
     uint8_t FrameKind = 0;

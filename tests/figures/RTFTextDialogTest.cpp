@@ -433,6 +433,13 @@ TEST_F(RTFTextDialogTest, PastedLinksArriveAsPlainText) {
     const std::string label = dialog.rtf->Core().GetText();
     EXPECT_NE(label.find("\\ul double"), std::string::npos) << label;
     EXPECT_EQ(label.find("hidden"), std::string::npos) << label;
+
+    // A blue underline the user gave a word is no pasted link: it stays
+    // when the text is opened again, as the label prints it.
+    dialog.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}"
+                  "\\f0\\fs24 See {\\cf1\\ul blue} here.\\par}");
+    const std::string reopened = dialog.GetRTF();
+    EXPECT_NE(reopened.find("\\cf3\\ul blue"), std::string::npos) << reopened;  // blue in the table written
 }
 
 // The circle text's dialog shows another program's double underline, which
