@@ -584,10 +584,16 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
         instruction_.append(text, 0, room);
     } else if (FieldShowsResult) {
         PutBodyText(text);
-    } else if (field_.Open && resultDepth_ > 0) {
+    } else if (field_.Open && (resultDepth_ > 0 || ResultWithoutGroup())) {
         field_.Result += text;
         PutBodyText(text);
     }
+}
+
+bool TRTFBasicDrawer::ResultWithoutGroup() const {
+    // The rich-text engine writes a merge field's result after its
+    // instruction, in the field's own group.
+    return instructionTaken_ && SameTextAscii(RtFieldNameOf(field_.Instruction), "MERGEFIELD");
 }
 
 void TRTFBasicDrawer::FinishField() {

@@ -190,6 +190,9 @@ private:
     void PutStandIn(TRTFParser& parser, char32_t nearest, char plain);
     // At the end of a field: its result stays, or gives way to the field token.
     void FinishField();
+    // Whether text after the instruction outside a result group is the
+    // field's result.
+    bool ResultWithoutGroup() const;
     void AddFontTableEntry(const std::string& text);
     void AddColorTableEntry();
     void AddMark(uint8_t alignment);

@@ -941,6 +941,9 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{{\\field{\\*\\fldinst {Vor}{name}}}}", {"f:<Vorname>"}},
         {"{{\\field{\\*\\fldinst Stra\\u223\\'dfe}}}", {"f:<Stra\xdf" "e>"}},
         {"{{\\field\\fldinst SEQ x{\\fldrslt 7}}}", {"w:7"}},
+        // A merge field as the text dialog writes it: its result after its instruction.
+        {"{Merge {\\field{\\*\\fldinst{MERGEFIELD Nazwa\\u322? }}x}.}", {"w:Merge", "s: ", "w:x", "w:."}},
+        {"{{\\field{\\*\\fldinst{MERGEFIELD Name}}{\\fldrslt{\\'abName\\'bb}}}}", {"w:\xabName\xbb"}},
         // A table of contents with the page references in its entries.
         {"{{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt {1 Intro\\tab {\\field{\\*\\fldinst PAGEREF _T1 \\\\h}"
          "{\\fldrslt 4}}\\par 2 Ende\\tab {\\field{\\*\\fldinst PAGEREF _T2 \\\\h}{\\fldrslt 5}}}}}x}",
