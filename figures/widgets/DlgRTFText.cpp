@@ -306,4 +306,4 @@ void TDlgRTFText::FilterPastedAttr(uint32_t& style, uint8_t& colorIndex, int32_t
     }
 }
 
-void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) { FilterReadLooks(rtf->Text(), chain, FilterOpenedAttr); }
+void TDlgRTFText::rtfBeforePasteEvent(TParagraph* chain) { FilterReadLooks(rtf->Text(), chain, FilterPastedAttr); }
