@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <ostream>
 
@@ -49,6 +50,19 @@ struct FixedDrawer : test::FixedMeasurer {
     explicit FixedDrawer(const std::string& rtf) : FixedDrawer() { drawer.SetRTF(rtf); }
 };
 
+// A label text and the tokens it must read as.
+struct TokenCase {
+    const char* rtf;
+    Strings tokens;
+};
+
+void ExpectTokens(std::span<const TokenCase> cases) {
+    for (const TokenCase& c : cases) {
+        FixedDrawer d(c.rtf);
+        EXPECT_EQ(TokenSummary(d.drawer), c.tokens) << c.rtf;
+    }
+}
+
 // The lines of the last wrap, each as the texts of its tokens.
 Strings LineTexts(const TRTFDrawer& drawer) {
     Strings lines;
@@ -73,11 +87,7 @@ struct FixedScreen {
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 TEST(RTFDrawerTokens, FromRtf) {
-    struct Case {
-        const char* rtf;
-        Strings tokens;
-    };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         // Trailing paragraph ends draw no empty line.
         {"{\\rtf1 Hello world\\par\\par}", {"w:Hello", "s: ", "w:world"}},
         {"{a\\par\\par b}", {"w:a", "p", "p", "w:b"}},
@@ -95,10 +105,7 @@ TEST(RTFDrawerTokens, FromRtf) {
         {"{a{\\*\\foo hidden}b{\\info{\\title T}}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}}", {"w:a", "w:b"}},
         {"{\\ldblquote x\\rdblquote\\'80}", {"w:\x93x\x94\x80"}},
     };
-    for (const Case& c : cases) {
-        FixedDrawer d(c.rtf);
-        EXPECT_EQ(TokenSummary(d.drawer), c.tokens) << c.rtf;
-    }
+    ExpectTokens(cases);
 }
 
 // A label shows no footnotes, nor the mark a text gives its note: the letter
@@ -106,11 +113,7 @@ TEST(RTFDrawerTokens, FromRtf) {
 // is numbered ("\chftn") or that letter is no letter drawn (hidden, a link's
 // target, another paragraph's).
 TEST(RTFDrawerTokens, ANoteGoesWithItsOwnMark) {
-    struct Case {
-        const char* rtf;
-        Strings tokens;
-    };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         {"{Zeichen{\\super *{\\*\\footnote * Mit Stern.}} und}", {"w:Zeichen", "s: ", "w:und"}},
         {"{Text*{\\*\\footnote x} y}", {"w:Text", "s: ", "w:y"}},
         {"{{\\fonttbl{\\f1\\fcharset128 Mincho;}}\\f1 \\'82\\'a0\\'82\\'a2{\\*\\footnote x}}", {"w:\x82\xa0"}},
@@ -121,10 +124,7 @@ TEST(RTFDrawerTokens, ANoteGoesWithItsOwnMark) {
         {"{a\\par{\\*\\footnote y}b}", {"w:a", "p", "w:b"}},
         {"{{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}{\\*\\footnote n} z}", {"w:Link", "s: ", "w:z"}},
     };
-    for (const Case& c : cases) {
-        FixedDrawer d(c.rtf);
-        EXPECT_EQ(TokenSummary(d.drawer), c.tokens) << c.rtf;
-    }
+    ExpectTokens(cases);
 }
 
 TEST(RTFDrawerTokens, FontsColoursAndStyles) {
@@ -908,11 +908,7 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
         ~ClockHeldStill() { RtFieldClock = running; }
     } clock;
-    struct Case {
-        const char* rtf;
-        Strings tokens;
-    };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         // As a word processor writes them, and as the text dialog stores them again.
         {"{Nr. {\\field{\\*\\fldinst { SEQ Rechnung \\\\* ARABIC }}{\\fldrslt {\\lang1024\\noproof 1}}}.}",
          {"w:Nr.", "s: ", "w:1", "w:."}},
@@ -966,10 +962,7 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{a {\\field{\\*\\fldinst{SEQ x}}{\\fldrslt{7}", {"w:a", "s: ", "w:7"}},
         {"{a {\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
     };
-    for (const Case& c : cases) {
-        FixedDrawer d(c.rtf);
-        EXPECT_EQ(TokenSummary(d.drawer), c.tokens) << c.rtf;
-    }
+    ExpectTokens(cases);
     // A result keeps its look; the text after the field has the look before it.
     FixedDrawer d("{{\\field{\\*\\fldinst{=2*3}}{\\fldrslt{\\b 6}}} x}");
     ASSERT_EQ(TokenSummary(d.drawer), (Strings{"w:6", "s: ", "w:x"}));
