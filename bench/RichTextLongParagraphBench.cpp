@@ -1,7 +1,8 @@
 // A key typed into one long paragraph in the editor control shown as a
 // window of 1000 x 700 pixels (offscreen platform): paragraphs of 1,000 to
 // 50,000 letters, as one word (a word longer than a line breaks between
-// letters) or as words of 2 to 11 letters; the letter typed at the
+// letters) or as words of 2 to 11 letters, alone or in the first cell of a
+// row of two (whose row is painted with the key); the letter typed at the
 // paragraph's end, where the text grows, or in its middle, and deleted again
 // with Backspace, untimed. Each key is timed in processor time of the
 // process, its repaint included. Target: a key's time stays flat as the
@@ -23,8 +24,9 @@
 
 namespace {
 
-// A paragraph of `letters` letters: one word, or words of 2 to 11 letters.
-std::string Rtf(int32_t letters, bool oneWord) {
+// A paragraph of `letters` letters: one word, or words of 2 to 11 letters;
+// in the first cell of a row of two when `inCell`.
+std::string Rtf(int32_t letters, bool oneWord, bool inCell) {
     std::mt19937 random{uint32_t(letters)};
     std::string text;
     while (int32_t(text.size()) < letters) {
@@ -32,7 +34,9 @@ std::string Rtf(int32_t letters, bool oneWord) {
         for (int32_t i = 0; i < word && int32_t(text.size()) < letters; ++i) text += char('a' + random() % 26);
         if (!oneWord && int32_t(text.size()) < letters) text += ' ';
     }
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 " + text + "}";
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ";
+    if (inCell) return head + "\\trowd\\cellx4000\\cellx8000\\pard\\intbl " + text + "\\cell x\\cell\\row\\pard\\par}";
+    return head + text + "}";
 }
 
 void BM_KeyInALongParagraph(benchmark::State& state) {
@@ -41,10 +45,11 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     const int32_t letters = int32_t(state.range(0));
     const bool oneWord = state.range(1) != 0;
     const bool middle = state.range(2) != 0;
+    const bool inCell = state.range(3) != 0;
     TRtCustomRtfEdit edit;
     edit.resize(1016, 702);
     edit.show();
-    edit.SetText(Rtf(letters, oneWord));
+    edit.SetText(Rtf(letters, oneWord, inCell));
     QCoreApplication::processEvents();
     TRtEditorCore& core = edit.Core();
     const int32_t place = middle ? letters / 2 : letters;
@@ -63,12 +68,14 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
 }
 
 void Shapes(benchmark::internal::Benchmark* b) {
-    for (const int64_t oneWord : {1, 0}) {
-        for (const int64_t middle : {0, 1}) {
-            for (const int64_t letters : {1000, 5000, 20000, 50000}) b->Args({letters, oneWord, middle});
+    for (const int64_t inCell : {0, 1}) {
+        for (const int64_t oneWord : {1, 0}) {
+            for (const int64_t middle : {0, 1}) {
+                for (const int64_t letters : {1000, 5000, 20000, 50000}) b->Args({letters, oneWord, middle, inCell});
+            }
         }
     }
-    b->ArgNames({"letters", "one_word", "middle"})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    b->ArgNames({"letters", "one_word", "middle", "in_cell"})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -224,15 +224,11 @@ void TRtRTFTextIo::LayOutLines(TParagraph* p, TPageState& s) {
 void TRtRTFTextIo::CloseCell(TParagraph* p, TPageState& s) {
     const int32_t content = LinesHeight(p);
     s.rowHeight = std::max(s.rowHeight, content);
-    if (p->Has(pfNextCell)) {
-        p->cellSpaceAfter = Clamp16s(content);
-        return;
-    }
+    if (p->Has(pfNextCell)) return;
     if (p->spaceBefore > 0 && !(p->flags & pfHiddenAny) && !(p->flags & (pfCellVCenter | pfCellVBottom)) &&
         p->Has(pfPrevCell)) {
         s.rowHeight += PixelsY(p->spaceBefore);
     }
-    p->cellSpaceAfter = Clamp16s(content);
     TParagraph* row = s.rowStart ? s.rowStart : p;
     const int32_t rowTop = row->firstLine->yPos;
     s.y += s.rowHeight;
@@ -241,7 +237,10 @@ void TRtRTFTextIo::CloseCell(TParagraph* p, TPageState& s) {
     }
     const int32_t r = Header().LayoutResY == 0 ? 96 : Header().LayoutResY;
     for (TParagraph* c = row; c; c = c->next) {
-        c->cellSpaceAfter = Clamp16s(MulDiv(std::max(s.rowHeight - c->cellSpaceAfter, 0), 1440, r));
+        // Measured anew: a cell's free space holds no more than 16 bits, a
+        // row's content may reach further.
+        const int32_t cellContent = c == p ? content : LinesHeight(c);
+        c->cellSpaceAfter = Clamp16s(MulDiv(std::max(s.rowHeight - cellContent, 0), 1440, r));
         MeasureLineHeight(c, GetLastLine(c));
         if (c != p) SetRectObjects(c, c->firstLine->yPos, s.y);
         if (c == p) break;

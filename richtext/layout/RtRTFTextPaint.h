@@ -746,6 +746,8 @@ private:
     // Where a line's room ends below it (layout y).
     static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
+    // The part of a band (window layout y) that the window shows.
+    void PaintWindowBand(int32_t top, int32_t bottom);
     // A line shown below an edit that only moved: its window layout y and
     // how many pixels its text moved.
     struct TMovedLine {

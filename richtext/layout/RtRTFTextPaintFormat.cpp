@@ -141,7 +141,13 @@ void TRtRTFTextPaint::PaintRowBand(TParagraph* par) {
         if (p == last) break;
     }
     if (top > bottom) return;
-    PaintBand(TopInset + top - VertScroll, TopInset + bottom - VertScroll, WindowLayoutWidth());
+    PaintWindowBand(TopInset + top - VertScroll, TopInset + bottom - VertScroll);
+}
+
+// Only what the window shows of a band: a paragraph or a row may reach far above and below it.
+void TRtRTFTextPaint::PaintWindowBand(int32_t top, int32_t bottom) {
+    const int32_t height = std::max(VisibleLayoutHeight, UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight));
+    PaintBand(std::max(top, -OnePixel), std::min(bottom, height + OnePixel), WindowLayoutWidth());
 }
 
 TRtRTFTextPaint::TBand TRtRTFTextPaint::BandOfLine(const TLine* line, int32_t y) const {
@@ -179,9 +185,7 @@ void TRtRTFTextPaint::PaintLinesBand(const TLine* first, const TLine* last) {
     // Whole rows of pixels: a line that starts in the band's last row is painted in that row too.
     const int32_t top = LayoutYAtRow(DeviceY(band.top));
     const int32_t bottom = LayoutYAtRow(DeviceY(band.bottom) + 1);
-    // Only what the window shows: a paragraph may reach far above and below it.
-    const int32_t height = std::max(VisibleLayoutHeight, UnscaleByZoom(Host ? Host->ClientHeight() : VisibleHeight));
-    PaintBand(std::max(top, -OnePixel), std::min(bottom, height + OnePixel), WindowLayoutWidth());
+    PaintWindowBand(top, bottom);
 }
 
 void TRtRTFTextPaint::PaintBands(std::vector<TBand> bands, int32_t width) {

@@ -738,6 +738,8 @@ void TRtRTFTextPaint::WrapParagraph(TParagraph* par, bool compare, uint8_t& chan
     TLine* only = par->firstLine;
     if (!only->next && only->Length() == 0) {
         const uint16_t oldHeight = only->height;
+        // An emptied line holds no object and ends with no hyphen.
+        only->flags &= ~(lfHasObjects | lfHyphenEnd);
         MeasureLineHeight(par, only);
         UpdateParObjectEdges(par);
         if (compare) {

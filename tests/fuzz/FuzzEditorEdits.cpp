@@ -20,7 +20,8 @@
 // kind takes: a place (two bytes, a fraction of the text's length or of the
 // scroll range), a point (a byte each for x and y, fractions of the view; a
 // drag two points), a count or value (one byte each). At most kMaxEdits
-// edits are made. After each edit, at the zoom of the moment:
+// edits are made, and their TypeWord edits type at most kMaxWordLetters
+// letters in all. After each edit, at the zoom of the moment:
 // - the window shows what a paint of the whole view shows;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
@@ -43,6 +44,7 @@
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +55,10 @@
 namespace {
 
 constexpr size_t kMaxEdits = 40;
+// The letters all TypeWord edits of one input type together: a word of 300
+// letters spans five lines or more, and each key's paint costs a millisecond
+// or more under the sanitizers (10,000 letters took an input 10 to 40 s).
+constexpr int32_t kMaxWordLetters = 300;
 constexpr uint8_t kKindBits = 0x1F;
 constexpr uint8_t kShift = 0x20;
 
@@ -257,6 +263,7 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, boo
         step.y = pixel(view.height());
     };
     size_t edits = 0;
+    int32_t wordLetters = 0;
     while (at < size && edits++ < kMaxEdits) {
         const uint8_t code = uint8_t(next());
         const bool shift = (code & kShift) != 0;
@@ -316,6 +323,10 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, boo
             break;
         case kPageStep: step.count = int32_t(next() % 8); break;
         case kTypeWord:
+            step.count = std::min(int32_t(next()), kMaxWordLetters - wordLetters);
+            step.value = int32_t(next());
+            wordLetters += step.count;
+            break;
         case kReplaceAll:
         case kInsertTable: step.count = int32_t(next()); step.value = int32_t(next()); break;
         case kNumbering:

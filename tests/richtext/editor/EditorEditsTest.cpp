@@ -408,6 +408,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, Percent(50)}, {S::Type, 0, 20}, {S::Backspace}, {S::CursorTo, Percent(20)}, {S::Delete},
           {S::TypeWord, 0, 30}, {S::CursorTo, Percent(97)}, {S::Type, 0, 10}},
          true, {630, 400}},
+        // A row grows taller than a cell's free space can say (45 inches): the tallest cell keeps no free space,
+        // and the cursor at its end shows after each letter.
+        {"large letters typed into a cell until its row is taller than 45 inches", "a-row-with-a-cell-of-large-letters.rtf",
+         {{S::CursorTo, 0}, {S::TypeWord, 0, 14}, {S::Type, 0, 1}},
+         false, {700, 900}},
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
