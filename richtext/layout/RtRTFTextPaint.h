@@ -589,6 +589,8 @@ public:
     // end allows (a text that got shorter below the view brings it up).
     void ScrollToCursor() override;
     int32_t TallLineViewTop(const TLine* line);
+    // Whether a line ends below the view's last pixel.
+    bool BelowViewInPixels(const TLine* line) const;
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;

@@ -242,6 +242,13 @@ void TRtRTFTextPaint::HorzScrollRequest(int32_t code, int32_t position) {
 
 // ---- the cursor and the caret
 
+// The view's height in layout units is rounded: at 400 % a view of 486
+// pixels holds 121.5 units, taken as 122, so a line can end in the units
+// the view holds and still past its last pixel.
+bool TRtRTFTextPaint::BelowViewInPixels(const TLine* line) const {
+    return ScaleByZoom(TopInset + line->yPos + line->height - VertScroll) > VisibleHeight;
+}
+
 void TRtRTFTextPaint::ScrollToCursor() {
     // Without a visible area (no window yet) there is nothing to scroll.
     if (Printing || PaintLocked || NoCanvas() || !Cursor.line || VisibleLayoutHeight <= 0) return;
@@ -259,7 +266,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
             } else {
                 ScrollUp(ScaleByZoom(VertScroll - top));
             }
-        } else if (line->yPos + line->height > VertScroll + VisibleLayoutHeight) {
+        } else if (line->yPos + line->height > VertScroll + VisibleLayoutHeight || BelowViewInPixels(line)) {
             // One line more than the cursor's shows below it, as far as the text
             // reaches and as long as the cursor's line keeps its top in view.
             const int32_t toEnd = lowest - VertScroll;

@@ -387,6 +387,12 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // and a selection's end there, split no pair.
         {"a letter typed at a place between the two bytes of a Chinese letter", "chinese-letters.rtf",
          {{S::CursorTo, Percent(14.5)}, {S::Type, 0, 1}, {S::Select, Percent(59), 2}, {S::Delete}}},
+        // At 400 per cent a view of 486 pixels holds 121.5 layout units, rounded to 122: a click on the line its
+        // bottom cuts brings the whole line into view, to its last pixel.
+        {"clicks on the lines the view's bottom cuts, at 400 per cent", "a-hundred-lines.rtf",
+         {{S::ZoomTo, 0, 400}, {S::Click, 0, 0, 68, 485}, {S::Scroll, 0}, {S::Click, 0, 0, 68, 480},
+          {S::Scroll, 0.1}, {S::Click, 0, 0, 68, 484}, {S::Scroll, 0.2}, {S::Click, 0, 0, 68, 482}},
+         false, {800, 500}},
         // A blank takes no room at a line's end, however large: the caret on it reaches no lower than its line,
         // which shows whole at the view's bottom.
         {"the cursor put on a large blank at the text's end", "a-large-blank-at-the-end.rtf",
