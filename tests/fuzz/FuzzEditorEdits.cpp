@@ -22,7 +22,8 @@
 // drag two points), a count or value (one byte each). At most kMaxEdits
 // edits are made, and their TypeWord edits type at most kMaxWordLetters
 // letters in all. After each edit, at the zoom of the moment:
-// - the window shows what a paint of the whole view shows;
+// - the window shows what a paint of the whole view shows, with the
+//   sizing frame of a selected picture around it;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after

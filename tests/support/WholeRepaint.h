@@ -4,6 +4,8 @@
 // or uncovered, and must still show the same pixels.
 
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
+#include "richtext/editor/widgets/RtFrameObjectWindow.h"
+#include "richtext/layout/RtObjectEnv.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
@@ -66,12 +68,31 @@ inline QRect CaretPlace(TRtCustomRtfEdit& edit) {
 
 inline TShownScreen ShownScreen(TRtCustomRtfEdit& edit) { return {ShownView(edit), CaretPlace(edit)}; }
 
+// A paint of the whole view with the windows the editor shows over it, as
+// the screen composes them: the sizing frame of a selected picture around
+// the picture where the text now shows it.
+inline QImage WholeView(TRtCustomRtfEdit& edit) {
+    QImage whole = edit.Grab();
+    TRtObjectEnv& objects = edit.Objects();
+    const int32_t border = objects.Frame().BorderWidth;
+    for (QWidget* child : edit.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        QPoint at = child->pos();
+        if (TTextObj* selected = objects.SelectedReference(); selected && dynamic_cast<TRtFrameObjectWindow*>(child)) {
+            const gdi::Rect picture = edit.Text().ObjectScreenRect(selected);
+            at = {picture.left - border, picture.top - border};
+        }
+        child->render(&whole, at, QRegion(), QWidget::DrawChildren);
+    }
+    return whole;
+}
+
 // A screen shown earlier against a paint of the whole view as the text is
 // laid out now, the caret's places then and now left out (it blinks on its
 // own time). The view is painted whole afterwards.
 inline std::string DifferenceFromAWholeRepaint(TRtCustomRtfEdit& edit, TShownScreen shown) {
     edit.Text().RepaintAll();
-    QImage whole = edit.Grab();
+    QImage whole = WholeView(edit);
     for (const QRect& caret : {shown.caret, CaretPlace(edit)}) {
         for (QImage* image : {&shown.image, &whole}) QPainter(image).fillRect(caret, Qt::black);
     }

@@ -358,6 +358,12 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"a letter typed and a selection made in the line above a picture that reaches into it",
          "picture-in-line.rtf",
          {{S::CursorTo, Percent(10)}, {S::Type, 0, 1}, {S::CursorTo, 0}, MoveStep(Qt::Key_Right), MoveStep(Qt::Key_Right)}},
+        // A press on a picture shows the sizing frame over it, a window of its own over the view; a key drops it.
+        {"a picture clicked and zoomed, the cursor moved on, the picture clicked again and letters typed",
+         "a-picture-at-the-line-start.rtf",
+         {{S::Click, 0, 0, 20, 15}, {S::ZoomTo, 0, 200}, MoveStep(Qt::Key_Right, 1, false), {S::Click, 0, 0, 40, 30},
+          {S::Type, 0, 2}},
+         false, {400, 300}},
         {"letters typed, deleted and selected around a line whose marks reach into the line above",
          "marks-above-the-line-in-courier.rtf",
          {{S::CursorTo, Percent(5)}, {S::Type, 0, 2}, {S::CursorTo, Percent(60)}, {S::TypeVietnamese, 0, 9},
