@@ -358,7 +358,9 @@ void TRtRTFTextPaint::UpdateCaretPos() {
         if (a.style & afsIsObject) {
             height = a.baseLine;
             CaretWidth = 2 * OnePixel;
-            CaretX -= OnePixel;
+            // The caret straddles the object's left edge, but an object at the
+            // text's left edge leaves no pixel before it that the view shows.
+            CaretX = std::max(CaretX - OnePixel, TextLeft() + HorzScroll);
         } else if (a.width != 0) {
             const int32_t size = a.size ? a.size : 10;
             height = std::min<int32_t>(size * Header().LayoutResY / 100 + a.baseLine, a.height);

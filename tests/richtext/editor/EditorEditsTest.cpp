@@ -425,6 +425,16 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         {"large letters typed into a cell until its row is taller than 45 inches", "a-row-with-a-cell-of-large-letters.rtf",
          {{S::CursorTo, 0}, {S::TypeWord, 0, 14}, {S::Type, 0, 1}},
          false, {700, 900}},
+        // The caret before an object straddles the object's left edge: before a page number at the text's left
+        // edge it stays in the view, at the zoom of the moment.
+        {"the cursor put back before a page number inserted at the text's start", "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, 0}, {S::InsertField, 0, 0}, MoveStep(Qt::Key_Left, 1, false), {S::Type, 0, 2},
+          {S::CursorTo, 0}},
+         false, {400, 300}},
+        {"a zoom with the cursor before a page number at the text's start, wrapped at the window",
+         "paragraphs-in-four-sizes.rtf",
+         {{S::CursorTo, 0}, {S::InsertField, 0, 0}, {S::CursorTo, 0}, {S::ZoomTo, 0, 250}, {S::ZoomTo, 0, 30}},
+         true, {400, 300}},
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
