@@ -501,13 +501,20 @@ void TRtCommandDispatcher::FieldCommand(int32_t index, const std::string& text) 
         auto field = std::make_unique<TRtObjectField>();
         field->FieldName = text;
         core_.Text().InsertObjectAtCursor(field.release(), id, 0, 0);
-        core_.ReformatAll(true);
-        core_.Changed();
+        ShowInsertedField();
     } else if (index == 2) {
         core_.Text().InsertInsertpoint('<', text + ">", text, {}, {}, 0);
-        core_.ReformatAll(true);
-        core_.Changed();
+        ShowInsertedField();
     }
+}
+
+// A field changes what the whole text measures (a page number may move
+// lines to another page): the text is laid out anew, and the view follows
+// the cursor behind the field.
+void TRtCommandDispatcher::ShowInsertedField() {
+    core_.ReformatAll(true);
+    core_.ScrollToCursor();
+    core_.Changed();
 }
 
 // The selection (or the link at the cursor) becomes a hyperlink to the

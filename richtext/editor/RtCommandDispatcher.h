@@ -147,5 +147,6 @@ private:
     void NumberingCommand(bool on, int32_t index);
     void ToggleNumbers();
     void FieldCommand(int32_t index, const std::string& text);
+    void ShowInsertedField();
     void EditHyperlink();
 };
