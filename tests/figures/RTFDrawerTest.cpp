@@ -812,16 +812,21 @@ TEST(RTFDrawerCell, EmptyBoxDrawsNothingAndLinesFollowTheirOwnAlignment) {
     EXPECT_TRUE(screen.device.Texts().empty());
 }
 
+// The letters a drawer draws into a cell of 90 x 90.
+std::u16string DrawnCellText(FixedDrawer& d) {
+    FixedScreen screen;
+    d.drawer.DrawCell(screen.canvas, 50, 50, 90, 90, 0);
+    std::u16string drawn;
+    for (const auto& t : screen.device.Texts()) drawn += t.text;
+    return drawn;
+}
+
 // Cells of other writers give letters by their codes ("\u"): each is drawn
 // in its font with a code page that has it, and its fallback is left out.
 TEST(RTFDrawerCell, LettersGivenByTheirCodesAreDrawnWithoutTheirFallback) {
     FixedDrawer d("{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 "
                   "Za\\u380?\\u243?\\u322?\\u263? {\\uc2\\u1046\\'3f\\'3f}\\u1091?\\u1082? \\f1\\u-4031?}");
-    FixedScreen screen;
-    d.drawer.DrawCell(screen.canvas, 50, 50, 90, 90, 0);
-    std::u16string drawn;
-    for (const auto& t : screen.device.Texts()) drawn += t.text;
-    EXPECT_EQ(drawn, u"Za\u017C\u00F3\u0142\u0107 \u0416\u0443\u043A \uF041");
+    EXPECT_EQ(DrawnCellText(d), u"Za\u017C\u00F3\u0142\u0107 \u0416\u0443\u043A \uF041");
 }
 
 // Letters that no single-byte code page holds whole are drawn as the
@@ -832,11 +837,7 @@ TEST(RTFDrawerCell, LettersGivenByTheirCodesAreDrawnWithoutTheirFallback) {
 TEST(RTFDrawerCell, LettersOfNoSingleByteCodePageAreDrawnAsTheEditorReadsThem) {
     FixedDrawer d("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0 "
                   "\\u20013?\\u25991? \\u12363?\\u12394? \\u-21504?\\u-10916? Vi\\u7879?t \\u3585?}");
-    FixedScreen screen;
-    d.drawer.DrawCell(screen.canvas, 50, 50, 90, 90, 0);
-    std::u16string drawn;
-    for (const auto& t : screen.device.Texts()) drawn += t.text;
-    EXPECT_EQ(drawn, u"\u4e2d\u6587 \u304b\u306a \uac00\ud55c Vi\u00ea\u0323t ?");
+    EXPECT_EQ(DrawnCellText(d), u"\u4e2d\u6587 \u304b\u306a \uac00\ud55c Vi\u00ea\u0323t ?");
 }
 
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {
