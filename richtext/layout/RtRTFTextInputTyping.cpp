@@ -216,6 +216,10 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // it, each pair as the one letter.
     const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
     if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) MeasurePar(par);
+    // So would a letter's and its combining marks': they are measured as the cluster they draw.
+    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) {
+        MeasureClusters(par, runStart_, OffsetInParagraph(par, Cursor.line, Cursor.offset) + 1, true);
+    }
     RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
@@ -345,19 +349,29 @@ void TRtRTFTextInput::DeleteAtCursor() {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
     // Both bytes of a double-byte letter go together (a lead byte marked in
-    // double-byte mode takes its second byte along by itself).
-    const bool letterOfTwo = !atParEnd && Cursor.offset < int32_t(line->Length()) &&
-                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
+    // double-byte mode takes its second byte along by itself), and so does a
+    // letter with the combining marks after it (a mark alone, where a
+    // backspace took the last one, goes alone).
+    const bool inLine = !atParEnd && Cursor.offset < int32_t(line->Length());
+    const bool letterOfTwo = inLine && !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
                              InsideDoubleByteLetter(par, line, Cursor.offset + 1);
-    if (!DeleteChars(letterOfTwo ? 2 : 1)) return;
+    // The character that goes: at the cursor, or at the next line's start where the cursor ends a wrapped line.
+    const TLine* goes = inLine ? line : atParEnd ? nullptr : line->next;
+    const uint32_t goesAt = inLine ? uint32_t(Cursor.offset) : 0;
+    const bool marksMayJoin = goes && goes->HasAttrs() && goesAt < goes->Length() && CharsetMayCombine(GetAttr(goes, int32_t(goesAt)).font);
+    const int32_t count = letterOfTwo ? 2 : marksMayJoin ? int32_t(ClusterEnd(goes, goesAt) - goesAt) : 1;
+    if (!DeleteChars(std::max(count, 1))) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.
     TParagraph* cursorPar = Cursor.par;
     int32_t at = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
+    const int32_t parOffset = at;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
+    // The letter before a mark taken away draws without it again.
+    if (marksMayJoin) MeasureClusters(cursorPar, parOffset - 1, parOffset, true);
     if (atParEnd) {
         RelayoutPar(cursorPar, at);
     } else {

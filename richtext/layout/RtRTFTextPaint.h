@@ -224,6 +224,15 @@ public:
     // ================= measuring (RtRTFTextPaintMeasure.cpp)
     void SetMeasurer(TRtCharMeasurer* measurer);
     void MeasurePar(TParagraph* par);
+    // A letter and the combining marks after it in its attribute are
+    // measured as the one cluster they draw: the letter takes the cluster's
+    // width less one unit for each mark, each mark that unit (a shown
+    // character is never narrower), so that they add up to the cluster's
+    // width in whatever lines they stand. The letters from the one that the
+    // paragraph offset `from` stands in up to `to` are measured; with
+    // `alone`, a letter without marks takes its own width again (its marks
+    // were deleted).
+    void MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone);
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
@@ -693,6 +702,8 @@ private:
     // format: the next line's first byte is its trail.
     const TLine* leadEndsLine_ = nullptr;
     uint32_t leadFormat_ = 0;
+    // A run measured in a code page with combining marks: the paragraph's clusters are measured after it.
+    bool measuredMarks_ = false;
     std::unique_ptr<TRtRTFTextIo> overflow_;
     bool restoreArmed_ = false;
     int32_t savedCursorIndex_ = 0;

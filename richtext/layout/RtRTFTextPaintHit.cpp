@@ -95,11 +95,14 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
     const uint32_t length = line->Length();
     uint32_t index = 0;
     while (index < length && c < x) {
-        const int32_t m = advances.Next(index);
+        // A letter with combining marks is one step: the caret never stands inside it.
+        uint32_t end = index + 1;
+        int32_t m = advances.Next(index);
+        for (; end < length && JoinsLetterBefore(line, end); ++end) m += advances.Next(end);
         const bool lead = line->HasAttrs() && (advances.AttrAt(index).style & afsDBCSOne);
         if (x < c + m / 2 && !lead) break;
         c += m;
-        ++index;
+        index = end;
     }
     while (line->HasAttrs() && index < length) {
         const TAttr a = advances.AttrAt(index);
@@ -218,6 +221,7 @@ bool TRtRTFTextPaint::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool
         ((GetAttr(line, index).style & afsDBCSTwo) || InsideDoubleByteLetter(par, line, index))) {
         index += SelDirection < 0 ? -1 : 1;
     }
+    while (index > 0 && InsideCluster(line, index)) --index;
     Cursor = {par, line, index};
     if (scroll && VisibleLayoutHeight > 0) {
         const int32_t below = line->yPos + line->height - (VertScroll + VisibleLayoutHeight);

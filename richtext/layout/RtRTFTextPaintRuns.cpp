@@ -398,12 +398,17 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         bytes.clear();
         sources.clear();
         dx.clear();
+        bool clustered = false;  // the run holds a letter with combining marks
         uint32_t j = i;
-        for (; j < n && bytes.size() < kMaxRunChars; ++j) {
+        for (; j < n; ++j) {
             const char ch = line->CharAt(j);
             const TAttr a = j == i ? attr : attrAt(j);
             if (a.width == 0 && j > i) continue;  // hidden: neither drawn nor splitting
-            if (j > i) {
+            // A letter's combining marks in its font are drawn with it, as one cluster.
+            const bool mark = j > i && a.font == attr.font && a.size == attr.size && JoinsLetterBefore(line, j);
+            if (bytes.size() >= kMaxRunChars && !mark) break;
+            clustered = clustered || mark;
+            if (j > i && !mark) {
                 if (!SameRunAttr(attr, a, neutral) || rec.InSelection(int32_t(j)) != selected) break;
                 if (ch == kCodeCloseChar || (a.style & afsIsObject) || (attr.style & afsIsObject)) break;
                 if (justified && ch == ' ' && !bytes.empty() && bytes.back() != ' ') break;
@@ -459,7 +464,9 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         if (PlainOutput && CustomMapping) {
             PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
         } else {
-            const gdi::Rect ink{runX, rec.line.top - reach.above, x, rec.line.bottom + reach.below};
+            // A letter composed with its marks may reach beside its room (the tilde of ĩ).
+            const int32_t beside = clustered ? std::abs(canvas_->font().height) / 4 : 0;
+            const gdi::Rect ink{runX - beside, rec.line.top - reach.above, x + beside, rec.line.bottom + reach.below};
             TextOutEffect(*canvas_, runX, baseline,
                           text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
                           box, ink, runOptions);
