@@ -273,7 +273,7 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
         // The end of a wrapped line is the start of the next one: stand before its last letter.
         if (!Cursor.line->next || (Cursor.line->flags & lfHyphenEnd)) return length;
         int32_t last = std::max(0, length - 1);
-        while (last > 0 && InsideCluster(Cursor.line, last)) --last;
+        while (last > 0 && JoinsLetterBefore(Cursor.line, uint32_t(last))) --last;
         return last;
     }
     int32_t offset = CharIndexAtX(Cursor.par, Cursor.line, GoalColumn);

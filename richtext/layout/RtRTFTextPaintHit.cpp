@@ -110,9 +110,10 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
         ++index;
     }
     if (index >= length && length > 0) {
-        // A click behind a wrapped line stays on that line.
+        // A click behind a wrapped line stays on that line, before its last letter.
         const bool keepsEnd = !line->next || (line->flags & lfHyphenEnd);
         index = keepsEnd ? length : length - 1;
+        while (index > 0 && JoinsLetterBefore(line, index)) --index;
     }
     return int32_t(index);
 }
@@ -221,7 +222,6 @@ bool TRtRTFTextPaint::SetCursorFromPoint(int32_t x, int32_t y, bool scroll, bool
         ((GetAttr(line, index).style & afsDBCSTwo) || InsideDoubleByteLetter(par, line, index))) {
         index += SelDirection < 0 ? -1 : 1;
     }
-    while (index > 0 && InsideCluster(line, index)) --index;
     Cursor = {par, line, index};
     if (scroll && VisibleLayoutHeight > 0) {
         const int32_t below = line->yPos + line->height - (VertScroll + VisibleLayoutHeight);

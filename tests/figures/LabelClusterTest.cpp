@@ -23,6 +23,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
@@ -75,19 +76,23 @@ struct TLabelBitmap {
     const QImage& Image() const { return bitmap.bitmap().image(); }
 };
 
+struct TDrawnLetter {
+    ::test::TLetterInk ink;
+    float advance = 0;  // mm
+};
+
 // Each letter typed on a line of its own, an empty line between two, drawn
-// straight on the label: the ink of each.
-std::vector<::test::TLetterInk> LabelInks(const QStringList& letters) {
+// straight on the label: the ink and the advance of each.
+std::vector<TDrawnLetter> LabelLetters(const QStringList& letters) {
     QString typed;
     for (const QString& letter : letters) typed += letter + QStringLiteral("\r\r");
     TRTFDrawer drawer;
     const std::string rtf = TypedInTheDialog(typed);
-    if (qEnvironmentVariableIsSet("CLUSTER_DEBUG")) std::cout << rtf << "\n";
     drawer.SetRTF(rtf);
     const float width = 40, height = 50.0f * float(letters.size());
     TLabelBitmap label(int32_t(width / 25.4f * kLabelDpi), int32_t(height / 25.4f * kLabelDpi) + 10);
     drawer.DrawInRect(label.canvas, 0, width / 2, height / 2, width, height, 0, 0);
-    std::vector<::test::TLetterInk> inks;
+    std::vector<TDrawnLetter> drawn;
     float top = 0;
     for (const TRTFLine& line : drawer.Lines) {
         bool hasLetter = false;
@@ -95,11 +100,19 @@ std::vector<::test::TLetterInk> LabelInks(const QStringList& letters) {
         if (hasLetter) {
             const QPoint origin(label.canvas.MMToPixelX(0), label.canvas.MMToPixelY(top) + line.DeviceAscent);
             const QRect area(QPoint(0, origin.y() - kPixels * 5 / 4), QPoint(origin.x() + kPixels * 2, origin.y() + kPixels / 2));
-            inks.push_back(::test::InkAround(label.Image(), origin, area));
+            drawn.push_back({::test::InkAround(label.Image(), origin, area), line.Width});
         }
         top += line.Height;
     }
-    return inks;
+    return drawn;
+}
+
+// Qt's advance of a letter in Arial 48 at the drawer's measuring resolution (720 dpi), in mm.
+float QtAdvanceMM(const QString& letter) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(480);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return float(QFontMetricsF(font).horizontalAdvance(letter) * 25.4 / 720);
 }
 
 TEST(LabelClusters, EachVietnameseLetterTypedInTheDialogIsDrawnOnTheLabelAsQtDrawsIt) {
@@ -109,13 +122,16 @@ TEST(LabelClusters, EachVietnameseLetterTypedInTheDialogIsDrawnOnTheLabelAsQtDra
     int differ = 0;
     for (qsizetype first = 0; first < letters.size(); first += 40) {
         const QStringList batch = letters.mid(first, 40);
-        const std::vector<::test::TLetterInk> inks = LabelInks(batch);
-        ASSERT_EQ(inks.size(), size_t(batch.size()));
+        const std::vector<TDrawnLetter> drawn = LabelLetters(batch);
+        ASSERT_EQ(drawn.size(), size_t(batch.size()));
         for (qsizetype i = 0; i < batch.size(); ++i) {
+            const TDrawnLetter& letter = drawn[size_t(i)];
             const ::test::TLetterInk qt = ::test::QtLetterInk("Arial", kPixels, batch[i]);
-            const bool agrees = ::test::InkAgrees(inks[size_t(i)], qt);
+            const bool agrees = ::test::InkAgrees(letter.ink, qt);
             differ += !agrees;
-            EXPECT_TRUE(agrees) << batch[i].toStdString() << ": " << inks[size_t(i)] << ", Qt: " << qt;
+            EXPECT_TRUE(agrees) << batch[i].toStdString() << ": " << letter.ink << ", Qt: " << qt;
+            // Measured as the cluster's advance, to a pixel of the measuring resolution.
+            EXPECT_NEAR(letter.advance, QtAdvanceMM(batch[i]), 25.4 / 720) << batch[i].toStdString();
         }
     }
     EXPECT_EQ(differ, 0);
@@ -136,6 +152,7 @@ TEST(LabelClusters, EachVietnameseLetterOnACircleIsOneCharacterDrawnWhole) {
             const QList<uint> codes = letter.toUcs4();
             drawer.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs96 \\u" + std::to_string(codes[0]) + "?}");
             ASSERT_EQ(drawer.Tokens.size(), 1u) << letter.toStdString() << ": its letter and mark are one character";
+            EXPECT_NEAR(drawer.Tokens[0].Width, QtAdvanceMM(letter), 25.4 / 720) << letter.toStdString();
             TLabelBitmap label(600, 600);
             LastCircleDrawTime = outlines ? 1000 : 0;
             TTextRing ring;

@@ -70,7 +70,6 @@ std::vector<::test::TLetterInk> ShownInks(const QStringList& letters, int32_t zo
     e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     e.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     const QImage shot = e.edit.Grab();
-    if (qEnvironmentVariableIsSet("CLUSTER_SHOT")) shot.save(QStringLiteral("/tmp/cluster-shot-%1.png").arg(zoom));
     const int32_t em = 64 * zoom / 100;
     std::vector<::test::TLetterInk> inks;
     for (const TPlace& place : places) {

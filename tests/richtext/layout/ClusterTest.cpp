@@ -115,6 +115,19 @@ TEST(Clusters, TheCaretStepsOverALetterWithItsMarks) {
     EXPECT_EQ(length, 3) << "a selection by Shift+Right takes the letter with its marks";
 }
 
+// A click behind a wrapped line stays on it, before its last letter.
+TEST(Clusters, AClickBehindAWrappedLineStandsBeforeItsLastLetter) {
+    // "a" 10, the letter 30: the line of 4 is full with its mark.
+    TClusterText t({"aa" + kAcute + "bb"}, 4);
+    ASSERT_EQ(LinesOf(t.Par(0)), (Lines{"aa" + kAcute, "bb"}));
+    TParagraph* par = t.Par(0);
+    EXPECT_EQ(t.text.CharIndexAtX(par, par->firstLine, 1000), 1);
+    // End on the wrapped line: the same place.
+    t.At(0, 0);
+    t.text.MoveCursor(1, false);
+    EXPECT_EQ(t.CursorOffset(), 1);
+}
+
 TEST(Clusters, AClickOrAnIndexInsideALetterLandsAtItsEdge) {
     TClusterText t({"xa" + kAcute + "y"});
     TParagraph* par = t.Par(0);
