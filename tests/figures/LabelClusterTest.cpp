@@ -17,6 +17,7 @@
 #include "platform/printer/Printer.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/LetterInk.h"
+#include "support/PdfPage.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QProcess>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -190,6 +192,92 @@ std::optional<QString> PrintedLettersOf(const std::function<void(TRegionScaleCan
     text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.waitForFinished(30000));
     return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+}
+
+// Printed into a PDF, each letter typed (a column of six, each on a line of
+// its own with an empty line between two; six columns on a page) is drawn
+// as Qt draws it (the page rendered at the label resolution), and pdftotext
+// reads the letters back as they were typed, each on its own.
+TEST(LabelClusters, EachVietnameseLetterTypedPrintsAsQtDrawsItAndReadsBack) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || !test::HavePdfRenderer()) {
+        GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+    }
+    const QStringList letters = ::test::VietnameseLetters();
+    constexpr int kPerColumn = 6, kColumns = 6;
+    constexpr float kColumnWidth = 30, kLeft = 15, kTop = 15;
+    int differ = 0, checked = 0;
+    for (qsizetype first = 0; first < letters.size(); first += kPerColumn * kColumns) {
+        std::vector<std::unique_ptr<TRTFDrawer>> columns;
+        std::vector<QStringList> typed;
+        for (qsizetype at = first; at < std::min(letters.size(), first + kPerColumn * kColumns); at += kPerColumn) {
+            typed.push_back(letters.mid(at, kPerColumn));
+            QString text;
+            for (const QString& letter : typed.back()) text += letter + QStringLiteral("\r\r");
+            columns.push_back(std::make_unique<TRTFDrawer>());
+            columns.back()->SetRTF(TypedInTheDialog(text));
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("letters.pdf"));
+        ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+        gdi::Printer& printer = gdi::CurrentPrinter();
+        printer.SetOutputFile(pdf.toStdString());
+        ASSERT_TRUE(printer.BeginDoc("Vietnamese letters"));
+        const int32_t printerDpi = printer.GetCanvas().Caps().logPixelsY;
+        {
+            TRegionScaleCanvas canvas(&printer.GetCanvas());
+            canvas.Reset(kResetPrinter);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const float left = kLeft + kColumnWidth * float(c);
+                columns[c]->DrawInRect(canvas, 0, left + kColumnWidth / 2, kTop + 135, kColumnWidth, 270, 0, 0);
+            }
+        }
+        ASSERT_TRUE(printer.EndDoc());
+        // Read back: the letters as words, in any order of the columns.
+        QProcess pdftotext;
+        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                               .normalized(QString::NormalizationForm_C)
+                               .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QStringList expected;
+        for (const QStringList& column : typed) expected += column;
+        read.sort();
+        expected.sort();
+        EXPECT_EQ(read, expected);
+        // Drawn: the page at the label resolution against Qt's drawing.
+        const test::GrayPage page = test::RenderPdf(pdf, kLabelDpi, 0, 0, 1240, 1754);
+        ASSERT_GT(page.width, 0);
+        QImage image(page.width, page.height, QImage::Format_Grayscale8);
+        for (int y = 0; y < page.height; ++y) {
+            for (int x = 0; x < page.width; ++x) image.setPixel(x, y, qRgb(page.At(x, y), page.At(x, y), page.At(x, y)));
+        }
+        const auto pixels = [](double mm) { return int(std::lround(mm / 25.4 * kLabelDpi)); };
+        for (size_t c = 0; c < columns.size(); ++c) {
+            float top = kTop;
+            size_t index = 0;
+            for (const TRTFLine& line : columns[c]->Lines) {
+                bool hasLetter = false;
+                for (int32_t i = line.FirstToken; i <= line.LastToken; ++i) hasLetter = hasLetter || columns[c]->Tokens[size_t(i)].Kind == kTokenWord;
+                if (hasLetter && index < size_t(typed[c].size())) {
+                    const QPoint origin(pixels(kLeft + kColumnWidth * double(c)),
+                                        pixels(top) + int(std::lround(double(line.DeviceAscent) * kLabelDpi / printerDpi)));
+                    const QRect area(QPoint(origin.x() - kPixels / 4, origin.y() - kPixels * 5 / 4),
+                                     QPoint(origin.x() + kPixels * 3 / 2, origin.y() + kPixels / 2));
+                    const ::test::TLetterInk ink = ::test::InkAround(image, origin, area);
+                    const QString& letter = typed[c][qsizetype(index++)];
+                    const ::test::TLetterInk qt = ::test::QtLetterInk("Arial", kPixels, letter);
+                    const bool agrees = ::test::InkAgrees(ink, qt);
+                    differ += !agrees;
+                    ++checked;
+                    EXPECT_TRUE(agrees) << letter.toStdString() << " printed: " << ink << ", Qt: " << qt;
+                }
+                top += line.Height;
+            }
+        }
+    }
+    EXPECT_EQ(checked, letters.size());
+    EXPECT_EQ(differ, 0);
 }
 
 using TRoad = std::function<void(TDlgRTFText&)>;

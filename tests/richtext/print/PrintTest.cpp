@@ -834,29 +834,45 @@ TEST(PrintEngine, PreviewShowsVietnameseLettersWhole) {
     }
 }
 
-// Printed, the letters read back as they were typed.
+// Printed, the letters read back as they were typed, in their order: every
+// letter of the alphabet under each tone, and LibreOffice's RTF of the
+// sentence.
 TEST(PrintEngine, VietnameseLettersPrintAsTheirLetters) {
     RegisterRtFormatClasses();
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
-    ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
-    gdi::Printer& printer = gdi::CurrentPrinter();
-    gdi::BitmapCanvas screen(400, 300, 96);
-    TRtRTFTextPaint text;
-    text.SetCanvas(&screen);
-    LoadRtf(text, ::test::VietnameseFixture("vietnamese-from-libreoffice.rtf").toStdString());
-    text.Reformat();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("vietnamese.pdf"));
-    printer.SetOutputFile(pdf.toStdString());
-    TRtPrinterWrapper wrapper;
-    EXPECT_EQ(TRtPrinterEngine().PrintPages(text, wrapper, 0, 16777215), 1);
-    QProcess pdftotext;
-    pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    const QStringList letters = ::test::VietnameseLetters();
     const QString sentence = ::test::VietnameseFixture("vietnamese-sentence.txt");
+    ASSERT_EQ(letters.size(), 146);
     ASSERT_FALSE(sentence.isEmpty());
-    for (const QString& word : sentence.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-        EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " in " << printed.toStdString();
+    const struct {
+        const char* name;
+        std::string rtf;
+        QStringList words;
+    } texts[] = {
+        {"the letters", VietnameseRtf(letters.join(QLatin1Char(' '))), letters},
+        {"LibreOffice's RTF of the sentence", ::test::VietnameseFixture("vietnamese-from-libreoffice.rtf").toStdString(),
+         sentence.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)},
+    };
+    for (const auto& t : texts) {
+        ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+        gdi::Printer& printer = gdi::CurrentPrinter();
+        gdi::BitmapCanvas screen(400, 300, 96);
+        TRtRTFTextPaint text;
+        text.SetCanvas(&screen);
+        LoadRtf(text, t.rtf);
+        text.Reformat();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("vietnamese.pdf"));
+        printer.SetOutputFile(pdf.toStdString());
+        TRtPrinterWrapper wrapper;
+        EXPECT_GE(TRtPrinterEngine().PrintPages(text, wrapper, 0, 16777215), 1) << t.name;
+        QProcess pdftotext;
+        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        const QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                                     .normalized(QString::NormalizationForm_C)
+                                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        // pdftotext may join letters that a blank parts: compared without the blanks.
+        EXPECT_EQ(read.join(QString()), t.words.join(QString())) << t.name;
     }
 }
