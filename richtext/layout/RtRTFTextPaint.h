@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -704,6 +705,9 @@ private:
     uint32_t leadFormat_ = 0;
     // A run measured in a code page with combining marks: the paragraph's clusters are measured after it.
     bool measuredMarks_ = false;
+    // The widths the measurer gave letters with combining marks, by font and bytes.
+    std::unordered_map<std::string, int32_t> clusterWidths_;
+    int32_t ClusterWidth(const std::string& fontKey, const fonts::FontRequest& request, const std::string& bytes);
     std::unique_ptr<TRtRTFTextIo> overflow_;
     bool restoreArmed_ = false;
     int32_t savedCursorIndex_ = 0;

@@ -218,6 +218,12 @@ void TRtRTFTextPaint::MeasureClusters(TParagraph* par, int32_t from, int32_t to,
     const int32_t layout = std::max(1, Header().LayoutResX);
     std::string bytes;
     std::vector<TParPlace> marks;
+    // What the letters of the last format need: whether they are measured here, their font.
+    uint32_t knownFormat = UINT32_MAX;
+    bool measured = false;
+    TAttr attr;
+    fonts::FontRequest request;
+    std::string fontKey;
     while (at < to && place.Settle() && place.line->HasAttrs()) {
         const TParPlace letter = place;
         const uint32_t format = letter.line->FormatAt(letter.index);
@@ -235,23 +241,41 @@ void TRtRTFTextPaint::MeasureClusters(TParagraph* par, int32_t from, int32_t to,
             place.index++;
             ++at;
         }
-        TAttr attr = Attrs().Format(format);
-        const int32_t charset = Header().Fonts[attr.font].charset;
-        if (charset <= 0 || !HasCombiningBytes(uint8_t(charset)) || (attr.style & HiddenStyleMask) ||
-            (SubstituteDisplay && attr.textColor == 0 && uint8_t(ch) > 64) || uint8_t(ch) < 32) {
-            continue;
+        if (format != knownFormat) {
+            knownFormat = format;
+            attr = Attrs().Format(format);
+            const int32_t charset = Header().Fonts[attr.font].charset;
+            // Letters shown as stars keep the stars' widths.
+            measured = charset > 0 && HasCombiningBytes(uint8_t(charset)) && !(attr.style & HiddenStyleMask) &&
+                       !(SubstituteDisplay && attr.textColor == 0);
+            if (measured) {
+                request = FontRequestOf(attr);
+                fontKey = request.face + '\0' + char(request.charSet) + char(request.bold) + char(request.italic) +
+                          std::to_string(request.pixelHeight) + '/' + std::to_string(request.dpi) + '\0';
+            }
         }
+        if (!measured || uint8_t(ch) < 32) continue;
         if (marks.empty()) {
             if (!alone) continue;
             SelectCharFont(&attr);
             letter.line->SetWidthAt(letter.index, ShownCharWidth(MeasureTable(), uint8_t(ch)));
             continue;
         }
-        const fonts::FontRequest request = FontRequestOf(attr);
-        const int64_t width = int64_t(measurer_->TextWidth(request, bytes)) * layout / request.dpi;
+        const int64_t width = int64_t(ClusterWidth(fontKey, request, bytes)) * layout / request.dpi;
         letter.line->SetWidthAt(letter.index, ClampToUint16(std::max<int64_t>(1, width - int64_t(marks.size()))));
         for (const TParPlace& mark : marks) mark.line->SetWidthAt(mark.index, 1);
     }
+}
+
+// Most letters with marks recur: each is asked of the measurer once per font.
+int32_t TRtRTFTextPaint::ClusterWidth(const std::string& fontKey, const fonts::FontRequest& request,
+                                      const std::string& bytes) {
+    std::string key = fontKey + bytes;
+    if (const auto it = clusterWidths_.find(key); it != clusterWidths_.end()) return it->second;
+    if (clusterWidths_.size() >= 4096) clusterWidths_.clear();
+    const int32_t width = measurer_->TextWidth(request, bytes);
+    clusterWidths_.emplace(std::move(key), width);
+    return width;
 }
 
 // ---- hidden styles and display attributes

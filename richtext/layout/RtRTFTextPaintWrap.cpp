@@ -390,9 +390,17 @@ int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
 // marks go with their letter, taking the unit each is measured at).
 int32_t TRtWrapper::KeepClusters(TSource at, int32_t count) const {
     if (count <= 0) return count;
-    char before = 0;
-    for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) before = at.line->CharAt(at.index);
+    // The line's last character, found piece by piece.
+    for (int32_t left = count - 1; at.Settle() && left > 0;) {
+        const int32_t step = std::min(left, int32_t(at.line->Length() - at.index));
+        at.index += uint32_t(step);
+        left -= step;
+    }
+    if (!at.Settle()) return count;
+    char before = at.line->CharAt(at.index);
+    at.Advance();
     while (uint8_t(before) >= 32 && at.Settle() && t_.IsCombiningCharAt(at.line, at.index)) {
+        before = at.line->CharAt(at.index);
         ++count;
         at.Advance();
     }

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -207,6 +209,74 @@ TEST(Clusters, KeysMeasureLettersAsAWholeLayoutDoes) {
         ASSERT_EQ(typed, whole.Widths()) << "step " << step << " keys " << ::testing::PrintToString(keys) << " at " << at << " in "
                                          << ::testing::PrintToString(before) << " lines " << ::testing::PrintToString(LinesOf(t.Par(0)));
         ASSERT_EQ(LinesOf(t.Par(0)), LinesOf(whole.Par(0))) << "step " << step;
+    }
+}
+
+namespace {
+
+// Widths that differ with every part of the font asked for and the bytes.
+class TMixingMeasurer : public TFixedWidthMeasurer {
+public:
+    int32_t TextWidth(const fonts::FontRequest& request, std::string_view bytes) override {
+        const size_t mixed = std::hash<std::string>{}(request.face + std::string(bytes)) ^ (size_t(request.charSet) * 31) ^
+                             (size_t(request.pixelHeight) * 131) ^ (request.bold ? 7 : 0) ^ (request.italic ? 1013 : 0);
+        return 10 + int32_t(mixed % 97);
+    }
+};
+
+// A paragraph of random letters, marks and blanks in random looks of two Vietnamese fonts.
+void FillRandomly(TRtRTFTextPaint& text, std::mt19937& random) {
+    TTextHeader& h = text.Header();
+    const int32_t fonts[] = {h.FindOrAddFont("Arial", kVietnamese), h.FindOrAddFont("Times New Roman", kVietnamese)};
+    const std::string letters = "aeo\xEA\xF4\xE2 ";
+    const std::string marks = "\xCC\xEC\xDE\xD2\xF2";
+    std::string chars;
+    std::vector<TAttr> attrs;
+    TAttr look;
+    for (int i = 0; i < 120; ++i) {
+        if (random() % 8 == 0) {
+            look.font = uint8_t(fonts[random() % 2]);
+            look.size = uint8_t(8 + random() % 13);
+            look.style = (random() % 2 ? afsBold : 0) | (random() % 2 ? afsItalic : 0);
+        }
+        chars += letters[random() % letters.size()];
+        attrs.push_back(look);
+        if (random() % 2) {
+            chars += marks[random() % marks.size()];
+            attrs.push_back(look);
+        }
+    }
+    text.SetParagraphText(0, chars.c_str(), attrs.data(), int32_t(chars.size()));
+}
+
+}  // namespace
+
+// Widths of letters with marks are kept per font and bytes: measured after
+// many other looks, a text's letters take the widths a text measured afresh
+// gives them.
+TEST(Clusters, KeptClusterWidthsAreThoseAFreshTextMeasures) {
+    std::mt19937 random(163);
+    TMixingMeasurer measurer;
+    TLaidOutAs<TRtRTFTextInput> kept;
+    kept.text.SetMeasurer(&measurer);
+    for (int round = 0; round < 40; ++round) {
+        const std::mt19937 start = random;
+        FillRandomly(kept.text, random);
+        kept.Layout();
+        std::mt19937 same = start;
+        TLaidOutAs<TRtRTFTextInput> fresh;
+        TMixingMeasurer freshMeasurer;
+        fresh.text.SetMeasurer(&freshMeasurer);
+        FillRandomly(fresh.text, same);
+        fresh.Layout();
+        std::vector<int32_t> keptWidths, freshWidths;
+        for (const TLine* l = kept.Par(0)->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) keptWidths.push_back(l->WidthAt(i));
+        }
+        for (const TLine* l = fresh.Par(0)->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) freshWidths.push_back(l->WidthAt(i));
+        }
+        ASSERT_EQ(keptWidths, freshWidths) << "round " << round;
     }
 }
 
