@@ -100,6 +100,7 @@ struct ShapedCluster {
 // A face loaded at the reference size with its glyph and advance caches.
 struct ReferenceFace {
     QRawFont raw;
+    QFont query;  // the font the face was loaded by: Qt's text layout shapes in it
     int32_t weight = FW_NORMAL;
     bool italic = false;
     QHash<char32_t, std::pair<quint32, double>> glyphs;  // glyph and design advance at the reference size
@@ -204,7 +205,8 @@ struct TextEngine::Cache {
         std::shared_ptr<ReferenceFace>& reference = faces[FaceKey{faceName, weight, italic}];
         if (!reference) {
             reference = std::make_shared<ReferenceFace>();
-            reference->raw = QRawFont::fromFont(QueryFont(faceName, weight, italic));
+            reference->query = QueryFont(faceName, weight, italic);
+            reference->raw = QRawFont::fromFont(reference->query);
             reference->weight = weight == 0 ? FW_NORMAL : weight;
             reference->italic = italic;
         }
@@ -269,11 +271,12 @@ struct TextEngine::Cache {
         return *base.clusters.insert(key, shaped ? std::move(*shaped) : Unshaped(base, cluster));
     }
 
-    // Qt's text layout over HarfBuzz, in the face's own glyphs only.
+    // Qt's text layout over HarfBuzz, in the face's own glyphs only: its
+    // font merges no other face in (a raw font would, and ask fontconfig
+    // for the faces to take what it lacks from).
     static std::optional<ShapedCluster> Shape(const ReferenceFace& face, uint16_t faceIndex, const QString& text) {
         if (!face.raw.isValid()) return std::nullopt;
-        QTextLayout layout(text);
-        layout.setRawFont(face.raw);
+        QTextLayout layout(text, face.query);
         QTextOption option;
         option.setUseDesignMetrics(true);
         option.setWrapMode(QTextOption::NoWrap);
@@ -286,7 +289,7 @@ struct TextEngine::Cache {
         shaped.advance = line.horizontalAdvance();
         const double baseline = line.y() + line.ascent();
         for (const QGlyphRun& run : line.glyphRuns()) {
-            if (run.rawFont() != face.raw) return std::nullopt;  // a face Qt took marks from
+            if (run.rawFont() != face.raw) return std::nullopt;  // not the face's own glyphs
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
