@@ -18,6 +18,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/LetterInk.h"
 #include "support/PdfPage.h"
+#include "support/TextLetters.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QProcess>
@@ -331,6 +332,12 @@ TEST(LabelClusters, TheSentenceByEveryRoadPrintsAsItsLetters) {
         dialog.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 }");
         dialog.show();
         road(dialog);
+        // Kept as the code page spells the letters: read in each byte's code
+        // page, the sentence's letters again (the text reader drops the line
+        // feeds of a file whose lines end without a carriage return).
+        const QRegularExpression blanks(QStringLiteral("\\s+"));
+        EXPECT_EQ(TextLetters(dialog.rtf->Text()).normalized(QString::NormalizationForm_C).remove(blanks),
+                  QString(sentence).remove(blanks));
         dialog.accept();
         const std::string rtf = dialog.GetRTF();
         const std::optional<QString> printed = PrintedLettersOf([&](TRegionScaleCanvas& canvas) {
