@@ -499,8 +499,9 @@ void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector
 // the text, the outline effect a rim in it on all four sides. The offsets are
 // screen pixels, so that the effect shows at every zoom and layout resolution.
 // The run's ground is its box in the line's band; its letters keep to the
-// box's columns but may reach above and below the band (marks stacked above
-// a letter), as far as `ink`. No character cell is filled: beyond the box it
+// box's columns (a letter composed with its marks a little beside them) but
+// may reach above and below the band (marks stacked above a letter), as far
+// as `ink`. No character cell is filled: beyond the box it
 // would wipe out the lines beside.
 void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
                                     std::u16string_view text, const gdi::Rect& rect, const gdi::Rect& ink,
