@@ -967,6 +967,7 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{A {\\field{\\*\\fldinst{ EQ \\\\F(a,b)}}{\\fldrslt }} B}", {"w:A", "s: ", "w:a/b", "s: ", "w:B"}},
         {"{{\\field{\\*\\fldinst EQ \\\\R(2)}{\\fldrslt 1,41}}}", {"w:1,41"}},
         {"{{\\field{\\*\\fldinst{ EQ {\\i x}\\\\s\\\\up5({\\fs16 2})}}{\\fldrslt }}}", {"w:x2"}},
+        {"{{\\field{\\*\\fldinst{ EQ \\\\F(1,3)}{\\*\\datafield 0001}}{\\fldrslt }}}", {"w:1/3"}},
         // A symbol's character, whatever result the file gives it; a linked picture, which a label does not show.
         {"{a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt }}b}", {"w:a", "w:\xb7", "w:b"}},
         {"{a{\\field{\\*\\fldinst INCLUDEPICTURE \"logo.png\" \\\\* MERGEFORMAT}{\\fldrslt {\\pict\\pngblip 89}}}b}",

@@ -464,14 +464,16 @@ std::u16string Replaced(std::u16string text, const std::u16string& what, const s
 
 }  // namespace
 
-// Every document of the corpus that LibreOffice, AbiWord and pandoc wrote
+// Every document of the corpus that other programs wrote (see its README)
 // reads without an error, writes back stably, and shows the words and the
 // note texts that LibreOffice read from it, but for what the README names:
 // stand-ins of letters that no code page holds, endnotes numbered on as
 // footnotes, a text box's text as paragraphs where it stands (which
 // LibreOffice's plain text leaves out), AbiWord's frame properties, which
-// LibreOffice shows as text, bullets of a list in a cell, and fields whose
-// result LibreOffice shows otherwise.
+// LibreOffice shows as text, bullets of a list in a cell, fields whose
+// result LibreOffice shows otherwise, and those its plain text shows nothing
+// of (check boxes, drop-down lists, equations without a result, the date
+// and time words).
 TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     EXPECT_GE(files.size(), 40u);
