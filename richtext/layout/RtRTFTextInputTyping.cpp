@@ -212,11 +212,19 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     ++Cursor.offset;
     if (!lastOfRun) return;
     // A letter's bytes measured one by one would not be the width of the
-    // letter they draw: the paragraph is measured as a whole layout measures
-    // it, each pair as the one letter.
-    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
-    if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) MeasurePar(par);
-    RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
+    // letter they draw: the letters typed are measured as a whole layout
+    // measures them, each pair as the one letter (the paragraph whole where
+    // a typed byte pairs with one that was there).
+    const int32_t typedFrom = std::exchange(runStart_, INT32_MAX);
+    if (MeasureTypedLetters(par, typedFrom, at + 1)) {
+        RelayoutTypedPar(par, typedFrom);
+    } else {
+        // Measured whole, every line has new measures (its tabs their width
+        // as a letter, its height from its letters): no old line is kept,
+        // and the pages are laid out from the paragraph on.
+        MeasurePar(par);
+        RelayoutPar(par, typedFrom);
+    }
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {

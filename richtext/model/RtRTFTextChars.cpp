@@ -45,24 +45,45 @@ bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std:
     return false;
 }
 
+// Bytes pair from the paragraph's start (a line may end inside a letter),
+// but only a run of bytes that may each start a letter leaves the pairing
+// open: a byte that cannot (one of a font of one byte a letter, or a code
+// that starts no letter) ends a letter whatever stood before it. So the
+// bytes are walked back from the place to the first such byte, and the
+// place is inside a letter when an odd number of bytes that may start one
+// stand between.
 bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const {
-    const auto charsetAt = [this](const TLine* l, uint32_t i) {
-        const int32_t charset = l->HasAttrs() ? Header().Fonts[GetAttr(l, int32_t(i)).font].charset : -1;
+    if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length() || !line->HasAttrs()) return false;
+    const auto& fonts = Header().Fonts;
+    const auto charsetOf = [&](uint32_t format) {
+        const int32_t charset = fonts[attrs_.Format(format).font].charset;
         return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) ? uint8_t(charset) : uint8_t(0);
     };
-    if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length()) return false;
-    if (!charsetAt(line, uint32_t(offset - 1))) return false;
-    // Bytes pair from the paragraph's start: a line may end inside a letter.
-    bool lead = false;
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        const uint32_t end = l == line ? uint32_t(offset) : l->Length();
-        for (uint32_t i = 0; i < end; ++i) {
-            const uint8_t charset = charsetAt(l, i);
-            lead = !lead && charset && IsCharsetLeadByte(uint8_t(l->CharAt(i)), charset);
+    if (!charsetOf(line->FormatAt(uint32_t(offset - 1)))) return false;
+    uint32_t opening = 0;  // bytes that may start a letter, right before the place
+    for (const TLine* l = line; l; l = l->prev) {
+        if (!l->HasAttrs()) {
+            if (l->Length() > 0) break;  // plain bytes: no letter of two
+            continue;
         }
-        if (l == line) break;
+        uint32_t i = l == line ? uint32_t(offset) : l->Length();
+        const auto* text = reinterpret_cast<const uint8_t*>(l->Text());
+        if (l->IsUniform()) {
+            // One font for the whole piece: its bytes alone decide.
+            const uint8_t charset = charsetOf(l->FormatAt(0));
+            const uint32_t end = i;
+            while (i > 0 && charset && IsCharsetLeadByte(text[i - 1], charset)) --i;
+            opening += end - i;
+        } else {
+            for (; i > 0; --i) {
+                const uint8_t charset = charsetOf(l->FormatAt(i - 1));
+                if (!charset || !IsCharsetLeadByte(text[i - 1], charset)) break;
+                ++opening;
+            }
+        }
+        if (i > 0) break;
     }
-    return lead;
+    return opening % 2 == 1;
 }
 
 std::vector<bool> TRtRTFText::SecondBytesOfLetters(const TParagraph* par, const TLine* through) const {
