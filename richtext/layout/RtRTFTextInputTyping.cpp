@@ -362,14 +362,16 @@ void TRtRTFTextInput::DeleteAtCursor() {
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.
     TParagraph* cursorPar = Cursor.par;
-    int32_t at = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
+    // The key's place in the paragraph, from which it is wrapped again.
+    const int32_t editedAt = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
+    int32_t at = editedAt;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     if (atParEnd) {
-        RelayoutPar(cursorPar, at);
+        RelayoutPar(cursorPar, editedAt);
     } else {
-        RelayoutTypedPar(cursorPar, at);
+        RelayoutTypedPar(cursorPar, editedAt);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
 }

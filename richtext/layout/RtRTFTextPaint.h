@@ -265,6 +265,9 @@ public:
     std::function<void(bool& ignore, double& widthFactor, double& heightFactor, const TAttr& attr)> OnMeasureChar;
 
     // ================= line breaking (RtRTFTextPaintWrap.cpp)
+    // The wrap takes a run of plain letters of one attribute in one step;
+    // off, letter by letter (the tests hold the two to the same lines).
+    bool WrapLetterRuns = true;
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
     // After a key that changed the paragraph at `editedAt` (an offset in it)
     // inside the old piece `edited` or the one after it, only the lines from

@@ -11,7 +11,9 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,6 +25,19 @@ constexpr int32_t kCountOnlyLimit = 268435455;
 // Room for typing: 10 places as a rule, a quarter of the piece for long
 // pieces, so that typing into a long piece does not copy it again and again.
 uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, length / 4); }
+
+// For each charset the bytes that may start a letter of two bytes (none for
+// a charset of one byte a letter), for the walks over bytes.
+const std::array<bool, 256>& PairingLeadBytes(uint8_t charset) {
+    static const auto tables = [] {
+        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
+        for (size_t c = 0; c < 256; ++c) {
+            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
+        }
+        return all;
+    }();
+    return (*tables)[charset];
+}
 
 }  // namespace
 
@@ -55,11 +70,20 @@ bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std:
 bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const {
     if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length() || !line->HasAttrs()) return false;
     const auto& fonts = Header().Fonts;
-    const auto charsetOf = [&](uint32_t format) {
-        const int32_t charset = fonts[attrs_.Format(format).font].charset;
-        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) ? uint8_t(charset) : uint8_t(0);
+    // The lead bytes of a character's font, looked up once for each run of one attribute.
+    uint32_t lastFormat = UINT32_MAX;
+    const std::array<bool, 256>* leads = nullptr;
+    const auto leadsAt = [&](const TLine* l, uint32_t i) -> const std::array<bool, 256>& {
+        if (l->FormatAt(i) != lastFormat) {
+            lastFormat = l->FormatAt(i);
+            const int32_t charset = fonts[attrs_.Format(lastFormat).font].charset;
+            leads = &PairingLeadBytes(uint8_t(std::max(charset, 0)));
+        }
+        return *leads;
     };
-    if (!charsetOf(line->FormatAt(uint32_t(offset - 1)))) return false;
+    const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
+    const int32_t before = fonts[attrs_.Format(line->FormatAt(uint32_t(offset - 1))).font].charset;
+    if (before <= 0 || !IsDoubleByteCharset(uint8_t(before))) return false;
     uint32_t opening = 0;  // bytes that may start a letter, right before the place
     for (const TLine* l = line; l; l = l->prev) {
         if (!l->HasAttrs()) {
@@ -67,19 +91,15 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
             continue;
         }
         uint32_t i = l == line ? uint32_t(offset) : l->Length();
-        const auto* text = reinterpret_cast<const uint8_t*>(l->Text());
-        if (l->IsUniform()) {
+        text = reinterpret_cast<const uint8_t*>(l->Text());
+        if (l->IsUniform() && i > 0) {
             // One font for the whole piece: its bytes alone decide.
-            const uint8_t charset = charsetOf(l->FormatAt(0));
+            const std::array<bool, 256>& pieceLeads = leadsAt(l, 0);
             const uint32_t end = i;
-            while (i > 0 && charset && IsCharsetLeadByte(text[i - 1], charset)) --i;
+            while (i > 0 && pieceLeads[text[i - 1]]) --i;
             opening += end - i;
         } else {
-            for (; i > 0; --i) {
-                const uint8_t charset = charsetOf(l->FormatAt(i - 1));
-                if (!charset || !IsCharsetLeadByte(text[i - 1], charset)) break;
-                ++opening;
-            }
+            for (; i > 0 && leadsAt(l, i - 1)[text[i - 1]]; --i) ++opening;
         }
         if (i > 0) break;
     }
