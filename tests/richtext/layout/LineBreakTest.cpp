@@ -394,3 +394,33 @@ TEST(LineBreak, LetterRunsWrapAsLetterByLetter) {
         ASSERT_EQ(LineLayoutsOf(runs.Par(0)), LineLayoutsOf(letters.Par(0)));
     }
 }
+
+// How far a line's ink reaches is taken from its one attribute without
+// walking its characters: on random paragraphs (lines of one attribute and
+// of several, hidden characters among them) it is what the walk over every
+// shown character gives.
+TEST(LineBreak, TheInkReachOfALineOfOneAttributeIsThatOfItsShownCharacters) {
+    std::mt19937 random(29);
+    int32_t uniformLines = 0;
+    for (int32_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TLaidOutText t;
+        TRandomWrapCase(random).Apply(t);
+        for (const TLine* l = t.Par(0)->firstLine; l; l = l->next) {
+            int32_t ascent = l->baseLine;
+            int32_t descent = l->height - l->baseLine;
+            for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) {
+                if (l->WidthAt(i) == 0) continue;
+                const TAttr a = t.text.GetAttr(l, int32_t(i));
+                ascent = std::max<int32_t>(ascent, a.baseLine);
+                descent = std::max<int32_t>(descent, a.height - a.baseLine);
+            }
+            const int32_t glyphs = std::max(l->height / 3, 2 * t.text.OnePixel);
+            const TRtRTFTextPaint::TInkReach reach = t.text.InkReach(l);
+            ASSERT_EQ(reach.above, ascent - l->baseLine + glyphs);
+            ASSERT_EQ(reach.below, descent - (l->height - l->baseLine) + glyphs);
+            uniformLines += l->IsUniform() && l->Length() > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(uniformLines, 100);  // the lines of one attribute were there to compare
+}
