@@ -353,10 +353,11 @@ void TRtRTFTextInput::DeleteAtCursor() {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
     // Both bytes of a double-byte letter go together (a lead byte marked in
-    // double-byte mode takes its second byte along by itself).
+    // double-byte mode takes its second byte along by itself). The cursor
+    // stands at a letter's start (the cursor rules keep it so): a byte there
+    // that may start a letter of two bytes starts one.
     const bool letterOfTwo = !atParEnd && Cursor.offset < int32_t(line->Length()) &&
-                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
-                             InsideDoubleByteLetter(par, line, Cursor.offset + 1);
+                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
     if (!DeleteChars(letterOfTwo ? 2 : 1)) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
@@ -374,6 +375,12 @@ void TRtRTFTextInput::DeleteAtCursor() {
         RelayoutTypedPar(cursorPar, editedAt);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
+}
+
+bool TRtRTFTextInput::StartsLetterOfTwo(const TLine* line, int32_t offset) const {
+    if (!line->HasAttrs()) return false;
+    const int32_t charset = Header().Fonts[GetAttr(line, offset).font].charset;
+    return charset > 0 && IsCharsetLeadByte(uint8_t(line->CharAt(uint32_t(offset))), uint8_t(charset));
 }
 
 bool TRtRTFTextInput::DeleteChars(int32_t count) {

@@ -224,11 +224,12 @@ public:
     // ================= measuring (RtRTFTextPaintMeasure.cpp)
     void SetMeasurer(TRtCharMeasurer* measurer);
     void MeasurePar(TParagraph* par);
-    // The bytes typed at the paragraph's offsets [from, to), measured as
-    // MeasurePar measures them: a pair of a double-byte font as the one
-    // letter it draws, marked in double-byte mode. False (nothing measured)
-    // where a typed byte pairs with one beyond them, which changes how the
-    // bytes after it pair: only the whole paragraph's measuring has that.
+    // The bytes typed at the paragraph's offsets [from, to), which start at
+    // a letter's start, measured as MeasurePar measures them: a pair of a
+    // double-byte font as the one letter it draws, marked in double-byte
+    // mode. False (nothing measured) where a typed byte pairs with one beyond
+    // them, which changes how the bytes after it pair: only the whole
+    // paragraph's measuring has that.
     bool MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to);
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.

@@ -529,8 +529,9 @@ bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, int32_t from, int32_t
     int32_t at = from;
     TLine* line = LocateInParagraph(par, at);
     if (!line || !line->HasAttrs()) return true;
-    // The typed bytes start a letter where they stand, as the cursor rules keep it.
-    if (InsideDoubleByteLetter(par, line, at)) return false;
+    // The typed bytes start a letter where they stand: the cursor never rests
+    // between the two bytes of one (the cursor rules keep it so), and finding
+    // that again would walk back over a paragraph of such letters.
     const bool marking = (DoubleByteOptions & rtdb_Enabled) != 0;
     const bool measurePairs = !marking || (DoubleByteOptions & rtdb_CalcCharWidth);
     const auto settle = [](TLine*& l, uint32_t& i) {
