@@ -35,6 +35,7 @@
 #include "figures/Tracktabelle.h"
 #include "figures/TextDialogs.h"
 #include "figures/Text.h"
+#include "figures/TextLookSet.h"
 #include "figures/Zaehlerfeld.h"
 #include "printing/EtikettPrinter.h"
 #include "content/RecordSet.h"
@@ -1327,6 +1328,44 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
         QFile::copy(pdf, out.filePath(QStringLiteral("text-address-sheets.pdf")));
         test::RenderPdfColour(pdf, 60).save(out.filePath(QStringLiteral("text-address-sheet-1.png")));
     }
+}
+
+// A counter drawn with its dialog's defaults numbers from 01 in two digits,
+// comes in as a new text box does, in Arial 12 whatever the tool bar shows,
+// and once selected the tool bar shows that look and restyles it: the size
+// chosen stays when the counter moves and its text is made again.
+TEST_F(EditingTest, ANewCounterShowsZeroOneInArial12AndTakesTheToolBarsSizeOnceSelected) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const auto shownLook = [&] { return ShownFontName(*names).toStdString() + "/" + sizes->currentText().toStdString(); };
+    names->SetFontName(QStringLiteral("Courier New"));
+    sizes->setCurrentText(QStringLiteral("14"));
+    SetCounterDialog([](TCounterValues&) { return true; });
+    const auto end = qScopeGuard([] { SetCounterDialog({}); });
+    c.SetDrawMode(kModeCounter);
+    Drag(c, At(c, 10, 10), At(c, 60, 25));
+    ReturnToLoop();
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* counter = dynamic_cast<TZaehlerfeld*>(d.GetFigure(0));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->PlainText(), "01");
+    TFont font;
+    ASSERT_TRUE(counter->GetFont(font));
+    EXPECT_EQ(font.Name() + "/" + std::to_string(font.Size()), "Arial/12");
+    ASSERT_TRUE(d.IsSelected(counter));
+    EXPECT_EQ(shownLook(), "Arial/12") << "the tool bar shows the new counter's look";
+
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("10")));
+    master->cbFontSizeClick();
+    counter->MoveBy(5, 5);
+    ASSERT_TRUE(counter->GetFont(font));
+    EXPECT_EQ(font.Size(), 10);
+    TTextLookSet looks;
+    counter->AddTextLooks(looks);
+    EXPECT_EQ(looks.FontName() + "/" + std::to_string(looks.Size()), "Arial/10") << "the text made again keeps the size";
+    EXPECT_EQ(counter->PlainText(), "01");
 }
 
 // A counter never prints a wrapped number: a sheet from 2147483646 prints
