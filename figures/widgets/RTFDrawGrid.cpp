@@ -348,6 +348,8 @@ void TRTFDrawGrid::currentChanged(const QModelIndex& current, const QModelIndex&
 void TRTFDrawGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
     if (editMode_ && selectionModel()->selectedIndexes().size() > 1) SetEditorMode(false);
+    // Cells chosen by a drag or Shift and the arrows are a selection too.
+    if (OnSelectionChanged) OnSelectionChanged();
 }
 
 void TRTFDrawGrid::HeaderPressed() {
