@@ -428,7 +428,8 @@ void TRTFDrawGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void TRTFDrawGrid::inputMethodEvent(QInputMethodEvent* event) {
-    if (!editMode_ && !event->commitString().isEmpty()) SetEditorMode(true);
+    // A composition begun on a cell not in edit shows in the cell's editor.
+    if (!editMode_ && (!event->commitString().isEmpty() || !event->preeditString().isEmpty())) SetEditorMode(true);
     if (editMode_ && editor_) {
         QApplication::sendEvent(editor_, event);
         return;

@@ -122,8 +122,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // A letter composed with a dead key on a cell not in edit starts editing
-    // as a typed letter does.
+    // A letter composed with a dead key, or a composition begun, on a cell
+    // not in edit starts editing as a typed letter does.
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

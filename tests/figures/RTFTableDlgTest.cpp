@@ -15,6 +15,7 @@
 #include "support/Screenshot.h"
 
 #include <QtCore/QMimeData>
+#include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -320,6 +321,32 @@ TEST_F(RTFTableDlgTest, ALetterComposedOnACellNotInEditStartsEditing) {
     Type("l");
     Key(Qt::Key_Tab);
     EXPECT_EQ(Cell(1, 1), "\xF6l");
+}
+
+// A composition begun on a cell not in edit opens the cell's editor and
+// shows there, out of the cell's text until it is committed.
+TEST_F(RTFTableDlgTest, ACompositionOnACellNotInEditShowsInTheCellsEditor) {
+    Open();
+    dlg.Grid->SetEditorMode(false);
+    dlg.Grid->SetCurrent(1, 1);
+    QInputMethodEvent pinyin(QStringLiteral("ni"), {});
+    QApplication::sendEvent(dlg.Grid, &pinyin);
+    ASSERT_TRUE(dlg.Grid->EditorMode());
+    EXPECT_TRUE(dlg.Editor->Core().Preediting());
+    const QImage shown = dlg.Editor->Grab();
+    QInputMethodEvent cancelled(QString(), {});
+    QApplication::sendEvent(dlg.Editor, &cancelled);
+    EXPECT_FALSE(dlg.Editor->Core().Preediting());
+    EXPECT_NE(dlg.Editor->Grab(), shown) << "the composition showed in the cell";
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("ab"));
+    QApplication::sendEvent(dlg.Editor, &committed);
+    QInputMethodEvent replaced;
+    replaced.setCommitString(QStringLiteral("x"), -1, 1);
+    QApplication::sendEvent(dlg.Editor, &replaced);
+    EXPECT_FALSE(dlg.Editor->Core().Preediting());
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(1, 1), "ax");
 }
 
 // A text longer than the cell is wide wraps at the cell's edge.
