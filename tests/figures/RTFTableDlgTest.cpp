@@ -11,6 +11,7 @@
 #include "support/CtrlKey.h"
 #include "support/EditorMouse.h"
 #include "support/FormTexts.h"
+#include "support/PreeditPixels.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
@@ -329,15 +330,17 @@ TEST_F(RTFTableDlgTest, ACompositionOnACellNotInEditShowsInTheCellsEditor) {
     Open();
     dlg.Grid->SetEditorMode(false);
     dlg.Grid->SetCurrent(1, 1);
-    QInputMethodEvent pinyin(QStringLiteral("ni"), {});
+    QInputMethodEvent pinyin(QStringLiteral("今日は"), {});
     QApplication::sendEvent(dlg.Grid, &pinyin);
     ASSERT_TRUE(dlg.Grid->EditorMode());
     EXPECT_TRUE(dlg.Editor->Core().Preediting());
+    SaveScreenshot(dlg, QStringLiteral("table-cell-composition"), true);
+    const QRect shownCaret = CaretInView(*dlg.Editor);
     const QImage shown = dlg.Editor->Grab();
     QInputMethodEvent cancelled(QString(), {});
     QApplication::sendEvent(dlg.Editor, &cancelled);
     EXPECT_FALSE(dlg.Editor->Core().Preediting());
-    EXPECT_NE(dlg.Editor->Grab(), shown) << "the composition showed in the cell";
+    EXPECT_GT(PreeditPixels(*dlg.Editor, shown, shownCaret), 0) << "the composition showed in the cell";
     QInputMethodEvent committed;
     committed.setCommitString(QStringLiteral("ab"));
     QApplication::sendEvent(dlg.Editor, &committed);

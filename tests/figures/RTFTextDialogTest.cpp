@@ -23,6 +23,7 @@
 #include "support/EditorMouse.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
+#include "support/PreeditPixels.h"
 #include "support/TextLetters.h"
 #include "support/TypeAndReturn.h"
 
@@ -33,6 +34,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -1070,7 +1072,7 @@ namespace {
 // An input method's composition shows in the dialog's editor and stays out
 // of the text the dialog hands over; its commits (one replacing the letter
 // before the cursor, as Telex input does) go in.
-void ComposeInDialog(TRTFEditDialog& dialog) {
+void ComposeInDialog(TRTFEditDialog& dialog, const QString& screenshot) {
     dialog.SetRTF(kPlainRTF);
     dialog.show();
     dialog.activateWindow();
@@ -1079,10 +1081,15 @@ void ComposeInDialog(TRTFEditDialog& dialog) {
     dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
     const std::string rtf = dialog.GetRTF();
     const QImage before = dialog.rtf->Grab();
-    QInputMethodEvent pinyin(QStringLiteral("ni"), {});
+    const QRect caret = CaretInView(*dialog.rtf);
+    QTextCharFormat underlined;
+    underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QInputMethodEvent pinyin(QStringLiteral("ni hao"),
+                             {{QInputMethodEvent::TextFormat, 0, 6, underlined}, {QInputMethodEvent::Cursor, 2, 1, {}}});
     QApplication::sendEvent(dialog.rtf, &pinyin);
     EXPECT_TRUE(dialog.rtf->Core().Preediting());
-    EXPECT_NE(dialog.rtf->Grab(), before) << "the composition shows";
+    EXPECT_GT(PreeditPixels(*dialog.rtf, before, caret), 0) << "the composition shows";
+    SaveScreenshot(dialog, screenshot, true);
     EXPECT_EQ(dialog.GetRTF(), rtf) << "and is not stored";
     QInputMethodEvent committed;
     committed.setCommitString(QStringLiteral("好e"));
@@ -1098,10 +1105,10 @@ void ComposeInDialog(TRTFEditDialog& dialog) {
 
 TEST_F(RTFTextDialogTest, InputMethodsComposeInTheTextDialog) {
     TDlgRTFText dialog;
-    ComposeInDialog(dialog);
+    ComposeInDialog(dialog, QStringLiteral("text-dialog-composition"));
 }
 
 TEST_F(RTFTextDialogTest, InputMethodsComposeInTheCircleTextDialog) {
     TDlgRTFRotText dialog;
-    ComposeInDialog(dialog);
+    ComposeInDialog(dialog, QStringLiteral("circle-text-dialog-composition"));
 }

@@ -123,6 +123,15 @@ struct TEditorAndReference {
         editor = std::make_unique<TShownEditor>();  // takes the focus
     }
 
+    // The editor reads a text in; the reference takes the same letters, and
+    // both put the cursor at the end.
+    void Load(const std::string& rtf, const QString& letters) {
+        editor->edit.Core().SetTextLoadFormat("RTF");
+        editor->edit.SetText(rtf);
+        reference.setPlainText(letters);
+        Do(Key(Qt::Key_End, Qt::ControlModifier));
+    }
+
     void Do(const ImStep& step) {
         switch (step.kind) {
             case ImStep::Event:
@@ -161,7 +170,10 @@ struct TEditorAndReference {
             {Qt::ImEnabled, "enabled"}, {Qt::ImHints, "hints"},
         };
         for (const auto& q : queries) {
-            EXPECT_EQ(editor->edit.inputMethodQuery(q.query), reference.inputMethodQuery(q.query)) << q.name;
+            const QVariant ours = editor->edit.inputMethodQuery(q.query);
+            const QVariant theirs = reference.inputMethodQuery(q.query);
+            EXPECT_EQ(ours, theirs) << q.name << ": " << ours.toString().toStdString() << " against "
+                                    << theirs.toString().toStdString();
         }
     }
 };
@@ -177,6 +189,8 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
         std::vector<ImStep> steps;
         QString text;
         int cursor;
+        std::string rtf = {};  // a text read in first
+        QString read = {};     // its letters
     } cases[] = {
         {"a pinyin pre-edit grows, then is committed",
          Steps({Typed("Say "),
@@ -213,10 +227,19 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          Steps({Typed("ab"), {Commit("\n")}, Typed("cd"),
                 {Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Preedit("x"), Commit("Z")}}),
          QStringLiteral("Z"), 1},
+        {"a text read in, with a Vietnamese letter kept as base and tone mark and a Chinese one of two bytes",
+         {Commit("b", -1, 1), Commit(QStringLiteral("ê"), -5, 1)}, QStringLiteral("Viêt 你b"), 7,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
+         "\\f0 Vi\\f1\\'ea\\'f2\\f0 t \\f2\\'c4\\'e3\\f0 a}",
+         QStringLiteral("Việt 你a")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TEditorAndReference both;
+        if (!c.rtf.empty()) {
+            both.Load(c.rtf, c.read);
+            both.ExpectSameAsReference();
+        }
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE("after step " + std::to_string(i + 1));
             both.Do(c.steps[i]);
