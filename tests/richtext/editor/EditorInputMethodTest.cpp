@@ -367,3 +367,40 @@ TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
     }
     EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice as high at twice the zoom";
 }
+
+// The look an input method is told of is the one new text takes; the length
+// limit is the text's; a text that may not change takes no composition and
+// no commit, and letters that may not go keep the commit that would replace
+// them out (the input method would else see letters it did not put there).
+TEST(EditorInputMethod, TheLookTheLimitAndTextThatMayNotChange) {
+    TShownEditor e;
+    e.edit.Core().SetStyleBits(afsBold, true);
+    e.edit.Attributes().SetSize(14);
+    const QFont font = e.edit.inputMethodQuery(Qt::ImFont).value<QFont>();
+    EXPECT_EQ(font.family(), "Arial");
+    EXPECT_EQ(font.pointSize(), 14);
+    EXPECT_TRUE(font.bold());
+    EXPECT_FALSE(font.italic());
+    EXPECT_FALSE(e.edit.inputMethodQuery(Qt::ImMaximumTextLength).isValid());
+    e.edit.Core().SetMaxLength(20);
+    EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImMaximumTextLength).toInt(), 20);
+    e.edit.Core().SetMaxLength(0);
+
+    SendEvent(e.edit, Commit("abcd"));
+    e.edit.SetReadOnly(true);
+    EXPECT_FALSE(e.edit.inputMethodQuery(Qt::ImEnabled).toBool());
+    SendEvent(e.edit, Preedit("xy"));
+    EXPECT_FALSE(e.edit.Core().Preediting());
+    SendEvent(e.edit, Commit("x", -1, 1));
+    EXPECT_EQ(e.Plain(), "abcd");
+    e.edit.SetReadOnly(false);
+    EXPECT_TRUE(e.edit.inputMethodQuery(Qt::ImEnabled).toBool());
+
+    e.edit.Core().SelectAll();
+    e.edit.Core().SetStyleBits(afsProtected, true);
+    e.edit.Core().SetProtectedProp(e.edit.Core().ProtectedProp() | ppProtected);
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    SendEvent(e.edit, Commit("x", -2, 1));
+    EXPECT_EQ(e.Plain(), "abcd");
+    EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 4) << "the cursor stays where it stood";
+}
