@@ -152,10 +152,12 @@ void TRtEditorCore::ApplyInputMethodEvent(const QInputMethodEvent& event) {
         return;
     }
     bool changed = false;
-    if (gettingInput && t.HasSelection()) changed = DeleteSelectionForInput();
     if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
+        // The selection goes in the commit's undo step.
         const std::u16string commit = ImCommitChars(event.commitString());
-        changed = ReplaceAroundCursor(event.replacementStart(), event.replacementLength(), commit) || changed;
+        changed = ReplaceAroundCursor(event.replacementStart(), event.replacementLength(), commit);
+    } else if (gettingInput && t.HasSelection()) {
+        changed = DeleteSelectionForInput();
     }
     for (const QInputMethodEvent::Attribute& a : event.attributes()) {
         if (a.type == QInputMethodEvent::Selection) SelectInCursorParagraph(a.start, a.length);
@@ -210,30 +212,39 @@ bool TRtEditorCore::DeleteSelectionForInput() {
     return deleted;
 }
 
-// The range [cursor + from, cursor + from + length) of the cursor paragraph
-// (units, cut at the paragraph's ends) gives way to the commit, and the
-// cursor ends where the platform's editor puts it: behind the commit, or
-// where it stood when the range lies after it. True when text was deleted
-// (typing tells of its own changes).
+// The selection goes first; then the range [cursor + from, cursor + from +
+// length) of the cursor paragraph (units, cut at the paragraph's ends) gives
+// way to the commit, and the cursor ends where the platform's editor puts it:
+// behind the commit, or where it stood when the range lies after it. A plain
+// commit is typed as keys are (over the selection too), in the undo step of
+// the typing around it; any other is one undo step. True when text was
+// deleted (typing tells of its own changes).
 bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16string_view commit) {
     TRtEditText& t = *text_;
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return false;
-    TParagraph* par = t.Cursor.par;
-    const TImLetters letters = ImLettersOf(t, par);
-    const int32_t cursor = letters.UnitOfOffset(ImOffsetOf(t.Cursor));
-    const int32_t first = std::clamp(cursor + from, 0, letters.Units());
-    const int32_t last = std::clamp(first + std::max(length, 0), first, letters.Units());
-    const int32_t firstOffset = letters.OffsetOfUnit(first);
-    const int32_t lastOffset = letters.OffsetOfUnit(last);
-    const int32_t cursorOffset = letters.OffsetOfUnit(cursor);
-    if (first == cursor && last == first) {
-        // A plain commit is typed as keys are, in the undo step of the typing around it.
+    if (from == 0 && length <= 0 && !commit.empty()) {
         TypeText(commit);
         return false;
     }
-    if (last > first && !CanEdit()) return false;
+    if ((length > 0 || t.HasSelection()) && !CanEdit()) return false;
+    bool deleted = false;
     {
         TRtUndoStep step(t);
+        if (t.HasSelection()) {
+            // Text that may not go (protected) keeps the commit out too: the
+            // input method would otherwise see letters it did not put there.
+            if (!t.DeleteSelection()) return false;
+            t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+            deleted = true;
+        }
+        TParagraph* par = t.Cursor.par;
+        const TImLetters letters = ImLettersOf(t, par);
+        const int32_t cursor = letters.UnitOfOffset(ImOffsetOf(t.Cursor));
+        const int32_t first = std::clamp(cursor + from, 0, letters.Units());
+        const int32_t last = std::clamp(first + std::max(length, 0), first, letters.Units());
+        const int32_t firstOffset = letters.OffsetOfUnit(first);
+        const int32_t lastOffset = letters.OffsetOfUnit(last);
+        const int32_t cursorOffset = letters.OffsetOfUnit(cursor);
         if (last > first) {
             const TRtPosition a = ImPositionAt(par, firstOffset);
             const TRtPosition b = ImPositionAt(par, lastOffset);
@@ -241,14 +252,13 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.UpdateSelection(a.par, a.line, false, 0, a.offset);
             t.Cursor = b;
             t.UpdateSelection(b.par, b.line, false, 1, b.offset);
-            // Text that may not go (protected) keeps the commit out too: the
-            // input method would otherwise see letters it did not put there.
             if (!t.DeleteSelection()) {
                 t.UpdateSelection(nullptr, nullptr, false, 0, 0);
                 t.Cursor = ImPositionAt(par, cursorOffset);
-                return false;
+                return deleted;
             }
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+            deleted = true;
         }
         t.Cursor = ImPositionAt(par, firstOffset);
         TypeText(commit);
@@ -260,7 +270,7 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
         }
     }
     AfterMove();
-    return last > first;
+    return deleted;
 }
 
 // As the platform's editor takes a Selection attribute: the anchor at start,

@@ -223,6 +223,8 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
          Steps({Typed("hello world"), {Select(6, 5), Preedit("x"), Preedit("")}}), QStringLiteral("hello "), 6},
         {"a selection made by the input method, replaced by the commit",
          Steps({Typed("kanji"), {Select(0, 5), Commit(QStringLiteral("漢字"))}}), QStringLiteral("漢字"), 2},
+        {"a replacement made while text is selected counts from where the selection went",
+         Steps({Typed("hello world"), {Select(6, 5), Commit("W", -1, 1)}}), QStringLiteral("helloW"), 6},
         {"paragraphs: each paragraph end counts one",
          Steps({Typed("ab"), {Commit("\n")}, Typed("cd"),
                 {Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Preedit("x"), Commit("Z")}}),
