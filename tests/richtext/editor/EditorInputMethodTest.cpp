@@ -406,3 +406,29 @@ TEST(EditorInputMethod, TheLookTheLimitAndTextThatMayNotChange) {
     EXPECT_EQ(e.Plain(), "abcd");
     EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 4) << "the cursor stays where it stood";
 }
+
+// The core takes the events without a window (as the fuzz target of edits
+// drives it), and draws its composition all the same, in the input method's looks.
+TEST(EditorInputMethod, TheCoreTakesEventsWithoutAWindow) {
+    TRtEditorCore core;
+    const auto send = [&core](const ImStep& step) {
+        QInputMethodEvent event(step.preedit, step.attributes);
+        if (!step.commit.isEmpty() || step.length > 0) event.setCommitString(step.commit, step.from, step.length);
+        core.ApplyInputMethodEvent(event);
+    };
+    send(Preedit(QStringLiteral("ni"), {Underline(0, 2, QTextCharFormat::WaveUnderline, Qt::yellow), CursorAt(1)}));
+    ASSERT_TRUE(core.Preediting());
+    const gdi::BitmapCanvas* picture = core.PreeditPicture();
+    ASSERT_NE(picture, nullptr);
+    const QImage image = picture->bitmap().image();
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) yellow += image.pixel(x, y) == qRgb(255, 255, 0);
+    }
+    EXPECT_GT(yellow, image.height()) << "the input method's background under its letters";
+    send(Commit(QStringLiteral("你好e")));
+    send(Commit(QStringLiteral("ê"), -1, 1));
+    EXPECT_FALSE(core.Preediting());
+    EXPECT_EQ(core.PreeditPicture(), nullptr);
+    EXPECT_EQ(TextLetters(core.Text()), QStringLiteral("你好ê"));
+}
