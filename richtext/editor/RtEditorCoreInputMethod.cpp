@@ -367,7 +367,7 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
 // ================= the pre-edit shown at the caret
 
 // The pre-edit in the look of the text typed at the cursor, at the zoom of
-// the view, its base line on the caret's: the caret's bottom.
+// the view, its base line on the caret's (the caret's bottom), from the caret on.
 TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
     const TRtEditText& t = *text_;
     TPreeditLayout lay;
@@ -393,6 +393,10 @@ TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
     lay.height = std::max(1, metrics.height);
     lay.ends = canvas.PartialExtents(preedit_.text);
     lay.x = t.ScaleByZoom(t.LeftInset + t.CaretX);
+    // Near the view's right edge (a narrow table cell) it moves left as far
+    // as it must to be seen whole, as far as the view's left edge.
+    const int32_t width = (lay.ends.empty() ? 0 : lay.ends.back()) + 1;
+    if (lay.x + width > viewWidth_) lay.x = std::max(0, viewWidth_ - width);
     const int32_t baseline = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll);
     lay.top = baseline - lay.ascent;
     return lay;

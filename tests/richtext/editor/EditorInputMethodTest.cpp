@@ -368,6 +368,21 @@ TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
         EXPECT_EQ(e.Plain(), "Wort");
     }
     EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice as high at twice the zoom";
+
+    // Near the view's right edge it moves left to be seen whole: in a view
+    // wider than it that ends before its end, set from the caret on.
+    TShownEditor narrow;
+    for (const ImStep& step : Typed("Wort")) SendEvent(narrow.edit, step);
+    SendEvent(narrow.edit, Preedit(QStringLiteral("abcdefghij")));
+    const QRect wide = QRectOf(narrow.edit.Core().PreeditArea());
+    narrow.edit.resize(narrow.edit.width() - narrow.edit.viewport()->width() + wide.width() + wide.left() / 2, 100);
+    QCoreApplication::processEvents();
+    ASSERT_LT(narrow.edit.viewport()->width(), wide.left() + wide.width());
+    ASSERT_GT(narrow.edit.viewport()->width(), wide.width());
+    const QRect area = QRectOf(narrow.edit.Core().PreeditArea());
+    EXPECT_LT(area.left(), wide.left());
+    EXPECT_GE(area.left(), 0);
+    EXPECT_EQ(area.left() + area.width(), narrow.edit.viewport()->width());
 }
 
 // The look an input method is told of is the one new text takes; the length
