@@ -217,6 +217,15 @@ const gdi::BitmapCanvas& TRtEditorCore::PaintBuffer() {
 
 void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
     const TRtEditText& t = *text_;
+    if (Preediting()) {
+        // The input method's own cursor inside its composition.
+        const TPreeditLayout lay = LayPreedit();
+        x = lay.x + (preedit_.cursor > 0 ? lay.ends[size_t(preedit_.cursor - 1)] : 0);
+        y = lay.top;
+        width = 1;
+        height = lay.height;
+        return;
+    }
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
@@ -233,6 +242,7 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
 }
 
 bool TRtEditorCore::CaretVisible() const {
+    if (Preediting() && !preedit_.cursorShown) return false;
     return !CaretDisabled && !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
 }
 

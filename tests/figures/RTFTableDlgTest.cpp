@@ -11,10 +11,12 @@
 #include "support/CtrlKey.h"
 #include "support/EditorMouse.h"
 #include "support/FormTexts.h"
+#include "support/PreeditPixels.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
 #include <QtCore/QMimeData>
+#include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -320,6 +322,51 @@ TEST_F(RTFTableDlgTest, ALetterComposedOnACellNotInEditStartsEditing) {
     Type("l");
     Key(Qt::Key_Tab);
     EXPECT_EQ(Cell(1, 1), "\xF6l");
+}
+
+// A composition begun on a cell not in edit opens the cell's editor and
+// shows there, out of the cell's text until it is committed. The grid keeps
+// the focus meanwhile (moving it would make the input method commit the
+// composition half done) and answers with the editor's answers; the commit
+// gives the editor the focus.
+TEST_F(RTFTableDlgTest, ACompositionOnACellNotInEditShowsInTheCellsEditor) {
+    Open();
+    dlg.Grid->SetEditorMode(false);
+    dlg.Grid->SetCurrent(1, 1);
+    ASSERT_TRUE(dlg.Grid->hasFocus());
+    const auto compose = [this](const QString& preedit, const QString& commit = {}) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    compose(QStringLiteral("今日は"));
+    ASSERT_TRUE(dlg.Grid->EditorMode());
+    EXPECT_TRUE(dlg.Grid->hasFocus());
+    EXPECT_TRUE(dlg.Editor->Core().Preediting());
+    SaveScreenshot(dlg, QStringLiteral("table-cell-composition"), true);
+    const QRect caret = dlg.Grid->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(dlg.Editor->geometry().translated(dlg.Editor->parentWidget()->mapTo(dlg.Grid, QPoint())).contains(caret.center()))
+        << "the input method's window goes beside the composition in the cell";
+    const QRect shownCaret = CaretInView(*dlg.Editor);
+    const QImage shown = dlg.Editor->Grab();
+    compose({});
+    EXPECT_FALSE(dlg.Editor->Core().Preediting());
+    EXPECT_GT(PreeditPixels(*dlg.Editor, shown, shownCaret), 0) << "the composition showed in the cell";
+    EXPECT_TRUE(dlg.Editor->hasFocus()) << "cancelled, the editor takes the focus";
+
+    dlg.Grid->SetCurrent(2, 1);
+    Type("ab");
+    dlg.Grid->SetEditorMode(false);
+    compose(QStringLiteral("x"));
+    EXPECT_EQ(dlg.Grid->inputMethodQuery(Qt::ImSurroundingText).toString(), "ab") << "the cell's text, as the editor has it";
+    compose({}, QStringLiteral("xy"));
+    EXPECT_TRUE(dlg.Editor->hasFocus());
+    QInputMethodEvent replaced;
+    replaced.setCommitString(QStringLiteral("z"), -1, 1);
+    QApplication::sendEvent(QApplication::focusWidget(), &replaced);
+    EXPECT_FALSE(dlg.Editor->Core().Preediting());
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(2, 1), "xzab");
 }
 
 // A text longer than the cell is wide wraps at the cell's edge.

@@ -23,6 +23,8 @@
 #include "support/EditorMouse.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
+#include "support/PreeditPixels.h"
+#include "support/TextLetters.h"
 #include "support/TypeAndReturn.h"
 
 #include <QtWidgets/QToolTip>
@@ -31,6 +33,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -1062,4 +1066,49 @@ TEST_F(RTFTextDialogTest, OkTakesTheLookOfTheTextsFirstCharacter) {
     EXPECT_EQ(dialog.Properties.FontName, "Arial");
     EXPECT_EQ(dialog.Properties.Size, 10);
     EXPECT_EQ(dialog.Properties.Style, 0);
+}
+
+namespace {
+// An input method's composition shows in the dialog's editor and stays out
+// of the text the dialog hands over; its commits (one replacing the letter
+// before the cursor, as Telex input does) go in.
+void ComposeInDialog(TRTFEditDialog& dialog, const QString& screenshot) {
+    dialog.SetRTF(kPlainRTF);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.rtf->setFocus();
+    QApplication::processEvents();
+    dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
+    const std::string rtf = dialog.GetRTF();
+    const QImage before = dialog.rtf->Grab();
+    const QRect caret = CaretInView(*dialog.rtf);
+    QTextCharFormat underlined;
+    underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QInputMethodEvent pinyin(QStringLiteral("ni hao"),
+                             {{QInputMethodEvent::TextFormat, 0, 6, underlined}, {QInputMethodEvent::Cursor, 2, 1, {}}});
+    QApplication::sendEvent(dialog.rtf, &pinyin);
+    EXPECT_TRUE(dialog.rtf->Core().Preediting());
+    EXPECT_GT(PreeditPixels(*dialog.rtf, before, caret), 0) << "the composition shows";
+    SaveScreenshot(dialog, screenshot, true);
+    EXPECT_EQ(dialog.GetRTF(), rtf) << "and is not stored";
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("好e"));
+    QApplication::sendEvent(dialog.rtf, &committed);
+    QInputMethodEvent telex;
+    telex.setCommitString(QStringLiteral("ê"), -1, 1);
+    QApplication::sendEvent(dialog.rtf, &telex);
+    EXPECT_FALSE(dialog.rtf->Core().Preediting());
+    EXPECT_EQ(TextLetters(dialog.rtf->Text()), QStringLiteral("Erika Mustermann好ê"));
+    EXPECT_NE(dialog.GetRTF().find("\\u22909"), std::string::npos) << dialog.GetRTF();
+}
+}  // namespace
+
+TEST_F(RTFTextDialogTest, InputMethodsComposeInTheTextDialog) {
+    TDlgRTFText dialog;
+    ComposeInDialog(dialog, QStringLiteral("text-dialog-composition"));
+}
+
+TEST_F(RTFTextDialogTest, InputMethodsComposeInTheCircleTextDialog) {
+    TDlgRTFRotText dialog;
+    ComposeInDialog(dialog, QStringLiteral("circle-text-dialog-composition"));
 }
