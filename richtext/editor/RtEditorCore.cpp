@@ -509,9 +509,9 @@ void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
 
 int32_t TRtEditorCore::ContentHeight() const { return text_->ScreenContentHeight(); }
 
-// A page step or a scroll to the end may leave the view past the text's
-// end (the last line two thirds down); a bar's range then reaches the
-// view's place, so bar and view agree.
+// Line and page steps stop at the text's end; the layout's own scroll to
+// the end may still leave the view past it (the last line two thirds
+// down): a bar's range then reaches the view's place, so bar and view agree.
 int32_t TRtEditorCore::VertScrollMaximum() const {
     const int32_t beyond = ContentHeight() - viewHeight_;
     return beyond > 0 ? std::max(beyond, VertPosition()) : 0;

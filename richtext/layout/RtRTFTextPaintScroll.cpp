@@ -156,10 +156,26 @@ int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
 
 void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
     if (VertScroll <= lowest || VerticalScrollBlocked()) return;
+    MoveViewTo(lowest);
+}
+
+void TRtRTFTextPaint::MoveViewTo(int32_t top) {
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
-    VertScroll = lowest;
+    VertScroll = top;
     FinishVerticalScroll(before);
+}
+
+// A line or a page step down stops where the text's end reaches the view's
+// bottom: the view never shows the blank past it.
+void TRtRTFTextPaint::StepDown(int32_t dy) {
+    const int32_t lowest = LowestViewTop();
+    if (VertScroll >= lowest || VerticalScrollBlocked()) return;
+    if (UnscaleByZoom(dy) < lowest - VertScroll) {
+        ScrollDown(dy);
+    } else {
+        MoveViewTo(lowest);
+    }
 }
 
 int32_t TRtRTFTextPaint::TextRightEnd() const { return HorzScroll + ContentRight(); }
@@ -204,12 +220,11 @@ void TRtRTFTextPaint::FinishHorizontalScroll(int32_t offset) {
 
 void TRtRTFTextPaint::VertScrollRequest(int32_t code, int32_t position) {
     if (Printing) return;
-    const bool atEnd = VertScroll + VisibleLayoutHeight >= TotalHeight;
     switch (code) {
         case 0: ScrollUp(kScrollStep); break;
-        case 1: if (!atEnd) ScrollDown(kScrollStep); break;
+        case 1: StepDown(kScrollStep); break;
         case 2: ScrollUp(VisibleHeight); break;
-        case 3: if (!atEnd) ScrollDown(VisibleHeight); break;
+        case 3: StepDown(VisibleHeight); break;
         case 4:
         case 5:
             if (position > VertScroll) ScrollDown(ScaleByZoom(position - VertScroll));

@@ -438,6 +438,12 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
+        // Ctrl+Page Down scrolls the view no further than the text's end.
+        {"Hebrew and Arabic letters typed, then Ctrl+Page Down, wrapped at the window", "hand-made.rtf",
+         {{S::TypeText, 0, 6, 0, 0, 2}, {S::ScrollKey, 0, 0}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 2}},
+         true, {600, 400}},
+        {"Ctrl+Page Up and Down from the text's start and end", "a-hundred-lines.rtf",
+         {{S::CursorTo, 0}, {S::ScrollKey, 0, 6}, {S::CursorTo, 1}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 0}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
