@@ -229,7 +229,9 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
-    const int32_t own = t.ScaleByZoom(t.CaretHeight);
+    // The bottom rounded as the line's is: rounded on its own the height
+    // would reach a pixel below a line that ends at the view's last pixel.
+    const int32_t own = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll) - y;
     height = std::max(kLeastCaretHeight, own);
     // A caret in letters of a point or two is drawn higher than they are: on
     // a line that ends at the view's bottom (the text's end) it reaches up

@@ -592,6 +592,8 @@ public:
     int32_t TallLineViewTop(const TLine* line);
     // Whether a line ends below the view's last pixel.
     bool BelowViewInPixels(const TLine* line) const;
+    // How far below the view's top (layout units) the view's pixels reach.
+    int32_t ShownLayoutHeight() const;
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;

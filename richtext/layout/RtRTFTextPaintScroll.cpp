@@ -264,6 +264,13 @@ bool TRtRTFTextPaint::BelowViewInPixels(const TLine* line) const {
     return ScaleByZoom(TopInset + line->yPos + line->height - VertScroll) > VisibleHeight;
 }
 
+// The layout units below the view's top that its whole pixels show: the
+// view's height in layout units may be rounded up past its last pixel.
+int32_t TRtRTFTextPaint::ShownLayoutHeight() const {
+    return LargestWithin(UnscaleByZoom(VisibleHeight) - TopInset + 1, VisibleHeight,
+                         [this](int32_t height) { return ScaleByZoom(TopInset + height); });
+}
+
 void TRtRTFTextPaint::ScrollToCursor() {
     // Without a visible area (no window yet) there is nothing to scroll.
     if (Printing || PaintLocked || NoCanvas() || !Cursor.line || VisibleLayoutHeight <= 0) return;
@@ -352,8 +359,11 @@ void TRtRTFTextPaint::ShowCursor() {
 int32_t TRtRTFTextPaint::TallLineViewTop(const TLine* line) {
     int32_t top = line->yPos - (PutCursorAtTop ? line->spaceAbove : 0);
     UpdateCaretPos();
+    // The caret's last pixel row too: the view's height in layout units may
+    // be rounded up past the view's last pixel.
+    const int32_t shown = ShownLayoutHeight();
     const int32_t caretBottom = CaretY + CaretHeight;
-    if (caretBottom > top + VisibleLayoutHeight) top = caretBottom - VisibleLayoutHeight;
+    if (caretBottom > top + shown) top = caretBottom - shown;
     return std::max(0, std::min(top, LowestViewTop()));
 }
 
