@@ -522,6 +522,8 @@ int32_t TRtEditorCore::VertScrollMaximum() const {
 // As far as the text scrolls sideways, so that the bar's end is the view's.
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
+    // Lines wrapped at the window: the view moves sideways only to follow
+    // the caret (a cell narrower than a letter), and no bar moves it.
     if (wordWrap_) return viewWidth_;
     return t.ScaleByZoom(t.ContentRight());
 }

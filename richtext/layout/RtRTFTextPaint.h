@@ -805,6 +805,7 @@ private:
     void KeepViewAboveTextEnd(int32_t lowest);
     void MoveViewTo(int32_t top);
     void StepDown(int32_t dy);
+    void FollowCaretPastWrapEdge();
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;

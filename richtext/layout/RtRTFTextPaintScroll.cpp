@@ -17,6 +17,9 @@ namespace {
 
 constexpr int32_t kScrollStep = 16;            // screen pixels for a line step
 constexpr int32_t kScrollToEnd = 16777215;     // screen pixels: to the end, limits apply
+// Screen pixels past the view's right edge where the editor still draws the
+// caret, in the view's last column.
+constexpr int32_t kCaretPastEdge = 4;
 
 // The largest count from `start` down whose conversion stays within `limit`:
 // a pixel holds several layout units, and each way of converting rounds.
@@ -316,9 +319,11 @@ void TRtRTFTextPaint::ScrollToCursor() {
     UpdateCaretPos();
     // The caret's x already holds the horizontal offset.
     const int32_t onScreen = CaretX + LeftInset;
-    if (onScreen < 0) {
+    if (WordWrap) {
+        FollowCaretPastWrapEdge();
+    } else if (onScreen < 0) {
         ScrollLeft(ScaleByZoom(VisibleLayoutWidth / 3 - onScreen));
-    } else if (onScreen > VisibleLayoutWidth - UnscaleByZoom(4) && !WordWrap) {
+    } else if (onScreen > VisibleLayoutWidth - UnscaleByZoom(4)) {
         ScrollRight(ScaleByZoom(VisibleLayoutWidth / 3 + onScreen - VisibleLayoutWidth));
     }
     TRtLayoutHost& host = HostOrNone();
@@ -335,6 +340,23 @@ void TRtRTFTextPaint::ScrollToCursor() {
         lastCaretX_ = CaretX;
         if (OnXPosChanged) OnXPosChanged(CaretX);
     }
+}
+
+// Lines wrapped at the window end at its right edge, where the editor draws
+// a caret a few pixels past it in the view's last column. A cell narrower
+// than a letter holds a letter a line, which may reach further: the view
+// moves sideways just far enough to show the caret there, and back to the
+// text's left edge once the caret stands where the view shows it unmoved.
+void TRtRTFTextPaint::FollowCaretPastWrapEdge() {
+    // A text without a window's width (laid out headless) has no edge to follow past.
+    if (ScrollingBlocked() || VisibleWidth <= 0 || VisibleLayoutWidth <= 0) return;
+    const int32_t unmoved = LeftInset + CaretX - HorzScroll;
+    const int32_t wanted = ScaleByZoom(unmoved) > VisibleWidth + kCaretPastEdge
+                               ? std::min(0, VisibleLayoutWidth - UnscaleByZoom(kCaretPastEdge) - unmoved - CaretWidth)
+                               : 0;
+    if (wanted == HorzScroll) return;
+    FinishHorizontalScroll(wanted - HorzScroll);
+    UpdateCaretPos();
 }
 
 void TRtRTFTextPaint::ShowCursor() {

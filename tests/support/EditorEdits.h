@@ -8,8 +8,8 @@
 // indents and spacing, numbering and bullets and their levels, replace all,
 // tables inserted, the selection dragged and dropped inside the editor,
 // words longer than a line, the scroll bar moved by pages, Ctrl+Page Up
-// and Ctrl+Page Down, the editor's own commands and value commands, and
-// Vietnamese letters with their tone marks.
+// and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, the editor's own
+// commands and value commands, and Vietnamese letters with their tone marks.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
@@ -82,6 +82,7 @@ struct TEditStep {
         TypeText,     // `count` letters of the letters `value` % kScriptLetters.size()
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
         ScrollKey,    // Ctrl+Page Down (even `count`) or Ctrl+Page Up, `count` / 2 + 1 times: the view alone moves
+        Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -211,7 +212,8 @@ public:
         case TEditStep::Press:
         case TEditStep::DragTo:
         case TEditStep::Zoom:
-        case TEditStep::ZoomTo: return true;
+        case TEditStep::ZoomTo:
+        case TEditStep::Tab: return true;
         default: return false;
         }
     }
@@ -340,6 +342,13 @@ public:
             Repeat(step.count / 2 + 1, [&] { Key(key, Qt::ControlModifier); });
             break;
         }
+        case TEditStep::Tab:
+            if (step.count % 3 == 1) {
+                Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            } else {
+                Key(Qt::Key_Tab, step.count % 3 ? Qt::ControlModifier : Qt::NoModifier, QStringLiteral("\t"));
+            }
+            break;
         case TEditStep::Zoom: {
             const int32_t index = step.count % 2 ? 6 : 5;
             Repeat(step.count / 2 + 1, [&] { Command(kRtGroupView, index); });

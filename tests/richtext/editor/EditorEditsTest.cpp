@@ -470,6 +470,15 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::ZoomTo, 0, 150}, {S::CursorTo, kEmptyCell}, {S::Type, 0, 3}, {S::CursorTo, 1}, {S::Type, 0, 12},
           {S::ZoomTo, 0, 300}, {S::CursorTo, kEmptyCell}, {S::Type, 0, 3}, {S::CursorTo, 1}, {S::Type, 0, 12}},
          false, {600, 400}},
+        // The view follows the caret sideways where a cell's letters reach past a window the lines wrap at.
+        // The last cell is narrower than a letter: each of its lines holds one, which reaches past the window.
+        {"a Tab and letters after the narrow last cell of a table, wrapped at the window", "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.91)}, {S::Tab}, {S::Type, 0, 6}}, true, {984, 698}},
+        {"large letters and tabs typed at the end of the narrow last cell of a table, wrapped at the window",
+         "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
+          {S::Tab, 0, 1}, {S::Type, 0, 2}, {S::Tab}, {S::CursorTo, 0}},
+         true, {984, 698}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
