@@ -3,6 +3,7 @@
 #include "content/DataSet.h"
 #include "figures/DBValueFormatter.h"
 #include "figures/RTFParser.h"
+#include "figures/TextLookSet.h"
 #include "figures/RTFTextMeasurer.h"
 #include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
@@ -979,6 +980,19 @@ void TRTFBasicDrawer::FillFromDataSet(TDataSet* dataSet) {
 
 std::string TRTFBasicDrawer::DrawnFaceName(const std::string& tokenFontName) {
     return tokenFontName == kDefaultFaceAlias ? std::string(kFallbackFace) : tokenFontName;
+}
+
+bool TRTFBasicDrawer::AddTextLooks(TTextLookSet& looks) const {
+    bool any = false;
+    uint32_t lastStyle = UINT32_MAX;
+    for (const TRTFTokenList::Record& token : Tokens.Records()) {
+        if (!token.IsDrawable() || token.Style == lastStyle) continue;
+        lastStyle = token.Style;
+        const TRTFSave& look = Tokens.Style(token).Font;
+        looks.Add(DrawnFaceName(look.FontName), look.FontSize);
+        any = true;
+    }
+    return any;
 }
 
 void TRTFBasicDrawer::ResolveDefaultFace(TRTFFontState& font) { font.FontName = DrawnFaceName(font.FontName); }

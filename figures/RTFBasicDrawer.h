@@ -42,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TTextLookSet;
 class TDataSet;
 class TRTFParser;
 class TRTFTextMeasurer;
@@ -104,6 +105,8 @@ public:
     static void ResolveDefaultFace(TRTFFontState& font);
     // The face a token font's name draws in: "Arial" for "Default".
     static std::string DrawnFaceName(const std::string& tokenFontName);
+    // Adds the face and size of every token that draws; false when none does.
+    bool AddTextLooks(TTextLookSet& looks) const;
 
     std::string Text;
     TRTFTokenList Tokens;

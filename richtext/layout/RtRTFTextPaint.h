@@ -224,6 +224,13 @@ public:
     // ================= measuring (RtRTFTextPaintMeasure.cpp)
     void SetMeasurer(TRtCharMeasurer* measurer);
     void MeasurePar(TParagraph* par);
+    // The bytes typed at the paragraph's offsets [from, to), which start at
+    // a letter's start, measured as MeasurePar measures them: a pair of a
+    // double-byte font as the one letter it draws, marked in double-byte
+    // mode. False (nothing measured) where a typed byte pairs with one beyond
+    // them, which changes how the bytes after it pair: only the whole
+    // paragraph's measuring has that.
+    bool MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to);
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
@@ -259,6 +266,9 @@ public:
     std::function<void(bool& ignore, double& widthFactor, double& heightFactor, const TAttr& attr)> OnMeasureChar;
 
     // ================= line breaking (RtRTFTextPaintWrap.cpp)
+    // The wrap takes a run of plain letters of one attribute in one step;
+    // off, letter by letter (the tests hold the two to the same lines).
+    bool WrapLetterRuns = true;
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
     // After a key that changed the paragraph at `editedAt` (an offset in it)
     // inside the old piece `edited` or the one after it, only the lines from
@@ -583,6 +593,7 @@ public:
     int32_t LowestViewTop() const;
     // Scroll-bar requests: 0 line up/left, 1 line down/right, 2 page up/left,
     // 3 page down/right, 4 and 5 to a position (layout pixels), 6 to the start, 7 to the end.
+    // The line and page steps down stop where the text's end fills the view.
     void VertScrollRequest(int32_t code, int32_t position);
     void HorzScrollRequest(int32_t code, int32_t position);
     // Brings the cursor's line into view, the view no lower than the text's
@@ -591,6 +602,8 @@ public:
     int32_t TallLineViewTop(const TLine* line);
     // Whether a line ends below the view's last pixel.
     bool BelowViewInPixels(const TLine* line) const;
+    // How far below the view's top (layout units) the view's pixels reach.
+    int32_t ShownLayoutHeight() const;
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;
@@ -800,6 +813,9 @@ private:
     gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
     void KeepViewAboveTextEnd(int32_t lowest);
+    void MoveViewTo(int32_t top);
+    void StepDown(int32_t dy);
+    void FollowCaretPastWrapEdge();
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;

@@ -7,7 +7,8 @@
 // bar's font size, bold, italic and paragraph alignment, the paragraphs'
 // indents and spacing, numbering and bullets and their levels, replace all,
 // tables inserted, the selection dragged and dropped inside the editor,
-// words longer than a line, the scroll bar moved by pages, the editor's own
+// words longer than a line, the scroll bar moved by pages, Ctrl+Page Up
+// and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, the editor's own
 // commands and value commands, and Vietnamese letters with their tone marks.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
@@ -80,6 +81,8 @@ struct TEditStep {
                       // `value` is odd, else "application/rtf") and pasted with Ctrl+V
         TypeText,     // `count` letters of the letters `value` % kScriptLetters.size()
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
+        ScrollKey,    // Ctrl+Page Down (even `count`) or Ctrl+Page Up, `count` / 2 + 1 times: the view alone moves
+        Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -172,6 +175,7 @@ public:
         case TEditStep::Scroll:
         case TEditStep::PageStep:
         case TEditStep::ScrollTo:
+        case TEditStep::ScrollKey:
         case TEditStep::SelectAll:
         case TEditStep::Extend:
         case TEditStep::Move:
@@ -208,7 +212,8 @@ public:
         case TEditStep::Press:
         case TEditStep::DragTo:
         case TEditStep::Zoom:
-        case TEditStep::ZoomTo: return true;
+        case TEditStep::ZoomTo:
+        case TEditStep::Tab: return true;
         default: return false;
         }
     }
@@ -332,6 +337,18 @@ public:
         }
         case TEditStep::DropText: DropSelection({step.x, step.y}, step.count % 2 != 0); break;
         case TEditStep::TypeVietnamese: TypeVietnamese(step.count); break;
+        case TEditStep::ScrollKey: {
+            const int key = step.count % 2 ? Qt::Key_PageUp : Qt::Key_PageDown;
+            Repeat(step.count / 2 + 1, [&] { Key(key, Qt::ControlModifier); });
+            break;
+        }
+        case TEditStep::Tab:
+            if (step.count % 3 == 1) {
+                Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            } else {
+                Key(Qt::Key_Tab, step.count % 3 ? Qt::ControlModifier : Qt::NoModifier, QStringLiteral("\t"));
+            }
+            break;
         case TEditStep::Zoom: {
             const int32_t index = step.count % 2 ? 6 : 5;
             Repeat(step.count / 2 + 1, [&] { Command(kRtGroupView, index); });
