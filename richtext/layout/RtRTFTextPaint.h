@@ -628,6 +628,17 @@ public:
     std::function<void(int32_t x)> OnXPosChanged;
 
     // ================= painting the runs of a line (RtRTFTextPaintRuns.cpp)
+    // A run of a line's characters that the screen's painter draws in one
+    // output, with nothing selected: its first character, its place from the
+    // line's start and its width (layout pixels, a tab's or a stretched
+    // blank's included).
+    struct TLineRun {
+        uint32_t first = 0;
+        int32_t x = 0;
+        int32_t width = 0;
+        bool operator==(const TLineRun&) const = default;
+    };
+    std::vector<TLineRun> LineRuns(const TLine* line);
     void PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec);
     // Sets brush and text colour for a run; returns the text output options.
     uint32_t SetRunBrush(const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
