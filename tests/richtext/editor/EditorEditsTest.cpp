@@ -7,6 +7,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/TextOptions.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
@@ -33,6 +34,8 @@ struct TEditsCase {
     std::vector<TEditStep> steps;
     bool wrapAtWindow = false;
     QSize view{1000, 700};
+    uint32_t editOptions = 0;  // added to the editor's own
+    bool comparesLayout = true;
 };
 
 // A place as a fraction of the text's length.
@@ -523,19 +526,27 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
           {S::Tab, 0, 1}, {S::Type, 0, 2}, {S::Tab}, {S::CursorTo, 0}},
          true, {984, 698}},
+        // Ctrl+Enter after a line break leaves an empty line in paragraphs spaced 1.15 lines apart: whether it
+        // fits at the page's bottom hangs on its own font, whichever font a letter typed before measured.
+        {"a page break after a line break, then letters further up, at 60 per cent, wrapped at the window",
+         "line-break-then-page-break.rtf",
+         {{S::ZoomTo, 0, 60}, {S::CursorTo, Percent(98.24)}, {S::PageBreak}, {S::CursorTo, Percent(85)},
+          {S::Type, 0, 6}, {S::Type, 0, 1}, {S::CursorTo, Percent(89.05)}, {S::Type, 0, 42}},
+         true, {492, 347}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
         e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
+        e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | c.editOptions);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
         TEditChecks checks(e.edit);
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
-            EXPECT_EQ(checks.Step(edits, step, true), "");
+            EXPECT_EQ(checks.Step(edits, step, c.comparesLayout), "");
         }
     }
 }
