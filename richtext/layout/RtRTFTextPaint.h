@@ -629,9 +629,9 @@ public:
 
     // ================= painting the runs of a line (RtRTFTextPaintRuns.cpp)
     // A run of a line's characters that the screen's painter draws in one
-    // output, with nothing selected: its first character, its place from the
-    // line's start and its width (layout pixels, a tab's or a stretched
-    // blank's included).
+    // output, with nothing selected and tabs shown (a tab is a run of its
+    // own): its first character, its place from the line's start and its
+    // width (layout pixels, a stretched blank's included).
     struct TLineRun {
         uint32_t first = 0;
         int32_t x = 0;

@@ -396,7 +396,7 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
 // ---- runs
 
 std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* line) {
-    const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, (ViewOptions & rtShowTAB) != 0};
+    const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, true};
     const uint32_t n = line->Length();
     TRtLineAdvances advances(*this, line);
     std::vector<TLineRun> runs;
