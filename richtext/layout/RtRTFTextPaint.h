@@ -758,6 +758,8 @@ private:
     // The first window layout y in the canvas's pixel row `row` or below it.
     int32_t LayoutYAtRow(int32_t row);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
+    static uint64_t LineLook(const TLine* line);
+    void NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable, int32_t changedAbove);
     // A line's place, height and base line as a layout left them.

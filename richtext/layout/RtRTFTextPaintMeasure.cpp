@@ -591,6 +591,11 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     int32_t depth = par->prev && par->prev == lastMeasured_ ? lastBookmarkDepth_ : 0;
     par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
     leadEndsLine_ = nullptr;
+    // What a shown paragraph's lines drew before: a line measured to other
+    // widths is painted again after the edit, wherever the edit was.
+    const bool shown = !formatting_ && !incremental_ && par->firstLine && par->firstLine->height > 0;
+    std::vector<uint64_t> looks;
+    for (const TLine* line = shown ? par->firstLine : nullptr; line; line = line->next) looks.push_back(LineLook(line));
     const bool oneAttr = par->Has(pfOneAttr);
     uint32_t oneFormat = 0;
     if (oneAttr && par->firstLine && par->firstLine->HasAttrs() && par->firstLine->Length() > 0) {
@@ -641,10 +646,32 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
         }
     }
     for (TLine* line = par->firstLine; line; line = line->next) MeasureLineHeight(par, line);
+    if (shown) NoteLinesMeasuredAnew(par, looks);
     par->MarkChanged();
     lastMeasured_ = par;
     lastBookmarkDepth_ = depth;
     measuring_ = false;
+}
+
+// The characters' widths and looks of a line, as one number.
+uint64_t TRtRTFTextPaint::LineLook(const TLine* line) {
+    uint64_t look = 1469598103934665603ull;
+    const auto mix = [&look](uint64_t value) { look = (look ^ value) * 1099511628211ull; };
+    mix(line->Length());
+    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) mix(uint64_t(line->WidthAt(i)) << 32 | line->FormatAt(i));
+    return look;
+}
+
+// The lines that now show other widths or looks than they were painted with,
+// where the window may show them: painted again from the first of them down.
+void TRtRTFTextPaint::NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks) {
+    size_t i = 0;
+    for (const TLine* line = par->firstLine; line && i < looks.size(); line = line->next, ++i) {
+        if (LineLook(line) == looks[i]) continue;
+        if (line->yPos + line->height + line->spaceBelow < VertScroll) continue;  // above the window
+        NoteChangedLines(line->yPos - line->spaceAbove, false, INT32_MAX, 0);
+        return;
+    }
 }
 
 void TRtRTFTextPaint::MeasureFieldObjects(TParagraph* par, TLine* line) {

@@ -533,6 +533,15 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::ZoomTo, 0, 60}, {S::CursorTo, Percent(98.24)}, {S::PageBreak}, {S::CursorTo, Percent(85)},
           {S::Type, 0, 6}, {S::Type, 0, 1}, {S::CursorTo, Percent(89.05)}, {S::Type, 0, 42}},
          true, {492, 347}},
+        // A double-byte letter has its paragraph measured anew: the lines above it whose tabs that measured to
+        // other widths are painted again. (The layout of those tabs is held to a whole layout's elsewhere: here
+        // only the screen is compared.)
+        {"an input method's commits into a paragraph of tabs after a plain paste, soft hyphens on, at 150 per cent",
+         "ime-commit-at-the-bottom.rtf",
+         {{S::ZoomTo, 0, 150}, {S::CursorTo, Percent(79.28)}, {S::PasteText, 0, 4072}, {S::CursorTo, 0},
+          {S::TypeVietnamese, 0, 5}, {S::CursorTo, Percent(73.11)}, {S::Commit, 0, 2, 0, 0, 1},
+          {S::Commit, 0, 2, 0, 0, 1}},
+         false, {1400, 900}, rtUseHyphenation, false},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
