@@ -542,6 +542,10 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::TypeVietnamese, 0, 5}, {S::CursorTo, Percent(73.11)}, {S::Commit, 0, 2, 0, 0, 1},
           {S::Commit, 0, 2, 0, 0, 1}},
          false, {1400, 900}, rtUseHyphenation, false},
+        // The lines below move as pixels; a page number among them stands on its line's base line, which
+        // rounds to another pixel row than its letters'.
+        {"a Space in a long paragraph holding pictures and fields", "long-paragraph-pictures-fields.rtf",
+         {{S::CursorTo, Percent(11.72)}, {S::Space}}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
