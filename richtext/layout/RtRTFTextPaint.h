@@ -773,6 +773,8 @@ private:
     static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);
     // Where a line's room ends below it (layout y).
     static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }
+    // How far a cell's row reaches below its last line beyond what the cell's free space says.
+    int32_t RowRestBelow(TParagraph* par, const TLine* line);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // The part of a band (window layout y) that the window shows.
     void PaintWindowBand(int32_t top, int32_t bottom);

@@ -186,6 +186,9 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
         const int32_t right = std::max(rec.parRight, rec.textEnd);
         FillRunRect({x, rec.line.top, right, rec.line.bottom}, endAttr, rec.lineSelected || rec.selRunsOn, rec,
                     false);
+        if (rec.rowRest > 0) {
+            FillRunRect({rec.parLeft, rec.line.bottom, right, rec.line.bottom + rec.rowRest}, endAttr, false, rec, false);
+        }
     }
     PaintEndMark(par, line, rec, x);
     PaintBorders(par, line, rec);
@@ -866,7 +869,7 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
                                          rec.bottomPageEdge.present);
     int32_t below = line->next ? 0 : line->spaceBelow;
     if (pageEnd || !par->IsCell()) below = std::min(below, PixelsY(std::max<int32_t>(SpaceAfterLaidOut(*par), 0)));
-    const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + below};
+    const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + std::max(below, rec.rowRest)};
     const int32_t width = PixelsX(border.width ? border.width : 15);
     // Sides shared with a neighbour cell are drawn by one of the two: the
     // left neighbour's right side and the upper cell's bottom side.

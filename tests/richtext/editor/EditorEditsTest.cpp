@@ -546,6 +546,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // rounds to another pixel row than its letters'.
         {"a Space in a long paragraph holding pictures and fields", "long-paragraph-pictures-fields.rtf",
          {{S::CursorTo, Percent(11.72)}, {S::Space}}},
+        // A row taller than its short cells' free space can say (16 bits of twips): the rest below their lines is
+        // painted as theirs, so that the tone marks of the row below, reaching up into it, are not drawn twice.
+        {"an RTF table pasted into a long cell, then Vietnamese letters in the row below a tall one, at the view's top",
+         "long-cell.rtf",
+         {{S::CursorTo, Percent(60)}, {S::PasteRtf, 0, 1}, {S::ScrollTo, 0, 4316}, {S::Click, 0, 0, 560, 6},
+          {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}},
+         true, {800, 600}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
