@@ -811,6 +811,8 @@ private:
     // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
     int32_t changedFrom_ = INT32_MAX;
     int32_t movedFrom_ = INT32_MAX;
+    // Where the lines that alone were noted, measured anew, end (INT32_MAX: none are).
+    int32_t measuredAnewBottom_ = INT32_MAX;
     int32_t movedBy_ = 0;
     friend class TRtWrapper;
     void RestoreFromOverflow();

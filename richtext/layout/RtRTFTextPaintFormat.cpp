@@ -579,8 +579,11 @@ bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
 }
 
 void TRtRTFTextPaint::NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy) {
-    // A second change before the lines were painted: everything from the first one down.
-    movable = movable && changedFrom_ == INT32_MAX;
+    // A second change before the lines were painted: everything from the first
+    // one down, unless the first only measured lines anew above those that move.
+    const bool aboveMoved = changedFrom_ != INT32_MAX && movedFrom >= measuredAnewBottom_;
+    measuredAnewBottom_ = INT32_MAX;
+    movable = movable && (changedFrom_ == INT32_MAX || aboveMoved);
     changedFrom_ = std::min(changedFrom_, from);
     movedFrom_ = movable ? movedFrom : INT32_MAX;
     movedBy_ = movable ? movedBy : 0;

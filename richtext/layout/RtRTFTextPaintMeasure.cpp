@@ -663,15 +663,23 @@ uint64_t TRtRTFTextPaint::LineLook(const TLine* line) {
 }
 
 // The lines that now show other widths or looks than they were painted with,
-// where the window may show them: painted again from the first of them down.
+// where the window may show them, are noted as changed. Before the edit's
+// own relayout notes its lines, the lines below may still move as pixels
+// when these all lie above them.
 void TRtRTFTextPaint::NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks) {
+    int32_t top = INT32_MAX;
+    int32_t bottom = INT32_MIN;
     size_t i = 0;
     for (const TLine* line = par->firstLine; line && i < looks.size(); line = line->next, ++i) {
         if (LineLook(line) == looks[i]) continue;
         if (line->yPos + line->height + line->spaceBelow < VertScroll) continue;  // above the window
-        NoteChangedLines(line->yPos - line->spaceAbove, false, INT32_MAX, 0);
-        return;
+        top = std::min(top, line->yPos - line->spaceAbove);
+        bottom = std::max(bottom, LineEnd(line));
     }
+    if (top == INT32_MAX) return;
+    const bool first = changedFrom_ == INT32_MAX;
+    NoteChangedLines(top, false, INT32_MAX, 0);
+    if (first) measuredAnewBottom_ = bottom;
 }
 
 void TRtRTFTextPaint::MeasureFieldObjects(TParagraph* par, TLine* line) {
