@@ -35,7 +35,6 @@ struct TEditsCase {
     bool wrapAtWindow = false;
     QSize view{1000, 700};
     uint32_t editOptions = 0;  // added to the editor's own
-    bool comparesLayout = true;
 };
 
 // A place as a fraction of the text's length.
@@ -534,14 +533,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
           {S::Type, 0, 6}, {S::Type, 0, 1}, {S::CursorTo, Percent(89.05)}, {S::Type, 0, 42}},
          true, {492, 347}},
         // A double-byte letter has its paragraph measured anew: the lines above it whose tabs that measured to
-        // other widths are painted again. (The layout of those tabs is held to a whole layout's elsewhere: here
-        // only the screen is compared.)
+        // other widths are painted again.
         {"an input method's commits into a paragraph of tabs after a plain paste, soft hyphens on, at 150 per cent",
          "ime-commit-at-the-bottom.rtf",
          {{S::ZoomTo, 0, 150}, {S::CursorTo, Percent(79.28)}, {S::PasteText, 0, 4072}, {S::CursorTo, 0},
           {S::TypeVietnamese, 0, 5}, {S::CursorTo, Percent(73.11)}, {S::Commit, 0, 2, 0, 0, 1},
           {S::Commit, 0, 2, 0, 0, 1}},
-         false, {1400, 900}, rtUseHyphenation, false},
+         false, {1400, 900}, rtUseHyphenation},
         // The lines below move as pixels; a page number among them stands on its line's base line, which
         // rounds to another pixel row than its letters'.
         {"a Space in a long paragraph holding pictures and fields", "long-paragraph-pictures-fields.rtf",
@@ -566,7 +564,7 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         int32_t number = 0;
         for (const TEditStep& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
-            EXPECT_EQ(checks.Step(edits, step, c.comparesLayout), "");
+            EXPECT_EQ(checks.Step(edits, step, true), "");
         }
     }
 }
