@@ -9,7 +9,8 @@
 // tables inserted, the selection dragged and dropped inside the editor,
 // words longer than a line, the scroll bar moved by pages, Ctrl+Page Up
 // and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, the editor's own
-// commands and value commands, and Vietnamese letters with their tone marks.
+// commands and value commands, Vietnamese letters with their tone marks, an
+// input method's commits and plain text pasted from another program.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
@@ -24,6 +25,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 
@@ -83,6 +85,10 @@ struct TEditStep {
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
         ScrollKey,    // Ctrl+Page Down (even `count`) or Ctrl+Page Up, `count` / 2 + 1 times: the view alone moves
         Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
+        Commit,       // an input method's commit of `count` letters of the letters `value` % kScriptLetters.size(),
+                      // all at once
+        PasteText,    // `count` letters put on the clipboard as plain text and pasted with Ctrl+V
+        Space,        // the Space key, `count` times (at least once)
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -234,7 +240,10 @@ public:
         case TEditStep::DropText:
         case TEditStep::InsertField:
         case TEditStep::PasteRtf:
-        case TEditStep::TypeText: return true;
+        case TEditStep::TypeText:
+        case TEditStep::Commit:
+        case TEditStep::PasteText:
+        case TEditStep::Space: return true;
         default: return false;
         }
     }
@@ -363,6 +372,9 @@ public:
         }
         case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
         case TEditStep::TypeText: TypeText(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
+        case TEditStep::Commit: Commit(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
+        case TEditStep::PasteText: PasteText(step.count); break;
+        case TEditStep::Space: Repeat(step.count, [this] { Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -408,6 +420,26 @@ private:
         data->setData(textRtf ? QStringLiteral("text/rtf") : QStringLiteral("application/rtf"),
                       QByteArray(rtf.data(), qsizetype(rtf.size())));
         QApplication::clipboard()->setMimeData(data);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // `count` letters of `letters`, from where the last commit ended,
+    // committed by an input method in one event.
+    void Commit(const QString& letters, int32_t count) {
+        QString committed;
+        for (int32_t i = 0; i < count; ++i) committed += letters[(nextCommitted_ + i) % letters.size()];
+        nextCommitted_ += count;
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(&edit_, &event);
+    }
+    // As another program offers it: plain text alone, words of the letters typed.
+    void PasteText(int32_t count) {
+        static const QString letters = QStringLiteral("zażółć gęślą jaźń abc ωμέγα жук defgh ");
+        QString text;
+        for (int32_t i = 0; i < count; ++i) text += letters[(next_ + i) % letters.size()];
+        next_ += count;
+        QApplication::clipboard()->setText(text);
         Key(Qt::Key_V, Qt::ControlModifier);
     }
 
@@ -476,6 +508,7 @@ private:
     TRtCustomRtfEdit& edit_;
     int32_t next_ = 0;
     int32_t nextVietnamese_ = 0;
+    int32_t nextCommitted_ = 0;
     bool changed_ = false;
     QMetaObject::Connection told_;
 };
