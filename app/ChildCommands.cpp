@@ -18,6 +18,7 @@
 #include "document/widgets/DlgSelEtikett.h"
 #include "figures/Figure.h"
 #include "figures/FigureGroup.h"
+#include "figures/TextLookSet.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Font.h"
 #include "foundation/Localizer.h"
@@ -441,11 +442,21 @@ void TChild::UpdateMenuStates(TEinzelEtikett& design) {
     enableItem("mnuFormatEigenschaften", design.CanEditProperties());
 }
 
-// The first selected figure's text look, else the look the next figure takes.
+// The selected figures' text look: the font name and size all their texts
+// share (none where they differ), the style and alignment of the first with
+// a font; without such a figure the look the next figure takes.
 void TChild::UpdateTextTools(TEinzelEtikett& design) {
     TFont font;
-    const TFigure* first = design.SelectedCount() > 0 ? design.GetSelected(0) : nullptr;
-    if (!first || !first->GetFont(font)) {
+    const TFigure* first = nullptr;
+    TTextLookSet looks;
+    for (int32_t i = 0; i < design.SelectedCount(); ++i) {
+        const TFigure* figure = design.GetSelected(i);
+        TFont figureFont;
+        if (!figure->GetFont(figureFont)) continue;
+        if (!first) first = figure, font = figureFont;
+        figure->AddTextLooks(looks);
+    }
+    if (!first) {
         Master->ShowNextFigureTextTools();
         return;
     }
@@ -456,5 +467,6 @@ void TChild::UpdateTextTools(TEinzelEtikett& design) {
     if (font.Style() & fsBold) style |= 1;
     if (font.Style() & fsItalic) style |= 2;
     if (font.Style() & fsUnderline) style |= 4;
-    Master->ShowTextTools(AnsiToUnicode(font.Name()), font.Size(), style, aligned ? horizontal : 255, aligned ? vertical : 255);
+    Master->ShowTextTools(AnsiToUnicode(looks.FontName()), looks.Size(), style, aligned ? horizontal : 255,
+                          aligned ? vertical : 255);
 }

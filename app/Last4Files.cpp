@@ -36,27 +36,45 @@ void TLast4Files::SetMenu(const TMenuItems& items) {
     Refresh();
 }
 
-void TLast4Files::Load() {
-    files_.clear();
-    for (int i = 0; i < kMaxFiles; ++i) files_ << Settings().ReadText(kSection, ValueName(i), {});
-    files_.removeAll(QString());
+namespace {
+
+QStringList StoredFiles() {
+    QStringList files;
+    for (int i = 0; i < TLast4Files::kMaxFiles; ++i) files << Settings().ReadText(TLast4Files::kSection, ValueName(i), {});
+    files.removeAll(QString());
+    return files;
 }
 
+void PutFirst(QStringList& files, const QString& path) {
+    // Paths differ by letter case on this system's file systems.
+    const qsizetype match = files.lastIndexOf(path);
+    if (match < 0) {
+        files.prepend(path);
+        while (files.size() > TLast4Files::kMaxFiles) files.removeLast();
+    } else if (match > 0) {
+        files.move(match, 0);
+    }
+}
+
+}  // namespace
+
+void TLast4Files::Load() { files_ = StoredFiles(); }
+
 void TLast4Files::Save() const {
+    // Another run of the program on the same settings may have stored its
+    // list since this one read it: the paths saved in this run go on top of
+    // that list, in the order they were saved.
+    QStringList files = StoredFiles();
+    for (const QString& path : savedThisRun_) PutFirst(files, path);
     TZRRegIniFile& settings = Settings();
-    for (int i = 0; i < files_.size(); ++i) settings.WriteText(kSection, ValueName(i), files_[i]);
-    for (int i = static_cast<int>(files_.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
+    for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
+    for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
 }
 
 void TLast4Files::Insert(const QString& path) {
-    // Paths differ by letter case on this system's file systems.
-    const qsizetype match = files_.lastIndexOf(path);
-    if (match < 0) {
-        files_.prepend(path);
-        while (files_.size() > kMaxFiles) files_.removeLast();
-    } else if (match > 0) {
-        files_.move(match, 0);
-    }
+    PutFirst(files_, path);
+    savedThisRun_.removeAll(path);
+    savedThisRun_ << path;
 }
 
 void TLast4Files::AddFile(const QString& path) {

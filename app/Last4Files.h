@@ -7,8 +7,10 @@
 // Paths are kept as they are given, letter case included, and every item
 // carries its whole path; the caption only shows it. The list is read from
 // the settings section "RecentFiles" ("File0" .. "File3") when it is created
-// and written back when it is destroyed. Opening a document does not add it;
-// saving does (AddFile).
+// and written back when it is destroyed: the paths saved in this run put
+// first in the list stored then, which another run of the program on the
+// same settings may have changed meanwhile, so that neither run loses the
+// other's. Opening a document does not add it; saving does (AddFile).
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>
@@ -60,6 +62,8 @@ public:
 
 private:
     QStringList files_;
+    // The paths put first in this run, the latest last.
+    QStringList savedThisRun_;
     TMenuItems menu_;
     std::array<QMetaObject::Connection, kMaxFiles> clicks_;
     OpenDocumentCallback openDocument_;

@@ -256,8 +256,9 @@ public:
     // The fill last edited through the fill button's dialog.
     TFillData& FillData() { return *fillData_; }
     // Shows a text figure's font and alignment on the tool bar, without
-    // running the tools' commands. What the tools showed before, the look
-    // the next figure takes, is kept meanwhile.
+    // running the tools' commands; an empty name or a size of 0 (texts in
+    // several fonts or sizes) leaves its box empty. What the tools showed
+    // before, the look the next figure takes, is kept meanwhile.
     void ShowTextTools(const QString& fontName, int32_t size, uint8_t style, uint8_t horizontal, uint8_t vertical);
     // No text figure is selected: the tools show the look the next figure
     // takes again, as a change of them with nothing selected set it.

@@ -61,7 +61,12 @@ void TMaster::ShowTextTools(const QString& fontName, int32_t size, uint8_t style
     names->SetFontName(fontName);
     auto* sizes = findChild<QComboBox*>(QStringLiteral("cbFontSize"));
     const QSignalBlocker quietSizes(sizes);
-    if (size > 0) sizes->setCurrentText(QString::number(size));
+    if (size > 0) {
+        sizes->setCurrentText(QString::number(size));
+    } else {
+        sizes->setCurrentIndex(-1);
+        sizes->setEditText({});
+    }
     for (const TFontStyleButton& button : kFontStyleButtons) Button(button.Name)->SetDown((style & button.Style) != 0);
     if (horizontal < std::size(kHorizontalAlignButtons)) Button(kHorizontalAlignButtons[horizontal])->SetDown(true);
     if (vertical < std::size(kVerticalAlignButtons)) Button(kVerticalAlignButtons[vertical])->SetDown(true);

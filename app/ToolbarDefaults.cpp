@@ -59,7 +59,9 @@ TToolbarDefaults ReadToolbarDefaults(const QWidget* mainWindow) {
         d.PenWidth = static_cast<float>(width->PenWidth());
     if (const auto* names = Find<QComboBox>(mainWindow, "cbFontName"); names && !ShownFontName(*names).isEmpty())
         d.FontName = UnicodeToAnsi(ShownFontName(*names));
-    if (const auto* size = Find<QComboBox>(mainWindow, "cbFontSize")) d.FontSize = FontSizeFromText(size->currentText());
+    // An empty box shows a selection of several sizes: no size to take.
+    if (const auto* size = Find<QComboBox>(mainWindow, "cbFontSize"); size && !size->currentText().trimmed().isEmpty())
+        d.FontSize = FontSizeFromText(size->currentText());
     for (const TFontStyleButton& button : kFontStyleButtons)
         if (IsDown(mainWindow, button.Name)) d.FontStyle |= button.Style;
     d.HorizontalAlignment = FirstDown(mainWindow, kHorizontalAlignButtons);

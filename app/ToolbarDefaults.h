@@ -47,6 +47,7 @@ struct TToolbarDefaults {
 };
 
 // The tool bar's values; the size box's text counts whichever entry it is
-// (also the first, "2") and is read as the size command reads it. Controls that the window lacks leave the defaults
+// (also the first, "2") and is read as the size command reads it; an empty
+// one (a selection of several sizes) leaves the default. Controls that the window lacks leave the defaults
 // above (black pen of 0.18 mm, no fill, Arial 12, black text).
 TToolbarDefaults ReadToolbarDefaults(const QWidget* mainWindow);

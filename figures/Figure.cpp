@@ -6,6 +6,7 @@
 #include "document/MMWindowBase.h"
 #include "figures/FigureDialogs.h"
 #include "figures/FigureStream.h"
+#include "figures/TextLookSet.h"
 #include "figures/Tracker.h"
 #include "foundation/ExportCanvas.h"
 #include "foundation/GeneralHelpers.h"
@@ -298,6 +299,11 @@ void TFigure::WriteToIni(TMyMemIniFile& ini, const QString& section) {
         {"CenterX", CenterX}, {"CenterY", CenterY}, {"Width", Width}, {"Height", Height}, {"Angle", Angle}};
     for (const auto& [key, v] : values)
         ini.WriteFloat(section, QString::fromLatin1(key), RoundTo2Decimals(SingleOf(v)));
+}
+
+void TFigure::AddTextLooks(TTextLookSet& looks) const {
+    TFont font;
+    if (GetFont(font)) looks.Add(font.Name(), font.Size());
 }
 
 // ---- the position dialog

@@ -44,6 +44,7 @@ class TFillData;
 class TMMWindowBase;
 class TMyMemIniFile;
 class TScaleCanvas;
+class TTextLookSet;
 class TStream;
 
 // Assign with a source of another class.
@@ -188,6 +189,10 @@ public:
     // (a rich text only a name that is not empty and a size above 0);
     // false when it offers none.
     virtual bool GetFont(TFont& font) const { return false; }
+    // The font names and sizes the figure's text shows, for the tool bar's
+    // font and size boxes: the font GetFont gives; a rich text or table
+    // adds those of each of its characters.
+    virtual void AddTextLooks(TTextLookSet& looks) const;
     // True for a picture figure whose picture is a device-independent bitmap
     // (not a metafile): the picture filters work on it.
     virtual bool HasBitmapPicture() const { return false; }

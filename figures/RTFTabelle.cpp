@@ -203,6 +203,11 @@ bool TRTFTabelle::GetFont(TFont& font) const {
     return false;
 }
 
+void TRTFTabelle::AddTextLooks(TTextLookSet& looks) const {
+    for (int32_t row = 0; row < TableData->RowCount(); ++row)
+        for (int32_t col = 0; col < TableData->ColCount(); ++col) TableData->CellDrawer(col, row).AddTextLooks(looks);
+}
+
 // ---- records, snapshots, copies
 
 void TRTFTabelle::WriteData(TEtikettFiler& filer) {

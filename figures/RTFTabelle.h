@@ -48,6 +48,8 @@ public:
     // The look of the first word in the cells, row by row, as it prints;
     // false for a table without words.
     bool GetFont(TFont& font) const override;
+    // Those of the characters of every cell; empty cells add none.
+    void AddTextLooks(TTextLookSet& looks) const override;
 
     // The table dialog on a copy of the table; on OK the figure takes the
     // table's size with its unturned top-left corner kept. True on OK.

@@ -365,6 +365,13 @@ bool TRTFText::GetFont(TFont& font) const {
     return true;
 }
 
+const TRTFBasicDrawer& TRTFText::ShownDrawer() const { return *Drawer; }
+
+void TRTFText::AddTextLooks(TTextLookSet& looks) const {
+    const TRTFBasicDrawer& drawer = ShownDrawer();
+    if (!drawer.AddTextLooks(looks)) TRechteck::AddTextLooks(looks);
+}
+
 // ---- drawing
 
 TRect TRTFText::DrawFrameAndText(TScaleCanvas& canvas) {
@@ -547,6 +554,8 @@ void TRotateRTFText::SetRTF(const std::string& rtf) {
     if (EllipseDrawer->ReachedTokenLimit()) WarnTextCut();
     Invalidate();
 }
+
+const TRTFBasicDrawer& TRotateRTFText::ShownDrawer() const { return *EllipseDrawer; }
 
 void TRotateRTFText::CreateTracker() {
     TRechteck::CreateTracker();

@@ -102,6 +102,8 @@ public:
     bool SetAlignment(uint8_t horizontal, uint8_t vertical) override;
     bool GetAlignment(uint8_t& horizontal, uint8_t& vertical) const override;
     bool GetFont(TFont& font) const override;
+    // Those of its characters; an empty text those of GetFont.
+    void AddTextLooks(TTextLookSet& looks) const override;
 
     using TRestyleChange = std::function<void(TRtEditorCore&, TRtSetModeControl&)>;
     // One change of the whole text through the hidden editor: loaded from
@@ -144,6 +146,8 @@ protected:
     // editor from the text's start only (a long text would cost the editor
     // many times its size).
     void TakeLookOfTextStart();
+    // The drawer that holds the text as the label shows it.
+    virtual const TRTFBasicDrawer& ShownDrawer() const;
 
     std::unique_ptr<TRTFDrawer> Drawer;
     std::unique_ptr<TRTFDrawer> DataSetDrawer;
@@ -186,6 +190,7 @@ public:
 protected:
     void DrawOn(TScaleCanvas& canvas) override;
     void DrawText(TScaleCanvas& canvas, TTextRing& ring);
+    const TRTFBasicDrawer& ShownDrawer() const override;
 
     std::unique_ptr<TRTFEllipseDrawer> EllipseDrawer;
 };

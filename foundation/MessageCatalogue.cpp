@@ -289,6 +289,10 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_FONTNOTONSYSTEM",
      "Die Schrift %s gibt es auf diesem Rechner nicht, auch keine, die für sie steht; der Text behält seine Schrift."},
     {"Default", "IDS_TEXTCUT", "Der Text ist zu lang für das Etikett: Es zeigt und druckt nur die ersten %d Wörter und Leerzeichen. Der gespeicherte Text bleibt vollständig."},
+    // The picture browser: a path typed into its name field that it cannot take.
+    {"Default", "IDS_PICTURENAMEMISSING", "Es gibt keine Datei und kein Verzeichnis %s."},
+    {"Default", "IDS_PICTURENAMENOPICTURE",
+     "Die Datei %s ist keine Grafik, die das Programm lesen kann (BMP, JPG, TIF, GIF, PNG, WMF, EMF)."},
     // Label sheets: a damaged sheet block, the parts of the design-wizard data.
     {"Default", "IDS_INVALIDSHEET", "Die Datei %s enthält keine gültige Etikettendefinition."},
     {"TemplateZUMI", "ID_CDLABEL", "CD Label"},

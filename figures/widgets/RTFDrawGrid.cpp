@@ -3,6 +3,8 @@
 #include "figures/RTFText.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -274,7 +276,9 @@ void TRTFDrawGrid::ShowEditor() {
     FillEditor();
     PlaceEditor();
     editor_->show();
-    editor_->setFocus(Qt::OtherFocusReason);
+    // A composition begun on the grid keeps the focus there until it ends:
+    // moving the focus would make the input method commit it half done.
+    if (!composingOnGrid_) editor_->setFocus(Qt::OtherFocusReason);
     if (created && OnEditorCreated) OnEditorCreated();
     if (OnSelectionChanged) OnSelectionChanged();
 }
@@ -348,6 +352,8 @@ void TRTFDrawGrid::currentChanged(const QModelIndex& current, const QModelIndex&
 void TRTFDrawGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
     if (editMode_ && selectionModel()->selectedIndexes().size() > 1) SetEditorMode(false);
+    // Cells chosen by a drag or Shift and the arrows are a selection too.
+    if (OnSelectionChanged) OnSelectionChanged();
 }
 
 void TRTFDrawGrid::HeaderPressed() {
@@ -426,20 +432,63 @@ void TRTFDrawGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void TRTFDrawGrid::inputMethodEvent(QInputMethodEvent* event) {
-    if (!editMode_ && !event->commitString().isEmpty()) SetEditorMode(true);
+    const bool commit = !event->commitString().isEmpty();
+    const bool preediting = !event->preeditString().isEmpty();
+    if (composingOnGrid_ && editMode_ && editor_) {
+        // The composition shows in the editor; once committed or cancelled
+        // the editor takes the focus.
+        QApplication::sendEvent(editor_, event);
+        if (commit || !preediting) {
+            composingOnGrid_ = false;
+            editor_->setFocus(Qt::OtherFocusReason);
+        }
+        updateMicroFocus();
+        return;
+    }
+    composingOnGrid_ = false;
+    if (!editMode_ && (commit || preediting)) {
+        composingOnGrid_ = preediting && !commit;
+        SetEditorMode(true);
+        if (!editMode_) composingOnGrid_ = false;
+    }
     if (editMode_ && editor_) {
         QApplication::sendEvent(editor_, event);
+        if (composingOnGrid_) updateMicroFocus();
         return;
     }
     QTableView::inputMethodEvent(event);
 }
 
+// While a composition begun on the grid shows in the editor, the editor
+// answers, its rectangles in the grid's pixels.
 QVariant TRTFDrawGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (composingOnGrid_ && editor_) {
+        const QVariant answer = editor_->inputMethodQuery(query);
+        if (answer.userType() == QMetaType::QRect) return answer.toRect().translated(editor_->mapTo(this, QPoint()));
+        return answer;
+    }
     if (query == Qt::ImEnabled) return true;
     return QTableView::inputMethodQuery(query);
 }
 
+// A composition on the grid ends without a trace when the user goes
+// elsewhere (after the input method committed what it takes as done).
+void TRTFDrawGrid::EndComposingOnGrid() {
+    if (!composingOnGrid_) return;
+    composingOnGrid_ = false;
+    if (editor_) editor_->Core().DropPreedit();
+}
+
+void TRTFDrawGrid::focusOutEvent(QFocusEvent* event) {
+    EndComposingOnGrid();
+    QTableView::focusOutEvent(event);
+}
+
 void TRTFDrawGrid::mousePressEvent(QMouseEvent* event) {
+    if (composingOnGrid_) {
+        QGuiApplication::inputMethod()->commit();
+        EndComposingOnGrid();
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
         if (index.isValid() && OnContextClick) {

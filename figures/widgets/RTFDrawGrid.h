@@ -114,7 +114,7 @@ public:
     // header (col -1) or the corner (both -1).
     std::function<void(int col, int row, const QPoint& globalPos)> OnContextClick;
 
-    // Dead keys compose on the grid too (see inputMethodEvent).
+    // Dead keys and input methods compose on the grid too (see inputMethodEvent).
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // For the delegate.
@@ -123,8 +123,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // A letter composed with a dead key on a cell not in edit starts editing
-    // as a typed letter does.
+    // as a typed letter does; a composition begun there opens the editor and
+    // shows in it, and the editor takes the focus when it is committed or
+    // cancelled.
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -137,6 +140,10 @@ private:
     TRTFDrawGridModel* model_;
     TInplaceEdit* editor_ = nullptr;
     bool editMode_ = false;
+    // A composition of an input method begun on a cell not in edit: it shows
+    // in the editor while the grid keeps the focus.
+    bool composingOnGrid_ = false;
+    void EndComposingOnGrid();
     int editorCol_ = -1, editorRow_ = -1;
     bool refilling_ = false;
 

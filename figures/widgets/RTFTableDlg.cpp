@@ -1,8 +1,11 @@
 #include "figures/widgets/RTFTableDlg.h"
 
+#include "figures/TextLookSet.h"
+
 #include "controls/QDXTBComboBox.h"
 #include "controls/ZRColorPopupButton.h"
 #include "figures/RTFText.h"
+#include "figures/TextLookSet.h"
 #include "figures/widgets/PropertyPageContainer.h"
 #include "figures/widgets/RTFDrawGrid.h"
 #include "figures/widgets/RichTextLookBar.h"
@@ -708,6 +711,29 @@ void TRTFTableDlg::GridSelectionChanged() {
     Updating = true;
     for (QToolButton* button : {BtnFett, BtnKursiv, BtnUnderline, BtnHLeft, BtnHCenter, BtnHRight, BtnHFull})
         button->setChecked(false);
+    Updating = false;
+    ShowSelectedCellsLook();
+}
+
+void TRTFTableDlg::ShowSelectedCellsLook() {
+    TTextLookSet looks;
+    const QRect cells = Grid->Selection();
+    for (int row = std::max(cells.top(), 0); row <= cells.bottom() && row < Data.RowCount(); ++row) {
+        for (int col = std::max(cells.left(), 0); col <= cells.right() && col < Data.ColCount(); ++col) {
+            converter_.Clear();
+            const std::string& text = Data.GetCellText(col, row);
+            if (text.empty()) {
+                ApplyRTFProperty(converterAttributes_, Data.NewCellLook);
+            } else {
+                converter_.SetText(text);
+                converter_.SelectAll();
+            }
+            looks.Add(converterAttributes_.GetSelectionFontName(), converterAttributes_.GetSelectionSize());
+        }
+    }
+    if (looks.Empty()) return;
+    Updating = true;
+    ShowFontAndSize(LookBar(), looks.FontName(), looks.Size());
     Updating = false;
 }
 

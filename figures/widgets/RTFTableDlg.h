@@ -153,6 +153,9 @@ private:
     void GridContextClick(int col, int row, const QPoint& globalPos);
     TRichTextLookBar LookBar() const;
     void EditorCharAttrChange();
+    // The font and size that all selected cells' characters have (an empty
+    // cell those it would be typed in), none where they differ.
+    void ShowSelectedCellsLook();
     void EditorParAttrChange();
     // The cell's text with the change applied to all of it.
     std::string ConvertedCell(int col, int row, const std::function<void(TRtSetModeControl&)>& change);

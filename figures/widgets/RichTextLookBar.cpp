@@ -14,17 +14,36 @@
 
 #include <utility>
 
-void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
-    bar.font->SetFontName(AnsiToUnicode(attributes.GetSelectionFontName()));
-    const QString size = QString::number(attributes.GetSize());
-    const int index = bar.size->findText(size);
-    if (index < 0) {
-        bar.size->addItem(size);
-        bar.size->setCurrentIndex(-1);
-        bar.size->setEditText(size);
-    } else {
-        bar.size->setCurrentIndex(index);
+namespace {
+
+// Several sizes leave the box empty; a size missing from the list is
+// appended and shown without being chosen.
+void ShowLookSize(TQDXTBComboBox& box, int32_t points) {
+    if (points <= 0) {
+        box.setCurrentIndex(-1);
+        box.setEditText({});
+        return;
     }
+    const QString size = QString::number(points);
+    const int index = box.findText(size);
+    if (index >= 0) {
+        box.setCurrentIndex(index);
+        return;
+    }
+    box.addItem(size);
+    box.setCurrentIndex(-1);
+    box.setEditText(size);
+}
+
+}  // namespace
+
+void ShowFontAndSize(const TRichTextLookBar& bar, const std::string& fontName, int32_t points) {
+    bar.font->SetFontName(AnsiToUnicode(fontName));
+    ShowLookSize(*bar.size, points);
+}
+
+void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
+    ShowFontAndSize(bar, attributes.GetSelectionFontName(), attributes.GetSelectionSize());
     bar.color->SetColor(static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor())));
     const uint32_t style = attributes.GetStyle();
     bar.bold->setChecked(style & afsBold);

@@ -2,6 +2,7 @@
 // The font part of a rich-text tool bar, showing the look at an editor's
 // cursor: font, size, text colour, bold, italic and underline.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,8 +23,12 @@ struct TRichTextLookBar {
 };
 
 // A size missing from the size list is appended and shown without being
-// chosen; a selection in fonts of several names leaves the font box empty.
+// chosen; a selection in fonts of several names leaves the font box empty,
+// one of several sizes the size box.
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar);
+// The font and size boxes alone: an empty name or a size of 0 leaves its
+// box empty.
+void ShowFontAndSize(const TRichTextLookBar& bar, const std::string& fontName, int32_t points);
 
 // The font the font box stands at: a listed font chosen or typed (in any
 // case), or a typed name that the system keeps a face for (the one that

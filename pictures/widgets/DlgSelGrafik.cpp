@@ -7,19 +7,23 @@
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
 #include "foundation/widgets/FormPlacement.h"
+#include "foundation/widgets/InputHint.h"
 #include "pictures/PicFileList.h"
 #include "pictures/widgets/ZRGrid.h"
 #include "platform/gdi/PainterCanvas.h"
 
 #include "treectl/items/McTreeItem.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
@@ -29,6 +33,22 @@
 namespace {
 
 constexpr const char* kPlacementSection = "DlgSelGrafik";
+
+// The path a text typed or pasted into the name field names: a file URL
+// as its file, quotes round it dropped, "~" as the home folder, a relative
+// path from the folder shown.
+QString NamedPath(QString text, const QString& folder) {
+    text = text.trimmed();
+    if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+        text.back() == text.front())
+        text = text.mid(1, text.size() - 2);
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString local = QUrl(text).toLocalFile();
+        if (!local.isEmpty()) text = local;
+    }
+    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) text = QDir::homePath() + text.mid(1);
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(text));
+}
 
 }  // namespace
 
@@ -65,10 +85,7 @@ TDlgSelGrafik::TDlgSelGrafik(QWidget* parent, TThumbManager* cache)
     auto* bar = new QHBoxLayout(panBottom);
     bar->setContentsMargins(0, 2, 0, 2);
     bar->setSpacing(4);
-    pStatus = Named(new QLabel(panBottom), "pStatus");
-    pStatus->setFrameShape(QFrame::Panel);
-    pStatus->setFrameShadow(QFrame::Sunken);
-    pStatus->setTextFormat(Qt::PlainText);
+    pStatus = Named(new QLineEdit(panBottom), "pStatus");
     BtnDrucken = Named(new QPushButton(QStringLiteral("Galerie &drucken..."), panBottom), "BtnDrucken");
     BtnDrucken->setMinimumWidth(131);  // wider where the language needs it
     BtnOK = Named(new QPushButton(QStringLiteral("Übernehmen"), panBottom), "BtnOK");
@@ -118,7 +135,7 @@ void TDlgSelGrafik::CreateGrid() {
     grid_->SetColCount(1);
     grid_->SetRowCount(1);
     grid_->FocusCell(0, 0);
-    grid_->OnDblClick = [this](TZRCustomGrid&) { AcceptIfChosen(); };
+    grid_->OnDblClick = [this](TZRCustomGrid&) { AcceptCurrentCell(); };
     grid_->OnDrawCell = [this](TZRDrawGrid&, QPainter& painter, int32_t col, int32_t row, const QRect& rect,
                                TGridDrawState state) { DrawCell(painter, col, row, rect, state); };
     grid_->OnSelectCell = [this](TZRDrawGrid&, int32_t col, int32_t row, bool& can) { SelectCell(col, row, can); };
@@ -187,7 +204,7 @@ void TDlgSelGrafik::SelectCell(int32_t col, int32_t row, bool& canSelect) {
     ShowStatus(pictures_->Items(index).FileName());
 }
 
-void TDlgSelGrafik::ShowStatus(const QString& file) { pStatus->setText(QLatin1Char(' ') + file); }
+void TDlgSelGrafik::ShowStatus(const QString& file) { pStatus->setText(file); }
 
 void TDlgSelGrafik::TopLeftChanged() {
     const int32_t n = grid_->ColCount(), t = grid_->TopRow();
@@ -202,12 +219,43 @@ void TDlgSelGrafik::PictureLoaded(int32_t index) {
 }
 
 QString TDlgSelGrafik::GetSelectedFile() const {
+    if (!typedChoice_.isEmpty()) return typedChoice_;
     const int32_t index = grid_->Col() + grid_->Row() * grid_->ColCount();
     if (index < 0 || index >= pictures_->Count()) return {};
     return pictures_->Items(index).FileName();
 }
 
-void TDlgSelGrafik::AcceptIfChosen() { done(GetSelectedFile().isEmpty() ? 2 : 1); }
+void TDlgSelGrafik::AcceptCurrentCell() { done(GetSelectedFile().isEmpty() ? 2 : 1); }
+
+void TDlgSelGrafik::AcceptIfChosen() {
+    const QString typed = pStatus->text().trimmed();
+    if (typed.isEmpty() || typed == GetSelectedFile()) {
+        AcceptCurrentCell();
+        return;
+    }
+    TakeTypedPath(typed);
+}
+
+void TDlgSelGrafik::TakeTypedPath(const QString& typed) {
+    const QFileInfo named(NamedPath(typed, currentFolder_));
+    if (named.isDir()) {
+        SetDirectory(named.absoluteFilePath());
+        if (grid_->isVisible()) grid_->setFocus();
+        return;
+    }
+    if (!named.exists()) {
+        ShowInputHint(pStatus, LocalizedFormat("IDS_PICTURENAMEMISSING", {typed}));
+        return;
+    }
+    if (!MakeGdiPlusThumbnail(named.absoluteFilePath(), TPicFileList::kThumbnailEdge)) {
+        ShowInputHint(pStatus, LocalizedFormat("IDS_PICTURENAMENOPICTURE", {typed}));
+        return;
+    }
+    typedChoice_ = named.absoluteFilePath();
+    // Its folder is the one the browser was last in.
+    currentFolder_ = named.absolutePath();
+    done(1);
+}
 
 void TDlgSelGrafik::RepaintGrid() { grid_->viewport()->repaint(); }
 
@@ -260,6 +308,7 @@ void TDlgSelGrafik::TreeFolderChange() {
 
 void TDlgSelGrafik::showEvent(QShowEvent* event) {
     TLocalizerDialog::showEvent(event);
+    typedChoice_.clear();
     QMetaObject::invokeMethod(this, [this] { ActivateTree(); }, Qt::QueuedConnection);
     if (!tv->Active()) return;
     // The dialog is kept between uses: folders may have come or gone since.

@@ -5,6 +5,13 @@
 // picture list's loader delivers them; when the view scrolls, the cells that
 // came into view are loaded first. Callers set the starting folder, show the
 // dialog modally and, on the result 1, take the chosen file.
+//
+// The field at the bottom shows the full path of the picture in the current
+// cell. A path typed or pasted there (a file URL, "~" for the home folder,
+// relative to the folder shown) is taken by Enter or "Übernehmen": a picture
+// the program reads is chosen, a folder is opened; a path that names
+// nothing, or a file that is no such picture, is refused beside the field
+// in the program's words, and the dialog stays open.
 
 #include "foundation/widgets/LocalizerForm.h"
 #include "pictures/CataloguePrint.h"
@@ -13,6 +20,7 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSplitter;
 class TPicFileList;
@@ -31,7 +39,8 @@ public:
     ~TDlgSelGrafik() override;
 
     void SetDirectory(const QString& folder);
-    // The picture in the current cell; empty past the last picture.
+    // The picture in the current cell, or the one chosen by its path in the
+    // name field; empty past the last picture.
     QString GetSelectedFile() const;
     const QString& CurrentFolder() const { return currentFolder_; }
 
@@ -60,7 +69,8 @@ public:
 
     TZRFolderTree* tv;
     QLabel* panGrid;
-    QLabel* pStatus;
+    // The name field.
+    QLineEdit* pStatus;
     QPushButton* BtnDrucken;
     QPushButton* BtnOK;
     QPushButton* BtnAbbrechen;
@@ -78,12 +88,20 @@ private:
     void SelectCell(int32_t col, int32_t row, bool& canSelect);
     void TopLeftChanged();
     void PictureLoaded(int32_t index);
+    // "Übernehmen" and Enter: the path typed into the name field, else the
+    // picture in the current cell.
     void AcceptIfChosen();
+    // A double click: the picture in the current cell.
+    void AcceptCurrentCell();
+    // The name field's path: chosen, opened, or refused with the reason.
+    void TakeTypedPath(const QString& typed);
     void ShowStatus(const QString& file);
 
     std::unique_ptr<TPicFileList> pictures_;
     TZRDrawGrid* grid_ = nullptr;
     QString currentFolder_;
+    // A picture chosen by its path in the name field.
+    QString typedChoice_;
     int32_t cellHeight_ = 0;
     TCatalogueSettings printSettings_;
 };

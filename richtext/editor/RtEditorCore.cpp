@@ -217,10 +217,21 @@ const gdi::BitmapCanvas& TRtEditorCore::PaintBuffer() {
 
 void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {
     const TRtEditText& t = *text_;
+    if (Preediting()) {
+        // The input method's own cursor inside its composition.
+        const TPreeditLayout lay = LayPreedit();
+        x = lay.x + (preedit_.cursor > 0 ? lay.ends[size_t(preedit_.cursor - 1)] : 0);
+        y = lay.top;
+        width = 1;
+        height = lay.height;
+        return;
+    }
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
-    const int32_t own = t.ScaleByZoom(t.CaretHeight);
+    // The bottom rounded as the line's is: rounded on its own the height
+    // would reach a pixel below a line that ends at the view's last pixel.
+    const int32_t own = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll) - y;
     height = std::max(kLeastCaretHeight, own);
     // A caret in letters of a point or two is drawn higher than they are: on
     // a line that ends at the view's bottom (the text's end) it reaches up
@@ -233,6 +244,7 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
 }
 
 bool TRtEditorCore::CaretVisible() const {
+    if (Preediting() && !preedit_.cursorShown) return false;
     return !CaretDisabled && !text_->HasSelection() && !text_->PaintLocked && text_->Cursor.par;
 }
 
@@ -499,9 +511,9 @@ void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
 
 int32_t TRtEditorCore::ContentHeight() const { return text_->ScreenContentHeight(); }
 
-// A page step or a scroll to the end may leave the view past the text's
-// end (the last line two thirds down); a bar's range then reaches the
-// view's place, so bar and view agree.
+// Line and page steps stop at the text's end; the layout's own scroll to
+// the end may still leave the view past it (the last line two thirds
+// down): a bar's range then reaches the view's place, so bar and view agree.
 int32_t TRtEditorCore::VertScrollMaximum() const {
     const int32_t beyond = ContentHeight() - viewHeight_;
     return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
@@ -510,6 +522,8 @@ int32_t TRtEditorCore::VertScrollMaximum() const {
 // As far as the text scrolls sideways, so that the bar's end is the view's.
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
+    // Lines wrapped at the window: the view moves sideways only to follow
+    // the caret (a cell narrower than a letter), and no bar moves it.
     if (wordWrap_) return viewWidth_;
     return t.ScaleByZoom(t.ContentRight());
 }
@@ -785,7 +799,9 @@ void TRtEditorCore::TypeCharacter(char32_t ch) {
 
 // The font of the last letter before the cursor in its paragraph, blanks,
 // digits and signs of ASCII passed over, where it is a double-byte variant
-// of the font typed in; -1 otherwise.
+// of the font typed in; -1 otherwise. A letter of ASCII ends the search (it
+// is no double-byte letter), so it never walks a paragraph of words, and a
+// text without such a variant has nothing to search for.
 int32_t TRtEditorCore::DoubleByteFontBeforeCursor() const {
     const TRtEditText& t = *text_;
     const TRtPosition& c = t.Cursor;
@@ -793,14 +809,20 @@ int32_t TRtEditorCore::DoubleByteFontBeforeCursor() const {
     const auto& fonts = t.Header().Fonts;
     const uint8_t typed = t.CurrentAttr.font;
     if (typed >= fonts.size()) return -1;
+    const auto variant = [&](size_t font) {
+        const int32_t charset = fonts[font].charset;
+        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) && SameTextAscii(fonts[font].name, fonts[typed].name);
+    };
+    bool anyVariant = false;
+    for (size_t font = 0; font < fonts.size() && !anyVariant; ++font) anyVariant = variant(font);
+    if (!anyVariant) return -1;
     for (const TLine* l = c.line; l && l->HasAttrs(); l = l->prev) {
         for (int32_t i = (l == c.line ? c.offset : int32_t(l->Length())) - 1; i >= 0; --i) {
-            const uint8_t font = t.GetAttr(l, i).font;
+            const uint8_t font = t.Attrs().Format(l->FormatAt(uint32_t(i))).font;
             const int32_t charset = font < fonts.size() ? fonts[font].charset : -1;
-            if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) {
-                return SameTextAscii(fonts[font].name, fonts[typed].name) ? font : -1;
-            }
-            if (uint8_t(l->CharAt(uint32_t(i))) >= 0x80) return -1;
+            if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) return variant(font) ? font : -1;
+            const auto byte = uint8_t(l->CharAt(uint32_t(i)));
+            if (byte >= 0x80 || unsigned((byte | 0x20) - 'a') < 26u) return -1;
         }
     }
     return -1;

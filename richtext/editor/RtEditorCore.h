@@ -23,8 +23,10 @@
 #include <string_view>
 #include <vector>
 
+class QInputMethodEvent;
 class QMimeData;
 class QString;
+class QVariant;
 class TRtObject;
 struct TRtGraphic;
 class TRtUndoStack;
@@ -268,6 +270,32 @@ public:
     // its line where that holds it too; tab and CR are kept, other control
     // codes dropped.
     void InputWide(std::u16string_view text);
+    // ================= input methods (RtEditorCoreInputMethod.cpp)
+    // Applies an input method's event as the platform's own text editor
+    // does: text coming in first takes the place of the selection; the
+    // commit replaces its range around the cursor (counted in the UTF-16
+    // units of the cursor paragraph's letters, as InputMethodQuery gives
+    // them, and kept to that paragraph) through the text's deletion and
+    // typing as one undo step; a Selection attribute selects in the cursor
+    // paragraph; the pre-edit is kept beside the text: shown at the cursor
+    // and never stored. A read-only text takes neither commit nor pre-edit.
+    void ApplyInputMethodEvent(const QInputMethodEvent& event);
+    // The answers an input method asks for about the text: the cursor
+    // paragraph's letters, cursor and anchor in them, the selection (paragraph
+    // ends as U+2029), the cursor's place in the whole text, the look of new
+    // text and the length limit. Rectangles, hints and enabling are the window's.
+    QVariant InputMethodQuery(Qt::InputMethodQuery query) const;
+    // What an input method is composing, and where its own cursor stands in it.
+    bool Preediting() const { return !preedit_.text.empty(); }
+    const std::u16string& PreeditText() const { return preedit_.text; }
+    // The pre-edit goes without a trace (cancelled, or the user went elsewhere).
+    void DropPreedit();
+    // The pre-edit laid over the text at the caret (window pixels): its area,
+    // and its picture to draw there; an empty area and null without one.
+    gdi::Rect PreeditArea() const;
+    const gdi::BitmapCanvas* PreeditPicture();
+    // The pre-edit character (UTF-16 units) at a window point; -1 outside it.
+    int32_t PreeditIndexAt(int32_t x, int32_t y) const;
     void Undo();
     void Redo();
     void SelectAll();
@@ -793,6 +821,39 @@ private:
     template <typename F>
     bool InsertRowsAsOneStep(F&& insert);
     bool PasteMimeData(const QMimeData& data);
+    // The input method's composition: its letters, its cursor (hidden when
+    // not shown), and the looks it gives ranges of it.
+    struct TPreeditFormat {
+        int32_t start = 0;
+        int32_t length = 0;
+        bool underline = false;
+        bool dotted = false;  // dashed, dotted or wavy underlines are drawn dotted
+        std::optional<gdi::Color> ink;
+        std::optional<gdi::Color> background;
+    };
+    struct TPreedit {
+        std::u16string text;
+        int32_t cursor = 0;
+        bool cursorShown = true;
+        std::vector<TPreeditFormat> formats;
+    };
+    TPreedit preedit_;
+    // How the pre-edit lies at the caret: its font in window pixels, the
+    // left and top of its area, its ascent, height and the right end of
+    // each UTF-16 unit.
+    struct TPreeditLayout {
+        gdi::LogFont font;
+        gdi::Color ink = 0;
+        int32_t x = 0, top = 0, ascent = 0, height = 0;
+        std::vector<int32_t> ends;
+    };
+    TPreeditLayout LayPreedit() const;
+    mutable std::unique_ptr<gdi::BitmapCanvas> preeditCanvas_;
+    void SetPreedit(const QInputMethodEvent& event, bool gettingInput);
+    bool ReplaceAroundCursor(int32_t from, int32_t length, std::u16string_view commit);
+    void SelectInCursorParagraph(int32_t start, int32_t length);
+    bool DeleteSelectionForInput();
+    void ShowCursorMove();
     bool tellingLettersLeftOut_ = false;
     // Plain text given as wide characters (wide not empty) is read in with
     // ReadWide instead of from bytes.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -79,24 +80,18 @@ std::string TRtSetModeControl::GetFontName() const {
     return h.Fonts[number].name;
 }
 
-std::string TRtSetModeControl::GetSelectionFontName() const {
+bool TRtSetModeControl::SelectedFormatsAgree(const TFormatsAgree& agree, uint32_t& firstFormat) const {
+    firstFormat = kNoFormat;
     const TRtEditText& t = owner_.Text();
     TRtPosition first, last;
     t.SelectionBounds(first, last);
-    if (!first.IsSet() || !last.IsSet() || first == last) return GetFontName();
-    const TTextHeader& h = t.Header();
-    const auto nameOf = [&](uint32_t format) -> const std::string& {
-        static const std::string none;
-        const uint8_t font = t.Attrs().Format(format).font;
-        return font < h.Fonts.size() ? h.Fonts[font].name : none;
-    };
-    std::optional<std::string> shared;
-    uint32_t lastFormat = UINT32_MAX;
+    if (!first.IsSet() || !last.IsSet() || first == last) return true;
+    uint32_t lastFormat = kNoFormat;
     const auto same = [&](uint32_t format) {
         if (format == lastFormat) return true;
         lastFormat = format;
-        if (!shared) shared = nameOf(format);
-        return SameTextAscii(*shared, nameOf(format));
+        if (firstFormat == kNoFormat) firstFormat = format;
+        return agree(t.Attrs().Format(firstFormat), t.Attrs().Format(format));
     };
     // A piece without an array of entries has one for all its characters.
     const auto piece = [&](const TLine& l, uint32_t from, uint32_t to) {
@@ -110,12 +105,30 @@ std::string TRtSetModeControl::GetSelectionFontName() const {
         for (const TLine* l = p == first.par ? first.line : p->firstLine; l; l = l->next) {
             const uint32_t from = l == first.line ? uint32_t(first.offset) : 0;
             const uint32_t to = l == last.line ? std::min(uint32_t(last.offset), l->Length()) : l->Length();
-            if (!piece(*l, from, to)) return {};
-            if (l == last.line) return shared ? *shared : GetFontName();
+            if (!piece(*l, from, to)) return false;
+            if (l == last.line) return true;
         }
         if (p == last.par) break;
     }
-    return shared ? *shared : GetFontName();
+    return true;
+}
+
+std::string TRtSetModeControl::GetSelectionFontName() const {
+    const TTextHeader& h = owner_.Text().Header();
+    const auto nameOf = [&](const TAttr& a) -> std::string_view {
+        return a.font < h.Fonts.size() ? std::string_view(h.Fonts[a.font].name) : std::string_view();
+    };
+    uint32_t first = kNoFormat;
+    if (!SelectedFormatsAgree([&](const TAttr& a, const TAttr& b) { return SameTextAscii(nameOf(a), nameOf(b)); }, first))
+        return {};
+    return first == kNoFormat ? GetFontName() : std::string(nameOf(owner_.Text().Attrs().Format(first)));
+}
+
+int32_t TRtSetModeControl::GetSelectionSize() const {
+    const auto points = [](const TAttr& a) { return a.size ? a.size : 10; };
+    uint32_t first = kNoFormat;
+    if (!SelectedFormatsAgree([&](const TAttr& a, const TAttr& b) { return points(a) == points(b); }, first)) return 0;
+    return first == kNoFormat ? GetSize() : points(owner_.Text().Attrs().Format(first));
 }
 
 void TRtSetModeControl::SetFontName(const std::string& name) {

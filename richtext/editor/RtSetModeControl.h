@@ -74,6 +74,9 @@ public:
     int32_t GetFontNr() const;
     void SetFontNr(int32_t number);
     int32_t GetSize() const;
+    // What a size box shows: the size every selected character has, 0 when
+    // they are of several sizes; without a selection GetSize.
+    int32_t GetSelectionSize() const;
     // Brought into 1 .. kMaxPoints, the sizes a character keeps.
     void SetSize(int32_t points);
     static constexpr int32_t kMaxPoints = 255;
@@ -204,6 +207,12 @@ private:
     bool forceCharRefresh_ = true;
 
     const TAttr& Live() const;
+    static constexpr uint32_t kNoFormat = UINT32_MAX;
+    using TFormatsAgree = std::function<bool(const TAttr& first, const TAttr& other)>;
+    // Whether every selected character's look agrees with the first one's;
+    // firstFormat is that look's format, kNoFormat when the selection holds
+    // no character (or there is none).
+    bool SelectedFormatsAgree(const TFormatsAgree& agree, uint32_t& firstFormat) const;
     const TParagraph& CursorPar() const;
     void SetParValue(uint32_t bit, int16_t& field, int32_t value);
     void Pending(uint16_t bit);

@@ -8,6 +8,7 @@
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtRTFText.h"
 #include "richtext/model/ScribenUndoObject.h"
+#include "richtext/model/TextHeader.h"
 
 #include <QtCore/QChar>
 #include <QtCore/QCoreApplication>

@@ -212,15 +212,22 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     ++Cursor.offset;
     if (!lastOfRun) return;
     // A letter's bytes measured one by one would not be the width of the
-    // letter they draw: the paragraph is measured as a whole layout measures
-    // it, each pair as the one letter.
+    // letter they draw: the letters typed are measured as a whole layout
+    // measures them, each pair as the one letter (the paragraph whole where
+    // a typed byte pairs with one that was there), and a letter with its
+    // combining marks as the cluster they draw.
+    const int32_t typedFrom = std::exchange(runStart_, INT32_MAX);
     const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
-    if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) MeasurePar(par);
-    // So would a letter's and its combining marks': they are measured as the cluster they draw.
-    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) {
-        MeasureClusters(par, runStart_, OffsetInParagraph(par, Cursor.line, Cursor.offset) + 1, true);
+    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) MeasureClusters(par, typedFrom, at + 1, true);
+    if (MeasureTypedLetters(par, typedFrom, at + 1)) {
+        RelayoutTypedPar(par, typedFrom);
+    } else {
+        // Measured whole, every line has new measures (its tabs their width
+        // as a letter, its height from its letters): no old line is kept,
+        // and the pages are laid out from the paragraph on.
+        MeasurePar(par);
+        RelayoutPar(par, typedFrom);
     }
-    RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
@@ -349,12 +356,13 @@ void TRtRTFTextInput::DeleteAtCursor() {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
     // Both bytes of a double-byte letter go together (a lead byte marked in
-    // double-byte mode takes its second byte along by itself), and so does a
-    // letter with the combining marks after it (a mark alone, where a
+    // double-byte mode takes its second byte along by itself). The cursor
+    // stands at a letter's start (the cursor rules keep it so): a byte there
+    // that may start a letter of two bytes starts one. A letter with the
+    // combining marks after it goes with them (a mark alone, where a
     // backspace took the last one, goes alone).
     const bool inLine = !atParEnd && Cursor.offset < int32_t(line->Length());
-    const bool letterOfTwo = inLine && !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
-                             InsideDoubleByteLetter(par, line, Cursor.offset + 1);
+    const bool letterOfTwo = inLine && !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
     // The character that goes: at the cursor, or at the next line's start where the cursor ends a wrapped line.
     const TLine* goes = inLine ? line : atParEnd ? nullptr : line->next;
     const uint32_t goesAt = inLine ? uint32_t(Cursor.offset) : 0;
@@ -365,19 +373,26 @@ void TRtRTFTextInput::DeleteAtCursor() {
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.
     TParagraph* cursorPar = Cursor.par;
-    int32_t at = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
-    const int32_t parOffset = at;
+    // The key's place in the paragraph, from which it is wrapped again.
+    const int32_t editedAt = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
+    int32_t at = editedAt;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     // The letter before a mark taken away draws without it again.
-    if (marksMayJoin) MeasureClusters(cursorPar, parOffset - 1, parOffset, true);
+    if (marksMayJoin) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
     if (atParEnd) {
-        RelayoutPar(cursorPar, at);
+        RelayoutPar(cursorPar, editedAt);
     } else {
-        RelayoutTypedPar(cursorPar, at);
+        RelayoutTypedPar(cursorPar, editedAt);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
+}
+
+bool TRtRTFTextInput::StartsLetterOfTwo(const TLine* line, int32_t offset) const {
+    if (!line->HasAttrs()) return false;
+    const int32_t charset = Header().Fonts[GetAttr(line, offset).font].charset;
+    return charset > 0 && IsCharsetLeadByte(uint8_t(line->CharAt(uint32_t(offset))), uint8_t(charset));
 }
 
 bool TRtRTFTextInput::DeleteChars(int32_t count) {

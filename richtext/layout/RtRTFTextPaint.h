@@ -234,6 +234,13 @@ public:
     // `alone`, a letter without marks takes its own width again (its marks
     // were deleted).
     void MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone);
+    // The bytes typed at the paragraph's offsets [from, to), which start at
+    // a letter's start, measured as MeasurePar measures them: a pair of a
+    // double-byte font as the one letter it draws, marked in double-byte
+    // mode. False (nothing measured) where a typed byte pairs with one beyond
+    // them, which changes how the bytes after it pair: only the whole
+    // paragraph's measuring has that.
+    bool MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to);
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
@@ -269,6 +276,9 @@ public:
     std::function<void(bool& ignore, double& widthFactor, double& heightFactor, const TAttr& attr)> OnMeasureChar;
 
     // ================= line breaking (RtRTFTextPaintWrap.cpp)
+    // The wrap takes a run of plain letters of one attribute in one step;
+    // off, letter by letter (the tests hold the two to the same lines).
+    bool WrapLetterRuns = true;
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
     // After a key that changed the paragraph at `editedAt` (an offset in it)
     // inside the old piece `edited` or the one after it, only the lines from
@@ -593,6 +603,7 @@ public:
     int32_t LowestViewTop() const;
     // Scroll-bar requests: 0 line up/left, 1 line down/right, 2 page up/left,
     // 3 page down/right, 4 and 5 to a position (layout pixels), 6 to the start, 7 to the end.
+    // The line and page steps down stop where the text's end fills the view.
     void VertScrollRequest(int32_t code, int32_t position);
     void HorzScrollRequest(int32_t code, int32_t position);
     // Brings the cursor's line into view, the view no lower than the text's
@@ -601,6 +612,8 @@ public:
     int32_t TallLineViewTop(const TLine* line);
     // Whether a line ends below the view's last pixel.
     bool BelowViewInPixels(const TLine* line) const;
+    // How far below the view's top (layout units) the view's pixels reach.
+    int32_t ShownLayoutHeight() const;
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;
@@ -625,6 +638,18 @@ public:
     std::function<void(int32_t x)> OnXPosChanged;
 
     // ================= painting the runs of a line (RtRTFTextPaintRuns.cpp)
+    // A run of a line's characters that the screen's painter draws in one
+    // output, with nothing selected and tabs shown (a tab is a run of its
+    // own): its first character, its place from the line's start and its
+    // width (layout pixels, a stretched blank's included).
+    struct TLineRun {
+        uint32_t first = 0;
+        int32_t x = 0;
+        int32_t width = 0;
+        bool operator==(const TLineRun&) const = default;
+    };
+    std::vector<TLineRun> LineRuns(const TLine* line);
+    bool MarkOfRunLetter(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a) const;
     void PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec);
     // Sets brush and text colour for a run; returns the text output options.
     uint32_t SetRunBrush(const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
@@ -749,6 +774,8 @@ private:
     // The first window layout y in the canvas's pixel row `row` or below it.
     int32_t LayoutYAtRow(int32_t row);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
+    static uint64_t LineLook(const TLine* line);
+    void NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable, int32_t changedAbove);
     // A line's place, height and base line as a layout left them.
@@ -762,6 +789,8 @@ private:
     static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);
     // Where a line's room ends below it (layout y).
     static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }
+    // How far a cell's row reaches below its last line beyond what the cell's free space says.
+    int32_t RowRestBelow(TParagraph* par, const TLine* line);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // The part of a band (window layout y) that the window shows.
     void PaintWindowBand(int32_t top, int32_t bottom);
@@ -790,6 +819,7 @@ private:
     int32_t WindowLayoutWidth() const;
     int32_t TextShift(const TLine* line, int32_t y, int32_t by);
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
+    bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by
     // `shift` pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift);
@@ -797,6 +827,8 @@ private:
     // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
     int32_t changedFrom_ = INT32_MAX;
     int32_t movedFrom_ = INT32_MAX;
+    // Where the lines that alone were noted, measured anew, end (INT32_MAX: none are).
+    int32_t measuredAnewBottom_ = INT32_MAX;
     int32_t movedBy_ = 0;
     friend class TRtWrapper;
     void RestoreFromOverflow();
@@ -815,6 +847,9 @@ private:
     gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
     void KeepViewAboveTextEnd(int32_t lowest);
+    void MoveViewTo(int32_t top);
+    void StepDown(int32_t dy);
+    void FollowCaretPastWrapEdge();
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;

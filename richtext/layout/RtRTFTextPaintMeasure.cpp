@@ -633,6 +633,65 @@ void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_
     }
 }
 
+bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to) {
+    if (!par || from >= to || measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) {
+        return true;
+    }
+    int32_t at = from;
+    TLine* line = LocateInParagraph(par, at);
+    if (!line || !line->HasAttrs()) return true;
+    // The typed bytes start a letter where they stand: the cursor never rests
+    // between the two bytes of one (the cursor rules keep it so), and finding
+    // that again would walk back over a paragraph of such letters.
+    const bool marking = (DoubleByteOptions & rtdb_Enabled) != 0;
+    const bool measurePairs = !marking || (DoubleByteOptions & rtdb_CalcCharWidth);
+    const auto settle = [](TLine*& l, uint32_t& i) {
+        while (l && i >= l->Length()) {
+            l = l->next;
+            i = 0;
+        }
+        return l != nullptr;
+    };
+    uint32_t i = uint32_t(at);
+    for (int32_t left = to - from; left > 0 && settle(line, i); --left, ++i) {
+        if (!line->HasAttrs()) continue;
+        const uint32_t format = line->FormatAt(i);
+        TAttr attr = Attrs().Format(format);
+        if (attr.style & (HiddenStyleMask | afsIsObject)) continue;
+        attr.style &= ~(afsDBCSOne | afsDBCSTwo);
+        const uint8_t charset = uint8_t(std::max(0, Header().Fonts[attr.font].charset));
+        TLine* trailLine = line;
+        uint32_t trail = i + 1;
+        const bool hasTrail = settle(trailLine, trail) && trailLine->HasAttrs();
+        const char next = hasTrail ? trailLine->CharAt(trail) : 0;
+        const bool lead = marking ? IsLeadByte(line->CharAt(i), attr, next)
+                                  : IsDoubleByteCharset(charset) && IsCharsetLeadByte(uint8_t(line->CharAt(i)), charset);
+        // A lead byte ending the paragraph, or one whose next byte belongs to
+        // another run, is measured alone, as a whole measuring leaves it.
+        if (!lead || !hasTrail || !SameRun(format, trailLine->FormatAt(trail)) || (marking && trailLine != line)) continue;
+        if (left < 2) return false;  // the typed lead byte pairs with a byte after the typed ones
+        if (marking) {
+            TAttr mark = attr;
+            mark.style |= afsDBCSOne;
+            line->SetFormatAt(i, Attrs().Intern(mark));
+            mark.style = (mark.style & ~afsDBCSOne) | afsDBCSTwo;
+            trailLine->SetFormatAt(trail, Attrs().Intern(mark));
+        }
+        if (measurePairs) {
+            const fonts::FontRequest request = FontRequestOf(attr);
+            const int32_t layout = std::max(1, Header().LayoutResX);
+            const char pair[2] = {line->CharAt(i), next};
+            const int64_t width = int64_t(measurer_->TextWidth(request, {pair, 2})) * layout / request.dpi;
+            line->SetWidthAt(i, ClampToUint16(width - 1));
+            trailLine->SetWidthAt(trail, 1);
+        }
+        line = trailLine;
+        i = trail;
+        --left;
+    }
+    return true;
+}
+
 void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     if (!par) {
         SelectCharFont(&BaseMeasureAttr());
@@ -644,6 +703,11 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
     leadEndsLine_ = nullptr;
     measuredMarks_ = false;
+    // What a shown paragraph's lines drew before: a line measured to other
+    // widths is painted again after the edit, wherever the edit was.
+    const bool shown = !formatting_ && !incremental_ && par->firstLine && par->firstLine->height > 0;
+    std::vector<uint64_t> looks;
+    for (const TLine* line = shown ? par->firstLine : nullptr; line; line = line->next) looks.push_back(LineLook(line));
     const bool oneAttr = par->Has(pfOneAttr);
     uint32_t oneFormat = 0;
     if (oneAttr && par->firstLine && par->firstLine->HasAttrs() && par->firstLine->Length() > 0) {
@@ -695,10 +759,40 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     }
     if (measuredMarks_) MeasureClusters(par, 0, INT32_MAX, false);
     for (TLine* line = par->firstLine; line; line = line->next) MeasureLineHeight(par, line);
+    if (shown) NoteLinesMeasuredAnew(par, looks);
     par->MarkChanged();
     lastMeasured_ = par;
     lastBookmarkDepth_ = depth;
     measuring_ = false;
+}
+
+// The characters' widths and looks of a line, as one number.
+uint64_t TRtRTFTextPaint::LineLook(const TLine* line) {
+    uint64_t look = 1469598103934665603ull;
+    const auto mix = [&look](uint64_t value) { look = (look ^ value) * 1099511628211ull; };
+    mix(line->Length());
+    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) mix(uint64_t(line->WidthAt(i)) << 32 | line->FormatAt(i));
+    return look;
+}
+
+// The lines that now show other widths or looks than they were painted with,
+// where the window may show them, are noted as changed. Before the edit's
+// own relayout notes its lines, the lines below may still move as pixels
+// when these all lie above them.
+void TRtRTFTextPaint::NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks) {
+    int32_t top = INT32_MAX;
+    int32_t bottom = INT32_MIN;
+    size_t i = 0;
+    for (const TLine* line = par->firstLine; line && i < looks.size(); line = line->next, ++i) {
+        if (LineLook(line) == looks[i]) continue;
+        if (line->yPos + line->height + line->spaceBelow < VertScroll) continue;  // above the window
+        top = std::min(top, line->yPos - line->spaceAbove);
+        bottom = std::max(bottom, LineEnd(line));
+    }
+    if (top == INT32_MAX) return;
+    const bool first = changedFrom_ == INT32_MAX;
+    NoteChangedLines(top, false, INT32_MAX, 0);
+    if (first) measuredAnewBottom_ = bottom;
 }
 
 void TRtRTFTextPaint::MeasureFieldObjects(TParagraph* par, TLine* line) {

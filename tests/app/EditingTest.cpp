@@ -35,6 +35,7 @@
 #include "figures/Tracktabelle.h"
 #include "figures/TextDialogs.h"
 #include "figures/Text.h"
+#include "figures/TextLookSet.h"
 #include "figures/Zaehlerfeld.h"
 #include "printing/EtikettPrinter.h"
 #include "content/RecordSet.h"
@@ -196,12 +197,13 @@ TEST(ToolbarDefaults, NewFiguresTakeTheToolBarsStyleWhicheverSizeEntryIsShown) {
     EXPECT_EQ(d.HorizontalAlignment, std::optional<uint8_t>(2));
     EXPECT_EQ(d.VerticalAlignment, std::nullopt);  // no button down: the figure's own
 
-    // The first entry is a size like the others; an unreadable text falls back.
+    // The first entry is a size like the others; an unreadable text falls
+    // back; an empty box (a selection of several sizes) names none.
     const struct {
         int index;
         const char* text;
         int32_t points;
-    } sizes[] = {{0, nullptr, 2}, {2, nullptr, 14}, {-1, "abc", 8}};
+    } sizes[] = {{0, nullptr, 2}, {2, nullptr, 14}, {-1, "abc", 8}, {-1, "", 12}};
     for (const auto& s : sizes) {
         size->setCurrentIndex(s.index);
         if (s.text) size->setEditText(QString::fromLatin1(s.text));
@@ -1328,6 +1330,44 @@ TEST_F(EditingTest, TextAndCounterToolsMakeAnAddressSheetThatPrintsAsText) {
     }
 }
 
+// A counter drawn with its dialog's defaults numbers from 01 in two digits,
+// comes in as a new text box does, in Arial 12 whatever the tool bar shows,
+// and once selected the tool bar shows that look and restyles it: the size
+// chosen stays when the counter moves and its text is made again.
+TEST_F(EditingTest, ANewCounterShowsZeroOneInArial12AndTakesTheToolBarsSizeOnceSelected) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const auto shownLook = [&] { return ShownFontName(*names).toStdString() + "/" + sizes->currentText().toStdString(); };
+    names->SetFontName(QStringLiteral("Courier New"));
+    sizes->setCurrentText(QStringLiteral("14"));
+    SetCounterDialog([](TCounterValues&) { return true; });
+    const auto end = qScopeGuard([] { SetCounterDialog({}); });
+    c.SetDrawMode(kModeCounter);
+    Drag(c, At(c, 10, 10), At(c, 60, 25));
+    ReturnToLoop();
+    ASSERT_EQ(d.FigureCount(), 1);
+    auto* counter = dynamic_cast<TZaehlerfeld*>(d.GetFigure(0));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->PlainText(), "01");
+    TFont font;
+    ASSERT_TRUE(counter->GetFont(font));
+    EXPECT_EQ(font.Name() + "/" + std::to_string(font.Size()), "Arial/12");
+    ASSERT_TRUE(d.IsSelected(counter));
+    EXPECT_EQ(shownLook(), "Arial/12") << "the tool bar shows the new counter's look";
+
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("10")));
+    master->cbFontSizeClick();
+    counter->MoveBy(5, 5);
+    ASSERT_TRUE(counter->GetFont(font));
+    EXPECT_EQ(font.Size(), 10);
+    TTextLookSet looks;
+    counter->AddTextLooks(looks);
+    EXPECT_EQ(looks.FontName() + "/" + std::to_string(looks.Size()), "Arial/10") << "the text made again keeps the size";
+    EXPECT_EQ(counter->PlainText(), "01");
+}
+
 // A counter never prints a wrapped number: a sheet from 2147483646 prints
 // that and 2147483647 and ends before the next label with the program's
 // note; the counter keeps its start value and the document stays unchanged.
@@ -1680,6 +1720,95 @@ TEST_F(EditingTest, NewTextsAndTablesOpenInTheirDialogsLookAndShowItWhenSelected
     d.SelectFigure(d.FigureCount() - 1);
     ReturnToLoop();
     EXPECT_EQ(shownLook(), "Arial 10");
+}
+
+// The tool bar's font and size boxes show what the selected figures' texts
+// share, each empty where they hold several (within one rich text, a table
+// or across figures), and the look the next figure takes once nothing is
+// selected; a size chosen from the empty box gives every selected text that
+// size, as one command.
+TEST_F(EditingTest, TheToolBarsFontAndSizeBoxesAreEmptyWhereTheSelectedTextsDiffer) {
+    TChild& c = OpenDocument();
+    TEinzelEtikett& d = *c.CurrentDesign();
+    auto* names = master->findChild<TQDXTBFontComboBox*>(QStringLiteral("cbFontName"));
+    auto* sizes = master->findChild<QComboBox*>(QStringLiteral("cbFontSize"));
+    const auto shownLook = [&] { return ShownFontName(*names).toStdString() + "/" + sizes->currentText().toStdString(); };
+    const auto oneLook = [](const char* font, int halfPoints) {
+        return std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 ") + font + ";}}\\pard\\f0\\fs" +
+               std::to_string(halfPoints) + " Zeile\\par}";
+    };
+    const auto place = [&](std::unique_ptr<TRechteck> figure) {
+        figure->SetCenterX(30 + 10 * d.FigureCount());
+        figure->SetCenterY(30);
+        figure->SetWidth(30);
+        figure->SetHeight(15);
+        d.AddFigure(std::move(figure), false);
+        return d.FigureCount() - 1;
+    };
+    const auto richText = [&](const std::string& rtf) {
+        auto text = std::make_unique<TRTFText>(&c);
+        text->SetRTF(rtf);
+        return place(std::move(text));
+    };
+    // Line 1 in Liberation Serif 16, line 2 in Arial 12.
+    const int twoLooks = richText("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Arial;}}"
+                                  "\\pard\\f0\\fs32 Erste Zeile\\par\\f1\\fs24 Zweite Zeile\\par}");
+    const int arial16 = richText(oneLook("Arial", 32));
+    const int arial12 = richText(oneLook("Arial", 24));
+    auto plain = std::make_unique<TText>(&c);
+    plain->Font.SetName("Times New Roman");
+    plain->Font.SetSize(12);
+    const int times12 = place(std::move(plain));
+    auto table = std::make_unique<TRTFTabelle>(&c);
+    table->TableData->SetColCount(2);
+    table->TableData->SetRowCount(1);
+    table->TableData->SetCellText(0, 0, oneLook("Arial", 20));
+    table->TableData->SetCellText(1, 0, oneLook("Arial", 32));
+    table->TableData->UpdateCellDrawers();
+    const int tableOf10And16 = place(std::move(table));
+    auto counter = std::make_unique<TZaehlerfeld>(&c);
+    const int counter12 = place(std::move(counter));
+    ReturnToLoop();
+    ASSERT_EQ(shownLook(), "Arial/10") << "nothing selected at start";
+
+    const struct {
+        const char* name;
+        std::vector<int> selected;
+        const char* look;
+    } cases[] = {
+        {"a text of two fonts and sizes", {twoLooks}, "/"},
+        {"a text of one look", {arial16}, "Arial/16"},
+        {"two texts of one font in two sizes", {arial16, arial12}, "Arial/"},
+        {"a rich and a plain text of one size", {arial12, times12}, "/12"},
+        {"a table of two sizes", {tableOf10And16}, "Arial/"},
+        {"a counter and a text of its look", {counter12, arial12}, "Arial/12"},
+        {"nothing", {}, "Arial/10"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        d.DeselectAll();
+        for (const int index : k.selected) d.SelectFigure(index);
+        ReturnToLoop();
+        EXPECT_EQ(shownLook(), k.look);
+    }
+    // 14 chosen from the empty size box of two texts: both take it, one undo step.
+    d.DeselectAll();
+    d.SelectFigure(arial16);
+    d.SelectFigure(arial12);
+    ReturnToLoop();
+    ASSERT_EQ(shownLook(), "Arial/");
+    const int32_t steps = d.UndoCount();
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("14")));
+    master->cbFontSizeClick();
+    ReturnToLoop();
+    EXPECT_EQ(shownLook(), "Arial/14");
+    EXPECT_EQ(d.UndoCount(), steps + 1);
+    for (const int index : {arial16, arial12}) {
+        TFont font;
+        ASSERT_TRUE(d.GetFigure(index)->GetFont(font));
+        EXPECT_EQ(font.Size(), 14) << index;
+    }
+    SaveScreenshot(*master, QStringLiteral("toolbar-two-sizes-set"), true);
 }
 
 // OK in the text, circle text or table dialog without an edit changes

@@ -6,6 +6,8 @@
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 
+#include <memory>
+
 namespace {
 
 class RecentFilesTest : public MasterTest {
@@ -63,6 +65,30 @@ TEST_F(RecentFilesTest, EmptyValuesAreDroppedAndUnusedValuesDeleted) {
         EXPECT_EQ(list.Files(), QStringList({"/x.qem", "/y.qem"}));
     }
     EXPECT_EQ(Stored(), QStringList({"/x.qem", "/y.qem", "<none>", "<none>"}));
+}
+
+// Two runs of the program on one settings file: each puts the documents it
+// saved first in the list as the other left it, in the order they were
+// saved, so that neither loses the other's; a run that saved nothing leaves
+// the list as it finds it at its end.
+TEST_F(RecentFilesTest, TwoRunsOnOneSettingsFileKeepEachOthersSavedDocuments) {
+    const std::string section = TLast4Files::kSection;
+    Settings().EraseSection(section);
+    Settings().WriteText(section, "File0", QStringLiteral("/alt/a.qem"));
+    Settings().WriteText(section, "File1", QStringLiteral("/alt/b.qem"));
+    auto first = std::make_unique<TLast4Files>();
+    auto second = std::make_unique<TLast4Files>();
+    auto idle = std::make_unique<TLast4Files>();
+    first->AddFile(QStringLiteral("/eins/x.qem"));
+    second->AddFile(QStringLiteral("/zwei/y.qem"));
+    first->AddFile(QStringLiteral("/alt/b.qem"));
+    second->AddFile(QStringLiteral("/zwei/z.qem"));
+    first.reset();
+    EXPECT_EQ(Stored(), QStringList({"/alt/b.qem", "/eins/x.qem", "/alt/a.qem", "<none>"})) << "the first run ends";
+    second.reset();
+    EXPECT_EQ(Stored(), QStringList({"/zwei/z.qem", "/zwei/y.qem", "/alt/b.qem", "/eins/x.qem"})) << "the second run ends";
+    idle.reset();
+    EXPECT_EQ(Stored(), QStringList({"/zwei/z.qem", "/zwei/y.qem", "/alt/b.qem", "/eins/x.qem"})) << "a run that saved nothing";
 }
 
 TEST_F(RecentFilesTest, FileMenuShowsSavedPathsAndOpensThem) {

@@ -11,10 +11,12 @@
 #include "support/CtrlKey.h"
 #include "support/EditorMouse.h"
 #include "support/FormTexts.h"
+#include "support/PreeditPixels.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
 
 #include <QtCore/QMimeData>
+#include <QtGui/QImage>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -322,6 +324,51 @@ TEST_F(RTFTableDlgTest, ALetterComposedOnACellNotInEditStartsEditing) {
     EXPECT_EQ(Cell(1, 1), "\xF6l");
 }
 
+// A composition begun on a cell not in edit opens the cell's editor and
+// shows there, out of the cell's text until it is committed. The grid keeps
+// the focus meanwhile (moving it would make the input method commit the
+// composition half done) and answers with the editor's answers; the commit
+// gives the editor the focus.
+TEST_F(RTFTableDlgTest, ACompositionOnACellNotInEditShowsInTheCellsEditor) {
+    Open();
+    dlg.Grid->SetEditorMode(false);
+    dlg.Grid->SetCurrent(1, 1);
+    ASSERT_TRUE(dlg.Grid->hasFocus());
+    const auto compose = [this](const QString& preedit, const QString& commit = {}) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    compose(QStringLiteral("今日は"));
+    ASSERT_TRUE(dlg.Grid->EditorMode());
+    EXPECT_TRUE(dlg.Grid->hasFocus());
+    EXPECT_TRUE(dlg.Editor->Core().Preediting());
+    SaveScreenshot(dlg, QStringLiteral("table-cell-composition"), true);
+    const QRect caret = dlg.Grid->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(dlg.Editor->geometry().translated(dlg.Editor->parentWidget()->mapTo(dlg.Grid, QPoint())).contains(caret.center()))
+        << "the input method's window goes beside the composition in the cell";
+    const QRect shownCaret = CaretInView(*dlg.Editor);
+    const QImage shown = dlg.Editor->Grab();
+    compose({});
+    EXPECT_FALSE(dlg.Editor->Core().Preediting());
+    EXPECT_GT(PreeditPixels(*dlg.Editor, shown, shownCaret), 0) << "the composition showed in the cell";
+    EXPECT_TRUE(dlg.Editor->hasFocus()) << "cancelled, the editor takes the focus";
+
+    dlg.Grid->SetCurrent(2, 1);
+    Type("ab");
+    dlg.Grid->SetEditorMode(false);
+    compose(QStringLiteral("x"));
+    EXPECT_EQ(dlg.Grid->inputMethodQuery(Qt::ImSurroundingText).toString(), "ab") << "the cell's text, as the editor has it";
+    compose({}, QStringLiteral("xy"));
+    EXPECT_TRUE(dlg.Editor->hasFocus());
+    QInputMethodEvent replaced;
+    replaced.setCommitString(QStringLiteral("z"), -1, 1);
+    QApplication::sendEvent(QApplication::focusWidget(), &replaced);
+    EXPECT_FALSE(dlg.Editor->Core().Preediting());
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Cell(2, 1), "xzab");
+}
+
 // A text longer than the cell is wide wraps at the cell's edge.
 TEST_F(RTFTableDlgTest, TheCellEditorWrapsAtTheCellsWidth) {
     Open();
@@ -397,6 +444,78 @@ TEST_F(RTFTableDlgTest, TheToolBarFollowsTheMouseInTheCell) {
         EXPECT_EQ(font.toStdString(), step.font);
         EXPECT_EQ(dlg.BtnFett->isChecked(), step.bold);
     }
+}
+
+// The font and size boxes show what the selection shares, each empty where
+// it holds several: over two lines of a cell in its editor, and over
+// selected cells (an empty cell with the look it would be typed in); a size
+// chosen then gives every selected cell that size.
+TEST_F(RTFTableDlgTest, TheFontAndSizeBoxesAreEmptyWhereTheSelectionHoldsSeveral) {
+    const auto cell = [](const char* font, int halfPoints, const char* text) {
+        return std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 ") + font + ";}}\\pard\\f0\\fs" +
+               std::to_string(halfPoints) + " " + text + "\\par}";
+    };
+    dlg.Data.SetCellText(0, 0, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Arial;}}"
+                               "\\pard\\f0\\fs32 Ware\\par\\f1\\fs24 Preis\\par}");
+    dlg.Data.SetCellText(1, 0, cell("Arial", 20, "Preis"));
+    dlg.Data.SetCellText(2, 0, cell("Arial", 32, "Ware"));
+    dlg.Data.SetCellText(1, 1, cell("Arial", 20, "Menge"));
+    dlg.Data.NewCellLook = {.FontName = "Arial", .Size = 10};
+    dlg.Grid->SetColWidth(0, 200);
+    Open();
+    const auto shown = [&] {
+        const QString font = dlg.cbFont->currentIndex() >= 0 ? dlg.cbFont->currentText() : dlg.cbFont->placeholderText();
+        return font.toStdString() + "/" + dlg.cbSize->currentText().toStdString();
+    };
+    // In the first cell's editor, from inside "Ware" down into "Preis".
+    dlg.Editor->Core().KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 2; ++i) dlg.Editor->Core().KeyDown(Qt::Key_Right, Qt::NoModifier);
+    dlg.Editor->Core().KeyDown(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(shown(), "/") << "two lines of two fonts and sizes in the editor";
+    dlg.Editor->Core().KeyDown(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(shown(), "Liberation Serif/16") << "the cursor in the first line";
+
+    const struct {
+        QRect cells;
+        const char* look;
+    } cases[] = {
+        {QRect(QPoint(1, 0), QPoint(1, 1)), "Arial/10"},  // two cells of one look
+        {QRect(QPoint(1, 0), QPoint(2, 0)), "Arial/"},    // one font, two sizes
+        {QRect(QPoint(0, 0), QPoint(1, 0)), "/"},         // a cell of two looks among them
+        {QRect(QPoint(1, 1), QPoint(2, 1)), "Arial/10"},  // an empty cell beside one of its look
+        {QRect(QPoint(2, 1), QPoint(2, 2)), "Arial/10"},  // empty cells only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.look);
+        dlg.Grid->SetEditorMode(false);
+        dlg.Grid->SetSelection(c.cells);
+        EXPECT_EQ(shown(), c.look);
+    }
+    // Two cells chosen with Shift and an arrow key.
+    dlg.Grid->SetEditorMode(false);
+    dlg.Grid->SetSelection(QRect(QPoint(1, 0), QPoint(1, 0)));
+    ASSERT_EQ(shown(), "Arial/10");
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(dlg.Grid->Selection(), QRect(QPoint(1, 0), QPoint(2, 0)));
+    EXPECT_EQ(shown(), "Arial/") << "Shift+Right";
+    // A column chosen by its header.
+    dlg.Grid->SelectColumns(2, 2);
+    EXPECT_EQ(shown(), "Arial/") << "16, then two empty cells of 10";
+    // A size chosen from the empty box: both cells of the first row take it.
+    dlg.Grid->SetSelection(QRect(QPoint(1, 0), QPoint(2, 0)));
+    dlg.cbSize->setCurrentIndex(dlg.cbSize->findText(QStringLiteral("14")));
+    dlg.cbSizeChange();
+    for (int col : {1, 2}) {
+        TRtEditorCore core;
+        TRtSetModeControl attributes(core);
+        core.SetTextLoadFormat("RTF");
+        core.SetText(dlg.Data.GetCellText(col, 0));
+        core.SelectAll();
+        EXPECT_EQ(attributes.GetSelectionSize(), 14) << "column " << col;
+    }
+    dlg.Grid->SetSelection(QRect(QPoint(0, 1), QPoint(0, 1)));
+    dlg.Grid->SetSelection(QRect(QPoint(1, 0), QPoint(2, 0)));
+    EXPECT_EQ(shown(), "Arial/14");
 }
 
 // Ctrl+B, Ctrl+I and Ctrl+U act as the style buttons do: outside the cell

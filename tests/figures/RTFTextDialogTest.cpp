@@ -10,6 +10,7 @@
 #include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTextDialogs.h"
+#include "foundation/CharsetText.h"
 #include "foundation/Localizer.h"
 #include "foundation/RGBHSL.h"
 #include "platform/cdaudio/CdDrive.h"
@@ -19,18 +20,24 @@
 #include "figures/widgets/RTFTableDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "richtext/model/RtObjectField.h"
 #include "support/FigureFakes.h"
 #include "support/EditorMouse.h"
 #include "support/WaitFor.h"
 #include "support/Screenshot.h"
+#include "support/PreeditPixels.h"
+#include "support/TextLetters.h"
 #include "support/TypeAndReturn.h"
 
 #include <QtWidgets/QToolTip>
+#include <QtCore/QDateTime>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -755,46 +762,76 @@ TEST_F(RTFTextDialogTest, APasteThatLeavesLettersOutSaysHowManyUnderTheEditor) {
     }
 }
 
-// The font box shows the font of the whole selection: empty for a selection
-// in fonts of several names (a text opens wholly selected), the font for a
-// selection in one (its variants for Greek letters count as that font, and a
-// selection made backwards as one made forwards), and the cursor's without a
-// selection.
-TEST_F(RTFTextDialogTest, TheFontBoxIsEmptyForASelectionInSeveralFonts) {
+// The font and size boxes show the font and size of the whole selection,
+// each empty where the selected characters have several (a text opens wholly
+// selected), the one they share otherwise (Greek letters in a variant of a
+// font count as that font, a selection made backwards as one made forwards),
+// and the cursor's without a selection; in the text and the circle-text
+// dialog alike.
+TEST_F(RTFTextDialogTest, TheFontAndSizeBoxesAreEmptyForASelectionOfSeveral) {
     const std::string twoFonts = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
                                  "\\pard\\f0\\fs24 Erika \\f1 Mustermann\\par\\f0 Zeile\\par}";
     const std::string greek = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0\\fs24 Gru\\'df \\u945?\\u946?\\par}";
+    // Line 1 in Liberation Serif 16, line 2 in Arial 12.
+    const std::string twoLooks = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Arial;}}"
+                                 "\\pard\\f0\\fs32 Erste Zeile\\par\\f1\\fs24 Zweite Zeile\\par}";
+    // One font, line 1 at 16 and line 2 at 12.
+    const std::string twoSizes = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                                 "\\pard\\f0\\fs32 Erste Zeile\\par\\fs24 Zweite Zeile\\par}";
     const auto shown = [](const TQDXTBFontComboBox& box) {
         return box.currentIndex() >= 0 ? box.currentText() : box.placeholderText();
+    };
+    using Select = std::function<void(TRtEditorCore&)>;
+    const Select whole = [](TRtEditorCore&) {};
+    // Shift+Left n times from the end of the first line.
+    const auto backFromEndOfLine1 = [](int n) {
+        return Select([n](TRtEditorCore& editor) {
+            editor.CancelSelection();
+            editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+            editor.KeyDown(Qt::Key_End, Qt::NoModifier);
+            for (int i = 0; i < n; ++i) editor.KeyDown(Qt::Key_Left, Qt::ShiftModifier);
+        });
+    };
+    // From the third letter of line 1 down into line 2.
+    const Select line1IntoLine2 = [](TRtEditorCore& editor) {
+        editor.CancelSelection();
+        editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) editor.KeyDown(Qt::Key_Right, Qt::NoModifier);
+        editor.KeyDown(Qt::Key_Down, Qt::ShiftModifier);
     };
     struct Case {
         const char* name;
         const std::string& rtf;
-        int leftOfEnd;  // Shift+Left from the end of the first line; -1: the whole text as opened
+        Select select;
         const char* font;
+        const char* size;
     };
     const Case cases[] = {
-        {"whole text in two fonts", twoFonts, -1, ""},
-        {"last word, backwards", twoFonts, 10, "Times New Roman"},
-        {"across both fonts, backwards", twoFonts, 12, ""},
-        {"Greek letters in a variant of the font", greek, -1, "Arial"},
-        {"no selection", twoFonts, 0, "Times New Roman"},
+        {"whole text in two fonts", twoFonts, whole, "", "12"},
+        {"last word, backwards", twoFonts, backFromEndOfLine1(10), "Times New Roman", "12"},
+        {"across both fonts, backwards", twoFonts, backFromEndOfLine1(12), "", "12"},
+        {"Greek letters in a variant of the font", greek, whole, "Arial", "12"},
+        {"no selection", twoFonts, backFromEndOfLine1(0), "Times New Roman", "12"},
+        {"line 1 into line 2 of two fonts and sizes", twoLooks, line1IntoLine2, "", ""},
+        {"whole text of two fonts and sizes", twoLooks, whole, "", ""},
+        {"line 1 into line 2 of two sizes", twoSizes, line1IntoLine2, "Arial", ""},
+        {"within line 1 of two sizes", twoSizes, backFromEndOfLine1(4), "Arial", "16"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TDlgRTFText dialog;
-        dialog.SetRTF(c.rtf);
-        dialog.show();
-        TRtEditorCore& editor = dialog.rtf->Core();
-        if (c.leftOfEnd >= 0) {
-            editor.CancelSelection();
-            editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
-            editor.KeyDown(Qt::Key_End, Qt::NoModifier);
-            for (int i = 0; i < c.leftOfEnd; ++i) editor.KeyDown(Qt::Key_Left, Qt::ShiftModifier);
+    for (const bool circle : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(circle ? "circle text: " : "text: ") + c.name);
+            std::unique_ptr<TRTFEditDialog> dialog;
+            if (circle) dialog = std::make_unique<TDlgRTFRotText>();
+            else dialog = std::make_unique<TDlgRTFText>();
+            dialog->SetRTF(c.rtf);
+            dialog->show();
+            c.select(dialog->rtf->Core());
+            dialog->SyncToolbar();
+            EXPECT_EQ(shown(*dialog->cbFont).toStdString(), c.font);
+            EXPECT_EQ(dialog->cbSize->currentText().toStdString(), c.size);
+            if (!circle && std::string_view(c.name) == "line 1 into line 2 of two fonts and sizes")
+                SaveScreenshot(*dialog, QStringLiteral("text-dialog-two-looks-selected"), true);
         }
-        dialog.SyncToolbar();
-        EXPECT_EQ(shown(*dialog.cbFont).toStdString(), c.font);
-        if (c.leftOfEnd < 0) SaveScreenshot(dialog, QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), true);
     }
 }
 
@@ -823,7 +860,7 @@ TEST_F(RTFTextDialogTest, TheToolBarFollowsTheMouseAsItFollowsTheKeys) {
         {"click into line 1", [&] { test::Click(edit, line1); }, "C059", "16", true},
         {"click into line 3 again", [&] { test::Click(edit, line3); }, "Arial", "10", false},
         {"drag within line 1", [&] { test::Drag(edit, line1, line1 + QPoint(20, 0)); }, "C059", "16", true},
-        {"drag from line 3 back into line 1", [&] { test::Drag(edit, line3, line1); }, "", "16", true},
+        {"drag from line 3 back into line 1", [&] { test::Drag(edit, line3, line1); }, "", "", true},
         {"double click on a word of line 3", [&] { test::DoubleClick(edit, line3); }, "Arial", "10", false},
         {"Ctrl+Home", [&] { edit.Core().KeyDown(Qt::Key_Home, Qt::ControlModifier); }, "C059", "16", true},
         {"Ctrl+End", [&] { edit.Core().KeyDown(Qt::Key_End, Qt::ControlModifier); }, "Arial", "10", false},
@@ -1032,4 +1069,119 @@ TEST_F(RTFTextDialogTest, OkTakesTheLookOfTheTextsFirstCharacter) {
     EXPECT_EQ(dialog.Properties.FontName, "Arial");
     EXPECT_EQ(dialog.Properties.Size, 10);
     EXPECT_EQ(dialog.Properties.Style, 0);
+}
+
+namespace {
+
+// The letters a label prints of a text (blanks and paragraph ends aside).
+std::u16string LabelLetters(const std::string& rtf) {
+    TRTFBasicDrawer drawer;
+    EXPECT_TRUE(TakeRTFOrNothing(drawer, rtf));
+    std::u16string letters;
+    for (const TRTFTokenList::Record& token : drawer.Tokens.Records()) {
+        if (!token.IsDrawable()) continue;
+        for (const char16_t c : CharsetToWide(drawer.Tokens.Text(token), drawer.Tokens.Style(token).Font.Charset)) {
+            if (c != u' ') letters += c;
+        }
+    }
+    return letters;
+}
+
+}  // namespace
+
+// RTF of writers beyond the word processors, opened in the text dialog or
+// pasted into it as a spreadsheet puts cells on the clipboard: the label
+// prints of the dialog's writing what it prints of the original, and that is
+// what the text means (a tab as a blank, a form's data, an equation's
+// letters, the date word's date, WordArt's text).
+TEST_F(RTFTextDialogTest, RtfOfOtherWritersPrintsAsTheDialogShowsIt) {
+    struct ClockHeldStill {
+        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
+        ~ClockHeldStill() { RtFieldClock = running; }
+    } clock;
+    const struct {
+        const char* rtf;
+        const char16_t* printed;
+    } cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0 Milk\t20\\par}", u"Milk20"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gr\\'f6\\'dfe: {\\field{\\*\\fldinst { FORMDROPDOWN }{\\*\\formfield{\\fftype2"
+         "\\ffres1{\\*\\ffl klein}{\\*\\ffl mittel}}}}{\\fldrslt {klein}}} Bio: {\\field{\\*\\fldinst { FORMCHECKBOX }"
+         "{\\*\\formfield{\\fftype1\\ffres1}}}{\\fldrslt }} Name: {\\field{\\*\\fldinst { FORMTEXT }{\\*\\formfield{\\fftype0"
+         "{\\*\\ffname Text1}}}}{\\fldrslt Hans}}\\par}",
+         u"Gr\u00f6\u00dfe:mittelBio:\u25a0Name:Hans"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Ein Drittel {{\\field{\\*\\fldinst{ EQ  \\\\F(1,3)}}{\\fldrslt }}\n}.\\par}",
+         u"EinDrittel1/3."},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}{\\pard\\qc\\f0 \\chdate \\par}}", u"14.12.26"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Heute {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom600"
+         "{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn gtextUNICODE}{\\sv Frisch gebacken!}}}}\\par}",
+         u"HeuteFrischgebacken!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TDlgRTFText dialog;
+        dialog.SetRTF(c.rtf);
+        EXPECT_EQ(LabelLetters(dialog.GetRTF()), c.printed);
+        // The label draws the stored text of another program as the dialog shows it (WordArt's text aside,
+        // which only the dialog's reading puts in the text, as it does a text box's).
+        if (std::u16string_view(c.printed).find(u"Frisch") == std::u16string_view::npos) {
+            EXPECT_EQ(LabelLetters(c.rtf), c.printed);
+        }
+    }
+    // Cells as a spreadsheet puts them on the clipboard, without a font table, pasted into the dialog.
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    QMimeData cells;
+    cells.setData(QStringLiteral("text/rtf"), "{\\rtf\\ansi\n{\n\\trowd\\trgaph30\\trleft-30\\trrh256\\clvertalb\\cellx1934"
+                                              "\\clvertalb\\cellx2494\\pard\\plain\\intbl\n\\ql K\\'e4se\\cell\\qr 18,71\\cell\\row\n}\n}\n");
+    ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(cells));
+    const std::string written = dialog.GetRTF();
+    EXPECT_EQ(LabelLetters(written), u"ErikaMustermannK\u00e4se18,71");
+    EXPECT_EQ(written.find("{\\fonttbl}"), written.npos) << written;
+}
+
+namespace {
+
+// An input method's composition shows in the dialog's editor and stays out
+// of the text the dialog hands over; its commits (one replacing the letter
+// before the cursor, as Telex input does) go in.
+void ComposeInDialog(TRTFEditDialog& dialog, const QString& screenshot) {
+    dialog.SetRTF(kPlainRTF);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.rtf->setFocus();
+    QApplication::processEvents();
+    dialog.rtf->Core().KeyDown(Qt::Key_End, Qt::ControlModifier);
+    const std::string rtf = dialog.GetRTF();
+    const QImage before = dialog.rtf->Grab();
+    const QRect caret = CaretInView(*dialog.rtf);
+    QTextCharFormat underlined;
+    underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QInputMethodEvent pinyin(QStringLiteral("ni hao"),
+                             {{QInputMethodEvent::TextFormat, 0, 6, underlined}, {QInputMethodEvent::Cursor, 2, 1, {}}});
+    QApplication::sendEvent(dialog.rtf, &pinyin);
+    EXPECT_TRUE(dialog.rtf->Core().Preediting());
+    EXPECT_GT(PreeditPixels(*dialog.rtf, before, caret), 0) << "the composition shows";
+    SaveScreenshot(dialog, screenshot, true);
+    EXPECT_EQ(dialog.GetRTF(), rtf) << "and is not stored";
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("好e"));
+    QApplication::sendEvent(dialog.rtf, &committed);
+    QInputMethodEvent telex;
+    telex.setCommitString(QStringLiteral("ê"), -1, 1);
+    QApplication::sendEvent(dialog.rtf, &telex);
+    EXPECT_FALSE(dialog.rtf->Core().Preediting());
+    EXPECT_EQ(TextLetters(dialog.rtf->Text()), QStringLiteral("Erika Mustermann好ê"));
+    EXPECT_NE(dialog.GetRTF().find("\\u22909"), std::string::npos) << dialog.GetRTF();
+}
+}  // namespace
+
+TEST_F(RTFTextDialogTest, InputMethodsComposeInTheTextDialog) {
+    TDlgRTFText dialog;
+    ComposeInDialog(dialog, QStringLiteral("text-dialog-composition"));
+}
+
+TEST_F(RTFTextDialogTest, InputMethodsComposeInTheCircleTextDialog) {
+    TDlgRTFRotText dialog;
+    ComposeInDialog(dialog, QStringLiteral("circle-text-dialog-composition"));
 }

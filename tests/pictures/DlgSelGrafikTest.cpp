@@ -1,5 +1,6 @@
 // The picture browser: its grid layout, the cells past the last picture,
-// the thumbnails' place, the loading order after scrolling, and the result.
+// the thumbnails' place, the loading order after scrolling, the result, and
+// the paths typed into its name field.
 #include "pictures/widgets/DlgSelGrafik.h"
 
 #include "pictures/GatedLoader.h"
@@ -11,15 +12,21 @@
 #include "pictures/widgets/ZRGrid.h"
 #include "platform/imaging/PictureFile.h"
 #include "support/Screenshot.h"
+#include "support/TypeAndReturn.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
@@ -160,4 +167,96 @@ TEST(DlgSelGrafik, ShownAgainTheTreeHoldsTheFoldersMadeMeanwhile) {
     EXPECT_EQ(folder->GetFirstChild()->Text(), "later");
     EXPECT_EQ(b.dialog.tv->GetSelectedPath(), b.pictures.path());
     EXPECT_EQ(b.dialog.Pictures().Count(), 1);
+}
+
+// A path typed or pasted into the name field and sent with Enter or
+// "Übernehmen": a picture is chosen (also by a name relative to the folder
+// shown, a file URL, a quoted path, "~" or an unusual extension), a folder is
+// opened; a path that names nothing or a file that is no picture is refused
+// beside the field in the program's words, and the dialog stays open.
+TEST(DlgSelGrafik, TheNameFieldTakesAPictureOpensAFolderAndRefusesTheRest) {
+    Browser b(3);
+    const QDir folder(b.pictures.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("more")));
+    WriteSolidPicture(folder.filePath(QStringLiteral("more/m0.png")), 40, 30);
+    WriteSolidPicture(folder.filePath(QStringLiteral("more/m1.png")), 40, 30);
+    // PNGs named as another picture format and as no picture, a text, and a
+    // text named as a picture.
+    for (const char* name : {"photo.jpg", "photo.dat"}) {
+        WriteSolidPicture(folder.filePath(QStringLiteral("x.png")), 40, 30);
+        ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("x.png")), folder.filePath(QString::fromLatin1(name))));
+    }
+    for (const char* name : {"notes.txt", "fake.png"}) {
+        QFile text(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Einkaufsliste\n");
+    }
+    WriteSolidPicture(QDir::home().filePath(QStringLiteral("home.png")), 40, 30);
+    const QString p01 = folder.filePath(QStringLiteral("p01.png"));
+    const QString notPicture = QStringLiteral(" ist keine Grafik, die das Programm lesen kann (BMP, JPG, TIF, GIF, PNG, WMF, EMF).");
+
+    enum Road { kTyped, kPasted, kButton };
+    struct Case {
+        const char* name;
+        QString typed;
+        Road road;
+        QString chosen;   // the picture chosen; empty: the dialog stays open
+        QString refusal;  // the note beside the field; empty: none
+    } cases[] = {
+        {"full path", p01, kTyped, p01, {}},
+        {"relative to the folder shown", QStringLiteral("p02.png"), kTyped, folder.filePath(QStringLiteral("p02.png")), {}},
+        {"file URL pasted", QUrl::fromLocalFile(p01).toString(), kPasted, p01, {}},
+        {"quoted path and the button", QLatin1Char('\'') + p01 + QLatin1Char('\''), kButton, p01, {}},
+        {"home folder", QStringLiteral("~/home.png"), kTyped, QDir::home().filePath(QStringLiteral("home.png")), {}},
+        {"a PNG named .jpg", QStringLiteral("photo.jpg"), kTyped, folder.filePath(QStringLiteral("photo.jpg")), {}},
+        {"nothing of that name", QStringLiteral("p09.png"), kTyped, {},
+         QStringLiteral("Es gibt keine Datei und kein Verzeichnis p09.png.")},
+        {"a text", QStringLiteral("notes.txt"), kTyped, {}, QStringLiteral("Die Datei notes.txt") + notPicture},
+        {"a text named as a picture", QStringLiteral("fake.png"), kButton, {}, QStringLiteral("Die Datei fake.png") + notPicture},
+        {"a PNG named as no picture", QStringLiteral("photo.dat"), kTyped, {}, QStringLiteral("Die Datei photo.dat") + notPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        b.ShowWithRoomFor(3);
+        ASSERT_EQ(b.dialog.CurrentFolder(), b.pictures.path());
+        QLineEdit& field = *b.dialog.pStatus;
+        if (c.road == kTyped) {
+            test::TypeAndReturn(field, c.typed);
+        } else {
+            field.setFocus();
+            field.clear();
+            if (c.road == kPasted) {
+                QGuiApplication::clipboard()->setText(c.typed);
+                field.paste();
+                QTest::keyClick(&field, Qt::Key_Return);
+            } else {
+                QTest::keyClicks(&field, c.typed);
+                b.dialog.BtnOK->click();
+            }
+        }
+        EXPECT_EQ(b.dialog.isVisible(), c.chosen.isEmpty());
+        if (!c.chosen.isEmpty()) {
+            EXPECT_EQ(b.dialog.result(), 1);
+            EXPECT_EQ(b.dialog.GetSelectedFile(), c.chosen);
+            EXPECT_EQ(b.dialog.CurrentFolder(), QFileInfo(c.chosen).absolutePath()) << "remembered as the last folder";
+        } else {
+            EXPECT_EQ(QToolTip::text(), c.refusal);
+            EXPECT_EQ(field.text(), c.typed) << "kept to be mended";
+        }
+        b.dialog.hide();
+    }
+
+    // A folder opens in the browser, which stays open on its pictures.
+    b.ShowWithRoomFor(3);
+    test::TypeAndReturn(*b.dialog.pStatus, QStringLiteral("more"));
+    EXPECT_TRUE(b.dialog.isVisible());
+    EXPECT_EQ(b.dialog.CurrentFolder(), folder.filePath(QStringLiteral("more")));
+    EXPECT_EQ(b.dialog.Tree().GetSelectedPath(), folder.filePath(QStringLiteral("more")));
+    EXPECT_EQ(b.dialog.Pictures().Count(), 2);
+    EXPECT_EQ(b.dialog.pStatus->text(), folder.filePath(QStringLiteral("more/m0.png")));
+    SaveScreenshot(b.dialog, QStringLiteral("DlgSelGrafik-folder-typed"), true);
+    b.dialog.BtnOK->click();
+    EXPECT_EQ(b.dialog.result(), 1);
+    EXPECT_EQ(b.dialog.GetSelectedFile(), folder.filePath(QStringLiteral("more/m0.png")));
 }

@@ -7,8 +7,10 @@
 // bar's font size, bold, italic and paragraph alignment, the paragraphs'
 // indents and spacing, numbering and bullets and their levels, replace all,
 // tables inserted, the selection dragged and dropped inside the editor,
-// words longer than a line, the scroll bar moved by pages, the editor's own
-// commands and value commands, and Vietnamese letters with their tone marks.
+// words longer than a line, the scroll bar moved by pages, Ctrl+Page Up
+// and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, the editor's own
+// commands and value commands, Vietnamese letters with their tone marks, an
+// input method's commits and plain text pasted from another program.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
@@ -23,6 +25,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 
@@ -80,6 +83,12 @@ struct TEditStep {
                       // `value` is odd, else "application/rtf") and pasted with Ctrl+V
         TypeText,     // `count` letters of the letters `value` % kScriptLetters.size()
         TypeVietnamese, // `count` Vietnamese letters with their tone marks, some with two marks stacked above
+        ScrollKey,    // Ctrl+Page Down (even `count`) or Ctrl+Page Up, `count` / 2 + 1 times: the view alone moves
+        Tab,          // Tab, Shift+Tab or Ctrl+Tab (`count` % 3): a tab typed, or the next or previous table cell
+        Commit,       // an input method's commit of `count` letters of the letters `value` % kScriptLetters.size(),
+                      // all at once
+        PasteText,    // `count` letters put on the clipboard as plain text and pasted with Ctrl+V
+        Space,        // the Space key, `count` times (at least once)
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -172,6 +181,7 @@ public:
         case TEditStep::Scroll:
         case TEditStep::PageStep:
         case TEditStep::ScrollTo:
+        case TEditStep::ScrollKey:
         case TEditStep::SelectAll:
         case TEditStep::Extend:
         case TEditStep::Move:
@@ -208,7 +218,8 @@ public:
         case TEditStep::Press:
         case TEditStep::DragTo:
         case TEditStep::Zoom:
-        case TEditStep::ZoomTo: return true;
+        case TEditStep::ZoomTo:
+        case TEditStep::Tab: return true;
         default: return false;
         }
     }
@@ -229,7 +240,10 @@ public:
         case TEditStep::DropText:
         case TEditStep::InsertField:
         case TEditStep::PasteRtf:
-        case TEditStep::TypeText: return true;
+        case TEditStep::TypeText:
+        case TEditStep::Commit:
+        case TEditStep::PasteText:
+        case TEditStep::Space: return true;
         default: return false;
         }
     }
@@ -332,6 +346,18 @@ public:
         }
         case TEditStep::DropText: DropSelection({step.x, step.y}, step.count % 2 != 0); break;
         case TEditStep::TypeVietnamese: TypeVietnamese(step.count); break;
+        case TEditStep::ScrollKey: {
+            const int key = step.count % 2 ? Qt::Key_PageUp : Qt::Key_PageDown;
+            Repeat(step.count / 2 + 1, [&] { Key(key, Qt::ControlModifier); });
+            break;
+        }
+        case TEditStep::Tab:
+            if (step.count % 3 == 1) {
+                Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            } else {
+                Key(Qt::Key_Tab, step.count % 3 ? Qt::ControlModifier : Qt::NoModifier, QStringLiteral("\t"));
+            }
+            break;
         case TEditStep::Zoom: {
             const int32_t index = step.count % 2 ? 6 : 5;
             Repeat(step.count / 2 + 1, [&] { Command(kRtGroupView, index); });
@@ -346,6 +372,9 @@ public:
         }
         case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
         case TEditStep::TypeText: TypeText(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
+        case TEditStep::Commit: Commit(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
+        case TEditStep::PasteText: PasteText(step.count); break;
+        case TEditStep::Space: Repeat(step.count, [this] { Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -391,6 +420,26 @@ private:
         data->setData(textRtf ? QStringLiteral("text/rtf") : QStringLiteral("application/rtf"),
                       QByteArray(rtf.data(), qsizetype(rtf.size())));
         QApplication::clipboard()->setMimeData(data);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // `count` letters of `letters`, from where the last commit ended,
+    // committed by an input method in one event.
+    void Commit(const QString& letters, int32_t count) {
+        QString committed;
+        for (int32_t i = 0; i < count; ++i) committed += letters[(nextCommitted_ + i) % letters.size()];
+        nextCommitted_ += count;
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(&edit_, &event);
+    }
+    // As another program offers it: plain text alone, words of the letters typed.
+    void PasteText(int32_t count) {
+        static const QString letters = QStringLiteral("zażółć gęślą jaźń abc ωμέγα жук defgh ");
+        QString text;
+        for (int32_t i = 0; i < count; ++i) text += letters[(next_ + i) % letters.size()];
+        next_ += count;
+        QApplication::clipboard()->setText(text);
         Key(Qt::Key_V, Qt::ControlModifier);
     }
 
@@ -459,6 +508,7 @@ private:
     TRtCustomRtfEdit& edit_;
     int32_t next_ = 0;
     int32_t nextVietnamese_ = 0;
+    int32_t nextCommitted_ = 0;
     bool changed_ = false;
     QMetaObject::Connection told_;
 };

@@ -61,6 +61,7 @@ TRtCustomRtfEdit::TRtCustomRtfEdit(QWidget* parent) : QAbstractScrollArea(parent
     commands_.OnAskHyperlinkTarget = [this](std::string& target) { return AskHyperlinkTarget(this, target); };
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setInputMethodHints(Qt::ImhMultiLine);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -108,6 +109,10 @@ void TRtCustomRtfEdit::PaintView(QPainter& painter, const QRegion& area) {
     UpdateBackdrop();
     const gdi::BitmapCanvas& buffer = core_.PaintBuffer();
     for (const QRect& r : area) painter.drawImage(r, buffer.bitmap().image(), r);
+    shownPreedit_ = PreeditShown();
+    if (const gdi::BitmapCanvas* preedit = core_.PreeditPicture()) {
+        painter.drawImage(shownPreedit_.topLeft(), preedit->bitmap().image());
+    }
     shownCaret_ = CaretShown();
     if (!shownCaret_.isEmpty()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -127,6 +132,11 @@ void TRtCustomRtfEdit::paintEvent(QPaintEvent* event) {
     PaintView(painter, event->region());
 }
 
+QRect TRtCustomRtfEdit::PreeditShown() const {
+    const gdi::Rect area = core_.PreeditArea();
+    return QRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
 QImage TRtCustomRtfEdit::Grab() {
     QImage image(viewport()->size(), QImage::Format_RGB32);
     QPainter painter(&image);
@@ -143,8 +153,10 @@ void TRtCustomRtfEdit::ViewChanged() {
     if (core_.TakeWholeChange() || core_.Transparent()) {
         viewport()->update();
     } else {
-        viewport()->update(QRegion(shownCaret_) + CaretShown());
+        viewport()->update(QRegion(shownCaret_) + CaretShown() + shownPreedit_ + PreeditShown());
     }
+    // Input methods follow the cursor (their candidate lists stand beside it).
+    if (hasFocus()) updateMicroFocus();
 }
 
 void TRtCustomRtfEdit::AreaChanged(const gdi::Rect& area) {
@@ -289,20 +301,42 @@ void TRtCustomRtfEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TRtCustomRtfEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const std::u16string chars = EngineCharsForText(event->commitString());
-    if (!chars.empty()) core_.TypeText(chars);
+    core_.ApplyInputMethodEvent(*event);
     event->accept();
     RestartBlink();
 }
 
 QVariant TRtCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (query == Qt::ImCursorRectangle) {
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        core_.CaretRect(x, y, w, h);
-        return QRect(x, y, w, h);
+    switch (query) {
+        case Qt::ImEnabled: return isEnabled() && !core_.ReadOnly();
+        case Qt::ImReadOnly: return core_.ReadOnly();
+        case Qt::ImCursorRectangle:
+        case Qt::ImAnchorRectangle: {
+            // The caret (in a composition its own cursor), in the control's pixels.
+            int32_t x = 0, y = 0, w = 0, h = 0;
+            core_.CaretRect(x, y, w, h);
+            return QRect(x, y, w, h).translated(viewport()->pos());
+        }
+        case Qt::ImHints:
+        case Qt::ImInputItemClipRectangle: return QAbstractScrollArea::inputMethodQuery(query);
+        default: return core_.InputMethodQuery(query);
     }
-    if (query == Qt::ImEnabled) return !core_.ReadOnly();
-    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+// A press on the composition belongs to the input method; one elsewhere
+// ends the composition first: the input method commits what it takes as
+// done, and what is left of it goes.
+bool TRtCustomRtfEdit::PressEndsPreedit(QMouseEvent* event) {
+    if (!core_.Preediting()) return false;
+    const QPoint p = event->position().toPoint();
+    const int32_t index = core_.PreeditIndexAt(p.x(), p.y());
+    if (index >= 0) {
+        if (event->type() != QEvent::MouseButtonDblClick) QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, index);
+        return true;
+    }
+    QGuiApplication::inputMethod()->commit();
+    core_.DropPreedit();
+    return false;
 }
 
 bool TRtCustomRtfEdit::event(QEvent* event) {
@@ -348,7 +382,7 @@ template <typename Handler> void TRtCustomRtfEdit::RunMouseHandler(Handler&& han
 }
 
 void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
-    if (mouseSuppressed_) return;
+    if (mouseSuppressed_ || PressEndsPreedit(event)) return;
     if (swallowNextPress_) {
         swallowNextPress_ = false;
         TakeFocus();
@@ -382,7 +416,7 @@ void TRtCustomRtfEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void TRtCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || mouseSuppressed_) return;
+    if (event->button() != Qt::LeftButton || mouseSuppressed_ || PressEndsPreedit(event)) return;
     if (swallowNextPress_) {
         swallowNextPress_ = false;
         TakeFocus();
@@ -636,6 +670,8 @@ void TRtCustomRtfEdit::focusInEvent(QFocusEvent* event) {
 
 void TRtCustomRtfEdit::focusOutEvent(QFocusEvent* event) {
     if (inMouseHandler_) focusLostInHandler_ = true;
+    // What the input method took as done it committed before the focus went.
+    core_.DropPreedit();
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
     viewport()->update();

@@ -2,8 +2,8 @@
 // TRtCustomRtfEdit: the rich-text editor control. The text is painted by
 // the engine into an off-screen picture (TRtEditorCore::PaintBuffer) that
 // the control shows in its viewport, with its own blinking caret on top;
-// the scroll bars follow the text. Keys, input-method commits (dead keys,
-// composed characters), mouse presses, the wheel and the clipboard ("text/rtf"
+// the scroll bars follow the text. Keys, input-method events (commits, also
+// of dead keys, and compositions shown at the caret), mouse presses, the wheel and the clipboard ("text/rtf"
 // and "text/plain" besides the editor's own type) go to the core.
 
 #include "richtext/editor/RtCommandDispatcher.h"
@@ -101,8 +101,11 @@ public:
     void setVisible(bool visible) override;
     void InputLanguageChanged(const QLocale& locale);
 
-    // The view as the user sees it, caret included.
+    // The view as the user sees it, caret and input-method composition included.
     QImage Grab();
+    // What an input method asks: positions count UTF-16 units of the cursor
+    // paragraph's letters; rectangles are the control's pixels.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize sizeHint() const override { return {400, 300}; }
 
 signals:
@@ -118,7 +121,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -196,6 +198,10 @@ private:
     // The caret's rectangle while it shows, and where it was painted last.
     QRect CaretShown() const;
     QRect shownCaret_;
+    // The pre-edit's area, and where it was painted last.
+    QRect PreeditShown() const;
+    QRect shownPreedit_;
+    bool PressEndsPreedit(QMouseEvent* event);
     bool barsLaidOut_ = false;  // while shown
     void ShowMouseShape();
     QPointer<const QWidget> commandSender_;  // while ExecuteCommandFrom runs

@@ -204,52 +204,64 @@ TEST(AttrObjectState, TheComponentFollowsTheCursorIntoATableAndOut) {
     EXPECT_EQ(alignments.back(), paralRight);  // the right-aligned paragraph below the table
 }
 
-// The font of a selection, as the font boxes show it, is what reading every
-// selected character's font name gives, on random texts of several fonts
-// (paragraphs of one font and of several, Greek letters in a variant of a
-// font) with selections made forwards and backwards.
-TEST(AttrObjectSelectionFont, IsTheNameEverySelectedCharacterHas) {
+// The font and size of a selection, as the font and size boxes show them,
+// are what reading every selected character's font name and size gives, on
+// random texts of several fonts and sizes (paragraphs of one look and of
+// several, Greek letters in a variant of a font, text that names no size)
+// with selections made forwards and backwards.
+TEST(AttrObjectSelectionLook, IsTheFontAndSizeEverySelectedCharacterHas) {
     std::mt19937 random(20261214u);
     const char* const words[] = {"Stra\\'dfe ", "\\u937?\\u956?\\u941?\\u947?\\u945? ", "L\\u243?d\\u378?", "x", " ", "Zeile ", "3,14 "};
     const char* const fonts[] = {"Arial", "Times New Roman", "Courier New"};
+    const char* const sizes[] = {"", "\\fs24", "\\fs32", "\\fs20"};  // "": the size the text names last, or none
     TShownEditor e;
     TRtEditText& t = e.edit.Text();
     e.edit.Core().SetTextLoadFormat("RTF");
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}}";
         const int paragraphs = 1 + int(random() % 5);
         for (int p = 0; p < paragraphs; ++p) {
             const int runs = random() % 2 ? 1 : 1 + int(random() % 3);
             for (int r = 0; r < runs; ++r) {
-                rtf += "\\f" + std::to_string(round % 4 == 0 ? 0 : random() % 3) + " ";
+                rtf += "\\f" + std::to_string(round % 4 == 0 ? 0 : random() % 3);
+                rtf += round % 4 == 1 ? "" : sizes[random() % std::size(sizes)];
+                rtf += " ";
                 for (int w = 1 + int(random() % 3); w > 0; --w) rtf += words[random() % std::size(words)];
             }
             rtf += "\\par ";
         }
         e.edit.SetText(rtf + "}");
         const int32_t length = e.edit.Core().GetTextLen();
-        // A font given to a stretch of the text makes the pieces it covers of one look.
+        // A font or size given to a stretch of the text makes the pieces it covers of one look.
         for (int restyle = int(random() % 3); restyle > 0; --restyle) {
             const int32_t from = int32_t(random() % uint32_t(length + 1));
             t.SetSelection(from, int32_t(random() % uint32_t(length - from + 1)));
-            e.edit.Attributes().SetFontName(fonts[random() % std::size(fonts)]);
+            if (random() % 2) e.edit.Attributes().SetFontName(fonts[random() % std::size(fonts)]);
+            else e.edit.Attributes().SetSize(int32_t(9 + random() % 3));
         }
         const int32_t start = int32_t(random() % uint32_t(length + 1));
         const int32_t count = int32_t(random() % uint32_t(length - start + 1));
-        // The plain way: the font name of each character the selection holds.
-        std::optional<std::string> shared;
-        bool several = false;
+        // The plain way: the font name and size of each character the selection holds.
+        std::optional<std::string> sharedName;
+        std::optional<int32_t> sharedSize;
+        bool severalNames = false, severalSizes = false;
         for (int32_t i = start; i < start + count; ++i) {
             t.SetCursorToIndex(i);
             if (t.Cursor.offset >= int32_t(t.Cursor.line->Length())) continue;  // a paragraph end
-            const std::string name = t.Header().Fonts[t.GetAttr(t.Cursor.line, t.Cursor.offset).font].name;
-            if (!shared) shared = name;
-            several = several || !SameTextAscii(*shared, name);
+            const TAttr look = t.GetAttr(t.Cursor.line, t.Cursor.offset);
+            const std::string name = t.Header().Fonts[look.font].name;
+            const int32_t points = look.size == 0 ? 10 : look.size;
+            if (!sharedName) sharedName = name;
+            if (!sharedSize) sharedSize = points;
+            severalNames = severalNames || !SameTextAscii(*sharedName, name);
+            severalSizes = severalSizes || *sharedSize != points;
         }
         t.SetSelection(start, count);
         if (random() % 2) std::swap(t.SelStart, t.SelEnd);
-        const std::string expected = several ? "" : shared ? *shared : e.edit.Attributes().GetFontName();
-        EXPECT_EQ(e.edit.Attributes().GetSelectionFontName(), expected) << start << "+" << count << " " << rtf;
+        const std::string expectedName = severalNames ? "" : sharedName ? *sharedName : e.edit.Attributes().GetFontName();
+        const int32_t expectedSize = severalSizes ? 0 : sharedSize ? *sharedSize : e.edit.Attributes().GetSize();
+        EXPECT_EQ(e.edit.Attributes().GetSelectionFontName(), expectedName) << start << "+" << count << " " << rtf;
+        EXPECT_EQ(e.edit.Attributes().GetSelectionSize(), expectedSize) << start << "+" << count << " " << rtf;
     }
 }

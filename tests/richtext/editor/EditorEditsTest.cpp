@@ -7,6 +7,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/TextOptions.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
@@ -15,6 +16,8 @@
 #include "support/WholeRepaint.h"
 
 #include <gtest/gtest.h>
+
+#include <QtGui/QInputMethodEvent>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +34,7 @@ struct TEditsCase {
     std::vector<TEditStep> steps;
     bool wrapAtWindow = false;
     QSize view{1000, 700};
+    uint32_t editOptions = 0;  // added to the editor's own
 };
 
 // A place as a fraction of the text's length.
@@ -104,6 +108,16 @@ void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
     QCoreApplication::processEvents();
 }
 
+// The empty cell aligned at the centre of empty-centred-cell.rtf: index 3 of 1,519.
+constexpr double kEmptyCell = 3.5 / 1519;
+
+// The cursor put into that cell and twelve Backspaces, each of them checked.
+std::vector<TEditStep> BackspacesInTheEmptyCell() {
+    std::vector<TEditStep> steps{{TEditStep::CursorTo, kEmptyCell}};
+    steps.insert(steps.end(), 12, TEditStep{TEditStep::Backspace});
+    return steps;
+}
+
 }  // namespace
 
 // An undo and its redo lay out and paint what their records changed, as an
@@ -168,6 +182,26 @@ TEST(EditorEdits, AnUndoMeasuresTheParagraphsBesideThoseItPutBack) {
     edits.Apply({TEditStep::Undo});
     EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
     EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+}
+
+// An input method's commit types its letters as keys do: Chinese letters
+// committed into an empty paragraph, alone and after pages, are laid out and
+// shown as a whole layout and a whole paint give.
+TEST(EditorEdits, AnInputMethodsCommitLaysOutAndPaintsAsTheWholeText) {
+    for (const char* file : {"empty-arial-24.rtf", "empty-arial-11.rtf", "pages-before-an-empty-paragraph.rtf"}) {
+        SCOPED_TRACE(file);
+        TShownEditor e;
+        e.edit.resize(616, 402);
+        e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(file))).toStdString());
+        e.edit.Core().SetCursorIndex(TextLength(e.edit.Text()));
+        ShownView(e.edit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u4E2D\u6587"));
+        QApplication::sendEvent(&e.edit, &commit);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+        EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+    }
 }
 
 TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
@@ -438,12 +472,92 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
+        // Letters typed in the Latin font at the cursor go into its double-byte variant, measured a pair as the
+        // letter it draws: a first letter in an empty paragraph takes the line's height from its own font, and the
+        // pages below move with it.
+        {"a Chinese letter typed into an empty paragraph of 24 points", "empty-arial-24.rtf",
+         {{S::TypeText, 0, 1, 0, 0, 1}}, false, {600, 400}},
+        {"Chinese letters typed into an empty paragraph of 11 points", "empty-arial-11.rtf",
+         {{S::TypeText, 0, 2, 0, 0, 1}, {S::Backspace}, {S::Backspace}, {S::TypeText, 0, 1, 0, 0, 1}}, false, {600, 400}},
+        {"a Chinese letter typed into an empty last paragraph after pages", "pages-before-an-empty-paragraph.rtf",
+         {{S::CursorTo, 1}, {S::TypeText, 0, 1, 0, 0, 1}}},
+        // A paragraph of Chinese letters with Latin words between them, wrapped at the page.
+        {"a Chinese and a Latin letter typed among Chinese letters and Latin words",
+         "chinese-paragraph-with-latin-words.rtf",
+         {{S::CursorTo, Percent(5)}, {S::TypeText, 0, 1, 0, 0, 1}, {S::Type, 0, 1}, {S::Backspace}, {S::Delete}},
+         false, {400, 300}},
+        // Chinese and Japanese letters typed key by key into a paragraph of tabs: the tabs of the lines the key
+        // leaves as they were keep their advances.
+        {"Chinese letters typed near the end of a paragraph of tabs, at 80 per cent", "paragraph-with-tabs.rtf",
+         {{S::ZoomTo, 0, 80}, {S::CursorTo, Percent(95)}, {S::TypeText, 0, 30, 0, 0, 1}}, false, {342, 618}},
+        {"Chinese letters typed near the end of a paragraph of tabs", "paragraph-with-tabs.rtf",
+         {{S::CursorTo, Percent(95)}, {S::TypeText, 0, 30, 0, 0, 1}}, false, {342, 618}},
+        {"Chinese letters typed and deleted in the middle of a paragraph of tabs", "paragraph-with-tabs.rtf",
+         {{S::CursorTo, Percent(50)}, {S::TypeText, 0, 5, 0, 0, 1}, {S::Backspace}, {S::Delete}}, false, {342, 618}},
+        // Ctrl+Page Down scrolls the view no further than the text's end.
+        {"Hebrew and Arabic letters typed, then Ctrl+Page Down, wrapped at the window", "hand-made.rtf",
+         {{S::TypeText, 0, 6, 0, 0, 2}, {S::ScrollKey, 0, 0}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 2}},
+         true, {600, 400}},
+        {"Ctrl+Page Up and Down from the text's start and end", "a-hundred-lines.rtf",
+         {{S::CursorTo, 0}, {S::ScrollKey, 0, 6}, {S::CursorTo, 1}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 0}}},
+        // The caret shows whole, to its last pixel, after every key: in an empty cell aligned at the centre of a
+        // row taller than the view (index 3 of 1,519), with lines wrapped at the page or at the window, at
+        // several sizes and zooms, and after letters typed at the text's end with the view there.
+        {"Backspaces in an empty cell aligned at the centre", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), false, {600, 400}},
+        {"Backspaces in an empty cell aligned at the centre, wrapped at the window", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), true, {600, 400}},
+        {"Backspaces in an empty cell aligned at the centre, a lower view", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), false, {600, 300}},
+        {"Backspaces in an empty cell aligned at the centre, a larger view", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), false, {1000, 700}},
+        {"letters typed in an empty cell aligned at the centre and at the text's end, at 150 and 300 per cent",
+         "empty-centred-cell.rtf",
+         {{S::ZoomTo, 0, 150}, {S::CursorTo, kEmptyCell}, {S::Type, 0, 3}, {S::CursorTo, 1}, {S::Type, 0, 12},
+          {S::ZoomTo, 0, 300}, {S::CursorTo, kEmptyCell}, {S::Type, 0, 3}, {S::CursorTo, 1}, {S::Type, 0, 12}},
+         false, {600, 400}},
+        // The view follows the caret sideways where a cell's letters reach past a window the lines wrap at.
+        // The last cell is narrower than a letter: each of its lines holds one, which reaches past the window.
+        {"a Tab and letters after the narrow last cell of a table, wrapped at the window", "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.91)}, {S::Tab}, {S::Type, 0, 6}}, true, {984, 698}},
+        {"large letters and tabs typed at the end of the narrow last cell of a table, wrapped at the window",
+         "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
+          {S::Tab, 0, 1}, {S::Type, 0, 2}, {S::Tab}, {S::CursorTo, 0}},
+         true, {984, 698}},
+        // Ctrl+Enter after a line break leaves an empty line in paragraphs spaced 1.15 lines apart: whether it
+        // fits at the page's bottom hangs on its own font, whichever font a letter typed before measured.
+        {"a page break after a line break, then letters further up, at 60 per cent, wrapped at the window",
+         "line-break-then-page-break.rtf",
+         {{S::ZoomTo, 0, 60}, {S::CursorTo, Percent(98.24)}, {S::PageBreak}, {S::CursorTo, Percent(85)},
+          {S::Type, 0, 6}, {S::Type, 0, 1}, {S::CursorTo, Percent(89.05)}, {S::Type, 0, 42}},
+         true, {492, 347}},
+        // A double-byte letter has its paragraph measured anew: the lines above it whose tabs that measured to
+        // other widths are painted again.
+        {"an input method's commits into a paragraph of tabs after a plain paste, soft hyphens on, at 150 per cent",
+         "ime-commit-at-the-bottom.rtf",
+         {{S::ZoomTo, 0, 150}, {S::CursorTo, Percent(79.28)}, {S::PasteText, 0, 4072}, {S::CursorTo, 0},
+          {S::TypeVietnamese, 0, 5}, {S::CursorTo, Percent(73.11)}, {S::Commit, 0, 2, 0, 0, 1},
+          {S::Commit, 0, 2, 0, 0, 1}},
+         false, {1400, 900}, rtUseHyphenation},
+        // The lines below move as pixels; a page number among them stands on its line's base line, which
+        // rounds to another pixel row than its letters'.
+        {"a Space in a long paragraph holding pictures and fields", "long-paragraph-pictures-fields.rtf",
+         {{S::CursorTo, Percent(11.72)}, {S::Space}}},
+        // A row taller than its short cells' free space can say (16 bits of twips): the rest below their lines is
+        // painted as theirs, so that the tone marks of the row below, reaching up into it, are not drawn twice.
+        {"an RTF table pasted into a long cell, then Vietnamese letters in the row below a tall one, at the view's top",
+         "long-cell.rtf",
+         {{S::CursorTo, Percent(60)}, {S::PasteRtf, 0, 1}, {S::ScrollTo, 0, 4316}, {S::Click, 0, 0, 560, 6},
+          {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}},
+         true, {800, 600}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
         e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
+        e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | c.editOptions);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
         TEditChecks checks(e.edit);

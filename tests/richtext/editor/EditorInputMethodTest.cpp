@@ -1,0 +1,449 @@
+// Input methods in the editor control: compositions (pre-edits) shown at
+// the caret and never stored, commits that replace text around the cursor,
+// and the answers about the text that input methods ask for; Qt's own text
+// editor, given the same events, is the reference for text, cursor and answers.
+#include "EditorFixture.h"
+
+#include "platform/gdi/BitmapCanvas.h"
+
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCharFormat>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using ImAttribute = QInputMethodEvent::Attribute;
+
+// One thing the user does: an input method's event, a click at the start of
+// the text, or a key.
+struct ImStep {
+    enum Kind { Event, ClickAtStart, Key } kind = Event;
+    QString preedit;
+    QList<ImAttribute> attributes;
+    QString commit;
+    int from = 0;
+    int length = 0;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+};
+
+ImAttribute Underline(int start, int length, QTextCharFormat::UnderlineStyle style = QTextCharFormat::SingleUnderline,
+                      QColor background = {}) {
+    QTextCharFormat format;
+    format.setUnderlineStyle(style);
+    if (background.isValid()) format.setBackground(background);
+    return ImAttribute(QInputMethodEvent::TextFormat, start, length, format);
+}
+
+ImAttribute CursorAt(int position, bool shown = true) {
+    return ImAttribute(QInputMethodEvent::Cursor, position, shown ? 1 : 0, QVariant());
+}
+
+ImStep Preedit(const QString& text, QList<ImAttribute> attributes = {}) {
+    ImStep step;
+    step.preedit = text;
+    step.attributes = attributes.isEmpty() && !text.isEmpty() ? QList<ImAttribute>{Underline(0, int(text.size()))} : attributes;
+    return step;
+}
+
+ImStep Commit(const QString& text, int from = 0, int length = 0, const QString& preedit = {},
+              QList<ImAttribute> attributes = {}) {
+    ImStep step;
+    step.commit = text;
+    step.from = from;
+    step.length = length;
+    step.preedit = preedit;
+    step.attributes = attributes;
+    return step;
+}
+
+// The input method selects in the cursor paragraph (or only moves the cursor: length 0).
+ImStep Select(int start, int length) {
+    ImStep step;
+    step.attributes = {ImAttribute(QInputMethodEvent::Selection, start, length, QVariant())};
+    return step;
+}
+
+ImStep ClickAtStart() {
+    ImStep step;
+    step.kind = ImStep::ClickAtStart;
+    return step;
+}
+
+ImStep Key(int key, Qt::KeyboardModifiers modifiers) {
+    ImStep step;
+    step.kind = ImStep::Key;
+    step.key = key;
+    step.modifiers = modifiers;
+    return step;
+}
+
+// Letters committed one by one, as an input method passes on plain keys.
+std::vector<ImStep> Typed(const QString& letters) {
+    std::vector<ImStep> steps;
+    for (const QChar c : letters) steps.push_back(Commit(QString(c)));
+    return steps;
+}
+
+std::vector<ImStep> Steps(std::initializer_list<std::vector<ImStep>> parts) {
+    std::vector<ImStep> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+void SendEvent(QWidget& target, const ImStep& step) {
+    QInputMethodEvent event(step.preedit, step.attributes);
+    if (!step.commit.isEmpty() || step.length > 0) event.setCommitString(step.commit, step.from, step.length);
+    QApplication::sendEvent(&target, &event);
+}
+
+void ClickAt(QWidget* viewport, QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// The editor and Qt's text editor side by side, given the same steps.
+struct TEditorAndReference {
+    QTextEdit reference;
+    std::unique_ptr<TShownEditor> editor;
+
+    TEditorAndReference() {
+        reference.setAttribute(Qt::WA_ShowWithoutActivating);
+        reference.resize(500, 300);
+        reference.show();
+        editor = std::make_unique<TShownEditor>();  // takes the focus
+    }
+
+    // The editor reads a text in; the reference takes the same letters, and
+    // both put the cursor at the end.
+    void Load(const std::string& rtf, const QString& letters) {
+        editor->edit.Core().SetTextLoadFormat("RTF");
+        editor->edit.SetText(rtf);
+        reference.setPlainText(letters);
+        Do(Key(Qt::Key_End, Qt::ControlModifier));
+    }
+
+    void Do(const ImStep& step) {
+        switch (step.kind) {
+            case ImStep::Event:
+                SendEvent(editor->edit, step);
+                SendEvent(reference, step);
+                break;
+            case ImStep::ClickAtStart:
+                editor->Click(QPoint(1, editor->PointOfChar(0).y()));
+                ClickAt(reference.viewport(), QPoint(1, 5));
+                break;
+            case ImStep::Key:
+                editor->Key(step.key, step.modifiers);
+                SendKey(reference, step.key, step.modifiers);
+                break;
+        }
+    }
+
+    // Letters as the text keeps them, a letter kept as a base and its tone
+    // mark composed as an input method's commit brings it.
+    QString Text() { return TextLetters(editor->edit.Text(), QLatin1Char('\n')).normalized(QString::NormalizationForm_C); }
+    QString Preedit() { return QString::fromStdU16String(editor->edit.Core().PreeditText()); }
+    QString ReferencePreedit() { return reference.textCursor().block().layout()->preeditAreaText(); }
+    int Cursor() { return editor->edit.inputMethodQuery(Qt::ImAbsolutePosition).toInt(); }
+
+    void ExpectSameAsReference() {
+        EXPECT_EQ(Text(), reference.toPlainText());
+        EXPECT_EQ(Preedit(), ReferencePreedit());
+        const struct {
+            Qt::InputMethodQuery query;
+            const char* name;
+        } queries[] = {
+            {Qt::ImSurroundingText, "surrounding text"}, {Qt::ImCursorPosition, "cursor position"},
+            {Qt::ImAnchorPosition, "anchor position"},   {Qt::ImCurrentSelection, "current selection"},
+            {Qt::ImAbsolutePosition, "absolute position"}, {Qt::ImTextBeforeCursor, "text before the cursor"},
+            {Qt::ImTextAfterCursor, "text after the cursor"}, {Qt::ImMaximumTextLength, "maximum length"},
+            {Qt::ImEnabled, "enabled"}, {Qt::ImHints, "hints"},
+        };
+        for (const auto& q : queries) {
+            const QVariant ours = editor->edit.inputMethodQuery(q.query);
+            const QVariant theirs = reference.inputMethodQuery(q.query);
+            EXPECT_EQ(ours, theirs) << q.name << ": " << ours.toString().toStdString() << " against "
+                                    << theirs.toString().toStdString();
+        }
+    }
+};
+
+}  // namespace
+
+// Each sequence gives the text and cursor that Qt's text editor gives, after
+// every step, with the same answers to the input method's questions.
+TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
+    const QString kanji = QStringLiteral("今日は");
+    const struct Case {
+        const char* name;
+        std::vector<ImStep> steps;
+        QString text;
+        int cursor;
+        std::string rtf = {};  // a text read in first
+        QString read = {};     // its letters
+    } cases[] = {
+        {"a pinyin pre-edit grows, then is committed",
+         Steps({Typed("Say "),
+                {Preedit("n"), Preedit("ni"), Preedit("ni h"),
+                 Preedit("ni hao", {Underline(0, 6), CursorAt(6)}), Commit(QStringLiteral("你好"))},
+                Typed("!")}),
+         QStringLiteral("Say 你好!"), 7},
+        {"a Japanese pre-edit of two segments with a cursor, committed in two parts",
+         Steps({Typed("A"),
+                {Preedit(QStringLiteral("きょうは")),
+                 Preedit(kanji, {Underline(0, 2, QTextCharFormat::SingleUnderline, Qt::darkBlue),
+                                 Underline(2, 1, QTextCharFormat::DotLine), CursorAt(2, false)}),
+                 Commit(QStringLiteral("今日"), 0, 0, QStringLiteral("は"), {Underline(0, 1), CursorAt(1)}),
+                 Commit(QStringLiteral("は"))}}),
+         QStringLiteral("A今日は"), 4},
+        {"Telex replaces the letters before the cursor",
+         Steps({Typed("Vie"), {Commit(QStringLiteral("ê"), -1, 1)}, Typed("t"),
+                {Commit(QStringLiteral("ệt"), -2, 2)}, Typed(" Nam")}),
+         QStringLiteral("Việt Nam"), 8},
+        {"a replacement before the cursor keeps the cursor behind the text between",
+         Steps({Typed("Viet Nam"), {Commit(QStringLiteral("Việt"), -8, 4)}}), QStringLiteral("Việt Nam"), 8},
+        {"a replacement after the cursor leaves the cursor where it stood",
+         Steps({Typed("ab cd"), {Select(1, 0), Commit(QStringLiteral("X"), 2, 1)}}), QStringLiteral("ab Xd"), 1},
+        {"a replacement after letters of two bytes", Steps({Typed(QStringLiteral("你好a")), {Commit("b", -1, 1)}}),
+         QStringLiteral("你好b"), 3},
+        {"a pre-edit cancelled", Steps({Typed("abc"), {Preedit("xy"), Preedit("")}}), QStringLiteral("abc"), 3},
+        {"a pre-edit, then a click at the text's start", Steps({Typed("abc def"), {Preedit("zz"), ClickAtStart()}}),
+         QStringLiteral("abc def"), 0},
+        {"a pre-edit over a selection takes its place",
+         Steps({Typed("hello world"), {Select(6, 5), Preedit("x"), Preedit("")}}), QStringLiteral("hello "), 6},
+        {"a selection made by the input method, replaced by the commit",
+         Steps({Typed("kanji"), {Select(0, 5), Commit(QStringLiteral("漢字"))}}), QStringLiteral("漢字"), 2},
+        {"a replacement made while text is selected counts from where the selection went",
+         Steps({Typed("hello world"), {Select(6, 5), Commit("W", -1, 1)}}), QStringLiteral("helloW"), 6},
+        {"paragraphs: each paragraph end counts one",
+         Steps({Typed("ab"), {Commit("\n")}, Typed("cd"),
+                {Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier), Preedit("x"), Commit("Z")}}),
+         QStringLiteral("Z"), 1},
+        {"a text read in, with a Vietnamese letter kept as base and tone mark and a Chinese one of two bytes",
+         {Commit("b", -1, 1), Commit(QStringLiteral("ê"), -5, 1)}, QStringLiteral("Viêt 你b"), 7,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset163 Arial;}{\\f2\\fcharset134 SimSun;}}"
+         "\\f0 Vi\\f1\\'ea\\'f2\\f0 t \\f2\\'c4\\'e3\\f0 a}",
+         QStringLiteral("Việt 你a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEditorAndReference both;
+        if (!c.rtf.empty()) {
+            both.Load(c.rtf, c.read);
+            both.ExpectSameAsReference();
+        }
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("after step " + std::to_string(i + 1));
+            both.Do(c.steps[i]);
+            both.ExpectSameAsReference();
+        }
+        EXPECT_EQ(both.Text(), c.text);
+        EXPECT_EQ(both.Cursor(), c.cursor);
+        EXPECT_FALSE(both.editor->edit.Core().Preediting());
+    }
+}
+
+namespace {
+// The texts the text paints, each with the place and advances of its letters.
+std::vector<std::u16string> PaintedTexts(TShownEditor& e) {
+    std::vector<std::u16string> texts;
+    for (const gdi::RecordedCall& call : e.RecordedPaint(4000)) {
+        if (call.op != gdi::RecordedCall::Op::Text) continue;
+        std::u16string text = call.text;
+        for (const gdi::Point& p : call.points) text += u' ' + QString::number(p.x).toStdU16String() + u',' + QString::number(p.y).toStdU16String();
+        for (const int32_t dx : call.dx) text += u' ' + QString::number(dx).toStdU16String();
+        texts.push_back(text);
+    }
+    return texts;
+}
+}  // namespace
+
+// The composition lives beside the text: the text, its layout and its undo
+// list stay as they were while it shows; a commit that replaces letters is
+// one undo step.
+TEST(EditorInputMethod, ACompositionIsNotStoredAndACommitIsOneUndoStep) {
+    TShownEditor e;
+    const auto send = [&](const ImStep& step) { SendEvent(e.edit, step); };
+    for (const ImStep& step : Typed("Vie")) send(step);
+    e.edit.Core().SetTextSaveFormat("RTF");
+    const std::string rtf = e.edit.GetText();
+    const std::vector<std::u16string> painted = PaintedTexts(e);
+    send(Preedit(QStringLiteral("ni hao"), {Underline(0, 6), CursorAt(3)}));
+    ASSERT_TRUE(e.edit.Core().Preediting());
+    EXPECT_EQ(e.edit.GetText(), rtf);
+    EXPECT_EQ(PaintedTexts(e), painted) << "the text is laid out and painted as without the composition";
+    EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImSurroundingText).toString(), "Vie");
+    EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    send(Preedit(""));
+    EXPECT_EQ(e.edit.GetText(), rtf);
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "") << "the composition left no undo step of its own";
+    e.edit.Core().Redo();
+    EXPECT_EQ(e.Plain(), "Vie");
+
+    send(Commit(QStringLiteral("ê"), -1, 1));
+    EXPECT_EQ(e.Plain(), "Viê");
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Plain(), "Vie") << "the replacement goes back whole, and only it";
+    send(Preedit(QStringLiteral("ni")));
+    send(Commit(QStringLiteral("你好")));
+    EXPECT_EQ(e.Letters(), QStringLiteral("Vie你好"));
+    e.edit.Core().Undo();
+    EXPECT_EQ(e.Letters(), QStringLiteral("Vie"));
+}
+
+namespace {
+QRect QRectOf(const gdi::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// Pixels that differ between two pictures of a view, outside an area.
+int DifferencesOutside(const QImage& a, const QImage& b, const QRegion& area) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!area.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) ++count;
+        }
+    }
+    return count;
+}
+}  // namespace
+
+// The composition shows in the window's pixels at the caret, in the text's
+// size at the zoom of the view, over the text and nowhere else, with its
+// underline and its own cursor; it goes when cancelled and when the focus goes.
+TEST(EditorInputMethod, ACompositionShowsAtTheCaretWhileItLasts) {
+    int heights[2] = {};
+    const int zooms[2] = {100, 200};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(zooms[i]);
+        TShownEditor e;
+        e.edit.SetZooming(zooms[i]);
+        const auto send = [&](const ImStep& step) { SendEvent(e.edit, step); };
+        for (const ImStep& step : Typed("Wort")) send(step);
+        const QImage before = e.edit.Grab();
+        const QRect caret = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
+        send(Preedit(QStringLiteral("abc"), {Underline(0, 3), CursorAt(1)}));
+        const QRect area = QRectOf(e.edit.Core().PreeditArea());
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_NEAR(area.left(), caret.left(), 1) << "the composition starts at the caret";
+        const QImage during = e.edit.Grab();
+        EXPECT_EQ(DifferencesOutside(before, during, QRegion(area) + caret), 0);
+        EXPECT_GT(DifferencesOutside(before, during, QRegion()), 0) << "the composition shows";
+        // Its underline runs along the row under its base line, in the text's ink.
+        int inked = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int row = 0;
+            // The last column is room for the composition's cursor at its end.
+            for (int x = area.left(); x < area.left() + area.width() - 1; ++x) row += qGray(during.pixel(x, y)) < 128;
+            inked = std::max(inked, row);
+        }
+        // (The cursor, drawn inverted, crosses it.)
+        EXPECT_GE(inked, area.width() - 2) << "an underline under all three letters";
+        const QRect own = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
+        EXPECT_GT(own.left(), area.left()) << "its cursor stands after the first letter";
+        EXPECT_LT(own.left(), area.right());
+        heights[i] = area.height();
+
+        send(Preedit(""));
+        EXPECT_FALSE(e.edit.Core().Preediting());
+        EXPECT_EQ(e.edit.Grab(), before) << "cancelled, it leaves no trace";
+
+        send(Preedit(QStringLiteral("x")));
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(e.edit.hasFocus());
+        EXPECT_FALSE(e.edit.Core().Preediting()) << "the focus went elsewhere";
+        EXPECT_EQ(e.Plain(), "Wort");
+    }
+    EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice as high at twice the zoom";
+
+    // Near the view's right edge it moves left to be seen whole: in a view
+    // wider than it that ends before its end, set from the caret on.
+    TShownEditor narrow;
+    for (const ImStep& step : Typed("Wort")) SendEvent(narrow.edit, step);
+    SendEvent(narrow.edit, Preedit(QStringLiteral("abcdefghij")));
+    const QRect wide = QRectOf(narrow.edit.Core().PreeditArea());
+    narrow.edit.resize(narrow.edit.width() - narrow.edit.viewport()->width() + wide.width() + wide.left() / 2, 100);
+    QCoreApplication::processEvents();
+    ASSERT_LT(narrow.edit.viewport()->width(), wide.left() + wide.width());
+    ASSERT_GT(narrow.edit.viewport()->width(), wide.width());
+    const QRect area = QRectOf(narrow.edit.Core().PreeditArea());
+    EXPECT_LT(area.left(), wide.left());
+    EXPECT_GE(area.left(), 0);
+    EXPECT_EQ(area.left() + area.width(), narrow.edit.viewport()->width());
+}
+
+// The look an input method is told of is the one new text takes; the length
+// limit is the text's; a text that may not change takes no composition and
+// no commit, and letters that may not go keep the commit that would replace
+// them out (the input method would else see letters it did not put there).
+TEST(EditorInputMethod, TheLookTheLimitAndTextThatMayNotChange) {
+    TShownEditor e;
+    e.edit.Core().SetStyleBits(afsBold, true);
+    e.edit.Attributes().SetSize(14);
+    const QFont font = e.edit.inputMethodQuery(Qt::ImFont).value<QFont>();
+    EXPECT_EQ(font.family(), "Arial");
+    EXPECT_EQ(font.pointSize(), 14);
+    EXPECT_TRUE(font.bold());
+    EXPECT_FALSE(font.italic());
+    EXPECT_FALSE(e.edit.inputMethodQuery(Qt::ImMaximumTextLength).isValid());
+    e.edit.Core().SetMaxLength(20);
+    EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImMaximumTextLength).toInt(), 20);
+    e.edit.Core().SetMaxLength(0);
+
+    SendEvent(e.edit, Commit("abcd"));
+    e.edit.SetReadOnly(true);
+    EXPECT_FALSE(e.edit.inputMethodQuery(Qt::ImEnabled).toBool());
+    SendEvent(e.edit, Preedit("xy"));
+    EXPECT_FALSE(e.edit.Core().Preediting());
+    SendEvent(e.edit, Commit("x", -1, 1));
+    EXPECT_EQ(e.Plain(), "abcd");
+    e.edit.SetReadOnly(false);
+    EXPECT_TRUE(e.edit.inputMethodQuery(Qt::ImEnabled).toBool());
+
+    e.edit.Core().SelectAll();
+    e.edit.Core().SetStyleBits(afsProtected, true);
+    e.edit.Core().SetProtectedProp(e.edit.Core().ProtectedProp() | ppProtected);
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    SendEvent(e.edit, Commit("x", -2, 1));
+    EXPECT_EQ(e.Plain(), "abcd");
+    EXPECT_EQ(e.edit.inputMethodQuery(Qt::ImCursorPosition).toInt(), 4) << "the cursor stays where it stood";
+}
+
+// The core takes the events without a window (as the fuzz target of edits
+// drives it), and draws its composition all the same, in the input method's looks.
+TEST(EditorInputMethod, TheCoreTakesEventsWithoutAWindow) {
+    TRtEditorCore core;
+    const auto send = [&core](const ImStep& step) {
+        QInputMethodEvent event(step.preedit, step.attributes);
+        if (!step.commit.isEmpty() || step.length > 0) event.setCommitString(step.commit, step.from, step.length);
+        core.ApplyInputMethodEvent(event);
+    };
+    send(Preedit(QStringLiteral("ni"), {Underline(0, 2, QTextCharFormat::WaveUnderline, Qt::yellow), CursorAt(1)}));
+    ASSERT_TRUE(core.Preediting());
+    const gdi::BitmapCanvas* picture = core.PreeditPicture();
+    ASSERT_NE(picture, nullptr);
+    const QImage image = picture->bitmap().image();
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) yellow += image.pixel(x, y) == qRgb(255, 255, 0);
+    }
+    EXPECT_GT(yellow, image.height()) << "the input method's background under its letters";
+    send(Commit(QStringLiteral("你好e")));
+    send(Commit(QStringLiteral("ê"), -1, 1));
+    EXPECT_FALSE(core.Preediting());
+    EXPECT_EQ(core.PreeditPicture(), nullptr);
+    EXPECT_EQ(TextLetters(core.Text()), QStringLiteral("你好ê"));
+}
