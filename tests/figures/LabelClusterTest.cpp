@@ -321,6 +321,7 @@ std::vector<std::pair<const char*, TRoad>> SentenceRoads(const QString& sentence
 // The sentence, however it reached the dialog, shows the same letters on
 // the label (straight, on a circle and in a table cell) and prints as them.
 TEST(LabelClusters, TheSentenceByEveryRoadPrintsAsItsLetters) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
     const QString sentence = ::test::VietnameseFixture("vietnamese-sentence.txt");
     const QString rtfFile = ::test::VietnameseFixture("vietnamese-from-libreoffice.rtf");
     ASSERT_FALSE(sentence.isEmpty());

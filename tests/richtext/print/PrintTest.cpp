@@ -838,6 +838,7 @@ TEST(PrintEngine, PreviewShowsVietnameseLettersWhole) {
 // letter of the alphabet under each tone, and LibreOffice's RTF of the
 // sentence.
 TEST(PrintEngine, VietnameseLettersPrintAsTheirLetters) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
     RegisterRtFormatClasses();
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
     const QStringList letters = ::test::VietnameseLetters();
