@@ -43,10 +43,6 @@ const std::string kArial48 = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs96 }"
 constexpr int kLabelDpi = 150;
 constexpr int kPixels = 48 * kLabelDpi / 72;  // 100
 
-#define SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS()                                                        \
-    if (::test::ResolvedFamily("Arial") != "Liberation Sans")                                        \
-    GTEST_SKIP() << "Arial is not Liberation Sans on this system (fonts-liberation2 provides it)"
-
 void TypeInto(QWidget* editor, const QString& text) {
     for (const QChar c : text) {
         const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : 0;

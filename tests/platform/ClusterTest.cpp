@@ -46,10 +46,6 @@ LogFont Arial(int32_t pixels) {
     return ::test::InkAround(canvas.bitmap().image(), origin);
 }
 
-#define SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS()                                                        \
-    if (::test::ResolvedFamily("Arial") != "Liberation Sans")                                        \
-    GTEST_SKIP() << "Arial is not Liberation Sans on this system (fonts-liberation2 provides it)"
-
 TEST(Clusters, EachVietnameseLetterIsMeasuredAndDrawnAsQtDrawsIt) {
     SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
     const QStringList letters = ::test::VietnameseLetters();

@@ -106,3 +106,9 @@ inline QString ResolvedFamily(const QString& family) {
 }
 
 }  // namespace test
+
+// Skips a test that compares with Qt's drawing in Arial where the system has
+// another face than the one the comparisons were made with.
+#define SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS()                                                        \
+    if (::test::ResolvedFamily("Arial") != "Liberation Sans")                                        \
+    GTEST_SKIP() << "Arial is not Liberation Sans on this system (fonts-liberation2 provides it)"

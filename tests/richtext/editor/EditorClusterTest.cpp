@@ -19,10 +19,6 @@ namespace {
 // Arial (at 48 points, the size of the measurements).
 const char* const kArial48 = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs96 }";
 
-#define SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS()                                                        \
-    if (::test::ResolvedFamily("Arial") != "Liberation Sans")                                        \
-    GTEST_SKIP() << "Arial is not Liberation Sans on this system (fonts-liberation2 provides it)"
-
 struct TArialEditor : TShownEditor {
     explicit TArialEditor(int32_t zoom, QSize size = {1500, 1500}) {
         edit.Core().SetTextLoadFormat("RTF");

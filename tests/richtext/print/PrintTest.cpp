@@ -799,10 +799,6 @@ TEST(PrintEngine, RunsInsideAJobMakeOnePrintout) {
 
 namespace {
 
-#define SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS()                                                        \
-    if (::test::ResolvedFamily("Arial") != "Liberation Sans")                                        \
-    GTEST_SKIP() << "Arial is not Liberation Sans on this system (fonts-liberation2 provides it)"
-
 // Vietnamese words as LibreOffice's RTF gives them, in Arial 48.
 std::string VietnameseRtf(const QString& words) {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\f0\\fs96 ";
