@@ -71,12 +71,16 @@ TEST(Clusters, ALetterTakesItsClustersWidthAndEachMarkAUnit) {
     }
 }
 
-// The same letters in Windows-1252 are no clusters: 0xEC is ì there.
+// The same bytes in Windows-1252 are letters of their own: 0xEC is ì there,
+// measured alone, a place for the caret before it.
 TEST(Clusters, BytesOfACodePageWithoutMarksStayLetters) {
     TClusterText t({"a" + kAcute});
     t.text.Header().Fonts[0].charset = 0;
     t.Layout();
     EXPECT_EQ(t.Widths(), (std::vector<int32_t>{10, 10}));
+    t.At(0, 0);
+    t.text.MoveCursor(7, false);
+    EXPECT_EQ(t.CursorOffset(), 1);
 }
 
 // A line never ends before a mark: where the mark would pass the edge, it
