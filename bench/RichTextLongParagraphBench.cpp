@@ -5,7 +5,9 @@
 // (whose row is painted with the key); at the paragraph's end, where the
 // text grows, or in its middle. The key is a letter typed (deleted again
 // with Backspace, untimed), or Backspace or Delete taking away a letter
-// typed there untimed. The letters: Latin ("x" into Arial), Chinese (中 into
+// typed there untimed; the keys at one place are one series, as a user's
+// typing is, sharing one undo record (the copy of the paragraph that the
+// series' first key makes is not timed). The letters: Latin ("x" into Arial), Chinese (中 into
 // GB2312 letters of SimSun, a font of two bytes a letter), Vietnamese (ệ,
 // a letter and its tone mark, into Vietnamese letters of Arial) and "é"
 // (into Arial, a letter beyond ASCII). Each key is timed in processor time
@@ -18,6 +20,7 @@
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/RtUndoStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,9 +96,18 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     const QString& letter = kTypedLetter[size_t(script)];
     const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
     const auto backspace = [&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); };
+    // The keys are a series at one place, as a user types: the series' first
+    // key records the paragraph for undo (untimed here), the others share
+    // that record. So the cursor goes back before a letter to delete without
+    // the move that would start a new record.
+    core.SetCursorIndex(place);
+    const int32_t at = core.Text().GetCursorIndex();
+    type();
+    backspace();
+    TRtUndoStack& undo = core.Text().GetUndoStack();
+    const int32_t records = undo.UndoGroupCount();
     double seconds = 0;
     for (auto _ : state) {
-        core.SetCursorIndex(place);
         QCoreApplication::processEvents();
         double step = 0;
         if (kind == kTyped) {
@@ -105,7 +117,7 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
         } else {
             state.PauseTiming();
             type();
-            if (kind == kDelete) core.SetCursorIndex(place);
+            if (kind == kDelete) core.Text().SetCursorToIndex(at);
             QCoreApplication::processEvents();
             step = kind == kBackspace ? Seconds(backspace) : Seconds([&] { Key(edit, Qt::Key_Delete, Qt::NoModifier); });
         }
@@ -113,6 +125,8 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
         seconds += step;
         state.SetIterationTime(step);
     }
+    if (undo.UndoGroupCount() != records) state.SkipWithError("the keys did not share one undo record");
+    if (TRtRTFText::ParagraphLength(core.Text().FirstPar()) != length) state.SkipWithError("the paragraph changed");
     state.counters["ms"] = seconds * 1000 / double(state.iterations());
 }
 
