@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using Lines = std::vector<std::string>;
@@ -423,4 +424,40 @@ TEST(LineBreak, TheInkReachOfALineOfOneAttributeIsThatOfItsShownCharacters) {
         }
     }
     EXPECT_GT(uniformLines, 100);  // the lines of one attribute were there to compare
+}
+
+// The paint of an area rules out the lines far from it by the reach any
+// attribute of the text could give them: on random paragraphs (sizes 8 to
+// 31 points, hidden characters, exact line spacing that letters overreach)
+// and random areas it paints what asking every line its own reach paints,
+// call for call.
+TEST(LineBreak, AnAreaPaintsTheLinesThatTheirOwnInkReachBringsIntoIt) {
+    std::mt19937 random(31);
+    const auto painted = [](TLaidOutText& t, int32_t top, int32_t height, bool rulingOut) {
+        t.text.AreaRulesOutByMostInkReach = rulingOut;
+        t.canvas.Clear();
+        t.text.PaintArea(0, top, height, 100000);
+        std::vector<std::tuple<int, std::vector<gdi::Point>, gdi::Rect, std::u16string, gdi::Region>> calls;
+        for (const gdi::RecordedCall& c : t.canvas.Calls()) calls.emplace_back(int(c.op), c.points, c.rect, c.text, c.region);
+        return calls;
+    };
+    int32_t ruledOut = 0;
+    for (int32_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TLaidOutText t;
+        TRandomWrapCase(random).Apply(t);
+        if (random() % 2) {
+            t.Par(0)->lineSpacing = int16_t(-100 - int32_t(random() % 200));
+            t.Layout();
+        }
+        const TLine* last = t.Par(0)->firstLine;
+        while (last->next) last = last->next;
+        const int32_t textHeight = last->yPos + last->height;
+        const int32_t top = int32_t(random() % uint32_t(textHeight + 1)) - 20;
+        const int32_t height = 1 + int32_t(random() % 60);
+        const auto ruling = painted(t, top, height, true);
+        ASSERT_EQ(ruling, painted(t, top, height, false));
+        ruledOut += ruling.size() < painted(t, -1000, textHeight + 2000, false).size() ? 1 : 0;
+    }
+    EXPECT_GT(ruledOut, 100);  // areas that leave lines out were there to compare
 }
