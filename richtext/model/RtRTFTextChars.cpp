@@ -67,6 +67,19 @@ const TLeadStretch& PairingLeadStretch(uint8_t charset) {
     return stretches[charset];
 }
 
+// Whether all sixteen bytes from `bytes` lie in the stretch.
+bool SixteenInStretch(const uint8_t* bytes, const TLeadStretch& stretch) {
+    using TBytes16 = uint8_t __attribute__((vector_size(16)));
+    TBytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    const TBytes16 low = TBytes16{} + stretch.low;
+    const TBytes16 high = TBytes16{} + stretch.high;
+    const auto outside = (v < low) | (v > high);
+    uint64_t halves[2];
+    std::memcpy(halves, &outside, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
 // Whether all eight bytes of a word lie in the stretch: each has its high
 // bit, and its low seven bits are neither below the stretch's low end nor
 // above its high end (tests on bytes below 0x80, one lane each).
@@ -81,17 +94,16 @@ bool WordInStretch(uint64_t word, const TLeadStretch& stretch) {
 }
 
 // The place before the bytes that may each start a letter and stand right
-// before `end`; eight bytes a step where the lead bytes are one stretch.
+// before `end`; sixteen, then eight bytes a step where the lead bytes are
+// one stretch.
 uint32_t StartOfLeadRun(const uint8_t* text, uint32_t end, const std::array<bool, 256>& leads,
                         const TLeadStretch& stretch) {
     uint32_t i = end;
     if (stretch.low != 0) {
+        while (i >= 16 && SixteenInStretch(text + i - 16, stretch)) i -= 16;
         uint64_t word = 0;
-        while (i >= 8) {
-            std::memcpy(&word, text + i - 8, 8);
-            if (!WordInStretch(word, stretch)) break;
-            i -= 8;
-        }
+        if (i >= 8) std::memcpy(&word, text + i - 8, sizeof word);
+        if (i >= 8 && WordInStretch(word, stretch)) i -= 8;
     }
     while (i > 0 && leads[text[i - 1]]) --i;
     return i;
@@ -131,11 +143,13 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
     // The lead bytes of a character's font, looked up once for each run of one attribute.
     uint32_t lastFormat = UINT32_MAX;
     const std::array<bool, 256>* leads = nullptr;
-    const auto charsetAt = [&](const TLine* l, uint32_t i) { return fonts[attrs_.Format(l->FormatAt(i)).font].charset; };
+    const TLeadStretch* stretch = nullptr;
     const auto leadsAt = [&](const TLine* l, uint32_t i) -> const std::array<bool, 256>& {
         if (l->FormatAt(i) != lastFormat) {
             lastFormat = l->FormatAt(i);
-            leads = &PairingLeadBytes(uint8_t(std::max(charsetAt(l, i), 0)));
+            const uint8_t charset = uint8_t(std::max(fonts[attrs_.Format(lastFormat).font].charset, 0));
+            leads = &PairingLeadBytes(charset);
+            stretch = &PairingLeadStretch(charset);
         }
         return *leads;
     };
@@ -154,7 +168,7 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
             // One font for the whole piece: its bytes alone decide.
             const std::array<bool, 256>& pieceLeads = leadsAt(l, 0);
             const uint32_t end = i;
-            i = StartOfLeadRun(text, end, pieceLeads, PairingLeadStretch(uint8_t(std::max(charsetAt(l, 0), 0))));
+            i = StartOfLeadRun(text, end, pieceLeads, *stretch);
             opening += end - i;
         } else {
             for (; i > 0 && leadsAt(l, i - 1)[text[i - 1]]; --i) ++opening;
