@@ -27,19 +27,6 @@ constexpr int32_t kCountOnlyLimit = 268435455;
 // pieces, so that typing into a long piece does not copy it again and again.
 uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, length / 4); }
 
-// For each charset the bytes that may start a letter of two bytes (none for
-// a charset of one byte a letter), for the walks over bytes.
-const std::array<bool, 256>& PairingLeadBytes(uint8_t charset) {
-    static const auto tables = [] {
-        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
-        for (size_t c = 0; c < 256; ++c) {
-            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
-        }
-        return all;
-    }();
-    return (*tables)[charset];
-}
-
 // The stretch of codes from 0x80 on that a charset's lead bytes fill with
 // no gap (0x81 to 0xFE in Chinese and Korean), or none (low 0).
 struct TLeadStretch {
@@ -61,7 +48,7 @@ TLeadStretch LeadStretchOf(const std::array<bool, 256>& leads) {
 const TLeadStretch& PairingLeadStretch(uint8_t charset) {
     static const auto stretches = [] {
         std::array<TLeadStretch, 256> all{};
-        for (size_t c = 0; c < 256; ++c) all[c] = LeadStretchOf(PairingLeadBytes(uint8_t(c)));
+        for (size_t c = 0; c < 256; ++c) all[c] = LeadStretchOf(CharsetLeadBytes(uint8_t(c)));
         return all;
     }();
     return stretches[charset];
@@ -148,7 +135,7 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
         if (l->FormatAt(i) != lastFormat) {
             lastFormat = l->FormatAt(i);
             const uint8_t charset = uint8_t(std::max(fonts[attrs_.Format(lastFormat).font].charset, 0));
-            leads = &PairingLeadBytes(charset);
+            leads = &CharsetLeadBytes(charset);
             stretch = &PairingLeadStretch(charset);
         }
         return *leads;
