@@ -117,6 +117,7 @@ private:
         TRtEditorCore& fresh = fresh_.Core();
         fresh_.resize(edit.size());
         fresh.SetWordWrap(edit.Core().WordWrap());
+        fresh.SetEditOptions(edit.Core().EditOptions());
         fresh.SetLayoutMode(edit.Text().LayoutFlags);
         fresh.SetZooming(edit.Core().Zooming());
         fresh_.show();
