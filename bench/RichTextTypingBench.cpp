@@ -8,11 +8,12 @@
 //    (place 0, 1, 2), the view there; each timed key is followed by an
 //    untimed one that puts the text back (target for each: under 0.5 ms with
 //    its repaint at 250 pages, at most 3x that at 2,500):
-//    a typed letter (Backspace after it), a letter that wraps into a new line
-//    (Backspace after it), Enter (Backspace after it), Backspace that joins
-//    two paragraphs (Enter after it), and a paste of one paragraph of at
-//    least 500 characters with its paragraph end (the pasted text deleted
-//    after it);
+//    a typed letter that stays on its line (at the place, or at the start
+//    of the first paragraph after it where it does; Backspace after it), a
+//    letter that wraps into a new line (Backspace after it), Enter
+//    (Backspace after it), Backspace that joins two paragraphs (Enter
+//    after it), and a paste of one paragraph of at least 500 characters
+//    with its paragraph end (the pasted text deleted after it);
 //  - a typed character beside one positioned (floating) picture at the text's start;
 //  - hit-testing points of the first, the middle and the last screen of the
 //    text, and the first click after the view jumped between the text's start
@@ -44,6 +45,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,9 +185,50 @@ int32_t LineCount(const TParagraph* par) {
     return n;
 }
 
+// The lengths of the lines of a paragraph.
+std::vector<int32_t> LineLengths(const TParagraph* par) {
+    std::vector<int32_t> lengths;
+    for (const TLine* l = par->firstLine; l; l = l->next) lengths.push_back(int32_t(l->Length()));
+    return lengths;
+}
+
+// Whether a letter typed at the index lands in its line without moving a
+// line break of its paragraph (the text is put back after the try).
+bool LetterKeepsTheBreaks(TShownText& t, int32_t index) {
+    TRtEditText& text = t.Text();
+    t.CursorTo(index);
+    const std::vector<int32_t> before = LineLengths(text.Cursor.par);
+    size_t line = 0;
+    for (const TLine* l = text.Cursor.par->firstLine; l != text.Cursor.line; l = l->next) ++line;
+    TypeX(t);
+    t.Settle();
+    std::vector<int32_t> after = LineLengths(text.Cursor.par);
+    Backspace(t);
+    t.Settle();
+    if (line < after.size()) --after[line];
+    return after == before;
+}
+
+// The place, or where a letter typed there would wrap its line's last
+// word (and so change every line after it in the paragraph, the letter
+// that wraps, timed on its own), the start of the first paragraph after it
+// whose first line takes one more letter. The 2,500 pages' text opens with
+// a paragraph of 14 lines whose first line has no room left.
+int32_t RoomForALetter(TShownText& t, int32_t place) {
+    if (LetterKeepsTheBreaks(t, place)) return place;
+    TRtEditText& text = t.Text();
+    text.SetCursorToIndex(place);
+    for (TParagraph* par = text.Cursor.par->next; par; par = par->next) {
+        text.Cursor = {par, par->firstLine, 0};
+        const int32_t at = text.GetCursorIndex();
+        if (LetterKeepsTheBreaks(t, at)) return at;
+    }
+    return place;
+}
+
 void BM_TypeAKey(benchmark::State& state) {
     TShownText& t = Shown(int32_t(state.range(0)));
-    t.CursorToMiddle(PlaceIndex(t.Text(), state.range(1)));
+    t.CursorToMiddle(RoomForALetter(t, PlaceIndex(t.Text(), state.range(1))));
     TimedKey(state, t, [&t] { TypeX(t); }, [&t] { Backspace(t); });
 }
 

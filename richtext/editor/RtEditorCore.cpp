@@ -229,7 +229,9 @@ void TRtEditorCore::CaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     x = t.ScaleByZoom(t.LeftInset + t.CaretX);
     y = t.ScaleByZoom(t.TopInset + t.CaretY - t.VertScroll);
     width = std::max(1, t.ScaleByZoom(t.CaretWidth));
-    const int32_t own = t.ScaleByZoom(t.CaretHeight);
+    // The bottom rounded as the line's is: rounded on its own the height
+    // would reach a pixel below a line that ends at the view's last pixel.
+    const int32_t own = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll) - y;
     height = std::max(kLeastCaretHeight, own);
     // A caret in letters of a point or two is drawn higher than they are: on
     // a line that ends at the view's bottom (the text's end) it reaches up
@@ -509,9 +511,9 @@ void TRtEditorCore::SetScrollBars(TRtScrollStyle style) {
 
 int32_t TRtEditorCore::ContentHeight() const { return text_->ScreenContentHeight(); }
 
-// A page step or a scroll to the end may leave the view past the text's
-// end (the last line two thirds down); a bar's range then reaches the
-// view's place, so bar and view agree.
+// Line and page steps stop at the text's end; the layout's own scroll to
+// the end may still leave the view past it (the last line two thirds
+// down): a bar's range then reaches the view's place, so bar and view agree.
 int32_t TRtEditorCore::VertScrollMaximum() const {
     const int32_t beyond = ContentHeight() - viewHeight_;
     return beyond > 0 ? std::max(beyond, VertPosition()) : 0;
@@ -520,6 +522,8 @@ int32_t TRtEditorCore::VertScrollMaximum() const {
 // As far as the text scrolls sideways, so that the bar's end is the view's.
 int32_t TRtEditorCore::ContentWidth() const {
     const TRtEditText& t = *text_;
+    // Lines wrapped at the window: the view moves sideways only to follow
+    // the caret (a cell narrower than a letter), and no bar moves it.
     if (wordWrap_) return viewWidth_;
     return t.ScaleByZoom(t.ContentRight());
 }

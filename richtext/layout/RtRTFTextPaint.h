@@ -583,6 +583,7 @@ public:
     int32_t LowestViewTop() const;
     // Scroll-bar requests: 0 line up/left, 1 line down/right, 2 page up/left,
     // 3 page down/right, 4 and 5 to a position (layout pixels), 6 to the start, 7 to the end.
+    // The line and page steps down stop where the text's end fills the view.
     void VertScrollRequest(int32_t code, int32_t position);
     void HorzScrollRequest(int32_t code, int32_t position);
     // Brings the cursor's line into view, the view no lower than the text's
@@ -591,6 +592,8 @@ public:
     int32_t TallLineViewTop(const TLine* line);
     // Whether a line ends below the view's last pixel.
     bool BelowViewInPixels(const TLine* line) const;
+    // How far below the view's top (layout units) the view's pixels reach.
+    int32_t ShownLayoutHeight() const;
     void ShowCursor();
     void UpdateCaretPos();
     int32_t GetLineTop(const TLine* line) const;
@@ -800,6 +803,9 @@ private:
     gdi::Rect ScrollArea() const;
     void FinishVerticalScroll(int32_t before);
     void KeepViewAboveTextEnd(int32_t lowest);
+    void MoveViewTo(int32_t top);
+    void StepDown(int32_t dy);
+    void FollowCaretPastWrapEdge();
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;

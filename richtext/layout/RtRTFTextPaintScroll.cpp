@@ -17,6 +17,9 @@ namespace {
 
 constexpr int32_t kScrollStep = 16;            // screen pixels for a line step
 constexpr int32_t kScrollToEnd = 16777215;     // screen pixels: to the end, limits apply
+// Screen pixels past the view's right edge where the editor still draws the
+// caret, in the view's last column.
+constexpr int32_t kCaretPastEdge = 4;
 
 // The largest count from `start` down whose conversion stays within `limit`:
 // a pixel holds several layout units, and each way of converting rounds.
@@ -156,10 +159,26 @@ int32_t TRtRTFTextPaint::PixelsWithin(int32_t distance) const {
 
 void TRtRTFTextPaint::KeepViewAboveTextEnd(int32_t lowest) {
     if (VertScroll <= lowest || VerticalScrollBlocked()) return;
+    MoveViewTo(lowest);
+}
+
+void TRtRTFTextPaint::MoveViewTo(int32_t top) {
     TFlagScope scope(scrolling_);
     const int32_t before = VertScroll;
-    VertScroll = lowest;
+    VertScroll = top;
     FinishVerticalScroll(before);
+}
+
+// A line or a page step down stops where the text's end reaches the view's
+// bottom: the view never shows the blank past it.
+void TRtRTFTextPaint::StepDown(int32_t dy) {
+    const int32_t lowest = LowestViewTop();
+    if (VertScroll >= lowest || VerticalScrollBlocked()) return;
+    if (UnscaleByZoom(dy) < lowest - VertScroll) {
+        ScrollDown(dy);
+    } else {
+        MoveViewTo(lowest);
+    }
 }
 
 int32_t TRtRTFTextPaint::TextRightEnd() const { return HorzScroll + ContentRight(); }
@@ -204,12 +223,11 @@ void TRtRTFTextPaint::FinishHorizontalScroll(int32_t offset) {
 
 void TRtRTFTextPaint::VertScrollRequest(int32_t code, int32_t position) {
     if (Printing) return;
-    const bool atEnd = VertScroll + VisibleLayoutHeight >= TotalHeight;
     switch (code) {
         case 0: ScrollUp(kScrollStep); break;
-        case 1: if (!atEnd) ScrollDown(kScrollStep); break;
+        case 1: StepDown(kScrollStep); break;
         case 2: ScrollUp(VisibleHeight); break;
-        case 3: if (!atEnd) ScrollDown(VisibleHeight); break;
+        case 3: StepDown(VisibleHeight); break;
         case 4:
         case 5:
             if (position > VertScroll) ScrollDown(ScaleByZoom(position - VertScroll));
@@ -247,6 +265,13 @@ void TRtRTFTextPaint::HorzScrollRequest(int32_t code, int32_t position) {
 // the view holds and still past its last pixel.
 bool TRtRTFTextPaint::BelowViewInPixels(const TLine* line) const {
     return ScaleByZoom(TopInset + line->yPos + line->height - VertScroll) > VisibleHeight;
+}
+
+// The layout units below the view's top that its whole pixels show: the
+// view's height in layout units may be rounded up past its last pixel.
+int32_t TRtRTFTextPaint::ShownLayoutHeight() const {
+    return LargestWithin(UnscaleByZoom(VisibleHeight) - TopInset + 1, VisibleHeight,
+                         [this](int32_t height) { return ScaleByZoom(TopInset + height); });
 }
 
 void TRtRTFTextPaint::ScrollToCursor() {
@@ -294,9 +319,11 @@ void TRtRTFTextPaint::ScrollToCursor() {
     UpdateCaretPos();
     // The caret's x already holds the horizontal offset.
     const int32_t onScreen = CaretX + LeftInset;
-    if (onScreen < 0) {
+    if (WordWrap) {
+        FollowCaretPastWrapEdge();
+    } else if (onScreen < 0) {
         ScrollLeft(ScaleByZoom(VisibleLayoutWidth / 3 - onScreen));
-    } else if (onScreen > VisibleLayoutWidth - UnscaleByZoom(4) && !WordWrap) {
+    } else if (onScreen > VisibleLayoutWidth - UnscaleByZoom(4)) {
         ScrollRight(ScaleByZoom(VisibleLayoutWidth / 3 + onScreen - VisibleLayoutWidth));
     }
     TRtLayoutHost& host = HostOrNone();
@@ -313,6 +340,23 @@ void TRtRTFTextPaint::ScrollToCursor() {
         lastCaretX_ = CaretX;
         if (OnXPosChanged) OnXPosChanged(CaretX);
     }
+}
+
+// Lines wrapped at the window end at its right edge, where the editor draws
+// a caret a few pixels past it in the view's last column. A cell narrower
+// than a letter holds a letter a line, which may reach further: the view
+// moves sideways just far enough to show the caret there, and back to the
+// text's left edge once the caret stands where the view shows it unmoved.
+void TRtRTFTextPaint::FollowCaretPastWrapEdge() {
+    // A text without a window's width (laid out headless) has no edge to follow past.
+    if (ScrollingBlocked() || VisibleWidth <= 0 || VisibleLayoutWidth <= 0) return;
+    const int32_t unmoved = LeftInset + CaretX - HorzScroll;
+    const int32_t wanted = ScaleByZoom(unmoved) > VisibleWidth + kCaretPastEdge
+                               ? std::min(0, VisibleLayoutWidth - UnscaleByZoom(kCaretPastEdge) - unmoved - CaretWidth)
+                               : 0;
+    if (wanted == HorzScroll) return;
+    FinishHorizontalScroll(wanted - HorzScroll);
+    UpdateCaretPos();
 }
 
 void TRtRTFTextPaint::ShowCursor() {
@@ -337,8 +381,11 @@ void TRtRTFTextPaint::ShowCursor() {
 int32_t TRtRTFTextPaint::TallLineViewTop(const TLine* line) {
     int32_t top = line->yPos - (PutCursorAtTop ? line->spaceAbove : 0);
     UpdateCaretPos();
+    // The caret's last pixel row too: the view's height in layout units may
+    // be rounded up past the view's last pixel.
+    const int32_t shown = ShownLayoutHeight();
     const int32_t caretBottom = CaretY + CaretHeight;
-    if (caretBottom > top + VisibleLayoutHeight) top = caretBottom - VisibleLayoutHeight;
+    if (caretBottom > top + shown) top = caretBottom - shown;
     return std::max(0, std::min(top, LowestViewTop()));
 }
 

@@ -382,6 +382,18 @@ public:
         }
         case TEditStep::DropText: DropSelection({step.x, step.y}, step.count % 2 != 0); break;
         case TEditStep::TypeVietnamese: TypeVietnamese(step.count); break;
+        case TEditStep::ScrollKey: {
+            const int key = step.count % 2 ? Qt::Key_PageUp : Qt::Key_PageDown;
+            Repeat(step.count / 2 + 1, [&] { Key(key, Qt::ControlModifier); });
+            break;
+        }
+        case TEditStep::Tab:
+            if (step.count % 3 == 1) {
+                Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            } else {
+                Key(Qt::Key_Tab, step.count % 3 ? Qt::ControlModifier : Qt::NoModifier, QStringLiteral("\t"));
+            }
+            break;
         case TEditStep::Zoom: {
             const int32_t index = step.count % 2 ? 6 : 5;
             Repeat(step.count / 2 + 1, [&] { Command(kRtGroupView, index); });
@@ -396,18 +408,6 @@ public:
         }
         case TEditStep::PasteRtf: PasteRtf(kPastedRtf[size_t(step.count) % kPastedRtf.size()], step.value % 2 != 0); break;
         case TEditStep::TypeText: TypeText(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
-        case TEditStep::ScrollKey: {
-            const int key = step.count % 2 ? Qt::Key_PageUp : Qt::Key_PageDown;
-            Repeat(step.count / 2 + 1, [&] { Key(key, Qt::ControlModifier); });
-            break;
-        }
-        case TEditStep::Tab:
-            if (step.count % 3 == 1) {
-                Key(Qt::Key_Backtab, Qt::ShiftModifier);
-            } else {
-                Key(Qt::Key_Tab, step.count % 3 ? Qt::ControlModifier : Qt::NoModifier, QStringLiteral("\t"));
-            }
-            break;
         case TEditStep::Commit: Commit(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
         case TEditStep::PasteText: PasteText(step.count); break;
         case TEditStep::Space: Repeat(step.count, [this] { Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }); break;

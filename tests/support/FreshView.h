@@ -62,16 +62,18 @@ public:
     }
 
     // Whether the caret the editor draws at its place of the moment lies
-    // inside the view (on a line higher than the view it need only reach
-    // into it); true when no caret is drawn.
+    // wholly inside the view, to its last pixel (a caret higher than the
+    // view need only reach into it); true when no caret is drawn. A line
+    // higher than the view (a cell's line is as high as its row) holds a
+    // caret that still fits it.
     static bool CaretInView(TRtCustomRtfEdit& edit) {
         const TRtEditText& t = edit.Text();
         if (!edit.Core().CaretVisible() || !t.Cursor.line) return true;
         int32_t x = 0, y = 0, width = 0, height = 0;
         edit.Core().CaretRect(x, y, width, height);
         const QSize view = edit.viewport()->size();
-        const bool across = t.Cursor.line->height > t.VisibleLayoutHeight ? y + height > 0 && y < view.height()
-                                                                            : y >= 0 && y + height <= view.height();
+        const bool across = height > view.height() ? y + height > 0 && y < view.height()
+                                                   : y >= 0 && y + height <= view.height();
         return across && x >= 0 && x + width <= view.width();
     }
 

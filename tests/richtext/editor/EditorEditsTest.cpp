@@ -104,6 +104,16 @@ void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
     QCoreApplication::processEvents();
 }
 
+// The empty cell aligned at the centre of empty-centred-cell.rtf: index 3 of 1,519.
+constexpr double kEmptyCell = 3.5 / 1519;
+
+// The cursor put into that cell and twelve Backspaces, each of them checked.
+std::vector<TEditStep> BackspacesInTheEmptyCell() {
+    std::vector<TEditStep> steps{{TEditStep::CursorTo, kEmptyCell}};
+    steps.insert(steps.end(), 12, TEditStep{TEditStep::Backspace});
+    return steps;
+}
+
 }  // namespace
 
 // An undo and its redo lay out and paint what their records changed, as an
@@ -438,6 +448,37 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
+        // Ctrl+Page Down scrolls the view no further than the text's end.
+        {"Hebrew and Arabic letters typed, then Ctrl+Page Down, wrapped at the window", "hand-made.rtf",
+         {{S::TypeText, 0, 6, 0, 0, 2}, {S::ScrollKey, 0, 0}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 2}},
+         true, {600, 400}},
+        {"Ctrl+Page Up and Down from the text's start and end", "a-hundred-lines.rtf",
+         {{S::CursorTo, 0}, {S::ScrollKey, 0, 6}, {S::CursorTo, 1}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 0}}},
+        // The caret shows whole, to its last pixel, after every key: in an empty cell aligned at the centre of a
+        // row taller than the view (index 3 of 1,519), with lines wrapped at the page or at the window, at
+        // several sizes and zooms, and after letters typed at the text's end with the view there.
+        {"Backspaces in an empty cell aligned at the centre", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), false, {600, 400}},
+        {"Backspaces in an empty cell aligned at the centre, wrapped at the window", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), true, {600, 400}},
+        {"Backspaces in an empty cell aligned at the centre, a lower view", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), false, {600, 300}},
+        {"Backspaces in an empty cell aligned at the centre, a larger view", "empty-centred-cell.rtf",
+         BackspacesInTheEmptyCell(), false, {1000, 700}},
+        {"letters typed in an empty cell aligned at the centre and at the text's end, at 150 and 300 per cent",
+         "empty-centred-cell.rtf",
+         {{S::ZoomTo, 0, 150}, {S::CursorTo, kEmptyCell}, {S::Type, 0, 3}, {S::CursorTo, 1}, {S::Type, 0, 12},
+          {S::ZoomTo, 0, 300}, {S::CursorTo, kEmptyCell}, {S::Type, 0, 3}, {S::CursorTo, 1}, {S::Type, 0, 12}},
+         false, {600, 400}},
+        // The view follows the caret sideways where a cell's letters reach past a window the lines wrap at.
+        // The last cell is narrower than a letter: each of its lines holds one, which reaches past the window.
+        {"a Tab and letters after the narrow last cell of a table, wrapped at the window", "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.91)}, {S::Tab}, {S::Type, 0, 6}}, true, {984, 698}},
+        {"large letters and tabs typed at the end of the narrow last cell of a table, wrapped at the window",
+         "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
+          {S::Tab, 0, 1}, {S::Type, 0, 2}, {S::Tab}, {S::CursorTo, 0}},
+         true, {984, 698}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);

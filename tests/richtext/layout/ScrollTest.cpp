@@ -89,6 +89,22 @@ TEST(Scroll, LongJumpsLandOnLinesAndTheEndStandsTwoThirdsDown) {
     EXPECT_EQ(t.text.VertScroll, 0);
 }
 
+// The wheel's line steps and the page steps (Ctrl+Page Down) go down until
+// the text's last line ends at the view's bottom, never past it.
+TEST(Scroll, LineAndPageStepsDownStopWhereTheTextEnds) {
+    for (const int32_t code : {1, 3}) {
+        SCOPED_TRACE(code == 1 ? "line steps" : "page steps");
+        TScrolledText t;
+        // 60 lines of 120 layout units (720 an inch); the view of 300 pixels at 96 an inch holds 2,250.
+        ASSERT_EQ(t.text.GetTextHeight(), 7200);
+        const int32_t end = 7200 - 2250;
+        for (int32_t steps = 0; steps < 1000 && t.text.VertScroll < end; ++steps) t.text.VertScrollRequest(code, 0);
+        EXPECT_EQ(t.text.VertScroll, end);
+        t.text.VertScrollRequest(code, 0);
+        EXPECT_EQ(t.text.VertScroll, end);
+    }
+}
+
 TEST(Scroll, PositionRequestsMoveTheSameDistanceAtEveryZoom) {
     for (int32_t zoom : {100, 200}) {
         SCOPED_TRACE(zoom);
