@@ -269,12 +269,16 @@ bool TRtRTFTextInput::LineDown() {
 
 int32_t TRtRTFTextInput::OffsetAtGoal() {
     const int32_t length = int32_t(Cursor.line->Length());
+    int32_t offset = 0;
     if (GoalColumn == INT_MAX) {
         // The end of a wrapped line is the start of the next one: stand before its last character.
-        return Cursor.line->next && !(Cursor.line->flags & lfHyphenEnd) ? std::max(0, length - 1) : length;
+        offset = Cursor.line->next && !(Cursor.line->flags & lfHyphenEnd) ? std::max(0, length - 1) : length;
+    } else {
+        offset = CharIndexAtX(Cursor.par, Cursor.line, GoalColumn);
     }
-    int32_t offset = CharIndexAtX(Cursor.par, Cursor.line, GoalColumn);
-    if (Cursor.line->HasAttrs() && offset > 0 && offset < length && (GetAttr(Cursor.line, offset).style & afsDBCSTwo)) {
+    // Before the whole letter, not between its two bytes.
+    if (Cursor.line->HasAttrs() && offset > 0 && offset < length &&
+        ((GetAttr(Cursor.line, offset).style & afsDBCSTwo) || InsideDoubleByteLetter(Cursor.par, Cursor.line, offset))) {
         --offset;
     }
     return offset;

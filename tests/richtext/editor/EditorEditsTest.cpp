@@ -479,6 +479,14 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
           {S::Tab, 0, 1}, {S::Type, 0, 2}, {S::Tab}, {S::CursorTo, 0}},
          true, {984, 698}},
+        // A cell's offset kept by a move into the row below, and the place before a wrapped line's last letter,
+        // fall between the two bytes of a letter of a face of two bytes: the cursor stands before the letter.
+        // (Index 144 of 168 is the end of the cell "abc", above a cell of Chinese letters.)
+        {"Down from a cell onto letters of two bytes, End and Down on wrapped lines of them",
+         "chinese-letters-in-rows-and-lines.rtf",
+         {{S::CursorTo, 0.8575}, MoveStep(Qt::Key_Down, 1, false), {S::CursorTo, 0}, MoveStep(Qt::Key_End, 1, false),
+          MoveStep(Qt::Key_Down, 1, false), MoveStep(Qt::Key_End, 1, false)},
+         false, {400, 300}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
