@@ -487,6 +487,13 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 0.8575}, MoveStep(Qt::Key_Down, 1, false), {S::CursorTo, 0}, MoveStep(Qt::Key_End, 1, false),
           MoveStep(Qt::Key_Down, 1, false), MoveStep(Qt::Key_End, 1, false)},
          false, {400, 300}},
+        // Lines wrapped at the page: the view follows the caret past the text's right end, where letters in a cell
+        // narrower than a letter reach, as far as to show it.
+        {"a Tab and letters after the narrow last cell of a table, the view narrower than the page",
+         "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
+          {S::ZoomTo, 0, 150}, {S::Type, 0, 2}, {S::Resize, 0, 0, 500, 300}, {S::Type, 0, 1}},
+         false, {600, 400}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
