@@ -1,14 +1,19 @@
-// A key typed into one long paragraph in the editor control shown as a
-// window of 1000 x 700 pixels (offscreen platform): paragraphs of 1,000 to
-// 50,000 letters, as one word (a word longer than a line breaks between
-// letters) or as words of 2 to 11 letters, alone or in the first cell of a
-// row of two (whose row is painted with the key); the letter typed at the
-// paragraph's end, where the text grows, or in its middle, and deleted again
-// with Backspace, untimed. Each key is timed in processor time of the
-// process, its repaint included. Target: a key's time stays flat as the
-// paragraph grows (at 50,000 letters no more than twice the time at 1,000):
-// a key wraps the paragraph from the line before its own, and stops where
-// the lines after it come out as they were.
+// A key in one long paragraph in the editor control shown as a window of
+// 1000 x 700 pixels (offscreen platform): paragraphs of 1,000 to 50,000
+// letters, as one word (a word longer than a line breaks between letters) or
+// as words of 2 to 11 letters, alone or in the first cell of a row of two
+// (whose row is painted with the key); at the paragraph's end, where the
+// text grows, or in its middle. The key is a letter typed (deleted again
+// with Backspace, untimed), or Backspace or Delete taking away a letter
+// typed there untimed. The letters: Latin ("x" into Arial), Chinese (中 into
+// GB2312 letters of SimSun, a font of two bytes a letter), Vietnamese (ệ,
+// a letter and its tone mark, into Vietnamese letters of Arial) and "é"
+// (into Arial, a letter beyond ASCII). Each key is timed in processor time
+// of the process, its repaint included. Targets: a key's time stays flat as
+// the paragraph grows (at 50,000 letters no more than twice the time at
+// 1,000): a key wraps the paragraph from the line before its own, and stops
+// where the lines after it come out as they were; and a key of another
+// script costs no more than 1.5 times a Latin key at the same place.
 #include "ShownEditorSteps.h"
 #include "richtext/editor/RtEditorCore.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
@@ -18,25 +23,53 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
 namespace {
 
-// A paragraph of `letters` letters: one word, or words of 2 to 11 letters;
-// in the first cell of a row of two when `inCell`.
-std::string Rtf(int32_t letters, bool oneWord, bool inCell) {
+enum TScript : int64_t { kLatin, kChinese, kVietnamese, kAcute };
+enum TKeyKind : int64_t { kTyped, kBackspace, kDelete };
+
+// The letter typed for each script, and each script's letters in the paragraph as RTF.
+const std::array<QString, 4> kTypedLetter{QStringLiteral("x"), QStringLiteral("\u4E2D"), QStringLiteral("\u1EC7"),
+                                          QStringLiteral("\u00E9")};
+
+std::string RandomLetter(TScript script, std::mt19937& random) {
+    if (script == kChinese) {
+        // A letter of the GB2312 rows of common letters.
+        char bytes[16];
+        std::snprintf(bytes, sizeof bytes, "\\'%02x\\'%02x", 0xB0 + int(random() % 39), 0xA1 + int(random() % 94));
+        return bytes;
+    }
+    if (script == kVietnamese) {
+        static const std::array<const char*, 6> letters{"\\u7879?", "\\u7871?", "\\u432?", "\\u417?", "\\u7899?", "a"};
+        return letters[random() % letters.size()];
+    }
+    return std::string(1, char('a' + random() % 26));
+}
+
+// A paragraph of `letters` letters of the script: one word, or words of 2
+// to 11 letters; in the first cell of a row of two when `inCell`.
+std::string Rtf(TScript script, int32_t letters, bool oneWord, bool inCell) {
     std::mt19937 random{uint32_t(letters)};
     std::string text;
-    while (int32_t(text.size()) < letters) {
+    int32_t count = 0;
+    while (count < letters) {
         const int32_t word = oneWord ? letters : 2 + int32_t(random() % 10);
-        for (int32_t i = 0; i < word && int32_t(text.size()) < letters; ++i) text += char('a' + random() % 26);
-        if (!oneWord && int32_t(text.size()) < letters) text += ' ';
+        for (int32_t i = 0; i < word && count < letters; ++i, ++count) text += RandomLetter(script, random);
+        if (!oneWord && count < letters) {
+            text += ' ';
+            ++count;
+        }
     }
-    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22 ";
-    if (inCell) return head + "\\trowd\\cellx4000\\cellx8000\\pard\\intbl " + text + "\\cell x\\cell\\row\\pard\\par}";
-    return head + text + "}";
+    const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 SimSun;}}\\f0\\fs22 ";
+    const std::string font = script == kChinese ? "\\f1 " : "";
+    if (inCell) return head + "\\trowd\\cellx4000\\cellx8000\\pard\\intbl " + font + text + "\\cell x\\cell\\row\\pard\\par}";
+    return head + font + text + "}";
 }
 
 void BM_KeyInALongParagraph(benchmark::State& state) {
@@ -46,36 +79,69 @@ void BM_KeyInALongParagraph(benchmark::State& state) {
     const bool oneWord = state.range(1) != 0;
     const bool middle = state.range(2) != 0;
     const bool inCell = state.range(3) != 0;
+    const auto script = TScript(state.range(4));
+    const auto kind = TKeyKind(state.range(5));
     TRtCustomRtfEdit edit;
     edit.resize(1016, 702);
     edit.show();
-    edit.SetText(Rtf(letters, oneWord, inCell));
+    edit.SetText(Rtf(script, letters, oneWord, inCell));
     QCoreApplication::processEvents();
     TRtEditorCore& core = edit.Core();
-    const int32_t place = middle ? letters / 2 : letters;
+    // The place in bytes: in the middle, at a letter's start (the cursor never parts a letter's bytes).
+    const int32_t length = TRtRTFText::ParagraphLength(core.Text().FirstPar());
+    const int32_t place = middle ? length / 2 : length;
+    const QString& letter = kTypedLetter[size_t(script)];
+    const auto type = [&] { Key(edit, 0, Qt::NoModifier, letter); };
+    const auto backspace = [&] { Key(edit, Qt::Key_Backspace, Qt::NoModifier); };
     double seconds = 0;
     for (auto _ : state) {
         core.SetCursorIndex(place);
         QCoreApplication::processEvents();
-        const double step = Seconds([&] { Key(edit, 0, Qt::NoModifier, QStringLiteral("x")); });
+        double step = 0;
+        if (kind == kTyped) {
+            step = Seconds(type);
+            state.PauseTiming();
+            backspace();
+        } else {
+            state.PauseTiming();
+            type();
+            if (kind == kDelete) core.SetCursorIndex(place);
+            QCoreApplication::processEvents();
+            step = kind == kBackspace ? Seconds(backspace) : Seconds([&] { Key(edit, Qt::Key_Delete, Qt::NoModifier); });
+        }
+        state.ResumeTiming();
         seconds += step;
         state.SetIterationTime(step);
-        state.PauseTiming();
-        Key(edit, Qt::Key_Backspace, Qt::NoModifier);
-        state.ResumeTiming();
     }
     state.counters["ms"] = seconds * 1000 / double(state.iterations());
 }
 
+// The Latin keys of every shape, then the keys of the other scripts (and
+// Backspace and Delete) beside them in a paragraph alone.
 void Shapes(benchmark::internal::Benchmark* b) {
     for (const int64_t inCell : {0, 1}) {
         for (const int64_t oneWord : {1, 0}) {
             for (const int64_t middle : {0, 1}) {
-                for (const int64_t letters : {1000, 5000, 20000, 50000}) b->Args({letters, oneWord, middle, inCell});
+                for (const int64_t letters : {1000, 5000, 20000, 50000}) b->Args({letters, oneWord, middle, inCell, kLatin, kTyped});
             }
         }
     }
-    b->ArgNames({"letters", "one_word", "middle", "in_cell"})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    for (const int64_t kind : {kTyped, kBackspace, kDelete}) {
+        for (const int64_t script : {kLatin, kChinese, kVietnamese, kAcute}) {
+            for (const int64_t oneWord : {1, 0}) {
+                for (const int64_t middle : {0, 1}) {
+                    for (const int64_t letters : {1000, 50000}) {
+                        if (kind == kTyped && script == kLatin) continue;  // above
+                        b->Args({letters, oneWord, middle, 0, script, kind});
+                    }
+                }
+            }
+        }
+    }
+    b->ArgNames({"letters", "one_word", "middle", "in_cell", "script", "key"})
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -800,7 +800,9 @@ void TRtEditorCore::TypeCharacter(char32_t ch) {
 
 // The font of the last letter before the cursor in its paragraph, blanks,
 // digits and signs of ASCII passed over, where it is a double-byte variant
-// of the font typed in; -1 otherwise.
+// of the font typed in; -1 otherwise. A letter of ASCII ends the search (it
+// is no double-byte letter), so it never walks a paragraph of words, and a
+// text without such a variant has nothing to search for.
 int32_t TRtEditorCore::DoubleByteFontBeforeCursor() const {
     const TRtEditText& t = *text_;
     const TRtPosition& c = t.Cursor;
@@ -808,14 +810,20 @@ int32_t TRtEditorCore::DoubleByteFontBeforeCursor() const {
     const auto& fonts = t.Header().Fonts;
     const uint8_t typed = t.CurrentAttr.font;
     if (typed >= fonts.size()) return -1;
+    const auto variant = [&](size_t font) {
+        const int32_t charset = fonts[font].charset;
+        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) && SameTextAscii(fonts[font].name, fonts[typed].name);
+    };
+    bool anyVariant = false;
+    for (size_t font = 0; font < fonts.size() && !anyVariant; ++font) anyVariant = variant(font);
+    if (!anyVariant) return -1;
     for (const TLine* l = c.line; l && l->HasAttrs(); l = l->prev) {
         for (int32_t i = (l == c.line ? c.offset : int32_t(l->Length())) - 1; i >= 0; --i) {
-            const uint8_t font = t.GetAttr(l, i).font;
+            const uint8_t font = t.Attrs().Format(l->FormatAt(uint32_t(i))).font;
             const int32_t charset = font < fonts.size() ? fonts[font].charset : -1;
-            if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) {
-                return SameTextAscii(fonts[font].name, fonts[typed].name) ? font : -1;
-            }
-            if (uint8_t(l->CharAt(uint32_t(i))) >= 0x80) return -1;
+            if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) return variant(font) ? font : -1;
+            const auto byte = uint8_t(l->CharAt(uint32_t(i)));
+            if (byte >= 0x80 || unsigned((byte | 0x20) - 'a') < 26u) return -1;
         }
     }
     return -1;

@@ -267,6 +267,8 @@ private:
     void RelayoutPar(TParagraph* par, int32_t editedAt = 0);
     void ClearBandLook(TParagraph& par);
     void RelayoutTypedPar(TParagraph* par, int32_t editedAt);
+    // Whether the byte at a letter's start begins a letter of two bytes.
+    bool StartsLetterOfTwo(const TLine* line, int32_t offset) const;
     void RepaintAfterTyping(uint8_t level);
     // A key's wrap marked lines changed while a relayout's changed lines
     // waited to be painted, which do not hold them.

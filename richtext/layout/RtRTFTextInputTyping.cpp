@@ -212,11 +212,19 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     ++Cursor.offset;
     if (!lastOfRun) return;
     // A letter's bytes measured one by one would not be the width of the
-    // letter they draw: the paragraph is measured as a whole layout measures
-    // it, each pair as the one letter.
-    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
-    if (charset > 0 && IsDoubleByteCharset(uint8_t(charset))) MeasurePar(par);
-    RelayoutTypedPar(par, std::exchange(runStart_, INT32_MAX));
+    // letter they draw: the letters typed are measured as a whole layout
+    // measures them, each pair as the one letter (the paragraph whole where
+    // a typed byte pairs with one that was there).
+    const int32_t typedFrom = std::exchange(runStart_, INT32_MAX);
+    if (MeasureTypedLetters(par, typedFrom, at + 1)) {
+        RelayoutTypedPar(par, typedFrom);
+    } else {
+        // Measured whole, every line has new measures (its tabs their width
+        // as a letter, its height from its letters): no old line is kept,
+        // and the pages are laid out from the paragraph on.
+        MeasurePar(par);
+        RelayoutPar(par, typedFrom);
+    }
     int32_t after = 0;
     for (const TLine* l = Cursor.par->firstLine; l; l = l->next) after += l->height;
     if (after != height || ch == kLineBreakChar) {
@@ -345,25 +353,34 @@ void TRtRTFTextInput::DeleteAtCursor() {
         SaveUndo(par, uakText, kUndoKindDeleteText);
     }
     // Both bytes of a double-byte letter go together (a lead byte marked in
-    // double-byte mode takes its second byte along by itself).
+    // double-byte mode takes its second byte along by itself). The cursor
+    // stands at a letter's start (the cursor rules keep it so): a byte there
+    // that may start a letter of two bytes starts one.
     const bool letterOfTwo = !atParEnd && Cursor.offset < int32_t(line->Length()) &&
-                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) &&
-                             InsideDoubleByteLetter(par, line, Cursor.offset + 1);
+                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
     if (!DeleteChars(letterOfTwo ? 2 : 1)) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.
     TParagraph* cursorPar = Cursor.par;
-    int32_t at = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
+    // The key's place in the paragraph, from which it is wrapped again.
+    const int32_t editedAt = OffsetInParagraph(cursorPar, Cursor.line, Cursor.offset);
+    int32_t at = editedAt;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
     if (atParEnd) {
-        RelayoutPar(cursorPar, at);
+        RelayoutPar(cursorPar, editedAt);
     } else {
-        RelayoutTypedPar(cursorPar, at);
+        RelayoutTypedPar(cursorPar, editedAt);
     }
     level_ = atParEnd ? rlWindow : std::max(level_, rlFlaggedLines);
+}
+
+bool TRtRTFTextInput::StartsLetterOfTwo(const TLine* line, int32_t offset) const {
+    if (!line->HasAttrs()) return false;
+    const int32_t charset = Header().Fonts[GetAttr(line, offset).font].charset;
+    return charset > 0 && IsCharsetLeadByte(uint8_t(line->CharAt(uint32_t(offset))), uint8_t(charset));
 }
 
 bool TRtRTFTextInput::DeleteChars(int32_t count) {

@@ -224,6 +224,13 @@ public:
     // ================= measuring (RtRTFTextPaintMeasure.cpp)
     void SetMeasurer(TRtCharMeasurer* measurer);
     void MeasurePar(TParagraph* par);
+    // The bytes typed at the paragraph's offsets [from, to), which start at
+    // a letter's start, measured as MeasurePar measures them: a pair of a
+    // double-byte font as the one letter it draws, marked in double-byte
+    // mode. False (nothing measured) where a typed byte pairs with one beyond
+    // them, which changes how the bytes after it pair: only the whole
+    // paragraph's measuring has that.
+    bool MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to);
     // The font a measuring pass starts from: plain lines are shown in the
     // current attribute, so a text without attributes is measured in it.
     const TAttr& BaseMeasureAttr() const { return IsAttrMode() ? DefaultAttr : CurrentAttr; }
@@ -259,6 +266,9 @@ public:
     std::function<void(bool& ignore, double& widthFactor, double& heightFactor, const TAttr& attr)> OnMeasureChar;
 
     // ================= line breaking (RtRTFTextPaintWrap.cpp)
+    // The wrap takes a run of plain letters of one attribute in one step;
+    // off, letter by letter (the tests hold the two to the same lines).
+    bool WrapLetterRuns = true;
     // Change code: 0 nothing, 1 new content, 2 a later line's height, 3 the paragraph's or first line's height.
     // After a key that changed the paragraph at `editedAt` (an offset in it)
     // inside the old piece `edited` or the one after it, only the lines from

@@ -206,11 +206,16 @@ TRtRTFTextPaint::TInkReach TRtRTFTextPaint::InkReach(const TLine* line) const {
     const int32_t lineDescent = line->height - line->baseLine;
     int32_t ascent = line->baseLine;
     int32_t descent = lineDescent;
+    // A line of one attribute reaches as far as that attribute where any of
+    // its characters shows: its characters are not walked (the paint of an
+    // area asks this of every line of a long paragraph before it).
+    const bool uniform = line->HasAttrs() && line->IsUniform();
     for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
         const TAttr& a = Attrs().Format(line->FormatAt(i));
         if (line->WidthAt(i) == 0) continue;  // hidden
         ascent = std::max<int32_t>(ascent, a.baseLine);
         descent = std::max<int32_t>(descent, a.height - a.baseLine);
+        if (uniform) break;
     }
     return {ascent - line->baseLine + glyphs, descent - lineDescent + glyphs};
 }

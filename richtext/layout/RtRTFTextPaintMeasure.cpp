@@ -522,6 +522,65 @@ void TRtRTFTextPaint::MeasureDoubleBytePairs(TLine* line, uint32_t from, uint32_
     }
 }
 
+bool TRtRTFTextPaint::MeasureTypedLetters(TParagraph* par, int32_t from, int32_t to) {
+    if (!par || from >= to || measuring_ || loading_ || NoCanvas() || (par->flags & (pfHiddenAny | pfNoMeasure))) {
+        return true;
+    }
+    int32_t at = from;
+    TLine* line = LocateInParagraph(par, at);
+    if (!line || !line->HasAttrs()) return true;
+    // The typed bytes start a letter where they stand: the cursor never rests
+    // between the two bytes of one (the cursor rules keep it so), and finding
+    // that again would walk back over a paragraph of such letters.
+    const bool marking = (DoubleByteOptions & rtdb_Enabled) != 0;
+    const bool measurePairs = !marking || (DoubleByteOptions & rtdb_CalcCharWidth);
+    const auto settle = [](TLine*& l, uint32_t& i) {
+        while (l && i >= l->Length()) {
+            l = l->next;
+            i = 0;
+        }
+        return l != nullptr;
+    };
+    uint32_t i = uint32_t(at);
+    for (int32_t left = to - from; left > 0 && settle(line, i); --left, ++i) {
+        if (!line->HasAttrs()) continue;
+        const uint32_t format = line->FormatAt(i);
+        TAttr attr = Attrs().Format(format);
+        if (attr.style & (HiddenStyleMask | afsIsObject)) continue;
+        attr.style &= ~(afsDBCSOne | afsDBCSTwo);
+        const uint8_t charset = uint8_t(std::max(0, Header().Fonts[attr.font].charset));
+        TLine* trailLine = line;
+        uint32_t trail = i + 1;
+        const bool hasTrail = settle(trailLine, trail) && trailLine->HasAttrs();
+        const char next = hasTrail ? trailLine->CharAt(trail) : 0;
+        const bool lead = marking ? IsLeadByte(line->CharAt(i), attr, next)
+                                  : IsDoubleByteCharset(charset) && IsCharsetLeadByte(uint8_t(line->CharAt(i)), charset);
+        // A lead byte ending the paragraph, or one whose next byte belongs to
+        // another run, is measured alone, as a whole measuring leaves it.
+        if (!lead || !hasTrail || !SameRun(format, trailLine->FormatAt(trail)) || (marking && trailLine != line)) continue;
+        if (left < 2) return false;  // the typed lead byte pairs with a byte after the typed ones
+        if (marking) {
+            TAttr mark = attr;
+            mark.style |= afsDBCSOne;
+            line->SetFormatAt(i, Attrs().Intern(mark));
+            mark.style = (mark.style & ~afsDBCSOne) | afsDBCSTwo;
+            trailLine->SetFormatAt(trail, Attrs().Intern(mark));
+        }
+        if (measurePairs) {
+            const fonts::FontRequest request = FontRequestOf(attr);
+            const int32_t layout = std::max(1, Header().LayoutResX);
+            const char pair[2] = {line->CharAt(i), next};
+            const int64_t width = int64_t(measurer_->TextWidth(request, {pair, 2})) * layout / request.dpi;
+            line->SetWidthAt(i, ClampToUint16(width - 1));
+            trailLine->SetWidthAt(trail, 1);
+        }
+        line = trailLine;
+        i = trail;
+        --left;
+    }
+    return true;
+}
+
 void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     if (!par) {
         SelectCharFont(&BaseMeasureAttr());

@@ -13,13 +13,28 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr char kNoBreakSpace = char(160);
 constexpr int kMaxStoredPageStarts = 10;
+
+// For each charset the bytes that start a letter of two bytes (none for a
+// charset of one byte a letter): a look-up in the loops over every byte.
+const std::array<bool, 256>& WrapLeadBytes(uint8_t charset) {
+    static const auto tables = [] {
+        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
+        for (size_t c = 0; c < 256; ++c) {
+            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
+        }
+        return all;
+    }();
+    return (*tables)[charset];
+}
 
 
 // A place in the stream of the old lines.
@@ -53,6 +68,28 @@ struct TScan {
     bool inCentringTab = false;
     TSource breakSource;  // where the word after the last break starts
 };
+
+// Styles whose characters the scan takes one by one: hidden ones (by the
+// mask), pairs marked in double-byte mode, hyphenation points and objects.
+constexpr uint32_t kNoLetterRun = afsDBCSOne | afsDBCSTwo | afsHyphen | afsIsObject;
+
+// The letters of a piece from `from` on that a line takes as plain letters
+// (no blank, tab, no-break space or line break), each while the width used
+// so far is inside the limit and the letter still fits before it; `x` grows
+// by their widths. What stops the run is left to the scan letter by letter.
+uint32_t TakeLetterRun(const TLine& line, uint32_t from, int64_t limit, int64_t& x) {
+    const char* text = line.Text();
+    const uint32_t length = line.Length();
+    uint32_t i = from;
+    for (; i < length; ++i) {
+        const char ch = text[i];
+        if (ch == ' ' || ch == kTabChar || ch == kNoBreakSpace || ch == kLineBreakChar) break;
+        const int64_t w = line.WidthAt(i);
+        if (x > limit || x + w >= limit) break;
+        x += w;
+    }
+    return i - from;
+}
 
 }  // namespace
 
@@ -238,6 +275,9 @@ TScan TRtWrapper::ScanLine(TSource source, int32_t lineIndex, bool firstLine) {
     const uint32_t hiddenMask = t_.HiddenStyleMask;
     int32_t blankCount = 0;
     int64_t xBeforeBreak = 0;
+    uint32_t lastFormat = UINT32_MAX;
+    uint32_t lastStyle = 0;
+    const bool letterRuns = t_.WrapLetterRuns && !storedLength_ && t_.MaxCharsPerLine <= 0;
     while (true) {
         if (storedLength_ && s.count >= storedCount) break;
         if (t_.MaxCharsPerLine > 0 && s.count >= t_.MaxCharsPerLine) break;
@@ -247,7 +287,12 @@ TScan TRtWrapper::ScanLine(TSource source, int32_t lineIndex, bool firstLine) {
         }
         TLine* line = source.line;
         const uint32_t i = source.index;
-        const uint32_t style = StyleAt(line, i);
+        // Characters of one attribute follow each other: its style is looked up once.
+        if (line->HasAttrs() && line->FormatAt(i) != lastFormat) {
+            lastFormat = line->FormatAt(i);
+            lastStyle = t_.Attrs().StyleOf(lastFormat);
+        }
+        const uint32_t style = line->HasAttrs() ? lastStyle : 0;
         // A byte of a double-byte character counts as a letter, whatever its code.
         const char ch = (style & (afsDBCSOne | afsDBCSTwo)) ? 'x' : line->CharAt(i);
         // Past the width only blanks go on: they hang past the limit.
@@ -259,6 +304,15 @@ TScan TRtWrapper::ScanLine(TSource source, int32_t lineIndex, bool firstLine) {
             ++s.count;
             source.Advance();
             continue;
+        }
+        if (letterRuns && line->HasAttrs() && line->IsUniform() && !(style & kNoLetterRun) && !s.inCentringTab) {
+            // A run of plain letters of one attribute: each only adds its width.
+            const uint32_t taken = TakeLetterRun(*line, i, limit, s.x);
+            if (taken > 0) {
+                s.count += int32_t(taken);
+                source.index += taken;
+                continue;
+            }
         }
         int64_t w = WidthAt(line, i);
         int64_t tabAdvance = 0;
@@ -376,9 +430,16 @@ int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
     if (t_.DoubleByteOptions & rtdb_Enabled) {
         lead = (StyleAt(last.line, last.index) & afsDBCSOne) != 0;
     } else if (DoubleByteCharsetAt(last.line, last.index)) {
+        // The font of each run of one attribute is looked up once.
+        uint32_t lastFormat = UINT32_MAX;
+        const std::array<bool, 256>* leads = &WrapLeadBytes(0);
         for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
-            const uint8_t charset = DoubleByteCharsetAt(at.line, at.index);
-            lead = !lead && charset && IsCharsetLeadByte(uint8_t(at.line->CharAt(at.index)), charset);
+            const uint32_t format = at.line->HasAttrs() ? at.line->FormatAt(at.index) : UINT32_MAX;
+            if (format != lastFormat) {
+                lastFormat = format;
+                leads = &WrapLeadBytes(DoubleByteCharsetAt(at.line, at.index));
+            }
+            lead = !lead && (*leads)[uint8_t(at.line->CharAt(at.index))];
         }
     }
     if (!lead) return count;

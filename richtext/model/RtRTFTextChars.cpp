@@ -11,7 +11,9 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,6 +25,19 @@ constexpr int32_t kCountOnlyLimit = 268435455;
 // Room for typing: 10 places as a rule, a quarter of the piece for long
 // pieces, so that typing into a long piece does not copy it again and again.
 uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, length / 4); }
+
+// For each charset the bytes that may start a letter of two bytes (none for
+// a charset of one byte a letter), for the walks over bytes.
+const std::array<bool, 256>& PairingLeadBytes(uint8_t charset) {
+    static const auto tables = [] {
+        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
+        for (size_t c = 0; c < 256; ++c) {
+            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
+        }
+        return all;
+    }();
+    return (*tables)[charset];
+}
 
 }  // namespace
 
@@ -45,24 +60,50 @@ bool TRtRTFText::TakeLetter(int32_t font, char32_t letter, int32_t& placed, std:
     return false;
 }
 
+// Bytes pair from the paragraph's start (a line may end inside a letter),
+// but only a run of bytes that may each start a letter leaves the pairing
+// open: a byte that cannot (one of a font of one byte a letter, or a code
+// that starts no letter) ends a letter whatever stood before it. So the
+// bytes are walked back from the place to the first such byte, and the
+// place is inside a letter when an odd number of bytes that may start one
+// stand between.
 bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const {
-    const auto charsetAt = [this](const TLine* l, uint32_t i) {
-        const int32_t charset = l->HasAttrs() ? Header().Fonts[GetAttr(l, int32_t(i)).font].charset : -1;
-        return charset > 0 && IsDoubleByteCharset(uint8_t(charset)) ? uint8_t(charset) : uint8_t(0);
-    };
-    if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length()) return false;
-    if (!charsetAt(line, uint32_t(offset - 1))) return false;
-    // Bytes pair from the paragraph's start: a line may end inside a letter.
-    bool lead = false;
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        const uint32_t end = l == line ? uint32_t(offset) : l->Length();
-        for (uint32_t i = 0; i < end; ++i) {
-            const uint8_t charset = charsetAt(l, i);
-            lead = !lead && charset && IsCharsetLeadByte(uint8_t(l->CharAt(i)), charset);
+    if (!par || !line || offset <= 0 || uint32_t(offset) > line->Length() || !line->HasAttrs()) return false;
+    const auto& fonts = Header().Fonts;
+    // The lead bytes of a character's font, looked up once for each run of one attribute.
+    uint32_t lastFormat = UINT32_MAX;
+    const std::array<bool, 256>* leads = nullptr;
+    const auto leadsAt = [&](const TLine* l, uint32_t i) -> const std::array<bool, 256>& {
+        if (l->FormatAt(i) != lastFormat) {
+            lastFormat = l->FormatAt(i);
+            const int32_t charset = fonts[attrs_.Format(lastFormat).font].charset;
+            leads = &PairingLeadBytes(uint8_t(std::max(charset, 0)));
         }
-        if (l == line) break;
+        return *leads;
+    };
+    const auto* text = reinterpret_cast<const uint8_t*>(line->Text());
+    const int32_t before = fonts[attrs_.Format(line->FormatAt(uint32_t(offset - 1))).font].charset;
+    if (before <= 0 || !IsDoubleByteCharset(uint8_t(before))) return false;
+    uint32_t opening = 0;  // bytes that may start a letter, right before the place
+    for (const TLine* l = line; l; l = l->prev) {
+        if (!l->HasAttrs()) {
+            if (l->Length() > 0) break;  // plain bytes: no letter of two
+            continue;
+        }
+        uint32_t i = l == line ? uint32_t(offset) : l->Length();
+        text = reinterpret_cast<const uint8_t*>(l->Text());
+        if (l->IsUniform() && i > 0) {
+            // One font for the whole piece: its bytes alone decide.
+            const std::array<bool, 256>& pieceLeads = leadsAt(l, 0);
+            const uint32_t end = i;
+            while (i > 0 && pieceLeads[text[i - 1]]) --i;
+            opening += end - i;
+        } else {
+            for (; i > 0 && leadsAt(l, i - 1)[text[i - 1]]; --i) ++opening;
+        }
+        if (i > 0) break;
     }
-    return lead;
+    return opening % 2 == 1;
 }
 
 std::vector<bool> TRtRTFText::SecondBytesOfLetters(const TParagraph* par, const TLine* through) const {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QInputMethodEvent>
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -178,6 +180,26 @@ TEST(EditorEdits, AnUndoMeasuresTheParagraphsBesideThoseItPutBack) {
     edits.Apply({TEditStep::Undo});
     EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
     EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+}
+
+// An input method's commit types its letters as keys do: Chinese letters
+// committed into an empty paragraph, alone and after pages, are laid out and
+// shown as a whole layout and a whole paint give.
+TEST(EditorEdits, AnInputMethodsCommitLaysOutAndPaintsAsTheWholeText) {
+    for (const char* file : {"empty-arial-24.rtf", "empty-arial-11.rtf", "pages-before-an-empty-paragraph.rtf"}) {
+        SCOPED_TRACE(file);
+        TShownEditor e;
+        e.edit.resize(616, 402);
+        e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(file))).toStdString());
+        e.edit.Core().SetCursorIndex(TextLength(e.edit.Text()));
+        ShownView(e.edit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u4E2D\u6587"));
+        QApplication::sendEvent(&e.edit, &commit);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DifferenceFromAWholeRepaint(e.edit), "");
+        EXPECT_EQ(DifferenceFromAWholeLayout(e.edit.Text()), "");
+    }
 }
 
 TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
@@ -448,6 +470,28 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // The view stands no lower than the text's end after every command.
         {"an insert point near the end", "insert-point-near-end.rtf",
          {{S::CursorTo, Percent(90.43)}, {S::InsertField, 0, 2, 0, 0, 7}}, false, {800, 600}},
+        // Letters typed in the Latin font at the cursor go into its double-byte variant, measured a pair as the
+        // letter it draws: a first letter in an empty paragraph takes the line's height from its own font, and the
+        // pages below move with it.
+        {"a Chinese letter typed into an empty paragraph of 24 points", "empty-arial-24.rtf",
+         {{S::TypeText, 0, 1, 0, 0, 1}}, false, {600, 400}},
+        {"Chinese letters typed into an empty paragraph of 11 points", "empty-arial-11.rtf",
+         {{S::TypeText, 0, 2, 0, 0, 1}, {S::Backspace}, {S::Backspace}, {S::TypeText, 0, 1, 0, 0, 1}}, false, {600, 400}},
+        {"a Chinese letter typed into an empty last paragraph after pages", "pages-before-an-empty-paragraph.rtf",
+         {{S::CursorTo, 1}, {S::TypeText, 0, 1, 0, 0, 1}}},
+        // A paragraph of Chinese letters with Latin words between them, wrapped at the page.
+        {"a Chinese and a Latin letter typed among Chinese letters and Latin words",
+         "chinese-paragraph-with-latin-words.rtf",
+         {{S::CursorTo, Percent(5)}, {S::TypeText, 0, 1, 0, 0, 1}, {S::Type, 0, 1}, {S::Backspace}, {S::Delete}},
+         false, {400, 300}},
+        // Chinese and Japanese letters typed key by key into a paragraph of tabs: the tabs of the lines the key
+        // leaves as they were keep their advances.
+        {"Chinese letters typed near the end of a paragraph of tabs, at 80 per cent", "paragraph-with-tabs.rtf",
+         {{S::ZoomTo, 0, 80}, {S::CursorTo, Percent(95)}, {S::TypeText, 0, 30, 0, 0, 1}}, false, {342, 618}},
+        {"Chinese letters typed near the end of a paragraph of tabs", "paragraph-with-tabs.rtf",
+         {{S::CursorTo, Percent(95)}, {S::TypeText, 0, 30, 0, 0, 1}}, false, {342, 618}},
+        {"Chinese letters typed and deleted in the middle of a paragraph of tabs", "paragraph-with-tabs.rtf",
+         {{S::CursorTo, Percent(50)}, {S::TypeText, 0, 5, 0, 0, 1}, {S::Backspace}, {S::Delete}}, false, {342, 618}},
         // Ctrl+Page Down scrolls the view no further than the text's end.
         {"Hebrew and Arabic letters typed, then Ctrl+Page Down, wrapped at the window", "hand-made.rtf",
          {{S::TypeText, 0, 6, 0, 0, 2}, {S::ScrollKey, 0, 0}, {S::ScrollKey, 0, 1}, {S::ScrollKey, 0, 2}},

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 using Lines = std::vector<std::string>;
 
 TEST(LineBreak, GoldenLineLists) {
@@ -294,4 +298,129 @@ TEST(LineBreak, ANoBreakSpaceIsAsWideAsItsOwnFontsBlank) {
     EXPECT_EQ(line->WidthAt(1), line->WidthAt(0));
     EXPECT_EQ(line->WidthAt(3), line->WidthAt(2));
     EXPECT_NE(line->WidthAt(0), line->WidthAt(2));
+}
+
+namespace {
+
+// What a paragraph's lines hold and how they are laid out, for comparing two wraps.
+std::string LineLayoutsOf(const TParagraph* par) {
+    std::string out;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        out += std::string(l->Text(), l->Length()) + " |";
+        for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) out += " " + std::to_string(l->WidthAt(i));
+        out += " h" + std::to_string(l->height) + " b" + std::to_string(l->baseLine) + " y" + std::to_string(l->yPos) +
+               " j" + std::to_string(l->justFirst) + "/" + std::to_string(l->justAdd) + "/" + std::to_string(l->justRest) +
+               " f" + std::to_string(l->flags & ~lfChanged) + "\n";
+    }
+    return out;
+}
+
+// A paragraph of random pieces: letters, blanks, tabs, no-break spaces,
+// line breaks and Japanese pairs, in runs of random sizes, fonts and styles
+// (hidden, hyphenation points), with a random alignment.
+struct TRandomWrapCase {
+    std::string text;
+    std::vector<TAttr> attrs;
+    uint8_t align = paralLeft;
+    int32_t width = 20;
+    uint8_t options = 0;
+
+    explicit TRandomWrapCase(std::mt19937& random) {
+        align = uint8_t(random() % 4);
+        width = 3 + int32_t(random() % 40);
+        options = random() % 4 == 0 ? uint8_t(rtdb_Enabled | (random() % 2 ? rtdb_CalcCharWidth : 0)) : 0;
+        const int32_t runs = 1 + int32_t(random() % 8);
+        for (int32_t r = 0; r < runs; ++r) {
+            TAttr a;
+            a.size = uint8_t(8 + random() % 24);
+            a.font = uint8_t(random() % 2);
+            if (random() % 10 == 0) a.style |= afsHidden;
+            if (random() % 12 == 0) a.style |= afsHyphen;
+            const int32_t length = 1 + int32_t(random() % 120);
+            for (int32_t i = 0; i < length; ++i) {
+                const uint32_t pick = random() % 40;
+                std::string chars = pick == 0 ? " " : pick == 1 ? "\t" : pick == 2 ? "\xA0" : pick == 3 ? "\n" : "";
+                if (pick == 4 || pick == 5) chars = " ";
+                if (chars.empty()) chars = a.font == 1 && pick % 2 ? std::string("\x82\xA0") : std::string(1, char('a' + pick % 26));
+                for (const char ch : chars) {
+                    text += ch;
+                    attrs.push_back(a);
+                }
+            }
+        }
+    }
+
+    void Apply(TLaidOutText& t) const {
+        t.SetWidthInChars(width);
+        t.text.Header().Fonts[1].name = "Arial";
+        t.text.Header().Fonts[1].charset = 128;
+        t.text.DoubleByteOptions = options;
+        t.Fill({text});
+        TParagraph* par = t.Par(0);
+        par->align = align;
+        for (size_t i = 0; i < attrs.size(); ++i) t.text.PutAttr(par->firstLine, int32_t(i), attrs[i]);
+        t.Layout();
+    }
+};
+
+}  // namespace
+
+// The wrap takes a run of plain letters of one attribute in one step: on
+// random paragraphs it gives the lines that taking them letter by letter
+// gives, when the paragraph is wrapped whole and after a key (a letter put
+// in at a random place and the paragraph wrapped from the line before it).
+TEST(LineBreak, LetterRunsWrapAsLetterByLetter) {
+    std::mt19937 random(23);
+    for (int32_t round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const TRandomWrapCase c(random);
+        TLaidOutText runs;
+        TLaidOutText letters;
+        letters.text.WrapLetterRuns = false;
+        c.Apply(runs);
+        c.Apply(letters);
+        ASSERT_EQ(LineLayoutsOf(runs.Par(0)), LineLayoutsOf(letters.Par(0)));
+        // A key: a letter at a random place, wrapped from where it went in.
+        const int32_t at = int32_t(random() % (c.text.size() + 1));
+        for (TLaidOutText* t : {&runs, &letters}) {
+            TParagraph* par = t->Par(0);
+            int32_t offset = at;
+            TLine* line = t->text.LocateInParagraph(par, offset);
+            ASSERT_TRUE(t->text.InsertChar(par, line, nullptr, 'x', offset));
+            t->text.MeasurePar(par);
+            uint8_t change = 0;
+            t->text.WrapParagraph(par, true, change, at, line);
+        }
+        ASSERT_EQ(LineLayoutsOf(runs.Par(0)), LineLayoutsOf(letters.Par(0)));
+    }
+}
+
+// How far a line's ink reaches is taken from its one attribute without
+// walking its characters: on random paragraphs (lines of one attribute and
+// of several, hidden characters among them) it is what the walk over every
+// shown character gives.
+TEST(LineBreak, TheInkReachOfALineOfOneAttributeIsThatOfItsShownCharacters) {
+    std::mt19937 random(29);
+    int32_t uniformLines = 0;
+    for (int32_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TLaidOutText t;
+        TRandomWrapCase(random).Apply(t);
+        for (const TLine* l = t.Par(0)->firstLine; l; l = l->next) {
+            int32_t ascent = l->baseLine;
+            int32_t descent = l->height - l->baseLine;
+            for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) {
+                if (l->WidthAt(i) == 0) continue;
+                const TAttr a = t.text.GetAttr(l, int32_t(i));
+                ascent = std::max<int32_t>(ascent, a.baseLine);
+                descent = std::max<int32_t>(descent, a.height - a.baseLine);
+            }
+            const int32_t glyphs = std::max(l->height / 3, 2 * t.text.OnePixel);
+            const TRtRTFTextPaint::TInkReach reach = t.text.InkReach(l);
+            ASSERT_EQ(reach.above, ascent - l->baseLine + glyphs);
+            ASSERT_EQ(reach.below, descent - (l->height - l->baseLine) + glyphs);
+            uniformLines += l->IsUniform() && l->Length() > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(uniformLines, 100);  // the lines of one attribute were there to compare
 }

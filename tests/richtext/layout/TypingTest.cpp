@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -581,4 +583,69 @@ TEST(Typing, ALeadByteWaitsForItsSecondByte) {
     EXPECT_FALSE(t.text.LeadBytePending());
     EXPECT_EQ(TextOf(t.text), "a\x88\x9f" "b");
     t.UndoAll();
+}
+
+namespace {
+
+// Each character's text, width and attribute from the paragraph offset
+// `from` on, `count` of them (all with -1), tabs left out (a wrap gives them
+// their advance, a measuring pass their width as a letter).
+std::string MeasuresOf(TRtRTFText& text, const TParagraph* par, int32_t from = 0, int32_t count = -1) {
+    std::string out;
+    int32_t at = 0;
+    for (const TLine* l = par->firstLine; l; l = l->next) {
+        for (uint32_t i = 0; i < l->Length(); ++i, ++at) {
+            if (l->CharAt(i) == kTabChar || at < from || (count >= 0 && at >= from + count)) continue;
+            const TAttr a = text.GetAttr(l, int32_t(i));
+            out += std::to_string(uint8_t(l->CharAt(i))) + ":" + std::to_string(l->WidthAt(i)) + "/" +
+                   std::to_string(a.style & (afsDBCSOne | afsDBCSTwo)) + "/" + std::to_string(a.height) + " ";
+        }
+        out += "|";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Letters typed into a paragraph in a font of two bytes a letter are
+// measured where they go in, not with the whole paragraph: on random
+// paragraphs and letters (pairs, ASCII, tabs, now and then a lone first
+// byte that pairs with the byte after it) every character has the width
+// that measuring the whole paragraph gives it; in double-byte mode, where
+// a pair that two pieces part stays unmarked until a piece holds it whole,
+// the typed letters have the widths and pair marks that measuring gives them.
+TEST(Typing, LettersTypedInADoubleByteFontMeasureAsTheWholeParagraph) {
+    std::mt19937 random(31);
+    const uint8_t modes[] = {0, rtdb_Enabled, rtdb_Enabled | rtdb_CalcCharWidth};
+    const auto randomLetter = [&random](bool loneLeads) {
+        const uint32_t pick = random() % 10;
+        if (pick == 0) return std::string("\t");
+        if (pick <= 2) return std::string(1, char('a' + random() % 26));
+        if (pick == 3 && loneLeads) return std::string(1, char(0x88));
+        return std::string{char(0x88 + random() % 8), char(0x40 + random() % 0x3F)};
+    };
+    for (int32_t round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const uint8_t mode = modes[round % 3];
+        std::string start;
+        for (int32_t n = int32_t(random() % 60); n > 0; --n) start += randomLetter(false);
+        TTyping t({start});
+        t.text.Header().Fonts[0].charset = 128;
+        t.text.DoubleByteOptions = mode;
+        t.text.Reformat();
+        for (int32_t key = 0; key < 6; ++key) {
+            // A place at a letter's start, as the cursor rules keep it.
+            TParagraph* par = t.Par(0);
+            t.At(0, int32_t(random() % (TRtRTFText::ParagraphLength(par) + 1)));
+            if (t.text.InsideDoubleByteLetter(par, t.text.Cursor.line, t.text.Cursor.offset)) --t.text.Cursor.offset;
+            const int32_t place = TRtRTFText::OffsetInParagraph(par, t.text.Cursor.line, t.text.Cursor.offset);
+            const std::string letter = randomLetter(mode == 0 && key % 3 == 2);
+            t.text.InputString(letter);
+            const int32_t from = mode == 0 ? 0 : place;
+            const int32_t count = mode == 0 ? -1 : int32_t(letter.size());
+            const std::string typed = MeasuresOf(t.text, par, from, count);
+            t.text.MeasurePar(par);
+            ASSERT_EQ(typed, MeasuresOf(t.text, par, from, count)) << "key " << key;
+        }
+    }
 }
