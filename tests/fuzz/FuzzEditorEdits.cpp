@@ -202,7 +202,8 @@ std::string Row(TNumbers& n, int32_t cells, bool lists, bool everyKind) {
     return row + "\\row ";
 }
 
-// Letters as RTF writes them beyond ASCII: \\uN? with N a signed 16-bit number.
+// Letters as RTF writes them beyond ASCII: the word u with the letter's
+// code as a signed 16-bit number, and a question mark for readers without it.
 std::string Escaped(std::u16string_view letters) {
     std::string rtf;
     for (const char16_t c : letters) rtf += "\\u" + std::to_string(int16_t(c)) + "?";
