@@ -14,6 +14,7 @@
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtStandInLetters.h"
 #include "richtext/model/RtObjectField.h"
+#include "richtext/model/TextHeader.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -175,6 +176,10 @@ void TRTFBasicDrawer::StartReading() {
     InFieldInstruction = false;
     FieldShowsResult = false;
     instruction_.clear();
+    instructionStar_ = false;
+    instructionSkipDepth_ = 0;
+    form_ = {};
+    formDepth_ = formTextDepth_ = 0;
     instructionDepth_ = 0;
     nestedInstruction_ = false;
     instructionTaken_ = false;
@@ -205,6 +210,9 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         IgnoreDepth = 0;
         Ignoring = false;
     }
+    if (depth < formTextDepth_) formTextDepth_ = 0;
+    if (depth < formDepth_) formDepth_ = 0;
+    if (depth < instructionSkipDepth_) instructionSkipDepth_ = 0;
     if (depth < instructionDepth_) EndInstruction();
     if (depth < nestedLinkDepth_) nestedLinkDepth_ = 0;
     if (depth < resultDepth_) resultDepth_ = 0;
@@ -255,6 +263,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         if (Ignoring && !(name == "fldinst" && IgnoreDepth == parser.Depth)) return;
         Ignoring = false;
         if (InFieldInstruction) {
+            if (FormFieldWord(parser, name, value, hasParameter)) return;
             if (name == "u") AddInstructionLetter(value);
             if (name == "uc") unicodeSkip_ = std::clamp(value, 0, 16);
             if (name != "fldrslt") return;
@@ -354,6 +363,15 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         AddMark(kAlignLeft);
     } else if (word == "qr"sv) {
         AddMark(kAlignRight);
+    } else if (word == "chdate"sv || word == "chdpl"sv || word == "chdpa"sv || word == "chtime"sv ||
+               word == "chpgn"sv) {
+        // What the fields DATE, TIME and PAGE show, as the text dialog reads these words.
+        const TRtfKeyword* keyword = FindRtfKeyword(word);
+        std::string fieldName, mask, shown;
+        RtClockWordField(keyword ? keyword->defaultValue : 1, fieldName, mask);
+        if (RtOnePageFieldText(fieldName, shown) || RtClockFieldText(fieldName, mask, shown)) {
+            if (unseen_ == 0) PutText(shown, InLink() ? LinkLook(CurrentFont) : CurrentFont);
+        }
     } else if (word == "tab"sv) {
         if (unseen_ == 0) {
             PutText(" ", InLink() ? LinkLook(CurrentFont) : CurrentFont);
@@ -480,6 +498,13 @@ void TRTFBasicDrawer::HandleText(TRTFParser& parser, const std::string& text) {
 }
 
 void TRTFBasicDrawer::PutBodyText(std::string_view text) {
+    // A tab given as its byte prints as one blank, as "\tab" does.
+    if (text.find('\t') != std::string_view::npos) {
+        std::string blanks(text);
+        std::replace(blanks.begin(), blanks.end(), '\t', ' ');
+        PutBodyText(blanks);
+        return;
+    }
     if (unseen_ != 0) {
         // Hidden text is read, and may be a note's mark; deleted text is not.
         if (!(unseen_ & kUnseenDeleted) && !text.empty()) lastLetterDrawn_ = false;
@@ -557,6 +582,126 @@ void TRTFBasicDrawer::EndInstruction() {
     }
 }
 
+bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter) {
+    const bool star = std::exchange(instructionStar_, false);
+    if (instructionSkipDepth_ > 0) return true;
+    if (formTextDepth_ > 0) {
+        // A text of the data: its letters, some given by their codes.
+        if (name == "u") {
+            AddFormLetters({}, static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value));
+            fallbackToSkip_ = unicodeSkip_;
+        } else if (name == "uc") {
+            unicodeSkip_ = std::clamp(value, 0, 16);
+        }
+        return true;
+    }
+    if (formDepth_ > 0) {
+        static constexpr std::string_view kTexts[] = {"ffname",     "ffdeftext",  "ffformat",  "ffhelptext",
+                                                      "ffstattext", "ffentrymcr", "ffexitmcr", "ffl"};
+        if (std::find(std::begin(kTexts), std::end(kTexts), name) != std::end(kTexts)) {
+            if (form_.texts.size() < TRtFormData::kMaxTexts) form_.texts.push_back({name, {}});
+            formTextDepth_ = parser.Depth;
+        } else if (name.starts_with("ff") && form_.words.size() < TRtFormData::kMaxWords) {
+            form_.words.push_back({name, value, hasParameter});
+        }
+        return true;
+    }
+    if (name == "*") {
+        instructionStar_ = true;
+        return true;
+    }
+    if (name == "formfield") {
+        form_ = {};
+        formDepth_ = parser.Depth;
+        return true;
+    }
+    // Another ignorable group in the instruction (a form field's binary data ...) is none of its text.
+    if (star && name != "fldrslt") {
+        instructionSkipDepth_ = parser.Depth;
+        return true;
+    }
+    return false;
+}
+
+void TRTFBasicDrawer::AddFormLetters(const std::string& bytes, char32_t code) {
+    if (form_.texts.empty()) return;
+    std::u16string& letters = form_.texts.back().letters;
+    letters += CharsetToWide(bytes, CurrentFont.Charset);
+    if (code >= U' ' && code <= 0xFFFF) letters += static_cast<char16_t>(code);
+    std::erase_if(letters, [](char16_t c) { return c < u' '; });
+    letters.resize(std::min(letters.size(), TRtFormData::kMaxLetters));
+}
+
+void TRTFBasicDrawer::PutLetters(std::u16string_view letters, const TRTFFontState& font) {
+    TRTFFontState run = font;
+    std::string bytes;
+    const auto flush = [&] {
+        if (!bytes.empty()) PutText(bytes, run);
+        bytes.clear();
+    };
+    for (const char16_t letter : letters) {
+        uint8_t charset = font.Charset;
+        uint8_t byte = 0;
+        std::string piece;
+        if (UnicodeToCharsetByte(letter, charset, byte)) {
+            piece.assign(1, static_cast<char>(byte));
+        } else if (const auto* set = std::find_if(std::begin(kVariantCharsets), std::end(kVariantCharsets),
+                                                  [&](uint8_t c) { return UnicodeToCharsetByte(letter, c, byte); });
+                   set != std::end(kVariantCharsets)) {
+            charset = *set;
+            piece.assign(1, static_cast<char>(byte));
+        } else {
+            for (const uint8_t c : {ScriptDoubleByteCharset(letter), kDoubleByteCharsets[0], kDoubleByteCharsets[1],
+                                    kDoubleByteCharsets[2], kDoubleByteCharsets[3]}) {
+                if (IsDoubleByteCharset(c) && UnicodeToDoubleByte(letter, c, piece)) {
+                    charset = c;
+                    break;
+                }
+            }
+            if (piece.empty()) piece = "?";
+        }
+        if (charset != run.Charset) {
+            flush();
+            run.Charset = charset;
+        }
+        bytes += piece;
+    }
+    flush();
+}
+
+void TRTFBasicDrawer::PutSymbol(const std::string& instruction) {
+    // SYMBOL, the character's code, then the switches: "\f" with a font's
+    // name (quoted or one word), "\s" with a size in points.
+    std::vector<std::string> words;
+    for (size_t at = 0; at < instruction.size();) {
+        at = instruction.find_first_not_of(' ', at);
+        if (at == std::string::npos) break;
+        const bool quoted = instruction[at] == '"';
+        const size_t end = quoted ? instruction.find('"', at + 1) : instruction.find(' ', at);
+        words.push_back(instruction.substr(at + quoted, (end == std::string::npos ? instruction.size() : end) - at - quoted));
+        at = end == std::string::npos ? instruction.size() : end + 1;
+    }
+    if (words.size() < 2 || words[1].empty() || words[1].size() > 3 ||
+        !std::all_of(words[1].begin(), words[1].end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return;
+    }
+    // Codes beyond a byte have no character, as the text dialog reads them.
+    const int code = std::stoi(words[1]);
+    if (code < 32 || code > 255) return;
+    TRTFFontState font = CurrentFont;
+    for (size_t i = 2; i + 1 < words.size(); ++i) {
+        if (words[i] == "\\f" && !words[i + 1].empty()) {
+            const std::string& name = words[++i];
+            font.FontName = IsFontInstalled(name) ? name : kFallbackFace;
+            if (IsSymbolFontName(name)) font.Charset = gdi::SYMBOL_CHARSET;
+        } else if (words[i] == "\\s" && !words[i + 1].empty() && words[i + 1].size() <= 3 &&
+                   std::all_of(words[i + 1].begin(), words[i + 1].end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            font.FontSize = ClampFontSize(std::stoi(words[++i]));
+        }
+    }
+    PutText(std::string(1, static_cast<char>(code)), font);
+}
+
 void TRTFBasicDrawer::AddInstructionLetter(int32_t value) {
     const auto code = static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value);
     uint8_t byte = 0;
@@ -576,11 +721,28 @@ void TRTFBasicDrawer::TakeInstruction() {
         PutText(shown, CurrentFont);
         return;
     }
+    // A check box or drop-down list shows what its data says, whatever result the file gives it.
+    const std::string name = RtFieldNameOf(instruction);
+    if (std::u16string shown; RtFormFieldShows(name, std::exchange(form_, {}), shown)) {
+        PutLetters(shown, CurrentFont);
+        return;
+    }
+    if (SameTextAscii(name, "SYMBOL")) {
+        PutSymbol(instruction);
+        return;
+    }
+    // A linked picture, which a label does not show.
+    if (SameTextAscii(name, "INCLUDEPICTURE") || SameTextAscii(name, "IMPORT")) return;
     if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, CurrentFont, {}, Tokens.size()};
 }
 
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
     if (InFieldInstruction) {
+        if (instructionSkipDepth_ > 0 || (formDepth_ > 0 && formTextDepth_ == 0)) return;
+        if (formTextDepth_ > 0) {
+            AddFormLetters(text);
+            return;
+        }
         const size_t room = kMaxInstruction - std::min(kMaxInstruction, instruction_.size());
         instruction_.append(text, 0, room);
     } else if (FieldShowsResult) {
@@ -614,8 +776,16 @@ void TRTFBasicDrawer::FinishField() {
         PutText(now, field.Font);
         return;
     }
-    if (Tokens.size() >= kMaxTokens) return;
-    Tokens.AddField("<" + field.Instruction + ">", field.Instruction, Tokens.StyleOf(field.Font));
+    // An equation without a result shows the letters of its arguments.
+    if (SameTextAscii(name, "EQ")) {
+        PutText(RtEquationText(field.Instruction), field.Font);
+        return;
+    }
+    // A data field shows its name (a merge field the name it names), never the rest of its instruction.
+    std::string dataName = name;
+    if (SameTextAscii(name, "MERGEFIELD")) dataName = RtFieldNameOf(RtFieldArgumentsOf(field.Instruction));
+    if (Tokens.size() >= kMaxTokens || dataName.empty()) return;
+    Tokens.AddField("<" + dataName + ">", dataName, Tokens.StyleOf(field.Font));
 }
 
 // The table keeps the names as written; whether the system has a font is

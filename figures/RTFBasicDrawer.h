@@ -17,8 +17,15 @@
 // "fldinst" and "fldrslt"); everything else is ignored. A field shows its name
 // in angle brackets (a data field, filled in a serial print), or what the text
 // dialog shows of it: the result another program wrote for it, a page number
-// or count of a text of one page, a MACROBUTTON's display text; a shape's
-// properties in a result are no text. A link (a link field's result, or a
+// or count of a text of one page, a MACROBUTTON's display text, a check box's
+// or drop-down list's data (RtFormFieldShows), a text field's text, an
+// equation's arguments where it has no result (RtEquationText), a SYMBOL's
+// character; a linked picture shows nothing; a shape's properties in a result
+// are no text, nor is an ignorable group in an instruction. A data field
+// shows its name, never the rest of its instruction (a merge field the name
+// it names). A tab given as its byte is a blank, as "tab" is; the date,
+// time and page words ("chdate", "chdpl", "chdpa", "chtime", "chpgn") show
+// what the fields DATE, TIME and PAGE show. A link (a link field's result, or a
 // double underline, "uldb", which the rich-text engine reads as a link) looks
 // as the text dialog shows it: underlined, or in pure blue without its
 // underline (LinkLook). Chinese, Japanese and Korean letters are words of
@@ -26,6 +33,7 @@
 
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
+#include "richtext/model/RtObjectField.h"
 
 #include <cstdint>
 #include <memory>
@@ -152,6 +160,21 @@ private:
     void AddInstructionLetter(int32_t value);
     static constexpr size_t kMaxInstruction = 1024;
     std::string instruction_;
+    // An ignorable group in the instruction is none of its text, but for a
+    // form field's data ("\*\formfield"), which is read apart: its words
+    // and texts (bytes of the instruction's font, and letters by code).
+    bool instructionStar_ = false;
+    int32_t instructionSkipDepth_ = 0;
+    bool FormFieldWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
+    void AddFormLetters(const std::string& bytes, char32_t code = 0);
+    TRtFormData form_;
+    int32_t formDepth_ = 0;      // the depth of the form field's data group while it is open
+    int32_t formTextDepth_ = 0;  // the depth of the text being read while it is open
+    // Letters that no byte of the font's code page holds are drawn in a
+    // variant of the font that holds them (one or two bytes), else as "?".
+    void PutLetters(std::u16string_view letters, const TRTFFontState& font);
+    // A SYMBOL field's character, in the font and size its instruction names.
+    void PutSymbol(const std::string& instruction);
     int32_t instructionDepth_ = 0;
     bool nestedInstruction_ = false;
     bool instructionTaken_ = false;

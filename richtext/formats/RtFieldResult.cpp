@@ -3,7 +3,9 @@
 #include "foundation/Codepage1252.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,7 +13,7 @@ namespace {
 constexpr std::string_view kComputedFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "TIME", "DATE", "PARNUM"};
 
 // The fields whose result is text of their own.
-constexpr std::string_view kResultShowingFields[] = {"HYPERLINK", "TOC", "REF", "PRIVATE", "SHAPE"};
+constexpr std::string_view kResultShowingFields[] = {"HYPERLINK", "TOC", "REF", "PRIVATE", "SHAPE", "FORMTEXT"};
 
 }  // namespace
 
@@ -23,6 +25,15 @@ std::string RtFieldNameOf(std::string_view instruction) {
         return std::string(instruction.substr(at + 1, end == std::string_view::npos ? end : end - at - 1));
     }
     return std::string(instruction.substr(at, instruction.find(' ', at) - at));
+}
+
+std::string RtFieldArgumentsOf(std::string_view instruction) {
+    size_t at = instruction.find_first_not_of(' ');
+    if (at == std::string_view::npos) return {};
+    at = instruction[at] == '"' ? instruction.find('"', at + 1) : instruction.find(' ', at);
+    if (at == std::string_view::npos) return {};
+    at = instruction.find_first_not_of(' ', at + 1);
+    return at == std::string_view::npos ? std::string() : std::string(instruction.substr(at));
 }
 
 bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, bool locked) {
@@ -68,4 +79,98 @@ std::string RtCleanFieldResult(std::string result) {
     std::replace(result.begin(), result.end(), '\t', ' ');
     std::erase_if(result, [](char c) { return uint8_t(c) < 32; });
     return result;
+}
+
+namespace {
+
+// Reads an equation's instruction: its letters, and its switches with their
+// arguments in parentheses, parted by commas (or semicolons).
+class TEquationReader {
+public:
+    explicit TEquationReader(std::string_view text) : text_(text) {}
+
+    // The letters up to one of `stops` (not taken) or the end.
+    std::string Letters(std::string_view stops, int depth) {
+        std::string out;
+        while (at_ < text_.size() && stops.find(text_[at_]) == std::string_view::npos) {
+            const char c = text_[at_];
+            if (c == '\\' && at_ + 1 < text_.size() && IsLetter(text_[at_ + 1])) {
+                out += Switch(depth);
+            } else if (c == '\\' && at_ + 1 < text_.size()) {
+                out += text_[at_ + 1];  // a character the backslash makes a letter
+                at_ += 2;
+            } else if (c == '(' && depth < kMaxDepth) {
+                ++at_;
+                out += '(' + Letters(")", depth + 1) + ')';
+                if (at_ < text_.size()) ++at_;
+            } else {
+                out += c;
+                ++at_;
+            }
+        }
+        return out;
+    }
+
+private:
+    static constexpr int kMaxDepth = 32;
+    std::string_view text_;
+    size_t at_ = 0;
+
+    static bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+    std::string Word() {
+        std::string word;
+        while (at_ < text_.size() && IsLetter(text_[at_])) word += char(std::tolower(static_cast<unsigned char>(text_[at_++])));
+        return word;
+    }
+
+    void SkipBlanks() {
+        while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+    }
+
+    // A switch with its options ("\co2", "\lc\(" ...) and its arguments.
+    std::string Switch(int depth) {
+        ++at_;
+        const std::string name = Word();
+        for (SkipBlanks(); at_ + 1 < text_.size() && text_[at_] == '\\' && IsLetter(text_[at_ + 1]); SkipBlanks()) {
+            ++at_;
+            const std::string option = Word();
+            while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '-')) ++at_;
+            // A bracket's character follows its option, itself after a backslash or not.
+            const bool bracket = option == "lc" || option == "rc" || option == "bc" || option == "fc" || option == "vc";
+            if (bracket && at_ < text_.size()) at_ += text_[at_] == '\\' && at_ + 1 < text_.size() ? 2 : 1;
+        }
+        if (at_ >= text_.size() || text_[at_] != '(' || depth >= kMaxDepth) return {};
+        ++at_;
+        std::vector<std::string> arguments;
+        while (true) {
+            arguments.push_back(Letters(",;)", depth + 1));
+            if (at_ >= text_.size()) break;
+            if (text_[at_++] == ')') break;
+        }
+        if (name == "f" && arguments.size() == 2) return arguments[0] + '/' + arguments[1];
+        std::string joined;
+        for (const std::string& argument : arguments) {
+            if (argument.empty()) continue;
+            if (!joined.empty()) joined += ' ';
+            joined += argument;
+        }
+        return joined;
+    }
+};
+
+}  // namespace
+
+std::string RtEquationText(std::string_view instruction) {
+    // The letters after the field's name, blanks in a row as one.
+    const size_t name = std::min(instruction.find_first_not_of(' '), instruction.size());
+    const size_t rest = std::min(instruction.find(' ', name), instruction.size());
+    std::string letters = RtCleanFieldResult(TEquationReader(instruction.substr(rest)).Letters({}, 0));
+    std::string text;
+    for (const char c : letters) {
+        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+        text += c;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }

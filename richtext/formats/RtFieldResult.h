@@ -9,6 +9,8 @@
 // The field's name: the first word of its instruction, or the text between
 // quotes when the instruction starts with one.
 std::string RtFieldNameOf(std::string_view instruction);
+// The instruction after the field's name and the blanks behind it.
+std::string RtFieldArgumentsOf(std::string_view instruction);
 
 // Whether a field keeps the result that was read for it: not for the kinds
 // whose text the engine computes unless the field is locked ("\fldlock"),
@@ -19,8 +21,9 @@ bool RtFieldKeepsResult(std::string_view fieldName, std::string_view result, boo
 
 // Whether a field of that instruction shows the result the file gives it as
 // text, whatever it is (a link, a table of contents, a reference, a shape's
-// picture): such a field is no data field, and shows no name when its result
-// is empty. The rich-text reader reads these results as text.
+// picture, a text field's text): such a field is no data field, and shows no
+// name when its result is empty. The rich-text reader reads these results as
+// text, but a text field's, which it keeps as the field's result.
 bool RtFieldShowsItsResult(std::string_view instruction);
 
 // A field's result as it is kept: tabs as blanks, other control characters
@@ -37,3 +40,10 @@ bool RtOnePageFieldText(std::string_view fieldName, std::string& text);
 // result: a MACROBUTTON's display text, the words after the macro's name.
 // Empty for other fields.
 std::string RtFieldInstructionText(std::string_view instruction);
+
+// The letters an equation field ("EQ" and its switches, as latex2rtf writes
+// formulas) shows where the file gives it no result: those outside its
+// switches and the arguments of its switches, a fraction's ("\F(a,b)") as
+// "a/b" and the arguments of other switches parted by blanks; the switches
+// and their options are no letters.
+std::string RtEquationText(std::string_view instruction);

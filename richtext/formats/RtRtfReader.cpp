@@ -101,6 +101,7 @@ void TRtRtfReader::ResetRead() {
     State.props = TemplatePar;
     GroupSeen = false;
     lastParagraphEnded_ = false;
+    shapeTextEnded_ = false;
     sectionBreakPar_ = nullptr;
     sectionBroken_ = false;
     numberingGivenInPar_ = false;
@@ -220,6 +221,13 @@ void TRtRtfReader::ProcessChar(char ch) {
         PopGroup();
         return;
     case 9:
+        // A tab given as its byte (as enscript writes it) is a tab, as "\tab" is;
+        // in a table of fonts or colours it is a blank between words.
+        if (GroupSeen && State.destination != TDestination::Skip && State.destination != TDestination::FontTable &&
+            State.destination != TDestination::ColorTable) {
+            OutputSymbol('\t');
+        }
+        return;
     case 10:
     case 13:
         return;
@@ -245,11 +253,16 @@ void TRtRtfReader::PopGroup() {
         StopReading = true;
         return;
     }
+    if (shape_.textDepth != 0 && Groups.size() == shape_.textDepth) {
+        shape_.textDepth = 0;
+        shapeTextEnded_ = true;
+    }
     if (State.destination == TDestination::FontTable && !fontName_.empty()) EndFontEntry();
     const TDestination ending = State.destination;
     const bool leaves = Groups.back().destination != ending;
     if (leaves && ending == TDestination::TableName) EndTableName();
-    if (leaves && ending == TDestination::HeaderFooter) EndHeaderFooter();
+    // A header's text ends with its own group, not with one of a shape's text in it.
+    if (leaves && ending == TDestination::HeaderFooter && Groups.size() == headerDepth_) EndHeaderFooter();
     if (leaves && ending == TDestination::InfoValue) EndInfoValue();
     if (leaves && ending == TDestination::BookmarkName) EndBookmarkName();
     if (leaves && ending == TDestination::Picture) EndPicture();
@@ -261,6 +274,7 @@ void TRtRtfReader::PopGroup() {
     if (leaves && ending == TDestination::FieldObjectResult) EndFieldObjectResult();
     if (leaves && ending == TDestination::PageReferenceResult) EndPageReferenceResult();
     if (leaves && ending == TDestination::ShapeInstruction) EndShapeInstruction();
+    if (leaves && ending == TDestination::FormFieldText) TakeFormFieldBytes();
     if (ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_ + 1) EndStyleEntry();
     if (leaves && ending == TDestination::StyleSheet && Groups.size() == styleSheetDepth_) EndStyleSheet();
     EndFieldsFrom(Groups.size());
@@ -346,6 +360,7 @@ void TRtRtfReader::DispatchControlWord(const std::string& word, int32_t value, b
         PutCharacter(kBulletCode);
         return;
     }
+    if (FormFieldWord(word, value, hasValue)) return;
     if (ShapeWord(word, value)) return;
     if (NestedTableWord(word)) return;
     if (word == "ansicpg") {
@@ -509,6 +524,10 @@ bool TRtRtfReader::PutCharacter(char32_t code) {
         if (sixteenBits) FootnoteLetter(char16_t(code));
         return sixteenBits;
     }
+    if (State.destination == TDestination::FormFieldText) {
+        if (sixteenBits) FormFieldLetter(code);
+        return sixteenBits;
+    }
     // A character the font's code page lacks is taken in the same font with
     // a code page that has it (word processors write every script through
     // one font and \u).
@@ -659,6 +678,10 @@ void TRtRtfReader::OutputSymbol(char ch) {
         FootnoteByte(ch);
         return;
     }
+    if (State.destination == TDestination::FormFieldText) {
+        FormFieldByte(ch);
+        return;
+    }
     size_t limit = 0;
     if (std::string* text = CollectedText(State.destination, limit)) {
         if (text->size() < limit) *text += ch;
@@ -690,6 +713,7 @@ void TRtRtfReader::OutputSymbol(char ch) {
     case TDestination::Info:
     case TDestination::Skip:
     case TDestination::ShapeInstruction:
+    case TDestination::FormField:
         break;
     default:
         NumberingChar(ch);
@@ -786,6 +810,7 @@ TAttr TRtRtfReader::RightToLeftLook(const TAttr& attr) const {
 
 void TRtRtfReader::StoreWithAttr(char ch, const TAttr& attr) {
     if (State.deleted && ch != kCodeOpenChar && ch != kCodeCloseChar) return;
+    if (shapeTextEnded_) BreakAfterShapeText();
     EndCellLeftOpen();
     if (State.inTable) cellTextOpen_ = true;
     if (cellBreak_) {
@@ -1305,7 +1330,9 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     }
     if (action == 146) {  // chdate ... chpgn
         if (State.deleted) return;
-        InsertFieldObject(value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", {});
+        std::string name, mask;
+        RtClockWordField(value, name, mask);
+        InsertFieldObject(name, mask);
         return;
     }
     if (action == 111 || action == 112 || action == 141) {
@@ -1425,6 +1452,7 @@ void TRtRtfReader::TakeSectionBreakKind(int32_t kind) {
 }
 
 void TRtRtfReader::EndRtfParagraph(bool pageBreak) {
+    shapeTextEnded_ = false;
     EndCellLeftOpen();
     cellBreak_.reset();
     sectionBreakPar_ = nullptr;
@@ -1634,6 +1662,9 @@ void TRtRtfReader::FinishRead(TParagraph* first) {
     CloseOpenBookmarks();
     EndLastParagraph();
     TakeOneStartPerLevel();
+    // Text read in a font without a name (a text without a font table) shows
+    // in Arial: it is named so, and written so.
+    NameFontsOfTextReadBefore();
     PlaceLinkTargets(first);
     MarkFontsWithoutCharacters(first);
     KeepFontsOfParagraphs(first);

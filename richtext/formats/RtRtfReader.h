@@ -22,6 +22,7 @@
 
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/model/Paragraph.h"
+#include "richtext/model/RtObjectField.h"
 
 #include <array>
 #include <cstdint>
@@ -85,6 +86,8 @@ public:
         ShapeInstruction,   // a shape's properties: words and values that are no text
         ShapePropertyName,  // the name of a shape's property
         ShapeValue,         // the value of a shape's property
+        FormField,          // a form field's data in its instruction: its words
+        FormFieldText,      // a text of a form field's data (its name, an entry of its list ...)
     };
 
     TRtRtfReader();
@@ -448,6 +451,18 @@ private:
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
     TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask);
+    // A form field's data ("\*\formfield" in the instruction), kept with the
+    // field for the writer; a check box or drop-down list shows what its
+    // data says (RtFormFieldShows), whatever result the file gives it.
+    TRtFormData formField_;
+    std::string formBytes_;  // bytes of the text being read not yet taken into its letters
+    bool FormFieldWord(const std::string& word, int32_t value, bool hasValue);
+    void FormFieldByte(char ch);
+    void FormFieldLetter(char32_t code);
+    void TakeFormFieldBytes();
+    // A field shows these letters: as bytes of its character's font, or as
+    // the letters themselves where that font's code page lacks one.
+    void SetShownLetters(TRtObjectField& field, const std::u16string& letters) const;
     // The field object whose result is being read, where its character
     // stands, and that result's characters.
     TRtObjectField* resultField_ = nullptr;
@@ -504,6 +519,7 @@ private:
     };
     TBodyPlace body_;
     TParagraph* headerChain_ = nullptr;  // while a header or footer is read
+    size_t headerDepth_ = 0;             // the group depth of its group
     uint8_t headerRange_ = 0;
     uint8_t headerKind_ = 0;
     bool specialHeaders_ = false;  // \wpspecialhf
@@ -603,8 +619,9 @@ private:
     void EndPicture();
     void BeginPictureFile();
     // Shapes: the picture of a shape ("pib") is a picture, a text box's text
-    // ("\shptxt") is text where the shape stands; the rest of a shape's
-    // properties is no text. The result written for readers without shapes
+    // ("\shptxt") and the text of a drawn shape or WordArt ("gtextUNICODE")
+    // are text where the shape stands, in paragraphs of their own; the rest of
+    // a shape's properties is no text. The result written for readers without shapes
     // is skipped once the shape gave its picture or text.
     struct TShapeRead {
         TDestination textDestination = TDestination::Body;
@@ -620,7 +637,13 @@ private:
         int32_t horizontalFrom = 2;
         int32_t verticalFrom = 2;
         int32_t pictureId = 0;  // the reference of the picture it gave
+        size_t textDepth = 0;   // the group depth of a text the shape gives in a property, while it is read
     };
+    // After the text a shape gives in a property (WordArt's "gtextUNICODE"),
+    // what the text has next starts a paragraph of its own.
+    bool shapeTextEnded_ = false;
+    void BeginShapeText();
+    void BreakAfterShapeText();
     static constexpr size_t kMaxShapePropertyName = 64;
     TShapeRead shape_;
     bool InShape() const;

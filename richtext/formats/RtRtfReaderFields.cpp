@@ -101,6 +101,73 @@ bool TRtRtfReader::InHyperlink() const {
            });
 }
 
+// ---- form fields
+
+namespace {
+
+// The words of a form field's data that name a text of it.
+constexpr std::string_view kFormFieldTexts[] = {"ffname", "ffdeftext", "ffformat", "ffhelptext", "ffstattext",
+                                                "ffentrymcr", "ffexitmcr", "ffl"};
+
+}  // namespace
+
+bool TRtRtfReader::FormFieldWord(const std::string& word, int32_t value, bool hasValue) {
+    if (word == "formfield" && State.destination == TDestination::FieldInstruction) {
+        formField_ = {};
+        formBytes_.clear();
+        State.destination = TDestination::FormField;
+        return true;
+    }
+    if (State.destination == TDestination::FormFieldText) return true;  // its letters alone are its text
+    if (State.destination != TDestination::FormField) return false;
+    if (word.size() < 3 || word.compare(0, 2, "ff") != 0) return true;  // none of its data
+    const bool text = std::find(std::begin(kFormFieldTexts), std::end(kFormFieldTexts), word) != std::end(kFormFieldTexts);
+    if (text) {
+        if (formField_.texts.size() >= TRtFormData::kMaxTexts) {
+            State.destination = TDestination::Skip;
+            return true;
+        }
+        formField_.texts.push_back({word, {}});
+        formBytes_.clear();
+        State.destination = TDestination::FormFieldText;
+    } else if (formField_.words.size() < TRtFormData::kMaxWords) {
+        formField_.words.push_back({word, value, hasValue});
+    }
+    return true;
+}
+
+void TRtRtfReader::FormFieldByte(char ch) {
+    if (formBytes_.size() < TRtFormData::kMaxLetters * 2) formBytes_ += ch;
+}
+
+void TRtRtfReader::FormFieldLetter(char32_t code) {
+    TakeFormFieldBytes();
+    if (!formField_.texts.empty() && code >= U' ') formField_.texts.back().letters += char16_t(code);
+    TakeFormFieldBytes();
+}
+
+void TRtRtfReader::TakeFormFieldBytes() {
+    if (formField_.texts.empty()) return;
+    std::u16string& letters = formField_.texts.back().letters;
+    letters += CharsetToWide(std::exchange(formBytes_, {}), InstructionCharset());
+    std::erase_if(letters, [](char16_t c) { return c < u' '; });
+    letters.resize(std::min(letters.size(), TRtFormData::kMaxLetters));
+}
+
+void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& letters) const {
+    const uint8_t charset = FontCharset(State.attr.font);
+    std::string bytes;
+    bool whole = true;
+    for (const char16_t letter : letters) {
+        uint8_t byte = 0;
+        const bool held = FontLetterByte(letter, charset, byte);
+        bytes += held ? char(byte) : '?';
+        whole = whole && held;
+    }
+    field.ResultText = std::move(bytes);
+    field.ResultWide = whole ? std::u16string() : letters;
+}
+
 void TRtRtfReader::InstructionByte(char ch) {
     if (fieldInstruction_.size() >= kMaxInstruction) return;
     fieldInstruction_ += ch;
@@ -141,6 +208,8 @@ void TRtRtfReader::ReadFieldInstruction() {
     fieldInstruction_.clear();
     TakeInstructionBytes();
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
+    TRtFormData form = std::exchange(formField_, {});
+    formBytes_.clear();
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
     // A deleted field goes with its result.
@@ -209,6 +278,15 @@ void TRtRtfReader::ReadFieldInstruction() {
         State.destination = TDestination::Skip;
         return;
     }
+    if (resultField_) resultField_->Form = std::move(form);
+    // A check box or drop-down list shows what its data says, whatever result the file gives it.
+    if (std::u16string shown; resultField_ && RtFormFieldShows(name, resultField_->Form, shown)) {
+        SetShownLetters(*std::exchange(resultField_, nullptr), shown);
+        State.destination = TDestination::Skip;
+        return;
+    }
+    // An equation shows the letters of its arguments where the file gives it no result.
+    if (resultField_ && SameTextAscii(name, "EQ")) resultField_->ResultText = RtEquationText(instruction);
     resultLanguage_ = State.language;
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
@@ -628,12 +706,14 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
         return;
     }
     cellBreak_.reset();
+    shapeTextEnded_ = false;
     body_ = {Par, Line, LineChars, ParChars, ParNumber, std::exchange(openBookmarks_, {}),
              std::exchange(runningLevels_, {}), std::exchange(lastGivenStart_, 0)};
     TParagraph* first = nullptr;
     Text->InsertParagraphAfter(first, LineCapacity);
     ApplyProps(*first);
     headerChain_ = Par = first;
+    headerDepth_ = Groups.size();
     Line = Par->firstLine;
     LineChars = ParChars = 0;
     ParNumber = 0;
@@ -647,6 +727,7 @@ void TRtRtfReader::BeginHeaderFooter(bool footer, int32_t value) {
 void TRtRtfReader::EndHeaderFooter() {
     if (!headerChain_) return;
     cellBreak_.reset();
+    shapeTextEnded_ = false;
     EndParagraphLook();
     ShrinkLines(Par);
     // The paragraph end that closes the text leaves an empty last paragraph.

@@ -273,6 +273,8 @@ bool TRtRtfReader::ShapeWord(const std::string& word, int32_t value) {
     if (word == "sn") {
         State.destination = TDestination::ShapePropertyName;
         shape_.property.clear();
+    } else if (word == "sv" && shape_.property == "gtextUNICODE") {
+        BeginShapeText();
     } else if (word == "sv") {
         State.destination = TDestination::ShapeValue;
         if (shape_.property == "posrelh") shape_.horizontalFrom = 0;
@@ -311,6 +313,21 @@ bool TRtRtfReader::ShapeWord(const std::string& word, int32_t value) {
         State.destination = TDestination::Skip;
     }
     return true;
+}
+
+void TRtRtfReader::BeginShapeText() {
+    State.destination = shape_.textDestination;
+    shape_.contentRead = true;
+    shape_.textDepth = Groups.size();
+    // The text stands between the paragraphs of the text around it.
+    if (ParChars > 0) DoAction(25, 0);  // par
+}
+
+void TRtRtfReader::BreakAfterShapeText() {
+    const bool text = State.destination == TDestination::Body || State.destination == TDestination::HeaderFooter ||
+                      State.destination == TDestination::FieldResult;
+    if (!text || !std::exchange(shapeTextEnded_, false)) return;
+    DoAction(25, 0);  // par
 }
 
 void TRtRtfReader::ShapeValueChar(char ch) {

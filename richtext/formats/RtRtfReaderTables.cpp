@@ -230,6 +230,7 @@ uint8_t TRtRtfReader::NextCellWidth() {
 }
 
 void TRtRtfReader::EndCell() {
+    shapeTextEnded_ = false;
     // The cell's text ends with the paragraph ended last in it, in that paragraph's look.
     std::optional<TGroupState> atBreak = std::exchange(cellBreak_, std::nullopt);
     cellTextOpen_ = false;

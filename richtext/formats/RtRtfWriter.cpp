@@ -224,20 +224,55 @@ void TRtRTFWriter::ResetOutput() {
     styleSheetWritten_ = false;
 }
 
+std::array<bool, kFontCount + 1> TRtRTFWriter::UnnamedFontsInUse() const {
+    const TTextHeader& h = Text->Header();
+    std::array<bool, kFontCount + 1> used{};
+    const auto unnamed = [&h](uint8_t font) { return h.Fonts[font].name.empty(); };
+    // The characters' fonts are looked at only where an attribute of the text names such a font.
+    bool inCharacters = false;
+    for (uint32_t i = 0; i < Text->Attrs().Count() && !inCharacters; ++i) inCharacters = unnamed(Text->Attrs().Format(i).font);
+    const auto note = [&](const TParagraph* p) {
+        for (; p; p = p->next) {
+            // An empty paragraph's mark is written with its font (where its line holds attributes).
+            const bool markWritten = TRtRTFText::ParagraphLength(p) == 0 && p->firstLine && p->firstLine->HasAttrs();
+            if (markWritten && unnamed(p->markAttr.font)) used[p->markAttr.font] = true;
+            for (const TLine* l = inCharacters ? p->firstLine : nullptr; l; l = l->next) {
+                if (!l->HasAttrs()) continue;
+                for (uint32_t c = 0; c < l->Length(); ++c) {
+                    const uint8_t font = Text->GetAttr(l, int32_t(c)).font;
+                    if (unnamed(font)) used[font] = true;
+                }
+            }
+        }
+    };
+    note(Text->FirstPar());
+    for (const TRtSpecialTextProperty* item : WrittenHeadersAndFooters()) note(item->Paragraphs());
+    return used;
+}
+
 void TRtRTFWriter::AppendFontTable(std::string& out) {
     const TTextHeader& h = Text->Header();
     out += "{\\fonttbl";
+    // A font without a name that the text uses is drawn in Arial, and named so.
+    const std::array<bool, kFontCount + 1> unnamedInUse = UnnamedFontsInUse();
+    const auto nameOf = [&](int i) -> const std::string& {
+        static const std::string kUnnamedFace = "Arial";
+        return h.Fonts[size_t(i)].name.empty() && unnamedInUse[size_t(i)] ? kUnnamedFace : h.Fonts[size_t(i)].name;
+    };
     int16_t number = 0;
     for (int i = 0; i < kFontCount; ++i) {
         const TRtFontEntry& f = h.Fonts[size_t(i)];
-        if (f.name.empty()) continue;
+        const std::string& name = nameOf(i);
+        if (name.empty()) continue;
         // Fonts that a reader takes for one (see TTextHeader::FindOrAddFont) are written once.
         const bool namesOnly = RtEngine().FontNamesOnly;
-        const auto same = std::find_if(h.Fonts.begin(), h.Fonts.begin() + i, [&f, namesOnly](const TRtFontEntry& e) {
-            return SameTextAscii(e.name, f.name) && (namesOnly || std::max(0, e.charset) == std::max(0, f.charset));
-        });
-        if (same != h.Fonts.begin() + i) {
-            fontNumbers_[size_t(i)] = fontNumbers_[size_t(same - h.Fonts.begin())];
+        int same = 0;
+        while (same < i && !(SameTextAscii(nameOf(same), name) &&
+                             (namesOnly || std::max(0, h.Fonts[size_t(same)].charset) == std::max(0, f.charset)))) {
+            ++same;
+        }
+        if (same < i) {
+            fontNumbers_[size_t(i)] = fontNumbers_[size_t(same)];
             continue;
         }
         fontNumbers_[size_t(i)] = number;
@@ -245,7 +280,7 @@ void TRtRTFWriter::AppendFontTable(std::string& out) {
         out += FamilyWord(f.familyPitch);
         AppendWord(out, "\\fcharset", std::max(0, f.charset));
         out += ' ';
-        AppendEscapedName(out, f.name);
+        AppendEscapedName(out, name);
         out += ";}";
     }
     AppendNumberingFonts(out, number);

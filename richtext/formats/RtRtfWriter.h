@@ -25,6 +25,7 @@
 
 #include "richtext/formats/RtTextWriter.h"
 #include "richtext/model/RtReadParagraphStyle.h"
+#include "richtext/model/TextHeader.h"
 
 #include <array>
 #include <cstdint>
@@ -34,6 +35,7 @@
 #include <vector>
 
 class TRtSpecialTextProperty;
+struct TRtFormData;
 class TRtOImageObject;
 class TRtObject;
 class TRtRTFNumberingStyle;
@@ -66,6 +68,9 @@ public:
     // AppendEscapedName writes it, every other letter as "\u" with its code
     // and "?" for readers that do not know the word.
     static void AppendCodedLetters(std::string& out, std::u16string_view letters);
+    // Appends a form field's data as its instruction holds it ("\*\formfield"):
+    // its words, then its texts in letters coded as AppendCodedLetters writes them.
+    static void AppendFormData(std::string& out, const TRtFormData& form);
     // The group word of a header or footer text of the text, or null for one
     // that is not written: an empty one, or one of odd or even pages beside
     // the texts of the last page, which take their words.
@@ -202,6 +207,8 @@ private:
     bool WritesHeadersAndFooters() const;
     // Those written, in the order written: not empty, of a range that can be written.
     std::vector<TRtSpecialTextProperty*> WrittenHeadersAndFooters() const;
+    // The fonts without a name in which the text written stands (its characters, the marks of its empty paragraphs).
+    std::array<bool, kFontCount + 1> UnnamedFontsInUse() const;
     int32_t WriteHeadersAndFooters();
     int32_t WriteHeaderFooter(TRtSpecialTextProperty& item, const char* word);
     // The information group and the user properties.

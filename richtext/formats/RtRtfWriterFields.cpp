@@ -341,12 +341,15 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
         out += ' ';
         AppendFieldWord(out, field->FieldMask, true);
     }
+    AppendFormData(out, field->Form);
     // The result is what the field shows there (a result read from another
     // program, a date, a page number), for readers that do not compute it;
     // a field without a result has none (others would show its stand-in as text).
     out += "}}{\\*\\fldrslt{";
     const std::string shown = FieldShownText(*field);
-    if (field->ShowsNoResult(shown)) {
+    // Other readers draw a check box of their own: its letter as a result would show beside it.
+    if (SameTextAscii(field->FieldName, "FORMCHECKBOX")) {
+    } else if (field->ShowsNoResult(shown)) {
     } else if (field->ShowsWideResult(shown)) {
         AppendLetters(out, field->ResultWide, uint8_t(std::max(0, Text->Header().Fonts[RunAttr.font].charset)));
     } else {
@@ -354,6 +357,24 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     }
     out += "}}}";
     return PutContent(out);
+}
+
+void TRtRTFWriter::AppendFormData(std::string& out, const TRtFormData& form) {
+    if (form.Empty()) return;
+    out += " {\\*\\formfield{";
+    for (const TRtFormData::TWord& word : form.words) {
+        if (word.hasValue) {
+            AppendWord(out, "\\" + word.name, word.value);
+        } else {
+            out += "\\" + word.name;
+        }
+    }
+    for (const TRtFormData::TText& text : form.texts) {
+        out += "{\\*\\" + text.name + ' ';
+        AppendCodedLetters(out, text.letters);
+        out += '}';
+    }
+    out += "}}";
 }
 
 int32_t TRtRTFWriter::WriteFootnote(int32_t id) {

@@ -40,6 +40,9 @@ struct TRtLinePaint {
     int32_t alignOffset = 0;
     int32_t baseline = 0;
     int32_t textBaseline = 0;  // the base line of the letters, fitted to the device's pixel rows
+    // Below a cell's last line down to its row's bottom, where the cell's
+    // free space could not say it (it holds no more than 16 bits of twips).
+    int32_t rowRest = 0;
 
     TRtLineBand leftMargin;
     TRtLineBand leftPageEdge;

@@ -176,7 +176,15 @@ int32_t TRtRTFTextIo::LineExcessOfSpacing(TParagraph* par, TLine* line) {
     for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
         tallest = std::max<int32_t>(tallest, Attrs().Format(line->FormatAt(i)).height);
     }
-    if (tallest <= 0) tallest = MeasureTable()[kMeasureLineHeight];
+    if (tallest <= 0) {
+        // An empty line is as tall as its height measured it: in its paragraph
+        // mark's font or its end's, not in whichever font was measured last.
+        if (line->HasAttrs() && line->Length() == 0) {
+            const bool mark = par->markAttr.size != 0 && par->markAttr.font != 255;
+            SelectCharFont(mark ? &par->markAttr : &Attrs().Format(line->FormatAt(0)));
+        }
+        tallest = MeasureTable()[kMeasureLineHeight];
+    }
     int32_t spacing = 0;
     int32_t ascent = 0;
     ApplyLineSpacing(par, tallest, spacing, ascent);

@@ -628,6 +628,17 @@ public:
     std::function<void(int32_t x)> OnXPosChanged;
 
     // ================= painting the runs of a line (RtRTFTextPaintRuns.cpp)
+    // A run of a line's characters that the screen's painter draws in one
+    // output, with nothing selected and tabs shown (a tab is a run of its
+    // own): its first character, its place from the line's start and its
+    // width (layout pixels, a stretched blank's included).
+    struct TLineRun {
+        uint32_t first = 0;
+        int32_t x = 0;
+        int32_t width = 0;
+        bool operator==(const TLineRun&) const = default;
+    };
+    std::vector<TLineRun> LineRuns(const TLine* line);
     void PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec);
     // Sets brush and text colour for a run; returns the text output options.
     uint32_t SetRunBrush(const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
@@ -747,6 +758,8 @@ private:
     // The first window layout y in the canvas's pixel row `row` or below it.
     int32_t LayoutYAtRow(int32_t row);
     void NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy);
+    static uint64_t LineLook(const TLine* line);
+    void NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks);
     void NoteEditedLines(TParagraph* first, int32_t editedAt, TParagraph* last, const TParagraph* after,
                          int32_t before, bool movable, int32_t changedAbove);
     // A line's place, height and base line as a layout left them.
@@ -760,6 +773,8 @@ private:
     static const TLine* LowestLineOfRow(TParagraph* cell, const TLine* bottom);
     // Where a line's room ends below it (layout y).
     static int32_t LineEnd(const TLine* l) { return l->yPos + l->height + l->spaceBelow; }
+    // How far a cell's row reaches below its last line beyond what the cell's free space says.
+    int32_t RowRestBelow(TParagraph* par, const TLine* line);
     void PaintBand(int32_t top, int32_t bottom, int32_t width);
     // The part of a band (window layout y) that the window shows.
     void PaintWindowBand(int32_t top, int32_t bottom);
@@ -788,6 +803,7 @@ private:
     int32_t WindowLayoutWidth() const;
     int32_t TextShift(const TLine* line, int32_t y, int32_t by);
     bool FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, int32_t by, int32_t shift);
+    bool ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift);
     // Moves the lines from the window's layout y `from` to its bottom by
     // `shift` pixels; false where the canvas cannot.
     bool MoveLinesBelow(int32_t from, int32_t by, int32_t bottom, int32_t shift);
@@ -795,6 +811,8 @@ private:
     // from movedFrom_ on only moved, by movedBy_ (movedFrom_ INT32_MAX: not known).
     int32_t changedFrom_ = INT32_MAX;
     int32_t movedFrom_ = INT32_MAX;
+    // Where the lines that alone were noted, measured anew, end (INT32_MAX: none are).
+    int32_t measuredAnewBottom_ = INT32_MAX;
     int32_t movedBy_ = 0;
     friend class TRtWrapper;
     void RestoreFromOverflow();

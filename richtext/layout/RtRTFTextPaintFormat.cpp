@@ -117,7 +117,9 @@ void TRtRTFTextPaint::PaintLinesMovedAskew(const std::vector<TMovedLine>& lines,
                                            int32_t width) {
     std::vector<TBand> bands;
     for (const TMovedLine& m : lines) {
-        if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift)) bands.push_back(BandOfLine(m.line, m.y));
+        if (m.shift != shift || !FillsMoveAlike(m.par, m.line, m.y, by, shift) || !ObjectsMoveAlike(m.line, m.y, by, shift)) {
+            bands.push_back(BandOfLine(m.line, m.y));
+        }
         const int32_t end = m.y + m.line->height + m.line->spaceBelow;
         const int32_t row = DeviceY(end);
         if (row - DeviceY(end - by) != shift) bands.push_back({LayoutYAtRow(row - 1), LayoutYAtRow(row + 1)});
@@ -227,6 +229,23 @@ bool TRtRTFTextPaint::FillsMoveAlike(TParagraph* par, TLine* line, int32_t y, in
     const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
     return movesAlike(y - line->spaceAbove) && movesAlike(y) && movesAlike(y + line->height) &&
            movesAlike(y + line->height + line->spaceBelow);
+}
+
+// Objects and fields stand on the line's own base line, which rounds to
+// the pixel as the line's rows do, not as its letters' (FitBaselineToDevice):
+// their edges and that base line moved by `shift` pixels as the text did.
+bool TRtRTFTextPaint::ObjectsMoveAlike(const TLine* line, int32_t y, int32_t by, int32_t shift) {
+    const auto movesAlike = [&](int32_t at) { return DeviceY(at) - DeviceY(at - by) == shift; };
+    const int32_t baseline = y + line->baseLine;
+    bool alike = true;
+    bool any = false;
+    for (uint32_t i = 0; alike && line->HasAttrs() && i < line->Length(); ++i) {
+        const TAttr& a = Attrs().Format(line->FormatAt(i));
+        if (!(a.style & afsIsObject)) continue;
+        any = true;
+        alike = movesAlike(baseline - a.baseLine) && movesAlike(baseline - a.baseLine + a.height);
+    }
+    return alike && (!any || movesAlike(baseline));
 }
 
 // A band of the window (layout y from top to bottom) painted alone: the lines
@@ -560,8 +579,11 @@ bool TRtRTFTextPaint::LinesMayMove(const TParagraph* from) {
 }
 
 void TRtRTFTextPaint::NoteChangedLines(int32_t from, bool movable, int32_t movedFrom, int32_t movedBy) {
-    // A second change before the lines were painted: everything from the first one down.
-    movable = movable && changedFrom_ == INT32_MAX;
+    // A second change before the lines were painted: everything from the first
+    // one down, unless the first only measured lines anew above those that move.
+    const bool aboveMoved = changedFrom_ != INT32_MAX && movedFrom >= measuredAnewBottom_;
+    measuredAnewBottom_ = INT32_MAX;
+    movable = movable && (changedFrom_ == INT32_MAX || aboveMoved);
     changedFrom_ = std::min(changedFrom_, from);
     movedFrom_ = movable ? movedFrom : INT32_MAX;
     movedBy_ = movable ? movedBy : 0;

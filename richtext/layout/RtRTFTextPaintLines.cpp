@@ -71,7 +71,8 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
             const TInkReach reach = InkReach(line);
             const int32_t below = std::max<int32_t>(line->height, reach.below);
             const int32_t above = std::max<int32_t>(line->height, reach.above);
-            if (line->yPos + line->height + below + line->spaceBelow + FullPageGap + 1 < top) continue;
+            const int32_t rest = par->IsCell() && !line->next ? RowRestBelow(par, line) : 0;
+            if (line->yPos + line->height + std::max(below + line->spaceBelow, rest) + FullPageGap + 1 < top) continue;
             if (bottom + above + 1 < line->yPos - line->spaceAbove - PageGapHalf) continue;
             const bool hiddenFirst = par == FirstPar() && par->Has(pfHidden);
             if (line->height || line->spaceBelow || hiddenFirst) PaintLine(par, line);
@@ -158,8 +159,9 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     PaintPage = line->pageNumber + 1;  // page fields on the screen show the line's page
     // What the line draws: its band and the ink that reaches beyond it.
     const TInkReach reach = InkReach(line);
+    const int32_t rowRest = RowRestBelow(par, line);
     const int32_t inkTop = std::min(y - line->spaceAbove, y - reach.above);
-    const int32_t inkBottom = std::max(lineBottom, y + line->height + reach.below);
+    const int32_t inkBottom = std::max({lineBottom, y + line->height + reach.below, y + line->height + rowRest});
     if (clipActive_ && (inkBottom <= clipRect_.top || inkTop >= clipRect_.bottom)) return;
     if (!OnPrinter() && !(PaintModes & pmOffWindowLines) && VisibleLayoutHeight > 0 &&
         (inkBottom < 0 || inkTop > VisibleLayoutHeight)) {
@@ -167,6 +169,7 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
     }
     if (!reportingArea_) ReportPainted(inkTop, inkBottom, par->IsCell() || (par->border.flags & bfOn));
     TRtLinePaint rec;
+    rec.rowRest = rowRest;
     if (par->IsCell()) ComputeRowPosition(rec, par);
     const int32_t horzOffset = (PaintModes & pmNoHorzOffset) ? 0 : HorzScroll;
     ComputeLineRects(rec, horzOffset, line, par, y);
@@ -196,6 +199,22 @@ void TRtRTFTextPaint::PaintLine(TParagraph* par, TLine* line) {
         throw;
     }
     backgroundPainted_ = false;
+}
+
+// A cell's last line stands above its row's bottom by the cell's free
+// space, which holds no more than 16 bits of twips: in a taller row the rest
+// below it, down to the lowest of the row's cells, is the cell's too.
+int32_t TRtRTFTextPaint::RowRestBelow(TParagraph* par, const TLine* line) {
+    if (!par->IsCell() || line->next) return 0;
+    const int32_t end = line->yPos + line->height;
+    int32_t bottom = end;
+    TParagraph* rowEnd = RowEnd(par);
+    for (TParagraph* p = RowStart(par); p; p = p->next) {
+        const TLine* last = GetLastLine(p);
+        if (last) bottom = std::max(bottom, last->yPos + last->height);
+        if (p == rowEnd) break;
+    }
+    return bottom - end;
 }
 
 // Glyphs may draw beyond their face's ascent and descent by a part of their

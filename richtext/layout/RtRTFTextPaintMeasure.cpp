@@ -591,6 +591,11 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     int32_t depth = par->prev && par->prev == lastMeasured_ ? lastBookmarkDepth_ : 0;
     par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
     leadEndsLine_ = nullptr;
+    // What a shown paragraph's lines drew before: a line measured to other
+    // widths is painted again after the edit, wherever the edit was.
+    const bool shown = !formatting_ && !incremental_ && par->firstLine && par->firstLine->height > 0;
+    std::vector<uint64_t> looks;
+    for (const TLine* line = shown ? par->firstLine : nullptr; line; line = line->next) looks.push_back(LineLook(line));
     const bool oneAttr = par->Has(pfOneAttr);
     uint32_t oneFormat = 0;
     if (oneAttr && par->firstLine && par->firstLine->HasAttrs() && par->firstLine->Length() > 0) {
@@ -641,10 +646,40 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
         }
     }
     for (TLine* line = par->firstLine; line; line = line->next) MeasureLineHeight(par, line);
+    if (shown) NoteLinesMeasuredAnew(par, looks);
     par->MarkChanged();
     lastMeasured_ = par;
     lastBookmarkDepth_ = depth;
     measuring_ = false;
+}
+
+// The characters' widths and looks of a line, as one number.
+uint64_t TRtRTFTextPaint::LineLook(const TLine* line) {
+    uint64_t look = 1469598103934665603ull;
+    const auto mix = [&look](uint64_t value) { look = (look ^ value) * 1099511628211ull; };
+    mix(line->Length());
+    for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) mix(uint64_t(line->WidthAt(i)) << 32 | line->FormatAt(i));
+    return look;
+}
+
+// The lines that now show other widths or looks than they were painted with,
+// where the window may show them, are noted as changed. Before the edit's
+// own relayout notes its lines, the lines below may still move as pixels
+// when these all lie above them.
+void TRtRTFTextPaint::NoteLinesMeasuredAnew(const TParagraph* par, const std::vector<uint64_t>& looks) {
+    int32_t top = INT32_MAX;
+    int32_t bottom = INT32_MIN;
+    size_t i = 0;
+    for (const TLine* line = par->firstLine; line && i < looks.size(); line = line->next, ++i) {
+        if (LineLook(line) == looks[i]) continue;
+        if (line->yPos + line->height + line->spaceBelow < VertScroll) continue;  // above the window
+        top = std::min(top, line->yPos - line->spaceAbove);
+        bottom = std::max(bottom, LineEnd(line));
+    }
+    if (top == INT32_MAX) return;
+    const bool first = changedFrom_ == INT32_MAX;
+    NoteChangedLines(top, false, INT32_MAX, 0);
+    if (first) measuredAnewBottom_ = bottom;
 }
 
 void TRtRTFTextPaint::MeasureFieldObjects(TParagraph* par, TLine* line) {

@@ -54,6 +54,25 @@ bool SameRunAttr(const TAttr& a, const TAttr& b, uint32_t neutral) {
            a.reference == b.reference && (a.style & ~neutral) == (b.style & ~neutral);
 }
 
+// What ends a run besides the selection: the looks, an object or a code
+// mark, a stretched blank after a word, a tab where tabs are shown.
+struct TRunRules {
+    uint32_t neutral;
+    bool justified;
+    bool showTabs;
+};
+
+// Whether the character `j` of a line (after the run's first) starts a run
+// of its own; `last` is the run's last drawn character, 0 when none is drawn.
+bool StartsNewRun(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a, char last,
+                  const TRunRules& rules) {
+    const char ch = line->CharAt(j);
+    if (!SameRunAttr(runAttr, a, rules.neutral)) return true;
+    if (ch == kCodeCloseChar || (a.style & afsIsObject) || (runAttr.style & afsIsObject)) return true;
+    if (rules.justified && ch == ' ' && last != 0 && last != ' ') return true;
+    return rules.showTabs && (ch == kTabChar || line->CharAt(j - 1) == kTabChar);
+}
+
 gdi::Pen LinePen(gdi::Color color, int32_t width, gdi::PenStyle style = gdi::PenStyle::Solid) {
     gdi::Pen pen;
     pen.style = style;
@@ -167,6 +186,9 @@ void TRtRTFTextPaint::PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& 
         const int32_t right = std::max(rec.parRight, rec.textEnd);
         FillRunRect({x, rec.line.top, right, rec.line.bottom}, endAttr, rec.lineSelected || rec.selRunsOn, rec,
                     false);
+        if (rec.rowRest > 0) {
+            FillRunRect({rec.parLeft, rec.line.bottom, right, rec.line.bottom + rec.rowRest}, endAttr, false, rec, false);
+        }
     }
     PaintEndMark(par, line, rec, x);
     PaintBorders(par, line, rec);
@@ -376,11 +398,39 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
 
 // ---- runs
 
+std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* line) {
+    const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, true};
+    const uint32_t n = line->Length();
+    TRtLineAdvances advances(*this, line);
+    std::vector<TLineRun> runs;
+    int32_t x = 0;
+    uint32_t i = 0;
+    while (i < n) {
+        const TAttr attr = advances.AttrAt(i);
+        const TLineRun run{i, x, 0};
+        char last = 0;
+        size_t drawn = 0;
+        uint32_t j = i;
+        for (; j < n && drawn < kMaxRunChars; ++j) {
+            const TAttr a = j == i ? attr : advances.AttrAt(j);
+            if (a.width == 0 && j > i) continue;
+            if (j > i && StartsNewRun(line, j, attr, a, last, rules)) break;
+            x += advances.Next(j);
+            if (a.width == 0) continue;
+            const char ch = line->CharAt(j);
+            last = uint8_t(ch) < 32 ? ' ' : SubstituteDisplay && uint8_t(ch) >= 65 && a.textColor == 0 ? '*' : ch;
+            ++drawn;
+        }
+        i = std::max(j, i + 1);
+        if (drawn > 0 || (attr.style & afsIsObject)) runs.push_back({run.first, run.x, x - run.x});
+    }
+    return runs;
+}
+
 int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& rec, int32_t x) {
     const bool printer = OnPrinter();
-    const uint32_t neutral = printer ? kPrinterRunNeutral : kScreenRunNeutral;
-    const bool showTabs = (ViewOptions & rtShowTAB) || printer;
-    const bool justified = line->justAdd || line->justRest;
+    const TRunRules rules{printer ? kPrinterRunNeutral : kScreenRunNeutral, line->justAdd || line->justRest,
+                          (ViewOptions & rtShowTAB) || printer};
     const uint32_t n = line->Length();
     TRtLineAdvances advances(*this, line);
     const TInkReach reach = InkReach(line);
@@ -403,11 +453,9 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
             const char ch = line->CharAt(j);
             const TAttr a = j == i ? attr : attrAt(j);
             if (a.width == 0 && j > i) continue;  // hidden: neither drawn nor splitting
-            if (j > i) {
-                if (!SameRunAttr(attr, a, neutral) || rec.InSelection(int32_t(j)) != selected) break;
-                if (ch == kCodeCloseChar || (a.style & afsIsObject) || (attr.style & afsIsObject)) break;
-                if (justified && ch == ' ' && !bytes.empty() && bytes.back() != ' ') break;
-                if (showTabs && (ch == kTabChar || line->CharAt(j - 1) == kTabChar)) break;
+            if (j > i && (StartsNewRun(line, j, attr, a, bytes.empty() ? 0 : bytes.back(), rules) ||
+                          rec.InSelection(int32_t(j)) != selected)) {
+                break;
             }
             const int32_t w = advances.Next(j);
             x += w;
@@ -821,7 +869,7 @@ void TRtRTFTextPaint::PaintBorders(TParagraph* par, TLine* line, const TRtLinePa
                                          rec.bottomPageEdge.present);
     int32_t below = line->next ? 0 : line->spaceBelow;
     if (pageEnd || !par->IsCell()) below = std::min(below, PixelsY(std::max<int32_t>(SpaceAfterLaidOut(*par), 0)));
-    const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + below};
+    const gdi::Rect rect{rec.parLeft, rec.line.top, rec.parRight, rec.line.bottom + std::max(below, rec.rowRest)};
     const int32_t width = PixelsX(border.width ? border.width : 15);
     // Sides shared with a neighbour cell are drawn by one of the two: the
     // left neighbour's right side and the upper cell's bottom side.

@@ -10,6 +10,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
+#include <QtCore/QString>
 #include <QtCore/QTime>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void TRtObjectField::GetFieldText(bool measuring, std::string& text) {
         owner->Editor->OnTextFieldGetText(owner->Editor, *this, text, done);
     }
     if (!done && RtFieldTextRoutine) RtFieldTextRoutine(*this, text);
-    if (text.empty()) text = ResultText.empty() ? "<" + FieldName + ">" : ResultText;
+    if (text.empty()) text = ResultText.empty() && !RtIsFormFieldName(FieldName) ? "<" + FieldName + ">" : ResultText;
     Measuring = false;
 }
 
@@ -79,6 +80,7 @@ void TRtObjectField::WriteProperties(TRtComponentWriter& w) const {
     if (Locked) w.WriteBoolean("FieldLocked", true);
     if (Language) w.WriteInteger("FieldLanguage", Language);
     if (!ResultWide.empty()) w.WriteString("FieldResultWide", UnicodeToMarkedAnsi(WideToQString(ResultWide)));
+    if (!Form.Empty()) w.WriteString("FieldForm", Form.Encoded());
 }
 
 bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValue& v) {
@@ -106,7 +108,85 @@ bool TRtObjectField::ReadProperty(const std::string& name, const TRtPropertyValu
         ResultWide = MarkedAnsiToWide(v.text);
         return true;
     }
+    if (name == "FieldForm" && v.kind == TRtPropertyValue::Kind::Text) {
+        Form = TRtFormData::Decoded(v.text);
+        return true;
+    }
     return TRtObject::ReadProperty(name, v);
+}
+
+// ---- form fields
+
+int32_t TRtFormData::Value(std::string_view name, int32_t otherwise) const {
+    for (const TWord& word : words) {
+        if (word.hasValue && word.name == name) return word.value;
+    }
+    return otherwise;
+}
+
+std::vector<std::u16string> TRtFormData::Texts(std::string_view name) const {
+    std::vector<std::u16string> found;
+    for (const TText& text : texts) {
+        if (text.name == name) found.push_back(text.letters);
+    }
+    return found;
+}
+
+// A line per word ("w", its name, and a blank and its value where it has
+// one) and per text ("t", its name, a blank, its letters as marked ANSI).
+std::string TRtFormData::Encoded() const {
+    std::string out;
+    for (const TWord& word : words) {
+        out += 'w' + word.name;
+        if (word.hasValue) out += ' ' + std::to_string(word.value);
+        out += '\n';
+    }
+    for (const TText& text : texts) out += 't' + text.name + ' ' + UnicodeToMarkedAnsi(WideToQString(text.letters)) + '\n';
+    return out;
+}
+
+TRtFormData TRtFormData::Decoded(std::string_view encoded) {
+    TRtFormData form;
+    while (!encoded.empty()) {
+        const size_t end = std::min(encoded.find('\n'), encoded.size());
+        const std::string_view line = encoded.substr(0, end);
+        encoded.remove_prefix(std::min(end + 1, encoded.size()));
+        if (line.size() < 2) continue;
+        const size_t blank = line.find(' ');
+        const std::string name(line.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1));
+        const std::string_view rest = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        if (line[0] == 'w' && form.words.size() < kMaxWords) {
+            TWord word{name, 0, blank != std::string_view::npos};
+            if (word.hasValue) word.value = QString::fromLatin1(rest.data(), qsizetype(rest.size())).toInt();
+            form.words.push_back(std::move(word));
+        } else if (line[0] == 't' && form.texts.size() < kMaxTexts) {
+            std::u16string letters = MarkedAnsiToWide(rest);
+            std::erase_if(letters, [](char16_t c) { return c < u' '; });
+            letters.resize(std::min(letters.size(), kMaxLetters));
+            form.texts.push_back({name, std::move(letters)});
+        }
+    }
+    return form;
+}
+
+bool RtIsFormFieldName(std::string_view fieldName) {
+    return SameTextAscii(fieldName, "FORMTEXT") || SameTextAscii(fieldName, "FORMCHECKBOX") ||
+           SameTextAscii(fieldName, "FORMDROPDOWN");
+}
+
+bool RtFormFieldShows(std::string_view fieldName, const TRtFormData& form, std::u16string& shown) {
+    // 25 stands for "the default".
+    constexpr int32_t kDefaultResult = 25;
+    int32_t result = form.Value("ffres", kDefaultResult);
+    if (result == kDefaultResult) result = form.Value("ffdefres", 0);
+    if (SameTextAscii(fieldName, "FORMCHECKBOX")) {
+        shown = result == 0 || result == kDefaultResult ? u"\u25A1" : u"\u25A0";
+        return true;
+    }
+    if (!SameTextAscii(fieldName, "FORMDROPDOWN")) return false;
+    const std::vector<std::u16string> entries = form.Texts("ffl");
+    shown = entries.empty() ? std::u16string() : entries[result >= 0 && size_t(result) < entries.size() ? size_t(result) : 0];
+    return true;
 }
 
 TRtTagField::TRtTagField() {
@@ -248,6 +328,20 @@ bool RtClockFieldText(const std::string& name, const std::string& mask, std::str
                                   : locale.toString(now.date(), QLocale::ShortFormat));
     }
     return true;
+}
+
+void RtClockWordField(int32_t word, std::string& name, std::string& mask) {
+    constexpr int32_t kLongDate = 2, kTime = 4, kPage = 5;
+    name = word == kTime ? "TIME" : word == kPage ? "PAGE" : "DATE";
+    mask.clear();
+    if (word == kPage) return;
+    const QLocale locale = Localizer().LanguageLocale();
+    QString picture = word == kTime ? locale.timeFormat(QLocale::ShortFormat)
+                                    : locale.dateFormat(word == kLongDate ? QLocale::LongFormat : QLocale::ShortFormat);
+    // The language's forms in the letters of a field's picture.
+    picture.replace(QStringLiteral("AP"), QStringLiteral("AM/PM")).replace(QStringLiteral("ap"), QStringLiteral("am/pm"));
+    picture.remove(u'"');
+    mask = "\\@ \"" + UnicodeToAnsi(picture) + "\"";
 }
 
 void DefaultFieldText(TRtObjectField& field, std::string& text) {

@@ -5,6 +5,10 @@
 
 #include "richtext/model/RtObject.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 class QDateTime;
 class QLocale;
 class QString;
@@ -15,6 +19,50 @@ constexpr uint8_t rtfoCornersLeft = 0x02;
 constexpr uint8_t rtfoCornersRight = 0x04;
 constexpr uint8_t rtfoBackColor = 0x08;
 constexpr uint8_t rtfoFrameColor = 0x10;
+
+// The data of a form field (a text field, a check box or a drop-down list,
+// as word processors keep it in the "\*\formfield" group of the field's
+// instruction): its words with their values and its texts (its name, its
+// default text, the list's entries ...), in the order read, so that it is
+// written back as it was read.
+struct TRtFormData {
+    struct TWord {
+        std::string name;  // without its backslash: "fftype", "ffres" ...
+        int32_t value = 0;
+        bool hasValue = false;
+        friend bool operator==(const TWord&, const TWord&) = default;
+    };
+    struct TText {
+        std::string name;  // "ffname", "ffdeftext", "ffl" ...
+        std::u16string letters;
+        friend bool operator==(const TText&, const TText&) = default;
+    };
+    // A form field keeps at most this many words and texts, each text this long.
+    static constexpr size_t kMaxWords = 64;
+    static constexpr size_t kMaxTexts = 64;
+    static constexpr size_t kMaxLetters = 255;
+    std::vector<TWord> words;
+    std::vector<TText> texts;
+    bool Empty() const { return words.empty() && texts.empty(); }
+    // The value of a word; `otherwise` where it is not given with a value.
+    int32_t Value(std::string_view name, int32_t otherwise) const;
+    // The texts of that name, in order (the list's entries: "ffl").
+    std::vector<std::u16string> Texts(std::string_view name) const;
+    // The form the object stream keeps it in (one line per word and text) and back.
+    std::string Encoded() const;
+    static TRtFormData Decoded(std::string_view encoded);
+    friend bool operator==(const TRtFormData&, const TRtFormData&) = default;
+};
+
+// Whether a field of that name is a form field: its text is its result (or,
+// for a check box or drop-down list, its data), never its name.
+bool RtIsFormFieldName(std::string_view fieldName);
+// What a check box or a drop-down list shows, by its data: a drop-down list
+// its chosen entry ("\ffres", where that is 25 or none "\ffdefres", else the
+// first entry), a check box a box, U+25A1 clear and U+25A0 checked (letters
+// that the double-byte code pages and every common face hold). False for
+// other fields: a text field shows its text, the result the file gives it.
+bool RtFormFieldShows(std::string_view fieldName, const TRtFormData& form, std::u16string& shown);
 
 class TRtObjectField : public TRtObject {
 public:
@@ -33,6 +81,8 @@ public:
     // for none: other readers read a locked date's result again as a date of
     // that language.
     int32_t Language = 0;
+    // A form field's data, written back with its instruction.
+    TRtFormData Form;
     bool Measuring = false;
     uint8_t FrameOptions = 0;
     gdi::Color FrameColor = 0;
@@ -45,7 +95,8 @@ public:
 
     // The text to show: a locked field's result, else the editor's field
     // event, else the process-wide field text routine, else the result text,
-    // else "<" + FieldName + ">" (a field without a result).
+    // else "<" + FieldName + ">" (a field without a result; a form field
+    // without one shows nothing).
     virtual void GetFieldText(bool measuring, std::string& text);
     // Whether a text GetFieldText gave stands for a field without a result.
     bool ShowsNoResult(const std::string& text) const { return ResultText.empty() && text == "<" + FieldName + ">"; }
@@ -99,6 +150,11 @@ extern TRtFieldClock RtFieldClock;
 // What a date or time field shows now (by the picture of its mask's "\@"
 // switch, else the language's short form); false for fields of other names.
 bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text);
+// The name and mask of the field that RTF's date and time words stand for
+// ("\chdate" 1, "\chdpl" 2, "\chdpa" 3, "\chtime" 4, "\chpgn" 5): DATE with
+// the picture of the language's short form (long for "\chdpl"), TIME with
+// that of its short time, PAGE; so that other readers show what they show.
+void RtClockWordField(int32_t word, std::string& name, std::string& mask);
 
 // The process-wide routine that computes a field's text; DefaultFieldText
 // unless the application installs another.

@@ -948,7 +948,30 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         // A locked field keeps its result, whatever its kind.
         {"{{\\field\\fldlock{\\*\\fldinst{DATE \\\\@ \"dd.MM.yyyy\"}}{\\*\\fldrslt{29.02.2024}}}}", {"w:29.02.2024"}},
         {"{{\\field{\\*\\fldinst Name}{\\fldrslt }}x}", {"f:<Name>", "w:x"}},
-        {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<\"Vor Name\" #0>"}},
+        {"{{\\field{\\*\\fldinst{\"Vor Name\" #0}}{\\fldrslt{Vor Name}}}}", {"f:<Vor Name>"}},
+        // A data field shows its name, never the rest of its instruction: not its switches, not its data
+        // in an ignorable group; a merge field without a result the name it names.
+        {"{{\\field{\\*\\fldinst { Kunde \\\\* MERGEFORMAT }{\\*\\datafield 0001}}}}", {"f:<Kunde>"}},
+        {"{{\\field{\\*\\fldinst{MERGEFIELD Kunde}}}}", {"f:<Kunde>"}},
+        // A form's drop-down list shows its chosen entry, a text field its text (or nothing), whatever
+        // result the file gives them; a check box shows a box (CheckBoxesAndListsPrintTheirData).
+        {"{{\\field{\\*\\fldinst { FORMDROPDOWN }{\\*\\formfield{\\fftype2\\ffres1{\\*\\ffname Gr\\'f6\\'dfe}"
+         "{\\*\\ffl klein}{\\*\\ffl mittel}}}}{\\fldrslt {klein}}}}",
+         {"w:mittel"}},
+        {"{{\\field{\\*\\fldinst{FORMDROPDOWN {\\*\\formfield{\\fftype2\\ffres25\\ffdefres1{\\*\\ffl a}{\\*\\ffl b}}}}}"
+         "{\\*\\fldrslt{b}}}x}",
+         {"w:b", "w:x"}},
+        {"{{\\field{\\*\\fldinst { FORMTEXT }{\\*\\formfield{\\fftype0{\\*\\ffname Text1}{\\*\\ffdeftext Name}}}}{\\fldrslt }}x}",
+         {"w:x"}},
+        // An equation shows its result, or where it has none the letters of its arguments.
+        {"{A {\\field{\\*\\fldinst{ EQ \\\\F(a,b)}}{\\fldrslt }} B}", {"w:A", "s: ", "w:a/b", "s: ", "w:B"}},
+        {"{{\\field{\\*\\fldinst EQ \\\\R(2)}{\\fldrslt 1,41}}}", {"w:1,41"}},
+        {"{{\\field{\\*\\fldinst{ EQ {\\i x}\\\\s\\\\up5({\\fs16 2})}}{\\fldrslt }}}", {"w:x2"}},
+        {"{{\\field{\\*\\fldinst{ EQ \\\\F(1,3)}{\\*\\datafield 0001}}{\\fldrslt }}}", {"w:1/3"}},
+        // A symbol's character, whatever result the file gives it; a linked picture, which a label does not show.
+        {"{a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt }}b}", {"w:a", "w:\xb7", "w:b"}},
+        {"{a{\\field{\\*\\fldinst INCLUDEPICTURE \"logo.png\" \\\\* MERGEFORMAT}{\\fldrslt {\\pict\\pngblip 89}}}b}",
+         {"w:a", "w:b"}},
         {"{{\\field{\\*\\fldinst{Name}}}}", {"f:<Name>"}},
         // A picture's field as LibreOffice writes it: the shape's properties are no text.
         {"{An {\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1132\\shpbottom567"
@@ -964,11 +987,29 @@ TEST(RTFDrawerFields, ShowTheResultAnotherProgramWroteAsTheTextDialogDoes) {
         {"{a {\\field{\\*\\fldinst{Name}}{\\fldrslt{Name}", {"w:a", "s: ", "f:<Name>"}},
     };
     ExpectTokens(cases);
+    // The date word shows the date in the program language's short form, as the text dialog reads it.
+    ExpectTokens(std::vector<TokenCase>{{"{Am \\chdate.}", {"w:Am", "s: ", "w:14.12.26", "w:."}}});
+    // A tab given as its byte prints as one blank, as a tab does.
+    ExpectTokens(std::vector<TokenCase>{{"{Milk\t20}", {"w:Milk", "s: ", "w:20"}}});
     // A result keeps its look; the text after the field has the look before it.
     FixedDrawer d("{{\\field{\\*\\fldinst{=2*3}}{\\fldrslt{\\b 6}}} x}");
     ASSERT_EQ(TokenSummary(d.drawer), (Strings{"w:6", "s: ", "w:x"}));
     EXPECT_EQ(d.drawer.Tokens[0].FontStyle, fsBold);
     EXPECT_EQ(d.drawer.Tokens[2].FontStyle, 0);
+}
+
+// A check box prints as a box, a drop-down list its chosen entry, in the
+// field's font or, for letters its code page lacks, one that holds them.
+TEST(RTFDrawerFields, CheckBoxesAndListsPrintTheirData) {
+    FixedDrawer d("{{\\fonttbl{\\f0 Arial;}}\\f0 Bio {\\field{\\*\\fldinst { FORMCHECKBOX }{\\*\\formfield{\\fftype1\\ffres1}}}"
+                  "{\\fldrslt }} Regional {\\field{\\*\\fldinst{FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres25"
+                  "\\ffdefres0}}}}{\\*\\fldrslt{}}} Stadt {\\field{\\*\\fldinst { FORMDROPDOWN }{\\*\\formfield{\\fftype2"
+                  "{\\*\\ffl \\u321?\\'f3d\\u378?}{\\*\\ffl Krak\\u243?w}}}}{\\fldrslt }}}");
+    std::u16string printed;
+    for (const TRTFTokenList::Record& token : d.drawer.Tokens.Records()) {
+        printed += CharsetToWide(d.drawer.Tokens.Text(token), d.drawer.Tokens.Style(token).Font.Charset);
+    }
+    EXPECT_EQ(printed, u"Bio \u25a0 Regional \u25a1 Stadt \u0141\u00f3d\u017a");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "figures/RTFDrawer.h"
 #include "figures/RTFText.h"
 #include "figures/RTFTextDialogs.h"
+#include "foundation/CharsetText.h"
 #include "foundation/Localizer.h"
 #include "foundation/RGBHSL.h"
 #include "platform/cdaudio/CdDrive.h"
@@ -19,6 +20,7 @@
 #include "figures/widgets/RTFTableDlg.h"
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/editor/widgets/RtLettersLeftOutNote.h"
+#include "richtext/model/RtObjectField.h"
 #include "support/FigureFakes.h"
 #include "support/EditorMouse.h"
 #include "support/WaitFor.h"
@@ -28,6 +30,7 @@
 #include "support/TypeAndReturn.h"
 
 #include <QtWidgets/QToolTip>
+#include <QtCore/QDateTime>
 #include <QtCore/QMimeData>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
@@ -1069,6 +1072,76 @@ TEST_F(RTFTextDialogTest, OkTakesTheLookOfTheTextsFirstCharacter) {
 }
 
 namespace {
+
+// The letters a label prints of a text (blanks and paragraph ends aside).
+std::u16string LabelLetters(const std::string& rtf) {
+    TRTFBasicDrawer drawer;
+    EXPECT_TRUE(TakeRTFOrNothing(drawer, rtf));
+    std::u16string letters;
+    for (const TRTFTokenList::Record& token : drawer.Tokens.Records()) {
+        if (!token.IsDrawable()) continue;
+        for (const char16_t c : CharsetToWide(drawer.Tokens.Text(token), drawer.Tokens.Style(token).Font.Charset)) {
+            if (c != u' ') letters += c;
+        }
+    }
+    return letters;
+}
+
+}  // namespace
+
+// RTF of writers beyond the word processors, opened in the text dialog or
+// pasted into it as a spreadsheet puts cells on the clipboard: the label
+// prints of the dialog's writing what it prints of the original, and that is
+// what the text means (a tab as a blank, a form's data, an equation's
+// letters, the date word's date, WordArt's text).
+TEST_F(RTFTextDialogTest, RtfOfOtherWritersPrintsAsTheDialogShowsIt) {
+    struct ClockHeldStill {
+        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
+        ~ClockHeldStill() { RtFieldClock = running; }
+    } clock;
+    const struct {
+        const char* rtf;
+        const char16_t* printed;
+    } cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0 Milk\t20\\par}", u"Milk20"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gr\\'f6\\'dfe: {\\field{\\*\\fldinst { FORMDROPDOWN }{\\*\\formfield{\\fftype2"
+         "\\ffres1{\\*\\ffl klein}{\\*\\ffl mittel}}}}{\\fldrslt {klein}}} Bio: {\\field{\\*\\fldinst { FORMCHECKBOX }"
+         "{\\*\\formfield{\\fftype1\\ffres1}}}{\\fldrslt }} Name: {\\field{\\*\\fldinst { FORMTEXT }{\\*\\formfield{\\fftype0"
+         "{\\*\\ffname Text1}}}}{\\fldrslt Hans}}\\par}",
+         u"Gr\u00f6\u00dfe:mittelBio:\u25a0Name:Hans"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Ein Drittel {{\\field{\\*\\fldinst{ EQ  \\\\F(1,3)}}{\\fldrslt }}\n}.\\par}",
+         u"EinDrittel1/3."},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}{\\pard\\qc\\f0 \\chdate \\par}}", u"14.12.26"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Heute {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom600"
+         "{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn gtextUNICODE}{\\sv Frisch gebacken!}}}}\\par}",
+         u"HeuteFrischgebacken!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TDlgRTFText dialog;
+        dialog.SetRTF(c.rtf);
+        EXPECT_EQ(LabelLetters(dialog.GetRTF()), c.printed);
+        // The label draws the stored text of another program as the dialog shows it (WordArt's text aside,
+        // which only the dialog's reading puts in the text, as it does a text box's).
+        if (std::u16string_view(c.printed).find(u"Frisch") == std::u16string_view::npos) {
+            EXPECT_EQ(LabelLetters(c.rtf), c.printed);
+        }
+    }
+    // Cells as a spreadsheet puts them on the clipboard, without a font table, pasted into the dialog.
+    TDlgRTFText dialog;
+    dialog.SetRTF(kPlainRTF);
+    dialog.rtf->Core().CancelSelection();
+    QMimeData cells;
+    cells.setData(QStringLiteral("text/rtf"), "{\\rtf\\ansi\n{\n\\trowd\\trgaph30\\trleft-30\\trrh256\\clvertalb\\cellx1934"
+                                              "\\clvertalb\\cellx2494\\pard\\plain\\intbl\n\\ql K\\'e4se\\cell\\qr 18,71\\cell\\row\n}\n}\n");
+    ASSERT_TRUE(dialog.rtf->Core().PasteFromMime(cells));
+    const std::string written = dialog.GetRTF();
+    EXPECT_EQ(LabelLetters(written), u"ErikaMustermannK\u00e4se18,71");
+    EXPECT_EQ(written.find("{\\fonttbl}"), written.npos) << written;
+}
+
+namespace {
+
 // An input method's composition shows in the dialog's editor and stays out
 // of the text the dialog hands over; its commits (one replacing the letter
 // before the cursor, as Telex input does) go in.

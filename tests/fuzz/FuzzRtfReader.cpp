@@ -2,7 +2,8 @@
 // one that holds text, then checks:
 // - reading ends with result 0 or 5 and throws nothing;
 // - the model keeps its invariants;
-// - every character's font index points into the header's font table;
+// - every character's font index points into the header's font table, at
+//   a font with a name;
 // - what the writer wrote, read back and written again, gives the same bytes,
 //   from the first writing on, with the clock held still for both writings
 //   (a date or time field that is not locked shows the moment it is written).
@@ -33,6 +34,8 @@ void CheckAttributes(const TRtRTFText& text) {
             for (uint32_t i = 0; i < l->Length(); ++i) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
                 if (a.font >= kFontCount) std::abort();
+                // Text in a font without a name would be written without an entry in the font table.
+                if (text.Header().Fonts[a.font].name.empty()) std::abort();
             }
         }
     }

@@ -2,12 +2,15 @@
 // What the layout gave a text, and whether a layout of the whole text gives
 // the same: the break, place, height, base line, page and space above and
 // below of every line, the widths of its characters, its justification and
-// marks, the free space of every
-// cell, the page count and the height. Shared by the tests of the layout
-// after an edit and by the fuzz target of edits.
+// marks, where its text starts and each run's place and width in it as the
+// painter forms them (a tab's width, which the paint measures between the
+// runs beside it, counts), the free space of every cell, the page count and
+// the height. Shared by the tests of the layout after an edit and by the
+// fuzz target of edits.
 
 #include "richtext/layout/RtRTFTextPaint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -19,9 +22,13 @@
 // wholly selected) and under the mouse are not the layout's.
 constexpr uint16_t kLayoutLineFlags = uint16_t(~(lfChanged | lfWhollySelected | lfHotMark));
 
+using TLineRun = TRtRTFTextPaint::TLineRun;
+
 struct TLineLayout {
     uint32_t length = 0;
     int64_t width = 0;  // its characters' widths added up
+    int32_t start = 0;  // the x its text starts at, its alignment included
+    std::vector<TLineRun> runs;
     int32_t y = 0;
     uint16_t height = 0;
     uint16_t baseLine = 0;
@@ -44,7 +51,7 @@ struct TTextLayout {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TLineLayout& l) {
-    return out << "[" << l.length << " w" << l.width << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
+    return out << "[" << l.length << " w" << l.width << " x" << l.start << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
                << (l.flags & lfPageStart ? "*" : "") << " a" << l.spaceAbove << " u" << l.spaceBelow << " j"
                << l.justFirst << "/" << l.justAdd << "/" << l.justRest << " f" << (l.flags & ~lfPageStart) << "]";
 }
@@ -52,6 +59,11 @@ inline std::ostream& operator<<(std::ostream& out, const TLineLayout& l) {
 inline void PrintTo(const TTextLayout& layout, std::ostream* out) {
     *out << layout.lines.size() << " lines, " << layout.pageCount << " pages, height " << layout.height << ":";
     for (const TLineLayout& l : layout.lines) *out << " " << l;
+}
+
+// Where a line's text starts, whatever the view's horizontal place.
+inline int32_t StartOf(TRtRTFTextPaint& text, const TParagraph* par, const TLine* line) {
+    return text.LineStartX(const_cast<TParagraph*>(par), const_cast<TLine*>(line)) - text.HorzScroll;
 }
 
 // The layout as it stands; lines that wait below the window are not laid out
@@ -62,7 +74,8 @@ inline TTextLayout LayoutOf(TRtRTFTextPaint& text) {
         for (const TLine* l = p->firstLine; l; l = l->next) {
             int64_t width = 0;
             for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) width += l->WidthAt(i);
-            layout.lines.push_back({l->Length(), width, l->yPos, l->height, l->baseLine, l->pageNumber, l->spaceAbove,
+            layout.lines.push_back({l->Length(), width, StartOf(text, p, l),
+                                    text.LineRuns(l), l->yPos, l->height, l->baseLine, l->pageNumber, l->spaceAbove,
                                     l->spaceBelow, l->justFirst, l->justAdd, l->justRest,
                                     uint16_t(l->flags & kLayoutLineFlags)});
         }
@@ -71,6 +84,26 @@ inline TTextLayout LayoutOf(TRtRTFTextPaint& text) {
     layout.pageCount = text.PageCount;
     layout.height = text.GetTextHeight();
     return layout;
+}
+
+// The first run of a line that differs, as ", run N from character C at x
+// X, W wide against ..."; empty when all agree.
+inline std::string RunDifference(const std::vector<TLineRun>& edited, const std::vector<TLineRun>& whole) {
+    if (edited == whole) return {};
+    const auto describe = [](std::ostream& out, const TLineRun& run) {
+        out << "from character " << run.first << " at x " << run.x << ", " << run.width << " wide";
+    };
+    std::ostringstream out;
+    out << ", runs";
+    for (size_t i = 0; i < std::max(edited.size(), whole.size()); ++i) {
+        if (i < edited.size() && i < whole.size() && edited[i] == whole[i]) continue;
+        out << " part at run " << i << ": ";
+        if (i < edited.size()) describe(out, edited[i]); else out << "none";
+        out << " against ";
+        if (i < whole.size()) describe(out, whole[i]); else out << "none";
+        break;
+    }
+    return out.str();
 }
 
 // Where two layouts part: the counts, then the first line (or cell) that differs.
@@ -83,6 +116,7 @@ inline std::string LayoutDifference(const TTextLayout& edited, const TTextLayout
     for (size_t i = 0; i < std::min(edited.lines.size(), whole.lines.size()); ++i) {
         if (edited.lines[i] == whole.lines[i]) continue;
         out << "; line " << i << " is " << edited.lines[i] << " against " << whole.lines[i];
+        out << RunDifference(edited.lines[i].runs, whole.lines[i].runs);
         return out.str();
     }
     for (size_t i = 0; i < std::min(edited.cellSpace.size(), whole.cellSpace.size()); ++i) {

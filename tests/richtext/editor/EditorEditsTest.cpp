@@ -7,6 +7,7 @@
 
 #include "richtext/editor/RtCommandDispatcher.h"
 #include "richtext/model/RtUndoStack.h"
+#include "richtext/model/TextOptions.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 #include "support/Files.h"
@@ -33,6 +34,7 @@ struct TEditsCase {
     std::vector<TEditStep> steps;
     bool wrapAtWindow = false;
     QSize view{1000, 700};
+    uint32_t editOptions = 0;  // added to the editor's own
 };
 
 // A place as a fraction of the text's length.
@@ -538,12 +540,39 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
           {S::ZoomTo, 0, 150}, {S::Type, 0, 2}, {S::Resize, 0, 0, 500, 300}, {S::Type, 0, 1}},
          false, {600, 400}},
+        // Ctrl+Enter after a line break leaves an empty line in paragraphs spaced 1.15 lines apart: whether it
+        // fits at the page's bottom hangs on its own font, whichever font a letter typed before measured.
+        {"a page break after a line break, then letters further up, at 60 per cent, wrapped at the window",
+         "line-break-then-page-break.rtf",
+         {{S::ZoomTo, 0, 60}, {S::CursorTo, Percent(98.24)}, {S::PageBreak}, {S::CursorTo, Percent(85)},
+          {S::Type, 0, 6}, {S::Type, 0, 1}, {S::CursorTo, Percent(89.05)}, {S::Type, 0, 42}},
+         true, {492, 347}},
+        // A double-byte letter has its paragraph measured anew: the lines above it whose tabs that measured to
+        // other widths are painted again.
+        {"an input method's commits into a paragraph of tabs after a plain paste, soft hyphens on, at 150 per cent",
+         "ime-commit-at-the-bottom.rtf",
+         {{S::ZoomTo, 0, 150}, {S::CursorTo, Percent(79.28)}, {S::PasteText, 0, 4072}, {S::CursorTo, 0},
+          {S::TypeVietnamese, 0, 5}, {S::CursorTo, Percent(73.11)}, {S::Commit, 0, 2, 0, 0, 1},
+          {S::Commit, 0, 2, 0, 0, 1}},
+         false, {1400, 900}, rtUseHyphenation},
+        // The lines below move as pixels; a page number among them stands on its line's base line, which
+        // rounds to another pixel row than its letters'.
+        {"a Space in a long paragraph holding pictures and fields", "long-paragraph-pictures-fields.rtf",
+         {{S::CursorTo, Percent(11.72)}, {S::Space}}},
+        // A row taller than its short cells' free space can say (16 bits of twips): the rest below their lines is
+        // painted as theirs, so that the tone marks of the row below, reaching up into it, are not drawn twice.
+        {"an RTF table pasted into a long cell, then Vietnamese letters in the row below a tall one, at the view's top",
+         "long-cell.rtf",
+         {{S::CursorTo, Percent(60)}, {S::PasteRtf, 0, 1}, {S::ScrollTo, 0, 4316}, {S::Click, 0, 0, 560, 6},
+          {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}, {S::TypeVietnamese, 0, 1}},
+         true, {800, 600}},
     };
     for (const TEditsCase& c : cases) {
         SCOPED_TRACE(c.name);
         TShownEditor e;
         e.edit.resize(c.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
         e.edit.Core().SetWordWrap(c.wrapAtWindow);
+        e.edit.Core().SetEditOptions(e.edit.Core().EditOptions() | c.editOptions);
         e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/") + QLatin1String(c.file))).toStdString());
         TEditorEdits edits(e.edit);
         TEditChecks checks(e.edit);

@@ -11,6 +11,9 @@
 
 #include "support/EditorMouse.h"
 
+#include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtObjectField.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -153,6 +156,80 @@ TEST(EditorRtfPaste, TheLastPastedParagraphJoinsTheTextAfterThePlaceAndTypingTak
             PasteWithCtrlV(e, rtf);
             e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
             EXPECT_EQ(TextAndLooks(e), before);
+        }
+    }
+}
+
+namespace {
+
+// What the text shows: its paragraphs, "|" between them, a field as what it
+// shows in "<>" (the letters a result of several scripts, or of none its
+// code page holds, has as they are), each letter as UTF-8.
+std::string ShownWithFields(TShownEditor& e) {
+    TRtEditText& t = e.edit.Text();
+    QString shown;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        if (p != t.FirstPar()) shown += u'|';
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                const TAttr a = t.GetAttr(l, i);
+                const int32_t charset = std::max(0, t.Header().Fonts[a.font].charset);
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr;
+                if (!field) {
+                    shown += WideToQString(CharsetToWide(std::string(1, l->CharAt(uint32_t(i))), uint8_t(charset)));
+                    continue;
+                }
+                std::string text;
+                field->GetFieldText(false, text);
+                shown += u'<' + WideToQString(field->ShowsWideResult(text) ? field->ResultWide
+                                                                           : CharsetToWide(text, uint8_t(charset))) + u'>';
+            }
+        }
+    }
+    return shown.toStdString();
+}
+
+}  // namespace
+
+// RTF of writers beyond the word processors pasted into an empty text: a
+// spreadsheet's cells without a font table in a font that the text's RTF
+// names, a tab given as its byte, form fields showing their data, an
+// equation without a result its arguments, WordArt's text as a paragraph,
+// the date word as a date field.
+TEST(EditorRtfPaste, RtfOfOtherWritersShowsWhatItMeans) {
+    const struct Case {
+        const char* rtf;
+        const char* shown;
+    } cases[] = {
+        {"{\\rtf\\ansi\n{\n\\trowd\\trgaph30\\trleft-30\\trrh256\\clvertalb\\cellx1934\\clvertalb\\cellx2494\\pard\\plain\\intbl\n"
+         "\\ql Brot\\cell\\qr 3,40\\cell\\row\n}\n}\n",
+         "Brot|3,40|"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0 Milk\t20\\par}", "Milk\t20"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Gr\\'f6\\'dfe: {\\field{\\*\\fldinst { FORMDROPDOWN }{\\*\\formfield{\\fftype2"
+         "\\ffres1{\\*\\ffl klein}{\\*\\ffl mittel}}}}{\\fldrslt {klein}}} Bio: {\\field{\\*\\fldinst { FORMCHECKBOX }"
+         "{\\*\\formfield{\\fftype1\\ffres1}}}{\\fldrslt }}\\par}",
+         "Größe: <mittel> Bio: <■>"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\field{\\*\\fldinst{ EQ \\\\F(a,b)}}{\\fldrslt }} B\\par}", "A <a/b> B"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2000\\shpbottom600\\shpwr3"
+         "{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn gtextUNICODE}{\\sv MUSTER}}}} B\\par}",
+         "A |MUSTER| B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        TShownEditor e;
+        PasteWithCtrlV(e, QByteArray(c.rtf));
+        EXPECT_EQ(ShownWithFields(e), c.shown);
+        // Every font the text stands in is named in the text's RTF.
+        e.edit.Core().SetTextSaveFormat("RTF");
+        const std::string rtf = e.edit.Core().GetText();
+        EXPECT_EQ(rtf.find("{\\fonttbl}"), rtf.npos) << rtf;
+        for (const TParagraph* p = e.edit.Text().FirstPar(); p; p = p->next) {
+            for (const TLine* l = p->firstLine; l; l = l->next) {
+                for (int32_t i = 0; i < int32_t(l->Length()); ++i) {
+                    EXPECT_FALSE(e.edit.Text().Header().Fonts[e.edit.Text().GetAttr(l, i).font].name.empty()) << i;
+                }
+            }
         }
     }
 }

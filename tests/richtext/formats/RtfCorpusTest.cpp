@@ -133,6 +133,10 @@ struct TOurReading {
     std::vector<std::u16string> notes;
     std::vector<std::u32string> lockedDates;
     std::vector<std::u32string> computedByThem;
+    // The texts of fields that LibreOffice's plain text shows nothing of (README): check boxes and drop-down
+    // lists, equations (without a result), and the dates and times of RTF's date and time words.
+    std::vector<std::u32string> shownAlone;
+    std::vector<std::u32string> liveDates;  // unlocked date and time fields, which those words become
 };
 
 bool IsDateField(const std::string& name) {
@@ -202,6 +206,11 @@ TOurReading OurReadingOf(TRtRTFText& text, const TLibreOfficeReading& theirs) {
                         const std::u32string code = QString::fromStdU16String(letters).toStdU32String();
                         if (field->Locked && IsDateField(field->FieldName)) our.lockedDates.push_back(code);
                         if (!field->Locked && IsPropertyField(field->FieldName)) our.computedByThem.push_back(code);
+                        const QString name = QString::fromStdString(field->FieldName).toUpper();
+                        if (name == u"FORMCHECKBOX" || name == u"FORMDROPDOWN" || name == u"EQ") {
+                            our.shownAlone.push_back(code);
+                        }
+                        if (!field->Locked && (name == u"DATE" || name == u"TIME")) our.liveDates.push_back(code);
                         all += letters;
                     }
                 } else {
@@ -368,11 +377,52 @@ bool LooksLikeADate(std::u32string_view text) {
     }) && std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
+std::u32string Joined(const TWords& words) {
+    std::u32string joined;
+    for (const std::u32string& word : words) joined += (joined.empty() ? U"" : U" ") + word;
+    return joined;
+}
+
+// Whether the RTF gives one of RTF's date and time words, which LibreOffice shows nothing for.
+bool HasDateWords(std::string_view rtf) {
+    for (const std::string_view word : {"\\chdate", "\\chdpl", "\\chdpa", "\\chtime"}) {
+        for (size_t at = rtf.find(word); at != rtf.npos; at = rtf.find(word, at + 1)) {
+            const size_t end = at + word.size();
+            if (end >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[end]))) return true;
+        }
+    }
+    return false;
+}
+
+// Our words with the texts of the fields taken out (each where it stands, the longest first), as one text.
+std::u32string WithoutFieldTexts(const TWords& ours, std::vector<std::u32string> texts) {
+    std::u32string joined;
+    for (const std::u32string& word : ours) joined += word + U' ';
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (const std::u32string& text : texts) {
+        for (size_t at = joined.find(text); !text.empty() && at != joined.npos; at = joined.find(text, at)) {
+            joined.erase(at, text.size());
+        }
+    }
+    std::u32string words;
+    for (const char32_t c : joined) {
+        if (c != U' ' || (!words.empty() && words.back() != U' ')) words += c;
+    }
+    while (!words.empty() && words.back() == U' ') words.pop_back();
+    return words;
+}
+
 // The differences from LibreOffice's reading that the README names, each
 // excused only as its sentence says.
 TGapExcuse ExcusesOf(const TOurReading& our, std::string_view rtf) {
     const bool listInACell = ListInACell(rtf);
-    return [&our, listInACell](const TWords& theirs, const TWords& ours) {
+    std::vector<std::u32string> shownAlone = our.shownAlone;
+    if (HasDateWords(rtf)) shownAlone.insert(shownAlone.end(), our.liveDates.begin(), our.liveDates.end());
+    return [&our, listInACell, shownAlone](const TWords& theirs, const TWords& ours) {
+        // "LibreOffice shows nothing for an equation without a result", nor "for the words themselves" (the date
+        // and time words), and its plain text nothing for a check box or drop-down list: our words are theirs
+        // with the texts of such fields.
+        if (!shownAlone.empty() && WithoutFieldTexts(ours, shownAlone) == Joined(theirs)) return true;
         // "A list in a cell reads so too: ... without those [bullets] of the list itself."
         static const std::u32string kBullets[] = {U"\u2022", U"\u25e6", U"\u25aa", U"\u2013", U"-", U"*"};
         if (listInACell && ours.empty() && !theirs.empty() &&
@@ -404,11 +454,6 @@ struct TKnownFault {
 };
 const std::vector<TKnownFault> kKnownFaults = {};
 
-std::u32string Joined(const TWords& words) {
-    std::u32string joined;
-    for (const std::u32string& word : words) joined += (joined.empty() ? U"" : U" ") + word;
-    return joined;
-}
 
 std::u16string Replaced(std::u16string text, const std::u16string& what, const std::u16string& by) {
     for (size_t at = text.find(what); !what.empty() && at != text.npos; at = text.find(what, at + by.size())) {
@@ -419,14 +464,16 @@ std::u16string Replaced(std::u16string text, const std::u16string& what, const s
 
 }  // namespace
 
-// Every document of the corpus that LibreOffice, AbiWord and pandoc wrote
+// Every document of the corpus that other programs wrote (see its README)
 // reads without an error, writes back stably, and shows the words and the
 // note texts that LibreOffice read from it, but for what the README names:
 // stand-ins of letters that no code page holds, endnotes numbered on as
 // footnotes, a text box's text as paragraphs where it stands (which
 // LibreOffice's plain text leaves out), AbiWord's frame properties, which
-// LibreOffice shows as text, bullets of a list in a cell, and fields whose
-// result LibreOffice shows otherwise.
+// LibreOffice shows as text, bullets of a list in a cell, fields whose
+// result LibreOffice shows otherwise, and those its plain text shows nothing
+// of (check boxes, drop-down lists, equations without a result, the date
+// and time words).
 TEST(RtfCorpus, DocumentsOfOtherWordProcessorsReadWithTheirWords) {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     EXPECT_GE(files.size(), 40u);

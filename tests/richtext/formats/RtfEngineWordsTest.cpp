@@ -58,7 +58,8 @@ TEST(RtfEngineWords, EngineObjectsSharedSkippedAfterAndDamaged) {
 
     // The picture written after an object for other readers is not read again;
     // an object whose data is damaged is dropped and reading goes on.
-    const std::string objectGroup = rtf.substr(rtf.find("{\\*\\scriben"), rtf.find("}}") + 2 - rtf.find("{\\*\\scriben"));
+    const size_t objectStart = rtf.find("{\\*\\scriben");
+    const std::string objectGroup = rtf.substr(objectStart, rtf.find("}}", objectStart) + 2 - objectStart);
     // The same object with its bytes after "\\bin" reads alike.
     std::string bytes;
     const std::string hex = objectGroup.substr(objectGroup.rfind('{') + 1);

@@ -91,6 +91,8 @@ TEST(RtfReader, TextGroupsAndEscapes) {
         {"{\\rtf1 \\'e4\\'C4}", "\xe4\xc4"},
         {"{\\rtf1 a\\line b\\par c}", "a\nb|c"},
         {"{\\rtf1 a\\tab b\\{\\}\\\\}", "a\tb{}\\"},
+        // A tab given as its byte is a tab.
+        {"{\\rtf1 Milk\t20}", "Milk\t20"},
         // Letters by name: the font's own where its code page holds them, else the nearest.
         {"{\\rtf1 \\ldblquote x\\rdblquote  \\emdash\\_\\emspace\\~}", "\x93x\x94 \x97- \xa0"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\lquote\\endash\\~}", "\x91\x96\xa0"},

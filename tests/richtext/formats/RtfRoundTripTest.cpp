@@ -122,9 +122,13 @@ TKept Kept(TRtRTFText& text) {
                 if (a.Has(afsIsObject)) {
                     const TTextObj* ref = text.ObjRefs().GetItem(a.reference);
                     const auto* field = ref ? dynamic_cast<const TRtObjectField*>(ref->object) : nullptr;
-                    k.fields.push_back(field ? field->FieldName + "|" + field->FieldMask : "?");
+                    k.fields.push_back(field ? field->FieldName + "|" + field->FieldMask +
+                                                   (field->Form.Empty() ? "" : "|" + field->Form.Encoded())
+                                             : "?");
                 }
-                k.chars.emplace_back(a.style, h.Fonts[a.font].name, a.size, h.Colors[a.textColor].Rgb(),
+                // A font without a name is drawn, and written, as Arial.
+                const std::string& font = h.Fonts[a.font].name;
+                k.chars.emplace_back(a.style, font.empty() ? "Arial" : font, a.size, h.Colors[a.textColor].Rgb(),
                                      h.Colors[a.backColor].Rgb());
             }
         }
@@ -189,6 +193,29 @@ TEST(RtfWriter, RoundTripGivesAnEqualTextAndTheSameBytes) {
     copy.Load(rtf);
     EXPECT_EQ(Kept(copy.text), Kept(source.text));
     EXPECT_EQ(copy.Save(), rtf);
+}
+
+// Text in a font without a name (read from RTF that names none) is drawn in
+// Arial: the font table names it so, where "\f0" without an entry made other
+// readers invent a font "0". A font without a name that no text uses stays out.
+TEST(RtfWriter, AFontWithoutANameThatTheTextUsesIsWrittenAsArial) {
+    TRtfText source;
+    Fill(source.text, {"ab", "c"});
+    source.text.Header().Fonts[1] = {"Courier New", 0x30, 0};
+    source.Format(0, 0, 1, RunAttr(0, 10));
+    source.Format(0, 1, 2, RunAttr(1, 10));
+    source.Format(1, 0, 1, RunAttr(1, 10));
+    for (TParagraph* p = source.text.FirstPar(); p; p = p->next) p->markAttr = RunAttr(1, 10);
+    const std::string rtf = source.Save();
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}}"), rtf.npos) << rtf;
+    EXPECT_NE(rtf.find("\\f0\\fs20 a\\plain\\f1\\fs20 b"), rtf.npos) << rtf;
+    TRtfText read;
+    read.Load(rtf);
+    EXPECT_EQ(read.text.Header().Fonts[read.At(0, 0).font].name, "Arial");
+    EXPECT_EQ(read.Save(), rtf);
+    source.Format(0, 0, 1, RunAttr(1, 10));
+    const std::string unused = source.Save();
+    EXPECT_NE(unused.find("{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}"), unused.npos) << unused;
 }
 
 TEST(RtfWriter, EmptyParagraphKeepsItsFont) {
@@ -368,7 +395,8 @@ TEST(RtfWriter, FieldsHeadersAndFootersRoundTrip) {
     TRtRTFText& t = first.text;
     EXPECT_EQ(TextOf(t), "Stand: \x01 Zorbithttps://zorbit.example/ \xb7|um \x01|");
     const TKept kept = Kept(t);
-    EXPECT_EQ(kept.fields, (std::vector<std::string>{"DATE|\\@ \"dd.MM.yyyy\"", "TIME|"}));
+    // The time word is a time field in the program language's short form (German: HH:mm).
+    EXPECT_EQ(kept.fields, (std::vector<std::string>{"DATE|\\@ \"dd.MM.yyyy\"", "TIME|\\@ \"HH:mm\""}));
     const std::vector<std::tuple<int, int, std::string>> headers = {
         {rtraOnFirstPage, rtIsHeader, "Erste Seite|"},
         {rtraOnAllPages, rtIsHeader, "Kopf|"},
@@ -1995,6 +2023,40 @@ std::vector<std::string> Objects(TRtRTFText& t) {
 
 }  // namespace
 
+// The texts of the headers and footers, their paragraphs joined by "|".
+std::vector<std::string> HeaderTexts(TRtRTFText& t) {
+    std::vector<std::string> texts;
+    for (const auto& item : t.HeaderFooters().Items()) {
+        std::string text;
+        for (const TParagraph* p = item->Paragraphs(); p; p = p->next) text += (p == item->Paragraphs() ? "" : "|") + TRtRTFText::ParagraphString(p);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// What each field of the body shows, as the editor shows it: the letters of
+// a result of several scripts or of none the field's code page holds (a
+// check box's box) as they are, others in the code page of its font.
+std::vector<std::u16string> FieldsShow(TRtRTFText& t) {
+    std::vector<std::u16string> shown;
+    for (const TParagraph* p = t.FirstPar(); p; p = p->next) {
+        for (const TLine* l = p->firstLine; l; l = l->next) {
+            for (uint32_t i = 0; i < l->Length(); ++i) {
+                const TAttr a = t.GetAttr(l, int32_t(i));
+                const TTextObj* ref = a.Has(afsIsObject) ? t.ObjRefs().GetItem(a.reference) : nullptr;
+                auto* field = ref ? dynamic_cast<TRtObjectField*>(ref->object) : nullptr;
+                if (!field) continue;
+                std::string text;
+                field->GetFieldText(false, text);
+                const int32_t charset = t.Header().Fonts[a.font].charset;
+                shown.push_back(field->ShowsWideResult(text) ? field->ResultWide
+                                                             : CharsetToWide(text, uint8_t(std::max(0, charset))));
+            }
+        }
+    }
+    return shown;
+}
+
 // Texts as other word processors write them read as they mean them, and our
 // writing of them reads back so (as other readers read it: `written`).
 // An 8 by 8 pixel PNG picture in hex.
@@ -2328,6 +2390,57 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                        (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
          },
          "\\brdrnone\\sbasedon1 plain;}"},
+        // A tab given as its byte (as enscript writes it) is a tab.
+        {FixtureBytes("tab-given-as-its-byte.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Preise|Milk\t20|Bread\t3,40\tAngebot|"); },
+         "Milk\\tab 20"},
+        // Text without a font table (as a spreadsheet puts cells on the clipboard) is in Arial, and named so.
+        {FixtureBytes("cells-without-a-font-table.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Artikel|Preis|K\xe4se|18,71");
+             EXPECT_EQ(EachParagraph<std::string>(t, [&t](const TParagraph& p) {
+                           return t.Header().Fonts[t.GetAttr(p.firstLine, 0).font].name;
+                       }),
+                       (std::vector<std::string>{"Arial", "Arial", "Arial", "Arial"}));
+         },
+         "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"},
+        // Form fields show their text, their list's choice and their box; their data is written back.
+        {FixtureBytes("form-fields-of-three-kinds.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"Hans M\u00fcller", u"", u"\u25a0", u"\u25a1",
+                                                                    u"gro\u00df", u"\u0141\u00f3d\u017a"}));
+         },
+         "{\\field{\\*\\fldinst{FORMDROPDOWN {\\*\\formfield{\\fftype2\\ffres25\\ffdefres1{\\*\\ffname Dropdown2}"
+         "{\\*\\ffl Krak\\u243?w}{\\*\\ffl \\u321?\\u243?d\\u378?}}}}}{\\*\\fldrslt{\\u321?\\'f3d\\u378?}}}"},
+        {FixtureBytes("form-fields-of-three-kinds.rtf"), [](TRtRTFText&) {},
+         "{\\field{\\*\\fldinst{FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1\\fftypetxt0\\ffhps20\\ffdefres0"
+         "{\\*\\ffname Check1}}}}}{\\*\\fldrslt{}}}"},
+        // An equation without a result shows the letters of its arguments, one with a result that.
+        {FixtureBytes("equation-fields-without-a-result.rtf"),
+         [](TRtRTFText& t) { EXPECT_EQ(FieldsShow(t), (std::vector<std::u16string>{u"1/3", u"a/b", u"x2", u"1,41"})); },
+         "{\\field{\\*\\fldinst{EQ \\\\F(1,3)}}{\\*\\fldrslt{1/3}}}"},
+        // The text of a drawn shape and of WordArt stands in a paragraph of its own where the shape
+        // stands; a header that holds only a watermark keeps its word.
+        {FixtureBytes("shape-text-and-a-watermark.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Heute |Frisch gebacken!| und |Bio|Ende.|");
+             EXPECT_EQ(HeaderTexts(t), std::vector<std::string>{"MUSTER"});
+         },
+         "{\\header \\pard\\ql \\plain\\f0\\fs24 MUSTER\\par"},
+        // What a header holds after a text box stays in the header.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\header\\pard\\plain\\f0 A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}"
+         "{\\sv 202}}{\\shptxt Box\\par}}}B\\par}\\pard\\plain\\f0 Heute\\par}",
+         [](TRtRTFText& t) {
+             EXPECT_EQ(TextOf(t), "Heute|");
+             EXPECT_EQ(HeaderTexts(t), std::vector<std::string>{"A|Box|B"});
+         }},
+        // The date word of a title page is a date field, shown in the program language's short form.
+        {FixtureBytes("date-word-on-a-title-page.rtf"),
+         [](TRtRTFText& t) {
+             EXPECT_EQ(Objects(t).size(), 1u);
+             EXPECT_EQ(Objects(t).at(0).substr(0, 5), "DATE=");
+         },
+         "{\\field{\\*\\fldinst{DATE \\\\@ \"dd.MM.yy\"}}"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.rtf);
