@@ -236,6 +236,34 @@ void TextVsPainter(benchmark::State& state) {
 }
 BENCHMARK(TextVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Vietnamese as the Vietnamese code page spells it (a letter, then its tone
+// mark), each letter with marks shaped as one cluster, against QPainter's
+// drawing of the same letters composed (target: no slower than Latin text
+// against QPainter, the ratio of TextVsPainter).
+const char16_t kVietnameseLine[] = u"Nguy\u00EA\u0303n V\u0103n M\u00F4\u0303i, nh\u01B0\u0303ng ng\u01B0\u01A1\u0300i ngh\u0129 cu\u0303ng hi\u00EA\u0309u";
+
+void MeasureVietnameseText(benchmark::State& state) {
+    gdi::RecordingCanvas canvas;
+    canvas.font().height = -240;
+    for (auto _ : state) benchmark::DoNotOptimize(canvas.PartialExtents(kVietnameseLine));
+}
+BENCHMARK(MeasureVietnameseText);
+
+void VietnameseTextVsPainter(benchmark::State& state) {
+    Page page;
+    page.canvas.font().height = -100;
+    page.canvas.SetBkMode(gdi::BkMode::Transparent);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(100);
+    page.painter.setFont(font);
+    page.painter.setPen(Qt::black);
+    const QString text = QString::fromUtf16(kVietnameseLine).normalized(QString::NormalizationForm_C);
+    SideBySide(
+        state, 0, [&] { for (int y = 0; y < 6000; y += 60) page.canvas.TextOut(10, y, kVietnameseLine); },
+        [&] { for (int y = 0; y < 6000; y += 60) page.painter.drawText(10, y + 90, text); });
+}
+BENCHMARK(VietnameseTextVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // A radial gradient of 256 bands over 100 x 100 mm, rendered at full size,
 // against a QRadialGradient fill of the same square.
 void RadialGradientVsPainter(benchmark::State& state) {

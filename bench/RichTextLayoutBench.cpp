@@ -9,7 +9,12 @@
 //    bitmap (target: under 4 ms);
 //  - hit-testing a point in the middle of the text (target: under 10 us);
 //  - one keystroke through the editing layer in the middle of the text:
-//    insert, re-wrap and repaint of what changed on a bitmap (target: under 1 ms).
+//    insert, re-wrap and repaint of what changed on a bitmap (target: under 1 ms);
+//  - a full layout of 1 MB of Vietnamese, as its code page spells it (a
+//    letter and its tone mark, measured as the one cluster they draw), and
+//    QTextDocument's of the same letters composed (target as for the text
+//    above: ours at most half of Qt's, and under 150 ms).
+#include "foundation/CharsetText.h"
 #include "platform/gdi/BitmapCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "richtext/layout/RtRTFTextInput.h"
@@ -55,16 +60,49 @@ const std::vector<std::string>& Sample() {
     return sample;
 }
 
+// Paragraphs of Vietnamese words in Windows-1258 bytes: consonants, vowels
+// (a, ê, ô, ơ, ư ...) and a tone mark after every other vowel, 1 MB in all.
+std::vector<std::string> VietnameseParagraphs() {
+    std::mt19937 random(1258);
+    const std::string consonants = "bcdghklmnpqrstvx";
+    const std::string vowels = "aeiouy\xE2\xEA\xF4\xE3\xF5\xFD";  // â ê ô ă ơ ư
+    const std::string tones = "\xCC\xEC\xDE\xD2\xF2";
+    std::vector<std::string> paragraphs;
+    size_t total = 0;
+    while (total < kMegabyte) {
+        std::string p;
+        const size_t length = 300 + random() % 1000;
+        while (p.size() < length) {
+            const int syllables = 1 + int(random() % 2);
+            for (int i = 0; i < syllables; ++i) {
+                p += consonants[random() % consonants.size()];
+                p += vowels[random() % vowels.size()];
+                if (random() % 2) p += tones[random() % tones.size()];
+                if (random() % 2) p += consonants[random() % consonants.size()];
+            }
+            p += random() % 12 == 0 ? ". " : " ";
+        }
+        total += p.size() + 1;
+        paragraphs.push_back(std::move(p));
+    }
+    return paragraphs;
+}
+
+const std::vector<std::string>& VietnameseSample() {
+    static const std::vector<std::string> sample = VietnameseParagraphs();
+    return sample;
+}
+
 struct TLaidOut {
     gdi::RecordingCanvas canvas{gdi::ScreenCaps(), gdi::DeviceKind::Screen};
     TRtRTFTextInput text;
-    TLaidOut() {
+    explicit TLaidOut(const std::vector<std::string>& sample = Sample(), int32_t charset = 0) {
         // Filled without a canvas, so that no paragraph is laid out on the way.
         TAttr plain;
         plain.font = uint8_t(text.Header().GetFontIndex("Arial"));
         plain.size = 11;
+        if (charset != 0) text.Header().Fonts[plain.font].charset = charset;
         text.CurrentAttr = plain;
-        const std::vector<std::string>& sample = Sample();
         std::vector<TAttr> attrs;
         TParagraph* last = nullptr;
         for (const std::string& p : sample) {
@@ -109,6 +147,34 @@ void BM_QTextDocumentLayoutOfOneMegabyte(benchmark::State& state) {
     state.counters["pages"] = document.pageCount();
 }
 BENCHMARK(BM_QTextDocumentLayoutOfOneMegabyte)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FullLayoutOfOneMegabyteOfVietnamese(benchmark::State& state) {
+    TLaidOut laidOut(VietnameseSample(), 163);
+    for (auto _ : state) {
+        laidOut.text.Reformat();
+        benchmark::DoNotOptimize(laidOut.text.PageCount);
+    }
+    state.counters["pages"] = laidOut.text.PageCount;
+}
+BENCHMARK(BM_FullLayoutOfOneMegabyteOfVietnamese)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_QTextDocumentLayoutOfOneMegabyteOfVietnamese(benchmark::State& state) {
+    QString plain;
+    for (const std::string& p : VietnameseSample()) {
+        plain += QString::fromStdU16String(CharsetToWide(p, 163)) + QLatin1Char('\n');
+    }
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Arial"), 11));
+    document.setDocumentMargin(0);
+    document.setPageSize(QSizeF((12240 - 2 * 1880) / 15.0, (15840 - 2 * 1440) / 15.0));
+    document.setPlainText(plain.normalized(QString::NormalizationForm_C));
+    for (auto _ : state) {
+        document.markContentsDirty(0, document.characterCount());
+        benchmark::DoNotOptimize(document.pageCount());
+    }
+    state.counters["pages"] = document.pageCount();
+}
+BENCHMARK(BM_QTextDocumentLayoutOfOneMegabyteOfVietnamese)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One key in the middle paragraph: a character, then a backspace.
 void TypeInTheMiddle(TRtRTFTextPaint& text, TParagraph* middle, int32_t n) {

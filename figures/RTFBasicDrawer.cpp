@@ -902,8 +902,9 @@ void TRTFBasicDrawer::AddMark(uint8_t alignment) {
 void TRTFBasicDrawer::SplitText(std::string_view text, bool perCharacter, uint32_t style, uint8_t charset,
                                 TRTFTokenList& into) {
     if (perCharacter) {
+        // A letter with its combining marks is one character.
         for (size_t at = 0; at < text.size();) {
-            const size_t length = CharsetCharLength(text, at, charset);
+            const size_t length = CharsetLetterLength(text, at, charset);
             AddPiece(text.substr(at, length), style, into);
             at += length;
         }
@@ -1046,9 +1047,14 @@ void TRTFBasicDrawer::MeasureAdvances(TRTFTokenList::Record& token, int32_t pixe
     float* advances = Tokens.HasAdvances(token) ? Tokens.Advances(token) : nullptr;
     int64_t sum = 0;
     if (!IsDoubleByteCharset(charset)) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            sum += measurer_->Advance(CharsetByteToUnicode(static_cast<uint8_t>(text[i]), charset));
-            if (advances) advances[i] = static_cast<float>(sum) * mm;
+        // A letter with combining marks advances as the one cluster it draws;
+        // its marks add nothing after it.
+        for (size_t i = 0; i < text.size();) {
+            const size_t length = CharsetLetterLength(text, i, charset);
+            sum += length == 1 ? measurer_->Advance(CharsetByteToUnicode(static_cast<uint8_t>(text[i]), charset))
+                               : measurer_->LetterAdvance(CharsetToWide(text.substr(i, length), charset));
+            for (const size_t end = i + length; i < end; ++i)
+                if (advances) advances[i] = static_cast<float>(sum) * mm;
         }
     } else {
         const TCharsetText decoded = DecodeCharsetText(text, charset);

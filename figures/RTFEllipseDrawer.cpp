@@ -123,8 +123,7 @@ void TRTFEllipseDrawer::Measure(int32_t pixelsPerInch) {
         gdi::LogFont font = TokenLogFont(style.Font, pixelsPerInch);
         font.escapement = font.orientation = kMeasureEscapement;
         const gdi::TextMetrics metrics = measurer.Select(font);
-        int64_t width = 0;
-        for (char16_t unit : CharsetToWide(Tokens.Text(token), style.Font.Charset)) width += measurer.Advance(unit);
+        const int64_t width = measurer.TextAdvance(CharsetToWide(Tokens.Text(token), style.Font.Charset));
         token.Width = static_cast<float>(width) * mm;
         style.Height = static_cast<float>(metrics.height + metrics.externalLeading) * mm;
         style.Ascent = static_cast<float>(metrics.ascent + metrics.externalLeading) * mm;
@@ -251,7 +250,7 @@ void TRTFEllipseDrawer::DrawOutlines(TScaleCanvas& canvas, const std::vector<TCh
         converter.Font.SetCharset(token.Charset);
         converter.Font.SetHeight(-kOutlineEm);
         outline.Clear();
-        for (char16_t unit : CharsetToWide(text, token.Charset)) converter.UnicodeCharToKonturList(outline, unit);
+        converter.LetterToKonturList(outline, CharsetToWide(text, token.Charset));
         renderer.RenderPlain(outline, polygons, matrix);
         dc.SetBrush(gdi::SolidBrush(token.FontColor));
         polygons.DrawPolygons(dc);

@@ -1,5 +1,6 @@
 #include "figures/RTFTextMeasurer.h"
 
+#include "foundation/CharsetText.h"
 #include "platform/gdi/RecordingCanvas.h"
 
 #include <string_view>
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr size_t kMaxCachedFonts = 64;
+constexpr size_t kMaxCachedClusters = 4096;
 
 }  // namespace
 
@@ -39,6 +41,28 @@ int32_t TRTFTextMeasurer::Advance(char16_t unit) {
     }
     if (const auto it = cache.other.find(unit); it != cache.other.end()) return it->second;
     return cache.other.emplace(unit, Measure(unit)).first->second;
+}
+
+int32_t TRTFTextMeasurer::LetterAdvance(std::u16string_view letter) {
+    if (letter.size() == 1) return Advance(letter.front());
+    if (caches_.empty()) Select(gdi::LogFont{});
+    FontCache& cache = caches_.front();
+    const std::u16string key(letter);
+    if (const auto it = cache.clusters.find(key); it != cache.clusters.end()) return it->second;
+    canvas_.SetFont(cache.font);
+    const std::vector<int32_t> extents = canvas_.PartialExtents(letter);
+    if (cache.clusters.size() >= kMaxCachedClusters) cache.clusters.clear();
+    return cache.clusters.emplace(key, extents.empty() ? 0 : extents.back()).first->second;
+}
+
+int32_t TRTFTextMeasurer::TextAdvance(std::u16string_view text) {
+    int64_t sum = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = LetterEnd(text, at);
+        sum += LetterAdvance(text.substr(at, end - at));
+        at = end;
+    }
+    return gdi::Saturated(sum);
 }
 
 int32_t TRTFTextMeasurer::Measure(char16_t unit) {

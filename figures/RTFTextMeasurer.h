@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class TRTFTextMeasurer {
@@ -22,6 +23,11 @@ public:
     const gdi::TextMetrics& Select(const gdi::LogFont& font);
     // The advance of one UTF-16 unit in the current font.
     int32_t Advance(char16_t unit);
+    // The advance of a letter with the combining marks after it, drawn as one
+    // cluster in the current font (a letter alone: its unit's advance).
+    int32_t LetterAdvance(std::u16string_view letter);
+    // The advance of a text, letter by letter.
+    int32_t TextAdvance(std::u16string_view text);
     // The face the device chooses for a font name.
     std::string TextFace(const std::string& faceName);
 
@@ -31,6 +37,7 @@ private:
         gdi::TextMetrics metrics;
         std::array<int32_t, 256> low;  // -1 until asked
         std::unordered_map<char16_t, int32_t> other;
+        std::unordered_map<std::u16string, int32_t> clusters;
     };
     int32_t Measure(char16_t unit);
 

@@ -228,6 +228,72 @@ char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset) {
     return SingleByteTable(charset)[byte];
 }
 
+bool IsCombiningMark(char32_t code) { return code <= 0x10FFFF && QChar::isMark(code); }
+
+namespace {
+
+// For every charset, which of its bytes are combining marks.
+struct CombiningBytes {
+    std::array<std::array<bool, 256>, 256> byCharset{};
+    std::array<bool, 256> any{};
+};
+
+const CombiningBytes& CombiningByteTables() {
+    static const CombiningBytes tables = [] {
+        CombiningBytes made;
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t charset = static_cast<uint8_t>(c);
+            if (charset == kSymbolCharset || IsDoubleByteCharset(charset)) continue;
+            for (int b = 128; b < 256; ++b) {
+                const bool mark = IsCombiningMark(CharsetByteToUnicode(static_cast<uint8_t>(b), charset));
+                made.byCharset[size_t(c)][size_t(b)] = mark;
+                made.any[size_t(c)] = made.any[size_t(c)] || mark;
+            }
+        }
+        return made;
+    }();
+    return tables;
+}
+
+}  // namespace
+
+bool IsCombiningByte(uint8_t byte, uint8_t charset) { return CombiningByteTables().byCharset[charset][byte]; }
+
+bool HasCombiningBytes(uint8_t charset) { return CombiningByteTables().any[charset]; }
+
+namespace {
+
+bool IsControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
+
+char32_t CodeStartingAt(std::u16string_view text, size_t at) {
+    if (QChar::isHighSurrogate(text[at]) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1])) {
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    }
+    return text[at];
+}
+
+}  // namespace
+
+size_t LetterEnd(std::u16string_view text, size_t at) {
+    if (at >= text.size()) return text.size();
+    const char32_t letter = CodeStartingAt(text, at);
+    size_t end = at + (letter > 0xFFFF ? 2 : 1);
+    if (IsControlCode(letter)) return end;
+    while (end < text.size()) {
+        const char32_t next = CodeStartingAt(text, end);
+        if (!IsCombiningMark(next)) break;
+        end += next > 0xFFFF ? 2 : 1;
+    }
+    return end;
+}
+
+size_t CharsetLetterLength(std::string_view bytes, size_t at, uint8_t charset) {
+    size_t length = CharsetCharLength(bytes, at, charset);
+    if (length != 1 || uint8_t(bytes[at]) < 0x20) return length;
+    while (at + length < bytes.size() && IsCombiningByte(uint8_t(bytes[at + length]), charset)) ++length;
+    return length;
+}
+
 bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte) {
     if (code < 128) {
         byte = static_cast<uint8_t>(code);

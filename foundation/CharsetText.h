@@ -55,6 +55,22 @@ bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
 // there: its own charset when that holds it, else the first variant charset
 // that does. False when none holds it.
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte);
+// A combining mark (an accent, a tone mark, a point): drawn with the letter
+// before it as one letter, the cluster that the letter and the marks after
+// it make.
+bool IsCombiningMark(char32_t code);
+// True for a byte that is a combining mark in a single-byte charset: the tone
+// marks of Windows-1258, the points of Windows-1255, the vowel marks of
+// Windows-1256 and Windows-874. Never for a double-byte charset.
+bool IsCombiningByte(uint8_t byte, uint8_t charset);
+// True when some byte of the charset is a combining mark.
+bool HasCombiningBytes(uint8_t charset);
+// The end of the letter that starts at text[at]: after the combining marks
+// that follow it (a mark after a control character stands alone).
+size_t LetterEnd(std::u16string_view text, size_t at);
+// The bytes of the letter that starts at bytes[at]: a double-byte letter's
+// two, a letter with the combining marks after it, else one.
+size_t CharsetLetterLength(std::string_view bytes, size_t at, uint8_t charset);
 // The Vietnamese code page (Windows-1258, charset 163) spells most
 // Vietnamese letters as the letter without its tone mark and a combining tone
 // mark: ế as ê and the acute. The two bytes of such a letter; false for a

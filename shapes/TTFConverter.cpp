@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kDefaultHeight = 288;
 constexpr int32_t kTextPoints = 288;
+// Every field of the matrix of the outlines has the fraction 1/65536.
+constexpr gdi::Mat2 kOutlineMatrix{65537, 1, 1, 65537};
 
 uint32_t ReadU32(std::span<const uint8_t> d, size_t at) { return static_cast<uint32_t>(GetLittleEndian(&d[at], 4)); }
 uint16_t ReadU16(std::span<const uint8_t> d, size_t at) { return static_cast<uint16_t>(GetLittleEndian(&d[at], 2)); }
@@ -126,18 +128,31 @@ void TTTFConverter::UnicodeCharToKonturList(TKonturList& list, char32_t code) {
     AddGlyphOf(code, list);
 }
 
+void TTTFConverter::LetterToKonturList(TKonturList& list, std::u16string_view letter) {
+    Pen = {0, 0};
+    AddLetterOf(letter, list);
+}
+
 void TTTFConverter::AddGlyph(uint8_t code, TKonturList& list) {
     AddGlyphOf(CharsetByteToUnicode(code, Font.Charset()), list);
 }
 
 void TTTFConverter::AddGlyphOf(char32_t code, TKonturList& list) {
-    // Every field of the matrix has the fraction 1/65536.
-    const gdi::Mat2 matrix{65537, 1, 1, 65537};
-    const std::optional<gdi::GlyphOutlineData> outline = gdi::BuildGlyphOutline(Font.ToLogFont(), code, matrix);
-    if (!outline || outline->data.empty()) return;
-    Metrics = outline->metrics;
+    const std::optional<gdi::GlyphOutlineData> outline = gdi::BuildGlyphOutline(Font.ToLogFont(), code, kOutlineMatrix);
+    if (outline) AddOutline(*outline, list);
+}
+
+void TTTFConverter::AddLetterOf(std::u16string_view letter, TKonturList& list) {
+    if (letter.size() == 1) return AddGlyphOf(letter.front(), list);
+    const std::optional<gdi::GlyphOutlineData> outline = gdi::BuildClusterOutline(Font.ToLogFont(), letter, kOutlineMatrix);
+    if (outline) AddOutline(*outline, list);
+}
+
+void TTTFConverter::AddOutline(const gdi::GlyphOutlineData& outline, TKonturList& list) {
+    if (outline.data.empty()) return;
+    Metrics = outline.metrics;
     const TPoint offset{static_cast<int32_t>(int64_t{Origin.x} + Pen.x), static_cast<int32_t>(int64_t{Origin.y} + Pen.y)};
-    TGlyphWalker(list, offset).Walk(outline->data);
+    TGlyphWalker(list, offset).Walk(outline.data);
 }
 
 int32_t TTTFConverter::AlignedStart(int32_t room, int32_t width) const {
@@ -178,9 +193,13 @@ void TTTFConverter::LayOutLines(TKonturList& list, const std::vector<std::u16str
         const std::vector<int32_t>& prefix = extents[l];
         const int32_t xStart = AlignedStart(maxWidth, prefix.empty() ? 0 : prefix.back());
         Pen.x = xStart;
-        for (size_t j = 0; j < lines[l].size(); ++j) {
-            AddGlyphOf(lines[l][j], list);
-            if (j + 1 < lines[l].size()) Pen.x = gdi::Saturated(int64_t{xStart} + prefix[j]);
+        // Letter by letter: a letter with combining marks is one cluster.
+        const std::u16string_view line = lines[l];
+        for (size_t j = 0; j < line.size();) {
+            const size_t end = LetterEnd(line, j);
+            AddLetterOf(line.substr(j, end - j), list);
+            if (end < line.size()) Pen.x = gdi::Saturated(int64_t{xStart} + prefix[end - 1]);
+            j = end;
         }
         // A line spacing from a damaged document may be anything: the pen stops at the integer range.
         Pen.y = gdi::Saturated(Round64(Pen.y + static_cast<long double>(maxHeight) * LineFactor));
@@ -202,14 +221,19 @@ void TTTFConverter::LayOutColumns(TKonturList& list, const std::vector<std::u16s
     for (size_t c = 0; c < lines.size(); ++c) {
         Pen.y = 0;
         int32_t widest = 0;
+        std::vector<std::u16string_view> letters;
         std::vector<int32_t> widths;
-        for (char16_t unit : lines[c]) {
-            widths.push_back(measure.TextExtent(std::u16string_view(&unit, 1)).cx);
+        const std::u16string_view column = lines[c];
+        for (size_t j = 0; j < column.size();) {
+            const size_t end = LetterEnd(column, j);
+            letters.push_back(column.substr(j, end - j));
+            widths.push_back(measure.TextExtent(letters.back()).cx);
             widest = std::max(widest, widths.back());
+            j = end;
         }
-        for (size_t j = 0; j < lines[c].size(); ++j) {
+        for (size_t j = 0; j < letters.size(); ++j) {
             Pen.x = gdi::Saturated(int64_t{step} * static_cast<int64_t>(c) + AlignedStart(widest, widths[j]));
-            AddGlyphOf(lines[c][j], list);
+            AddLetterOf(letters[j], list);
             Pen.y = gdi::Saturated(int64_t{Pen.y} + step);
         }
     }

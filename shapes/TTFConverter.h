@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TKonturList;
@@ -39,6 +40,10 @@ public:
     void CharToKonturList(TKonturList& list, int32_t code);
     // The same for a character given as Unicode.
     void UnicodeCharToKonturList(TKonturList& list, char32_t code);
+    // The same for the first letter of a text with the combining marks after
+    // it, drawn as one cluster (the face's composed letter, or its glyphs
+    // placed by the face's rules).
+    void LetterToKonturList(TKonturList& list, std::u16string_view letter);
     // Appends the contours of one glyph at Origin + Pen.
     void AddGlyph(uint8_t code, TKonturList& list);
 
@@ -52,6 +57,8 @@ public:
 
 private:
     void AddGlyphOf(char32_t code, TKonturList& list);
+    void AddLetterOf(std::u16string_view letter, TKonturList& list);
+    void AddOutline(const gdi::GlyphOutlineData& outline, TKonturList& list);
     void LayOutLines(TKonturList& list, const std::vector<std::u16string>& lines);
     void LayOutColumns(TKonturList& list, const std::vector<std::u16string>& lines);
     int32_t AlignedStart(int32_t room, int32_t width) const;

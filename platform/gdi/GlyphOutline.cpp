@@ -38,19 +38,20 @@ struct Contour {
     std::vector<Piece> pieces;
 };
 
-// Glyph units (y up) to logical units, then the matrix.
+// Glyph units (y up) to logical units, moved by an offset (y up), then the matrix.
 class OutlineMapping {
 public:
-    OutlineMapping(double scaleX, double scaleY, const Mat2& m)
+    OutlineMapping(double scaleX, double scaleY, const Mat2& m, P offset = {})
         : sx_(scaleX), sy_(scaleY), m11_(FromFixed(m.eM11)), m12_(FromFixed(m.eM12)), m21_(FromFixed(m.eM21)),
-          m22_(FromFixed(m.eM22)) {}
+          m22_(FromFixed(m.eM22)), offset_(offset) {}
     P operator()(double gx, double gy) const {
-        const double x = gx * sx_, y = gy * sy_;
+        const double x = gx * sx_ + offset_.x, y = gy * sy_ + offset_.y;
         return {m11_ * x + m21_ * y, m12_ * x + m22_ * y};
     }
 
 private:
     double sx_, sy_, m11_, m12_, m21_, m22_;
+    P offset_;
 };
 
 // A contour ends with a straight piece back to its start only where the
@@ -65,9 +66,10 @@ void DropClosingLines(std::vector<Contour>& contours) {
     std::erase_if(contours, [](const Contour& c) { return c.pieces.empty(); });
 }
 
-std::vector<Contour> ContoursOf(const FontFileOutline& outline, const TextEngine::OutlineInfo& info, const Mat2& m) {
+std::vector<Contour> ContoursOf(const FontFileOutline& outline, const TextEngine::OutlineInfo& info, const Mat2& m,
+                                P offset = {}) {
     const double unit = info.referenceEm / outline.unitsPerEm * info.scale;
-    const OutlineMapping map(unit * info.stretch, unit, m);
+    const OutlineMapping map(unit * info.stretch, unit, m, offset);
     auto mapped = [&](OutlinePoint p) { return map(p.x, p.y); };
     std::vector<Contour> contours;
     for (const OutlineContour& source : outline.contours) {
@@ -80,9 +82,10 @@ std::vector<Contour> ContoursOf(const FontFileOutline& outline, const TextEngine
 }
 
 // The raw font's own path, for faces whose file FreeType cannot read.
-std::vector<Contour> ContoursOf(const QPainterPath& path, const TextEngine::OutlineInfo& info, const Mat2& m) {
+std::vector<Contour> ContoursOf(const QPainterPath& path, const TextEngine::OutlineInfo& info, const Mat2& m,
+                                P offset = {}) {
     // Reference units have y downwards.
-    const OutlineMapping map(info.scale * info.stretch, -info.scale, m);
+    const OutlineMapping map(info.scale * info.stretch, -info.scale, m, offset);
     auto mapped = [&](const QPointF& q) { return map(q.x(), q.y()); };
     std::vector<Contour> contours;
     P last;
@@ -243,6 +246,31 @@ std::optional<GlyphOutlineData> BuildGlyphOutline(const LogFont& font, char32_t 
         file ? ContoursOf(*file, info, matrix) : ContoursOf(TextEngine::GlyphPath(face, glyph), info, matrix);
     GlyphOutlineData outline;
     outline.metrics = MetricsOf(contours, advance, matrix);
+    for (const Contour& c : contours) WriteContour(outline.data, c);
+    return outline;
+}
+
+std::optional<GlyphOutlineData> BuildClusterOutline(const LogFont& font, std::u16string_view cluster, const Mat2& matrix) {
+    if (cluster.empty()) return std::nullopt;
+    const std::shared_ptr<TextEngine::Face> resolved = TextEngine::Instance().Resolve(font);
+    TextEngine::Face& face = *resolved;
+    const TextEngine::OutlineInfo info = TextEngine::Outline(face);
+    std::vector<Contour> contours;
+    bool anyGlyph = false;
+    for (const TextEngine::PlacedGlyph& placed : TextEngine::Place(face, cluster)) {
+        if (placed.unit != 0) break;  // the first cluster only
+        anyGlyph = true;
+        const P offset{placed.x * info.stretch, -placed.y};
+        const std::optional<FontFileOutline> file =
+            LoadFontFileOutline(TextEngine::ReferenceFont(face, placed.glyph.face), placed.glyph.index);
+        std::vector<Contour> part = file ? ContoursOf(*file, info, matrix, offset)
+                                         : ContoursOf(TextEngine::GlyphPath(face, placed.glyph), info, matrix, offset);
+        contours.insert(contours.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    if (!anyGlyph) return std::nullopt;
+    const std::u16string_view first = cluster.substr(0, TextEngine::ClusterEnd(cluster, 0));
+    GlyphOutlineData outline;
+    outline.metrics = MetricsOf(contours, TextEngine::Advances(face, first)[0], matrix);
     for (const Contour& c : contours) WriteContour(outline.data, c);
     return outline;
 }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace gdi {
@@ -65,6 +66,12 @@ struct GlyphOutlineData {
 // The outline of code in the logical font; nothing when the font has no
 // glyph for the code.
 std::optional<GlyphOutlineData> BuildGlyphOutline(const LogFont& font, char32_t code, const Mat2& matrix);
+
+// The outline of the first cluster of the text (a letter and the combining
+// marks after it) as the platform shapes it: the face's composed letter, or
+// its glyphs placed by the face's rules; nothing when the faces hold none of
+// it. The metrics' advance is the cluster's.
+std::optional<GlyphOutlineData> BuildClusterOutline(const LogFont& font, std::u16string_view cluster, const Mat2& matrix);
 
 constexpr int64_t kGlyphOutlineError = -1;
 // In the manner of the system call: with an empty buffer the size needed;

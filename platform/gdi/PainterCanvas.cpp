@@ -514,27 +514,32 @@ void PainterCanvas::DoText(int32_t x, int32_t y, uint32_t options, const Rect* r
     const QColor color = ToQColor(s.textColor);
     const TextEngine::PaintInfo info = TextEngine::Paint(face);
     if (info.font.isValid()) {
-        const std::vector<TextEngine::Glyph> glyphs = TextEngine::Glyphs(face, text);
+        // A letter with combining marks is placed as one cluster, from the
+        // pen position of its letter.
+        const std::vector<TextEngine::PlacedGlyph> glyphs = TextEngine::Place(face, text);
+        std::vector<double> pens(text.size());
+        double pen = left;
+        for (size_t i = 0; i < text.size(); ++i) {
+            pens[i] = pen;
+            pen += advances[i];
+        }
         QTransform glyphFrame = frame;
         glyphFrame.scale(info.stretch, 1);
         const bool smooth = s.font.quality != NONANTIALIASED_QUALITY;
         // Each face's letters are one run: the font's own, then those of the
         // faces linked to it for letters it lacks.
         std::vector<uint16_t> faces;
-        for (const TextEngine::Glyph& g : glyphs) {
-            if (g.index != 0 && std::find(faces.begin(), faces.end(), g.face) == faces.end()) faces.push_back(g.face);
+        for (const TextEngine::PlacedGlyph& g : glyphs) {
+            if (std::find(faces.begin(), faces.end(), g.glyph.face) == faces.end()) faces.push_back(g.glyph.face);
         }
         std::sort(faces.begin(), faces.end());
         for (const uint16_t faceIndex : faces) {
             QList<quint32> indexes;
             QList<QPointF> positions;
-            double pen = left;
-            for (size_t i = 0; i < glyphs.size(); ++i) {
-                if (glyphs[i].index != 0 && glyphs[i].face == faceIndex) {
-                    indexes << glyphs[i].index;
-                    positions << QPointF(pen / info.stretch, baseline);
-                }
-                pen += advances[i];
+            for (const TextEngine::PlacedGlyph& g : glyphs) {
+                if (g.glyph.face != faceIndex) continue;
+                indexes << g.glyph.index;
+                positions << QPointF(pens[g.unit] / info.stretch + g.x, baseline + g.y);
             }
             const QRawFont font = TextEngine::PaintFont(face, faceIndex);
             if (RasterGlyphs(TextEngine::PaintId(face, faceIndex), font, indexes, positions, glyphFrame, color.rgb(),

@@ -7,6 +7,8 @@
 #include <QtCore/QHash>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QGlyphRun>
+#include <QtGui/QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +28,8 @@ constexpr double kReferenceSize = 2048.0;
 // The em size of a logical font of height 0.
 constexpr double kDefaultEm = 12.0;
 constexpr size_t kMaxCachedFonts = 256;
+// Clusters kept shaped per face; the cache starts afresh when full.
+constexpr qsizetype kMaxCachedClusters = 4096;
 
 QFont QueryFont(const std::string& faceName, int32_t weight, bool italic) {
     QFont font(QString::fromUtf8(faceName.data(), static_cast<qsizetype>(faceName.size())));
@@ -43,6 +47,23 @@ using FaceKey = std::tuple<std::string, int32_t, bool>;
 int32_t SaturatedSum(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
+
+// The character that starts at text[i] (a surrogate pair as one) and its units.
+char32_t CodeAt(std::u16string_view text, size_t i) {
+    if (QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    }
+    return text[i];
+}
+size_t CodeLength(std::u16string_view text, size_t i) { return CodeAt(text, i) > 0xFFFF ? 2 : 1; }
+
+// Calls f(i, code) for each character of text, i its first UTF-16 unit.
+template <typename F>
+void ForEachCode(std::u16string_view text, F f) {
+    for (size_t i = 0; i < text.size(); i += CodeLength(text, i)) f(i, CodeAt(text, i));
+}
+
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
 // Painted faces are numbered per thread, as the mask cache is per thread.
 uint64_t NextPaintId() {
@@ -63,9 +84,23 @@ struct LinkedGlyph {
     double advance = 0;
 };
 
+// A letter with combining marks as shaped: its glyphs (faces numbered as the
+// face that measures it links them) placed from the cluster's pen in
+// reference pixels, y down from the baseline, and its advance.
+struct ShapedCluster {
+    struct Part {
+        TextEngine::Glyph glyph;
+        double x = 0;
+        double y = 0;
+    };
+    std::vector<Part> parts;
+    double advance = 0;
+};
+
 // A face loaded at the reference size with its glyph and advance caches.
 struct ReferenceFace {
     QRawFont raw;
+    QFont query;  // the font the face was loaded by: Qt's text layout shapes in it
     int32_t weight = FW_NORMAL;
     bool italic = false;
     QHash<char32_t, std::pair<quint32, double>> glyphs;  // glyph and design advance at the reference size
@@ -83,6 +118,7 @@ struct ReferenceFace {
     std::optional<double> linkedWidest;  // of every face that may be linked
     QHash<quint32, QPainterPath> paths;                  // outlines at the reference size
     std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
+    QHash<QString, ShapedCluster> clusters;              // letters with marks, by their text
 
     // The glyph of the widest advance in the face's table of advances, as
     // measured: advances grow with the table's widths, so no glyph is wider.
@@ -169,7 +205,8 @@ struct TextEngine::Cache {
         std::shared_ptr<ReferenceFace>& reference = faces[FaceKey{faceName, weight, italic}];
         if (!reference) {
             reference = std::make_shared<ReferenceFace>();
-            reference->raw = QRawFont::fromFont(QueryFont(faceName, weight, italic));
+            reference->query = QueryFont(faceName, weight, italic);
+            reference->raw = QRawFont::fromFont(reference->query);
             reference->weight = weight == 0 ? FW_NORMAL : weight;
             reference->italic = italic;
         }
@@ -215,6 +252,63 @@ struct TextEngine::Cache {
             if (other->second.Holds(code)) found = holding(Linkable(base, other->first));
         }
         return *base.linkedGlyphs.insert(code, found.value_or(LinkedGlyph{{0, 0}, own.second}));
+    }
+
+    // A letter with its combining marks as the platform shapes it in the
+    // face that holds the letter; where that face's glyphs alone do not make
+    // it, the glyphs of its characters one after the other.
+    const ShapedCluster& Cluster(ReferenceFace& base, std::u16string_view cluster) {
+        const QString key = QString::fromUtf16(cluster.data(), static_cast<qsizetype>(cluster.size()));
+        auto it = base.clusters.constFind(key);
+        if (it != base.clusters.constEnd()) return *it;
+        if (base.clusters.size() >= kMaxCachedClusters) base.clusters.clear();
+        const LinkedGlyph letter = Find(base, CodeAt(cluster, 0));
+        std::optional<ShapedCluster> shaped;
+        if (letter.glyph.index != 0) {
+            ReferenceFace& face = letter.glyph.face == 0 ? base : *base.linked.at(letter.glyph.face - 1u);
+            shaped = Shape(face, letter.glyph.face, key);
+        }
+        return *base.clusters.insert(key, shaped ? std::move(*shaped) : Unshaped(base, cluster));
+    }
+
+    // Qt's text layout over HarfBuzz, in the face's own glyphs only: its
+    // font merges no other face in (a raw font would, and ask fontconfig
+    // for the faces to take what it lacks from).
+    static std::optional<ShapedCluster> Shape(const ReferenceFace& face, uint16_t faceIndex, const QString& text) {
+        if (!face.raw.isValid()) return std::nullopt;
+        QTextLayout layout(text, face.query);
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid()) return std::nullopt;
+        ShapedCluster shaped;
+        shaped.advance = line.horizontalAdvance();
+        const double baseline = line.y() + line.ascent();
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            if (run.rawFont() != face.raw) return std::nullopt;  // not the face's own glyphs
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+                if (indexes[g] == 0) return std::nullopt;
+                shaped.parts.push_back({{indexes[g], faceIndex}, positions[g].x(), positions[g].y() - baseline});
+            }
+        }
+        if (shaped.parts.empty()) return std::nullopt;
+        return shaped;
+    }
+
+    ShapedCluster Unshaped(ReferenceFace& base, std::u16string_view cluster) {
+        ShapedCluster unshaped;
+        ForEachCode(cluster, [&](size_t, char32_t code) {
+            const LinkedGlyph glyph = Find(base, code);
+            if (glyph.glyph.index != 0) unshaped.parts.push_back({glyph.glyph, unshaped.advance, 0});
+            unshaped.advance += glyph.advance;
+        });
+        return unshaped;
     }
 
     static uint16_t LinkNumber(ReferenceFace& base, ReferenceFace* face) {
@@ -324,30 +418,55 @@ int32_t TextEngine::MeasureWidestAdvance(const LogFont& font) {
 
 std::string TextEngine::ResolvedFaceName(const LogFont& font) { return FaceName(*Instance().Resolve(font)); }
 
-namespace {
-
-// Calls f(i, code) for each character of text, i its first UTF-16 unit.
-template <typename F>
-void ForEachCode(std::u16string_view text, F f) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t code = text[i];
-        const bool pair = QChar::isHighSurrogate(text[i]) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]);
-        if (pair) code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        f(i, code);
-        if (pair) ++i;
-    }
+bool TextEngine::JoinsCluster(std::u16string_view text, size_t i) {
+    return i > 0 && i < text.size() && QChar::isMark(CodeAt(text, i)) && !IsControl(text[i - 1]);
 }
 
-}  // namespace
+size_t TextEngine::ClusterEnd(std::u16string_view text, size_t i) {
+    size_t end = i + CodeLength(text, i);
+    while (end < text.size() && JoinsCluster(text, end)) end += CodeLength(text, end);
+    return end;
+}
 
 std::vector<int32_t> TextEngine::Advances(Face& face, std::u16string_view text) {
     std::vector<int32_t> advances(text.size(), 0);
     const double factor = face.scale * face.stretch;
     Cache& cache = *Instance().cache_;
+    bool marks = false;
     ForEachCode(text, [&](size_t i, char32_t code) {
         advances[i] = RoundCoord(cache.Find(*face.reference, code).advance * factor);
+        marks = marks || QChar::isMark(code);
     });
+    if (!marks) return advances;
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = ClusterEnd(text, i);
+        if (end > i + CodeLength(text, i)) {
+            advances[i] = RoundCoord(cache.Cluster(*face.reference, text.substr(i, end - i)).advance * factor);
+            std::fill(advances.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      advances.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        }
+        i = end;
+    }
     return advances;
+}
+
+std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16string_view text) {
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(text.size());
+    Cache& cache = *Instance().cache_;
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = ClusterEnd(text, i);
+        if (end == i + CodeLength(text, i)) {
+            const Glyph glyph = cache.Find(*face.reference, CodeAt(text, i)).glyph;
+            if (glyph.index != 0) placed.push_back({glyph, static_cast<uint32_t>(i), 0, 0});
+        } else {
+            for (const ShapedCluster::Part& part : cache.Cluster(*face.reference, text.substr(i, end - i)).parts) {
+                placed.push_back({part.glyph, static_cast<uint32_t>(i), part.x * face.scale, part.y * face.scale});
+            }
+        }
+        i = end;
+    }
+    return placed;
 }
 
 std::vector<TextEngine::Glyph> TextEngine::Glyphs(Face& face, std::u16string_view text) {

@@ -40,8 +40,17 @@ public:
     static TextMetrics Metrics(const Face& face);
     // One advance per UTF-16 unit (the second unit of a pair has none). A
     // letter the face lacks advances as in the linked face that holds it, at
-    // the same em size.
+    // the same em size. A letter and the combining marks after it are one
+    // cluster, shaped as the platform shapes it (the face's composed letter
+    // where it has one, the marks placed by the face's own rules where it
+    // has not): the letter's unit advances by the cluster's advance, its
+    // marks by none.
     static std::vector<int32_t> Advances(Face& face, std::u16string_view text);
+    // True where the character at text[i] joins the cluster of the letter
+    // before it: a combining mark after anything but a control character.
+    static bool JoinsCluster(std::u16string_view text, size_t i);
+    // The end of the cluster that starts at text[i].
+    static size_t ClusterEnd(std::u16string_view text, size_t i);
     static std::string FaceName(const Face& face);
 
     // A glyph and the face it is taken from: 0 the font's own face, from 1 on
@@ -70,6 +79,19 @@ public:
     // thread.
     static uint64_t PaintId(Face& face, uint16_t faceIndex = 0);
     static std::vector<Glyph> Glyphs(Face& face, std::u16string_view text);
+    // A glyph as painted: placed from the pen position of the unit that
+    // starts its cluster, by an offset in logical units of the em (y down;
+    // the logical font's width stretch not applied).
+    struct PlacedGlyph {
+        Glyph glyph;
+        uint32_t unit = 0;
+        double x = 0;
+        double y = 0;
+    };
+    // The glyphs that paint a text, cluster after cluster: one for each
+    // letter alone, the shaped glyphs of a letter with combining marks;
+    // none for what no face holds.
+    static std::vector<PlacedGlyph> Place(Face& face, std::u16string_view text);
 
     // What glyph outlines need: a glyph's path at the face's reference size
     // (y down, origin on the baseline at the glyph's start; cached), and the

@@ -74,7 +74,7 @@ bool TRtRTFTextInput::SkipsLanding() const {
     const TAttr a = GetAttr(Cursor.line, Cursor.offset);
     // An insert point's marker is a place of its own in a text of edit fields.
     if (a.width == 0 && a.Has(afsIsInsertpoint) && EditFieldMode()) return false;
-    return a.width == 0 || (a.style & afsDBCSTwo) || InsideDoubleByteLetter(Cursor.par, Cursor.line, Cursor.offset);
+    return a.width == 0 || (a.style & afsDBCSTwo) || InsideLetter(Cursor.par, Cursor.line, Cursor.offset);
 }
 
 // (Edit fields keep their own rules for their delimiters, which may not be shown.)
@@ -271,8 +271,10 @@ int32_t TRtRTFTextInput::OffsetAtGoal() {
     const int32_t length = int32_t(Cursor.line->Length());
     int32_t offset = 0;
     if (GoalColumn == INT_MAX) {
-        // The end of a wrapped line is the start of the next one: stand before its last character.
-        offset = Cursor.line->next && !(Cursor.line->flags & lfHyphenEnd) ? std::max(0, length - 1) : length;
+        // The end of a wrapped line is the start of the next one: stand before its last letter.
+        if (!Cursor.line->next || (Cursor.line->flags & lfHyphenEnd)) return length;
+        offset = std::max(0, length - 1);
+        while (offset > 0 && JoinsLetterBefore(Cursor.line, uint32_t(offset))) --offset;
     } else {
         offset = CharIndexAtX(Cursor.par, Cursor.line, GoalColumn);
     }

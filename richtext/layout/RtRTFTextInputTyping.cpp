@@ -214,8 +214,11 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     // A letter's bytes measured one by one would not be the width of the
     // letter they draw: the letters typed are measured as a whole layout
     // measures them, each pair as the one letter (the paragraph whole where
-    // a typed byte pairs with one that was there).
+    // a typed byte pairs with one that was there), and a letter with its
+    // combining marks as the cluster they draw.
     const int32_t typedFrom = std::exchange(runStart_, INT32_MAX);
+    const int32_t charset = CurrentAttr.font < kFontCount ? Header().Fonts[CurrentAttr.font].charset : -1;
+    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) MeasureClusters(par, typedFrom, at + 1, true);
     if (MeasureTypedLetters(par, typedFrom, at + 1)) {
         RelayoutTypedPar(par, typedFrom);
     } else {
@@ -355,10 +358,17 @@ void TRtRTFTextInput::DeleteAtCursor() {
     // Both bytes of a double-byte letter go together (a lead byte marked in
     // double-byte mode takes its second byte along by itself). The cursor
     // stands at a letter's start (the cursor rules keep it so): a byte there
-    // that may start a letter of two bytes starts one.
-    const bool letterOfTwo = !atParEnd && Cursor.offset < int32_t(line->Length()) &&
-                             !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
-    if (!DeleteChars(letterOfTwo ? 2 : 1)) return;
+    // that may start a letter of two bytes starts one. A letter with the
+    // combining marks after it goes with them (a mark alone, where a
+    // backspace took the last one, goes alone).
+    const bool inLine = !atParEnd && Cursor.offset < int32_t(line->Length());
+    const bool letterOfTwo = inLine && !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
+    // The character that goes: at the cursor, or at the next line's start where the cursor ends a wrapped line.
+    const TLine* goes = inLine ? line : atParEnd ? nullptr : line->next;
+    const uint32_t goesAt = inLine ? uint32_t(Cursor.offset) : 0;
+    const bool marksMayJoin = goes && goes->HasAttrs() && goesAt < goes->Length() && CharsetMayCombine(GetAttr(goes, int32_t(goesAt)).font);
+    const int32_t count = letterOfTwo ? 2 : marksMayJoin ? int32_t(ClusterEnd(goes, goesAt) - goesAt) : 1;
+    if (!DeleteChars(std::max(count, 1))) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
     // here on only the cursor is read, never `par` or `line`.
@@ -369,6 +379,8 @@ void TRtRTFTextInput::DeleteAtCursor() {
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
+    // The letter before a mark taken away draws without it again.
+    if (marksMayJoin) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
     if (atParEnd) {
         RelayoutPar(cursorPar, editedAt);
     } else {

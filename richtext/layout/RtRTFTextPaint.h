@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -224,6 +225,15 @@ public:
     // ================= measuring (RtRTFTextPaintMeasure.cpp)
     void SetMeasurer(TRtCharMeasurer* measurer);
     void MeasurePar(TParagraph* par);
+    // A letter and the combining marks after it in its attribute are
+    // measured as the one cluster they draw: the letter takes the cluster's
+    // width less one unit for each mark, each mark that unit (a shown
+    // character is never narrower), so that they add up to the cluster's
+    // width in whatever lines they stand. The letters from the one that the
+    // paragraph offset `from` stands in up to `to` are measured; with
+    // `alone`, a letter without marks takes its own width again (its marks
+    // were deleted).
+    void MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone);
     // The bytes typed at the paragraph's offsets [from, to), which start at
     // a letter's start, measured as MeasurePar measures them: a pair of a
     // double-byte font as the one letter it draws, marked in double-byte
@@ -639,6 +649,7 @@ public:
         bool operator==(const TLineRun&) const = default;
     };
     std::vector<TLineRun> LineRuns(const TLine* line);
+    bool MarkOfRunLetter(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a) const;
     void PaintLineRuns(TParagraph* par, TLine* line, TRtLinePaint& rec);
     // Sets brush and text colour for a run; returns the text output options.
     uint32_t SetRunBrush(const TAttr& attr, bool selected, const TRtLinePaint& rec, bool force);
@@ -717,6 +728,11 @@ private:
     // format: the next line's first byte is its trail.
     const TLine* leadEndsLine_ = nullptr;
     uint32_t leadFormat_ = 0;
+    // A run measured in a code page with combining marks: the paragraph's clusters are measured after it.
+    bool measuredMarks_ = false;
+    // The widths the measurer gave letters with combining marks, by font and bytes.
+    std::unordered_map<std::string, int32_t> clusterWidths_;
+    int32_t ClusterWidth(const std::string& fontKey, const fonts::FontRequest& request, const std::string& bytes);
     std::unique_ptr<TRtRTFTextIo> overflow_;
     bool restoreArmed_ = false;
     int32_t savedCursorIndex_ = 0;

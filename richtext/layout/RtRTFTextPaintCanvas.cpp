@@ -39,6 +39,7 @@ TRtLayoutHost& TRtRTFTextPaint::HostOrNone() {
 
 void TRtRTFTextPaint::SetMeasurer(TRtCharMeasurer* measurer) {
     measurer_ = measurer ? measurer : &ReferenceCharMeasurer();
+    clusterWidths_.clear();
     InitMeasureTable();
     MeasureCounterA = 0;
 }

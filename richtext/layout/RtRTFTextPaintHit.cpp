@@ -95,11 +95,14 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
     const uint32_t length = line->Length();
     uint32_t index = 0;
     while (index < length && c < x) {
-        const int32_t m = advances.Next(index);
+        // A letter with combining marks is one step: the caret never stands inside it.
+        uint32_t end = index + 1;
+        int32_t m = advances.Next(index);
+        for (; end < length && JoinsLetterBefore(line, end); ++end) m += advances.Next(end);
         const bool lead = line->HasAttrs() && (advances.AttrAt(index).style & afsDBCSOne);
         if (x < c + m / 2 && !lead) break;
         c += m;
-        ++index;
+        index = end;
     }
     while (line->HasAttrs() && index < length) {
         const TAttr a = advances.AttrAt(index);
@@ -107,9 +110,10 @@ int32_t TRtRTFTextPaint::CharIndexAtX(TParagraph* par, TLine* line, int32_t x) {
         ++index;
     }
     if (index >= length && length > 0) {
-        // A click behind a wrapped line stays on that line.
+        // A click behind a wrapped line stays on that line, before its last letter.
         const bool keepsEnd = !line->next || (line->flags & lfHyphenEnd);
         index = keepsEnd ? length : length - 1;
+        while (index > 0 && JoinsLetterBefore(line, index)) --index;
     }
     return int32_t(index);
 }

@@ -15,7 +15,10 @@
 #include "richtext/model/TextHeader.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -167,6 +170,112 @@ int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view let
     }
     measure();
     return int32_t(std::min<int64_t>(width, INT32_MAX));
+}
+
+// ---- letters with combining marks
+
+namespace {
+
+// A place in a paragraph's characters, walked across its pieces.
+struct TParPlace {
+    TLine* line = nullptr;
+    uint32_t index = 0;
+    bool Settle() {
+        while (line && index >= line->Length()) {
+            line = line->next;
+            index = 0;
+        }
+        return line != nullptr;
+    }
+    bool StepBack() {
+        while (line && index == 0) {
+            line = line->prev;
+            index = line ? line->Length() : 0;
+        }
+        if (!line) return false;
+        --index;
+        return true;
+    }
+    char Char() const { return line->CharAt(index); }
+};
+
+}  // namespace
+
+void TRtRTFTextPaint::MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone) {
+    if (!par || NoCanvas()) return;
+    int32_t offset = std::max(from, 0);
+    TParPlace place{LocateInParagraph(par, offset), 0};
+    if (!place.line || !place.line->HasAttrs()) return;
+    place.index = uint32_t(offset);
+    int32_t at = std::max(from, 0);
+    // Back to the letter that the first place stands in.
+    while (place.Settle() && InsideCluster(place.line, int32_t(place.index))) {
+        TParPlace back = place;
+        if (!back.StepBack()) break;
+        place = back;
+        --at;
+    }
+    const int32_t layout = std::max(1, Header().LayoutResX);
+    std::string bytes;
+    std::vector<TParPlace> marks;
+    // What the letters of the last format need: whether they are measured here, their font.
+    uint32_t knownFormat = UINT32_MAX;
+    bool measured = false;
+    TAttr attr;
+    fonts::FontRequest request;
+    std::string fontKey;
+    while (at < to && place.Settle() && place.line->HasAttrs()) {
+        const TParPlace letter = place;
+        const uint32_t format = letter.line->FormatAt(letter.index);
+        const char ch = letter.Char();
+        bytes.assign(1, ch);
+        marks.clear();
+        place.index++;
+        ++at;
+        // The marks that join it in its attribute, in this line or the next.
+        for (char before = ch; uint8_t(before) >= 32 && place.Settle() && place.line->HasAttrs() &&
+                               IsCombiningCharAt(place.line, place.index) && SameRun(format, place.line->FormatAt(place.index));) {
+            before = place.Char();
+            bytes.push_back(before);
+            marks.push_back(place);
+            place.index++;
+            ++at;
+        }
+        if (format != knownFormat) {
+            knownFormat = format;
+            attr = Attrs().Format(format);
+            const int32_t charset = Header().Fonts[attr.font].charset;
+            // Letters shown as stars keep the stars' widths.
+            measured = charset > 0 && HasCombiningBytes(uint8_t(charset)) && !(attr.style & HiddenStyleMask) &&
+                       !(SubstituteDisplay && attr.textColor == 0);
+            if (measured) {
+                request = FontRequestOf(attr);
+                fontKey = request.face + '\0' + char(request.charSet) + char(request.bold) + char(request.italic) +
+                          std::to_string(request.pixelHeight) + '/' + std::to_string(request.dpi) + '\0';
+            }
+        }
+        if (!measured || uint8_t(ch) < 32) continue;
+        if (marks.empty()) {
+            if (!alone) continue;
+            SelectCharFont(&attr);
+            letter.line->SetWidthAt(letter.index, ShownCharWidth(MeasureTable(), uint8_t(ch)));
+            continue;
+        }
+        const int64_t width = int64_t(ClusterWidth(fontKey, request, bytes)) * layout / request.dpi;
+        letter.line->SetWidthAt(letter.index, ClampToUint16(std::max<int64_t>(1, width - int64_t(marks.size()))));
+        for (const TParPlace& mark : marks) mark.line->SetWidthAt(mark.index, 1);
+    }
+}
+
+// Most letters with marks recur: each is asked of the measurer once per font.
+int32_t TRtRTFTextPaint::ClusterWidth(const std::string& fontKey, const fonts::FontRequest& request,
+                                      const std::string& bytes) {
+    std::string key = fontKey + bytes;
+    if (const auto it = clusterWidths_.find(key); it != clusterWidths_.end()) return it->second;
+    if (clusterWidths_.size() >= 4096) clusterWidths_.clear();
+    const int32_t width = measurer_->TextWidth(request, bytes);
+    clusterWidths_.emplace(std::move(key), width);
+    return width;
 }
 
 // ---- hidden styles and display attributes
@@ -429,6 +538,8 @@ void TRtRTFTextPaint::MeasureRun(TLine* line, uint32_t from, uint32_t to, TAttr 
         const uint8_t ch = uint8_t(text[i]);
         line->SetWidthAt(i, ShownCharWidth(table, substitute && ch > 64 ? uint8_t('*') : ch));
     }
+    const int32_t charset = Header().Fonts[attr.font].charset;
+    if (charset > 0 && HasCombiningBytes(uint8_t(charset))) measuredMarks_ = true;
     if (DoubleByteOptions & rtdb_Enabled) {
         MarkDoubleBytes(line, from, to, attr);
     } else if (IsDoubleByteCharset(Header().Fonts[attr.font].charset)) {
@@ -591,6 +702,7 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
     int32_t depth = par->prev && par->prev == lastMeasured_ ? lastBookmarkDepth_ : 0;
     par->flags &= ~(pfHasObjects | pfHasFieldObjects | pfHasPageFields | pfBookmarkStart);
     leadEndsLine_ = nullptr;
+    measuredMarks_ = false;
     // What a shown paragraph's lines drew before: a line measured to other
     // widths is painted again after the edit, wherever the edit was.
     const bool shown = !formatting_ && !incremental_ && par->firstLine && par->firstLine->height > 0;
@@ -645,6 +757,7 @@ void TRtRTFTextPaint::MeasurePar(TParagraph* par) {
             line->baseLine = std::max(line->baseLine, ClampToUint16(table[kMeasureBaseLine]));
         }
     }
+    if (measuredMarks_) MeasureClusters(par, 0, INT32_MAX, false);
     for (TLine* line = par->firstLine; line; line = line->next) MeasureLineHeight(par, line);
     if (shown) NoteLinesMeasuredAnew(par, looks);
     par->MarkChanged();

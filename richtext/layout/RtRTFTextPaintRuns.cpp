@@ -398,6 +398,14 @@ int32_t TRtRTFTextPaint::PaintNumbering(TParagraph* par, TLine* line, const TRtL
 
 // ---- runs
 
+// Whether the character `j` of a line is a combining mark of the letter
+// before it in the run's font: it joins the run, whatever else would end it
+// there (its selection, its look, the run's length), so that the letter is
+// drawn as one cluster.
+bool TRtRTFTextPaint::MarkOfRunLetter(const TLine* line, uint32_t j, const TAttr& runAttr, const TAttr& a) const {
+    return a.font == runAttr.font && a.size == runAttr.size && JoinsLetterBefore(line, j);
+}
+
 std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* line) {
     const TRunRules rules{kScreenRunNeutral, line->justAdd || line->justRest, true};
     const uint32_t n = line->Length();
@@ -411,10 +419,12 @@ std::vector<TRtRTFTextPaint::TLineRun> TRtRTFTextPaint::LineRuns(const TLine* li
         char last = 0;
         size_t drawn = 0;
         uint32_t j = i;
-        for (; j < n && drawn < kMaxRunChars; ++j) {
+        for (; j < n; ++j) {
             const TAttr a = j == i ? attr : advances.AttrAt(j);
             if (a.width == 0 && j > i) continue;
-            if (j > i && StartsNewRun(line, j, attr, a, last, rules)) break;
+            const bool mark = j > i && MarkOfRunLetter(line, j, attr, a);
+            if (drawn >= kMaxRunChars && !mark) break;
+            if (j > i && !mark && StartsNewRun(line, j, attr, a, last, rules)) break;
             x += advances.Next(j);
             if (a.width == 0) continue;
             const char ch = line->CharAt(j);
@@ -448,13 +458,18 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         bytes.clear();
         sources.clear();
         dx.clear();
+        bool clustered = false;  // the run holds a letter with combining marks
         uint32_t j = i;
-        for (; j < n && bytes.size() < kMaxRunChars; ++j) {
+        for (; j < n; ++j) {
             const char ch = line->CharAt(j);
             const TAttr a = j == i ? attr : attrAt(j);
             if (a.width == 0 && j > i) continue;  // hidden: neither drawn nor splitting
-            if (j > i && (StartsNewRun(line, j, attr, a, bytes.empty() ? 0 : bytes.back(), rules) ||
-                          rec.InSelection(int32_t(j)) != selected)) {
+            // A letter's combining marks in its font are drawn with it, as one cluster.
+            const bool mark = j > i && MarkOfRunLetter(line, j, attr, a);
+            if (bytes.size() >= kMaxRunChars && !mark) break;
+            clustered = clustered || mark;
+            if (j > i && !mark &&
+                (StartsNewRun(line, j, attr, a, bytes.empty() ? 0 : bytes.back(), rules) || rec.InSelection(int32_t(j)) != selected)) {
                 break;
             }
             const int32_t w = advances.Next(j);
@@ -507,7 +522,9 @@ int32_t TRtRTFTextPaint::PaintRuns(TParagraph* par, TLine* line, TRtLinePaint& r
         if (PlainOutput && CustomMapping) {
             PlainTextOut(text, dx, runX, baseline, box, runOptions == kRunOpaque);
         } else {
-            const gdi::Rect ink{runX, rec.line.top - reach.above, x, rec.line.bottom + reach.below};
+            // A letter composed with its marks may reach beside its room (the tilde of ĩ).
+            const int32_t beside = clustered ? std::abs(canvas_->font().height) / 4 : 0;
+            const gdi::Rect ink{runX - beside, rec.line.top - reach.above, x + beside, rec.line.bottom + reach.below};
             TextOutEffect(*canvas_, runX, baseline,
                           text.size() == dx.size() ? std::span<const int32_t>(dx) : std::span<const int32_t>(), text,
                           box, ink, runOptions);
@@ -540,8 +557,9 @@ void TRtRTFTextPaint::PlainTextOut(const std::u16string& text, const std::vector
 // the text, the outline effect a rim in it on all four sides. The offsets are
 // screen pixels, so that the effect shows at every zoom and layout resolution.
 // The run's ground is its box in the line's band; its letters keep to the
-// box's columns but may reach above and below the band (marks stacked above
-// a letter), as far as `ink`. No character cell is filled: beyond the box it
+// box's columns (a letter composed with its marks a little beside them) but
+// may reach above and below the band (marks stacked above a letter), as far
+// as `ink`. No character cell is filled: beyond the box it
 // would wipe out the lines beside.
 void TRtRTFTextPaint::TextOutEffect(gdi::Canvas& canvas, int32_t x, int32_t y, std::span<const int32_t> dx,
                                     std::u16string_view text, const gdi::Rect& rect, const gdi::Rect& ink,

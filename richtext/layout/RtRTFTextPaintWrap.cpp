@@ -151,6 +151,7 @@ private:
     void Hyphenate(TScan& scan, const TSource& lineStart);
     int32_t DecideCount(TScan& scan) const;
     int32_t KeepPairs(TSource lineStart, int32_t count) const;
+    int32_t KeepClusters(TSource lineStart, int32_t count) const;
     void Justify(TLine& line, TSource source, int32_t count, bool lastLine, bool firstLine);
     TLine* CopyLine(TSource& source, int32_t count, bool hyphenEnd);
     uint32_t CopyRun(TLine& line, uint32_t at, const TLine& from, TSource& source, uint32_t run, int64_t& x);
@@ -446,6 +447,27 @@ int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
     return count == 1 ? 2 : count - 1;
 }
 
+// A letter keeps its combining marks: a line never ends before one (the
+// marks go with their letter, taking the unit each is measured at).
+int32_t TRtWrapper::KeepClusters(TSource at, int32_t count) const {
+    if (count <= 0) return count;
+    // The line's last character, found piece by piece.
+    for (int32_t left = count - 1; at.Settle() && left > 0;) {
+        const int32_t step = std::min(left, int32_t(at.line->Length() - at.index));
+        at.index += uint32_t(step);
+        left -= step;
+    }
+    if (!at.Settle()) return count;
+    char before = at.line->CharAt(at.index);
+    at.Advance();
+    while (uint8_t(before) >= 32 && at.Settle() && t_.IsCombiningCharAt(at.line, at.index)) {
+        before = at.line->CharAt(at.index);
+        ++count;
+        at.Advance();
+    }
+    return count;
+}
+
 void TRtWrapper::Justify(TLine& line, TSource source, int32_t count, bool lastLine, bool firstLine) {
     line.justFirst = line.justAdd = line.justRest = 0;
     if (par_->align != paralBlock || (lastLine && !par_->Has(pfJustifyLast))) return;
@@ -629,9 +651,9 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
         const TSource lineStart = source;
         TScan scan = ScanLine(source, lineIndex, firstLine);
         Hyphenate(scan, lineStart);
-        const int32_t count = KeepPairs(lineStart, scan.endOfPar || scan.lineFeedEnd || storedLength_
-                                                       ? std::max(scan.count, 0)
-                                                       : DecideCount(scan));
+        const int32_t count = KeepClusters(lineStart, KeepPairs(lineStart, scan.endOfPar || scan.lineFeedEnd || storedLength_
+                                                                               ? std::max(scan.count, 0)
+                                                                               : DecideCount(scan)));
         TSource copyFrom = lineStart;
         TLine* line = CopyLine(copyFrom, count == 0 && !scan.endOfPar ? 1 : count, scan.hyphenEnd);
         source = copyFrom;

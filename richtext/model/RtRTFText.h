@@ -396,6 +396,24 @@ public:
     // double-byte code page (a Chinese, Japanese or Korean letter), which no
     // edit may part.
     bool InsideDoubleByteLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
+    // Whether the character at the index is a combining mark in its font's
+    // code page (a tone mark of Windows-1258, a point of Windows-1255).
+    bool IsCombiningCharAt(const TLine* line, uint32_t index) const;
+    // Whether that mark joins the character before it in the line: the two
+    // are one letter, a cluster drawn as one, which no line end, caret,
+    // selection or edit parts. A mark after a control character (a tab, a
+    // line break, an object) stands alone.
+    bool JoinsLetterBefore(const TLine* line, uint32_t index) const;
+    // Whether the place stands before such a mark, inside its letter (at a
+    // line's start: after the letter that ends the line before).
+    bool InsideCluster(const TLine* line, int32_t offset) const;
+    // Whether the place stands inside one letter: a double-byte letter's or
+    // a cluster's.
+    bool InsideLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
+    // The end of the letter that starts at the index in the line: after its marks.
+    uint32_t ClusterEnd(const TLine* line, uint32_t index) const;
+    // Whether the font's code page has combining marks.
+    bool CharsetMayCombine(int32_t font) const;
     // For each byte of the paragraph from its start through the line (the
     // whole paragraph without one): whether it is the second byte of such a
     // letter, which belongs to the letter whatever its own code reads as (an

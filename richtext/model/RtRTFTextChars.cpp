@@ -724,15 +724,17 @@ int32_t TRtRTFText::GetCursorIndex() const {
     return n + OffsetInParagraph(Cursor.par, Cursor.line, Cursor.offset);
 }
 
-// An index between the two bytes of a letter lands before the letter: text
-// typed or pasted there, or a selection's end, never splits a pair.
+// An index inside a letter (between the two bytes of a double-byte letter,
+// before a combining mark) lands before the letter: text typed or pasted
+// there, or a selection's end, never parts it.
 void TRtRTFText::SetCursorToIndex(int32_t index) {
     int32_t rest = std::max(index, 0);
     for (TParagraph* p = first_; p; p = p->next) {
         for (TLine* l = p->firstLine; l; l = l->next) {
             if (rest <= int32_t(l->Length())) {
-                if (InsideDoubleByteLetter(p, l, rest)) {
-                    Cursor = {p, l, rest - 1};
+                if (rest > 0 && InsideLetter(p, l, rest)) {
+                    while (rest > 0 && InsideLetter(p, l, rest)) --rest;
+                    Cursor = {p, l, rest};
                 } else if (rest == int32_t(l->Length()) && l->next) {
                     Cursor = {p, l->next, 0};
                 } else {

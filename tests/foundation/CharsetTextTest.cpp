@@ -76,6 +76,42 @@ TEST(CharsetText, EncodesAsTheCodePageDecodes) {
     }
 }
 
+// A letter and the combining marks after it are one letter: the tone marks
+// of Windows-1258, the points of Windows-1255, the marks of Windows-874;
+// the same bytes are letters of their own in code pages without marks.
+TEST(CharsetText, LettersKeepTheirCombiningMarks) {
+    const struct {
+        const char* name;
+        uint8_t charset;
+        std::string bytes;
+        std::vector<size_t> letters;  // the length of each letter
+    } cases[] = {
+        {"a letter and its tone mark", 163, "a\xEC" "b", {2, 1}},
+        {"ê and the tilde, then the dot below on o", 163, "\xEA\xDE" "o\xF2", {2, 2}},
+        {"two marks on one letter", 163, "o\xDE\xF2", {3}},
+        {"a mark after a tab stands alone", 163, "\t\xEC", {1, 1}},
+        {"a mark that starts the text stands alone", 163, "\xEC" "a", {1, 1}},
+        {"the same bytes in Windows-1252 are letters", 0, "a\xEC\xDE\xF2", {1, 1, 1, 1}},
+        {"a Hebrew letter and its point (qamats)", 177, "\xE0\xC8", {2}},
+        {"a Thai consonant and its vowel mark above", 222, "\xA1\xD4", {2}},
+        {"a double-byte letter", 128, "\x82\xA0" "a", {2, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<size_t> letters;
+        for (size_t at = 0; at < c.bytes.size(); at += letters.back()) letters.push_back(CharsetLetterLength(c.bytes, at, c.charset));
+        EXPECT_EQ(letters, c.letters) << c.name;
+        // As Unicode, the same letters.
+        if (c.charset == 128) continue;
+        const std::u16string text = CharsetToWide(c.bytes, c.charset);
+        std::vector<size_t> units;
+        for (size_t at = 0; at < text.size(); at += units.back()) units.push_back(LetterEnd(text, at) - at);
+        EXPECT_EQ(units, c.letters) << c.name;
+    }
+    EXPECT_TRUE(HasCombiningBytes(163));
+    EXPECT_FALSE(HasCombiningBytes(0));
+    EXPECT_FALSE(HasCombiningBytes(128));
+}
+
 }  // namespace
 
 // The Vietnamese code page spells the letters it lacks as a letter and a

@@ -4,6 +4,9 @@
 #include "foundation/Codepage1252.h"
 #include "foundation/Stream.h"
 
+#include <QtGui/QFont>
+#include <QtGui/QRawFont>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,3 +125,24 @@ TEST(TextToKonturList, CubicFontsKeepTheirCubicCurves) {
 }
 
 }  // namespace
+
+// A Vietnamese line kept as the Vietnamese code page spells it (a letter and
+// its tone mark, Windows-1258 bytes) draws each letter as the one its face
+// composes: the contours of the same line of composed letters, in lines and
+// in columns.
+TEST(TextToKonturList, VietnameseLettersWithTheirToneMarksDrawAsTheComposedLetters) {
+    if (QRawFont::fromFont(QFont(QStringLiteral("Liberation Sans"))).familyName() != QStringLiteral("Liberation Sans")) {
+        GTEST_SKIP() << "no Liberation Sans on this system (fonts-liberation2 provides it)";
+    }
+    const QString words = QStringLiteral("Nguyễn Thị Mỗi");
+    for (const bool vertical : {false, true}) {
+        const std::vector<uint8_t> composed = Bytes(Converted({UnicodeToMarkedAnsi(words)}, 0, vertical));
+        TTTFConverter vietnamese;
+        vietnamese.Font.SetName("Liberation Sans");
+        vietnamese.Font.SetCharset(163);
+        vietnamese.SetVertical(vertical);
+        TKonturList list;
+        vietnamese.TextToKonturList(list, {"Nguy\xEA\xDEn Thi\xF2 M\xF4\xDEi"});
+        EXPECT_EQ(Bytes(list), composed) << (vertical ? "columns" : "lines");
+    }
+}

@@ -49,15 +49,20 @@ public:
         return layout.empty() ? layout : "the layout differs from a whole layout: " + layout;
     }
 
-    // Which of the cursor and the selection's ends rests between the two
-    // bytes of a letter, where text typed, pasted or deleted would split it
-    // (and pair every byte after it otherwise); empty when none does.
+    // Which of the cursor and the selection's ends rests inside a letter
+    // (between the two bytes of a double-byte letter, or before a combining
+    // mark of the letter before it), where text typed, pasted or deleted
+    // would split it (and pair every byte after it otherwise); empty when
+    // none does.
     std::string PlaceInsideALetter() {
         TRtEditText& t = edit_.Text();
         for (const auto& [place, name] : {std::pair(&t.Cursor, "the cursor"), std::pair(&t.SelStart, "the selection's start"),
                                           std::pair(&t.SelEnd, "the selection's end")}) {
             if (place->IsSet() && t.InsideDoubleByteLetter(place->par, place->line, place->offset)) {
                 return std::string(name) + " rests between the two bytes of a letter";
+            }
+            if (place->IsSet() && t.InsideCluster(place->line, place->offset)) {
+                return std::string(name) + " rests between a letter and its combining mark";
             }
         }
         return {};

@@ -13,6 +13,7 @@
 #include "richtext/model/RtSpecialTextProperty.h"
 #include "richtext/print/RtPrinterEngine.h"
 #include "richtext/print/RtPrinterWrapper.h"
+#include "support/LetterInk.h"
 #include "support/PdfPage.h"
 #include "support/PlainPng.h"
 #include "support/WithFakePrinter.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdlib>
@@ -792,4 +795,81 @@ TEST(PrintEngine, RunsInsideAJobMakeOnePrintout) {
     // An end without a job changes nothing.
     engine.EndPrintJob(wrapper);
     EXPECT_EQ(TRtPrinterEngine::JobNesting(), 0);
+}
+
+namespace {
+
+// Vietnamese words as LibreOffice's RTF gives them, in Arial 48.
+std::string VietnameseRtf(const QString& words) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\f0\\fs96 ";
+    for (const QChar c : words) rtf += c.unicode() < 128 ? std::string(1, char(c.unicode())) : "\\u" + std::to_string(c.unicode()) + "?";
+    return rtf + "\\par}";
+}
+
+}  // namespace
+
+// The print preview shows each Vietnamese letter as one letter: the word
+// in the preview is as wide and as tall as Qt draws it at the preview's size.
+TEST(PrintEngine, PreviewShowsVietnameseLettersWhole) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
+    RegisterRtFormatClasses();
+    for (const QString word : {QStringLiteral("Nguyễn"), QStringLiteral("Thị"), QStringLiteral("NGUYỄN"), QStringLiteral("ĨŨỸẼ")}) {
+        gdi::BitmapCanvas screen(400, 300, 96);
+        TRtRTFTextPaint text;
+        text.SetCanvas(&screen);
+        LoadRtf(text, VietnameseRtf(word));
+        text.Reformat();
+        gdi::BitmapCanvas canvas(1190, 1684, 72);
+        canvas.FillRect({0, 0, 1190, 1684}, gdi::SolidBrush(gdi::Rgb(255, 255, 255)));
+        // A4 at 72 dpi, twice: 48 points are 96 pixels.
+        ASSERT_TRUE(TRtPrinterEngine().PaintPage(text, canvas, {0, 0, 1190, 1684}, 100, rtppPreview, 1));
+        const ::test::TLetterInk shown = ::test::InkAround(canvas.bitmap().image(), {0, 0});
+        const ::test::TLetterInk qt = ::test::QtLetterInk("Arial", 96, word);
+        EXPECT_NEAR(shown.Width(), qt.Width(), std::max(4.0, 0.12 * qt.Width())) << word.toStdString();
+        EXPECT_NEAR(shown.Height(), qt.Height(), std::max(4.0, 0.12 * qt.Height())) << word.toStdString();
+    }
+}
+
+// Printed, the letters read back as they were typed, in their order: every
+// letter of the alphabet under each tone, and LibreOffice's RTF of the
+// sentence.
+TEST(PrintEngine, VietnameseLettersPrintAsTheirLetters) {
+    SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
+    RegisterRtFormatClasses();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QStringList letters = ::test::VietnameseLetters();
+    const QString sentence = ::test::VietnameseFixture("vietnamese-sentence.txt");
+    ASSERT_EQ(letters.size(), 146);
+    ASSERT_FALSE(sentence.isEmpty());
+    const struct {
+        const char* name;
+        std::string rtf;
+        QStringList words;
+    } texts[] = {
+        {"the letters", VietnameseRtf(letters.join(QLatin1Char(' '))), letters},
+        {"LibreOffice's RTF of the sentence", ::test::VietnameseFixture("vietnamese-from-libreoffice.rtf").toStdString(),
+         sentence.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)},
+    };
+    for (const auto& t : texts) {
+        ASSERT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
+        gdi::Printer& printer = gdi::CurrentPrinter();
+        gdi::BitmapCanvas screen(400, 300, 96);
+        TRtRTFTextPaint text;
+        text.SetCanvas(&screen);
+        LoadRtf(text, t.rtf);
+        text.Reformat();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("vietnamese.pdf"));
+        printer.SetOutputFile(pdf.toStdString());
+        TRtPrinterWrapper wrapper;
+        EXPECT_GE(TRtPrinterEngine().PrintPages(text, wrapper, 0, 16777215), 1) << t.name;
+        QProcess pdftotext;
+        pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        const QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                                     .normalized(QString::NormalizationForm_C)
+                                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        // pdftotext may join letters that a blank parts: compared without the blanks.
+        EXPECT_EQ(read.join(QString()), t.words.join(QString())) << t.name;
+    }
 }
