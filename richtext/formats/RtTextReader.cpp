@@ -22,11 +22,15 @@ void TRtTextReader::SetStream(TStream& stream) {
 void TRtTextReader::PutSpecialChar(char ch) { OutputChar(ch); }
 
 void TRtTextReader::ProcessChar(char ch) {
+    // A line feed after a carriage return belongs to it; one on its own (the
+    // line end of this system's text files) ends a paragraph too.
+    const bool afterReturn = std::exchange(afterReturn_, ch == 13);
     switch (ch) {
     case 13:
         NewParagraph();
         break;
     case 10:
+        if (!afterReturn) NewParagraph();
         break;
     case 12:
         if (!Header->HasLoadOption(loANSIFormfeedCode)) break;
@@ -182,6 +186,7 @@ void TRtTextReader::ReadBytes(int64_t start, int32_t step) {
     utf8_ = {};
     utf8AtStart_ = true;
     doubleByteFont_ = -1;
+    afterReturn_ = false;
     while (!StopReading && NextByte(byte) && byte != 0) {
         const int64_t done = bufferOrigin_ + bufferIndex_ - start;
         if (step > 0 && done - reported > step) {

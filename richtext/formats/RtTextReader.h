@@ -1,6 +1,6 @@
 #pragma once
 // TRtTextReader: reads single-byte (Windows-1252) text into paragraphs of the
-// text model. CR ends a paragraph, LF is dropped, a NUL byte ends the text,
+// text model. CR, CR LF and LF alone end a paragraph, a NUL byte ends the text,
 // a form feed starts a new page when the load options ask for it. Derived
 // readers (RTF) reuse the buffered input and the character and paragraph
 // storage.
@@ -85,6 +85,7 @@ private:
     // The font the last letter of a double-byte code page went in: the next
     // one goes in the same code page where it holds it (as RTF reading puts them).
     int32_t doubleByteFont_ = -1;
+    bool afterReturn_ = false;  // the last byte was a carriage return
 
     void StoreChar(char ch);
     void PutUtf8Byte(uint8_t byte);

@@ -72,10 +72,14 @@ TEST(PlainTextReader, BytesBecomeParagraphs) {
         bool formFeeds;
         std::vector<std::string> paragraphs;
         std::vector<bool> pageBreaks;
+        bool utf8 = false;
     };
     const Case cases[] = {
         {"a\r\nb", false, {"a", "b"}, {false, false}},
-        {"a\nb", false, {"ab"}, {false}},
+        {"a\nb", false, {"a", "b"}, {false, false}},
+        {"a\n\nb\n", false, {"a", "", "b", ""}, {false, false, false, false}},
+        {"a\r\n\nb", false, {"a", "", "b"}, {false, false, false}},
+        {"a\nb\r\nc", true, {"a", "b", "c"}, {false, false, false}, true},
         {"a\rb\r", false, {"a", "b", ""}, {false, false, false}},
         {"a\fb", false, {"ab"}, {false}},
         {"a\fb", true, {"a", "b"}, {false, true}},
@@ -88,6 +92,7 @@ TEST(PlainTextReader, BytesBecomeParagraphs) {
         TRtRTFText text;
         if (c.formFeeds) text.Header().LoadOptions |= OptionBit(loANSIFormfeedCode);
         TRtTextReader reader;
+        reader.Utf8 = c.utf8;
         TMemoryStream in = StreamOf(c.bytes);
         ReadInto(text, reader, in);
         EXPECT_EQ(reader.Result, 0);
