@@ -76,7 +76,6 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
         const bool takeOver = first.par != last.par && first.offset == 0 && first.line == first.par->firstLine &&
                               last.offset == 0 && last.line == last.par->firstLine;
         if (takeOver) TakeOverFormatting(first.par, *last.par);
-        if (first.par != last.par) numberingDirty_ = true;
         DeleteRange(first.par, last.par, last.offset, first.offset, last.line, first.line);
         if (cells) first.par->border.flags = 0;  // the tables went
     }
@@ -102,6 +101,10 @@ void TRtRTFTextInput::FinishDeletion() {
     } else if (!NoCanvas()) {
         ReformatAll(false);
     }
+    // Paragraphs joined, emptied or gone number the lists after them anew:
+    // once the typing that deleted them ends, or now.
+    numberingDirty_ = true;
+    if (!inputRunning_) UpdateNumbering();
     CheckSelectionChange();
 }
 

@@ -361,12 +361,17 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 0}, {S::Enter}}, true, {984, 698}},
         {"numbers switched on far above a numbered list, then Enter and letters", "numbers-on-far-above.rtf",
          {{S::CursorTo, Percent(9.6)}, {S::Numbering, 0, 1}, {S::Enter}, {S::Type, 0, 3}}},
-        // A selection from one numbered paragraph into another deleted by a key (or typed over): the paragraphs
-        // after it are numbered anew, "2." and "3." where they stood fourth and fifth.
+        // A selection from one numbered paragraph into another deleted by a key, typed over, cut, or taken away
+        // by a composition begun over it: the paragraphs after it are numbered anew, "2." and "3." where they
+        // stood fourth and fifth.
         {"a selection from the first numbered paragraph into the third deleted by Delete", "five-numbered-paragraphs.rtf",
          {{S::Select, 9.5 / 55, 14}, {S::Delete}}},
         {"a selection from the first numbered paragraph into the third typed over", "five-numbered-paragraphs.rtf",
          {{S::Select, 9.5 / 55, 14}, {S::Type, 0, 2}}},
+        {"a selection from the first numbered paragraph into the third cut", "five-numbered-paragraphs.rtf",
+         {{S::Select, 9.5 / 55, 14}, {S::Cut}}},
+        {"a composition begun over a selection from the first numbered paragraph into the third",
+         "five-numbered-paragraphs.rtf", {{S::Select, 9.5 / 55, 14}, {S::Compose, 0, 0}}},
         // Numbers that change are painted again.
         {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
          {{S::CursorTo, 0},
