@@ -201,6 +201,10 @@ public:
         return std::clamp(int32_t(std::clamp(at, 0.0, 1.0) * Length()), 0, Length());
     }
 
+    // Whether the last step applied, `step`, may have changed the text: by its
+    // kind, or by the composition that its key committed first.
+    bool MayHaveChanged(const TEditStep& step) const { return Changes(step) || endedComposition_; }
+
     // Whether a step may change the text or its looks (the others move the
     // cursor, select or scroll; a drag may move a table's column border).
     static bool Changes(const TEditStep& step) {
@@ -289,7 +293,7 @@ public:
     // Whether the editor told of a change of its text.
     bool Apply(const TEditStep& step) {
         QCoreApplication::processEvents();
-        if (SendsKeys(step.kind)) EndComposition();
+        endedComposition_ = SendsKeys(step.kind) && EndComposition();
         changed_ = false;
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
@@ -534,9 +538,10 @@ private:
     }
     // A key the input method does not take ends its composition: it commits
     // what the composition shows, then the key comes.
-    void EndComposition() {
-        if (!edit_.Core().Preediting()) return;
+    bool EndComposition() {
+        if (!edit_.Core().Preediting()) return false;
         SendInputMethodEvent(QString(), {}, QString::fromStdU16String(edit_.Core().PreeditText()));
+        return true;
     }
     static bool SendsKeys(TEditStep::Kind kind) {
         switch (kind) {
@@ -635,5 +640,6 @@ private:
     int32_t nextVietnamese_ = 0;
     int32_t nextCommitted_ = 0;
     bool changed_ = false;
+    bool endedComposition_ = false;  // the last step's key ended a composition first
     QMetaObject::Connection told_;
 };
