@@ -19,6 +19,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -221,7 +222,9 @@ void OutlinedRectanglesVsPainter(benchmark::State& state) {
 }
 BENCHMARK(OutlinedRectanglesVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void TextVsPainter(benchmark::State& state) {
+// Lines of text drawn by the canvas at a 100 px em in Liberation Sans,
+// against QPainter's drawing of painterText in the same face and size.
+void TextLinesVsPainter(benchmark::State& state, std::u16string_view text, const QString& painterText) {
     Page page;
     page.canvas.font().height = -100;
     page.canvas.SetBkMode(gdi::BkMode::Transparent);
@@ -229,10 +232,13 @@ void TextVsPainter(benchmark::State& state) {
     font.setPixelSize(100);
     page.painter.setFont(font);
     page.painter.setPen(Qt::black);
-    const QString text = QStringLiteral("Zorbit druckt Etiketten");
     SideBySide(
-        state, 0, [&] { for (int y = 0; y < 6000; y += 60) page.canvas.TextOut(10, y, u"Zorbit druckt Etiketten"); },
-        [&] { for (int y = 0; y < 6000; y += 60) page.painter.drawText(10, y + 90, text); });
+        state, 0, [&] { for (int y = 0; y < 6000; y += 60) page.canvas.TextOut(10, y, text); },
+        [&] { for (int y = 0; y < 6000; y += 60) page.painter.drawText(10, y + 90, painterText); });
+}
+
+void TextVsPainter(benchmark::State& state) {
+    TextLinesVsPainter(state, u"Zorbit druckt Etiketten", QStringLiteral("Zorbit druckt Etiketten"));
 }
 BENCHMARK(TextVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -250,17 +256,8 @@ void MeasureVietnameseText(benchmark::State& state) {
 BENCHMARK(MeasureVietnameseText);
 
 void VietnameseTextVsPainter(benchmark::State& state) {
-    Page page;
-    page.canvas.font().height = -100;
-    page.canvas.SetBkMode(gdi::BkMode::Transparent);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(100);
-    page.painter.setFont(font);
-    page.painter.setPen(Qt::black);
-    const QString text = QString::fromUtf16(kVietnameseLine).normalized(QString::NormalizationForm_C);
-    SideBySide(
-        state, 0, [&] { for (int y = 0; y < 6000; y += 60) page.canvas.TextOut(10, y, kVietnameseLine); },
-        [&] { for (int y = 0; y < 6000; y += 60) page.painter.drawText(10, y + 90, text); });
+    TextLinesVsPainter(state, kVietnameseLine,
+                       QString::fromUtf16(kVietnameseLine).normalized(QString::NormalizationForm_C));
 }
 BENCHMARK(VietnameseTextVsPainter)->UseManualTime()->Unit(benchmark::kMillisecond);
 

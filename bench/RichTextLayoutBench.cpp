@@ -36,23 +36,32 @@ namespace {
 
 constexpr size_t kMegabyte = 1 << 20;
 
-// Paragraphs of words of 2 to 9 letters, 300 to 1300 characters each, 1 MB in all.
-std::vector<std::string> SampleParagraphs() {
-    std::mt19937 random(33);
+// Paragraphs of 300 to 1300 characters, 1 MB in all: words that addWord
+// appends, a blank or a full stop between them.
+template <typename AddWord>
+std::vector<std::string> ParagraphsOfWords(uint32_t seed, AddWord addWord) {
+    std::mt19937 random(seed);
     std::vector<std::string> paragraphs;
     size_t total = 0;
     while (total < kMegabyte) {
         std::string p;
         const size_t length = 300 + random() % 1000;
         while (p.size() < length) {
-            const int letters = 2 + int(random() % 8);
-            for (int i = 0; i < letters; ++i) p += char('a' + random() % 26);
+            addWord(p, random);
             p += random() % 12 == 0 ? ". " : " ";
         }
         total += p.size() + 1;
         paragraphs.push_back(std::move(p));
     }
     return paragraphs;
+}
+
+// Words of 2 to 9 letters.
+std::vector<std::string> SampleParagraphs() {
+    return ParagraphsOfWords(33, [](std::string& p, std::mt19937& random) {
+        const int letters = 2 + int(random() % 8);
+        for (int i = 0; i < letters; ++i) p += char('a' + random() % 26);
+    });
 }
 
 const std::vector<std::string>& Sample() {
@@ -60,32 +69,21 @@ const std::vector<std::string>& Sample() {
     return sample;
 }
 
-// Paragraphs of Vietnamese words in Windows-1258 bytes: consonants, vowels
-// (a, ê, ô, ơ, ư ...) and a tone mark after every other vowel, 1 MB in all.
+// Vietnamese words in Windows-1258 bytes: consonants, vowels (a, ê, ô, ơ,
+// ư ...) and a tone mark after every other vowel.
 std::vector<std::string> VietnameseParagraphs() {
-    std::mt19937 random(1258);
-    const std::string consonants = "bcdghklmnpqrstvx";
-    const std::string vowels = "aeiouy\xE2\xEA\xF4\xE3\xF5\xFD";  // â ê ô ă ơ ư
-    const std::string tones = "\xCC\xEC\xDE\xD2\xF2";
-    std::vector<std::string> paragraphs;
-    size_t total = 0;
-    while (total < kMegabyte) {
-        std::string p;
-        const size_t length = 300 + random() % 1000;
-        while (p.size() < length) {
-            const int syllables = 1 + int(random() % 2);
-            for (int i = 0; i < syllables; ++i) {
-                p += consonants[random() % consonants.size()];
-                p += vowels[random() % vowels.size()];
-                if (random() % 2) p += tones[random() % tones.size()];
-                if (random() % 2) p += consonants[random() % consonants.size()];
-            }
-            p += random() % 12 == 0 ? ". " : " ";
+    return ParagraphsOfWords(1258, [](std::string& p, std::mt19937& random) {
+        const std::string consonants = "bcdghklmnpqrstvx";
+        const std::string vowels = "aeiouy\xE2\xEA\xF4\xE3\xF5\xFD";  // â ê ô ă ơ ư
+        const std::string tones = "\xCC\xEC\xDE\xD2\xF2";
+        const int syllables = 1 + int(random() % 2);
+        for (int i = 0; i < syllables; ++i) {
+            p += consonants[random() % consonants.size()];
+            p += vowels[random() % vowels.size()];
+            if (random() % 2) p += tones[random() % tones.size()];
+            if (random() % 2) p += consonants[random() % consonants.size()];
         }
-        total += p.size() + 1;
-        paragraphs.push_back(std::move(p));
-    }
-    return paragraphs;
+    });
 }
 
 const std::vector<std::string>& VietnameseSample() {

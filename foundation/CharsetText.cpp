@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -357,6 +358,17 @@ bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte)
 
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset) {
     return IsDoubleByteCharset(charset) && IsLeadByte(byte, charset);
+}
+
+const std::array<bool, 256>& CharsetLeadBytes(uint8_t charset) {
+    static const auto tables = [] {
+        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
+        for (size_t c = 0; c < 256; ++c) {
+            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
+        }
+        return all;
+    }();
+    return (*tables)[charset];
 }
 
 size_t CharsetCharLength(std::string_view bytes, size_t at, uint8_t charset) {

@@ -7,6 +7,7 @@
 // take two bytes for a character whose first byte is a lead byte. Decoding is
 // total: a byte or pair without a character becomes U+FFFD.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ bool IsDoubleByteCharset(uint8_t charset);
 inline constexpr bool IsRightToLeftCharset(uint8_t charset) { return charset == 177 || charset == 178; }
 // True when the byte starts a two-byte character of a double-byte charset.
 bool IsCharsetLeadByte(uint8_t byte, uint8_t charset);
+// IsCharsetLeadByte of every byte of the charset (none for a charset of one
+// byte a letter): a look-up for the loops over every byte of a text.
+const std::array<bool, 256>& CharsetLeadBytes(uint8_t charset);
 // The character of one byte in a single-byte charset (or in the symbol charset).
 char16_t CharsetByteToUnicode(uint8_t byte, uint8_t charset);
 // The byte of a character in a single-byte charset (or in the symbol

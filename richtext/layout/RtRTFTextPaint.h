@@ -469,6 +469,13 @@ public:
         int32_t below = 0;
     };
     TInkReach InkReach(const TLine* line) const;
+    // The paint of an area rules out the lines far from it by the reach any
+    // attribute of the text could give them before it asks a line its own
+    // reach; off, it asks every line (the tests hold the two to one painting).
+    bool AreaRulesOutByMostInkReach = true;
+    // As far as the line's ink could reach with any attribute of the text
+    // (never less than InkReach), without looking at its characters.
+    TInkReach MostInkReach(const TLine* line) const;
     void ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TLine* line, TParagraph* par, int32_t y);
     void FitBaselineToDevice(TRtLinePaint& rec) const;
     // White while printing, else the text's colour.

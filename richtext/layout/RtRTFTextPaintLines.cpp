@@ -67,13 +67,17 @@ void TRtRTFTextPaint::PaintArea(int32_t x, int32_t y, int32_t height, int32_t wi
         const TLine* first = par->firstLine;
         if (first && first->yPos - first->spaceAbove - PageGapHalf > windowBottom && !par->IsCell()) break;
         for (TLine* line = par->firstLine; line; line = line->next) {
-            // Lines beside the area whose ink may reach into it are painted too.
-            const TInkReach reach = InkReach(line);
-            const int32_t below = std::max<int32_t>(line->height, reach.below);
-            const int32_t above = std::max<int32_t>(line->height, reach.above);
-            const int32_t rest = par->IsCell() && !line->next ? RowRestBelow(par, line) : 0;
-            if (line->yPos + line->height + std::max(below + line->spaceBelow, rest) + FullPageGap + 1 < top) continue;
-            if (bottom + above + 1 < line->yPos - line->spaceAbove - PageGapHalf) continue;
+            // Lines beside the area whose ink may reach into it are painted
+            // too. The reach of any attribute rules out the lines far from
+            // the area before a line's own reach is looked for.
+            const auto outside = [&](const TInkReach& reach) {
+                const int32_t below = std::max<int32_t>(line->height, reach.below);
+                const int32_t above = std::max<int32_t>(line->height, reach.above);
+                const int32_t rest = par->IsCell() && !line->next ? RowRestBelow(par, line) : 0;
+                return line->yPos + line->height + std::max(below + line->spaceBelow, rest) + FullPageGap + 1 < top ||
+                       bottom + above + 1 < line->yPos - line->spaceAbove - PageGapHalf;
+            };
+            if ((AreaRulesOutByMostInkReach && outside(MostInkReach(line))) || outside(InkReach(line))) continue;
             const bool hiddenFirst = par == FirstPar() && par->Has(pfHidden);
             if (line->height || line->spaceBelow || hiddenFirst) PaintLine(par, line);
         }
@@ -227,7 +231,7 @@ TRtRTFTextPaint::TInkReach TRtRTFTextPaint::InkReach(const TLine* line) const {
     int32_t descent = lineDescent;
     // A line of one attribute reaches as far as that attribute where any of
     // its characters shows: its characters are not walked (the paint of an
-    // area asks this of every line of a long paragraph before it).
+    // area asks this of every line near the area).
     const bool uniform = line->HasAttrs() && line->IsUniform();
     for (uint32_t i = 0; line->HasAttrs() && i < line->Length(); ++i) {
         const TAttr& a = Attrs().Format(line->FormatAt(i));
@@ -237,6 +241,14 @@ TRtRTFTextPaint::TInkReach TRtRTFTextPaint::InkReach(const TLine* line) const {
         if (uniform) break;
     }
     return {ascent - line->baseLine + glyphs, descent - lineDescent + glyphs};
+}
+
+// The same with the most ascent and descent of the text's attributes.
+TRtRTFTextPaint::TInkReach TRtRTFTextPaint::MostInkReach(const TLine* line) const {
+    const int32_t glyphs = std::max(line->height / 3, 2 * OnePixel);
+    const int32_t lineDescent = line->height - line->baseLine;
+    return {std::max<int32_t>(line->baseLine, Attrs().MostAscent()) - line->baseLine + glyphs,
+            std::max(lineDescent, Attrs().MostDescent()) - lineDescent + glyphs};
 }
 
 void TRtRTFTextPaint::ComputeLineRects(TRtLinePaint& rec, int32_t horzOffset, TLine* line, TParagraph* par,

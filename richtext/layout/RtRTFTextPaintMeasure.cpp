@@ -10,6 +10,7 @@
 #include "richtext/layout/RtCharMeasurer.h"
 #include "richtext/model/CharacterAttr.h"
 #include "richtext/model/EngineSettings.h"
+#include "richtext/model/ParPlace.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextHeader.h"
@@ -173,33 +174,6 @@ int32_t TRtRTFTextPaint::LettersWidth(const TAttr& attr, std::u16string_view let
 }
 
 // ---- letters with combining marks
-
-namespace {
-
-// A place in a paragraph's characters, walked across its pieces.
-struct TParPlace {
-    TLine* line = nullptr;
-    uint32_t index = 0;
-    bool Settle() {
-        while (line && index >= line->Length()) {
-            line = line->next;
-            index = 0;
-        }
-        return line != nullptr;
-    }
-    bool StepBack() {
-        while (line && index == 0) {
-            line = line->prev;
-            index = line ? line->Length() : 0;
-        }
-        if (!line) return false;
-        --index;
-        return true;
-    }
-    char Char() const { return line->CharAt(index); }
-};
-
-}  // namespace
 
 void TRtRTFTextPaint::MeasureClusters(TParagraph* par, int32_t from, int32_t to, bool alone) {
     if (!par || NoCanvas()) return;

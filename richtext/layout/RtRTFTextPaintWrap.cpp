@@ -8,6 +8,7 @@
 
 #include "foundation/CharsetText.h"
 #include "foundation/Rounding.h"
+#include "richtext/model/ParPlace.h"
 #include "richtext/model/ParObject.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/TextHeader.h"
@@ -15,42 +16,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr char kNoBreakSpace = char(160);
 constexpr int kMaxStoredPageStarts = 10;
-
-// For each charset the bytes that start a letter of two bytes (none for a
-// charset of one byte a letter): a look-up in the loops over every byte.
-const std::array<bool, 256>& WrapLeadBytes(uint8_t charset) {
-    static const auto tables = [] {
-        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
-        for (size_t c = 0; c < 256; ++c) {
-            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
-        }
-        return all;
-    }();
-    return (*tables)[charset];
-}
-
-
-// A place in the stream of the old lines.
-struct TSource {
-    TLine* line = nullptr;
-    uint32_t index = 0;
-    // Moves over ends of pieces; false at the end of the paragraph.
-    bool Settle() {
-        while (line && index >= line->Length()) {
-            line = line->next;
-            index = 0;
-        }
-        return line != nullptr;
-    }
-    void Advance() { ++index; }
-};
 
 // What the scan of one line found.
 struct TScan {
@@ -66,7 +37,7 @@ struct TScan {
     bool hyphenEnd = false;
     bool lineFeedEnd = false;
     bool inCentringTab = false;
-    TSource breakSource;  // where the word after the last break starts
+    TParPlace breakSource;  // where the word after the last break starts
 };
 
 // Styles whose characters the scan takes one by one: hidden ones (by the
@@ -147,14 +118,14 @@ private:
     void RememberPositions();
     void RestorePositions(TLine* first);
     void ComputeEdges(bool firstLine, int32_t y, int32_t height);
-    TScan ScanLine(TSource source, int32_t lineIndex, bool firstLine);
-    void Hyphenate(TScan& scan, const TSource& lineStart);
+    TScan ScanLine(TParPlace source, int32_t lineIndex, bool firstLine);
+    void Hyphenate(TScan& scan, const TParPlace& lineStart);
     int32_t DecideCount(TScan& scan) const;
-    int32_t KeepPairs(TSource lineStart, int32_t count) const;
-    int32_t KeepClusters(TSource lineStart, int32_t count) const;
-    void Justify(TLine& line, TSource source, int32_t count, bool lastLine, bool firstLine);
-    TLine* CopyLine(TSource& source, int32_t count, bool hyphenEnd);
-    uint32_t CopyRun(TLine& line, uint32_t at, const TLine& from, TSource& source, uint32_t run, int64_t& x);
+    int32_t KeepPairs(TParPlace lineStart, int32_t count) const;
+    int32_t KeepClusters(TParPlace lineStart, int32_t count) const;
+    void Justify(TLine& line, TParPlace source, int32_t count, bool lastLine, bool firstLine);
+    TLine* CopyLine(TParPlace& source, int32_t count, bool hyphenEnd);
+    uint32_t CopyRun(TLine& line, uint32_t at, const TLine& from, TParPlace& source, uint32_t run, int64_t& x);
     void PlaceObject(TLine& line, uint32_t format, int64_t x);
     uint32_t StyleAt(const TLine* line, uint32_t i) const {
         return line->HasAttrs() ? t_.Attrs().StyleOf(line->FormatAt(i)) : 0;
@@ -264,7 +235,7 @@ void TRtWrapper::ComputeEdges(bool firstLine, int32_t y, int32_t height) {
     }
 }
 
-TScan TRtWrapper::ScanLine(TSource source, int32_t lineIndex, bool firstLine) {
+TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) {
     TScan s;
     const int64_t limit = available_ + noWrapExtra_ - wrapSpace_;
     const int32_t storedCount =
@@ -370,7 +341,7 @@ TScan TRtWrapper::ScanLine(TSource source, int32_t lineIndex, bool firstLine) {
     return s;
 }
 
-void TRtWrapper::Hyphenate(TScan& s, const TSource& lineStart) {
+void TRtWrapper::Hyphenate(TScan& s, const TParPlace& lineStart) {
     if (!t_.HasEditOption(rtUseHyphenation) || !s.atLimit || s.inCentringTab || s.endOfPar) return;
     THyphenPoints points{};
     int32_t count = 0;
@@ -379,7 +350,7 @@ void TRtWrapper::Hyphenate(TScan& s, const TSource& lineStart) {
         count = 1;
     }
     if (t_.OnHyphenate) {
-        TSource word = lineStart;
+        TParPlace word = lineStart;
         for (int32_t i = 0; i <= s.lastBreak; ++i) {
             word.Settle();
             word.Advance();
@@ -418,9 +389,9 @@ int32_t TRtWrapper::DecideCount(TScan& s) const {
 // byte is all the line has. Outside double-byte mode, where no byte is
 // marked, the bytes of a font of a double-byte charset pair up from the
 // line's start (every line starts with a whole letter).
-int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
+int32_t TRtWrapper::KeepPairs(TParPlace at, int32_t count) const {
     if (count <= 0) return count;
-    TSource last = at;
+    TParPlace last = at;
     for (int32_t left = count - 1; last.Settle() && left > 0;) {
         const int32_t step = std::min(left, int32_t(last.line->Length() - last.index));
         last.index += uint32_t(step);
@@ -433,12 +404,12 @@ int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
     } else if (DoubleByteCharsetAt(last.line, last.index)) {
         // The font of each run of one attribute is looked up once.
         uint32_t lastFormat = UINT32_MAX;
-        const std::array<bool, 256>* leads = &WrapLeadBytes(0);
+        const std::array<bool, 256>* leads = &CharsetLeadBytes(0);
         for (int32_t n = 0; n < count && at.Settle(); ++n, at.Advance()) {
             const uint32_t format = at.line->HasAttrs() ? at.line->FormatAt(at.index) : UINT32_MAX;
             if (format != lastFormat) {
                 lastFormat = format;
-                leads = &WrapLeadBytes(DoubleByteCharsetAt(at.line, at.index));
+                leads = &CharsetLeadBytes(DoubleByteCharsetAt(at.line, at.index));
             }
             lead = !lead && (*leads)[uint8_t(at.line->CharAt(at.index))];
         }
@@ -449,7 +420,7 @@ int32_t TRtWrapper::KeepPairs(TSource at, int32_t count) const {
 
 // A letter keeps its combining marks: a line never ends before one (the
 // marks go with their letter, taking the unit each is measured at).
-int32_t TRtWrapper::KeepClusters(TSource at, int32_t count) const {
+int32_t TRtWrapper::KeepClusters(TParPlace at, int32_t count) const {
     if (count <= 0) return count;
     // The line's last character, found piece by piece.
     for (int32_t left = count - 1; at.Settle() && left > 0;) {
@@ -468,7 +439,7 @@ int32_t TRtWrapper::KeepClusters(TSource at, int32_t count) const {
     return count;
 }
 
-void TRtWrapper::Justify(TLine& line, TSource source, int32_t count, bool lastLine, bool firstLine) {
+void TRtWrapper::Justify(TLine& line, TParPlace source, int32_t count, bool lastLine, bool firstLine) {
     line.justFirst = line.justAdd = line.justRest = 0;
     if (par_->align != paralBlock || (lastLine && !par_->Has(pfJustifyLast))) return;
     // The blanks since the last tab, the trailing ones, their widths and x.
@@ -507,7 +478,7 @@ void TRtWrapper::Justify(TLine& line, TSource source, int32_t count, bool lastLi
     line.justRest = ClampToUint16(extra % stretched);
 }
 
-TLine* TRtWrapper::CopyLine(TSource& source, int32_t count, bool hyphenEnd) {
+TLine* TRtWrapper::CopyLine(TParPlace& source, int32_t count, bool hyphenEnd) {
     TLine* line = t_.NewLine(count + 4);
     uint32_t at = 0;
     int64_t x = 0;
@@ -537,7 +508,7 @@ TLine* TRtWrapper::CopyLine(TSource& source, int32_t count, bool hyphenEnd) {
 // The characters of a run of a piece one by one: deleted ones are left out,
 // objects learn their line and place, and in a paragraph without wrapping
 // those past the width take no room. The ordinary ones between go in stretches.
-uint32_t TRtWrapper::CopyRun(TLine& line, uint32_t at, const TLine& from, TSource& source, uint32_t run, int64_t& x) {
+uint32_t TRtWrapper::CopyRun(TLine& line, uint32_t at, const TLine& from, TParPlace& source, uint32_t run, int64_t& x) {
     const uint32_t hiddenMask = t_.HiddenStyleMask;
     uint32_t stretch = 0;  // ordinary characters before the current one, not yet copied
     const auto copyStretch = [&](uint32_t end) {
@@ -637,7 +608,7 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     TLine* last = keptHead_;
     TLine* wrappedFirst = nullptr;
     TLine* keptTail = nullptr;  // the first old line kept after the wrapped ones
-    TSource source{oldRest, 0};
+    TParPlace source{oldRest, 0};
     int32_t lineIndex = 0;
     for (const TLine* l = old_; l != oldRest; l = l->next) ++lineIndex;
     int32_t y = firstY;
@@ -648,13 +619,13 @@ void TRtWrapper::Run(bool compare, uint8_t& change) {
     while (more) {
         const bool firstLine = first == nullptr;
         ComputeEdges(firstLine, y, last ? last->height : old_->height);
-        const TSource lineStart = source;
+        const TParPlace lineStart = source;
         TScan scan = ScanLine(source, lineIndex, firstLine);
         Hyphenate(scan, lineStart);
         const int32_t count = KeepClusters(lineStart, KeepPairs(lineStart, scan.endOfPar || scan.lineFeedEnd || storedLength_
                                                                                ? std::max(scan.count, 0)
                                                                                : DecideCount(scan)));
-        TSource copyFrom = lineStart;
+        TParPlace copyFrom = lineStart;
         TLine* line = CopyLine(copyFrom, count == 0 && !scan.endOfPar ? 1 : count, scan.hyphenEnd);
         source = copyFrom;
         const bool atEnd = !source.Settle();

@@ -1,5 +1,7 @@
 #include "richtext/model/AttrTable.h"
 
+#include <algorithm>
+
 size_t TAttrTable::Hash::operator()(const TAttr& a) const noexcept {
     uint64_t h = a.style;
     h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(a.reference);
@@ -20,7 +22,11 @@ uint32_t TAttrTable::Intern(const TAttr& attr) {
     key.width = 0;
     if (formats_[lastIndex_] == key) return lastIndex_;
     const auto [it, added] = lookup_.try_emplace(key, static_cast<uint32_t>(formats_.size()));
-    if (added) formats_.push_back(key);
+    if (added) {
+        formats_.push_back(key);
+        mostAscent_ = std::max<int32_t>(mostAscent_, key.baseLine);
+        mostDescent_ = std::max<int32_t>(mostDescent_, int32_t(key.height) - int32_t(key.baseLine));
+    }
     lastIndex_ = it->second;
     return lastIndex_;
 }

@@ -29,6 +29,9 @@ public:
     const TAttr& Format(uint32_t index) const { return formats_[index]; }
     uint32_t StyleOf(uint32_t index) const { return formats_[index].style; }
     uint32_t Count() const { return static_cast<uint32_t>(formats_.size()); }
+    // The most any attribute of the table reaches above and below its base line.
+    int32_t MostAscent() const { return mostAscent_; }
+    int32_t MostDescent() const { return mostDescent_; }
 
 private:
     struct Hash {
@@ -37,4 +40,6 @@ private:
     std::vector<TAttr> formats_;
     std::unordered_map<TAttr, uint32_t, Hash> lookup_;
     uint32_t lastIndex_ = 0;
+    int32_t mostAscent_ = 0;
+    int32_t mostDescent_ = 0;
 };

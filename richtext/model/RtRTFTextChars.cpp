@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -26,17 +27,73 @@ constexpr int32_t kCountOnlyLimit = 268435455;
 // pieces, so that typing into a long piece does not copy it again and again.
 uint32_t TypingHeadroom(uint32_t length) { return std::max(kInsertHeadroom, length / 4); }
 
-// For each charset the bytes that may start a letter of two bytes (none for
-// a charset of one byte a letter), for the walks over bytes.
-const std::array<bool, 256>& PairingLeadBytes(uint8_t charset) {
-    static const auto tables = [] {
-        auto all = std::make_unique<std::array<std::array<bool, 256>, 256>>();
-        for (size_t c = 0; c < 256; ++c) {
-            for (size_t b = 0; b < 256; ++b) (*all)[c][b] = IsCharsetLeadByte(uint8_t(b), uint8_t(c));
-        }
+// The stretch of codes from 0x80 on that a charset's lead bytes fill with
+// no gap (0x81 to 0xFE in Chinese and Korean), or none (low 0).
+struct TLeadStretch {
+    uint8_t low = 0;
+    uint8_t high = 0;
+};
+
+TLeadStretch LeadStretchOf(const std::array<bool, 256>& leads) {
+    size_t low = 0x80;
+    while (low < 256 && !leads[low]) ++low;
+    size_t high = low;
+    while (high + 1 < 256 && leads[high + 1]) ++high;
+    for (size_t b = 0; b < 256; ++b) {
+        if (leads[b] != (b >= low && b <= high)) return {};
+    }
+    return low < 256 ? TLeadStretch{uint8_t(low), uint8_t(high)} : TLeadStretch{};
+}
+
+const TLeadStretch& PairingLeadStretch(uint8_t charset) {
+    static const auto stretches = [] {
+        std::array<TLeadStretch, 256> all{};
+        for (size_t c = 0; c < 256; ++c) all[c] = LeadStretchOf(CharsetLeadBytes(uint8_t(c)));
         return all;
     }();
-    return (*tables)[charset];
+    return stretches[charset];
+}
+
+// Whether all sixteen bytes from `bytes` lie in the stretch.
+bool SixteenInStretch(const uint8_t* bytes, const TLeadStretch& stretch) {
+    using TBytes16 = uint8_t __attribute__((vector_size(16)));
+    TBytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    const TBytes16 low = TBytes16{} + stretch.low;
+    const TBytes16 high = TBytes16{} + stretch.high;
+    const auto outside = (v < low) | (v > high);
+    uint64_t halves[2];
+    std::memcpy(halves, &outside, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+// Whether all eight bytes of a word lie in the stretch: each has its high
+// bit, and its low seven bits are neither below the stretch's low end nor
+// above its high end (tests on bytes below 0x80, one lane each).
+bool WordInStretch(uint64_t word, const TLeadStretch& stretch) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    if ((word & kHighs) != kHighs) return false;
+    const uint64_t low7 = word & ~kHighs;
+    const uint64_t below = (low7 - kOnes * uint64_t(stretch.low - 0x80)) & ~low7 & kHighs;
+    const uint64_t above = ((low7 + kOnes * uint64_t(127 - (stretch.high - 0x80))) | low7) & kHighs;
+    return below == 0 && above == 0;
+}
+
+// The place before the bytes that may each start a letter and stand right
+// before `end`; sixteen, then eight bytes a step where the lead bytes are
+// one stretch.
+uint32_t StartOfLeadRun(const uint8_t* text, uint32_t end, const std::array<bool, 256>& leads,
+                        const TLeadStretch& stretch) {
+    uint32_t i = end;
+    if (stretch.low != 0) {
+        while (i >= 16 && SixteenInStretch(text + i - 16, stretch)) i -= 16;
+        uint64_t word = 0;
+        if (i >= 8) std::memcpy(&word, text + i - 8, sizeof word);
+        if (i >= 8 && WordInStretch(word, stretch)) i -= 8;
+    }
+    while (i > 0 && leads[text[i - 1]]) --i;
+    return i;
 }
 
 }  // namespace
@@ -73,11 +130,13 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
     // The lead bytes of a character's font, looked up once for each run of one attribute.
     uint32_t lastFormat = UINT32_MAX;
     const std::array<bool, 256>* leads = nullptr;
+    const TLeadStretch* stretch = nullptr;
     const auto leadsAt = [&](const TLine* l, uint32_t i) -> const std::array<bool, 256>& {
         if (l->FormatAt(i) != lastFormat) {
             lastFormat = l->FormatAt(i);
-            const int32_t charset = fonts[attrs_.Format(lastFormat).font].charset;
-            leads = &PairingLeadBytes(uint8_t(std::max(charset, 0)));
+            const uint8_t charset = uint8_t(std::max(fonts[attrs_.Format(lastFormat).font].charset, 0));
+            leads = &CharsetLeadBytes(charset);
+            stretch = &PairingLeadStretch(charset);
         }
         return *leads;
     };
@@ -96,7 +155,7 @@ bool TRtRTFText::InsideDoubleByteLetter(const TParagraph* par, const TLine* line
             // One font for the whole piece: its bytes alone decide.
             const std::array<bool, 256>& pieceLeads = leadsAt(l, 0);
             const uint32_t end = i;
-            while (i > 0 && pieceLeads[text[i - 1]]) --i;
+            i = StartOfLeadRun(text, end, pieceLeads, *stretch);
             opening += end - i;
         } else {
             for (; i > 0 && leadsAt(l, i - 1)[text[i - 1]]; --i) ++opening;

@@ -1599,7 +1599,7 @@ TEST_F(EditingTest, TheTextButtonsShowTheSelectionOrWhatTheNextTextTakes) {
     });
     SetQuestionHook([](const QString&, TQuestionButtons) { return kAnswerNo; });
     const auto guard = qScopeGuard([] { SetQuestionHook({}); });
-    const auto drawText = [this](TChild& c) {
+    const auto drawText = [](TChild& c) {
         c.SetDrawMode(kModeText);
         Drag(c, At(c, 10, 10), At(c, 60, 25));
         ReturnToLoop();

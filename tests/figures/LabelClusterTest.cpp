@@ -18,6 +18,7 @@
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "support/LetterInk.h"
 #include "support/PdfPage.h"
+#include "support/PrintedText.h"
 #include "support/TextLetters.h"
 
 #include <QtCore/QMimeData>
@@ -170,25 +171,11 @@ TEST(LabelClusters, EachVietnameseLetterOnACircleIsOneCharacterDrawnWhole) {
     LastCircleDrawTime = savedTime;
 }
 
-// What pdftotext reads from a PDF print of what draw draws; nothing without pdftotext.
+// What pdftotext reads from a PDF print of what draw draws, composed.
 std::optional<QString> PrintedLettersOf(const std::function<void(TRegionScaleCanvas&)>& draw) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return std::nullopt;
-    EXPECT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
-    gdi::Printer& pdfPrinter = gdi::CurrentPrinter();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("vietnamese.pdf");
-    pdfPrinter.SetOutputFile(pdf.toStdString());
-    if (!pdfPrinter.BeginDoc("Vietnamese")) return QString();
-    {
-        TRegionScaleCanvas canvas(&pdfPrinter.GetCanvas());
-        canvas.Reset(kResetPrinter);
-        draw(canvas);
-    }
-    EXPECT_TRUE(pdfPrinter.EndDoc());
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(30000));
-    return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    const std::optional<QString> text = test::PrintedText(draw);
+    if (!text) return text;
+    return text->normalized(QString::NormalizationForm_C);
 }
 
 // Printed into a PDF, each letter typed (a column of six, each on a line of

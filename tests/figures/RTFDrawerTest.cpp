@@ -282,7 +282,7 @@ struct LetterLook {
 std::vector<LetterLook> LettersOf(TRtRTFText& text) {
     std::vector<LetterLook> letters;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
-        if (p != text.FirstPar()) letters.push_back({u'|'});
+        if (p != text.FirstPar()) letters.push_back({.letter = u'|'});
         for (const TLine* l = p->firstLine; l; l = l->next) {
             for (uint32_t i = 0; i < l->Length();) {
                 const TAttr a = text.GetAttr(l, int32_t(i));
@@ -305,7 +305,7 @@ std::vector<LetterLook> LettersOf(const TRTFDrawer& drawer) {
     std::vector<LetterLook> letters;
     for (size_t i = 0; i < drawer.Tokens.size(); ++i) {
         const TRTFToken t = drawer.Tokens[i];
-        if (t.Kind == kTokenParagraph) letters.push_back({u'|'});
+        if (t.Kind == kTokenParagraph) letters.push_back({.letter = u'|'});
         if (t.Kind != kTokenWord && t.Kind != kTokenSpace) continue;
         for (const char16_t c : CharsetToWide(t.Text, t.Charset))
             letters.push_back({c, t.FontName, t.Charset, (t.FontStyle & fsBold) != 0, uint32_t(t.FontColor)});

@@ -334,7 +334,7 @@ TEST_F(RTFTableDlgTest, ACompositionOnACellNotInEditShowsInTheCellsEditor) {
     dlg.Grid->SetEditorMode(false);
     dlg.Grid->SetCurrent(1, 1);
     ASSERT_TRUE(dlg.Grid->hasFocus());
-    const auto compose = [this](const QString& preedit, const QString& commit = {}) {
+    const auto compose = [](const QString& preedit, const QString& commit = {}) {
         QInputMethodEvent event(preedit, {});
         event.setCommitString(commit);
         QApplication::sendEvent(QApplication::focusWidget(), &event);

@@ -12,6 +12,7 @@
 #include "foundation/MyMemIniFile.h"
 #include "support/FaceHolding.h"
 #include "support/FigureFakes.h"
+#include "support/PrintedText.h"
 #include "foundation/ScaleCanvas.h"
 #include "platform/printer/Printer.h"
 
@@ -451,33 +452,8 @@ TEST(RotateRTFText, StoredPlacementsAreKept) {
     }
 }
 
-namespace {
-
-// What pdftotext reads from a PDF print of what draw draws; nothing without pdftotext.
-std::optional<QString> PrintedToPdf(const std::function<void(TRegionScaleCanvas&)>& draw) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return std::nullopt;
-    EXPECT_TRUE(gdi::SelectPrinter(gdi::PdfPrinterName()));
-    gdi::Printer& pdfPrinter = gdi::CurrentPrinter();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("rich-text.pdf");
-    pdfPrinter.SetOutputFile(pdf.toStdString());
-    if (!pdfPrinter.BeginDoc("Rich text")) return QString();
-    {
-        TRegionScaleCanvas canvas(&pdfPrinter.GetCanvas());
-        canvas.Reset(kResetPrinter);
-        draw(canvas);
-    }
-    EXPECT_TRUE(pdfPrinter.EndDoc());
-    QProcess text;
-    text.start(QStandardPaths::findExecutable("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(30000));
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
-}  // namespace
-
 TEST(RTFText, PrintedIntoAPdfTheTextIsText) {
-    const std::optional<QString> printed = PrintedToPdf([](TRegionScaleCanvas& canvas) {
+    const std::optional<QString> printed = test::PrintedText([](TRegionScaleCanvas& canvas) {
         TRTFText address(nullptr);
         SetGeometry(address, 50, 30, 80, 25);
         address.SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b Erika Mustermann}\\par Hauptstra\\'dfe 1\\par}");
@@ -523,7 +499,7 @@ TEST(RTFText, WordsOfOtherCodePagesTypedInTheDialogArePrintedAndKept) {
         EXPECT_EQ(ElementBytes(*again), ElementBytes(*label));
         labels.push_back(std::move(label));
     }
-    const std::optional<QString> printed = PrintedToPdf([&](TRegionScaleCanvas& canvas) {
+    const std::optional<QString> printed = test::PrintedText([&](TRegionScaleCanvas& canvas) {
         for (const auto& label : labels) label->DrawToSheetCanvas(canvas);
     });
     if (!printed) GTEST_SKIP() << "no pdftotext";

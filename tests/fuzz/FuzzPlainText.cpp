@@ -1,8 +1,8 @@
 // Takes any bytes as plain text to load into a rich text, with and without
 // form feeds as page breaks, then checks:
 // - the paragraphs hold the bytes before the first NUL, less CR, LF and FF, in
-//   order, and there is one more paragraph than CRs (and form feeds that
-//   start a new one);
+//   order, and there is one more paragraph than line ends (a CR, an LF, or
+//   the two as CR LF; and form feeds that start a new one);
 // - writing the text and reading the written bytes gives the same paragraphs;
 // - read as a text file, bytes that are no UTF-8 text give the same
 //   paragraphs; UTF-8 text gives its characters, each a byte of a code page
@@ -29,6 +29,15 @@
 #include <vector>
 
 namespace {
+
+// The line ends of a text: each CR, and each LF that does not follow a CR.
+size_t LineEnds(const std::string& text) {
+    size_t ends = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++ends;
+    }
+    return ends;
+}
 
 std::vector<std::string> PlainParagraphs(const TRtRTFText& text) {
     std::vector<std::string> result;
@@ -122,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string joined;
         for (const std::string& p : paragraphs) joined += p;
         if (joined != kept) std::abort();
-        if (!formFeeds && paragraphs.size() != size_t(std::count(text.begin(), text.end(), '\r')) + 1) std::abort();
+        if (!formFeeds && paragraphs.size() != LineEnds(text) + 1) std::abort();
         if (LoadPlain(written, formFeeds, nullptr) != paragraphs) std::abort();
     }
     CheckAsTextFile(bytes, text);

@@ -63,8 +63,9 @@ std::string TextAndLooks(TRtRTFText& text) {
     return out.str();
 }
 
-// The character index where the n-th table cell of the text starts (-1: none).
-int32_t CellStart(TRtRTFText& text, uint32_t n) {
+// The character index where a table cell of the text starts, the n-th counted
+// round (-1: none).
+int32_t NthCellStart(TRtRTFText& text, uint32_t n) {
     std::vector<int32_t> starts;
     int32_t index = 0;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
@@ -96,7 +97,7 @@ void RandomEdit(TShownEditor& e, TEditorEdits& edits, std::mt19937& random) {
     case 7: edits.Apply({S::Select, 0, edits.Length()}); e.edit.Attributes().SetSize(8 + int32_t(random() % 20)); break;
     case 8: edits.Apply({S::SelectBack, at, count}); edits.Apply({S::Alignment, 0, count}); break;
     default: {
-        const int32_t cell = CellStart(e.edit.Text(), random());
+        const int32_t cell = NthCellStart(e.edit.Text(), random());
         if (cell < 0) return;
         e.edit.Core().SetCursorIndex(cell);
         // A row inserted or deleted, a column deleted or inserted.

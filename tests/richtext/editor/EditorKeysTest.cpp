@@ -1,13 +1,14 @@
 // Keys of the editor control that move, select and delete: the table-only
 // option, the engine's edit lock, words across wrapped lines, table cells and
 // text not shown, the column of Up and Down, the page keys, undo in a
-// read-only text and the look of text typed into an empty styled paragraph;
-// and the text handed out as a string.
+// read-only text, the undo steps of keys at one place and the look of text
+// typed into an empty styled paragraph; and the text handed out as a string.
 #include "EditorFixture.h"
 
 #include "richtext/layout/RtObjectEnv.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtObjReferenceList.h"
+#include "richtext/model/RtUndoStack.h"
 #include "richtext/model/ModelFixtures.h"
 #include "richtext/model/TextOptions.h"
 #include "support/PlainPng.h"
@@ -371,4 +372,35 @@ TEST(EditorKeys, SelectAllAndTheTextsEndReachPastSixteenMillionCharacters) {
     core.CancelSelection();
     core.InputCharAt(true, 0, nullptr, 0);
     EXPECT_EQ(core.Text().GetCursorIndex(), length);
+}
+
+// Keys at one place, as a user types them, share one undo step (the
+// paragraph is recorded once for the series, not at every key), whatever
+// the letter's script; a move of the cursor starts the next step.
+TEST(EditorKeys, KeysAtOnePlaceShareOneUndoStepAndAMoveStartsTheNext) {
+    const TKeyPress keys[] = {
+        {"Latin letter", 0, Qt::NoModifier, QStringLiteral("x")},
+        {"Chinese letter", 0, Qt::NoModifier, QStringLiteral("\u4E2D")},
+        {"Vietnamese letter", 0, Qt::NoModifier, QStringLiteral("\u1EC7")},
+        {"letter beyond ASCII", 0, Qt::NoModifier, QStringLiteral("\u00E9")},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, {}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, {}},
+    };
+    for (const TKeyPress& k : keys) {
+        SCOPED_TRACE(k.name);
+        TShownEditor e;
+        e.Type(QStringLiteral("eins zwei drei"));
+        e.edit.Core().SetCursorIndex(7);
+        TRtUndoStack& undo = e.edit.Text().GetUndoStack();
+        const int32_t steps = undo.UndoGroupCount();
+        for (int i = 0; i < 3; ++i) e.Key(k.key, k.modifiers, k.text);
+        ASSERT_NE(e.Plain(), "eins zwei drei");
+        EXPECT_EQ(undo.UndoGroupCount(), steps + 1);
+        e.Key(Qt::Key_Left);
+        e.Key(k.key, k.modifiers, k.text);
+        EXPECT_EQ(undo.UndoGroupCount(), steps + 2);
+        e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+        e.Key(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+        EXPECT_EQ(e.Plain(), "eins zwei drei");
+    }
 }

@@ -2,11 +2,13 @@
 
 #include "foundation/Rounding.h"
 #include "richtext/model/RtRTFNumberingStyle.h"
+#include "richtext/model/TextOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using Lines = std::vector<std::string>;
@@ -423,4 +425,49 @@ TEST(LineBreak, TheInkReachOfALineOfOneAttributeIsThatOfItsShownCharacters) {
         }
     }
     EXPECT_GT(uniformLines, 100);  // the lines of one attribute were there to compare
+}
+
+// The paint of an area rules out the lines far from it by the reach any
+// attribute of the text could give them: on random paragraphs (sizes 8 to
+// 31 points, hidden characters, exact line spacing that letters overreach
+// above and below) and random areas, many of them just beside a line, it
+// paints what asking every line its own reach paints, call for call.
+TEST(LineBreak, AnAreaPaintsTheLinesThatTheirOwnInkReachBringsIntoIt) {
+    std::mt19937 random(31);
+    const auto painted = [](TLaidOutText& t, int32_t top, int32_t height, bool rulingOut) {
+        t.text.AreaRulesOutByMostInkReach = rulingOut;
+        t.canvas.Clear();
+        t.text.PaintArea(0, top, height, 100000);
+        std::vector<std::tuple<int, std::vector<gdi::Point>, gdi::Rect, std::u16string, gdi::Region>> calls;
+        for (const gdi::RecordedCall& c : t.canvas.Calls()) calls.emplace_back(int(c.op), c.points, c.rect, c.text, c.region);
+        return calls;
+    };
+    int32_t ruledOut = 0;
+    for (int32_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TLaidOutText t;
+        TRandomWrapCase(random).Apply(t);
+        if (random() % 2) {
+            // Exact spacing, its lines' letters centred in it or standing on its base line.
+            t.Par(0)->lineSpacing = int16_t(-100 - int32_t(random() % 200));
+            if (random() % 2) t.text.ViewOptions |= rtCenterLinesVertically;
+            t.Layout();
+        }
+        const TLine* last = t.Par(0)->firstLine;
+        while (last->next) last = last->next;
+        const int32_t textHeight = last->yPos + last->height;
+        int32_t top = int32_t(random() % uint32_t(textHeight + 1)) - 20;
+        const int32_t height = 1 + int32_t(random() % 60);
+        if (random() % 2) {
+            // An area just above or below a line, where only the line's own ink may reach.
+            const TLine* near = t.Par(0)->firstLine;
+            for (int32_t skip = int32_t(random() % 40); skip > 0 && near->next; --skip) near = near->next;
+            const int32_t beside = 1 + int32_t(random() % uint32_t(2 * near->height + 1));
+            top = random() % 2 ? near->yPos + near->height + beside : near->yPos - beside - height;
+        }
+        const auto ruling = painted(t, top, height, true);
+        ASSERT_EQ(ruling, painted(t, top, height, false));
+        ruledOut += ruling.size() < painted(t, -1000, textHeight + 2000, false).size() ? 1 : 0;
+    }
+    EXPECT_GT(ruledOut, 100);  // areas that leave lines out were there to compare
 }

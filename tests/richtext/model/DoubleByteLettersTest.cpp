@@ -47,6 +47,14 @@ char RandomPairingByte(std::mt19937& random) {
     }
 }
 
+// A byte of a long text of letters of two bytes: all of them may start a
+// letter, but now and then one at the ends of that stretch or beside it.
+char RandomLetterRunByte(std::mt19937& random) {
+    if (random() % 40 != 0) return char(0x81 + random() % 0x7E);
+    static constexpr std::array<uint8_t, 6> kEdges{0x7F, 0x80, 0x81, 0xFE, 0xFF, 0x9F};
+    return char(kEdges[random() % kEdges.size()]);
+}
+
 }  // namespace
 
 TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
@@ -58,13 +66,15 @@ TEST(DoubleByteLetters, APlaceInsideALetterIsWherePairingFromTheStartPutsIt) {
             text.Header().Fonts[f].name = "Arial";
             text.Header().Fonts[f].charset = kPairingCharsets[f];
         }
+        // Mixed bytes, or a long run of letters (walked back eight bytes a step).
         std::string bytes;
-        const int32_t length = 1 + int32_t(random() % 80);
-        for (int32_t i = 0; i < length; ++i) bytes += RandomPairingByte(random);
+        const bool letterRun = random() % 3 == 0;
+        const int32_t length = 1 + int32_t(random() % (letterRun ? 400 : 80));
+        for (int32_t i = 0; i < length; ++i) bytes += letterRun ? RandomLetterRunByte(random) : RandomPairingByte(random);
         Fill(text, {bytes});
         TParagraph* par = text.FirstPar();
         // Runs of fonts, or one font for the whole paragraph (pieces of one attribute).
-        const bool oneFont = random() % 3 == 0;
+        const bool oneFont = letterRun ? random() % 3 != 0 : random() % 3 == 0;
         const uint8_t only = uint8_t(random() % kPairingCharsets.size());
         for (int32_t i = 0; i < length;) {
             const int32_t run = oneFont ? length : 1 + int32_t(random() % 12);
