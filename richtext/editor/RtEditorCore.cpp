@@ -525,7 +525,8 @@ int32_t TRtEditorCore::ContentWidth() const {
     // Lines wrapped at the window: the view moves sideways only to follow
     // the caret (a cell narrower than a letter), and no bar moves it.
     if (wordWrap_) return viewWidth_;
-    return t.ScaleByZoom(t.ContentRight());
+    // The view may stand past the text's right end to show a caret there: the bar reaches the view's place.
+    return std::max(t.ScaleByZoom(t.ContentRight()), viewWidth_ + HorzPosition());
 }
 
 int32_t TRtEditorCore::VertPosition() const { return text_->ScaleByZoom(text_->VertScroll); }

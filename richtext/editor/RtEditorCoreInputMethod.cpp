@@ -399,6 +399,10 @@ TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
     if (lay.x + width > viewWidth_) lay.x = std::max(0, viewWidth_ - width);
     const int32_t baseline = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll);
     lay.top = baseline - lay.ascent;
+    // Its letters may reach further below their base line than the line's
+    // do: near the view's bottom (the text's last line, a line taller than
+    // the view) it moves up as far as it must to be seen whole.
+    if (lay.top + lay.height > viewHeight_) lay.top = std::max(0, viewHeight_ - lay.height);
     return lay;
 }
 

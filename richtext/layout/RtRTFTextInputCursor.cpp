@@ -269,15 +269,18 @@ bool TRtRTFTextInput::LineDown() {
 
 int32_t TRtRTFTextInput::OffsetAtGoal() {
     const int32_t length = int32_t(Cursor.line->Length());
+    int32_t offset = 0;
     if (GoalColumn == INT_MAX) {
         // The end of a wrapped line is the start of the next one: stand before its last letter.
         if (!Cursor.line->next || (Cursor.line->flags & lfHyphenEnd)) return length;
-        int32_t last = std::max(0, length - 1);
-        while (last > 0 && JoinsLetterBefore(Cursor.line, uint32_t(last))) --last;
-        return last;
+        offset = std::max(0, length - 1);
+        while (offset > 0 && JoinsLetterBefore(Cursor.line, uint32_t(offset))) --offset;
+    } else {
+        offset = CharIndexAtX(Cursor.par, Cursor.line, GoalColumn);
     }
-    int32_t offset = CharIndexAtX(Cursor.par, Cursor.line, GoalColumn);
-    if (Cursor.line->HasAttrs() && offset > 0 && offset < length && (GetAttr(Cursor.line, offset).style & afsDBCSTwo)) {
+    // Before the whole letter, not between its two bytes.
+    if (Cursor.line->HasAttrs() && offset > 0 && offset < length &&
+        ((GetAttr(Cursor.line, offset).style & afsDBCSTwo) || InsideDoubleByteLetter(Cursor.par, Cursor.line, offset))) {
         --offset;
     }
     return offset;

@@ -101,6 +101,10 @@ void TRtRTFTextInput::FinishDeletion() {
     } else if (!NoCanvas()) {
         ReformatAll(false);
     }
+    // Paragraphs joined, emptied or gone number the lists after them anew:
+    // once the typing that deleted them ends, or now.
+    numberingDirty_ = true;
+    if (!inputRunning_) UpdateNumbering();
     CheckSelectionChange();
 }
 

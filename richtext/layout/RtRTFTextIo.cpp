@@ -210,6 +210,8 @@ bool TRtRTFTextIo::MoveCursorToRow(bool up) {
     if (!target) return false;
     TLine* line = up ? GetLastLine(target) : target->firstLine;
     Cursor = {target, line, std::min(Cursor.offset, int32_t(line->Length()))};
+    // The offset kept from another cell may fall between the two bytes of a letter here.
+    if (InsideDoubleByteLetter(target, line, Cursor.offset)) --Cursor.offset;
     return true;
 }
 

@@ -857,6 +857,7 @@ private:
     void MoveViewTo(int32_t top);
     void StepDown(int32_t dy);
     void FollowCaretPastWrapEdge();
+    void FollowCaretPastTextEnd();
     int32_t PixelsWithin(int32_t distance) const;
     void FinishHorizontalScroll(int32_t offset);
     int32_t TextRightEnd() const;

@@ -325,6 +325,7 @@ void TRtRTFTextPaint::ScrollToCursor() {
         ScrollLeft(ScaleByZoom(VisibleLayoutWidth / 3 - onScreen));
     } else if (onScreen > VisibleLayoutWidth - UnscaleByZoom(4)) {
         ScrollRight(ScaleByZoom(VisibleLayoutWidth / 3 + onScreen - VisibleLayoutWidth));
+        FollowCaretPastTextEnd();
     }
     TRtLayoutHost& host = HostOrNone();
     host.CaretPositionChanged();
@@ -355,6 +356,20 @@ void TRtRTFTextPaint::FollowCaretPastWrapEdge() {
                                ? std::min(0, VisibleLayoutWidth - UnscaleByZoom(kCaretPastEdge) - unmoved - CaretWidth)
                                : 0;
     if (wanted == HorzScroll) return;
+    FinishHorizontalScroll(wanted - HorzScroll);
+    UpdateCaretPos();
+}
+
+// Scrolling right stops at the text's right end; a cell narrower than a
+// letter holds a letter a line, which may reach further: the view moves on
+// just far enough to show the caret in its last columns.
+void TRtRTFTextPaint::FollowCaretPastTextEnd() {
+    if (ScrollingBlocked() || (EditBoxModes & rtemLimitTextWidth) || VisibleWidth <= 0 || VisibleLayoutWidth <= 0) return;
+    UpdateCaretPos();
+    if (ScaleByZoom(LeftInset + CaretX) <= VisibleWidth + kCaretPastEdge) return;
+    const int32_t unmoved = LeftInset + CaretX - HorzScroll;
+    const int32_t wanted = VisibleLayoutWidth - UnscaleByZoom(kCaretPastEdge) - unmoved - CaretWidth;
+    if (wanted >= HorzScroll) return;
     FinishHorizontalScroll(wanted - HorzScroll);
     UpdateCaretPos();
 }

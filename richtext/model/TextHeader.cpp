@@ -292,7 +292,11 @@ int32_t TTextHeader::FontVariant(int32_t font, uint8_t charset) {
     for (int32_t i = 0; i < kFontCount; ++i) {
         const TRtFontEntry& f = Fonts[size_t(i)];
         if (f.name.empty() && free < 0) free = i;
-        if (f.charset == charset && SameTextAscii(f.name, base.name)) return i;
+        // An entry without a character set holds text in the default (ANSI)
+        // set: it is the font's variant for that set, as a copy of the text
+        // finds it (`FindOrAddFont`).
+        const bool sameSet = f.charset == charset || (f.charset == -1 && charset == 0);
+        if (sameSet && SameTextAscii(f.name, base.name)) return i;
     }
     if (free < 0) return -1;
     Fonts[size_t(free)] = base;

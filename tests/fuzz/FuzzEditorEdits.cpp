@@ -1,6 +1,6 @@
-// Reads its input as edits made through the keys, mouse and commands of a
-// shown editor on a text of small pages a few views long, with hard page
-// breaks, keep-with-next chains, tables and mixed font sizes.
+// Reads its input as edits made through the keys, mouse, input method and
+// commands of a shown editor on a text of small pages a few views long, with
+// hard page breaks, keep-with-next chains, tables and mixed font sizes.
 // The first byte makes the text. The second sets the editor up: bits 0-2
 // the window's size (400 x 300 and 600 x 400 to 1400 x 900), bit 3 lines
 // wrapped at the window, bits 4-5 the text's start (a paragraph, a table,
@@ -9,27 +9,39 @@
 // 7 content of every kind: words of Vietnamese letters with two marks,
 // Chinese and Japanese letters in a Latin font, Hebrew and Arabic, no-break
 // spaces, soft hyphens, tabs, page numbers, the page count, insert points
-// and pictures in the lines, sizes from 1 to 255 points. Then each edit is
-// one byte of kind (bits 0-4 the kind, TInputKind; bit 5 Shift for a key or
-// a click, a command switched off, a drag that takes the selection along
-// (dropped at its end, copied when the byte after its point is odd), an
-// undo or redo repeated, a paste offered as "text/rtf"; with content of
-// every kind, bits 6 and 7 both set make bits 0-4 a kind of TViewKind: a
-// zoom step, a zoom set, the window resized, a field inserted, RTF of
-// another program pasted, letters of other scripts typed) and the bytes its
-// kind takes: a place (two bytes, a fraction of the text's length or of the
-// scroll range), a point (a byte each for x and y, fractions of the view; a
-// drag two points), a count or value (one byte each). At most kMaxEdits
-// edits are made, and their TypeWord edits type at most kMaxWordLetters
-// letters in all. After each edit, at the zoom of the moment:
+// and pictures in the lines, sizes from 1 to 255 points. The third adds
+// content (TContent): paragraphs in fonts of two bytes a letter (Chinese,
+// Japanese, Korean and traditional Chinese faces) with Latin words between,
+// paragraphs of Chinese letters and tabs, a page wider than the window with
+// tables whose last cells are narrower than a letter, a row whose empty cell
+// is aligned at the centre beside a cell longer than the view, paragraphs
+// that end in a line break, a long paragraph of pictures and fields, lines
+// wrapped at soft hyphens, paragraphs of Hebrew and Arabic.
+// Then each edit is one byte of kind (bits 0-4 the kind, TInputKind; bit 5
+// Shift for a key or a click, a command switched off, a drag that takes the
+// selection along (dropped at its end, copied when the byte after its point
+// is odd), an undo or redo repeated, a paste offered as "text/rtf"; with
+// content of every kind or added content, bits 6 and 7 both set make bits
+// 0-4 a kind of TOtherKind: a zoom step, a zoom set, the window resized, a
+// field inserted, RTF of another program pasted, letters of other scripts
+// typed, Ctrl+Page Down and Up, Tab, Shift+Tab and Ctrl+Tab, an input
+// method's compositions and its commits, over letters around the cursor too,
+// plain text pasted, the Space key, Ctrl+minus) and the bytes its kind takes:
+// a place (two bytes, a fraction of the text's length or of the scroll
+// range), a point (a byte each for x and y, fractions of the view; a drag two
+// points), a count or value (one byte each). At most kMaxEdits edits are made,
+// and their TypeWord edits type at most kMaxWordLetters letters in all. A key
+// that comes while a composition is open ends it first, as the input method
+// commits what it shows. After each edit, at the zoom of the moment:
 // - the window shows what a paint of the whole view shows, with the
-//   sizing frame of a selected picture around it;
+//   sizing frame of a selected picture around it and the composition at the
+//   caret;
 // - the view starts no lower than the text's end allows, with the bar's
 //   range of the text (as a fresh editor with the same text shows it), the
 //   caret where the cursor is, and the cursor and the caret in view after
 //   typing, deleting, the clipboard's edits, undo and redo that changed the
-//   text, after the keys and clicks that move the cursor, and after other
-//   changes while it showed before;
+//   text, after the keys, clicks and compositions that move the cursor, and
+//   after other changes while it showed before;
 // - the layout (once the lines that wait are laid out) is what a layout of
 //   the whole text gives (a fresh editor's); the edited text keeps its own
 //   layout from step to step;
@@ -39,6 +51,7 @@
 // fuzz-timeout: 60
 #include "richtext/editor/widgets/RtCustomRtfEdit.h"
 #include "richtext/formats/RtFormatClasses.h"
+#include "richtext/model/TextOptions.h"
 #include "support/EditChecks.h"
 #include "support/EditorEdits.h"
 
@@ -51,6 +64,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,16 +81,32 @@ constexpr uint8_t kShift = 0x20;
 constexpr std::array<QSize, 8> kViews{QSize(400, 300), QSize(600, 400), QSize(800, 500), QSize(1000, 600),
                                       QSize(1000, 700), QSize(1200, 800), QSize(1400, 900), QSize(700, 900)};
 
+// The content the third byte adds, each bit a kind.
+enum TContent : uint8_t {
+    kDoubleByteFonts = 0x01,   // paragraphs in Chinese, Japanese, Korean and traditional Chinese faces, Latin words between
+    kTabsAmongChinese = 0x02,  // paragraphs of Chinese letters between tabs, some at tab stops of each kind
+    kWideTables = 0x04,        // a page wider than the window, rows whose last cells are narrower than a letter
+    kEmptyCentredCell = 0x08,  // a row whose empty cell is aligned at the centre, beside a cell longer than the view
+    kLineBreakEnds = 0x10,     // paragraphs that end in a line break, some after a page break
+    kLongParagraph = 0x20,     // a paragraph of hundreds of words, pictures and fields among them
+    kSoftHyphens = 0x40,       // lines wrapped at soft hyphens (the editor's option), long words full of them
+    kRightToLeft = 0x80,       // paragraphs of Hebrew and Arabic words in their own charsets
+};
+
 struct TSetup {
     QSize view;
     bool wrap = false;
     uint32_t opening = 0;  // 0 a paragraph, 1 a table, 2 an empty paragraph and a table
     bool lists = false;    // numbered lists and first lines indented left
     bool everyKind = false;  // content of every kind, and the edits of the view and of other scripts
+    uint8_t content = 0;     // TContent
+    // The edits of the view, of other scripts, of the input method and the other keys.
+    bool otherEdits() const { return everyKind || content != 0; }
 };
 
-TSetup SetupOf(uint8_t byte) {
-    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3, (byte & 0x40) != 0, (byte & 0x80) != 0};
+TSetup SetupOf(uint8_t byte, uint8_t content) {
+    return {kViews[byte & 7], (byte & 8) != 0, uint32_t((byte >> 4) & 3) % 3, (byte & 0x40) != 0, (byte & 0x80) != 0,
+            content};
 }
 
 // Numbers from the text's seed, the same on every machine.
@@ -172,28 +202,192 @@ std::string Row(TNumbers& n, int32_t cells, bool lists, bool everyKind) {
     return row + "\\row ";
 }
 
+// Letters as RTF writes them beyond ASCII: the word u with the letter's
+// code as a signed 16-bit number, and a question mark for readers without it.
+std::string Escaped(std::u16string_view letters) {
+    std::string rtf;
+    for (const char16_t c : letters) rtf += "\\u" + std::to_string(int16_t(c)) + "?";
+    return rtf;
+}
+
+// The added fonts: faces of two bytes a letter (their numbers 3 to 6), and
+// Hebrew and Arabic (7 and 8).
+constexpr const char* kAddedFonts =
+    "{\\f3\\fnil\\fcharset134 SimSun;}{\\f4\\fnil\\fcharset128 MS Mincho;}{\\f5\\fnil\\fcharset129 Batang;}"
+    "{\\f6\\fnil\\fcharset136 MingLiU;}{\\f7\\fswiss\\fcharset177 Arial;}{\\f8\\fswiss\\fcharset178 Arial;}";
+
+// Letters each face of two bytes holds: simplified Chinese, Japanese,
+// Korean, traditional Chinese.
+constexpr std::array<std::u16string_view, 4> kDoubleByteLetters{
+    u"\u4E2D\u6587\u5B57\u4F53\u6D4B\u8BD5\u4F60\u597D\u4E16\u754C\u6C49\u8BED\u6807\u7B7E\u5730\u5740\u7535\u8BDD\u53F7\u7801",
+    u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u6F22\u5B57\u304B\u306A\u30AB\u30CA\u4F4F\u6240\u96FB\u8A71\u756A\u53F7",
+    u"\uD55C\uAD6D\uC5B4\uD14D\uC2A4\uD2B8\uC8FC\uC18C\uC804\uD654\uBC88\uD638\uB77C\uBCA8",
+    u"\u7E41\u9AD4\u4E2D\u6587\u5B57\u6E2C\u8A66\u6A19\u7C64\u5730\u5740\u96FB\u8A71\u865F\u78BC",
+};
+
+// `count` letters of the face `face` (0 to 3), from a place of its letters.
+std::string DoubleByteRun(TNumbers& x, uint32_t face, int32_t count) {
+    const std::u16string_view letters = kDoubleByteLetters[face];
+    std::u16string run;
+    for (size_t at = x.Below(uint32_t(letters.size())); int32_t(run.size()) < count; ++at) run += letters[at % letters.size()];
+    return Escaped(run);
+}
+
+// A paragraph in one face of two bytes, 11 or 12 points, with a Latin word
+// or two every few letters (with a blank after or glued to the letters), and
+// now and then its letters in the Latin font.
+std::string DoubleByteParagraph(TNumbers& x) {
+    static const int32_t sizes[] = {22, 22, 24, 28};
+    const uint32_t face = x.Below(4);
+    const int32_t letters = 4 + int32_t(x.Below(4) == 0 ? x.Below(600) : x.Below(90));
+    const int32_t every = 8 + int32_t(x.Below(33));
+    std::string rtf = "\\pard\\plain\\f" + std::to_string(3 + face) + "\\fs" + std::to_string(sizes[x.Below(4)]) + " ";
+    for (int32_t done = 0; done < letters; done += every) {
+        const int32_t run = std::min(every, letters - done);
+        rtf += x.Below(6) == 0 ? "{\\f0 " + DoubleByteRun(x, face, run) + "}" : DoubleByteRun(x, face, run);
+        if (done + every < letters) rtf += x.Below(2) ? "{\\f0 abc def} " : "{\\f0 Kunde}";
+    }
+    return rtf + "\\par\n";
+}
+
+// A paragraph of Chinese letters between tabs, at the default stops or at
+// stops of each kind (left, centre, right, decimal), in the Chinese face or
+// the Latin one.
+std::string ChineseTabsParagraph(TNumbers& x) {
+    std::string rtf = "\\pard";
+    if (x.Below(2)) rtf += "\\tx1080\\tqc\\tx2160\\tqr\\tx3240\\tqdec\\tx4320";
+    rtf += "\\plain\\fs" + std::to_string(x.Below(2) ? 22 : 28) + " ";
+    const int32_t groups = 2 + int32_t(x.Below(36));
+    for (int32_t g = 0; g < groups; ++g) {
+        const std::string letters = DoubleByteRun(x, 0, 1 + int32_t(x.Below(8)));
+        rtf += (x.Below(3) ? "{\\f3 " : "{\\f0 ") + letters + "}";
+        if (g + 1 < groups) rtf += "\\tab ";
+    }
+    return rtf + "\\par\n";
+}
+
+// A row as wide as the text whose last one to three cells are 40 twips
+// wide, narrower than a letter; some cells aligned at the centre.
+std::string WideRow(TNumbers& x, int32_t textWidth, bool everyKind) {
+    const int32_t narrow = 1 + int32_t(x.Below(3));
+    const int32_t wide = 1 + int32_t(x.Below(3));
+    std::string row = "\\trowd";
+    const int32_t wideEnd = textWidth - 40 * narrow;
+    for (int32_t c = 1; c <= wide + narrow; ++c) {
+        if (x.Below(2)) row += "\\clvertalc";
+        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+        row += "\\cellx" + std::to_string(c <= wide ? wideEnd * c / wide : wideEnd + 40 * (c - wide));
+    }
+    row += "\\pard\\intbl\\plain\\fs22 ";
+    for (int32_t c = 1; c <= wide + narrow; ++c) {
+        row += c <= wide ? Words(x, int32_t(x.Below(12)), everyKind) : std::string(x.Below(3) ? "x" : "Wy");
+        row += "\\cell ";
+    }
+    return row + "\\row\n";
+}
+
+// A row of four cells, one empty and aligned at the centre, one of many
+// words (taller than a view), the others short and aligned at the top,
+// centre or bottom.
+std::string EmptyCentredCellRow(TNumbers& x, int32_t textWidth, bool everyKind) {
+    const uint32_t empty = x.Below(4);
+    uint32_t longCell = x.Below(3);
+    if (longCell >= empty) ++longCell;
+    std::string row = "\\trowd\\trgaph108";
+    for (uint32_t c = 0; c < 4; ++c) {
+        const uint32_t align = c == empty ? 1 : x.Below(3);
+        row += align == 1 ? "\\clvertalc" : align == 2 ? "\\clvertalb" : "";
+        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
+               std::to_string(textWidth * int32_t(c + 1) / 4);
+    }
+    row += "\\pard\\intbl\\plain\\fs22 ";
+    for (uint32_t c = 0; c < 4; ++c) {
+        if (c == longCell) row += Words(x, 60 + int32_t(x.Below(120)), everyKind);
+        if (c != longCell && c != empty) row += Words(x, int32_t(x.Below(3)), everyKind);
+        row += "\\cell ";
+    }
+    return row + "\\row\n";
+}
+
+// A paragraph that ends in a line break (or two), now and then on a new page.
+std::string LineBreakEndParagraph(TNumbers& x) {
+    std::string rtf = x.Below(3) == 0 ? "\\pard\\pagebb" : "\\pard";
+    rtf += "\\plain\\fs" + std::to_string(x.Below(2) ? 22 : 40) + " " + Words(x, int32_t(x.Below(12)));
+    return rtf + (x.Below(3) == 0 ? "\\line\\line\\par\n" : "\\line\\par\n");
+}
+
+// A paragraph of 150 to 400 words of every kind: pictures, fields, tabs among them.
+std::string LongParagraph(TNumbers& x) {
+    return "\\pard\\plain\\fs22 " + Words(x, 150 + int32_t(x.Below(250)), true) + "\\par\n";
+}
+
+// Long words with places to hyphenate them.
+std::string SoftHyphenParagraph(TNumbers& x) {
+    std::string rtf = "\\pard\\plain\\fs" + std::to_string(x.Below(2) ? 22 : 44) + " ";
+    for (int32_t i = 1 + int32_t(x.Below(12)); i > 0; --i) {
+        rtf += x.Below(2) ? "Donau\\-dampf\\-schiff\\-fahrts\\-ge\\-sell\\-schaft " : "Sil\\-ben\\-tren\\-nung ";
+    }
+    return rtf + "\\par\n";
+}
+
+// Hebrew and Arabic words in their own charsets, with Latin words and numbers between.
+std::string RightToLeftParagraph(TNumbers& x) {
+    std::string rtf = "\\pard\\plain\\fs" + std::to_string(x.Below(2) ? 22 : 32) + " ";
+    for (int32_t i = 1 + int32_t(x.Below(16)); i > 0; --i) {
+        switch (x.Below(4)) {
+        case 0: rtf += "{\\f7 " + Escaped(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD") + "} "; break;
+        case 1: rtf += "{\\f8 " + Escaped(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645") + "} "; break;
+        case 2: rtf += "12.50 "; break;
+        default: rtf += "Etikett "; break;
+        }
+    }
+    return rtf + "\\par\n";
+}
+
+// What the content bits add, each piece before one of the text's
+// `paragraphs` paragraphs or at its end (the last place).
+std::vector<std::string> AddedContent(uint8_t seed, uint8_t content, int32_t paragraphs, int32_t textWidth, bool everyKind) {
+    std::vector<std::string> added(size_t(paragraphs) + 1);
+    TNumbers x(seed + 512u);
+    const auto put = [&](std::string piece) { added[x.Below(uint32_t(paragraphs) + 1)] += piece; };
+    for (int32_t i = 1 + int32_t(x.Below(3)); (content & kDoubleByteFonts) && i > 0; --i) put(DoubleByteParagraph(x));
+    for (int32_t i = 1 + int32_t(x.Below(2)); (content & kTabsAmongChinese) && i > 0; --i) put(ChineseTabsParagraph(x));
+    for (int32_t i = 1 + int32_t(x.Below(3)); (content & kWideTables) && i > 0; --i) put(WideRow(x, textWidth, everyKind));
+    if (content & kEmptyCentredCell) put(EmptyCentredCellRow(x, textWidth, everyKind));
+    for (int32_t i = 1 + int32_t(x.Below(4)); (content & kLineBreakEnds) && i > 0; --i) put(LineBreakEndParagraph(x));
+    if (content & kLongParagraph) put(LongParagraph(x));
+    if (content & kSoftHyphens) put(SoftHyphenParagraph(x));
+    for (int32_t i = 1 + int32_t(x.Below(2)); (content & kRightToLeft) && i > 0; --i) put(RightToLeftParagraph(x));
+    return added;
+}
+
 // Paragraphs of 8 to 28 points, some kept with the next or together, a few
 // after hard page breaks, and one or two tables of two or three rows, some
 // in a keep chain; the text opens with a paragraph, a table, or an empty
-// paragraph and a table.
-std::string TextOf(uint8_t seed, uint32_t opening, bool lists, bool everyKind) {
+// paragraph and a table; with `content`, the pieces it adds among them (on
+// pages wider than the window with wide tables).
+std::string TextOf(uint8_t seed, uint32_t opening, bool lists, bool everyKind, uint8_t content) {
     static const int32_t sizes[] = {16, 22, 22, 28, 40, 56};
     TNumbers n(seed);
     const int32_t paragraphs = 16 + int32_t(n.Below(24));
     const int32_t table = int32_t(n.Below(uint32_t(paragraphs)));
     const int32_t second = n.Below(2) == 0 ? int32_t(n.Below(uint32_t(paragraphs))) : -1;
+    const int32_t pageWidth = (content & kWideTables) ? 16000 : 7000;
+    const std::vector<std::string> added = AddedContent(seed, content, paragraphs, pageWidth - 1440, everyKind);
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}";
     // Arial in the Vietnamese code page (its marks are letters of their own) and in a Chinese one (letters of two bytes).
-    if (everyKind) rtf += "{\\f1\\fswiss\\fcharset163 Arial;}{\\f2\\fnil\\fcharset134 Arial;}";
+    if (everyKind || content) rtf += "{\\f1\\fswiss\\fcharset163 Arial;}{\\f2\\fnil\\fcharset134 Arial;}";
+    if (content) rtf += kAddedFonts;
     rtf += "}";
     if (lists) rtf += kListTable;
-    rtf += "\\paperw7000\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
+    rtf += "\\paperw" + std::to_string(pageWidth) + "\\paperh7200\\margl720\\margr720\\margt720\\margb720 ";
     TNumbers first(seed + 256u);
     if (opening == 2) rtf += "\\pard\\plain\\fs22\\par\n";
     if (opening != 0) {
         for (int32_t r = 1 + int32_t(first.Below(2)); r > 0; --r) rtf += Row(first, 2 + int32_t(first.Below(2)), lists, everyKind);
     }
     for (int32_t i = 0; i < paragraphs; ++i) {
+        rtf += added[size_t(i)];
         rtf += "\\pard";
         const uint32_t kind = n.Below(12);
         if (kind == 0) rtf += "\\pagebb";
@@ -210,7 +404,7 @@ std::string TextOf(uint8_t seed, uint32_t opening, bool lists, bool everyKind) {
             for (int32_t r = 0; r < rows; ++r) rtf += Row(n, 2 + int32_t(n.Below(2)), lists, everyKind);
         }
     }
-    return rtf + "}";
+    return rtf + added.back() + "}";
 }
 
 // The kinds of edits of the input: TEditStep's, but one for a cursor key
@@ -222,13 +416,17 @@ enum TInputKind : uint8_t {
     kInputKinds
 };
 
-// With content of every kind, the kinds of bytes whose bits 6 and 7 are set.
-enum TViewKind : uint8_t { kZoomStep, kZoomTo, kResize, kInsertField, kPasteRtf, kTypeText, kViewKinds };
-constexpr uint8_t kViewBits = 0xC0;
+// With content of every kind or added content, the kinds of bytes whose bits 6 and 7 are set.
+enum TOtherKind : uint8_t {
+    kZoomStep, kZoomTo, kResize, kInsertField, kPasteRtf, kTypeText, kScrollKey, kTab, kCommit, kPasteText, kSpace,
+    kCompose, kCommitAround, kSoftHyphen, kOtherKinds
+};
+constexpr uint8_t kOtherBits = 0xC0;
 
-// An edit of the view or of other scripts: its step, its bytes read.
+// An edit of the view, of other scripts, of the input method or another
+// key: its step, its bytes read.
 template <typename Next>
-TEditStep ViewStep(TViewKind kind, bool shift, Next& next) {
+TEditStep OtherStep(TOtherKind kind, bool shift, Next& next) {
     TEditStep step;
     switch (kind) {
     case kZoomStep: step = {TEditStep::Zoom, 0, int32_t(next() % 8)}; break;
@@ -243,14 +441,35 @@ TEditStep ViewStep(TViewKind kind, bool shift, Next& next) {
     case kInsertField: step = {TEditStep::InsertField, 0, int32_t(next()), 0, 0, int32_t(next() % 10)}; break;
     case kPasteRtf: step = {TEditStep::PasteRtf, 0, int32_t(next()), 0, 0, shift ? 1 : 0}; break;
     case kTypeText: step = {TEditStep::TypeText, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())}; break;
-    case kViewKinds: break;
+    case kScrollKey: step = {TEditStep::ScrollKey, 0, int32_t(next() % 8)}; break;
+    case kTab: step = {TEditStep::Tab, 0, int32_t(next() % 3)}; break;
+    case kCommit: step = {TEditStep::Commit, 0, int32_t(next() % 64 + 1), 0, 0, int32_t(next())}; break;
+    // Up to some 4,000 letters, in steps that grow.
+    case kPasteText: {
+        const uint32_t count = next();
+        step = {TEditStep::PasteText, 0, int32_t(count * count / 16 + 1)};
+        break;
+    }
+    case kSpace: step = {TEditStep::Space, 0, int32_t(next() % 8 + 1)}; break;
+    case kCompose: step = {TEditStep::Compose, 0, int32_t(next()), 0, 0, int32_t(next())}; break;
+    // Over up to 7 letters from up to 7 letters before the cursor, or from the letter after it.
+    case kCommitAround: {
+        step = {TEditStep::CommitAround, 0, 0, 0, 0, int32_t(next())};
+        const uint32_t range = next();
+        step.x = int32_t(range % 9) - 7;
+        step.y = int32_t(range / 9 % 8);
+        break;
+    }
+    case kSoftHyphen: step.kind = TEditStep::SoftHyphen; break;
+    case kOtherKinds: break;
     }
     return step;
 }
 
 // The steps of the edits: a drag is two steps, the press and the way to its
 // end, unless it takes the selection along (dropped at its end).
-std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, bool everyKind) {
+std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, const TSetup& setup) {
+    QSize view = setup.view;
     std::vector<TEditStep> steps;
     size_t at = 0;
     const auto next = [&]() -> uint32_t { return at < size ? data[at++] : 0; };
@@ -268,8 +487,8 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, boo
     while (at < size && edits++ < kMaxEdits) {
         const uint8_t code = uint8_t(next());
         const bool shift = (code & kShift) != 0;
-        if (everyKind && (code & kViewBits) == kViewBits) {
-            steps.push_back(ViewStep(TViewKind((code & kKindBits) % kViewKinds), shift, next));
+        if (setup.otherEdits() && (code & kOtherBits) == kOtherBits) {
+            steps.push_back(OtherStep(TOtherKind((code & kKindBits) % kOtherKinds), shift, next));
             // The window's own size, for the points of the edits after a resize.
             if (steps.back().kind == TEditStep::Resize) view = {steps.back().x, steps.back().y};
             continue;
@@ -292,7 +511,7 @@ std::vector<TEditStep> EditsOf(const uint8_t* data, size_t size, QSize view, boo
             break;
         case kType: step.count = int32_t(next() % 64 + 1); break;
         // Sizes from 1 to 255 points with content of every kind.
-        case kFontSize: step.count = everyKind ? int32_t(1 + next() % 255) : int32_t(6 + next() % 40); break;
+        case kFontSize: step.count = setup.everyKind ? int32_t(1 + next() % 255) : int32_t(6 + next() % 40); break;
         case kBold:
         case kItalic:
         case kAlignment: step.count = int32_t(next()); break;
@@ -378,18 +597,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
-    const TSetup setup = SetupOf(data[1]);
-    const std::vector<TEditStep> steps = EditsOf(data + 2, size - 2, setup.view, setup.everyKind);
+    if (size < 3) return 0;
+    const TSetup setup = SetupOf(data[1], data[2]);
+    const std::vector<TEditStep> steps = EditsOf(data + 3, size - 3, setup);
     // What an earlier input copied is no part of this one.
     QApplication::clipboard()->clear();
     TRtCustomRtfEdit edit;
     edit.resize(setup.view + QSize(16, 2));  // the view beside the scroll bar, in the frame
     edit.Core().SetWordWrap(setup.wrap);
+    if (setup.content & kSoftHyphens) edit.Core().SetEditOptions(edit.Core().EditOptions() | rtUseHyphenation);
     edit.show();
     edit.activateWindow();
     edit.setFocus();
-    edit.SetText(TextOf(data[0], setup.opening, setup.lists, setup.everyKind));
+    edit.SetText(TextOf(data[0], setup.opening, setup.lists, setup.everyKind, setup.content));
     TEditorEdits edits(edit);
     TEditChecks checks(edit);
     for (size_t i = 0; i < steps.size(); ++i) {

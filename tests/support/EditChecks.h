@@ -35,7 +35,7 @@ public:
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
         }
-        const std::string view = fresh_.Difference(edit_, TEditorEdits::Changes(step), inView);
+        const std::string view = fresh_.Difference(edit_, edits.MayHaveChanged(step), inView);
         if (!view.empty()) return "the view differs from a fresh editor's: " + view;
         return compareLayout ? Layout() : std::string();
     }

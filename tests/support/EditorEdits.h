@@ -8,9 +8,10 @@
 // indents and spacing, numbering and bullets and their levels, replace all,
 // tables inserted, the selection dragged and dropped inside the editor,
 // words longer than a line, the scroll bar moved by pages, Ctrl+Page Up
-// and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, the editor's own
-// commands and value commands, Vietnamese letters with their tone marks, an
-// input method's commits and plain text pasted from another program.
+// and Ctrl+Page Down, Tab, Shift+Tab and Ctrl+Tab, Ctrl+minus, the editor's
+// own commands and value commands, Vietnamese letters with their tone marks,
+// an input method's compositions and commits (over letters around the
+// cursor too) and plain text pasted from another program.
 // Places are fractions of the text's length in characters (each paragraph
 // end counts one), so that one list of edits fits texts of any length; the
 // mouse's points are pixels of the view.
@@ -26,6 +27,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 
@@ -89,6 +91,15 @@ struct TEditStep {
                       // all at once
         PasteText,    // `count` letters put on the clipboard as plain text and pasted with Ctrl+V
         Space,        // the Space key, `count` times (at least once)
+        Compose,      // an input method's composition of the word `value` % kCompositions.size(): its spelling shown
+                      // a letter more at each event, `count` % 8 + 1 letters of it; then (`count` / 8 % 4) the word
+                      // committed, the composition left open, taken back, or the word committed with the next
+                      // composition begun in the same event; its last letters marked as the input method's
+                      // choice when `count` / 32 is odd
+        CommitAround, // an input method's commit of the word `value` % kCompositions.size() over the `y` letters
+                      // from `x` letters after the cursor (before it where `x` is negative), as input methods that
+                      // spell the letters before the cursor anew send it
+        SoftHyphen,   // Ctrl+minus: the letter at the cursor a place to hyphenate the word, or no more
         Kinds
     };
     // The paragraph values that the attribute object sets: indents and spacing.
@@ -151,6 +162,26 @@ inline const std::array<QString, 4> kScriptLetters{
     QStringLiteral("Kunden\u00A0Nr Silben\u00ADtren\u00ADnung\tTab Ende "),
 };
 
+// Words as input methods compose them: what the composition shows as the
+// keys come (pinyin, kana, Hangul as its letters join into syllables,
+// Vietnamese as its marks come, zhuyin), and the word committed.
+struct TComposition {
+    std::array<const char16_t*, 8> shown;
+    const char16_t* word;
+};
+inline constexpr std::array<TComposition, 6> kCompositions{{
+    {{u"n", u"ni", u"ni h", u"ni ha", u"ni hao"}, u"\u4F60\u597D"},
+    {{u"z", u"zh", u"zho", u"zhon", u"zhong", u"zhong w", u"zhong we", u"zhong wen"}, u"\u4E2D\u6587"},
+    {{u"\u306B", u"\u306B\u307B", u"\u306B\u307B\u3093", u"\u306B\u307B\u3093\u3054"}, u"\u65E5\u672C\u8A9E"},
+    {{u"\u314E", u"\uD558", u"\uD55C", u"\uD55C\u3131", u"\uD55C\uAD6C", u"\uD55C\uAD6D", u"\uD55C\uAD6D\u3147",
+      u"\uD55C\uAD6D\uC5B4"},
+     u"\uD55C\uAD6D\uC5B4"},
+    {{u"V", u"Vi", u"Vie", u"Vi\u00EA", u"Vi\u1EC7", u"Vi\u1EC7t"}, u"Vi\u1EC7t"},
+    {{u"\u3108", u"\u3108\u3122", u"\u3108\u3122\u02CA", u"\u3108\u3122\u02CA\u310A",
+      u"\u3108\u3122\u02CA\u310A\u3127", u"\u3108\u3122\u02CA\u310A\u3127\u02C7"},
+     u"\u7E41\u9AD4"},
+}};
+
 // Replace all: pattern and replacement, shorter, longer, a paragraph's
 // words joined and letters taken away.
 inline constexpr std::array<std::pair<const char16_t*, const char16_t*>, 4> kReplacements{{
@@ -169,6 +200,10 @@ public:
     int32_t Place(double at) const {
         return std::clamp(int32_t(std::clamp(at, 0.0, 1.0) * Length()), 0, Length());
     }
+
+    // Whether the last step applied, `step`, may have changed the text: by its
+    // kind, or by the composition that its key committed first.
+    bool MayHaveChanged(const TEditStep& step) const { return Changes(step) || endedComposition_; }
 
     // Whether a step may change the text or its looks (the others move the
     // cursor, select or scroll; a drag may move a table's column border).
@@ -219,7 +254,9 @@ public:
         case TEditStep::DragTo:
         case TEditStep::Zoom:
         case TEditStep::ZoomTo:
-        case TEditStep::Tab: return true;
+        case TEditStep::Tab:
+        // Every event of a composition brings the cursor, and the composition at it, into view.
+        case TEditStep::Compose: return true;
         default: return false;
         }
     }
@@ -243,7 +280,9 @@ public:
         case TEditStep::TypeText:
         case TEditStep::Commit:
         case TEditStep::PasteText:
-        case TEditStep::Space: return true;
+        case TEditStep::Space:
+        case TEditStep::CommitAround:
+        case TEditStep::SoftHyphen: return true;
         default: return false;
         }
     }
@@ -254,6 +293,7 @@ public:
     // Whether the editor told of a change of its text.
     bool Apply(const TEditStep& step) {
         QCoreApplication::processEvents();
+        endedComposition_ = SendsKeys(step.kind) && EndComposition();
         changed_ = false;
         TRtEditorCore& core = edit_.Core();
         switch (step.kind) {
@@ -375,6 +415,13 @@ public:
         case TEditStep::Commit: Commit(kScriptLetters[size_t(step.value) % kScriptLetters.size()], step.count); break;
         case TEditStep::PasteText: PasteText(step.count); break;
         case TEditStep::Space: Repeat(step.count, [this] { Key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }); break;
+        case TEditStep::Compose: Compose(kCompositions[size_t(step.value) % kCompositions.size()], step.count); break;
+        case TEditStep::CommitAround: {
+            const TComposition& c = kCompositions[size_t(step.value) % kCompositions.size()];
+            SendInputMethodEvent(QString(), {}, QString::fromUtf16(c.word), step.x, step.y);
+            break;
+        }
+        case TEditStep::SoftHyphen: Key(Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-")); break;
         case TEditStep::Kinds: break;
         }
         QCoreApplication::processEvents();
@@ -429,9 +476,7 @@ private:
         QString committed;
         for (int32_t i = 0; i < count; ++i) committed += letters[(nextCommitted_ + i) % letters.size()];
         nextCommitted_ += count;
-        QInputMethodEvent event;
-        event.setCommitString(committed);
-        QApplication::sendEvent(&edit_, &event);
+        SendInputMethodEvent(QString(), {}, committed);
     }
     // As another program offers it: plain text alone, words of the letters typed.
     void PasteText(int32_t count) {
@@ -441,6 +486,91 @@ private:
         next_ += count;
         QApplication::clipboard()->setText(text);
         Key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // An input method's event as the platform sends it to the focused
+    // window: a composition with its looks, and a commit over the `length`
+    // letters from `from` letters after the cursor.
+    void SendInputMethodEvent(const QString& shown, const QList<QInputMethodEvent::Attribute>& looks,
+                              const QString& commit, int32_t from = 0, int32_t length = 0) {
+        QInputMethodEvent event(shown, looks);
+        if (!commit.isEmpty() || length > 0) event.setCommitString(commit, from, length);
+        QApplication::sendEvent(&edit_, &event);
+    }
+    // A composition as its keys come, each event showing a letter more,
+    // underlined with its cursor at its end (and the last letters on the
+    // input method's background as its choice); then committed, left open,
+    // taken back, or committed with the next composition begun.
+    void Compose(const TComposition& c, int32_t count) {
+        int32_t stages = 0;
+        while (stages < int32_t(c.shown.size()) && c.shown[size_t(stages)]) ++stages;
+        const int32_t shownStages = std::min(count % 8 + 1, stages);
+        const bool choice = count / 32 % 2 != 0;
+        for (int32_t i = 0; i < shownStages; ++i) {
+            const QString shown = QString::fromUtf16(c.shown[size_t(i)]);
+            SendInputMethodEvent(shown, CompositionLooks(shown, choice), QString());
+        }
+        const QString word = QString::fromUtf16(c.word);
+        switch (count / 8 % 4) {
+        case 0: SendInputMethodEvent(QString(), {}, word); break;
+        case 1: break;
+        case 2: SendInputMethodEvent(QString(), {}, QString()); break;
+        default: {
+            const QString next = QString::fromUtf16(c.shown[0]);
+            SendInputMethodEvent(next, CompositionLooks(next, false), word);
+            break;
+        }
+        }
+    }
+    static QList<QInputMethodEvent::Attribute> CompositionLooks(const QString& shown, bool choice) {
+        const int units = int(shown.size());
+        QTextCharFormat underlined;
+        underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        QList<QInputMethodEvent::Attribute> looks{
+            {QInputMethodEvent::TextFormat, 0, units, underlined}, {QInputMethodEvent::Cursor, units, 1, QVariant()}};
+        if (choice && units > 1) {
+            QTextCharFormat chosen;
+            chosen.setBackground(QColor(0x33, 0x66, 0xCC));
+            chosen.setForeground(QColor(Qt::white));
+            looks.push_back({QInputMethodEvent::TextFormat, units - 2, 2, chosen});
+        }
+        return looks;
+    }
+    // A key the input method does not take ends its composition: it commits
+    // what the composition shows, then the key comes.
+    bool EndComposition() {
+        if (!edit_.Core().Preediting()) return false;
+        SendInputMethodEvent(QString(), {}, QString::fromStdU16String(edit_.Core().PreeditText()));
+        return true;
+    }
+    static bool SendsKeys(TEditStep::Kind kind) {
+        switch (kind) {
+        case TEditStep::Type:
+        case TEditStep::Enter:
+        case TEditStep::PageBreak:
+        case TEditStep::LineBreak:
+        case TEditStep::Backspace:
+        case TEditStep::Delete:
+        case TEditStep::Cut:
+        case TEditStep::Copy:
+        case TEditStep::Paste:
+        case TEditStep::Undo:
+        case TEditStep::Redo:
+        case TEditStep::SelectAll:
+        case TEditStep::SelectBack:
+        case TEditStep::Extend:
+        case TEditStep::Move:
+        case TEditStep::TypeWord:
+        case TEditStep::PasteRtf:
+        case TEditStep::TypeText:
+        case TEditStep::TypeVietnamese:
+        case TEditStep::ScrollKey:
+        case TEditStep::Tab:
+        case TEditStep::PasteText:
+        case TEditStep::Space:
+        case TEditStep::SoftHyphen: return true;
+        default: return false;
+        }
     }
 
     template <typename F>
@@ -510,5 +640,6 @@ private:
     int32_t nextVietnamese_ = 0;
     int32_t nextCommitted_ = 0;
     bool changed_ = false;
+    bool endedComposition_ = false;  // the last step's key ended a composition first
     QMetaObject::Connection told_;
 };

@@ -4,8 +4,8 @@
 // below of every line, the widths of its characters, its justification and
 // marks, where its text starts and each run's place and width in it as the
 // painter forms them (a tab's width, which the paint measures between the
-// runs beside it, counts), the free space of every cell, the page count and
-// the height. Shared by the tests of the layout after an edit and by the
+// runs beside it, counts), the list number its paragraph shows before its
+// first line, the free space of every cell, the page count and the height. Shared by the tests of the layout after an edit and by the
 // fuzz target of edits.
 
 #include "richtext/layout/RtRTFTextPaint.h"
@@ -39,6 +39,7 @@ struct TLineLayout {
     uint16_t justAdd = 0;
     uint16_t justRest = 0;
     uint16_t flags = 0;
+    std::string number;  // the list number before a paragraph's first line
     bool operator==(const TLineLayout&) const = default;
 };
 
@@ -53,7 +54,8 @@ struct TTextLayout {
 inline std::ostream& operator<<(std::ostream& out, const TLineLayout& l) {
     return out << "[" << l.length << " w" << l.width << " x" << l.start << " y" << l.y << " h" << l.height << " b" << l.baseLine << " p" << l.page
                << (l.flags & lfPageStart ? "*" : "") << " a" << l.spaceAbove << " u" << l.spaceBelow << " j"
-               << l.justFirst << "/" << l.justAdd << "/" << l.justRest << " f" << (l.flags & ~lfPageStart) << "]";
+               << l.justFirst << "/" << l.justAdd << "/" << l.justRest << " f" << (l.flags & ~lfPageStart)
+               << (l.number.empty() ? "" : " n" + l.number) << "]";
 }
 
 inline void PrintTo(const TTextLayout& layout, std::ostream* out) {
@@ -71,13 +73,15 @@ inline int32_t StartOf(TRtRTFTextPaint& text, const TParagraph* par, const TLine
 inline TTextLayout LayoutOf(TRtRTFTextPaint& text) {
     TTextLayout layout;
     for (const TParagraph* p = text.FirstPar(); p; p = p->next) {
+        TRtRTFNumberingStyle* style = nullptr;
+        const std::string number = text.GetNumberText(p, style);
         for (const TLine* l = p->firstLine; l; l = l->next) {
             int64_t width = 0;
             for (uint32_t i = 0; l->HasAttrs() && i < l->Length(); ++i) width += l->WidthAt(i);
             layout.lines.push_back({l->Length(), width, StartOf(text, p, l),
                                     text.LineRuns(l), l->yPos, l->height, l->baseLine, l->pageNumber, l->spaceAbove,
                                     l->spaceBelow, l->justFirst, l->justAdd, l->justRest,
-                                    uint16_t(l->flags & kLayoutLineFlags)});
+                                    uint16_t(l->flags & kLayoutLineFlags), l == p->firstLine ? number : std::string()});
         }
         if (p->IsCell()) layout.cellSpace.emplace_back(p->cellSpaceBefore, p->cellSpaceAfter);
     }

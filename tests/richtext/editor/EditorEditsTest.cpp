@@ -362,6 +362,17 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 0}, {S::Enter}}, true, {984, 698}},
         {"numbers switched on far above a numbered list, then Enter and letters", "numbers-on-far-above.rtf",
          {{S::CursorTo, Percent(9.6)}, {S::Numbering, 0, 1}, {S::Enter}, {S::Type, 0, 3}}},
+        // A selection from one numbered paragraph into another deleted by a key, typed over, cut, or taken away
+        // by a composition begun over it: the paragraphs after it are numbered anew, "2." and "3." where they
+        // stood fourth and fifth.
+        {"a selection from the first numbered paragraph into the third deleted by Delete", "five-numbered-paragraphs.rtf",
+         {{S::Select, 9.5 / 55, 14}, {S::Delete}}},
+        {"a selection from the first numbered paragraph into the third typed over", "five-numbered-paragraphs.rtf",
+         {{S::Select, 9.5 / 55, 14}, {S::Type, 0, 2}}},
+        {"a selection from the first numbered paragraph into the third cut", "five-numbered-paragraphs.rtf",
+         {{S::Select, 9.5 / 55, 14}, {S::Cut}}},
+        {"a composition begun over a selection from the first numbered paragraph into the third",
+         "five-numbered-paragraphs.rtf", {{S::Select, 9.5 / 55, 14}, {S::Compose, 0, 0}}},
         // Numbers that change are painted again.
         {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
          {{S::CursorTo, 0},
@@ -526,6 +537,21 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
           {S::Tab, 0, 1}, {S::Type, 0, 2}, {S::Tab}, {S::CursorTo, 0}},
          true, {984, 698}},
+        // A cell's offset kept by a move into the row below, and the place before a wrapped line's last letter,
+        // fall between the two bytes of a letter of a face of two bytes: the cursor stands before the letter.
+        // (Index 144 of 168 is the end of the cell "abc", above a cell of Chinese letters.)
+        {"Down from a cell onto letters of two bytes, End and Down on wrapped lines of them",
+         "chinese-letters-in-rows-and-lines.rtf",
+         {{S::CursorTo, 0.8575}, MoveStep(Qt::Key_Down, 1, false), {S::CursorTo, 0}, MoveStep(Qt::Key_End, 1, false),
+          MoveStep(Qt::Key_Down, 1, false), MoveStep(Qt::Key_End, 1, false)},
+         false, {400, 300}},
+        // Lines wrapped at the page: the view follows the caret past the text's right end, where letters in a cell
+        // narrower than a letter reach, as far as to show it.
+        {"a Tab and letters after the narrow last cell of a table, the view narrower than the page",
+         "table-wider-than-the-window.rtf",
+         {{S::CursorTo, Percent(99.9912)}, {S::FontSize, 0, 48}, {S::Type, 0, 3}, {S::Tab, 0, 2}, {S::Type, 0, 2},
+          {S::ZoomTo, 0, 150}, {S::Type, 0, 2}, {S::Resize, 0, 0, 500, 300}, {S::Type, 0, 1}},
+         false, {600, 400}},
         // Ctrl+Enter after a line break leaves an empty line in paragraphs spaced 1.15 lines apart: whether it
         // fits at the page's bottom hangs on its own font, whichever font a letter typed before measured.
         {"a page break after a line break, then letters further up, at 60 per cent, wrapped at the window",

@@ -149,6 +149,23 @@ TEST(TextHeader, FontsFindByNameAndCharset) {
     EXPECT_EQ(h.FindOrAddFont("New", 0), 0);
 }
 
+// A font named without a set holds ANSI text: it is the font's ANSI
+// variant, so a letter of that set typed after Cyrillic ones goes back to
+// it, where a copy of the text (which finds fonts by name and set) puts it.
+TEST(TextHeader, TheAnsiVariantOfAFontIsItsEntryWithoutASet) {
+    TTextHeader h;
+    const int32_t named = h.FindOrAddFont("Tahoma", -1);
+    const int32_t cyrillic = h.FontVariant(named, 204);
+    ASSERT_NE(cyrillic, named);
+    EXPECT_EQ(h.Fonts[cyrillic].charset, 204);
+    EXPECT_EQ(h.FontVariant(cyrillic, 0), named);
+    int32_t placed = -1;
+    uint8_t byte = 0;
+    ASSERT_TRUE(h.PlaceCharacter(cyrillic, U'\u00F3', placed, byte));
+    EXPECT_EQ(placed, named);
+    EXPECT_EQ(byte, 0xF3);
+}
+
 TEST(TextHeader, PapersAreMatchedBySize) {
     int32_t index = -1;
     EXPECT_EQ(PaperSizeFromTwips(11900, 16790, index), 9);  // 16790 lies within 10 of 29.6 cm
