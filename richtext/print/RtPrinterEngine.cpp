@@ -459,7 +459,7 @@ bool TRtPrinterEngine::PaintPage(TRtRTFTextPaint& text, gdi::Canvas& canvas, con
         const int32_t top = rect.top + (whole ? MulDiv(h.TopMargin(), ppiY * zoom, 1440 * 100) : 0) - 1;
         const int32_t areaWidth = MulDiv(h.PageWidth() - h.LeftMargin() - h.RightMargin(), ppiX * zoom, 1440 * 100);
         const int32_t areaHeight = MulDiv(h.PageHeight() - h.TopMargin() - h.BottomMargin(), ppiY * zoom, 1440 * 100);
-        canvas.SetPen(gdi::Pen{gdi::PenStyle::Dot, 1, gdi::SysColor(gdi::COLOR_BTNSHADOW)});
+        canvas.SetPen(gdi::Pen{.style = gdi::PenStyle::Dot, .width = 1, .color = gdi::SysColor(gdi::COLOR_BTNSHADOW)});
         canvas.SetBrush(gdi::NullBrush());
         canvas.Rectangle(left, top, left + areaWidth + 2, top + areaHeight + 2);
     }

@@ -813,7 +813,7 @@ std::string VietnameseRtf(const QString& words) {
 TEST(PrintEngine, PreviewShowsVietnameseLettersWhole) {
     SKIP_UNLESS_ARIAL_IS_LIBERATION_SANS();
     RegisterRtFormatClasses();
-    for (const QString word : {QStringLiteral("Nguyễn"), QStringLiteral("Thị"), QStringLiteral("NGUYỄN"), QStringLiteral("ĨŨỸẼ")}) {
+    for (const QString& word : {QStringLiteral("Nguyễn"), QStringLiteral("Thị"), QStringLiteral("NGUYỄN"), QStringLiteral("ĨŨỸẼ")}) {
         gdi::BitmapCanvas screen(400, 300, 96);
         TRtRTFTextPaint text;
         text.SetCanvas(&screen);
