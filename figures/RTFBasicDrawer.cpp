@@ -413,21 +413,16 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
     }
     if (own == gdi::SYMBOL_CHARSET && code >= kSymbolAreaFirst && code <= kSymbolAreaLast) {
         byte = static_cast<uint8_t>(code & 0xFF);  // a symbol font's glyph by its own code
-    } else if (!UnicodeToCharsetByte(code, own, byte)) {
-        const auto holds = [&](uint8_t set) { return UnicodeToCharsetByte(code, set, byte); };
-        const auto* found = std::find_if(std::begin(kVariantCharsets), std::end(kVariantCharsets), holds);
-        if (found == std::end(kVariantCharsets)) {
-            // A space or hyphen of its own as the nearest letter; else a letter
-            // of two bytes; else the fallback stands for it.
-            if (const TRtStandIn* standIn = RtStandInFor(code)) {
-                PutStandIn(parser, standIn->nearest, standIn->plain);
-                fallbackToSkip_ = unicodeSkip_;
-            } else if (PutLetterOfTwoBytes(parser, code)) {
-                fallbackToSkip_ = unicodeSkip_;
-            }
-            return;
+    } else if (!CharsetHolding(code, own, charset, byte)) {
+        // A space or hyphen of its own as the nearest letter; else a letter
+        // of two bytes; else the fallback stands for it.
+        if (const TRtStandIn* standIn = RtStandInFor(code)) {
+            PutStandIn(parser, standIn->nearest, standIn->plain);
+            fallbackToSkip_ = unicodeSkip_;
+        } else if (PutLetterOfTwoBytes(parser, code)) {
+            fallbackToSkip_ = unicodeSkip_;
         }
-        charset = *found;
+        return;
     }
     CurrentFont.Charset = charset;
     HandleText(parser, std::string(1, static_cast<char>(byte)));
@@ -442,17 +437,7 @@ void TRTFBasicDrawer::HandleUnicode(TRTFParser& parser, int32_t value) {
 bool TRTFBasicDrawer::PutLetterOfTwoBytes(TRTFParser& parser, char32_t code) {
     std::string bytes;
     uint8_t charset = kVietnameseCharset;
-    if (!VietnameseSpelling(code, bytes)) {
-        charset = 0;
-        for (const uint8_t set : {ScriptDoubleByteCharset(code), kDoubleByteCharsets[0], kDoubleByteCharsets[1],
-                                  kDoubleByteCharsets[2], kDoubleByteCharsets[3]}) {
-            if (IsDoubleByteCharset(set) && UnicodeToDoubleByte(code, set, bytes)) {
-                charset = set;
-                break;
-            }
-        }
-        if (charset == 0) return false;
-    }
+    if (!VietnameseSpelling(code, bytes) && !DoubleByteSpelling(code, charset, bytes)) return false;
     const uint8_t own = CurrentFont.Charset;
     CurrentFont.Charset = charset;
     HandleText(parser, bytes);
@@ -643,22 +628,11 @@ void TRTFBasicDrawer::PutLetters(std::u16string_view letters, const TRTFFontStat
         uint8_t charset = font.Charset;
         uint8_t byte = 0;
         std::string piece;
-        if (UnicodeToCharsetByte(letter, charset, byte)) {
+        if (CharsetHolding(letter, font.Charset, charset, byte)) {
             piece.assign(1, static_cast<char>(byte));
-        } else if (const auto* set = std::find_if(std::begin(kVariantCharsets), std::end(kVariantCharsets),
-                                                  [&](uint8_t c) { return UnicodeToCharsetByte(letter, c, byte); });
-                   set != std::end(kVariantCharsets)) {
-            charset = *set;
-            piece.assign(1, static_cast<char>(byte));
-        } else {
-            for (const uint8_t c : {ScriptDoubleByteCharset(letter), kDoubleByteCharsets[0], kDoubleByteCharsets[1],
-                                    kDoubleByteCharsets[2], kDoubleByteCharsets[3]}) {
-                if (IsDoubleByteCharset(c) && UnicodeToDoubleByte(letter, c, piece)) {
-                    charset = c;
-                    break;
-                }
-            }
-            if (piece.empty()) piece = "?";
+        } else if (!DoubleByteSpelling(letter, charset, piece)) {
+            charset = font.Charset;
+            piece = "?";
         }
         if (charset != run.Charset) {
             flush();

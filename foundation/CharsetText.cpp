@@ -345,6 +345,17 @@ uint8_t ScriptDoubleByteCharset(char32_t code) {
     return kana ? 128 : hangul ? 129 : 0;
 }
 
+bool DoubleByteSpelling(char32_t code, uint8_t& charset, std::string& bytes) {
+    for (const uint8_t set : {ScriptDoubleByteCharset(code), kDoubleByteCharsets[0], kDoubleByteCharsets[1],
+                              kDoubleByteCharsets[2], kDoubleByteCharsets[3]}) {
+        if (IsDoubleByteCharset(set) && UnicodeToDoubleByte(code, set, bytes)) {
+            charset = set;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte) {
     charset = own;
     if (UnicodeToCharsetByte(code, own, byte)) return true;

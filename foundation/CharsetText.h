@@ -51,6 +51,9 @@ inline constexpr uint8_t kDoubleByteCharsets[] = {134, 128, 129, 136};
 // Japanese for kana, Korean for Hangul; 0 for letters that several share
 // (Chinese characters, signs) and any other.
 uint8_t ScriptDoubleByteCharset(char32_t code);
+// The bytes of a letter in the double-byte charset of its script, else in the
+// first double-byte charset that holds it; false where none does.
+bool DoubleByteSpelling(char32_t code, uint8_t& charset, std::string& bytes);
 // The bytes of a character beyond 127 in a double-byte charset: two, or one
 // for the single-byte characters it has (half-width katakana). False when
 // the charset lacks the character or is no double-byte one.
