@@ -165,6 +165,7 @@ void TRtTextReader::PutLetter(char32_t letter) {
         ProcessChar(char(letter));
         return;
     }
+    afterReturn_ = false;  // an LF after this letter is a line end of its own
     if (first && letter == 0xFEFF) return;  // the byte-order mark
     int32_t font = CurrentAttr.font;
     std::string bytes;

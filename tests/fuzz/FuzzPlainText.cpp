@@ -8,7 +8,8 @@
 //   paragraphs; UTF-8 text gives its characters, each a byte of a code page
 //   that holds it (or a letter and its tone mark, as the Vietnamese code
 //   page spells it, or the two bytes of a double-byte code page), but those
-//   that TakeLetter counts as left out;
+//   that TakeLetter counts as left out, in as many paragraphs as the bytes
+//   read in a code page;
 // - read as UTF-8 whatever they are, the bytes leave a sound text.
 // fuzz-max-len: 4096
 #include "foundation/Stream.h"
@@ -82,6 +83,7 @@ void CheckAsTextFile(const std::string& bytes, const std::string& text) {
     }
     // A file marked as UTF-8 may break it further on: it is read so all the same (CheckReadAsUtf8).
     if (!QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) return;
+    if (PlainParagraphs(file).size() != LineEnds(text) + 1) std::abort();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString expected = utf8(QByteArrayView(text.data(), qsizetype(text.size())));
     if (expected.startsWith(QChar(0xFEFF))) expected.remove(0, 1);

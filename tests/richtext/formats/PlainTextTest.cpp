@@ -81,6 +81,8 @@ TEST(PlainTextReader, BytesBecomeParagraphs) {
         {"a\r\n\nb", false, {"a", "", "b"}, {false, false, false}},
         {"a\nb\r\nc", true, {"a", "b", "c"}, {false, false, false}, true},
         {"a\rb\r", false, {"a", "b", ""}, {false, false, false}},
+        {"a\r\xfc\nb", false, {"a", "\xfc", "b"}, {false, false, false}},
+        {"a\r\xc3\xbc\nb", false, {"a", "\xfc", "b"}, {false, false, false}, true},
         {"a\fb", false, {"ab"}, {false}},
         {"a\fb", true, {"a", "b"}, {false, true}},
         {"\fa", true, {"a"}, {true}},
