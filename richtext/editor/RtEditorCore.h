@@ -274,16 +274,18 @@ public:
     // Applies an input method's event as the platform's own text editor
     // does: text coming in first takes the place of the selection; the
     // commit replaces its range around the cursor (counted in the UTF-16
-    // units of the cursor paragraph's letters, as InputMethodQuery gives
-    // them, and kept to that paragraph) through the text's deletion and
-    // typing as one undo step; a Selection attribute selects in the cursor
-    // paragraph; the pre-edit is kept beside the text: shown at the cursor
-    // and never stored. A read-only text takes neither commit nor pre-edit.
+    // units of the letters, as InputMethodQuery gives them, each paragraph
+    // end one; cut at the text's ends and at a table cell's edges) through
+    // the text's deletion and typing as an undo step of its own; a
+    // Selection attribute selects; the pre-edit is kept beside the text:
+    // shown at the cursor and never stored. A read-only text takes neither
+    // commit nor pre-edit.
     void ApplyInputMethodEvent(const QInputMethodEvent& event);
-    // The answers an input method asks for about the text: the cursor
-    // paragraph's letters, cursor and anchor in them, the selection (paragraph
-    // ends as U+2029), the cursor's place in the whole text, the look of new
-    // text and the length limit. Rectangles, hints and enabling are the window's.
+    // The answers an input method asks for about the text: the letters of
+    // the cursor paragraph near the cursor (a bounded stretch of a long
+    // one), cursor and anchor in them, the selection (paragraph ends as
+    // U+2029), the cursor's place in the whole text, the look of new text
+    // and the length limit. Rectangles, hints and enabling are the window's.
     QVariant InputMethodQuery(Qt::InputMethodQuery query) const;
     // What an input method is composing, and where its own cursor stands in it.
     bool Preediting() const { return !preedit_.text.empty(); }

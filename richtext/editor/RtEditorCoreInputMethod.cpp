@@ -1,7 +1,7 @@
 // Input methods: the composition shown at the cursor, commits that replace
 // text around the cursor, and the answers about the text that input methods
 // ask for. Positions an input method gives or gets are UTF-16 units of the
-// letters of the cursor paragraph as they read (a double-byte letter's two
+// letters as they read, each paragraph end one (a double-byte letter's two
 // bytes are one unit, and so is a Vietnamese letter kept as a base and a
 // tone mark), never the text's bytes.
 
@@ -21,30 +21,122 @@
 
 namespace {
 
-// A paragraph's letters as an input method reads them, and where each
-// UTF-16 unit starts among the paragraph's bytes (one more entry: the
-// paragraph's length).
-struct TImLetters {
-    std::u16string text;
-    std::vector<int32_t> starts;
-
-    int32_t Units() const { return int32_t(text.size()); }
-    // The unit that a byte offset falls in or starts; an offset inside a
-    // letter counts as the letter's start.
-    int32_t UnitOfOffset(int32_t offset) const {
-        const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-        return std::max(0, int32_t(after - starts.begin()) - 1);
-    }
-    int32_t OffsetOfUnit(int32_t unit) const { return starts[size_t(std::clamp(unit, 0, Units()))]; }
-};
-
 constexpr char16_t kObjectReplacement = 0xFFFC;
 constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kParagraphSeparator = 0x2029;
 // How much text around the cursor an input method gets at least.
 constexpr size_t kImContextUnits = 1024;
+// The bytes of the cursor paragraph on either side of the cursor that the
+// answers cover: a query costs what the text near the cursor costs, however
+// long its paragraph is. (A letter takes one or two bytes.)
+constexpr int32_t kImNeighbourhoodBytes = 1024;
 
-// The bytes of one run in one charset, added to the letters from paragraph offset `first`.
+// A place between two bytes of a paragraph, counted on from its first line.
+TRtPosition ImBytesAway(TRtPosition at, int64_t bytes) {
+    while (bytes < 0) {
+        if (at.offset >= -bytes) {
+            at.offset += int32_t(bytes);
+            return at;
+        }
+        bytes += at.offset;
+        if (!at.line->prev) return {at.par, at.line, 0};
+        at.line = at.line->prev;
+        at.offset = int32_t(at.line->Length());
+    }
+    while (bytes > 0) {
+        const int64_t rest = int64_t(at.line->Length()) - at.offset;
+        if (rest >= bytes) {
+            at.offset += int32_t(bytes);
+            return at;
+        }
+        bytes -= rest;
+        if (!at.line->next) return {at.par, at.line, int32_t(at.line->Length())};
+        at.line = at.line->next;
+        at.offset = 0;
+    }
+    return at;
+}
+
+// The same place as the end of the line before where it starts a line, so
+// that the bytes before it are in its own line.
+TRtPosition ImEndingLine(TRtPosition at) {
+    if (at.offset == 0 && at.line->prev) return {at.par, at.line->prev, int32_t(at.line->prev->Length())};
+    return at;
+}
+
+// The same place as the start of the next line where it ends a line, so
+// that the byte after it is in its own line.
+TRtPosition ImStartingLine(TRtPosition at) {
+    if (at.offset == int32_t(at.line->Length()) && at.line->next) return {at.par, at.line->next, 0};
+    return at;
+}
+
+bool ImAtParagraphStart(const TRtPosition& at) { return ImEndingLine(at).offset == 0; }
+bool ImAtParagraphEnd(const TRtPosition& at) {
+    const TRtPosition end = ImStartingLine(at);
+    return end.offset == int32_t(end.line->Length());
+}
+
+TRtPosition ImParagraphStartOf(TParagraph* par) { return {par, par->firstLine, 0}; }
+TRtPosition ImParagraphEndOf(TParagraph* par) {
+    TLine* last = TRtRTFText::GetLastLine(par);
+    return {par, last, int32_t(last->Length())};
+}
+
+uint8_t ImCharsetOf(const TRtEditText& t, const TLine* line, uint32_t index) {
+    const uint8_t font = line->HasAttrs() ? t.Attrs().Format(line->FormatAt(index)).font : t.CurrentAttr.font;
+    const auto& fonts = t.Header().Fonts;
+    const int32_t charset = font < fonts.size() ? fonts[font].charset : 0;
+    return uint8_t(std::max(charset, 0));
+}
+
+bool ImPairsLetters(uint8_t charset) { return charset == kVietnameseCharset || IsDoubleByteCharset(charset); }
+
+// Whether the byte after a place is a Vietnamese tone mark that reads as one
+// letter with the byte before it.
+bool ImToneMarkAfter(const TRtEditText& t, const TRtPosition& at) {
+    const TRtPosition before = ImEndingLine(at);
+    const TRtPosition after = ImStartingLine(at);
+    if (before.offset == 0 || after.offset >= int32_t(after.line->Length())) return false;
+    const auto [baseLine, base] = std::pair{before.line, uint32_t(before.offset - 1)};
+    if (ImCharsetOf(t, baseLine, base) != kVietnameseCharset ||
+        ImCharsetOf(t, after.line, uint32_t(after.offset)) != kVietnameseCharset) {
+        return false;
+    }
+    return VietnameseLetter(uint8_t(baseLine->CharAt(base)), uint8_t(after.line->CharAt(uint32_t(after.offset)))) != 0;
+}
+
+// A place moved back (forward) to the start (end) of the letter it stands in.
+TRtPosition ImLetterEdge(const TRtEditText& t, const TRtPosition& at, bool forward) {
+    const TRtPosition ending = ImEndingLine(at);
+    if (t.InsideDoubleByteLetter(at.par, ending.line, ending.offset) || ImToneMarkAfter(t, at)) {
+        return ImBytesAway(at, forward ? 1 : -1);
+    }
+    return at;
+}
+
+// Letters of a stretch of one paragraph as an input method reads them, and
+// where each UTF-16 unit starts, in bytes from the stretch's first (one
+// more entry: the stretch's length).
+struct TImLetters {
+    TRtPosition first;
+    std::u16string text;
+    std::vector<int32_t> starts;
+    bool fromParagraphStart = false;
+    bool toParagraphEnd = false;
+
+    int32_t Units() const { return int32_t(text.size()); }
+    // The unit that a byte falls in or starts; a byte inside a letter counts as the letter's start.
+    int32_t UnitOfByte(int32_t byte) const {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), byte);
+        return std::max(0, int32_t(after - starts.begin()) - 1);
+    }
+    TRtPosition PlaceOfUnit(int32_t unit) const {
+        return ImBytesAway(first, starts[size_t(std::clamp(unit, 0, Units()))]);
+    }
+};
+
+// The bytes of one run in one charset, added to the letters from byte `first` of the stretch.
 void AddImRun(TImLetters& letters, const std::string& run, uint8_t charset, int32_t first) {
     const TCharsetText decoded = DecodeCharsetText(run, charset);
     uint32_t start = 0;
@@ -71,30 +163,184 @@ void AddImRun(TImLetters& letters, const std::string& run, uint8_t charset, int3
     }
 }
 
-TImLetters ImLettersOf(const TRtEditText& t, const TParagraph* par) {
+// The letters of a paragraph from `before` bytes before a place to `after`
+// bytes after it (as far as the paragraph goes), widened to whole letters.
+TImLetters ImLettersAround(const TRtEditText& t, const TRtPosition& at, int64_t before, int64_t after) {
     TImLetters letters;
+    letters.first = ImLetterEdge(t, ImBytesAway(at, -before), false);
+    const TRtPosition last = ImEndingLine(ImLetterEdge(t, ImBytesAway(at, after), true));
+    letters.fromParagraphStart = ImAtParagraphStart(letters.first);
+    letters.toParagraphEnd = ImAtParagraphEnd(last);
     std::string run;
     uint8_t runCharset = 0;
     int32_t runStart = 0;
-    int32_t offset = 0;
-    const auto& fonts = t.Header().Fonts;
-    for (const TLine* l = par->firstLine; l; l = l->next) {
-        for (uint32_t i = 0; i < l->Length(); ++i, ++offset) {
-            const uint8_t font = t.GetAttr(l, int32_t(i)).font;
-            const int32_t charset = font < fonts.size() ? fonts[font].charset : 0;
-            const uint8_t own = uint8_t(charset < 0 ? 0 : charset);
-            if (own != runCharset && !run.empty()) {
+    int32_t byte = 0;
+    for (const TLine* l = letters.first.line;; l = l->next) {
+        const uint32_t from = l == letters.first.line ? uint32_t(letters.first.offset) : 0;
+        const uint32_t to = l == last.line ? uint32_t(last.offset) : l->Length();
+        for (uint32_t i = from; i < to; ++i, ++byte) {
+            const uint8_t charset = ImCharsetOf(t, l, i);
+            if (charset != runCharset && !run.empty()) {
                 AddImRun(letters, run, runCharset, runStart);
                 run.clear();
             }
-            if (run.empty()) runStart = offset;
-            runCharset = own;
+            if (run.empty()) runStart = byte;
+            runCharset = charset;
             run += l->CharAt(i);
         }
+        if (l == last.line) break;
     }
     if (!run.empty()) AddImRun(letters, run, runCharset, runStart);
-    letters.starts.push_back(offset);
+    letters.starts.push_back(byte);
     return letters;
+}
+
+// The bytes from the stretch's first to a place at or after it in the same paragraph.
+int32_t ImBytesFrom(const TRtPosition& first, const TRtPosition& at) {
+    int64_t bytes = -first.offset;
+    for (const TLine* l = first.line; l && l != at.line; l = l->next) bytes += l->Length();
+    return int32_t(bytes + at.offset);
+}
+
+// The letters around a place, with the unit it stands at.
+struct TImNeighbourhood {
+    TImLetters letters;
+    int32_t unit = 0;
+};
+
+TImNeighbourhood ImNeighbourhood(const TRtEditText& t, const TRtPosition& at, int64_t before, int64_t after) {
+    TImNeighbourhood n{ImLettersAround(t, at, before, after), 0};
+    n.unit = n.letters.UnitOfByte(ImBytesFrom(n.letters.first, at));
+    return n;
+}
+
+// Counts the UTF-16 units of letters as ImLettersAround reads them, one byte at a time.
+class TImUnitCounter {
+public:
+    explicit TImUnitCounter(const TRtEditText& t) : t_(t) {}
+
+    int64_t Units() const { return units_; }
+
+    void ParagraphEnd() {
+        ++units_;
+        runCharset_ = -1;
+    }
+
+    void Count(const TLine* line, uint32_t from, uint32_t to) {
+        if (from >= to) return;
+        if (!line->HasAttrs() || line->IsUniform()) {
+            const uint8_t charset = ImCharsetOf(t_, line, from);
+            if (!ImPairsLetters(charset)) {
+                units_ += to - from;
+                runCharset_ = charset;
+                return;
+            }
+        }
+        for (uint32_t i = from; i < to; ++i) CountByte(uint8_t(line->CharAt(i)), ImCharsetOf(t_, line, i));
+    }
+
+private:
+    const TRtEditText& t_;
+    int64_t units_ = 0;
+    int32_t runCharset_ = -1;
+    bool leadPending_ = false;
+    int32_t base_ = -1;  // a Vietnamese byte that began a letter of its own right before
+
+    void CountByte(uint8_t byte, uint8_t charset) {
+        if (charset != runCharset_) {
+            runCharset_ = charset;
+            leadPending_ = false;
+            base_ = -1;
+        }
+        if (IsDoubleByteCharset(charset)) {
+            if (leadPending_) {
+                leadPending_ = false;
+                return;
+            }
+            ++units_;
+            leadPending_ = CharsetLeadBytes(charset)[byte];
+        } else if (charset == kVietnameseCharset && base_ >= 0 && VietnameseLetter(uint8_t(base_), byte)) {
+            base_ = -1;
+        } else {
+            ++units_;
+            base_ = byte;
+        }
+    }
+};
+
+// The units from one place to another at or after it (places at letter
+// edges), each paragraph end one more, without decoding the letters.
+int64_t ImUnitsBetween(const TRtEditText& t, const TRtPosition& from, const TRtPosition& to) {
+    TImUnitCounter counter(t);
+    TRtPosition at = from;
+    for (;;) {
+        const uint32_t end = at.line == to.line ? uint32_t(to.offset) : at.line->Length();
+        counter.Count(at.line, uint32_t(at.offset), end);
+        if (at.line == to.line) break;
+        if (at.line->next) {
+            at = {at.par, at.line->next, 0};
+        } else if (at.par->next) {
+            counter.ParagraphEnd();
+            at = ImParagraphStartOf(at.par->next);
+        } else {
+            break;
+        }
+    }
+    return counter.Units();
+}
+
+// Whether letters may be taken over the end between a paragraph and the next:
+// never from a table cell nor into one.
+bool ImJoinable(const TParagraph* par, const TParagraph* next) { return next && !par->IsCell() && !next->IsCell(); }
+
+// The place `units` units from a place (paragraph ends one each), cut at the
+// text's start and end and at a table cell's edges.
+TRtPosition ImUnitsAway(const TRtEditText& t, TRtPosition at, int64_t units) {
+    const auto bytesFor = [](int64_t n) { return std::min<int64_t>(2 * n + 2, INT32_MAX / 2); };
+    while (units < 0) {
+        const TImNeighbourhood n = ImNeighbourhood(t, at, bytesFor(-units), 0);
+        if (n.unit >= -units) return n.letters.PlaceOfUnit(n.unit + int32_t(units));
+        units += n.unit;
+        if (!ImJoinable(at.par->prev ? at.par->prev : at.par, at.par) || !at.par->prev) return n.letters.PlaceOfUnit(0);
+        ++units;
+        at = ImParagraphEndOf(at.par->prev);
+    }
+    while (units > 0) {
+        const TImNeighbourhood n = ImNeighbourhood(t, at, 0, bytesFor(units));
+        const int32_t left = n.letters.Units() - n.unit;
+        if (left >= units) return n.letters.PlaceOfUnit(n.unit + int32_t(units));
+        units -= left;
+        if (!ImJoinable(at.par, at.par->next)) return n.letters.PlaceOfUnit(n.letters.Units());
+        --units;
+        at = ImParagraphStartOf(at.par->next);
+    }
+    return at;
+}
+
+// The neighbourhood's letters before (after) the cursor, and where it
+// takes in its paragraph's start (end), paragraphs before (after) it, each
+// parted by a line feed and each as far as its neighbourhood of its end
+// (start) reaches, until 1024 units are passed.
+std::u16string ImTextBeforeCursor(const TRtEditText& t) {
+    TImNeighbourhood n = ImNeighbourhood(t, t.Cursor, kImNeighbourhoodBytes, 0);
+    std::u16string before = n.letters.text.substr(0, size_t(n.unit));
+    for (TParagraph* p = t.Cursor.par->prev; p && n.letters.fromParagraphStart && before.size() < kImContextUnits;
+         p = p->prev) {
+        n = ImNeighbourhood(t, ImParagraphEndOf(p), kImNeighbourhoodBytes, 0);
+        before = n.letters.text + u'\n' + before;
+    }
+    return before;
+}
+
+std::u16string ImTextAfterCursor(const TRtEditText& t) {
+    TImNeighbourhood n = ImNeighbourhood(t, t.Cursor, 0, kImNeighbourhoodBytes);
+    std::u16string after = n.letters.text.substr(size_t(n.unit));
+    for (TParagraph* p = t.Cursor.par->next; p && n.letters.toParagraphEnd && after.size() < kImContextUnits;
+         p = p->next) {
+        n = ImNeighbourhood(t, ImParagraphStartOf(p), 0, kImNeighbourhoodBytes);
+        after += u'\n' + n.letters.text;
+    }
+    return after;
 }
 
 int32_t ImOffsetOf(const TRtPosition& at) { return TRtRTFText::OffsetInParagraph(at.par, at.line, at.offset); }
@@ -104,15 +350,27 @@ TRtPosition ImPositionAt(TParagraph* par, int32_t offset) {
     return {par, line, offset};
 }
 
-// The unit of a place within its paragraph's letters.
-int32_t ImUnitOf(const TRtEditText& t, const TRtPosition& at) { return ImLettersOf(t, at.par).UnitOfOffset(ImOffsetOf(at)); }
+// The letters that the answers about the text cover: the cursor's neighbourhood.
+TImNeighbourhood ImCursorNeighbourhood(const TRtEditText& t) {
+    return ImNeighbourhood(t, t.Cursor, kImNeighbourhoodBytes, kImNeighbourhoodBytes);
+}
 
-// Where a paragraph starts in the whole text: the units of the paragraphs
-// before it, each with its end as one more.
-int32_t ImParagraphStart(const TRtEditText& t, const TParagraph* par) {
-    int32_t start = 0;
-    for (const TParagraph* p = t.FirstPar(); p && p != par; p = p->next) start += ImLettersOf(t, p).Units() + 1;
-    return start;
+// A place's unit counted from the first letter of the cursor's
+// neighbourhood (negative before it), the place before the cursor or after it.
+int64_t ImUnitInNeighbourhood(const TRtEditText& t, const TImNeighbourhood& n, const TRtPosition& at, bool before) {
+    const TRtPosition& first = n.letters.first;
+    const TRtPosition& cursor = t.Cursor;
+    if (before) {
+        if (at.par == cursor.par && ImBytesFrom(at, cursor) <= ImBytesFrom(first, cursor)) {
+            return n.letters.UnitOfByte(ImBytesFrom(first, at));
+        }
+        return -ImUnitsBetween(t, at, first);
+    }
+    const TRtPosition last = n.letters.PlaceOfUnit(n.letters.Units());
+    if (at.par == cursor.par && ImBytesFrom(cursor, at) <= ImBytesFrom(cursor, last)) {
+        return n.letters.UnitOfByte(ImBytesFrom(first, at));
+    }
+    return n.letters.Units() + ImUnitsBetween(t, last, at);
 }
 
 // What a commit types: its letters and tabs; a line end ends the paragraph
@@ -213,19 +471,19 @@ bool TRtEditorCore::DeleteSelectionForInput() {
 }
 
 // The selection goes first; then the range [cursor + from, cursor + from +
-// length) of the cursor paragraph (units, cut at the paragraph's ends) gives
-// way to the commit, and the cursor ends where the platform's editor puts it:
-// behind the commit, or where it stood when the range lies after it. A plain
-// commit is typed as keys are (over the selection too), in the undo step of
-// the typing around it; any other is one undo step. True when text was
-// deleted (typing tells of its own changes).
+// length) (units, each paragraph end one; cut at the text's ends and at a
+// table cell's edges) gives way to the commit, and the cursor ends where the
+// platform's editor puts it given the range cut so: behind the commit,
+// where it stood when the range starts after it, or behind the text between
+// when the range ends before it. Each
+// commit is an undo step of its own. True when text was deleted (typing
+// tells of its own changes).
 bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16string_view commit) {
     TRtEditText& t = *text_;
     if (t.HasEditOption(rtNoEditOutsideTable) && !t.Cursor.par->IsCell()) return false;
-    if (from == 0 && length <= 0 && !commit.empty()) {
-        TypeText(commit);
-        return false;
-    }
+    length = std::max(length, 0);
+    // Typed where the cursor stands, as keys are, in a step of its own.
+    const bool plain = from == 0 && length == 0;
     if ((length > 0 || t.HasSelection()) && !CanEdit()) return false;
     bool deleted = false;
     {
@@ -237,55 +495,56 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
             deleted = true;
         }
-        TParagraph* par = t.Cursor.par;
-        const TImLetters letters = ImLettersOf(t, par);
-        const int32_t cursor = letters.UnitOfOffset(ImOffsetOf(t.Cursor));
-        const int32_t first = std::clamp(cursor + from, 0, letters.Units());
-        const int32_t last = std::clamp(first + std::max(length, 0), first, letters.Units());
-        const int32_t firstOffset = letters.OffsetOfUnit(first);
-        const int32_t lastOffset = letters.OffsetOfUnit(last);
-        const int32_t cursorOffset = letters.OffsetOfUnit(cursor);
-        if (last > first) {
-            const TRtPosition a = ImPositionAt(par, firstOffset);
-            const TRtPosition b = ImPositionAt(par, lastOffset);
+        TParagraph* const cursorPar = t.Cursor.par;
+        const int32_t cursorOffset = ImOffsetOf(t.Cursor);
+        const TRtPosition cursor = t.Cursor;
+        const TRtPosition a = ImUnitsAway(t, cursor, from);
+        const TRtPosition b = ImUnitsAway(t, cursor, int64_t(from) + length);
+        const int32_t bOffset = ImOffsetOf(b);
+        const bool cursorBefore = from > 0 && !(ImEndingLine(a) == ImEndingLine(cursor));
+        const bool rangeEndsInCursorParagraph = b.par == cursorPar;
+        if (!(ImEndingLine(a) == ImEndingLine(b))) {
             t.Cursor = a;
             t.UpdateSelection(a.par, a.line, false, 0, a.offset);
             t.Cursor = b;
             t.UpdateSelection(b.par, b.line, false, 1, b.offset);
             if (!t.DeleteSelection()) {
                 t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-                t.Cursor = ImPositionAt(par, cursorOffset);
+                t.Cursor = ImPositionAt(cursorPar, cursorOffset);
                 return deleted;
             }
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
             deleted = true;
+        } else {
+            t.Cursor = a;
         }
-        t.Cursor = ImPositionAt(par, firstOffset);
         TypeText(commit);
-        if (cursor < first) {
-            t.Cursor = ImPositionAt(par, cursorOffset);
-        } else if (cursor > last) {
-            TParagraph* now = t.Cursor.par;
-            t.Cursor = ImPositionAt(now, ImOffsetOf(t.Cursor) + cursorOffset - lastOffset);
+        if (cursorBefore) {
+            t.Cursor = ImPositionAt(cursorPar, cursorOffset);
+        } else if (int64_t(from) + length < 0) {
+            // The text between the range and the cursor follows the commit
+            // where it shared the cursor's paragraph; else that paragraph is untouched.
+            t.Cursor = rangeEndsInCursorParagraph ? ImPositionAt(t.Cursor.par, ImOffsetOf(t.Cursor) + cursorOffset - bOffset)
+                                                  : ImPositionAt(cursorPar, cursorOffset);
         }
     }
-    AfterMove();
+    if (!plain) AfterMove();
     return deleted;
 }
 
-// As the platform's editor takes a Selection attribute: the anchor at start,
-// the cursor length units on (before it for a negative length).
+// As the platform's editor takes a Selection attribute: the anchor at start
+// (units from the first letter of the surrounding text the input method was
+// given), the cursor length units on (before it for a negative length).
 void TRtEditorCore::SelectInCursorParagraph(int32_t start, int32_t length) {
     TRtEditText& t = *text_;
-    TParagraph* par = t.Cursor.par;
-    const TImLetters letters = ImLettersOf(t, par);
-    const TRtPosition anchor = ImPositionAt(par, letters.OffsetOfUnit(start));
-    const TRtPosition end = ImPositionAt(par, letters.OffsetOfUnit(start + length));
+    const TImNeighbourhood n = ImCursorNeighbourhood(t);
+    const TRtPosition anchor = ImUnitsAway(t, n.letters.first, start);
+    const TRtPosition end = ImUnitsAway(t, anchor, length);
     t.Cursor = anchor;
     t.UpdateSelection(anchor.par, anchor.line, false, 0, anchor.offset);
     t.Cursor = end;
-    if (!(end == anchor)) t.UpdateSelection(end.par, end.line, false, 1, end.offset);
-    if (end == anchor) t.UpdateSelection(nullptr, nullptr, false, 0, 0);
+    if (!(ImEndingLine(end) == ImEndingLine(anchor))) t.UpdateSelection(end.par, end.line, false, 1, end.offset);
+    if (ImEndingLine(end) == ImEndingLine(anchor)) t.UpdateSelection(nullptr, nullptr, false, 0, 0);
     t.RepaintAll();
     AfterMove();
 }
@@ -301,28 +560,38 @@ void TRtEditorCore::ShowCursorMove() {
 
 // ================= queries
 
+// The answers cover the cursor's neighbourhood in its paragraph (all of a
+// paragraph of up to kImNeighbourhoodBytes bytes on either side of the
+// cursor): its letters are the surrounding text, and the cursor and anchor
+// count from its first letter.
 QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
     const TRtEditText& t = *text_;
     if (!t.Cursor.par || !t.Cursor.line) return {};
     switch (query) {
-        case Qt::ImSurroundingText: return QString::fromStdU16String(ImLettersOf(t, t.Cursor.par).text);
-        case Qt::ImCursorPosition: return ImUnitOf(t, t.Cursor);
-        case Qt::ImAbsolutePosition: return ImParagraphStart(t, t.Cursor.par) + ImUnitOf(t, t.Cursor);
+        case Qt::ImSurroundingText: return QString::fromStdU16String(ImCursorNeighbourhood(t).letters.text);
+        case Qt::ImCursorPosition: return ImCursorNeighbourhood(t).unit;
+        case Qt::ImAbsolutePosition: {
+            const TRtPosition start = ImParagraphStartOf(t.FirstPar());
+            return qlonglong(ImUnitsBetween(t, start, ImLetterEdge(t, t.Cursor, false)));
+        }
         case Qt::ImAnchorPosition: {
-            if (!t.HasSelection() || !t.SelStart.IsSet()) return ImUnitOf(t, t.Cursor);
-            if (t.SelStart.par == t.Cursor.par) return ImUnitOf(t, t.SelStart);
-            return ImParagraphStart(t, t.SelStart.par) + ImUnitOf(t, t.SelStart) - ImParagraphStart(t, t.Cursor.par);
+            const TImNeighbourhood n = ImCursorNeighbourhood(t);
+            if (!t.HasSelection() || !t.SelStart.IsSet()) return n.unit;
+            TRtPosition first, last;
+            t.SelectionBounds(first, last);
+            const bool before = ImEndingLine(first) == ImEndingLine(t.SelStart);
+            return qlonglong(ImUnitInNeighbourhood(t, n, ImLetterEdge(t, t.SelStart, false), before));
         }
         case Qt::ImCurrentSelection: {
             if (!t.HasSelection()) return QString();
             TRtPosition first, last;
             t.SelectionBounds(first, last);
             std::u16string selected;
-            for (const TParagraph* p = first.par; p; p = p->next) {
-                const TImLetters letters = ImLettersOf(t, p);
-                const int32_t from = p == first.par ? letters.UnitOfOffset(ImOffsetOf(first)) : 0;
-                const int32_t to = p == last.par ? letters.UnitOfOffset(ImOffsetOf(last)) : letters.Units();
-                selected.append(letters.text, size_t(from), size_t(std::max(0, to - from)));
+            for (TParagraph* p = first.par; p; p = p->next) {
+                const TRtPosition from = p == first.par ? first : ImParagraphStartOf(p);
+                const TRtPosition to = p == last.par ? last : ImParagraphEndOf(p);
+                const int32_t bytes = ImBytesFrom(from, to);
+                if (bytes > 0) selected += ImLettersAround(t, ImLetterEdge(t, from, false), 0, bytes).text;
                 if (p == last.par) break;
                 selected += kParagraphSeparator;
             }
@@ -341,25 +610,8 @@ QVariant TRtEditorCore::InputMethodQuery(Qt::InputMethodQuery query) const {
             return font;
         }
         case Qt::ImMaximumTextLength: return t.MaxTextLength > 0 ? QVariant(t.MaxTextLength) : QVariant();
-        // The paragraph's letters before (after) the cursor, with whole
-        // paragraphs before (after) it, each parted by a line feed, until
-        // 1024 units are passed.
-        case Qt::ImTextBeforeCursor: {
-            const TImLetters letters = ImLettersOf(t, t.Cursor.par);
-            std::u16string before = letters.text.substr(0, size_t(letters.UnitOfOffset(ImOffsetOf(t.Cursor))));
-            for (const TParagraph* p = t.Cursor.par->prev; p && before.size() < kImContextUnits; p = p->prev) {
-                before = ImLettersOf(t, p).text + u'\n' + before;
-            }
-            return QString::fromStdU16String(before);
-        }
-        case Qt::ImTextAfterCursor: {
-            const TImLetters letters = ImLettersOf(t, t.Cursor.par);
-            std::u16string after = letters.text.substr(size_t(letters.UnitOfOffset(ImOffsetOf(t.Cursor))));
-            for (const TParagraph* p = t.Cursor.par->next; p && after.size() < kImContextUnits; p = p->next) {
-                after += u'\n' + ImLettersOf(t, p).text;
-            }
-            return QString::fromStdU16String(after);
-        }
+        case Qt::ImTextBeforeCursor: return QString::fromStdU16String(ImTextBeforeCursor(t));
+        case Qt::ImTextAfterCursor: return QString::fromStdU16String(ImTextAfterCursor(t));
         default: return {};
     }
 }
@@ -399,10 +651,12 @@ TRtEditorCore::TPreeditLayout TRtEditorCore::LayPreedit() const {
     if (lay.x + width > viewWidth_) lay.x = std::max(0, viewWidth_ - width);
     const int32_t baseline = t.ScaleByZoom(t.TopInset + t.CaretY + t.CaretHeight - t.VertScroll);
     lay.top = baseline - lay.ascent;
-    // Its letters may reach further below their base line than the line's
-    // do: near the view's bottom (the text's last line, a line taller than
-    // the view) it moves up as far as it must to be seen whole.
-    if (lay.top + lay.height > viewHeight_) lay.top = std::max(0, viewHeight_ - lay.height);
+    // Its letters may reach further below (above) their base line than the
+    // line's do: near the view's bottom (the text's last line, a line taller
+    // than the view) it moves up, and at the view's top (a line of smaller
+    // letters) down, as far as it must to be seen whole.
+    if (lay.top + lay.height > viewHeight_) lay.top = viewHeight_ - lay.height;
+    lay.top = std::max(0, lay.top);
     return lay;
 }
 

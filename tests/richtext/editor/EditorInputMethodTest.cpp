@@ -5,6 +5,9 @@
 #include "EditorFixture.h"
 
 #include "platform/gdi/BitmapCanvas.h"
+#include "support/EditChecks.h"
+#include "support/EditorEdits.h"
+#include "support/Files.h"
 
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCharFormat>
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,6 +255,118 @@ TEST(EditorInputMethod, SequencesOfEventsEndAsInQtsOwnTextEditor) {
         EXPECT_EQ(both.Text(), c.text);
         EXPECT_EQ(both.Cursor(), c.cursor);
         EXPECT_FALSE(both.editor->edit.Core().Preediting());
+        // Each commit is an undo step of its own, as in the reference.
+        for (size_t i = 0; i <= c.steps.size(); ++i) {
+            SCOPED_TRACE("after undo " + std::to_string(i + 1));
+            both.reference.undo();
+            both.editor->edit.Core().Undo();
+            EXPECT_EQ(both.Text(), both.reference.toPlainText());
+        }
+    }
+}
+
+namespace {
+// The text, the cursor's place and the answers about the text around it.
+QString EditorState(TEditorAndReference& both) {
+    const auto ask = [&](Qt::InputMethodQuery q) { return both.editor->edit.inputMethodQuery(q).toString(); };
+    return both.Text() + " @" + ask(Qt::ImAbsolutePosition) + " [" + ask(Qt::ImSurroundingText) + "] " +
+           ask(Qt::ImCursorPosition) + "," + ask(Qt::ImAnchorPosition);
+}
+
+QString ReferenceState(QTextEdit& reference) {
+    const auto ask = [&](Qt::InputMethodQuery q) { return reference.inputMethodQuery(q).toString(); };
+    return reference.toPlainText() + " @" + ask(Qt::ImAbsolutePosition) + " [" + ask(Qt::ImSurroundingText) + "] " +
+           ask(Qt::ImCursorPosition) + "," + ask(Qt::ImAnchorPosition);
+}
+
+const std::string kRtfHead = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f0 ";
+}  // namespace
+
+// A commit's range, a few letters before the cursor to a few after, over
+// none, one or two paragraph ends, with and without a selection, takes the
+// text as Qt's text editor does, cursor and answers too; where the range
+// reaches past the text's start or end, as the reference takes it cut
+// there. Undone, the commit goes whole and only it.
+TEST(EditorInputMethod, ARangeAroundTheCursorOverParagraphEnds) {
+    const struct Text {
+        std::string rtf;
+        QString letters;
+        std::vector<int> cursors;  // units from the text's start
+    } texts[] = {
+        {kRtfHead + "abcdef}", QStringLiteral("abcdef"), {0, 3, 6}},
+        {kRtfHead + "abc\\par defgh}", QStringLiteral("abc\ndefgh"), {2, 4, 6}},
+        {kRtfHead + "ab\\par\\par c\\f1\\'d6\\'d0\\f0 d}", QStringLiteral("ab\n\nc中d"), {3, 4, 6}},
+        {kRtfHead + "a\\par bc\\par de}", QStringLiteral("a\nbc\nde"), {3, 5}},
+    };
+    TEditorAndReference both;
+    QStringList faults;
+    for (const Text& text : texts) {
+        for (const int cursor : text.cursors) {
+            for (const int selected : {0, 2}) {
+                for (int from = -5; from <= 3; ++from) {
+                    for (const int length : {0, 1, 2, 3, 5}) {
+                        for (const QString commit : {QStringLiteral("X"), QString()}) {
+                            if (commit.isEmpty() && length == 0) continue;
+                            both.Load(text.rtf, text.letters);
+                            for (int i = cursor; i < text.letters.size(); ++i) both.Do(Key(Qt::Key_Left, {}));
+                            for (int i = 0; i < selected && i < cursor; ++i) both.Do(Key(Qt::Key_Left, Qt::ShiftModifier));
+                            const QString before = both.Text();
+                            QTextCursor r = both.reference.textCursor();
+                            const int at = r.selectionStart();
+                            const int end = int(text.letters.size()) - (r.selectionEnd() - r.selectionStart());
+                            const int first = std::clamp(at + from, 0, end);
+                            const int last = std::clamp(at + from + length, first, end);
+                            SendEvent(both.editor->edit, Commit(commit, from, length));
+                            if (commit.isEmpty() && last == first) {
+                                // Cut to nothing, the replacement still takes the selection away.
+                                r.removeSelectedText();
+                                both.reference.setTextCursor(r);
+                            } else {
+                                SendEvent(both.reference, Commit(commit, first - at, last - first));
+                            }
+                            const QString name = QStringLiteral("%1, cursor %2, %3 selected, commit \"%4\" over (%5, %6): ")
+                                                     .arg(QString(text.letters).replace('\n', "|"))
+                                                     .arg(cursor).arg(selected).arg(commit).arg(from).arg(length);
+                            const QString ours = EditorState(both);
+                            const QString theirs = ReferenceState(both.reference);
+                            if (ours != theirs) faults << name + ours + " against " + theirs;
+                            both.editor->edit.Core().Undo();
+                            if (both.Text() != before) faults << name + "undone, " + both.Text() + " against " + before;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " cases differ, the first:\n"
+                                  << faults.mid(0, 12).join('\n').toStdString();
+}
+
+// A range in a table cell is cut at the cell's edges: it takes no letter of
+// another cell nor of the text around the table.
+TEST(EditorInputMethod, ARangeInACellStaysInTheCell) {
+    const std::string rtf = kRtfHead + "x\\par\\trowd\\cellx3000\\cellx6000\\pard\\intbl ab\\cell cdef\\cell\\row\\pard y}";
+    const struct {
+        int left;  // Left keys from the text's end (after "y")
+        int from, length;
+        const char* text;
+    } cases[] = {
+        {4, 0, 0, "x|ab|cdXef|y"},     // "cd|ef"
+        {4, -4, 3, "x|ab|Xdef|y"},     // reaching past the cell's start
+        {4, -1, 6, "x|ab|cX|y"},       // past its end
+        {8, 0, 9, "x|aX|cdef|y"},      // in the first cell, "a|b"
+        {10, -3, 2, "Xx|ab|cdef|y"},   // after "x": past the text's start
+        {1, -2, 3, "x|ab|cdef|X"},     // before "y", over the end after the table
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.from) + " " + std::to_string(c.length));
+        TShownEditor e;
+        e.edit.Core().SetTextLoadFormat("RTF");
+        e.edit.SetText(rtf);
+        e.Key(Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < c.left; ++i) e.Key(Qt::Key_Left);
+        SendEvent(e.edit, Commit("X", c.from, c.length));
+        EXPECT_EQ(e.Plain(), c.text);
     }
 }
 
@@ -287,7 +404,7 @@ TEST(EditorInputMethod, ACompositionIsNotStoredAndACommitIsOneUndoStep) {
     send(Preedit(""));
     EXPECT_EQ(e.edit.GetText(), rtf);
     e.edit.Core().Undo();
-    EXPECT_EQ(e.Plain(), "") << "the composition left no undo step of its own";
+    EXPECT_EQ(e.Plain(), "Vi") << "the composition left no undo step of its own; the last commit goes alone";
     e.edit.Core().Redo();
     EXPECT_EQ(e.Plain(), "Vie");
 
@@ -446,4 +563,88 @@ TEST(EditorInputMethod, TheCoreTakesEventsWithoutAWindow) {
     EXPECT_FALSE(core.Preediting());
     EXPECT_EQ(core.PreeditPicture(), nullptr);
     EXPECT_EQ(TextLetters(core.Text()), QStringLiteral("你好ê"));
+}
+
+// In a long paragraph the answers cover a stretch around the cursor, not
+// the paragraph, and agree with each other and with the text; the cursor's
+// place in the whole text stays exact (a letter of two bytes and a
+// Vietnamese letter kept as base and tone mark count one each), and so do
+// an anchor far from the cursor and a commit's range.
+TEST(EditorInputMethod, AnswersInALongParagraphCoverTheCursorsNeighbourhood) {
+    // "ab中ệ " a thousand times after a paragraph "xy": 7 bytes and 5 letters each time.
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}{\\f2\\fcharset163 Arial;}}\\f0 xy\\par ";
+    QString letters;
+    for (int i = 0; i < 1000; ++i) {
+        rtf += "ab\\f1\\'d6\\'d0\\f2\\'ea\\'f2\\f0  ";
+        letters += QStringLiteral("ab中ệ ");
+    }
+    rtf += "}";
+    TShownEditor e;
+    e.edit.Core().SetTextLoadFormat("RTF");
+    e.edit.SetText(rtf);
+    const auto ask = [&](Qt::InputMethodQuery q) { return e.edit.inputMethodQuery(q); };
+    e.edit.Core().SetCursorIndex(3 + 7 * 500);
+    const int cursor = 2500;  // in the paragraph
+    ASSERT_EQ(ask(Qt::ImAbsolutePosition).toInt(), 3 + cursor);
+
+    const QString around = ask(Qt::ImSurroundingText).toString();
+    const int at = ask(Qt::ImCursorPosition).toInt();
+    EXPECT_LT(around.size(), 2200) << "a bounded stretch";
+    EXPECT_GE(at, 300);
+    EXPECT_GE(around.size() - at, 300);
+    EXPECT_EQ(around, letters.mid(cursor - at, around.size()));
+    EXPECT_EQ(ask(Qt::ImAnchorPosition).toInt(), at);
+    const QString before = ask(Qt::ImTextBeforeCursor).toString();
+    const QString after = ask(Qt::ImTextAfterCursor).toString();
+    EXPECT_TRUE(letters.left(cursor).endsWith(before)) << before.toStdString();
+    EXPECT_TRUE(letters.mid(cursor).startsWith(after)) << after.toStdString();
+    EXPECT_GE(before.size(), 300);
+    EXPECT_GE(after.size(), 300);
+
+    // The selection's anchor, far before the cursor in its paragraph, and in the paragraph before.
+    e.edit.Core().SetSelection(3 + 7 * 50, 7 * 450);
+    ASSERT_EQ(ask(Qt::ImAbsolutePosition).toInt(), 3 + cursor);
+    EXPECT_EQ(ask(Qt::ImAnchorPosition).toInt(), at - (cursor - 250));
+    e.edit.Core().SetSelection(1, 2 + 7 * 500);
+    ASSERT_EQ(ask(Qt::ImAbsolutePosition).toInt(), 3 + cursor);
+    EXPECT_EQ(ask(Qt::ImAnchorPosition).toInt(), at - (cursor + 2)) << "the anchor after \"x\"";
+
+    e.edit.Core().SetCursorIndex(3 + 7 * 500);
+    SendEvent(e.edit, Commit("Z", -2, 2));
+    letters.replace(cursor - 2, 2, "Z");
+    EXPECT_EQ(ask(Qt::ImAbsolutePosition).toInt(), 3 + cursor - 1);
+    const QString replaced = ask(Qt::ImSurroundingText).toString();
+    EXPECT_EQ(replaced, letters.mid(cursor - 1 - ask(Qt::ImCursorPosition).toInt(), replaced.size()));
+}
+
+// A composition at the start of a line at the view's top, its letters
+// reaching higher than the line's: at every event it shows whole, its
+// cursor in view, and the window shows what a whole repaint shows.
+TEST(EditorInputMethod, ACompositionAtTheViewsTopShowsWhole) {
+    TShownEditor e;
+    e.edit.resize(QSize(600, 400) + QSize(16, 2));
+    e.edit.Core().SetWordWrap(true);
+    e.edit.SetText(ReadFile(FixturePath(QStringLiteral("richtext-edits/composition-at-the-view-top.rtf"))).toStdString());
+    TEditorEdits edits(e.edit);
+    TEditChecks checks(e.edit);
+    int32_t index = 0, start = 0, longest = -1;
+    for (const TParagraph* p = e.edit.Text().FirstPar(); p; p = p->next) {
+        const int32_t length = TRtRTFText::ParagraphLength(p);
+        if (length > longest) std::tie(longest, start) = std::pair{length, index};
+        index += length + 1;
+    }
+    using S = TEditStep;
+    // The word "Việt" composed: left open, committed with the next begun, committed.
+    const TEditStep steps[] = {{S::CursorTo, (start + 0.5) / edits.Length()}, {S::Compose, 0, 13, 0, 0, 4},
+                               {S::Compose, 0, 29, 0, 0, 4}, {S::Compose, 0, 13, 0, 0, 4}, {S::Compose, 0, 5, 0, 0, 4}};
+    const QRect view(QPoint(0, 0), e.edit.viewport()->size());
+    for (const TEditStep& step : steps) {
+        SCOPED_TRACE("composition " + std::to_string(step.count));
+        EXPECT_EQ(checks.Step(edits, step, true), "");
+        if (!e.edit.Core().Preediting()) continue;
+        EXPECT_TRUE(view.contains(QRectOf(e.edit.Core().PreeditArea())));
+        const QRect caret = e.edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-e.edit.viewport()->pos());
+        EXPECT_TRUE(view.contains(caret)) << caret.y();
+    }
+    EXPECT_FALSE(e.edit.Core().Preediting());
 }
