@@ -373,6 +373,10 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::Select, 9.5 / 55, 14}, {S::Cut}}},
         {"a composition begun over a selection from the first numbered paragraph into the third",
          "five-numbered-paragraphs.rtf", {{S::Select, 9.5 / 55, 14}, {S::Compose, 0, 0}}},
+        // A paragraph numbered "I." with a hanging indent that opens with a bold word of 40 points (294 characters),
+        // copied whole and pasted at its start: the first line leaves the number the room the word's font gives it.
+        {"a numbered paragraph pasted whole at its own start", "roman-numbered-paragraph-with-a-large-bold-word.rtf",
+         {{S::Select, 0, 3124}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
         // Numbers that change are painted again.
         {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
          {{S::CursorTo, 0},
