@@ -373,6 +373,10 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::Select, 9.5 / 55, 14}, {S::Cut}}},
         {"a composition begun over a selection from the first numbered paragraph into the third",
          "five-numbered-paragraphs.rtf", {{S::Select, 9.5 / 55, 14}, {S::Compose, 0, 0}}},
+        // Paragraphs 1 to 6 of 12 (1,149 characters) numbered, then a selection from the fourth (545 to 721) into
+        // the fifth (722 to 845) typed over.
+        {"a selection from the fourth numbered paragraph into the fifth typed over", "bulleted-vietnamese-paragraphs.rtf",
+         {{S::Select, 0, 850}, {S::Numbering, 0, 1}, {S::Select, 600.5 / 1149, 200}, {S::Type, 0, 1}}},
         // A paragraph numbered "I." with a hanging indent that opens with a bold word of 40 points (294 characters),
         // copied whole and pasted at its start: the first line leaves the number the room the word's font gives it.
         {"a numbered paragraph pasted whole at its own start", "roman-numbered-paragraph-with-a-large-bold-word.rtf",
