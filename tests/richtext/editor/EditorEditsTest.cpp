@@ -381,6 +381,10 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // copied whole and pasted at its start: the first line leaves the number the room the word's font gives it.
         {"a numbered paragraph pasted whole at its own start", "roman-numbered-paragraph-with-a-large-bold-word.rtf",
          {{S::Select, 0, 3124}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
+        // Delete at the end of the centred paragraph "c)" of Chinese letters (983 to 1,736 of 1,925) joins "d)": the
+        // tabs of "d)", which stood at its tab stops, are blanks in the centred paragraph.
+        {"Delete joining a centred numbered paragraph of Chinese letters and the next", "list-paragraphs-with-chinese-letters.rtf",
+         {{S::CursorTo, 1736.5 / 1925}, {S::Delete}}},
         // Numbers that change are painted again.
         {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
          {{S::CursorTo, 0},
