@@ -41,6 +41,8 @@ int32_t TRtRTFTextPaint::GetNumberLabelWidth(const TParagraph* par, const TLine*
     if (number.empty()) return 0;
     const int32_t twips = std::max(style ? style->Indent : 0, -int32_t(par->firstIndent));
     int32_t width = MulDiv(std::max(0, twips), Header().LayoutResX, 1440);
+    // The paragraph's first character: lines not wrapped yet after an edit may start empty.
+    while (line && line->Length() == 0 && line->next) line = line->next;
     if (line && line->HasAttrs() && line->Length() > 0) {
         const TAttr first = GetAttr(line, 0);
         width = std::max(width, TextWidthFromTable(first, number));

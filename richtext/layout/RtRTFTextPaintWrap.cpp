@@ -242,7 +242,8 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
         storedLength_ ? (size_t(lineIndex) < oldLengths_.size() ? int32_t(oldLengths_[size_t(lineIndex)]) : 0) +
                             (size_t(lineIndex) + 1 >= oldLengths_.size() ? 10 : 0)
                       : 0;
-    const TRtMeasureTable& table = t_.MeasureTable();
+    // Taken now: measuring a tab selects another font's table.
+    const int32_t tableBlank = t_.MeasureTable()[' '];
     const bool noWrapAtSpace = (t_.DoubleByteOptions & rtdb_Enabled) && (t_.DoubleByteOptions & rtdb_NoWordWrapAtSpace);
     const uint32_t hiddenMask = t_.HiddenStyleMask;
     int32_t blankCount = 0;
@@ -296,8 +297,13 @@ TScan TRtWrapper::ScanLine(TParPlace source, int32_t lineIndex, bool firstLine) 
             tabAdvance = std::max<int64_t>(0, int64_t(stop) - relative);  // never negative
             if (line->HasAttrs()) line->SetWidthAt(i, ClampToUint16(tabAdvance));
             w = tabAdvance;
+        } else if (tab && line->HasAttrs()) {
+            // Without tab stops a tab is as wide as its font's blank, as measuring gives it: text joined from a
+            // paragraph with tab stops brings their advances along.
+            w = std::max(1, t_.TextWidthFromTable(t_.GetAttr(line, int32_t(i)), std::string(1, kTabChar)));
+            line->SetWidthAt(i, ClampToUint16(w));
         } else if ((ch == ' ' || ch == kNoBreakSpace) && !line->HasAttrs()) {
-            w = table[' '];
+            w = tableBlank;
         }
         if (!storedLength_) {
             const bool over = s.inCentringTab ? s.x + w / 2 >= limit : s.x + w >= limit;

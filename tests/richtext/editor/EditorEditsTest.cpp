@@ -373,6 +373,18 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::Select, 9.5 / 55, 14}, {S::Cut}}},
         {"a composition begun over a selection from the first numbered paragraph into the third",
          "five-numbered-paragraphs.rtf", {{S::Select, 9.5 / 55, 14}, {S::Compose, 0, 0}}},
+        // Paragraphs 1 to 6 of 12 (1,149 characters) numbered, then a selection from the fourth (545 to 721) into
+        // the fifth (722 to 845) typed over.
+        {"a selection from the fourth numbered paragraph into the fifth typed over", "bulleted-vietnamese-paragraphs.rtf",
+         {{S::Select, 0, 850}, {S::Numbering, 0, 1}, {S::Select, 600.5 / 1149, 200}, {S::Type, 0, 1}}},
+        // A paragraph numbered "I." with a hanging indent that opens with a bold word of 40 points (294 characters),
+        // copied whole and pasted at its start: the first line leaves the number the room the word's font gives it.
+        {"a numbered paragraph pasted whole at its own start", "roman-numbered-paragraph-with-a-large-bold-word.rtf",
+         {{S::Select, 0, 3124}, {S::Copy}, {S::CursorTo, 0}, {S::Paste}}},
+        // Delete at the end of the centred paragraph "c)" of Chinese letters (983 to 1,736 of 1,925) joins "d)": the
+        // tabs of "d)", which stood at its tab stops, are blanks in the centred paragraph.
+        {"Delete joining a centred numbered paragraph of Chinese letters and the next", "list-paragraphs-with-chinese-letters.rtf",
+         {{S::CursorTo, 1736.5 / 1925}, {S::Delete}}},
         // Numbers that change are painted again.
         {"numbers on at the start, a cut, a drag, letters and a paste further down", "numbers-after-paste.rtf",
          {{S::CursorTo, 0},
