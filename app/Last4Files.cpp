@@ -4,6 +4,7 @@
 #include "foundation/Debug.h"
 #include "foundation/Localizer.h"
 #include "foundation/ZRRegIniFile.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
@@ -19,6 +20,10 @@ TLast4Files::TLast4Files() { Load(); }
 
 TLast4Files::~TLast4Files() {
     for (const QMetaObject::Connection& click : clicks_) QObject::disconnect(click);
+    TrySave();
+}
+
+void TLast4Files::TrySave() {
     try {
         Save();
     } catch (const std::exception& e) {
@@ -58,27 +63,50 @@ void PutFirst(QStringList& files, const QString& path) {
 
 }  // namespace
 
-void TLast4Files::Load() { files_ = StoredFiles(); }
+void TLast4Files::Load() {
+    files_ = StoredFiles();
+    for (const QString& path : unstored_) PutFirst(files_, path);
+}
 
-void TLast4Files::Save() const {
-    // Another run of the program on the same settings may have stored its
-    // list since this one read it: the paths saved in this run go on top of
-    // that list, in the order they were saved.
-    QStringList files = StoredFiles();
-    for (const QString& path : savedThisRun_) PutFirst(files, path);
-    TZRRegIniFile& settings = Settings();
-    for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
-    for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
+void TLast4Files::Save() {
+    // Another running program may have stored its list since this one read
+    // it: the paths saved here and not yet stored go on top of that list, in
+    // the order they were saved, while the settings file is held, so that a
+    // program ending or saving at the same time waits and then does the same.
+    registry::Store& store = Settings().Store();
+    store.Lock();
+    QStringList files;
+    try {
+        files = StoredFiles();
+        for (const QString& path : unstored_) PutFirst(files, path);
+        TZRRegIniFile& settings = Settings();
+        for (int i = 0; i < files.size(); ++i) settings.WriteText(kSection, ValueName(i), files[i]);
+        for (int i = static_cast<int>(files.size()); i < kMaxFiles; ++i) settings.DeleteKey(kSection, ValueName(i));
+    } catch (...) {
+        store.Unlock();
+        throw;
+    }
+    store.Unlock();
+    unstored_.clear();
+    files_ = files;
 }
 
 void TLast4Files::Insert(const QString& path) {
     PutFirst(files_, path);
-    savedThisRun_.removeAll(path);
-    savedThisRun_ << path;
+    unstored_.removeAll(path);
+    unstored_ << path;
 }
 
 void TLast4Files::AddFile(const QString& path) {
     Insert(path);
+    // Stored at once, so that another running program's list and its end
+    // find it in its place among the documents saved before and after.
+    TrySave();
+    Refresh();
+}
+
+void TLast4Files::Reload() {
+    Load();
     Refresh();
 }
 

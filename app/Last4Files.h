@@ -5,12 +5,14 @@
 // that the file is missing (the entry stays).
 //
 // Paths are kept as they are given, letter case included, and every item
-// carries its whole path; the caption only shows it. The list is read from
-// the settings section "RecentFiles" ("File0" .. "File3") when it is created
-// and written back when it is destroyed: the paths saved in this run put
-// first in the list stored then, which another run of the program on the
-// same settings may have changed meanwhile, so that neither run loses the
-// other's. Opening a document does not add it; saving does (AddFile).
+// carries its whole path; the caption only shows it. The list lives in the
+// settings section "RecentFiles" ("File0" .. "File3"), which other running
+// programs on the same settings change too: it is read when the list is
+// created and again before the File menu shows (Reload), and a saved path
+// is put first in it at once, with the settings file held (Save), so that
+// the list is in the order the documents were saved, whichever program
+// saved them. A path that could not be stored then is stored at the end.
+// Opening a document does not add it; saving does (AddFile).
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>
@@ -35,7 +37,7 @@ public:
 
     // Loads the list; the menu follows once SetMenu gives it one.
     TLast4Files();
-    // Saves the list; a failure to write is traced and dropped.
+    // Saves what is not stored yet; a failure to write is traced and dropped.
     ~TLast4Files();
     TLast4Files(const TLast4Files&) = delete;
     TLast4Files& operator=(const TLast4Files&) = delete;
@@ -45,13 +47,19 @@ public:
 
     const QStringList& Files() const { return files_; }
 
+    // The stored list with the paths not stored yet on top.
     void Load();
-    void Save() const;
+    // Puts the paths not stored yet first in the stored list, in the order
+    // they were saved, and takes that list; raises when the settings file
+    // cannot be written (the paths stay to be stored).
+    void Save();
     // Puts the path first: a new one pushes out the fifth entry, a known
-    // one moves up from its place.
+    // one moves up from its place. Not stored until Save.
     void Insert(const QString& path);
-    // Insert, then Refresh.
+    // Insert, Save (a failure is traced: the path is stored later), Refresh.
     void AddFile(const QString& path);
+    // Load, then Refresh: the menu shows what other programs saved meanwhile.
+    void Reload();
     // Shows the list in the menu.
     void Refresh() { UpdateMenu(); }
     // Captions "&1 " .. "&4 " + path for the entries (ampersands of the path
@@ -61,9 +69,11 @@ public:
     void MenuItemClick(QAction* item);
 
 private:
+    void TrySave();
+
     QStringList files_;
-    // The paths put first in this run, the latest last.
-    QStringList savedThisRun_;
+    // The paths put first in this run and not stored yet, the latest last.
+    QStringList unstored_;
     TMenuItems menu_;
     std::array<QMetaObject::Connection, kMaxFiles> clicks_;
     OpenDocumentCallback openDocument_;

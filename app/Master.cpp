@@ -26,6 +26,7 @@
 #include "foundation/Localizer.h"
 #include "foundation/widgets/FormPlacement.h"
 #include "foundation/ZRRegIniFile.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/printer/Printer.h"
 
@@ -219,6 +220,10 @@ void TMaster::CreateRecentFiles() {
         items.Items[i] = MenuItem(QStringLiteral("mnuLD%1").arg(i + 1).toLatin1().constData());
     recentFiles_->SetMenu(items);
     recentFiles_->SetOpenDocument([this](const QString& path) { OpenDocument(path); });
+    // Another program on the same settings may have saved documents meanwhile.
+    connect(findChild<QMenu*>(QStringLiteral("mnuDatei")), &QMenu::aboutToShow, this, [this] {
+        if (recentFiles_) recentFiles_->Reload();
+    });
 }
 
 void TMaster::FormClose() { closing_ = true; }
@@ -239,7 +244,9 @@ void TMaster::SaveSettings() {
         }
     };
     TZRRegIniFile& settings = Settings();
-    settings.BeginUpdate();
+    // Held to the end, so that another program ending at the same time
+    // keeps what it writes, and this program what it wrote.
+    settings.Store().Lock();
     guarded([&] {
         SaveFormPlacement(this, "MDIFrame");
         settings.WriteFloat("Raster", "Gitterweite2", gitterWeite_);
@@ -247,7 +254,7 @@ void TMaster::SaveSettings() {
         settings.WriteBool("Allgemein", "Gitter", GridShown());
         settings.WriteBool("Allgemein", "DruckerRand", PrinterMarginsShown());
     });
-    guarded([&] { settings.EndUpdate(); });
+    guarded([&] { settings.Store().Unlock(); });
 }
 
 QRect TMaster::CentredBounds(QSize size, const QRect& screen) {

@@ -304,8 +304,14 @@ void TMaster::ConnectPaletteCommands() {
     connect(sizes, &QComboBox::activated, this, [this] { cbFontSizeClick(); });
     // A size typed and sent with Return, whether an item shows it or not,
     // reaches the command once. A text that is no size is refused aloud and
-    // changes nothing.
+    // changes nothing; an empty box, as figures of several sizes show it,
+    // keeps every size without a word.
     sizes->TakeReturn([this, sizes] {
+        if (sizes->currentText().trimmed().isEmpty()) {
+            RequestToolStateRefresh();
+            FocusActiveDocument();
+            return;
+        }
         if (ReadWholeNumber(*sizes, sizes->currentText(), kMinFontSize, kMaxFontSize)) cbFontSizeClick();
     });
     sizes->OnCloseUp = [this] { FocusActiveDocument(); };

@@ -255,9 +255,9 @@ QStringList TQDXTBFontComboBox::FontNames(const QStringList& families,
 }
 
 void TQDXTBFontComboBox::Refill() {
-    // A name shown greyed (drawn by a stand-in) stays shown, chosen once it is listed.
-    const bool standIn = currentIndex() < 0 && !placeholderText().isEmpty();
-    const QString previous = standIn ? placeholderText() : currentText();
+    // A name shown unlisted (drawn by a stand-in) stays shown, chosen once it is listed.
+    const bool standIn = currentIndex() < 0 && !standInName_.isEmpty();
+    const QString previous = standIn ? standInName_ : currentText();
     const QSignalBlocker blocker(this);
     clear();
     addItems(FontNames(InstalledFamilies(), IsOutlineFont));
@@ -274,20 +274,26 @@ QString TQDXTBFontComboBox::GetFontName() const { return currentIndex() >= 0 ? i
 void TQDXTBFontComboBox::SetFontName(const QString& name) {
     const int index = findText(name, Qt::MatchFixedString);
     // A font not installed under its own name (drawn by a stand-in) shows
-    // its name greyed instead of an empty box; nothing is selected.
-    setPlaceholderText(index < 0 ? name : QString());
-    if (lineEdit()) lineEdit()->setPlaceholderText(placeholderText());
+    // its name instead of an empty box; nothing is selected. A box that
+    // takes typed names shows it as its text, which can be copied like any
+    // other; one that does not can show it only greyed.
+    standInName_ = index < 0 ? name : QString();
+    setPlaceholderText(isEditable() ? QString() : standInName_);
     setCurrentIndex(index);
+    if (index < 0 && isEditable()) setEditText(standInName_);
 }
 
 QString ShownFontName(const QComboBox& box) {
-    return box.currentIndex() >= 0 ? box.itemText(box.currentIndex()) : box.placeholderText();
+    if (box.currentIndex() >= 0) return box.itemText(box.currentIndex());
+    if (const auto* fonts = qobject_cast<const TQDXTBFontComboBox*>(&box)) return fonts->StandInName();
+    return box.placeholderText();
 }
 
 void TQDXTBFontComboBox::AllowTypedNames(std::function<void()> take) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     TakeReturn(std::move(take));
+    if (currentIndex() < 0) SetFontName(standInName_);
 }
 
 QString TQDXTBFontComboBox::TypedFontName() {

@@ -65,8 +65,12 @@ public:
 
     // The selected font name; empty when none is selected.
     QString GetFontName() const;
-    // Selects the item of that name (any case); no item when it is missing.
+    // Selects the item of that name (any case); no item when it is missing,
+    // and the name shows (as the text of a box that takes typed names,
+    // greyed otherwise): an empty name leaves the box empty.
     void SetFontName(const QString& name);
+    // The name SetFontName showed without an item for it; empty otherwise.
+    const QString& StandInName() const { return standInName_; }
     // A name may be typed into the box, and Return or Enter runs `take`
     // (TakeReturn); a list item chosen reports as before.
     void AllowTypedNames(std::function<void()> take);
@@ -99,11 +103,13 @@ private:
     void ShowPreview(int index);
 
     QString previewText_ = QStringLiteral("Franz jagt im komplett ...");
+    QString standInName_;
     TQDXTBFontWindow* preview_;
 };
 
-// The font a font box shows: the listed font chosen, or the name shown greyed
-// (a font that a stand-in draws, SetFontName); not a text typed and not sent.
+// The font a font box shows: the listed font chosen, or the name shown
+// without an item (a font that a stand-in draws, SetFontName); not a text
+// typed and not sent.
 QString ShownFontName(const QComboBox& box);
 
 // The preview beside an open font list: one line of text in a font, centred.

@@ -66,7 +66,7 @@ bool TQDXValidateEdit::CheckEntry() {
     if (!valid) {
         if (invalidAction_.testFlag(vaFocusBack)) FocusBack();
         if (invalidAction_.testFlag(vaFocusException))
-            throw EValidation(WrongEntryMessage(entry, objectName()));
+            throw EValidation(WrongEntryMessage(entry, FieldCaption(*this)));
         ShowInputHint(this, EntryMessage());
         return false;
     }

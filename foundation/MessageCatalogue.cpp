@@ -213,6 +213,8 @@ const CatalogueText kTexts[] = {
     {"Default", "IDS_VIEWERLOADING", "Grafiken werden geladen..."},
     {"Default", "IDS_ZRFalscherEintrag", "Falscher Eintrag %s im Feld %s"},
     {"Default", "IDS_ZRKeinEintrag", "Kein Eintrag im Feld %s"},
+    {"Default", "IDS_ZRKeinEintragOhneFeld", "Kein Eintrag"},
+    {"Default", "IDS_ZRFalscherEintragOhneFeld", "Falscher Eintrag %s"},
     {"Default", "IDS_ZROutOfRange", "Wert muß zwischen %f und %f liegen"},
     {"Default", "IDS_ZRFalscherBuchstabe", "Falscher Buchstabe %s in der Eingabe!"},
     {"Default", "IDS_WEITER", "Weiter"},

@@ -63,6 +63,8 @@ TRTFEditDialog::TRTFEditDialog(QWidget* parent) : TCloseQueryDialog(parent) {
     cbSize->setEditable(true);
     cbSize->addItems(SizeList());
     cbSize->setFixedWidth(52);
+    cbFont->setToolTip(QStringLiteral("Schriftart"));
+    cbSize->setToolTip(QStringLiteral("Schriftgröße"));
     BtnFett = RTFStyleButton(this, "BtnFett", QStringLiteral("Fett"));
     BtnKursiv = RTFStyleButton(this, "BtnKursiv", QStringLiteral("Kursiv"));
     BtnUnderline = RTFStyleButton(this, "BtnUnderline", QStringLiteral("Unterstrichen"));
@@ -266,6 +268,12 @@ void TRTFEditDialog::cbFontChange() {
 
 void TRTFEditDialog::cbSizeChange() {
     if (Updating) return;
+    // An empty box, as a selection of several sizes shows it, keeps every size.
+    if (cbSize->currentText().trimmed().isEmpty()) {
+        SyncToolbar();
+        rtf->setFocus();
+        return;
+    }
     const std::optional<int32_t> points = ReadWholeNumber(*cbSize, cbSize->currentText(), 1, TRtSetModeControl::kMaxPoints);
     if (!points) return;
     rtf->Attributes().SetSize(*points);
@@ -274,9 +282,8 @@ void TRTFEditDialog::cbSizeChange() {
 
 void TRTFEditDialog::StyleButtonClick(uint32_t bit, bool down) {
     if (Updating) return;
-    TRtSetModeControl& attributes = rtf->Attributes();
-    const uint32_t style = attributes.GetStyle();
-    attributes.SetStyle(down ? style | bit : style & ~bit);
+    // Only this style changes: a selection of several looks keeps the others.
+    rtf->Attributes().SetStyleBits(bit, down);
 }
 
 void TRTFEditDialog::colpopFontColorChange(int32_t color) {

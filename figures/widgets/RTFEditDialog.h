@@ -54,7 +54,8 @@ public:
     void SyncToolbar();
 
     void cbFontChange();
-    // A size typed that is no number is ignored.
+    // A size typed that is no number is refused beside the box; an empty box
+    // changes nothing and shows the look again.
     void cbSizeChange();
     void StyleButtonClick(uint32_t bit, bool down);
     void colpopFontColorChange(int32_t color);

@@ -178,6 +178,8 @@ QWidget* TRTFTableDlg::BuildToolbar() {
     for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 40, 44, 48, 52, 56, 60, 64, 72, 80, 88, 96})
         cbSize->addItem(QString::number(size));
     cbSize->setFixedWidth(49);
+    cbFont->setToolTip(QStringLiteral("Schriftart"));
+    cbSize->setToolTip(QStringLiteral("Schriftgröße"));
     colpopFont = Named(new TZRColorPopupButton(panTop), "colpopFont");
     colpopFont->SetColorButtonStyle(cbsFont);
     colpopFont->setToolTip(QStringLiteral("Textfarbe"));
@@ -609,6 +611,12 @@ void TRTFTableDlg::cbFontChange() {
 
 void TRTFTableDlg::cbSizeChange() {
     if (Updating) return;
+    // An empty box, as a selection of several sizes shows it, keeps every size.
+    if (cbSize->currentText().trimmed().isEmpty()) {
+        GridSelectionChanged();
+        if (Editor && Grid->EditorMode()) Editor->setFocus();
+        return;
+    }
     const std::optional<int32_t> points = ReadWholeNumber(*cbSize, cbSize->currentText(), 1, TRtSetModeControl::kMaxPoints);
     if (!points) return;
     ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetSize(*points); });
@@ -627,10 +635,7 @@ void TRTFTableDlg::colpopFontColorChange(int32_t color) {
 }
 
 void TRTFTableDlg::ApplyStyle(uint32_t bit, bool down) {
-    ApplyFormat([&](TRtSetModeControl& attributes) {
-        const uint32_t style = attributes.GetStyle();
-        attributes.SetStyle(down ? style | bit : style & ~bit);
-    });
+    ApplyFormat([&](TRtSetModeControl& attributes) { attributes.SetStyleBits(bit, down); });
 }
 
 void TRTFTableDlg::ApplyAlignment(uint8_t alignment) {
@@ -709,14 +714,14 @@ void TRTFTableDlg::GridSelectionChanged() {
         return;
     }
     Updating = true;
-    for (QToolButton* button : {BtnFett, BtnKursiv, BtnUnderline, BtnHLeft, BtnHCenter, BtnHRight, BtnHFull})
-        button->setChecked(false);
+    for (QToolButton* button : {BtnHLeft, BtnHCenter, BtnHRight, BtnHFull}) button->setChecked(false);
     Updating = false;
     ShowSelectedCellsLook();
 }
 
 void TRTFTableDlg::ShowSelectedCellsLook() {
     TTextLookSet looks;
+    uint32_t sharedStyle = UINT32_MAX;
     const QRect cells = Grid->Selection();
     for (int row = std::max(cells.top(), 0); row <= cells.bottom() && row < Data.RowCount(); ++row) {
         for (int col = std::max(cells.left(), 0); col <= cells.right() && col < Data.ColCount(); ++col) {
@@ -729,11 +734,15 @@ void TRTFTableDlg::ShowSelectedCellsLook() {
                 converter_.SelectAll();
             }
             looks.Add(converterAttributes_.GetSelectionFontName(), converterAttributes_.GetSelectionSize());
+            sharedStyle &= converterAttributes_.GetSelectionStyle();
         }
     }
     if (looks.Empty()) return;
     Updating = true;
     ShowFontAndSize(LookBar(), looks.FontName(), looks.Size());
+    BtnFett->setChecked(sharedStyle & afsBold);
+    BtnKursiv->setChecked(sharedStyle & afsItalic);
+    BtnUnderline->setChecked(sharedStyle & afsUnderline);
     Updating = false;
 }
 

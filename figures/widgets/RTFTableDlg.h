@@ -154,7 +154,8 @@ private:
     TRichTextLookBar LookBar() const;
     void EditorCharAttrChange();
     // The font and size that all selected cells' characters have (an empty
-    // cell those it would be typed in), none where they differ.
+    // cell those it would be typed in), none where they differ; a style
+    // button down where they all have its style.
     void ShowSelectedCellsLook();
     void EditorParAttrChange();
     // The cell's text with the change applied to all of it.

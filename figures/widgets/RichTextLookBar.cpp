@@ -45,7 +45,7 @@ void ShowFontAndSize(const TRichTextLookBar& bar, const std::string& fontName, i
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar) {
     ShowFontAndSize(bar, attributes.GetSelectionFontName(), attributes.GetSelectionSize());
     bar.color->SetColor(static_cast<int32_t>(attributes.ColorIndexToRGB(attributes.GetColor())));
-    const uint32_t style = attributes.GetStyle();
+    const uint32_t style = attributes.GetSelectionStyle();
     bar.bold->setChecked(style & afsBold);
     bar.italic->setChecked(style & afsItalic);
     bar.underline->setChecked(style & afsUnderline);

@@ -24,7 +24,8 @@ struct TRichTextLookBar {
 
 // A size missing from the size list is appended and shown without being
 // chosen; a selection in fonts of several names leaves the font box empty,
-// one of several sizes the size box.
+// one of several sizes the size box. A style button is down when every
+// selected character has its style.
 void ShowRichTextLook(TRtSetModeControl& attributes, const TRichTextLookBar& bar);
 // The font and size boxes alone: an empty name or a size of 0 leaves its
 // box empty.

@@ -18,7 +18,9 @@ QString FieldCaption(const QWidget& field) {
         }
     }
     if (!field.accessibleName().isEmpty()) return field.accessibleName();
-    return field.objectName();
+    // A control's object name is no word of the user's language: without a
+    // caption the field is named by its tip, or not at all.
+    return field.toolTip().section(QLatin1Char('|'), 0, 0).trimmed();
 }
 
 QString RefusedEntryMessage(const QString& entry, int stopPosition, const QString& caption) {
@@ -29,7 +31,10 @@ QString RefusedEntryMessage(const QString& entry, int stopPosition, const QStrin
 }
 
 QString WrongEntryMessage(const QString& entry, const QString& field) {
-    if (entry.trimmed().isEmpty()) return LocalizedFormat("IDS_ZRKeinEintrag", {field});
+    const bool none = entry.trimmed().isEmpty();
+    if (field.isEmpty())
+        return none ? LocalizedText("IDS_ZRKeinEintragOhneFeld") : LocalizedFormat("IDS_ZRFalscherEintragOhneFeld", {entry});
+    if (none) return LocalizedFormat("IDS_ZRKeinEintrag", {field});
     return LocalizedFormat("IDS_ZRFalscherEintrag", {entry, field});
 }
 

@@ -14,7 +14,7 @@
 class QWidget;
 
 // What the user calls the field: the text of the label that names it, else
-// its accessible name, else its object name.
+// its accessible name, else its tip (the short part); empty without any.
 QString FieldCaption(const QWidget& field);
 
 // Why an entry cannot be read: the character where reading stopped
@@ -22,7 +22,7 @@ QString FieldCaption(const QWidget& field);
 // too large to read.
 QString RefusedEntryMessage(const QString& entry, int stopPosition, const QString& caption);
 // "Falscher Eintrag ... im Feld ...", or "Kein Eintrag im Feld ..." for an
-// entry of blanks or none.
+// entry of blanks or none; without a field name the same without "im Feld".
 QString WrongEntryMessage(const QString& entry, const QString& field);
 
 // "Wert muß zwischen ... liegen" with two whole numbers.

@@ -7,11 +7,17 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <string_view>
 
 // File format, little-endian:
@@ -45,6 +51,10 @@ constexpr size_t kIndexedFrom = 8;
 // Unreferenced bytes are dropped when there are more of them than this and
 // than referenced ones.
 constexpr qint64 kGarbageSlack = qint64{1} << 20;
+// How long a change waits for another process that holds the lock file: one
+// that hangs holding it must not stop every other for good.
+constexpr auto kLockPatience = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 uint32_t Crc32(const char* data, qint64 size) {
     static const auto table = [] {
@@ -413,6 +423,8 @@ struct Store::Data {
     int updateDepth = 0;
     bool pendingSave = false;
     FileState known;  // the file as last read or written
+    int lockFd = -1;
+    int lockDepth = 0;
 
     std::string_view View(Span s) const { return ViewOf(bytes, s); }
 
@@ -542,6 +554,46 @@ struct Store::Data {
         known = StateOf(encodedPath);
     }
 
+    // ---- the lock file beside the store (hidden: ".<name>.lock")
+
+    // Another process's read, change and write waits for this one's to end.
+    // Counted; where the lock cannot be had the change goes on without it.
+    void TakeFileLock() {
+        if (lockDepth++ > 0 || !persistent) return;
+        const QFileInfo info(filePath);
+        QDir().mkpath(info.absolutePath());
+        const QByteArray lockPath = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
+        lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd < 0) return;
+        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+        while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+                ::close(lockFd);
+                lockFd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(kLockRetry);
+        }
+    }
+
+    void ReleaseFileLock() {
+        if (lockDepth == 0 || --lockDepth > 0) return;
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = -1;
+    }
+
+    // The lock file held from a change's reading of the file to its writing.
+    class FileLockScope {
+    public:
+        explicit FileLockScope(Data& data) : data_(data) { data_.TakeFileLock(); }
+        ~FileLockScope() { data_.ReleaseFileLock(); }
+        FileLockScope(const FileLockScope&) = delete;
+        FileLockScope& operator=(const FileLockScope&) = delete;
+
+    private:
+        Data& data_;
+    };
+
     void RefreshIfChangedOutside() {
         if (!persistent || pendingSave) return;  // unsaved changes of ours win
         const FileState now = StateOf(encodedPath);
@@ -617,6 +669,7 @@ bool Store::KeyExists(const QString& path) const {
 }
 
 void Store::CreateKey(const QString& path) {
+    const Data::FileLockScope lock(*data_);
     data_->RefreshIfChangedOutside();
     if (data_->Find(path)) return;
     data_->FindOrCreate(path);
@@ -625,6 +678,7 @@ void Store::CreateKey(const QString& path) {
 
 bool Store::DeleteKey(const QString& path) {
     Data& d = *data_;
+    const Data::FileLockScope lock(d);
     d.RefreshIfChangedOutside();
     QStringList parts = SplitPath(path);
     if (parts.isEmpty()) return false;  // the root itself is never deleted
@@ -669,6 +723,7 @@ bool Store::ValueExists(const QString& path, const QString& name) const {
 
 void Store::WriteValue(const QString& path, const QString& name, const Value& value) {
     Data& d = *data_;
+    const Data::FileLockScope lock(d);
     d.RefreshIfChangedOutside();
     Key* key = d.FindOrCreate(path);
     Entry entry;
@@ -714,6 +769,7 @@ void Store::WriteBinary(const QString& path, const QString& name, const QByteArr
 
 bool Store::DeleteValue(const QString& path, const QString& name) {
     Data& d = *data_;
+    const Data::FileLockScope lock(d);
     d.RefreshIfChangedOutside();
     Key* key = d.Find(path);
     if (!key) return false;
@@ -756,7 +812,29 @@ void Store::BeginUpdate() { ++data_->updateDepth; }
 
 void Store::EndUpdate() {
     Data& d = *data_;
-    if (d.updateDepth > 0 && --d.updateDepth == 0 && d.pendingSave) d.Save();
+    if (d.updateDepth > 0 && --d.updateDepth == 0 && d.pendingSave) {
+        const Data::FileLockScope lock(d);
+        d.Save();
+    }
+}
+
+void Store::Lock() {
+    Data& d = *data_;
+    d.TakeFileLock();
+    d.RefreshIfChangedOutside();
+    BeginUpdate();
+}
+
+void Store::Unlock() {
+    Data& d = *data_;
+    if (d.lockDepth == 0) return;
+    try {
+        EndUpdate();
+    } catch (...) {
+        d.ReleaseFileLock();
+        throw;
+    }
+    d.ReleaseFileLock();
 }
 
 }  // namespace registry

@@ -16,6 +16,8 @@
 //   store starts empty; LoadProblem() tells what happened. It is never
 //   overwritten silently. If it cannot be moved aside the store keeps its
 //   changes in memory only.
+// - A change reads, changes and writes the file under a lock (Lock), so that
+//   two processes changing it at once lose neither's values.
 // - When another process changed the file since this one read or wrote it
 //   (its size, time or identity differ), the file is read again before the
 //   next read or change: every read sees the latest value another running
@@ -99,6 +101,16 @@ public:
 
     void BeginUpdate();
     void EndUpdate();
+
+    // From Lock to Unlock (counted) the store file is this process's: it is
+    // read again where another process changed it, the changes made
+    // meanwhile are written once, at the last Unlock, and another process's
+    // changes wait until then. Every change takes the same lock for itself
+    // alone (a hidden lock file beside the store), so that two processes
+    // changing the store at once lose neither's values; a lock held by a
+    // process that hangs is waited for a few seconds, then gone without.
+    void Lock();
+    void Unlock();
 
     // The bytes of the file format, for tests and the fuzzer. Validate
     // throws std::runtime_error with the reason on any damage.

@@ -1013,6 +1013,8 @@ void TRtEditorCore::ShowUndoneAsEdit(bool selected) {
 void TRtEditorCore::SelectAll() {
     text_->SelectWholeText();
     Invalidate();
+    // The look new text takes stays; tool bars show the whole text's.
+    if (OnSelectionChange) OnSelectionChange();
 }
 
 void TRtEditorCore::CancelSelection() {

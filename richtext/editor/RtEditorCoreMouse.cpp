@@ -138,6 +138,7 @@ void TRtEditorCore::SetSelection(int32_t start, int32_t length) {
     pendingSelLength_.reset();
     text_->SetSelection(std::max(0, start), std::max(0, length));
     ScrollAndRepaint();
+    if (OnSelectionChange) OnSelectionChange();
 }
 
 int32_t TRtEditorCore::SelStart() const {

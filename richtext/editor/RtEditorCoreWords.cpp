@@ -33,6 +33,7 @@ bool TRtEditorCore::SelectFoundText() {
     if (f.FoundLength() <= 0) return false;
     text_->SetSelection(f.FoundPosition(), f.FoundLength());
     ScrollAndRepaint();
+    if (OnSelectionChange) OnSelectionChange();
     foundFlag_ = true;
     return true;
 }

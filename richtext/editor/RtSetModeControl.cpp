@@ -47,6 +47,11 @@ void TRtSetModeControl::AddStyle(uint32_t bits) {
     Pending(kChangeAddStyle);
 }
 
+void TRtSetModeControl::SetStyleBits(uint32_t bits, bool on) {
+    pendingAttr_.style = bits;
+    Pending(on ? kChangeAddStyle : kChangeRemoveStyle);
+}
+
 int32_t TRtSetModeControl::GetColor() const {
     return owner_.Text().ExtendedColors ? Live().textColor : Live().textColor & 0x0F;
 }
@@ -129,6 +134,18 @@ int32_t TRtSetModeControl::GetSelectionSize() const {
     uint32_t first = kNoFormat;
     if (!SelectedFormatsAgree([&](const TAttr& a, const TAttr& b) { return points(a) == points(b); }, first)) return 0;
     return first == kNoFormat ? GetSize() : points(owner_.Text().Attrs().Format(first));
+}
+
+uint32_t TRtSetModeControl::GetSelectionStyle() const {
+    uint32_t shared = UINT32_MAX;
+    uint32_t first = kNoFormat;
+    SelectedFormatsAgree(
+        [&](const TAttr&, const TAttr& other) {
+            shared &= other.style;
+            return true;
+        },
+        first);
+    return first == kNoFormat ? GetStyle() : shared;
 }
 
 void TRtSetModeControl::SetFontName(const std::string& name) {

@@ -58,8 +58,13 @@ public:
 
     // ================= character attributes
     uint32_t GetStyle() const;
+    // What the bold, italic and underline buttons show: the style bits every
+    // selected character has; without a selection GetStyle.
+    uint32_t GetSelectionStyle() const;
     void SetStyle(uint32_t style);
     void AddStyle(uint32_t bits);
+    // Sets or clears these bits alone, leaving each character's other ones.
+    void SetStyleBits(uint32_t bits, bool on);
     int32_t GetColor() const;
     void SetColor(int32_t index);
     int32_t GetBKColor() const;

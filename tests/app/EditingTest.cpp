@@ -1768,8 +1768,21 @@ TEST_F(EditingTest, TheToolBarsFontAndSizeBoxesAreEmptyWhereTheSelectedTextsDiff
     const int tableOf10And16 = place(std::move(table));
     auto counter = std::make_unique<TZaehlerfeld>(&c);
     const int counter12 = place(std::move(counter));
+    // Arial left out of the font list, as on a system that draws it with a
+    // stand-in: its name shows as the box's text all the same.
+    const auto installed = TQDXTBFontComboBox::InstalledFamilies;
+    const auto listAgain = qScopeGuard([&] {
+        TQDXTBFontComboBox::InstalledFamilies = installed;
+        names->Refill();
+    });
+    TQDXTBFontComboBox::InstalledFamilies = [installed] {
+        QStringList families = installed();
+        families.removeIf([](const QString& f) { return f.startsWith(QLatin1String("Arial"), Qt::CaseInsensitive); });
+        return families;
+    };
     ReturnToLoop();
     ASSERT_EQ(shownLook(), "Arial/10") << "nothing selected at start";
+    names->Refill();
 
     const struct {
         const char* name;
@@ -1790,6 +1803,12 @@ TEST_F(EditingTest, TheToolBarsFontAndSizeBoxesAreEmptyWhereTheSelectedTextsDiff
         for (const int index : k.selected) d.SelectFigure(index);
         ReturnToLoop();
         EXPECT_EQ(shownLook(), k.look);
+        // The font shows as text to select and copy, never as a grey stand-in.
+        EXPECT_EQ(names->lineEdit()->text(), ShownFontName(*names));
+        EXPECT_EQ(names->lineEdit()->placeholderText(), QString());
+        EXPECT_EQ(names->placeholderText(), QString());
+        if (k.selected == std::vector<int>{arial12, times12}) SaveScreenshot(*master, QStringLiteral("toolbar-two-fonts"), true);
+        if (k.selected == std::vector<int>{arial16}) SaveScreenshot(*master, QStringLiteral("toolbar-arial-unlisted"), true);
     }
     // 14 chosen from the empty size box of two texts: both take it, one undo step.
     d.DeselectAll();

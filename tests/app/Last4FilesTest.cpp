@@ -4,7 +4,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 
 #include <memory>
 
@@ -67,11 +70,12 @@ TEST_F(RecentFilesTest, EmptyValuesAreDroppedAndUnusedValuesDeleted) {
     EXPECT_EQ(Stored(), QStringList({"/x.qem", "/y.qem", "<none>", "<none>"}));
 }
 
-// Two runs of the program on one settings file: each puts the documents it
-// saved first in the list as the other left it, in the order they were
-// saved, so that neither loses the other's; a run that saved nothing leaves
-// the list as it finds it at its end.
-TEST_F(RecentFilesTest, TwoRunsOnOneSettingsFileKeepEachOthersSavedDocuments) {
+// Two lists on one settings file, as two runs of the program have them: a
+// saved path is stored at once, on top of what the other stored meanwhile, so
+// that the stored list is in the order the documents were saved; a list
+// shows the other's saves once it is loaded again, and a run's end changes
+// nothing that is stored already.
+TEST_F(RecentFilesTest, TwoListsOnOneSettingsFileKeepTheOrderOfSaving) {
     const std::string section = TLast4Files::kSection;
     Settings().EraseSection(section);
     Settings().WriteText(section, "File0", QStringLiteral("/alt/a.qem"));
@@ -83,12 +87,94 @@ TEST_F(RecentFilesTest, TwoRunsOnOneSettingsFileKeepEachOthersSavedDocuments) {
     second->AddFile(QStringLiteral("/zwei/y.qem"));
     first->AddFile(QStringLiteral("/alt/b.qem"));
     second->AddFile(QStringLiteral("/zwei/z.qem"));
+    const QStringList saved = {"/zwei/z.qem", "/alt/b.qem", "/zwei/y.qem", "/eins/x.qem"};
+    EXPECT_EQ(Stored(), saved);
+    EXPECT_EQ(first->Files(), QStringList({"/alt/b.qem", "/zwei/y.qem", "/eins/x.qem", "/alt/a.qem"})) << "before a reload";
+    first->Reload();
+    EXPECT_EQ(first->Files(), saved);
     first.reset();
-    EXPECT_EQ(Stored(), QStringList({"/alt/b.qem", "/eins/x.qem", "/alt/a.qem", "<none>"})) << "the first run ends";
     second.reset();
-    EXPECT_EQ(Stored(), QStringList({"/zwei/z.qem", "/zwei/y.qem", "/alt/b.qem", "/eins/x.qem"})) << "the second run ends";
     idle.reset();
-    EXPECT_EQ(Stored(), QStringList({"/zwei/z.qem", "/zwei/y.qem", "/alt/b.qem", "/eins/x.qem"})) << "a run that saved nothing";
+    EXPECT_EQ(Stored(), saved) << "after the runs' ends";
+}
+
+namespace {
+
+// A run of the recent-files list in a process of its own (RecentFilesRun),
+// on the settings of a given config folder.
+class RecentFilesProcess {
+public:
+    explicit RecentFilesProcess(const QString& configFolder) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QString::fromUtf8(ZORBIT_RECENT_FILES_RUN), {});
+        EXPECT_TRUE(process_.waitForStarted(10000)) << process_.errorString().toStdString();
+    }
+    ~RecentFilesProcess() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000)) process_.kill();
+    }
+
+    void Send(const QString& command) {
+        process_.write((command + QLatin1Char('\n')).toUtf8());
+        process_.waitForBytesWritten(10000);
+    }
+    // The answer to the command sent last; empty when none came in time.
+    QString Answer(int milliseconds = 20000) {
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(milliseconds)) return {};
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    QString Ask(const QString& command) {
+        Send(command);
+        return Answer();
+    }
+
+private:
+    QProcess process_;
+};
+
+}  // namespace
+
+// Two programs at once on one settings file, each in its process: the first
+// saves four documents, the second, started then, saves one and ends; the
+// first's File menu shows that one on top, and it stays there when the first
+// ends.
+TEST_F(RecentFilesTest, TwoProgramsKeepEachOthersSavesInTheOrderOfSaving) {
+    QTemporaryDir config;
+    RecentFilesProcess a(config.path());
+    for (const char* path : {"/a1.qem", "/a2.qem", "/a3.qem", "/a4.qem"})
+        EXPECT_EQ(a.Ask(QStringLiteral("save ") + QLatin1String(path)), QStringLiteral("saved"));
+    {
+        RecentFilesProcess b(config.path());
+        EXPECT_EQ(b.Ask(QStringLiteral("list")), QStringLiteral("/a4.qem|/a3.qem|/a2.qem|/a1.qem"));
+        EXPECT_EQ(b.Ask(QStringLiteral("save /b1.qem")), QStringLiteral("saved"));
+        EXPECT_EQ(b.Ask(QStringLiteral("end")), QStringLiteral("ended"));
+    }
+    EXPECT_EQ(a.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a4.qem|/a3.qem|/a2.qem"));
+    EXPECT_EQ(a.Ask(QStringLiteral("end")), QStringLiteral("ended"));
+    RecentFilesProcess later(config.path());
+    EXPECT_EQ(later.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a4.qem|/a3.qem|/a2.qem"));
+}
+
+// While one program holds the settings file (as it does writing at its
+// end), another's save waits for it, then goes on top of what the first
+// wrote: neither loses the other's.
+TEST_F(RecentFilesTest, ASaveWaitsForTheProgramThatHoldsTheSettings) {
+    QTemporaryDir config;
+    RecentFilesProcess a(config.path());
+    RecentFilesProcess b(config.path());
+    EXPECT_EQ(a.Ask(QStringLiteral("hold")), QStringLiteral("held"));
+    EXPECT_EQ(a.Ask(QStringLiteral("save /a1.qem")), QStringLiteral("saved"));
+    b.Send(QStringLiteral("save /b1.qem"));
+    EXPECT_EQ(b.Answer(300), QString()) << "saved while the other holds the settings";
+    EXPECT_EQ(a.Ask(QStringLiteral("release")), QStringLiteral("released"));
+    EXPECT_EQ(b.Answer(), QStringLiteral("saved"));
+    EXPECT_EQ(a.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a1.qem"));
+    EXPECT_EQ(b.Ask(QStringLiteral("list")), QStringLiteral("/b1.qem|/a1.qem"));
 }
 
 TEST_F(RecentFilesTest, FileMenuShowsSavedPathsAndOpensThem) {
@@ -134,6 +220,15 @@ TEST_F(RecentFilesTest, FileMenuShowsSavedPathsAndOpensThem) {
     EXPECT_EQ(m.RecentFiles().Files(), QStringList({path, missing}));
     EXPECT_EQ(loaded.size(), 1);
 
+    // A document another program saved meanwhile shows when the menu opens.
+    const QString elsewhere = MakeFile(QStringLiteral("Anderswo.qem"));
+    TLast4Files().AddFile(elsewhere);
+    EXPECT_EQ(m.MenuItem("mnuLD1")->text(), QStringLiteral("&1 ") + shown);
+    emit m.findChild<QMenu*>(QStringLiteral("mnuDatei"))->aboutToShow();
+    EXPECT_EQ(m.MenuItem("mnuLD1")->text(), QStringLiteral("&1 ") + elsewhere);
+    EXPECT_EQ(m.MenuItem("mnuLD2")->text(), QStringLiteral("&2 ") + shown);
+    EXPECT_TRUE(m.MenuItem("mnuLD3")->isVisible());
+
     master.reset();
-    EXPECT_EQ(Stored(), QStringList({path, missing, "<none>", "<none>"}));
+    EXPECT_EQ(Stored(), QStringList({elsewhere, path, missing, "<none>"}));
 }

@@ -78,7 +78,8 @@ TEST_F(MasterTest, EveryTextOfTheWindowsIsInBothLanguages) {
     // Texts the windows set themselves (values, not words).
     auto computed = [](const QString& key) {
         return key == QLatin1String("RastenBtn.Caption") || key == QLatin1String("Version.Caption") ||
-               key.startsWith(QLatin1String("cbFontName.Items")) || key.startsWith(QLatin1String("cbFontSize.")) ||
+               key.startsWith(QLatin1String("cbFontName.Items")) || key == QLatin1String("cbFontName.Text") ||
+               key.startsWith(QLatin1String("cbFontSize.")) ||
                (key.startsWith(QLatin1String("mnu")) && key.endsWith(QLatin1String(".Hint")));
     };
     const int checked =

@@ -3,6 +3,7 @@
 #include "controls/QDXTBComboBox.h"
 
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -78,6 +79,44 @@ TEST_F(FontBox, SelectsByNameAndKeepsTheSelectionWhenFontsChange) {
     families << QStringLiteral("Arial");
     emit qGuiApp->fontDatabaseChanged();
     EXPECT_EQ(box.GetFontName(), QStringLiteral("Arial"));
+}
+
+// A box that takes typed names shows a font a stand-in draws as its own
+// text, which can be selected and copied, and stays empty only for no name
+// (a selection in several fonts); a listed font is chosen as an item.
+TEST_F(FontBox, ATypingBoxShowsAnUnlistedFontAsTextAndNothingForSeveral) {
+    PopupHostWindow window;
+    auto* box = new TQDXTBFontComboBox(&window);
+    window.layout->addWidget(box, 0, Qt::AlignTop);
+    box->SetFontName(QStringLiteral("Arial"));  // shown before names can be typed
+    box->AllowTypedNames([] {});
+    window.Show();
+    struct Case {
+        const char* name;
+        const char* text;
+        int index;
+    };
+    const Case cases[] = {
+        {"Arial", "Arial", -1},
+        {"", "", -1},
+        {"liberation sans", "Liberation Sans", 1},
+        {"Calibri", "Calibri", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->SetFontName(QString::fromLatin1(c.name));
+        EXPECT_EQ(box->lineEdit()->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(box->lineEdit()->placeholderText(), QString());
+        EXPECT_EQ(box->placeholderText(), QString());
+        EXPECT_EQ(box->currentIndex(), c.index);
+        EXPECT_EQ(ShownFontName(*box), QString::fromLatin1(c.text));
+    }
+    box->SetFontName(QStringLiteral("Arial"));
+    box->lineEdit()->selectAll();
+    EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("Arial"));
+    // A name typed and not sent is not what the box shows.
+    box->lineEdit()->setText(QStringLiteral("Cour"));
+    EXPECT_EQ(ShownFontName(*box), QStringLiteral("Arial"));
 }
 
 TEST_F(FontBox, PreviewFollowsTheOpenList) {

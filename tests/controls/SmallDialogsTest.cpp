@@ -158,7 +158,7 @@ TEST_F(SmallDialogs, PenWidthOutsideTheLimitsKeepsTheDialogOpen) {
     EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Wert muß zwischen 0,001 und 10,00 liegen"));
     EXPECT_TRUE(dialog.isVisible());
     dialog.WidthField()->setText(QStringLiteral("0,5x"));
-    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Falscher Eintrag 0,5x im Feld feDicke"));
+    EXPECT_EQ(RaisedMessage([&] { dialog.accept(); }), QStringLiteral("Falscher Eintrag 0,5x"));
     EXPECT_TRUE(dialog.isVisible());
     dialog.WidthField()->setText(QStringLiteral("0,5"));
     dialog.accept();

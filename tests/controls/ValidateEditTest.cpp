@@ -225,9 +225,10 @@ TEST_F(ValidateEditTest, LeavingAFieldWithABadEntryBringsTheFocusBackToTheBadPar
     EXPECT_EQ(f.first->selectedText(), QStringLiteral("x"));
     EXPECT_EQ(f.first->ErrorPosition(), 3);
 
-    // With vaFocusException the same check raises the entry message.
+    // With vaFocusException the same check raises the entry message; a
+    // field without a caption is not named by its control's name.
     f.first->SetInvalidAction(vaFocusBack | vaFocusException);
-    EXPECT_EQ(RaisedMessage([&] { f.first->ValidateEntry(); }), QStringLiteral("Falscher Eintrag 12x im Feld edAnzahl"));
+    EXPECT_EQ(RaisedMessage([&] { f.first->ValidateEntry(); }), QStringLiteral("Falscher Eintrag 12x"));
     EXPECT_TRUE(f.first->hasFocus());
 
     // A good entry lets the focus go, and the default actions tidy it.
@@ -451,13 +452,15 @@ TEST_F(ValidateEditTest, OkAsksTheFormAndThenEachFieldInTheOrderOfCreation) {
 // OK takes no field whose text cannot be read or lies beyond its limits: the
 // field takes the focus and a note says why. Fields the dialog does not take
 // (disabled, read-only, on a page not shown) are not asked; one hidden on its
-// own still is. Cancel closes whatever the fields hold.
+// own still is. Cancel closes whatever the fields hold. The note names a
+// field by its tip where no label names it, never by the control's name.
 TEST_F(ValidateEditTest, OkTakesNoFieldItCannotReadAndCancelClosesAnyway) {
     TCloseQueryDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
     auto* whole = NewDialogNumberField<TQDXIntegerEdit>(&dialog, "whole", 0, 20);
     auto* decimal = NewDialogNumberField<TQDXFloatEdit>(&dialog, "decimal", 0.0, 100.0);
     auto* spin = Named(new TQNSpinEdit(&dialog), "spin");
+    spin->setToolTip(QStringLiteral("Anzahl|Wie viele Etiketten"));
     spin->SetLimits(1, 30);
     auto* page = new QWidget(&dialog);
     auto* onHiddenPage = NewDialogNumberField<TQDXIntegerEdit>(page, "onHiddenPage", 0, 20);
@@ -482,16 +485,16 @@ TEST_F(ValidateEditTest, OkTakesNoFieldItCannotReadAndCancelClosesAnyway) {
         QString note;
     };
     const Case cases[] = {
-        {whole, "", QStringLiteral("Kein Eintrag im Feld whole")},
-        {whole, "-", QStringLiteral("Falscher Eintrag - im Feld whole")},
-        {whole, "99999999999", QStringLiteral("Falscher Eintrag 99999999999 im Feld whole")},
+        {whole, "", QStringLiteral("Kein Eintrag")},
+        {whole, "-", QStringLiteral("Falscher Eintrag -")},
+        {whole, "99999999999", QStringLiteral("Falscher Eintrag 99999999999")},
         {whole, "21", QStringLiteral("Wert muß zwischen 0 und 20 liegen")},
         {whole, "1,5", QStringLiteral("Falscher Buchstabe , in der Eingabe!")},
         {decimal, "2,5.5", QStringLiteral("Falscher Buchstabe . in der Eingabe!")},
-        {decimal, "1e400", QStringLiteral("Falscher Eintrag 1e400 im Feld decimal")},
+        {decimal, "1e400", QStringLiteral("Falscher Eintrag 1e400")},
         {decimal, "-0,01", QStringLiteral("Wert muß zwischen 0,00 und 100,00 liegen")},
         {spin, "x1", QStringLiteral("Falscher Buchstabe x in der Eingabe!")},
-        {spin, "", QStringLiteral("Kein Eintrag im Feld spin")},
+        {spin, "", QStringLiteral("Kein Eintrag im Feld Anzahl")},
         {spin, "31", QStringLiteral("Wert muß zwischen 1 und 30 liegen")},
         {hidden, "--", QStringLiteral("Falscher Buchstabe - in der Eingabe!")},
     };

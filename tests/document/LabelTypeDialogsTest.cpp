@@ -150,7 +150,7 @@ TEST_F(LabelTypeTest, DefinitionDialogShowsEveryFailingCheckAndStaysOpen) {
         dialog.BtnOKClick();
         ADD_FAILURE() << "no field refused";
     } catch (const EValidation& e) {
-        EXPECT_EQ(QString::fromUtf8(e.Message()), QStringLiteral("Falscher Eintrag kein Wert im Feld edY"));
+        EXPECT_EQ(QString::fromUtf8(e.Message()), QStringLiteral("Falscher Eintrag kein Wert im Feld Höhe des Etiketts"));
     }
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

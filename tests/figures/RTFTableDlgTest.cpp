@@ -27,6 +27,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -440,7 +442,7 @@ TEST_F(RTFTableDlgTest, TheToolBarFollowsTheMouseInTheCell) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        const QString font = dlg.cbFont->currentIndex() >= 0 ? dlg.cbFont->currentText() : dlg.cbFont->placeholderText();
+        const QString font = ShownFontName(*dlg.cbFont);
         EXPECT_EQ(font.toStdString(), step.font);
         EXPECT_EQ(dlg.BtnFett->isChecked(), step.bold);
     }
@@ -464,7 +466,7 @@ TEST_F(RTFTableDlgTest, TheFontAndSizeBoxesAreEmptyWhereTheSelectionHoldsSeveral
     dlg.Grid->SetColWidth(0, 200);
     Open();
     const auto shown = [&] {
-        const QString font = dlg.cbFont->currentIndex() >= 0 ? dlg.cbFont->currentText() : dlg.cbFont->placeholderText();
+        const QString font = ShownFontName(*dlg.cbFont);
         return font.toStdString() + "/" + dlg.cbSize->currentText().toStdString();
     };
     // In the first cell's editor, from inside "Ware" down into "Preis".
@@ -516,6 +518,73 @@ TEST_F(RTFTableDlgTest, TheFontAndSizeBoxesAreEmptyWhereTheSelectionHoldsSeveral
     dlg.Grid->SetSelection(QRect(QPoint(0, 1), QPoint(0, 1)));
     dlg.Grid->SetSelection(QRect(QPoint(1, 0), QPoint(2, 0)));
     EXPECT_EQ(shown(), "Arial/14");
+}
+
+// The style buttons and the size box follow every selection, of cells and in
+// a cell's editor: a button down where every selected character has its
+// style, the box empty where they are of several sizes; Enter in that empty
+// box keeps every size without a word.
+TEST_F(RTFTableDlgTest, TheStyleButtonsAndAnEmptySizeBoxFollowEverySelection) {
+    const auto cell = [](const char* look, const char* text) {
+        return std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0") + look + " " + text + "\\par}";
+    };
+    dlg.Data.SetCellText(0, 0, cell("\\fs32\\b", "Ware"));
+    dlg.Data.SetCellText(1, 0, cell("\\fs20\\b", "Preis"));
+    dlg.Data.SetCellText(2, 0, cell("\\fs20", "Menge"));
+    dlg.Data.SetCellText(0, 1, cell("\\fs32\\b", "Ware \\b0\\fs20 Preis"));
+    dlg.Grid->SetColWidth(0, 200);
+    Open();
+    const auto sizeOf = [](const std::string& rtf) {
+        TRtEditorCore core;
+        TRtSetModeControl attributes(core);
+        core.SetTextLoadFormat("RTF");
+        core.SetText(rtf);
+        core.SelectAll();
+        return attributes.GetSelectionSize();
+    };
+    const auto enterInTheEmptySizeBox = [&] {
+        EXPECT_EQ(dlg.cbSize->currentText(), QString());
+        QToolTip::hideText();
+        QTest::keyClick(dlg.cbSize->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(QToolTip::text(), QString());
+    };
+    const struct {
+        QRect cells;
+        const char* size;
+        bool bold;
+    } cases[] = {
+        {QRect(QPoint(0, 0), QPoint(1, 0)), "", true},
+        {QRect(QPoint(1, 0), QPoint(2, 0)), "10", false},
+        {QRect(QPoint(1, 0), QPoint(1, 0)), "10", true},
+        {QRect(QPoint(0, 0), QPoint(0, 1)), "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size + std::string(c.bold ? " bold" : ""));
+        dlg.Grid->SetEditorMode(false);
+        dlg.Grid->SetSelection(c.cells);
+        EXPECT_EQ(dlg.cbSize->currentText().toStdString(), c.size);
+        EXPECT_EQ(dlg.BtnFett->isChecked(), c.bold);
+        EXPECT_FALSE(dlg.BtnKursiv->isChecked());
+    }
+    dlg.Grid->SetSelection(QRect(QPoint(0, 0), QPoint(1, 0)));
+    enterInTheEmptySizeBox();
+    EXPECT_EQ(sizeOf(dlg.Data.GetCellText(0, 0)), 16);
+    EXPECT_EQ(sizeOf(dlg.Data.GetCellText(1, 0)), 10);
+
+    // In the editor of a cell of two looks: Ctrl+A from its end.
+    dlg.Grid->SetCurrent(0, 1);
+    dlg.Grid->SetEditorMode(true);
+    dlg.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dlg; }));
+    Key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(dlg.cbSize->currentText(), QStringLiteral("10"));
+    test::CtrlKey(dlg.Editor, Qt::Key_A);
+    EXPECT_TRUE(dlg.Editor->Core().HasSelection());
+    EXPECT_FALSE(dlg.BtnFett->isChecked());
+    SaveScreenshot(dlg, QStringLiteral("table-dialog-ctrl-a-in-a-cell"), true);
+    enterInTheEmptySizeBox();
+    dlg.Grid->SetEditorMode(false);
+    EXPECT_EQ(sizeOf(dlg.Data.GetCellText(0, 1)), 0) << "two sizes kept";
 }
 
 // Ctrl+B, Ctrl+I and Ctrl+U act as the style buttons do: outside the cell

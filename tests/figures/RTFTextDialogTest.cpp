@@ -28,6 +28,7 @@
 #include "support/PreeditPixels.h"
 #include "support/TextLetters.h"
 #include "support/TypeAndReturn.h"
+#include "support/CtrlKey.h"
 
 #include <QtWidgets/QToolTip>
 #include <QtCore/QDateTime>
@@ -48,6 +49,7 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
+#include <QtGui/QAction>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
@@ -779,7 +781,7 @@ TEST_F(RTFTextDialogTest, TheFontAndSizeBoxesAreEmptyForASelectionOfSeveral) {
     const std::string twoSizes = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
                                  "\\pard\\f0\\fs32 Erste Zeile\\par\\fs24 Zweite Zeile\\par}";
     const auto shown = [](const TQDXTBFontComboBox& box) {
-        return box.currentIndex() >= 0 ? box.currentText() : box.placeholderText();
+        return ShownFontName(box);
     };
     using Select = std::function<void(TRtEditorCore&)>;
     const Select whole = [](TRtEditorCore&) {};
@@ -860,7 +862,8 @@ TEST_F(RTFTextDialogTest, TheToolBarFollowsTheMouseAsItFollowsTheKeys) {
         {"click into line 1", [&] { test::Click(edit, line1); }, "C059", "16", true},
         {"click into line 3 again", [&] { test::Click(edit, line3); }, "Arial", "10", false},
         {"drag within line 1", [&] { test::Drag(edit, line1, line1 + QPoint(20, 0)); }, "C059", "16", true},
-        {"drag from line 3 back into line 1", [&] { test::Drag(edit, line3, line1); }, "", "", true},
+        // Bold only in line 1: the button stays up for the lines of several looks.
+        {"drag from line 3 back into line 1", [&] { test::Drag(edit, line3, line1); }, "", "", false},
         {"double click on a word of line 3", [&] { test::DoubleClick(edit, line3); }, "Arial", "10", false},
         {"Ctrl+Home", [&] { edit.Core().KeyDown(Qt::Key_Home, Qt::ControlModifier); }, "C059", "16", true},
         {"Ctrl+End", [&] { edit.Core().KeyDown(Qt::Key_End, Qt::ControlModifier); }, "Arial", "10", false},
@@ -868,11 +871,165 @@ TEST_F(RTFTextDialogTest, TheToolBarFollowsTheMouseAsItFollowsTheKeys) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        const QString font = dialog.cbFont->currentIndex() >= 0 ? dialog.cbFont->currentText() : dialog.cbFont->placeholderText();
+        const QString font = ShownFontName(*dialog.cbFont);
         EXPECT_EQ(font.toStdString(), step.font);
         EXPECT_EQ(dialog.cbSize->currentText().toStdString(), step.size);
         EXPECT_EQ(dialog.BtnFett->isChecked(), step.bold);
     }
+}
+
+// Every way of making a selection shows its look in the font and size boxes
+// and the style buttons, in both text dialogs: what all selected characters
+// share, a box empty and a button up where they differ. Each road starts
+// with the cursor at the end, whose look differs from both.
+TEST_F(RTFTextDialogTest, EveryWayOfSelectingShowsTheSelectionsLook) {
+    // "Erste Zeile" in Calibri 20 bold, "Zweite Zeile" in Arial 12.
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Calibri;}{\\f1\\fswiss Arial;}}"
+                            "\\pard\\plain\\f0\\fs40\\b Erste Zeile\\par\\pard\\plain\\f1\\fs24 Zweite Zeile\\par}";
+    struct Look {
+        const char* font;
+        const char* size;
+        bool bold;
+    };
+    const Look several{"", "", false}, line1{"Calibri", "20", true}, atTheEnd{"Arial", "12", false};
+    for (const bool circle : {false, true}) {
+        std::unique_ptr<TRTFEditDialog> dialog;
+        if (circle) dialog = std::make_unique<TDlgRTFRotText>();
+        else dialog = std::make_unique<TDlgRTFText>();
+        dialog->SetRTF(rtf);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog.get(); }));
+        TRtCustomRtfEdit& edit = *dialog->rtf;
+        const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(&edit, k, modifiers);
+            test::ReleaseModifiers(&edit);
+        };
+        const auto shiftClick = [&](QPoint at) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, edit.viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+                QApplication::sendEvent(edit.viewport(), &event);
+            }
+        };
+        const QPoint erste = test::PointOfCursor(edit, 2), zeile = test::PointOfCursor(edit, 9);
+        const struct {
+            const char* name;
+            std::function<void()> select;
+            Look look;
+        } roads[] = {
+            {"Ctrl+A", [&] { key(Qt::Key_A, Qt::ControlModifier); }, several},
+            {"select all from the context menu",
+             [&] { dialog->pmRTFFeld->findChild<QAction*>(QStringLiteral("mnuRTFAllesMarkieren"))->trigger(); }, several},
+            {"Ctrl+Home, Ctrl+Shift+End",
+             [&] {
+                 key(Qt::Key_Home, Qt::ControlModifier);
+                 key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+             },
+             several},
+            {"Ctrl+Home, Shift+End",
+             [&] {
+                 key(Qt::Key_Home, Qt::ControlModifier);
+                 key(Qt::Key_End, Qt::ShiftModifier);
+             },
+             line1},
+            {"Ctrl+Home, Shift+Right",
+             [&] {
+                 key(Qt::Key_Home, Qt::ControlModifier);
+                 for (int i = 0; i < 5; ++i) key(Qt::Key_Right, Qt::ShiftModifier);
+             },
+             line1},
+            {"Ctrl+Shift+Home", [&] { key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); }, several},
+            {"Ctrl+Home, Shift+Page Down",
+             [&] {
+                 key(Qt::Key_Home, Qt::ControlModifier);
+                 key(Qt::Key_PageDown, Qt::ShiftModifier);
+             },
+             several},
+            {"a drag within the first line", [&] { test::Drag(edit, erste, zeile); }, line1},
+            {"a double click on a word of the first line", [&] { test::DoubleClick(edit, erste); }, line1},
+            {"Shift+click into the first line", [&] { shiftClick(erste); }, several},
+            {"the word found", [&] { ASSERT_TRUE(edit.Core().FindText(u"Erste", true)); }, line1},
+        };
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(circle ? "circle text: " : "text: ") + road.name);
+            key(Qt::Key_End, Qt::ControlModifier);
+            ASSERT_EQ(ShownFontName(*dialog->cbFont).toStdString(), atTheEnd.font);
+            road.select();
+            EXPECT_TRUE(edit.Core().HasSelection());
+            EXPECT_EQ(ShownFontName(*dialog->cbFont).toStdString(), road.look.font);
+            EXPECT_EQ(dialog->cbSize->currentText().toStdString(), road.look.size);
+            EXPECT_EQ(dialog->BtnFett->isChecked(), road.look.bold);
+            EXPECT_FALSE(dialog->BtnKursiv->isChecked());
+            EXPECT_FALSE(dialog->BtnUnderline->isChecked());
+            if (std::string_view(road.name) == "Ctrl+A")
+                SaveScreenshot(*dialog, QString::fromLatin1(circle ? "circle-text-dialog-ctrl-a" : "text-dialog-ctrl-a"), true);
+        }
+    }
+}
+
+// Enter in the size box left empty by a selection of several sizes keeps
+// every size and says nothing; a size typed that cannot be read names the
+// box as the user knows it, never by a control's name.
+TEST_F(RTFTextDialogTest, AnEmptySizeBoxKeepsEverySizeWithoutAWord) {
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                            "\\pard\\f0\\fs40 Kreis\\fs24 text\\par}";
+    for (const bool circle : {false, true}) {
+        SCOPED_TRACE(circle ? "circle text" : "text");
+        std::unique_ptr<TRTFEditDialog> dialog;
+        if (circle) dialog = std::make_unique<TDlgRTFRotText>();
+        else dialog = std::make_unique<TDlgRTFText>();
+        dialog->SetRTF(rtf);
+        dialog->show();
+        TRtEditorCore& editor = dialog->rtf->Core();
+        editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+        editor.KeyDown(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(dialog->cbSize->currentText(), QString());
+        QToolTip::hideText();
+        QTest::keyClick(dialog->cbSize->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(QToolTip::text(), QString());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->cbSize->currentText(), QString());
+        editor.KeyDown(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(dialog->cbSize->currentText(), QStringLiteral("20"));
+        editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(dialog->cbSize->currentText(), QStringLiteral("12"));
+
+        QToolTip::hideText();
+        dialog->cbSize->setEditText(QStringLiteral("99999999999"));
+        dialog->cbSizeChange();
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Falscher Eintrag 99999999999 im Feld Schriftgröße"));
+    }
+}
+
+// A style button on a selection of several looks sets or clears its own
+// style in every character and leaves each character's other styles.
+TEST_F(RTFTextDialogTest, AStyleButtonChangesItsStyleAloneAcrossSeveralLooks) {
+    // "Fett" bold, "kursiv" italic.
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                            "\\pard\\f0\\fs24\\b Fett\\b0\\i kursiv\\par}";
+    TDlgRTFText dialog;
+    dialog.SetRTF(rtf);
+    dialog.show();
+    TRtEditorCore& editor = dialog.rtf->Core();
+    const auto styleAt = [&](int index) {
+        editor.SetCursorIndex(index);
+        return dialog.rtf->Attributes().GetStyle() & (afsBold | afsItalic | afsUnderline);
+    };
+    editor.KeyDown(Qt::Key_End, Qt::ControlModifier);
+    editor.SelectAll();
+    ASSERT_FALSE(dialog.BtnFett->isChecked());
+    ASSERT_FALSE(dialog.BtnKursiv->isChecked());
+    dialog.BtnFett->click();
+    EXPECT_TRUE(dialog.BtnFett->isChecked());
+    EXPECT_FALSE(dialog.BtnKursiv->isChecked());
+    EXPECT_EQ(styleAt(2), uint32_t(afsBold));
+    EXPECT_EQ(styleAt(7), uint32_t(afsBold | afsItalic));
+    editor.SelectAll();
+    EXPECT_TRUE(dialog.BtnFett->isChecked());
+    dialog.BtnFett->click();
+    EXPECT_EQ(styleAt(2), 0u);
+    EXPECT_EQ(styleAt(7), uint32_t(afsItalic));
 }
 
 // A name typed into the font box and sent with Enter gives that font (a
@@ -903,13 +1060,15 @@ TEST_F(RTFTextDialogTest, ATypedFontNameGivesThatFontOrItsStandIn) {
         ASSERT_NE(dialog.cbFont->lineEdit(), nullptr) << "a name can be typed into the box";
         test::TypeAndReturn(*dialog.cbFont, QString::fromLatin1(c.typed));
         EXPECT_TRUE(dialog.isVisible()) << "Enter leaves the dialog open";
+        EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
+        if (c.refused) {
+            EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Die Schrift Curier Nw gibt es"))) << QToolTip::text().toStdString();
+            // The refused name stays to be mended until the cursor or the selection moves.
+            EXPECT_EQ(dialog.cbFont->currentText().toStdString(), c.typed);
+        }
         dialog.rtf->Core().SelectAll();
         EXPECT_EQ(dialog.rtf->Attributes().GetSelectionFontName(), c.font);
-        EXPECT_EQ(QToolTip::text(), c.refused ? LocalizedFormat("IDS_FONTNOTONSYSTEM", {QString::fromLatin1(c.typed)}) : QString());
         if (!c.refused) continue;
-        EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Die Schrift Curier Nw gibt es"))) << QToolTip::text().toStdString();
-        // The refused name stays to be mended until the cursor moves.
-        EXPECT_EQ(dialog.cbFont->currentText().toStdString(), c.typed);
         dialog.rtf->Core().KeyDown(Qt::Key_Home, Qt::ControlModifier);
         EXPECT_EQ(dialog.cbFont->currentText().toStdString(), "C059");
     }

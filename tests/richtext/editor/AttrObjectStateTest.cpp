@@ -204,16 +204,19 @@ TEST(AttrObjectState, TheComponentFollowsTheCursorIntoATableAndOut) {
     EXPECT_EQ(alignments.back(), paralRight);  // the right-aligned paragraph below the table
 }
 
-// The font and size of a selection, as the font and size boxes show them,
-// are what reading every selected character's font name and size gives, on
-// random texts of several fonts and sizes (paragraphs of one look and of
-// several, Greek letters in a variant of a font, text that names no size)
-// with selections made forwards and backwards.
-TEST(AttrObjectSelectionLook, IsTheFontAndSizeEverySelectedCharacterHas) {
+// The font, size and styles of a selection, as the font and size boxes and
+// the style buttons show them, are what reading every selected character's
+// font name, size and style gives, on random texts of several fonts, sizes
+// and styles (paragraphs of one look and of several, Greek letters in a
+// variant of a font, text that names no size) with selections made forwards
+// and backwards.
+TEST(AttrObjectSelectionLook, IsTheFontSizeAndStylesEverySelectedCharacterHas) {
     std::mt19937 random(20261214u);
     const char* const words[] = {"Stra\\'dfe ", "\\u937?\\u956?\\u941?\\u947?\\u945? ", "L\\u243?d\\u378?", "x", " ", "Zeile ", "3,14 "};
     const char* const fonts[] = {"Arial", "Times New Roman", "Courier New"};
     const char* const sizes[] = {"", "\\fs24", "\\fs32", "\\fs20"};  // "": the size the text names last, or none
+    const char* const styles[] = {"", "\\b", "\\b0", "\\i", "\\i0", "\\ul"};
+    constexpr uint32_t kButtonStyles = afsBold | afsItalic | afsUnderline;
     TShownEditor e;
     TRtEditText& t = e.edit.Text();
     e.edit.Core().SetTextLoadFormat("RTF");
@@ -226,6 +229,7 @@ TEST(AttrObjectSelectionLook, IsTheFontAndSizeEverySelectedCharacterHas) {
             for (int r = 0; r < runs; ++r) {
                 rtf += "\\f" + std::to_string(round % 4 == 0 ? 0 : random() % 3);
                 rtf += round % 4 == 1 ? "" : sizes[random() % std::size(sizes)];
+                rtf += styles[random() % std::size(styles)];
                 rtf += " ";
                 for (int w = 1 + int(random() % 3); w > 0; --w) rtf += words[random() % std::size(words)];
             }
@@ -246,10 +250,12 @@ TEST(AttrObjectSelectionLook, IsTheFontAndSizeEverySelectedCharacterHas) {
         std::optional<std::string> sharedName;
         std::optional<int32_t> sharedSize;
         bool severalNames = false, severalSizes = false;
+        std::optional<uint32_t> sharedStyles;
         for (int32_t i = start; i < start + count; ++i) {
             t.SetCursorToIndex(i);
             if (t.Cursor.offset >= int32_t(t.Cursor.line->Length())) continue;  // a paragraph end
             const TAttr look = t.GetAttr(t.Cursor.line, t.Cursor.offset);
+            sharedStyles = sharedStyles.value_or(kButtonStyles) & look.style;
             const std::string name = t.Header().Fonts[look.font].name;
             const int32_t points = look.size == 0 ? 10 : look.size;
             if (!sharedName) sharedName = name;
@@ -263,5 +269,7 @@ TEST(AttrObjectSelectionLook, IsTheFontAndSizeEverySelectedCharacterHas) {
         const int32_t expectedSize = severalSizes ? 0 : sharedSize ? *sharedSize : e.edit.Attributes().GetSize();
         EXPECT_EQ(e.edit.Attributes().GetSelectionFontName(), expectedName) << start << "+" << count << " " << rtf;
         EXPECT_EQ(e.edit.Attributes().GetSelectionSize(), expectedSize) << start << "+" << count << " " << rtf;
+        const uint32_t expectedStyles = sharedStyles ? *sharedStyles : e.edit.Attributes().GetStyle() & kButtonStyles;
+        EXPECT_EQ(e.edit.Attributes().GetSelectionStyle() & kButtonStyles, expectedStyles) << start << "+" << count << " " << rtf;
     }
 }
