@@ -489,11 +489,13 @@ bool TRtEditorCore::ReplaceAroundCursor(int32_t from, int32_t length, std::u16st
     {
         TRtUndoStep step(t);
         if (t.HasSelection()) {
+            // A selection of nothing (both ends at the cursor) only goes.
+            const bool selectsNothing = !t.SelectedObjectRef && t.SelStart == t.SelEnd;
             // Text that may not go (protected) keeps the commit out too: the
             // input method would otherwise see letters it did not put there.
-            if (!t.DeleteSelection()) return false;
+            if (!selectsNothing && !t.DeleteSelection()) return false;
             t.UpdateSelection(nullptr, nullptr, false, 0, 0);
-            deleted = true;
+            deleted = !selectsNothing;
         }
         TParagraph* const cursorPar = t.Cursor.par;
         const int32_t cursorOffset = ImOffsetOf(t.Cursor);
