@@ -41,8 +41,8 @@ bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte);
 bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte);
 // The charsets, in the order tried, in which a font is taken for a character
 // its own charset lacks: Western, Cyrillic, Greek, Central European, Turkish,
-// Baltic, Hebrew, Arabic, Vietnamese.
-inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
+// Baltic, Hebrew, Arabic, Vietnamese, Thai.
+inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163, 222};
 // The double-byte charsets, in the order tried for a character that no
 // single-byte one holds: simplified Chinese, Japanese, Korean, traditional
 // Chinese.

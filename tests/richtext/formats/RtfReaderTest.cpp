@@ -592,6 +592,7 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u12398?\\u26085?}", "\x82\xcc\x93\xfa", {128, 128, 128, 128}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u54620?\\u22283?}", "\xc7\xd1\xcf\xd0", {129, 129, 129, 129}},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset136 PMingLiU;}}\\f0 \\u20013?}", "\xa4\xa4", {136, 136}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset0 Tahoma;}}\\f0 \\u3651?\\u3610? A}", "\xe3\xba A", {222, 222, 0, 0}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u-10179?\\u-8704?b}", "a??b", {-1, -1, -1, -1}},
     };
     for (const TCase& c : cases) {
