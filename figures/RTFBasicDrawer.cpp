@@ -13,6 +13,7 @@
 #include "richtext/formats/RtFieldResult.h"
 #include "richtext/formats/RtRtfKeywords.h"
 #include "richtext/formats/RtStandInLetters.h"
+#include "richtext/model/RtLanguageIds.h"
 #include "richtext/model/RtObjectField.h"
 #include "richtext/model/TextHeader.h"
 
@@ -190,6 +191,7 @@ void TRTFBasicDrawer::StartReading() {
     noteNumbered_ = false;
     lastLetterDrawn_ = false;
     field_ = {};
+    language_ = 0;
     fieldLocked_ = false;
     resultDepth_ = 0;
     bodyRun_.clear();
@@ -230,16 +232,17 @@ void TRTFBasicDrawer::HandleGroup(TRTFParser& parser) {
         instructionTaken_ = false;
     }
     if (depth > LastDepth) {
-        if (!fontStack_.empty() && fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_))
+        if (!fontStack_.empty() && fontStack_.back().Continues(CurrentFont, unicodeSkip_, unseen_, linkMark_, language_))
             ++fontStack_.back().Count;
         else
-            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_});
+            fontStack_.push_back({CurrentFont, 1, unicodeSkip_, unseen_, linkMark_, language_});
     } else if (!fontStack_.empty()) {
         TFontRun& top = fontStack_.back();
         CurrentFont = top.Save;
         unicodeSkip_ = top.UnicodeSkip;
         unseen_ = top.Unseen;
         linkMark_ = top.LinkMark;
+        language_ = top.Language;
         if (--top.Count == 0) fontStack_.pop_back();
     }
     LastDepth = depth;
@@ -278,6 +281,7 @@ void TRTFBasicDrawer::HandleControlWord(TRTFParser& parser, const std::string& n
         if (name == "field" && resultDepth_ > 0) nestedFieldDepth_ = parser.Depth;
         if (name == "fldinst") BeginInstruction(parser.Depth);
         if (name == "fldlock") fieldLocked_ = true;
+        if (name == "lang") language_ = value;  // the language of a date the field shows
         // A result inside the result (of a field in it) is part of it.
         if (name == "fldrslt" && resultDepth_ == 0) {
             TakeInstruction();
@@ -338,6 +342,7 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
     } else if (word == "plain"sv) {
         SetPlainFont();
         unseen_ = 0;
+        language_ = 0;
     } else if (word == "chftn"sv) {
         noteNumbered_ = true;
     } else if (word == "v"sv || word == "deleted"sv) {
@@ -363,14 +368,20 @@ void TRTFBasicDrawer::HandleBodyWord(TRTFParser& parser, const std::string& name
         AddMark(kAlignLeft);
     } else if (word == "qr"sv) {
         AddMark(kAlignRight);
+    } else if (word == "lang"sv) {
+        language_ = value;
     } else if (word == "chdate"sv || word == "chdpl"sv || word == "chdpa"sv || word == "chtime"sv ||
                word == "chpgn"sv) {
         // What the fields DATE, TIME and PAGE show, as the text dialog reads these words.
         const TRtfKeyword* keyword = FindRtfKeyword(word);
         std::string fieldName, mask, shown;
-        RtClockWordField(keyword ? keyword->defaultValue : 1, fieldName, mask);
-        if (RtOnePageFieldText(fieldName, shown) || RtClockFieldText(fieldName, mask, shown)) {
-            if (unseen_ == 0) PutText(shown, InLink() ? LinkLook(CurrentFont) : CurrentFont);
+        const TRTFFontState font = InLink() ? LinkLook(CurrentFont) : CurrentFont;
+        const int32_t language = ClockLanguage(font);
+        RtClockWordField(keyword ? keyword->defaultValue : 1, language, fieldName, mask);
+        if (unseen_ == 0 && RtOnePageFieldText(fieldName, shown)) {
+            PutText(shown, font);
+        } else if (unseen_ == 0) {
+            PutClockText(fieldName, mask, language, font);
         }
     } else if (word == "tab"sv) {
         if (unseen_ == 0) {
@@ -707,7 +718,7 @@ void TRTFBasicDrawer::TakeInstruction() {
     }
     // A linked picture, which a label does not show.
     if (SameTextAscii(name, "INCLUDEPICTURE") || SameTextAscii(name, "IMPORT")) return;
-    if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, CurrentFont, {}, Tokens.size()};
+    if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, CurrentFont, {}, Tokens.size(), language_};
 }
 
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
@@ -746,10 +757,11 @@ void TRTFBasicDrawer::FinishField() {
         return;
     }
     // A date or time shows the moment it is drawn, as in the text dialog.
-    if (std::string now; RtClockFieldText(name, field.Instruction, now)) {
-        PutText(now, field.Font);
-        return;
-    }
+    const int32_t language = ClockLanguage(field.Font, field.Language);
+    const std::string instruction =
+        language ? WideToCharset(CharsetToWide(field.Instruction, field.Font.Charset), RtLanguageCharset(language))
+                 : field.Instruction;
+    if (PutClockText(name, instruction, language, field.Font)) return;
     // An equation without a result shows the letters of its arguments.
     if (SameTextAscii(name, "EQ")) {
         PutText(RtEquationText(field.Instruction), field.Font);
@@ -777,6 +789,19 @@ void TRTFBasicDrawer::AddColorTableEntry() {
     Colors.push_back({std::to_string(Red) + " " + std::to_string(Green) + " " + std::to_string(Blue),
                       static_cast<int32_t>(color)});
     Red = Green = Blue = 0;
+}
+
+int32_t TRTFBasicDrawer::ClockLanguage(const TRTFFontState& font, int32_t language) const {
+    return font.Charset == gdi::SYMBOL_CHARSET ? 0 : language;
+}
+
+bool TRTFBasicDrawer::PutClockText(const std::string& name, const std::string& mask, int32_t language,
+                                   TRTFFontState font) {
+    std::string shown;
+    if (!RtClockFieldText(name, mask, shown, language)) return false;
+    if (language) font.Charset = RtLanguageCharset(language);
+    PutText(shown, font);
+    return true;
 }
 
 void TRTFBasicDrawer::SetPlainFont() {

@@ -210,6 +210,14 @@ private:
     // the kind, kept per group as the font is.
     static constexpr uint8_t kUnseenHidden = 1, kUnseenDeleted = 2;
     uint8_t unseen_ = 0;
+    // The language of the text ("\lang", up to "\plain"), kept per group as
+    // the font is: a date or time in it shows the language's forms and names
+    // in its code page (RtClockFieldText), as the rich-text engine reads it;
+    // in a symbol font the program's.
+    int32_t language_ = 0;
+    int32_t ClockLanguage(const TRTFFontState& font, int32_t language) const;
+    int32_t ClockLanguage(const TRTFFontState& font) const { return ClockLanguage(font, language_); }
+    bool PutClockText(const std::string& name, const std::string& mask, int32_t language, TRTFFontState font);
     // A letter given by its name or code that the label draws as the nearest
     // one its font holds: a no-break space, a blank, a hyphen; a zero-width
     // space as a place where the line may break.
@@ -243,8 +251,11 @@ private:
         int32_t UnicodeSkip = 1;  // "\uc" holds for its group
         uint8_t Unseen = 0;
         bool LinkMark = false;
-        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen, bool linkMark) const {
-            return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen && LinkMark == linkMark;
+        int32_t Language = 0;
+        bool Continues(const TRTFSave& font, int32_t unicodeSkip, uint8_t unseen, bool linkMark,
+                       int32_t language) const {
+            return Save == font && UnicodeSkip == unicodeSkip && Unseen == unseen && LinkMark == linkMark &&
+                   Language == language;
         }
     };
     std::vector<TFontRun> fontStack_;
@@ -256,6 +267,7 @@ private:
         TRTFFontState Font;
         std::string Result;
         size_t ResultStart = 0;
+        int32_t Language = 0;  // "\lang" where the field began
     };
     TPendingField field_;
     bool fieldLocked_ = false;  // "\fldlock": the field keeps its result

@@ -356,6 +356,26 @@ bool DoubleByteSpelling(char32_t code, uint8_t& charset, std::string& bytes) {
     return false;
 }
 
+std::string WideToCharset(std::u16string_view text, uint8_t charset, bool* lossless) {
+    std::string bytes;
+    bool whole = true;
+    for (const char16_t letter : text) {
+        uint8_t byte = 0;
+        std::string spelt;
+        if (UnicodeToCharsetByte(letter, charset, byte)) {
+            bytes += char(byte);
+        } else if (UnicodeToDoubleByte(letter, charset, spelt) ||
+                   (charset == kVietnameseCharset && VietnameseSpelling(letter, spelt))) {
+            bytes += spelt;
+        } else {
+            bytes += '?';
+            whole = false;
+        }
+    }
+    if (lossless) *lossless = whole;
+    return bytes;
+}
+
 bool CharsetHolding(char32_t code, uint8_t own, uint8_t& charset, uint8_t& byte) {
     charset = own;
     if (UnicodeToCharsetByte(code, own, byte)) return true;

@@ -41,8 +41,8 @@ bool UnicodeToCharsetByte(char32_t code, uint8_t charset, uint8_t& byte);
 bool FontLetterByte(char32_t code, uint8_t charset, uint8_t& byte);
 // The charsets, in the order tried, in which a font is taken for a character
 // its own charset lacks: Western, Cyrillic, Greek, Central European, Turkish,
-// Baltic, Hebrew, Arabic, Vietnamese.
-inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163};
+// Baltic, Hebrew, Arabic, Vietnamese, Thai.
+inline constexpr uint8_t kVariantCharsets[] = {0, 204, 161, 238, 162, 186, 177, 178, 163, 222};
 // The double-byte charsets, in the order tried for a character that no
 // single-byte one holds: simplified Chinese, Japanese, Korean, traditional
 // Chinese.
@@ -58,6 +58,11 @@ bool DoubleByteSpelling(char32_t code, uint8_t& charset, std::string& bytes);
 // for the single-byte characters it has (half-width katakana). False when
 // the charset lacks the character or is no double-byte one.
 bool UnicodeToDoubleByte(char32_t code, uint8_t charset, std::string& bytes);
+// Text as bytes of a charset: a letter as its byte, or its two bytes in a
+// double-byte charset, or as its letter and tone mark where the Vietnamese
+// code page spells it so; '?' for one the charset lacks, and *lossless (when
+// given) then false.
+std::string WideToCharset(std::u16string_view text, uint8_t charset, bool* lossless = nullptr);
 // The charset a font is taken in for a character, and the character's byte
 // there: its own charset when that holds it, else the first variant charset
 // that does. False when none holds it.

@@ -54,6 +54,9 @@ constexpr std::array kScriptLanguages = {
     std::pair{QChar::Script_Yi, std::string_view("ii")},
 };
 
+// The code pages of Chinese, Japanese and Korean text (font charsets).
+constexpr uint8_t kJapanese = 128, kKorean = 129, kSimplifiedChinese = 134, kTraditionalChinese = 136;
+
 // Letters of no one writing system are asked for with a fixed language, so
 // that the order does not follow the locale of the process.
 constexpr std::string_view kSharedLanguage = "en";
@@ -114,8 +117,24 @@ bool IsLinkable(char32_t code) {
     }
 }
 
-std::string_view LinkLanguage(char32_t code) {
+uint8_t LinkCodePage(uint8_t charset) {
+    return charset == kSimplifiedChinese || charset == kTraditionalChinese || charset == kJapanese ||
+                   charset == kKorean
+               ? charset
+               : 0;
+}
+
+std::string_view LinkLanguage(char32_t code, uint8_t charset) {
     const QChar::Script script = QChar::script(code);
+    if (script == QChar::Script_Han || script == QChar::Script_Common) {
+        switch (LinkCodePage(charset)) {
+        case kSimplifiedChinese: return "zh-cn";
+        case kTraditionalChinese: return "zh-tw";
+        case kJapanese: return "ja";
+        case kKorean: return "ko";
+        default: break;
+        }
+    }
     for (const auto& [s, language] : kScriptLanguages) {
         if (s == script) return language;
     }

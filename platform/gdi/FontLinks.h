@@ -30,8 +30,15 @@ constexpr size_t kMaxLinkedFamilies = 4;
 bool IsLinkable(char32_t code);
 
 // The fontconfig language that stands for the letter's writing system; empty
-// for letters that many writing systems share (digits, signs, marks).
-std::string_view LinkLanguage(char32_t code);
+// for letters that many writing systems share (digits, signs, marks). In
+// text of a Chinese, Japanese or Korean code page (a font's charset: 134
+// simplified and 136 traditional Chinese, 128 Japanese, 129 Korean), Chinese
+// characters and the signs that scripts share take that code page's language
+// (zh-cn, zh-tw, ja, ko), whose faces draw them in its forms.
+std::string_view LinkLanguage(char32_t code, uint8_t charset = 0);
+// The charset itself where it is one of those code pages, else 0: text of
+// charsets that give the same answer to LinkLanguage.
+uint8_t LinkCodePage(uint8_t charset);
 
 // Every language LinkLanguage gives, and the empty one.
 std::span<const std::string_view> LinkLanguages();

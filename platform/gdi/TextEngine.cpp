@@ -114,11 +114,13 @@ struct ReferenceFace {
     };
     std::map<std::string, LinkCandidates, std::less<>> candidates;
     std::vector<ReferenceFace*> linked;
-    QHash<char32_t, LinkedGlyph> linkedGlyphs;  // the letters the face lacks
+    // The letters the face lacks, by code and LinkCodePage of the text's charset.
+    QHash<quint64, LinkedGlyph> linkedGlyphs;
     std::optional<double> linkedWidest;  // of every face that may be linked
     QHash<quint32, QPainterPath> paths;                  // outlines at the reference size
     std::optional<double> widestAdvance;                 // at the reference size; negative: unknown
-    QHash<QString, ShapedCluster> clusters;              // letters with marks, by their text
+    // Letters with marks, by LinkCodePage of the text's charset and their text.
+    QHash<std::pair<uint8_t, QString>, ShapedCluster> clusters;
 
     // The glyph of the widest advance in the face's table of advances, as
     // measured: advances grow with the table's widths, so no glyph is wider.
@@ -232,13 +234,15 @@ struct TextEngine::Cache {
         return base.candidates.emplace(std::string(language), std::move(faces)).first->second;
     }
 
-    // The letter from the face, or from the first linked face that holds it.
-    LinkedGlyph Find(ReferenceFace& base, char32_t code) {
+    // The letter from the face, or from the first linked face that holds it
+    // (for the letter in text of that charset).
+    LinkedGlyph Find(ReferenceFace& base, char32_t code, uint8_t charset) {
         const std::pair<quint32, double> own = base.Glyph(code);
         if (own.first != 0 || !base.raw.isValid() || !IsLinkable(code)) return {{own.first, 0}, own.second};
-        auto it = base.linkedGlyphs.constFind(code);
+        const quint64 key = quint64(code) | quint64(LinkCodePage(charset)) << 32;
+        auto it = base.linkedGlyphs.constFind(key);
         if (it != base.linkedGlyphs.constEnd()) return *it;
-        const ReferenceFace::LinkCandidates& candidates = Candidates(base, LinkLanguage(code));
+        const ReferenceFace::LinkCandidates& candidates = Candidates(base, LinkLanguage(code, charset));
         const auto holding = [&](ReferenceFace* face) -> std::optional<LinkedGlyph> {
             const std::pair<quint32, double> glyph = face ? face->Glyph(code) : std::pair<quint32, double>{0, 0};
             if (glyph.first == 0) return std::nullopt;
@@ -251,24 +255,25 @@ struct TextEngine::Cache {
         for (auto other = candidates.others.begin(); !found && other != candidates.others.end(); ++other) {
             if (other->second.Holds(code)) found = holding(Linkable(base, other->first));
         }
-        return *base.linkedGlyphs.insert(code, found.value_or(LinkedGlyph{{0, 0}, own.second}));
+        return *base.linkedGlyphs.insert(key, found.value_or(LinkedGlyph{{0, 0}, own.second}));
     }
 
     // A letter with its combining marks as the platform shapes it in the
     // face that holds the letter; where that face's glyphs alone do not make
     // it, the glyphs of its characters one after the other.
-    const ShapedCluster& Cluster(ReferenceFace& base, std::u16string_view cluster) {
-        const QString key = QString::fromUtf16(cluster.data(), static_cast<qsizetype>(cluster.size()));
+    const ShapedCluster& Cluster(ReferenceFace& base, std::u16string_view cluster, uint8_t charset) {
+        const QString text = QString::fromUtf16(cluster.data(), static_cast<qsizetype>(cluster.size()));
+        const std::pair<uint8_t, QString> key{LinkCodePage(charset), text};
         auto it = base.clusters.constFind(key);
         if (it != base.clusters.constEnd()) return *it;
         if (base.clusters.size() >= kMaxCachedClusters) base.clusters.clear();
-        const LinkedGlyph letter = Find(base, CodeAt(cluster, 0));
+        const LinkedGlyph letter = Find(base, CodeAt(cluster, 0), charset);
         std::optional<ShapedCluster> shaped;
         if (letter.glyph.index != 0) {
             ReferenceFace& face = letter.glyph.face == 0 ? base : *base.linked.at(letter.glyph.face - 1u);
-            shaped = Shape(face, letter.glyph.face, key);
+            shaped = Shape(face, letter.glyph.face, text);
         }
-        return *base.clusters.insert(key, shaped ? std::move(*shaped) : Unshaped(base, cluster));
+        return *base.clusters.insert(key, shaped ? std::move(*shaped) : Unshaped(base, cluster, charset));
     }
 
     // Qt's text layout over HarfBuzz, in the face's own glyphs only: its
@@ -301,10 +306,10 @@ struct TextEngine::Cache {
         return shaped;
     }
 
-    ShapedCluster Unshaped(ReferenceFace& base, std::u16string_view cluster) {
+    ShapedCluster Unshaped(ReferenceFace& base, std::u16string_view cluster, uint8_t charset) {
         ShapedCluster unshaped;
         ForEachCode(cluster, [&](size_t, char32_t code) {
-            const LinkedGlyph glyph = Find(base, code);
+            const LinkedGlyph glyph = Find(base, code, charset);
             if (glyph.glyph.index != 0) unshaped.parts.push_back({glyph.glyph, unshaped.advance, 0});
             unshaped.advance += glyph.advance;
         });
@@ -434,14 +439,14 @@ std::vector<int32_t> TextEngine::Advances(Face& face, std::u16string_view text) 
     Cache& cache = *Instance().cache_;
     bool marks = false;
     ForEachCode(text, [&](size_t i, char32_t code) {
-        advances[i] = RoundCoord(cache.Find(*face.reference, code).advance * factor);
+        advances[i] = RoundCoord(cache.Find(*face.reference, code, face.font.charSet).advance * factor);
         marks = marks || QChar::isMark(code);
     });
     if (!marks) return advances;
     for (size_t i = 0; i < text.size();) {
         const size_t end = ClusterEnd(text, i);
         if (end > i + CodeLength(text, i)) {
-            advances[i] = RoundCoord(cache.Cluster(*face.reference, text.substr(i, end - i)).advance * factor);
+            advances[i] = RoundCoord(cache.Cluster(*face.reference, text.substr(i, end - i), face.font.charSet).advance * factor);
             std::fill(advances.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                       advances.begin() + static_cast<std::ptrdiff_t>(end), 0);
         }
@@ -457,10 +462,10 @@ std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16strin
     for (size_t i = 0; i < text.size();) {
         const size_t end = ClusterEnd(text, i);
         if (end == i + CodeLength(text, i)) {
-            const Glyph glyph = cache.Find(*face.reference, CodeAt(text, i)).glyph;
+            const Glyph glyph = cache.Find(*face.reference, CodeAt(text, i), face.font.charSet).glyph;
             if (glyph.index != 0) placed.push_back({glyph, static_cast<uint32_t>(i), 0, 0});
         } else {
-            for (const ShapedCluster::Part& part : cache.Cluster(*face.reference, text.substr(i, end - i)).parts) {
+            for (const ShapedCluster::Part& part : cache.Cluster(*face.reference, text.substr(i, end - i), face.font.charSet).parts) {
                 placed.push_back({part.glyph, static_cast<uint32_t>(i), part.x * face.scale, part.y * face.scale});
             }
         }
@@ -472,7 +477,7 @@ std::vector<TextEngine::PlacedGlyph> TextEngine::Place(Face& face, std::u16strin
 std::vector<TextEngine::Glyph> TextEngine::Glyphs(Face& face, std::u16string_view text) {
     std::vector<Glyph> glyphs(text.size());
     Cache& cache = *Instance().cache_;
-    ForEachCode(text, [&](size_t i, char32_t code) { glyphs[i] = cache.Find(*face.reference, code).glyph; });
+    ForEachCode(text, [&](size_t i, char32_t code) { glyphs[i] = cache.Find(*face.reference, code, face.font.charSet).glyph; });
     return glyphs;
 }
 

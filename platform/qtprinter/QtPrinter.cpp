@@ -2,6 +2,7 @@
 
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "platform/qtprinter/PdfTextMap.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QPageLayout>
@@ -377,9 +378,11 @@ void QtPrinter::NewPage() {
 
 bool QtPrinter::EndDoc() {
     if (!Printing()) return false;
-    const bool ok = painter_->end();
+    bool ok = painter_->end();
     canvas_.reset();
     painter_.reset();
+    // The print's text reads as the letters drawn.
+    if (ok && isPdf_) ok = MendPdfTextMaps(printer_->outputFileName());
     return ok;
 }
 

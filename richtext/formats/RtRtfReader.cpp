@@ -1330,9 +1330,12 @@ void TRtRtfReader::PropertyAction(int32_t action, int32_t value) {
     }
     if (action == 146) {  // chdate ... chpgn
         if (State.deleted) return;
+        constexpr int32_t kPageWord = 5;
+        uint8_t font = State.attr.font;
+        const int32_t language = value == kPageWord ? 0 : ClockFieldLanguage(font);
         std::string name, mask;
-        RtClockWordField(value, name, mask);
-        InsertFieldObject(name, mask);
+        RtClockWordField(value, language, name, mask);
+        InsertFieldObject(name, mask, language, font);
         return;
     }
     if (action == 111 || action == 112 || action == 141) {

@@ -128,7 +128,7 @@ protected:
         int8_t rtlBold = -1;
         int8_t rtlItalic = -1;
         uint8_t rtlSize = 0;
-        int32_t language = 0;  // \lang, up to the next \plain: kept for locked fields only
+        int32_t language = 0;  // \lang, up to the next \plain: kept for date and time fields and locked ones
     };
 public:
     // A numbering level as read from a numbering group or the list table.
@@ -450,7 +450,14 @@ private:
     void EndPageReferenceResult();
     int32_t FindOrAddInsertpoint(const std::string& name);
     void ReadFieldInstruction();
-    TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask);
+    // The field's character in the run's look, in `font` where one is given.
+    TRtObjectField* InsertFieldObject(const std::string& name, const std::string& mask, int32_t language = 0,
+                                      int32_t font = -1);
+    // The language a date or time field of the run takes (TRtObjectField::
+    // Language), with `font` the variant of the run's font in that
+    // language's code page; 0 where the run names none or its font can have
+    // no such variant.
+    int32_t ClockFieldLanguage(uint8_t& font);
     // A form field's data ("\*\formfield" in the instruction), kept with the
     // field for the writer; a check box or drop-down list shows what its
     // data says (RtFormFieldShows), whatever result the file gives it.

@@ -8,6 +8,7 @@
 #include "richtext/formats/RtRtfWriter.h"
 #include "richtext/model/RtFootnoteList.h"
 #include "richtext/model/RtInsertpointList.h"
+#include "richtext/model/RtLanguageIds.h"
 #include "richtext/model/RtObjReferenceList.h"
 #include "richtext/model/PropertyCopy.h"
 #include "richtext/model/RtObjectField.h"
@@ -60,6 +61,18 @@ Text NextFieldWord(const Text& text, size_t& at) {
     const size_t start = at;
     while (at < text.size() && text[at] != ' ') ++at;
     return text.substr(start, at - start);
+}
+
+// The mask of a field's instruction: what follows its name, past the blanks
+// and control characters that reading trims, or the text between quotation
+// marks that starts there.
+template <typename Text>
+Text FieldMaskOf(const Text& instruction) {
+    size_t at = 0;
+    NextFieldWord(instruction, at);
+    while (at < instruction.size() && BlankOrControl(instruction[at])) ++at;
+    if (at < instruction.size() && instruction[at] == '"') return NextFieldWord(instruction, at);
+    return TrimmedField(instruction.substr(at));
 }
 
 // Instructions whose result is read as text.
@@ -261,16 +274,13 @@ void TRtRtfReader::ReadFieldInstruction() {
     }
     size_t at = 0;
     const std::string name = NextFieldWord(instruction, at);
-    // The mask starts after the blanks and control characters that reading trims from it.
-    while (at < instruction.size() && uint8_t(instruction[at]) <= ' ') ++at;
-    std::string mask;
-    if (at < instruction.size() && instruction[at] == '"') {
-        mask = NextFieldWord(instruction, at);
-    } else {
-        mask = TrimmedField(instruction.substr(at));
-    }
+    std::string mask = FieldMaskOf(instruction);
     if (name.empty() || !Text->IsAttrMode()) return;
-    resultField_ = InsertFieldObject(name, mask);
+    uint8_t font = State.attr.font;
+    const bool clock = SameTextAscii(name, "DATE") || SameTextAscii(name, "TIME");
+    const int32_t language = clock ? ClockFieldLanguage(font) : 0;
+    if (language) mask = WideToCharset(FieldMaskOf(letters), RtLanguageCharset(language));
+    resultField_ = InsertFieldObject(name, mask, language, font);
     resultLocked_ = std::exchange(fieldLocked_, false);
     // A field whose instruction gives its text (a MACROBUTTON's) shows that, whatever its result.
     if (std::string shown = RtFieldInstructionText(instruction); resultField_ && !shown.empty()) {
@@ -326,7 +336,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     if (!RtFieldKeepsResult(field->FieldName, text, locked)) return;
     field->ResultText = text;
     field->Locked = locked;
-    field->Language = locked ? resultLanguage_ : 0;
+    if (locked) field->Language = resultLanguage_;
     // Letters of several scripts are kept as they are, for the writer.
     if (!whole) field->ResultWide.assign(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;
@@ -463,17 +473,35 @@ bool TRtRtfReader::StoreMergeResult(char ch) {
     return true;
 }
 
-TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask) {
+TRtObjectField* TRtRtfReader::InsertFieldObject(const std::string& name, const std::string& mask, int32_t language,
+                                                int32_t font) {
     if (!Text->IsAttrMode() || State.destination == TDestination::Skip) return nullptr;
     auto field = std::make_unique<TRtObjectField>();
     field->FieldName = name;
     field->FieldMask = mask;
+    field->Language = language;
     TRtObjectField* inserted = field.get();
     TAttr attr = State.attr;
+    if (font >= 0) attr.font = uint8_t(font);
     attr.style |= afsIsObject;
     attr.reference = AddObjectReference(field.release());
     StoreWithAttr(kObjectChar, attr);
     return inserted;
+}
+
+int32_t TRtRtfReader::ClockFieldLanguage(uint8_t& font) {
+    const int32_t language = State.language;
+    if (language <= 0 || !Text->IsAttrMode() || State.destination == TDestination::Skip) return 0;
+    const uint8_t charset = RtLanguageCharset(language);
+    if (FontCharset(font) == charset) return language;
+    if (Header->HasLoadOption(loIgnoreFonts)) return 0;
+    const bool baseUnnamed = Header->Fonts[font].name.empty();
+    const int32_t variant = Header->FontVariant(font, charset);
+    if (variant < 0 || variant >= kFontCount) return 0;
+    if (baseUnnamed) variantBases_[font] = true;
+    fontAddedUnused_[size_t(variant)] = false;
+    font = uint8_t(variant);
+    return language;
 }
 
 void TRtRtfReader::EndFieldResult() {

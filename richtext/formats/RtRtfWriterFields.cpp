@@ -331,7 +331,7 @@ int32_t TRtRTFWriter::WriteObject(char, int32_t, TTextObj* reference) {
     // A locked field keeps its result for other readers too.
     std::string out = field->Locked ? "{\\field\\fldlock" : "{\\field";
     // The field's own language, which this reader takes where the field begins.
-    if (field->Locked && field->Language) AppendWord(out, "\\lang", field->Language);
+    if (field->Language) AppendWord(out, "\\lang", field->Language);
     out += "{\\*\\fldinst{";
     // A name that spells an instruction the reader takes apart stays a name between quotation marks.
     const std::string& name = field->FieldName;

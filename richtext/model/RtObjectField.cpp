@@ -1,10 +1,12 @@
 #include "richtext/model/RtObjectField.h"
 
+#include "foundation/CharsetText.h"
 #include "foundation/Codepage1252.h"
 #include "foundation/Localizer.h"
 #include "foundation/Stream.h"
 #include "richtext/model/EngineSettings.h"
 #include "richtext/model/RtCustomRtfEditClass.h"
+#include "richtext/model/RtLanguageIds.h"
 #include "richtext/model/RtRTFText.h"
 
 #include <QtCore/QDate>
@@ -304,8 +306,8 @@ QString FormatDatePicture(const QDateTime& when, const QString& picture, const Q
     return text;
 }
 
-QString DatePictureOf(const std::string& mask) {
-    const QString text = AnsiToUnicode(mask);
+QString DatePictureOf(const std::string& mask, uint8_t charset) {
+    const QString text = charset == 0 ? AnsiToUnicode(mask) : WideToQString(CharsetToWide(mask, charset));
     const qsizetype at = text.indexOf(QStringLiteral("\\@"));
     if (at < 0) return {};
     const QString rest = text.mid(at + 2).trimmed();
@@ -316,32 +318,43 @@ QString DatePictureOf(const std::string& mask) {
     return rest.section(u' ', 0, 0);
 }
 
-bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text) {
+namespace {
+
+// Text in the code page of a field's language (Windows-1252 without one).
+std::string FieldLanguageText(const QString& text, int32_t language) {
+    return language == 0 ? UnicodeToAnsi(text) : WideToCharset(QStringToWide(text), RtLanguageCharset(language));
+}
+
+}  // namespace
+
+bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text, int32_t language) {
     const bool time = SameTextAscii(name, "TIME");
     if (!time && !SameTextAscii(name, "DATE")) return false;
-    const QLocale locale = Localizer().LanguageLocale();
+    const QLocale locale = RtLanguageLocale(language);
     const QDateTime now = RtFieldClock();
-    if (const QString picture = DatePictureOf(mask); !picture.isEmpty()) {
-        text = UnicodeToAnsi(FormatDatePicture(now, picture, locale));
+    const QString picture = DatePictureOf(mask, language == 0 ? 0 : RtLanguageCharset(language));
+    if (!picture.isEmpty()) {
+        text = FieldLanguageText(FormatDatePicture(now, picture, locale), language);
     } else {
-        text = UnicodeToAnsi(time ? locale.toString(now.time(), QLocale::ShortFormat)
-                                  : locale.toString(now.date(), QLocale::ShortFormat));
+        text = FieldLanguageText(time ? locale.toString(now.time(), QLocale::ShortFormat)
+                                      : locale.toString(now.date(), QLocale::ShortFormat),
+                                 language);
     }
     return true;
 }
 
-void RtClockWordField(int32_t word, std::string& name, std::string& mask) {
+void RtClockWordField(int32_t word, int32_t language, std::string& name, std::string& mask) {
     constexpr int32_t kLongDate = 2, kTime = 4, kPage = 5;
     name = word == kTime ? "TIME" : word == kPage ? "PAGE" : "DATE";
     mask.clear();
     if (word == kPage) return;
-    const QLocale locale = Localizer().LanguageLocale();
+    const QLocale locale = RtLanguageLocale(language);
     QString picture = word == kTime ? locale.timeFormat(QLocale::ShortFormat)
                                     : locale.dateFormat(word == kLongDate ? QLocale::LongFormat : QLocale::ShortFormat);
     // The language's forms in the letters of a field's picture.
     picture.replace(QStringLiteral("AP"), QStringLiteral("AM/PM")).replace(QStringLiteral("ap"), QStringLiteral("am/pm"));
     picture.remove(u'"');
-    mask = "\\@ \"" + UnicodeToAnsi(picture) + "\"";
+    mask = "\\@ \"" + FieldLanguageText(picture, language) + "\"";
 }
 
 void DefaultFieldText(TRtObjectField& field, std::string& text) {
@@ -372,7 +385,7 @@ void DefaultFieldText(TRtObjectField& field, std::string& text) {
         text = std::to_string(count);
     } else if (SameTextAscii(name, "PARNUM")) {
         text = std::to_string(field.ParNumber + 1);
-    } else if (!RtClockFieldText(name, field.FieldMask, text)) {
+    } else if (!RtClockFieldText(name, field.FieldMask, text, field.Language)) {
         text.clear();
     }
 }

@@ -79,7 +79,9 @@ public:
     bool Locked = false;
     // The language (RTF's \lang) a locked field's result is written in, 0
     // for none: other readers read a locked date's result again as a date of
-    // that language.
+    // that language. A date or time field shows the names of its language,
+    // its mask and text in the language's code page (RtClockFieldText), in a
+    // font of that code page.
     int32_t Language = 0;
     // A form field's data, written back with its instruction.
     TRtFormData Form;
@@ -139,8 +141,9 @@ private:
 // backslash, and every other character as it stands. Names in the locale's
 // language.
 QString FormatDatePicture(const QDateTime& when, const QString& picture, const QLocale& locale);
-// The picture of a mask's "\@" switch (quoted or one word), empty without one.
-QString DatePictureOf(const std::string& mask);
+// The picture of a mask's "\@" switch (quoted or one word), empty without
+// one; the mask is bytes of that charset (Windows-1252 for 0).
+QString DatePictureOf(const std::string& mask, uint8_t charset = 0);
 
 // The moment that date and time fields show: the current one, unless a
 // caller holds the clock still (so that two writings show the same moment).
@@ -149,12 +152,16 @@ extern TRtFieldClock RtFieldClock;
 
 // What a date or time field shows now (by the picture of its mask's "\@"
 // switch, else the language's short form); false for fields of other names.
-bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text);
+// A field of a language (a Windows language id, RTF's "\lang") shows that
+// language's names, its mask and text bytes of the language's code page
+// (RtLanguageCharset); one without (0) the program's, in Windows-1252.
+bool RtClockFieldText(const std::string& name, const std::string& mask, std::string& text, int32_t language = 0);
 // The name and mask of the field that RTF's date and time words stand for
-// ("\chdate" 1, "\chdpl" 2, "\chdpa" 3, "\chtime" 4, "\chpgn" 5): DATE with
-// the picture of the language's short form (long for "\chdpl"), TIME with
-// that of its short time, PAGE; so that other readers show what they show.
-void RtClockWordField(int32_t word, std::string& name, std::string& mask);
+// ("\chdate" 1, "\chdpl" 2, "\chdpa" 3, "\chtime" 4, "\chpgn" 5) in a text of
+// that language (0: the program's): DATE with the picture of the language's
+// short form (long for "\chdpl"), TIME with that of its short time, PAGE; so
+// that other readers show what they show.
+void RtClockWordField(int32_t word, int32_t language, std::string& name, std::string& mask);
 
 // The process-wide routine that computes a field's text; DefaultFieldText
 // unless the application installs another.

@@ -832,12 +832,12 @@ TEST(RTFDrawerCell, LettersGivenByTheirCodesAreDrawnWithoutTheirFallback) {
 // Letters that no single-byte code page holds whole are drawn as the
 // rich-text editor reads them, in a run of a Latin font too: Chinese, kana
 // and Hangul as letters of a double-byte code page, a Vietnamese letter as
-// its letter and tone mark; only a letter that no code page holds (Thai)
-// leaves its fallback.
+// its letter and tone mark; Thai in the Thai code page; only a letter that
+// no code page holds (Malayalam) leaves its fallback.
 TEST(RTFDrawerCell, LettersOfNoSingleByteCodePageAreDrawnAsTheEditorReadsThem) {
     FixedDrawer d("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0 "
-                  "\\u20013?\\u25991? \\u12363?\\u12394? \\u-21504?\\u-10916? Vi\\u7879?t \\u3585?}");
-    EXPECT_EQ(DrawnCellText(d), u"\u4e2d\u6587 \u304b\u306a \uac00\ud55c Vi\u00ea\u0323t ?");
+                  "\\u20013?\\u25991? \\u12363?\\u12394? \\u-21504?\\u-10916? Vi\\u7879?t \\u3585? \\u3349?}");
+    EXPECT_EQ(DrawnCellText(d), u"\u4e2d\u6587 \u304b\u306a \uac00\ud55c Vi\u00ea\u0323t \u0e01 ?");
 }
 
 TEST(RTFDrawerCell, ExtentCoversTheLinesThatFitTurnedWithTheBox) {

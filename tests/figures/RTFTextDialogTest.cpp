@@ -1271,6 +1271,9 @@ TEST_F(RTFTextDialogTest, RtfOfOtherWritersPrintsAsTheDialogShowsIt) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Ein Drittel {{\\field{\\*\\fldinst{ EQ  \\\\F(1,3)}}{\\fldrslt }}\n}.\\par}",
          u"EinDrittel1/3."},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}{\\pard\\qc\\f0 \\chdate \\par}}", u"14.12.26"},
+        // Date words in the forms, names and code pages of their texts' languages.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\lang2052 \\chdpl\\par\\lang1066 \\chdate\\par\\lang1041 \\chdpa\\par}",
+         u"2026\u5E7412\u670814\u65E5\u661F\u671F\u4E0014/12/20262026/12/14"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Heute {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom600"
          "{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn gtextUNICODE}{\\sv Frisch gebacken!}}}}\\par}",
          u"HeuteFrischgebacken!"},

@@ -139,3 +139,27 @@ TEST(CharsetText, VietnameseLettersSpeltWithATone) {
     EXPECT_EQ(VietnameseLetter('a', 'b'), 0);
     EXPECT_EQ(VietnameseLetter(0xEA, 0xEC), u'ế');
 }
+
+// A text in a charset: each letter as its byte, its two bytes, or its letter
+// and tone mark as Windows-1258 spells it; "?" where the charset lacks it.
+TEST(CharsetText, TextInACharset) {
+    const struct {
+        std::u16string text;
+        uint8_t charset;
+        std::string bytes;
+        bool lossless;
+    } cases[] = {
+        {u"Dienstag, 15.", 0, "Dienstag, 15.", true},
+        {u"2026年12月15日星期二", 134, "2026\xc4\xea" "12\xd4\xc2" "15\xc8\xd5\xd0\xc7\xc6\xda\xb6\xfe", true},
+        {u"火曜日", 128, "\x89\xce\x97\x6a\x93\xfa", true},
+        {u"вторник", 204, "\xe2\xf2\xee\xf0\xed\xe8\xea", true},
+        {u"Thứ Ba", 163, "Th\xfd\xec" " Ba", true},
+        {u"Thứ", 0, "Th?", false},
+        {u"星", 204, "?", false},
+    };
+    for (const auto& c : cases) {
+        bool lossless = !c.lossless;
+        EXPECT_EQ(WideToCharset(c.text, c.charset, &lossless), c.bytes) << int(c.charset);
+        EXPECT_EQ(lossless, c.lossless) << int(c.charset);
+    }
+}

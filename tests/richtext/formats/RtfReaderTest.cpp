@@ -20,13 +20,17 @@
 #include "richtext/model/RtRTFExtraData.h"
 #include "richtext/model/TextHeader.h"
 
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QTime>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -592,6 +596,7 @@ TEST(RtfReader, UnicodeOutsideTheFontsCodePage) {
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u12398?\\u26085?}", "\x82\xcc\x93\xfa", {128, 128, 128, 128}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\u54620?\\u22283?}", "\xc7\xd1\xcf\xd0", {129, 129, 129, 129}},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset136 PMingLiU;}}\\f0 \\u20013?}", "\xa4\xa4", {136, 136}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset0 Tahoma;}}\\f0 \\u3651?\\u3610? A}", "\xe3\xba A", {222, 222, 0, 0}},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u-10179?\\u-8704?b}", "a??b", {-1, -1, -1, -1}},
     };
     for (const TCase& c : cases) {
@@ -663,6 +668,42 @@ TEST(RtfReader, AMacroButtonShowsTheDisplayTextOfItsInstruction) {
         "{\\field{\\*\\fldinst { MACROBUTTON NoMacro [Hier klicken] }}{\\fldrslt x}}\\par}");
     EXPECT_EQ(read.Paragraphs(), std::vector<std::string>({"Name: \x01 \x01", ""}));
     EXPECT_EQ(FieldTexts(read.text), std::vector<std::u16string>({u"Name", u"[Hier klicken]"}));
+}
+
+// RTF's date words and date fields show the forms and names of their run's
+// language ("\\lang"), in a variant of the font of that language's code page;
+// a run without a language shows the program's. Our writing reads back the same.
+TEST(RtfReader, DatesTakeTheFormsAndNamesOfTheirRunsLanguage) {
+    struct ClockHeldStill {
+        TRtFieldClock running = std::exchange(RtFieldClock, [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 5, 30)); });
+        ~ClockHeldStill() { RtFieldClock = running; }
+    } clock;
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\lang2052 \\chdpl\\par\\lang1066 \\chdate\\par\\lang1041 \\chdpa\\par"
+        "\\lang1049 {\\field{\\*\\fldinst DATE \\\\@ \"dddd, d MMMM\"}{\\fldrslt x}}\\par\\plain\\chdate\\par}";
+    const std::vector<std::u16string> shown = {u"2026\u5E7412\u670815\u65E5\u661F\u671F\u4E8C", u"15/12/2026",
+                                               u"2026/12/15", u"\u0432\u0442\u043E\u0440\u043D\u0438\u043A, 15 "
+                                               u"\u0434\u0435\u043A\u0430\u0431\u0440\u044F",
+                                               u"15.12.26"};
+    TRtfText read;
+    read.Load(rtf);
+    EXPECT_EQ(FieldTexts(read.text), shown);
+    std::vector<std::u16string> masks;
+    std::vector<int32_t> charsets;
+    for (const TParagraph* p = read.text.FirstPar(); p; p = p->next) {
+        const TAttr a = read.text.GetAttr(p->firstLine, 0);
+        TTextObj* reference = a.Has(afsIsObject) ? read.text.ObjRefs().GetItem(a.reference) : nullptr;
+        auto* field = reference ? dynamic_cast<TRtObjectField*>(reference->object) : nullptr;
+        if (!field) continue;
+        charsets.push_back(read.text.Header().Fonts[a.font].charset);
+        masks.push_back(CharsetToWide(field->FieldMask, uint8_t(std::max(0, charsets.back()))));
+    }
+    EXPECT_EQ(masks, (std::vector<std::u16string>{u"\\@ \"yyyy\u5E74M\u6708d\u65E5dddd\"", u"\\@ \"dd/MM/yyyy\"",
+                                                  u"\\@ \"yyyy/MM/dd\"", u"\\@ \"dddd, d MMMM\"", u"\\@ \"dd.MM.yy\""}));
+    EXPECT_EQ(charsets, (std::vector<int32_t>{134, 163, 128, 204, -1}));
+    TRtfText again;
+    again.Load(read.Save());
+    EXPECT_EQ(FieldTexts(again.text), shown);
 }
 
 TEST(RtfReader, SymbolFontBulletsBecomeTheEngineBullet) {

@@ -2282,6 +2282,11 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
              EXPECT_EQ(shown.toStdString(), "|" + std::string(56, 'x') + "Ố||");
          },
          "\\uc2\\u7888\\'d4\\'ec"},
+        // Thai letters by code in a Western font, as LibreOffice writes Thai, keep their letters in a
+        // Thai variant of the font, and are written as the letters they are.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Tahoma;}}\n\\pard\\f0 \\u3651?\\u3610? A\\par}",
+         [](TRtRTFText& t) { EXPECT_EQ(ShownText(t), u"\u0E43\u0E1A A||"); },
+         "\\u3651\\'e3\\u3610\\'ba"},
         // A cell that no \\cell ends before text outside the table (after a table inside it) keeps its text.
         {FixtureBytes("text-after-a-nested-table-while-its-cell-is-open.rtf"),
          [](TRtRTFText& t) {
