@@ -362,12 +362,20 @@ void TRtRTFTextInput::DeleteAtCursor() {
     // combining marks after it goes with them (a mark alone, where a
     // backspace took the last one, goes alone).
     const bool inLine = !atParEnd && Cursor.offset < int32_t(line->Length());
-    const bool letterOfTwo = inLine && !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
     // The character that goes: at the cursor, or at the next line's start where the cursor ends a wrapped line.
     const TLine* goes = inLine ? line : atParEnd ? nullptr : line->next;
     const uint32_t goesAt = inLine ? uint32_t(Cursor.offset) : 0;
-    const bool marksMayJoin = goes && goes->HasAttrs() && goesAt < goes->Length() && CharsetMayCombine(GetAttr(goes, int32_t(goesAt)).font);
-    const int32_t count = letterOfTwo ? 2 : marksMayJoin ? int32_t(ClusterEnd(goes, goesAt) - goesAt) : 1;
+    const bool inGoes = goes && goes->HasAttrs() && goesAt < goes->Length();
+    const bool markedPair = inGoes && (StyleAt(goes, int32_t(goesAt)) & afsDBCSOne) && goesAt + 1 < goes->Length();
+    const bool letterOfTwo = inGoes && !markedPair && StartsLetterOfTwo(goes, int32_t(goesAt));
+    // The letter's last byte (the second of a letter of two bytes), then its
+    // marks, which join by their own code page: their font may be another
+    // than the letter's.
+    const uint32_t last = goesAt + (markedPair || letterOfTwo ? 1 : 0);
+    const uint32_t letterEnd = inGoes && last < goes->Length() ? ClusterEnd(goes, last) : last + 1;
+    const bool marksMayJoin = inGoes && (letterEnd > last + 1 || CharsetMayCombine(GetAttr(goes, int32_t(goesAt)).font));
+    // A marked lead byte takes its second byte along by itself.
+    const int32_t count = int32_t(letterEnd - goesAt) - (markedPair ? 1 : 0);
     if (!DeleteChars(std::max(count, 1))) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
@@ -378,9 +386,12 @@ void TRtRTFTextInput::DeleteAtCursor() {
     int32_t at = editedAt;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
+    // A paragraph joined to one that starts with a mark gives the mark to the letter before: the cursor goes past it.
+    MoveOutOfLetter(Cursor, true);
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
-    // The letter before a mark taken away draws without it again.
-    if (marksMayJoin) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
+    // The letter before a mark taken away draws without it again; the one
+    // before a joined paragraph's first mark draws with it.
+    if (marksMayJoin || atParEnd) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
     if (atParEnd) {
         RelayoutPar(cursorPar, editedAt);
     } else {
