@@ -210,6 +210,13 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
     runStart_ = std::min(runStart_, at);
     ++Cursor.offset;
+    // A mark that stood alone (at a paragraph's start, after a tab) joins the
+    // letter typed before it: the cursor goes past it, and the letters typed
+    // are measured with their marks below.
+    // (Not after the first byte of a letter of two: its second byte comes next.)
+    if (InsideCluster(Cursor.line, Cursor.offset) && !InsideDoubleByteLetter(par, Cursor.line, Cursor.offset)) {
+        MoveOutOfLetter(Cursor, true);
+    }
     if (!lastOfRun) return;
     // A letter's bytes measured one by one would not be the width of the
     // letter they draw: the letters typed are measured as a whole layout
@@ -386,12 +393,13 @@ void TRtRTFTextInput::DeleteAtCursor() {
     int32_t at = editedAt;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
-    // A paragraph joined to one that starts with a mark gives the mark to the letter before: the cursor goes past it.
+    // A mark that stood alone (a joined paragraph's first, one after a tab
+    // taken away) now belongs to the letter before: the cursor goes past it.
+    const bool joined = PlaceInsideLetter(Cursor);
     MoveOutOfLetter(Cursor, true);
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
-    // The letter before a mark taken away draws without it again; the one
-    // before a joined paragraph's first mark draws with it.
-    if (marksMayJoin || atParEnd) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
+    // The letter before a mark taken away draws without it again, one that a mark joined with it.
+    if (marksMayJoin || joined) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
     if (atParEnd) {
         RelayoutPar(cursorPar, editedAt);
     } else {

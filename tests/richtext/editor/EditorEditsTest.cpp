@@ -452,6 +452,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // "abc", then a paragraph that starts with an acute: joined, the acute belongs to the c.
         {"Backspace joining a paragraph that starts with a mark to the letter before", "paragraph-starting-with-a-mark.rtf",
          {{S::CursorTo, 0}, MoveStep(Qt::Key_Down, 1, false), {S::Backspace}, {S::Type, 0, 1}}},
+        // Index 4 of 8 is the start of the paragraph that starts with the acute.
+        {"Vietnamese letters committed before a paragraph's first mark", "paragraph-starting-with-a-mark.rtf",
+         {{S::CursorTo, 4.5 / 8}, {S::Commit, 0, 2, 0, 0, 0}, {S::Type, 0, 1}}},
+        {"plain text pasted before a paragraph's first mark", "paragraph-starting-with-a-mark.rtf",
+         {{S::CursorTo, 4.5 / 8}, {S::PasteText, 0, 3}, {S::Type, 0, 1}}},
         {"letters typed, the view scrolled to the end and Page Down twice over Vietnamese words, wrapped at the window",
          "page-down-in-vietnamese.rtf",
          {{S::CursorTo, Percent(37.4)}, {S::Type, 0, 2}, {S::Scroll, 1}, MoveStep(Qt::Key_PageDown, 2, false)}, true,

@@ -400,3 +400,51 @@ TEST(Clusters, KeysAndUndoLeaveTheCursorOutsideEveryStoredFormOfALetter) {
         }
     }
 }
+
+// A mark that stood alone (at a paragraph's start, after a tab) joins the
+// letter that an edit puts before it: the cursor goes past the mark, and the
+// letter is measured with it as a whole layout measures it.
+TEST(Clusters, AMarkThatAnEditJoinsToALetterTakesTheCursorPastIt) {
+    const struct {
+        const char* name;
+        std::string text;
+        int32_t at, length;  // the cursor, or the selection from `at`
+        const char* keys;
+        std::string edited;
+        int32_t cursor;
+    } cases[] = {
+        {"a letter typed before a paragraph's first mark", kAcute + "xy", 0, 0, "q", "q" + kAcute + "xy", 2},
+        {"two letters typed there", kAcute + "xy", 0, 0, "qr", "q" + kAcute + "rxy", 3},
+        {"the tab before a mark taken by Backspace", "xa\t" + kAcute + "y", 3, 0, "\b", "xa" + kAcute + "y", 3},
+        {"the tab before a mark taken by Delete", "xa\t" + kAcute + "y", 2, 0, "\x7f", "xa" + kAcute + "y", 3},
+        {"the tab before a mark selected and deleted", "xa\t" + kAcute + "y", 2, 1, "\x7f", "xa" + kAcute + "y", 3},
+        {"the tab before a mark selected and typed over", "xa\t" + kAcute + "y", 2, 1, "o", "xa" + kAcute + "oy", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClusterText t({c.text});
+        if (c.length > 0) {
+            t.text.SetSelection(c.at, c.length);
+        } else {
+            t.At(0, c.at);
+        }
+        t.text.InputString(c.keys);
+        EXPECT_EQ(TextOf(t.text), c.edited);
+        EXPECT_EQ(t.CursorOffset(), c.cursor);
+        TClusterText whole({c.edited});
+        EXPECT_EQ(t.Widths(), whole.Widths());
+    }
+}
+
+// A letter of two bytes typed before a mark that stands alone after a tab
+// keeps its two bytes together; the mark follows them.
+TEST(Clusters, ALetterOfTwoBytesTypedBeforeAMarkKeepsItsBytesTogether) {
+    TClusterText t({"\t" + kAcute + "y"});
+    FillParts(t.text, {{{"\t", 128}, {kAcute, kVietnamese}, {"y", 0}}});
+    t.Layout();
+    t.At(0, 1);
+    t.text.InputString("\x95\xEE");
+    EXPECT_EQ(TextOf(t.text), "\t\x95\xEE" + kAcute + "y");
+    EXPECT_EQ(t.CursorOffset(), 4);
+    EXPECT_EQ(t.text.GetAttr(t.Par(0)->firstLine, 1).font, t.text.GetAttr(t.Par(0)->firstLine, 0).font);
+}
