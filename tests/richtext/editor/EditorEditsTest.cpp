@@ -457,10 +457,11 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
          {{S::CursorTo, 4.5 / 8}, {S::Commit, 0, 2, 0, 0, 0}, {S::Type, 0, 1}}},
         {"plain text pasted before a paragraph's first mark", "paragraph-starting-with-a-mark.rtf",
          {{S::CursorTo, 4.5 / 8}, {S::PasteText, 0, 3}, {S::Type, 0, 1}}},
+        // The second Page Down goes by rows through a table, keeping the offset of the cell it came from.
         {"letters typed, the view scrolled to the end and Page Down twice over Vietnamese words, wrapped at the window",
          "page-down-in-vietnamese.rtf",
          {{S::CursorTo, Percent(37.4)}, {S::Type, 0, 2}, {S::Scroll, 1}, MoveStep(Qt::Key_PageDown, 2, false)}, true,
-         {280, 360}},
+         {264, 358}},
         // At 400 per cent a view of 486 pixels holds 121.5 layout units, rounded to 122: a click on the line its
         // bottom cuts brings the whole line into view, to its last pixel.
         {"clicks on the lines the view's bottom cuts, at 400 per cent", "a-hundred-lines.rtf",
