@@ -54,6 +54,8 @@ void TRtRTFTextInput::CursorMove(bool extend, bool scroll, bool forward, bool ch
     RecheckCursorParagraph(false);
     StartSelectionAtCursor(extend);
     move();
+    // An offset kept from another line or cell may fall inside a letter there.
+    MoveOutOfLetter(Cursor, false);
     if (fields && checkField && !EnsureCursorInEditField()) {
         UpdateCaretPos();
         GoalColumn = CaretX;

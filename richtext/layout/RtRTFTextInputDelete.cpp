@@ -88,6 +88,11 @@ bool TRtRTFTextInput::DeleteSelectionFor(bool keyPressed) {
     int32_t at = offset;
     TLine* line = LocateInParagraph(first.par, at);
     Cursor = {first.par, line, at};
+    // A mark that stood alone after what went now belongs to the letter before: the cursor goes past it.
+    if (PlaceInsideLetter(Cursor)) {
+        MeasureClusters(first.par, offset - 1, offset, true);
+        MoveOutOfLetter(Cursor, true);
+    }
     FinishDeletion();
     return true;
 }

@@ -210,6 +210,13 @@ void TRtRTFTextInput::TypeChar(char ch, bool lastOfRun) {
     if (!InsertChar(par, line, &CurrentAttr, ch, Cursor.offset)) return;
     runStart_ = std::min(runStart_, at);
     ++Cursor.offset;
+    // A mark that stood alone (at a paragraph's start, after a tab) joins the
+    // letter typed before it: the cursor goes past it, and the letters typed
+    // are measured with their marks below.
+    // (Not after the first byte of a letter of two: its second byte comes next.)
+    if (InsideCluster(Cursor.line, Cursor.offset) && !InsideDoubleByteLetter(par, Cursor.line, Cursor.offset)) {
+        MoveOutOfLetter(Cursor, true);
+    }
     if (!lastOfRun) return;
     // A letter's bytes measured one by one would not be the width of the
     // letter they draw: the letters typed are measured as a whole layout
@@ -362,12 +369,20 @@ void TRtRTFTextInput::DeleteAtCursor() {
     // combining marks after it goes with them (a mark alone, where a
     // backspace took the last one, goes alone).
     const bool inLine = !atParEnd && Cursor.offset < int32_t(line->Length());
-    const bool letterOfTwo = inLine && !(StyleAt(line, Cursor.offset) & afsDBCSOne) && StartsLetterOfTwo(line, Cursor.offset);
     // The character that goes: at the cursor, or at the next line's start where the cursor ends a wrapped line.
     const TLine* goes = inLine ? line : atParEnd ? nullptr : line->next;
     const uint32_t goesAt = inLine ? uint32_t(Cursor.offset) : 0;
-    const bool marksMayJoin = goes && goes->HasAttrs() && goesAt < goes->Length() && CharsetMayCombine(GetAttr(goes, int32_t(goesAt)).font);
-    const int32_t count = letterOfTwo ? 2 : marksMayJoin ? int32_t(ClusterEnd(goes, goesAt) - goesAt) : 1;
+    const bool inGoes = goes && goes->HasAttrs() && goesAt < goes->Length();
+    const bool markedPair = inGoes && (StyleAt(goes, int32_t(goesAt)) & afsDBCSOne) && goesAt + 1 < goes->Length();
+    const bool letterOfTwo = inGoes && !markedPair && StartsLetterOfTwo(goes, int32_t(goesAt));
+    // The letter's last byte (the second of a letter of two bytes), then its
+    // marks, which join by their own code page: their font may be another
+    // than the letter's.
+    const uint32_t last = goesAt + (markedPair || letterOfTwo ? 1 : 0);
+    const uint32_t letterEnd = inGoes && last < goes->Length() ? ClusterEnd(goes, last) : last + 1;
+    const bool marksMayJoin = inGoes && (letterEnd > last + 1 || CharsetMayCombine(GetAttr(goes, int32_t(goesAt)).font));
+    // A marked lead byte takes its second byte along by itself.
+    const int32_t count = int32_t(letterEnd - goesAt) - (markedPair ? 1 : 0);
     if (!DeleteChars(std::max(count, 1))) return;
     // The deletion may have freed the cursor's paragraph (an empty one between
     // two others goes) or its piece; the model moved the cursor along, so from
@@ -378,9 +393,13 @@ void TRtRTFTextInput::DeleteAtCursor() {
     int32_t at = editedAt;
     TLine* cursorLine = LocateInParagraph(cursorPar, at);
     Cursor = {cursorPar, cursorLine, at};
+    // A mark that stood alone (a joined paragraph's first, one after a tab
+    // taken away) now belongs to the letter before: the cursor goes past it.
+    const bool joined = PlaceInsideLetter(Cursor);
+    MoveOutOfLetter(Cursor, true);
     if (cursorLine->Length() == 0 && cursorPar->firstLine == cursorLine) cursorPar->markAttr = CurrentAttr;
-    // The letter before a mark taken away draws without it again.
-    if (marksMayJoin) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
+    // The letter before a mark taken away draws without it again, one that a mark joined with it.
+    if (marksMayJoin || joined) MeasureClusters(cursorPar, editedAt - 1, editedAt, true);
     if (atParEnd) {
         RelayoutPar(cursorPar, editedAt);
     } else {

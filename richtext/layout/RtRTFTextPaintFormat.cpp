@@ -295,6 +295,8 @@ void TRtRTFTextPaint::AfterRead(bool intoEmptyText) {
             MeasurePar(p);
             if (p == Cursor.par) break;
         }
+        // A mark that stood alone after the place (at a paragraph's start) now belongs to the last letter read in.
+        MoveOutOfLetter(Cursor, true);
         RelayoutAfterEdit(into, pastedAt_);
     } else {
         // Cells pasted into a table hold characters not measured yet.

@@ -410,6 +410,14 @@ public:
     // Whether the place stands inside one letter: a double-byte letter's or
     // a cluster's.
     bool InsideLetter(const TParagraph* par, const TLine* line, int32_t offset) const;
+    // The same for a place, also where it ends a piece whose next piece starts with a mark of its letter.
+    bool PlaceInsideLetter(const TRtPosition& at) const;
+    // A place inside a letter moved to the letter's start, or with `forward`
+    // past its last mark; a place outside every letter stays. A change of the
+    // text (a paragraph joined to one whose last letter its first mark then
+    // belongs to, a record of undo put back) may leave a place so, which
+    // text typed, pasted or deleted there would split.
+    void MoveOutOfLetter(TRtPosition& at, bool forward) const;
     // The end of the letter that starts at the index in the line: after its marks.
     uint32_t ClusterEnd(const TLine* line, uint32_t index) const;
     // Whether the font's code page has combining marks.

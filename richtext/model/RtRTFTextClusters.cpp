@@ -35,6 +35,34 @@ bool TRtRTFText::InsideLetter(const TParagraph* par, const TLine* line, int32_t 
     return InsideCluster(line, offset) || InsideDoubleByteLetter(par, line, offset);
 }
 
+bool TRtRTFText::PlaceInsideLetter(const TRtPosition& at) const {
+    if (!at.IsSet() || !at.line) return false;
+    if (InsideLetter(at.par, at.line, at.offset)) return true;
+    // The end of a piece is also the start of the next one with characters.
+    if (at.offset < int32_t(at.line->Length())) return false;
+    const TLine* next = at.line->next;
+    while (next && next->Length() == 0) next = next->next;
+    return next && InsideCluster(next, 0);
+}
+
+void TRtRTFText::MoveOutOfLetter(TRtPosition& at, bool forward) const {
+    TRtPosition p = at;
+    while (PlaceInsideLetter(p)) {
+        if (forward && p.offset < int32_t(p.line->Length())) {
+            ++p.offset;
+        } else if (forward && p.line->next) {
+            p = {p.par, p.line->next, 0};
+        } else if (!forward && p.offset > 0) {
+            --p.offset;
+        } else if (!forward && p.line->prev) {
+            p = {p.par, p.line->prev, int32_t(p.line->prev->Length())};
+        } else {
+            break;
+        }
+    }
+    at = p;
+}
+
 uint32_t TRtRTFText::ClusterEnd(const TLine* line, uint32_t index) const {
     if (!line) return index;
     uint32_t end = std::min(index + 1, line->Length());

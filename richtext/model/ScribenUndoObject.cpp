@@ -397,4 +397,6 @@ void TScribenUndoObject::RestoreCursor() {
     int32_t offset = CursorOffset;
     TLine* line = TRtRTFText::LocateInParagraph(par, offset);
     text_.Cursor = {par, line, offset};
+    // A Backspace that took a mark kept the place before it, inside the letter the mark is put back on.
+    text_.MoveOutOfLetter(text_.Cursor, false);
 }

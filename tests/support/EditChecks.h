@@ -8,8 +8,13 @@
 #include "support/WholeLayout.h"
 #include "support/WholeRepaint.h"
 
+#include "foundation/CharsetText.h"
+#include "richtext/model/TextHeader.h"
+
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TEditChecks {
 public:
@@ -25,12 +30,14 @@ public:
         const bool cursorShown = TFreshView::CursorShown(edit_) && TFreshView::CaretInView(edit_);
         const int32_t cursor = edit_.Core().CursorIndex();
         const int32_t zoom = edit_.Core().Zooming();
+        const TKeyDeletion deletion = KeyDeletionBefore(step.kind);
         const bool told = edits.Apply(step);
         bool inView = TEditorEdits::KeepsCursorInView(step, cursorShown, told);
         // A press on a table's column border takes the border along, not the cursor.
         if (Pointing(step.kind) && !cursorShown && edit_.Core().CursorIndex() == cursor) inView = false;
         // The zoom the editor has already (or a step past the last) changes nothing.
         if (Zooming(step.kind) && edit_.Core().Zooming() == zoom) inView = cursorShown;
+        if (std::string key = deletion.Difference(edit_.Text()); !key.empty()) return key;
         if (std::string pair = PlaceInsideALetter(); !pair.empty()) return pair;
         if (std::string screen = DifferenceFromAWholeRepaint(edit_); !screen.empty()) {
             return "the screen differs from a whole paint: " + screen;
@@ -69,6 +76,128 @@ public:
     }
 
 private:
+    // A paragraph's bytes and, for each, whether a letter starts there (not
+    // the second byte of a double-byte letter, nor a combining mark after a
+    // letter), whether it is a mark, and whether it is a shown character of
+    // text (no object, control, hidden or protected character), walked from
+    // the code pages of its fonts alone.
+    struct TLetters {
+        std::string bytes;
+        std::vector<bool> starts, marks, plain;
+
+        TLetters(const TRtRTFText& text, const TParagraph* par) {
+            bool lead = false;
+            for (const TLine* l = par->firstLine; l; l = l->next) {
+                for (uint32_t i = 0; i < l->Length(); ++i) {
+                    const auto byte = uint8_t(l->CharAt(i));
+                    const TAttr a = l->HasAttrs() ? text.GetAttr(l, int32_t(i)) : TAttr{};
+                    const int32_t charset = l->HasAttrs() ? text.Header().Fonts[a.font].charset : -1;
+                    const bool second = lead;
+                    const bool mark = !second && byte >= 0x80 && charset > 0 && IsCombiningByte(byte, uint8_t(charset)) &&
+                                      !bytes.empty() && uint8_t(bytes.back()) >= 32;
+                    lead = !second && charset > 0 && IsDoubleByteCharset(uint8_t(charset)) &&
+                           IsCharsetLeadByte(byte, uint8_t(charset));
+                    constexpr uint32_t kNotPlain = afsHidden | afsDelete | afsIsObject | afsIsInsertpoint | afsIsFootnote |
+                                                   afsProtected | afsIsRTFCode;
+                    bytes += char(byte);
+                    starts.push_back(!second && !mark);
+                    marks.push_back(mark);
+                    plain.push_back(byte >= 32 && !(a.style & kNotPlain));
+                }
+            }
+        }
+        int32_t Size() const { return int32_t(bytes.size()); }
+        int32_t NextStart(int32_t at) const {
+            do ++at; while (at < Size() && !starts[size_t(at)]);
+            return at;
+        }
+        bool Plain(int32_t from, int32_t to) const {
+            for (int32_t i = from; i < to; ++i) {
+                if (!plain[size_t(i)]) return false;
+            }
+            return true;
+        }
+    };
+
+    // What a Backspace or Delete without a selection must leave of the
+    // cursor's paragraph: one mark or one whole letter less (Backspace takes
+    // a letter's last mark, Delete the whole letter with its marks), or the
+    // paragraph joined with its neighbour at the paragraph's edge; or
+    // nothing changed, where the key may not delete. Unchecked (`active`
+    // false) where the key deletes a selection, an object or a control
+    // character, or characters that are not shown.
+    struct TKeyDeletion {
+        bool active = false;
+        bool backspace = false;
+        int32_t par = 0;        // the paragraph's index
+        int32_t paragraphs = 0;
+        std::string before;     // its bytes
+        std::string joined;     // what a join at its edge makes of it and its neighbour
+        std::string expected;   // what a deletion inside it leaves
+        int32_t at = 0;
+
+        std::string Difference(TRtRTFText& text) const {
+            if (!active) return {};
+            const int32_t now = text.GetLastParagraph()->index + 1;
+            const int32_t index = now == paragraphs - 1 && backspace ? par - 1 : par;
+            const std::string after = index >= 0 && now >= paragraphs - 1 ? TRtRTFText::ParagraphString(text.ParagraphByIndex(index))
+                                                                          : std::string();
+            const bool joins = now == paragraphs - 1;
+            if (joins ? after == joined : (now == paragraphs && (after == before || after == expected))) return {};
+            std::string what = std::string(backspace ? "a Backspace" : "a Delete") + " at offset " + std::to_string(at) +
+                               " of paragraph " + std::to_string(par) + " left " + Around(after) + " of " + Around(before);
+            if (!joins && !expected.empty()) what += "; one letter less is " + Around(expected);
+            return what;
+        }
+        // The bytes around the place, in hex.
+        std::string Around(const std::string& bytes) const {
+            std::string hex;
+            const int32_t from = std::max(0, at - 6);
+            for (int32_t i = from; i < std::min(int32_t(bytes.size()), at + 6); ++i) {
+                char two[4];
+                std::snprintf(two, sizeof two, "%02x ", uint8_t(bytes[size_t(i)]));
+                hex += (i == at ? "| " : "") + std::string(two);
+            }
+            return "\"" + hex + "\"";
+        }
+    };
+
+    TKeyDeletion KeyDeletionBefore(TEditStep::Kind kind) const {
+        TKeyDeletion d;
+        TRtEditText& t = edit_.Text();
+        const bool key = kind == TEditStep::Backspace || kind == TEditStep::Delete;
+        if (!key || !t.Cursor.IsSet() || t.HasSelection() || t.CellsMarked || edit_.Core().Preediting()) return d;
+        const TLetters letters(t, t.Cursor.par);
+        d.backspace = kind == TEditStep::Backspace;
+        d.par = t.Cursor.par->index;
+        d.paragraphs = t.GetLastParagraph()->index + 1;
+        d.before = letters.bytes;
+        d.at = TRtRTFText::OffsetInParagraph(t.Cursor.par, t.Cursor.line, t.Cursor.offset);
+        if (d.at < letters.Size() && !letters.starts[size_t(d.at)]) return d;  // inside a letter: seen after the last step
+        const TParagraph* neighbour = d.backspace ? t.Cursor.par->prev : t.Cursor.par->next;
+        const bool atEdge = d.backspace ? d.at == 0 : d.at == letters.Size();
+        if (atEdge) {
+            if (!neighbour || neighbour->IsCell() || t.Cursor.par->IsCell()) return d;
+            const std::string other = TRtRTFText::ParagraphString(neighbour);
+            d.joined = d.backspace ? other + d.before : d.before + other;
+            d.active = true;
+            return d;
+        }
+        int32_t from = d.at;
+        int32_t to = d.at;
+        if (d.backspace) {
+            while (from > 0 && !letters.starts[size_t(from - 1)]) --from;
+            --from;  // the letter's start
+            if (letters.marks[size_t(d.at - 1)]) from = d.at - 1;  // its last mark alone
+        } else {
+            to = letters.NextStart(d.at);
+        }
+        if (!letters.Plain(from, to)) return d;
+        d.expected = d.before.substr(0, size_t(from)) + d.before.substr(size_t(to));
+        d.active = true;
+        return d;
+    }
+
     static bool Zooming(TEditStep::Kind kind) { return kind == TEditStep::Zoom || kind == TEditStep::ZoomTo; }
     static bool Pointing(TEditStep::Kind kind) {
         return kind == TEditStep::Click || kind == TEditStep::Press || kind == TEditStep::DragTo;

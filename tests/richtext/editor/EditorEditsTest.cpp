@@ -451,6 +451,29 @@ TEST(EditorEdits, LayOutAndPaintAsTheWholeText) {
         // and a selection's end there, split no pair.
         {"a letter typed at a place between the two bytes of a Chinese letter", "chinese-letters.rtf",
          {{S::CursorTo, Percent(14.5)}, {S::Type, 0, 1}, {S::Select, Percent(59), 2}, {S::Delete}}},
+        // A letter and its tone marks are one letter to every command that places the cursor or changes the text
+        // around it: the cursor never stands between them (nor between the two bytes of a letter beside them).
+        // "Vi\xEA\xF2t Nam": the cursor after the letter with the dot below, which Backspace takes.
+        {"a tone mark taken by Backspace, undone, redone and undone again, then a letter typed",
+         "undo-after-a-tone-mark.rtf",
+         {{S::CursorTo, 4.5 / 10}, {S::Backspace}, {S::Undo}, {S::Redo}, {S::Undo}, {S::Type, 0, 1}}},
+        // Index 6,062 of 13,677: the letter with the dot below after two Shift-JIS letters, wrapped at the window.
+        {"Delete before a letter with a tone mark after two letters of two bytes, wrapped at the window",
+         "delete-after-shift-jis-letters.rtf", {{S::CursorTo, 6062.5 / 13677}, {S::Delete}, {S::Delete}}, true,
+         {1000, 600}},
+        // "abc", then a paragraph that starts with an acute: joined, the acute belongs to the c.
+        {"Backspace joining a paragraph that starts with a mark to the letter before", "paragraph-starting-with-a-mark.rtf",
+         {{S::CursorTo, 0}, MoveStep(Qt::Key_Down, 1, false), {S::Backspace}, {S::Type, 0, 1}}},
+        // Index 4 of 8 is the start of the paragraph that starts with the acute.
+        {"Vietnamese letters committed before a paragraph's first mark", "paragraph-starting-with-a-mark.rtf",
+         {{S::CursorTo, 4.5 / 8}, {S::Commit, 0, 2, 0, 0, 0}, {S::Type, 0, 1}}},
+        {"plain text pasted before a paragraph's first mark", "paragraph-starting-with-a-mark.rtf",
+         {{S::CursorTo, 4.5 / 8}, {S::PasteText, 0, 3}, {S::Type, 0, 1}}},
+        // The second Page Down goes by rows through a table, keeping the offset of the cell it came from.
+        {"letters typed, the view scrolled to the end and Page Down twice over Vietnamese words, wrapped at the window",
+         "page-down-in-vietnamese.rtf",
+         {{S::CursorTo, Percent(37.4)}, {S::Type, 0, 2}, {S::Scroll, 1}, MoveStep(Qt::Key_PageDown, 2, false)}, true,
+         {264, 358}},
         // At 400 per cent a view of 486 pixels holds 121.5 layout units, rounded to 122: a click on the line its
         // bottom cuts brings the whole line into view, to its last pixel.
         {"clicks on the lines the view's bottom cuts, at 400 per cent", "a-hundred-lines.rtf",

@@ -304,3 +304,147 @@ TEST(Clusters, ALetterIsPaintedInOneTextOutputWithItsMarks) {
         EXPECT_NE(drawn.find(u"o\u0303b"), std::u16string::npos) << selected;
     }
 }
+
+namespace {
+
+// A letter with a mark as the code pages keep it: bytes each in a font of
+// its code page.
+struct TStoredLetter {
+    const char* name;
+    std::vector<std::pair<std::string, uint8_t>> parts;  // bytes and charset
+    std::string Bytes() const {
+        std::string bytes;
+        for (const auto& part : parts) bytes += part.first;
+        return bytes;
+    }
+};
+
+const TStoredLetter kStoredLetters[] = {
+    {"a Windows-1258 letter with its dot below", {{"\xEA\xF2", kVietnamese}}},
+    {"a Windows-1255 letter with its point", {{"\xE0\xC8", 177}}},
+    {"a Windows-874 letter with its tone mark", {{"\xA1\xE8", 222}}},
+    {"a Latin letter with a mark in another face", {{"\xEA", 0}, {"\xF2", kVietnamese}}},
+    {"a Shift-JIS letter with a mark", {{"\x95\xEE", 128}, {"\xF2", kVietnamese}}},
+    {"a Korean letter with a mark", {{"\xB0\xA1", 129}, {"\xF2", kVietnamese}}},
+    {"a simplified Chinese letter with a mark", {{"\xD6\xD0", 134}, {"\xF2", kVietnamese}}},
+    {"a traditional Chinese letter with a mark", {{"\xA4\xA4", 136}, {"\xF2", kVietnamese}}},
+};
+
+// Paragraphs of parts, each part in a font of its charset.
+void FillParts(TRtRTFTextPaint& text, const std::vector<std::vector<std::pair<std::string, uint8_t>>>& pars) {
+    for (size_t p = 0; p < pars.size(); ++p) {
+        std::string chars;
+        std::vector<TAttr> attrs;
+        for (const auto& [bytes, charset] : pars[p]) {
+            TAttr look;
+            look.font = uint8_t(text.Header().FindOrAddFont("Face " + std::to_string(charset), charset));
+            look.size = 10;
+            chars += bytes;
+            attrs.insert(attrs.end(), bytes.size(), look);
+        }
+        text.SetParagraphText(int32_t(p), chars.c_str(), attrs.data(), int32_t(chars.size()));
+    }
+}
+
+}  // namespace
+
+// Delete before a letter takes it with its marks, in whatever font they
+// stand; Backspace after it takes its last mark, and undo puts the cursor
+// back before the letter, not between it and the mark; a paragraph joined to
+// one that starts with a mark gives the mark to its last letter, and the
+// cursor stands after the letter. In every stored form of a marked letter.
+TEST(Clusters, KeysAndUndoLeaveTheCursorOutsideEveryStoredFormOfALetter) {
+    for (const TStoredLetter& letter : kStoredLetters) {
+        SCOPED_TRACE(letter.name);
+        const std::string bytes = letter.Bytes();
+        const auto length = int32_t(bytes.size());
+        std::vector<std::pair<std::string, uint8_t>> parts{{"x", 0}};
+        parts.insert(parts.end(), letter.parts.begin(), letter.parts.end());
+        parts.push_back({"y", 0});
+        const std::string whole = "x" + bytes + "y";
+        {
+            TClusterText t({whole});
+            FillParts(t.text, {parts});
+            t.Layout();
+            t.At(0, 1);
+            t.text.InputString("\x7f");
+            EXPECT_EQ(TextOf(t.text), "xy") << "Delete";
+            EXPECT_EQ(t.CursorOffset(), 1) << "Delete";
+        }
+        {
+            TClusterText t({whole});
+            FillParts(t.text, {parts});
+            t.Layout();
+            t.At(0, 1 + length);
+            t.text.InputString("\b");
+            EXPECT_EQ(TextOf(t.text), "x" + bytes.substr(0, bytes.size() - 1) + "y") << "Backspace";
+            EXPECT_EQ(t.CursorOffset(), length) << "Backspace";
+            t.text.Undo();
+            EXPECT_EQ(TextOf(t.text), whole) << "undo";
+            EXPECT_EQ(t.CursorOffset(), 1) << "undo";
+        }
+        {
+            // The mark starts the second paragraph; Backspace there joins the two.
+            auto first = parts;
+            first.back() = {"", 0};
+            std::string mark(1, bytes.back());
+            first[first.size() - 2].first.pop_back();
+            const uint8_t markCharset = letter.parts.back().second;
+            TClusterText t({"x", "y"});
+            FillParts(t.text, {first, {{mark, markCharset}, {"y", 0}}});
+            t.Layout();
+            t.At(1, 0);
+            t.text.InputString("\b");
+            EXPECT_EQ(TextOf(t.text), whole) << "join";
+            EXPECT_EQ(t.CursorOffset(), 1 + length) << "join";
+        }
+    }
+}
+
+// A mark that stood alone (at a paragraph's start, after a tab) joins the
+// letter that an edit puts before it: the cursor goes past the mark, and the
+// letter is measured with it as a whole layout measures it.
+TEST(Clusters, AMarkThatAnEditJoinsToALetterTakesTheCursorPastIt) {
+    const struct {
+        const char* name;
+        std::string text;
+        int32_t at, length;  // the cursor, or the selection from `at`
+        const char* keys;
+        std::string edited;
+        int32_t cursor;
+    } cases[] = {
+        {"a letter typed before a paragraph's first mark", kAcute + "xy", 0, 0, "q", "q" + kAcute + "xy", 2},
+        {"two letters typed there", kAcute + "xy", 0, 0, "qr", "q" + kAcute + "rxy", 3},
+        {"the tab before a mark taken by Backspace", "xa\t" + kAcute + "y", 3, 0, "\b", "xa" + kAcute + "y", 3},
+        {"the tab before a mark taken by Delete", "xa\t" + kAcute + "y", 2, 0, "\x7f", "xa" + kAcute + "y", 3},
+        {"the tab before a mark selected and deleted", "xa\t" + kAcute + "y", 2, 1, "\x7f", "xa" + kAcute + "y", 3},
+        {"the tab before a mark selected and typed over", "xa\t" + kAcute + "y", 2, 1, "o", "xa" + kAcute + "oy", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClusterText t({c.text});
+        if (c.length > 0) {
+            t.text.SetSelection(c.at, c.length);
+        } else {
+            t.At(0, c.at);
+        }
+        t.text.InputString(c.keys);
+        EXPECT_EQ(TextOf(t.text), c.edited);
+        EXPECT_EQ(t.CursorOffset(), c.cursor);
+        TClusterText whole({c.edited});
+        EXPECT_EQ(t.Widths(), whole.Widths());
+    }
+}
+
+// A letter of two bytes typed before a mark that stands alone after a tab
+// keeps its two bytes together; the mark follows them.
+TEST(Clusters, ALetterOfTwoBytesTypedBeforeAMarkKeepsItsBytesTogether) {
+    TClusterText t({"\t" + kAcute + "y"});
+    FillParts(t.text, {{{"\t", 128}, {kAcute, kVietnamese}, {"y", 0}}});
+    t.Layout();
+    t.At(0, 1);
+    t.text.InputString("\x95\xEE");
+    EXPECT_EQ(TextOf(t.text), "\t\x95\xEE" + kAcute + "y");
+    EXPECT_EQ(t.CursorOffset(), 4);
+    EXPECT_EQ(t.text.GetAttr(t.Par(0)->firstLine, 1).font, t.text.GetAttr(t.Par(0)->firstLine, 0).font);
+}
