@@ -104,6 +104,9 @@ TEST(RTFDrawerTokens, FromRtf) {
         // Ignorable groups, tables and the document information leave nothing.
         {"{a{\\*\\foo hidden}b{\\info{\\title T}}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}}", {"w:a", "w:b"}},
         {"{\\ldblquote x\\rdblquote\\'80}", {"w:\x93x\x94\x80"}},
+        // A picture's data given as bytes: a brace among them is no group's end.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Before {\\pict\\pngblip\\picw1\\pich1\\bin1 }} after.\\par}",
+         {"w:Before", "s: ", "s: ", "w:after."}},
     };
     ExpectTokens(cases);
 }
@@ -403,9 +406,9 @@ TEST(RTFDrawerTokens, HostileTextsEndCleanly) {
     EXPECT_EQ(d.drawer.Tokens.size(), 400000u);  // "ab-", a break, "c" and a space each
     d.drawer.BreakLines(20);
     EXPECT_GT(d.drawer.Lines.size(), 10000u);
-    // A \bin with a huge count swallows what follows as ordinary bytes.
+    // A \bin with a huge count takes the rest of the text as its data.
     d.drawer.SetRTF("{a{\\bin2000000000 " + std::string(100000, 'z') + "}b}");
-    EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:a", "w:b"}));
+    EXPECT_EQ(TokenSummary(d.drawer), (Strings{"w:a"}));
 }
 
 // ---- word wrap
