@@ -305,8 +305,10 @@ private:
     static constexpr uint32_t kGivenLeftIndent = 0x1, kGivenRightIndent = 0x2, kGivenFirstIndent = 0x4,
                               kGivenSpaceBefore = 0x8, kGivenSpaceAfter = 0x10, kGivenLineSpacing = 0x20,
                               kGivenAlignment = 0x40, kGivenTabs = 0x80;
-    // A style's border: given by a side, a box or "none", not by a width or colour alone.
+    // A border: given by a side, a box or "none", not by a width or colour alone.
     static constexpr uint32_t kGivenBorder = 0x100;
+    // A paragraph's shading or background colour.
+    static constexpr uint32_t kGivenShading = 0x200;
     void MarkPropertyGiven(int32_t action);
     bool AddTabStop(int32_t position);  // false where the tab table keeps no stop
     void ApplyProps(TParagraph& par);

@@ -2390,6 +2390,25 @@ TEST(RtfReader, OtherWordProcessorsTextsReadAsTheyMeanThem) {
                        (std::vector<std::string>{"box/10", "box/10", "none", "none", "none"}));
          },
          "\\brdrnone\\sbasedon1 plain;}"},
+        // A style named in a group around the paragraph's end (as AbiWord ends every paragraph) leaves the
+        // border and shading the paragraph gave itself before.
+        {FixtureBytes("border-with-style-in-paragraph-end-group.rtf"),
+         [](TRtRTFText& t) {
+             const auto frame = [](const TParagraph& p) {
+                 return p.border.flags & bfTop ? "top/" + std::to_string(p.border.width) : std::string("none");
+             };
+             EXPECT_EQ(EachParagraph<std::string>(t, frame), (std::vector<std::string>{"top/10", "none", "none"}));
+         },
+         "\\brdrt\\brdrs\\brdrw10\\brsp40"},
+        {"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1 Body;}}\\pard\\cbpat1 Red{\\s1\\par}"
+         "\\pard Plain\\par}",
+         [](TRtRTFText& t) {
+             const auto shading = [&t](const TParagraph& p) {
+                 if (p.shadingPercent == 0) return std::string("none");
+                 return std::to_string(t.Header().Colors[p.shadingColor].Rgb()) + "/" + std::to_string(p.shadingPercent);
+             };
+             EXPECT_EQ(EachParagraph<std::string>(t, shading), (std::vector<std::string>{"255/100", "none", "none"}));
+         }},
         // A tab given as its byte (as enscript writes it) is a tab.
         {FixtureBytes("tab-given-as-its-byte.rtf"),
          [](TRtRTFText& t) { EXPECT_EQ(TextOf(t), "Preise|Milk\t20|Bread\t3,40\tAngebot|"); },
