@@ -176,6 +176,7 @@ void TRTFBasicDrawer::StartReading() {
     InFieldInstruction = false;
     FieldShowsResult = false;
     instruction_.clear();
+    instructionLetters_.clear();
     instructionStar_ = false;
     instructionSkipDepth_ = 0;
     form_ = {};
@@ -551,6 +552,7 @@ void TRTFBasicDrawer::BeginInstruction(int32_t depth) {
     InFieldInstruction = true;
     instructionDepth_ = depth;
     instruction_.clear();
+    instructionLetters_.clear();
     // The instruction of a field in another's result says only whether its
     // result, part of the one shown, is a link's text.
     nestedInstruction_ = instructionTaken_ || resultDepth_ > 0;
@@ -561,10 +563,12 @@ void TRTFBasicDrawer::EndInstruction() {
     instructionDepth_ = 0;
     if (!std::exchange(nestedInstruction_, false)) {
         TakeInstruction();
-    } else if (SameTextAscii(RtFieldNameOf(std::exchange(instruction_, {})), "HYPERLINK") && resultDepth_ > 0) {
-        // Its result, inside the result shown, is a link's text.
-        nestedLinkDepth_ = nestedFieldDepth_;
+        return;
     }
+    instructionLetters_.clear();
+    // Its result, inside the result shown, is a link's text.
+    if (SameTextAscii(RtFieldNameOf(std::exchange(instruction_, {})), "HYPERLINK") && resultDepth_ > 0)
+        nestedLinkDepth_ = nestedFieldDepth_;
 }
 
 bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter) {
@@ -680,13 +684,15 @@ void TRTFBasicDrawer::AddInstructionLetter(int32_t value) {
     const auto code = static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value);
     uint8_t byte = 0;
     const bool held = UnicodeToCharsetByte(code, CurrentFont.Charset, byte);
-    HandleFieldText(std::string(1, held ? static_cast<char>(byte) : '?'));
+    const char16_t letter = code <= 0xFFFF ? static_cast<char16_t>(code) : u'\uFFFD';
+    AppendInstruction(std::string(1, held ? static_cast<char>(byte) : '?'), std::u16string_view(&letter, 1));
     fallbackToSkip_ = unicodeSkip_;
 }
 
 void TRTFBasicDrawer::TakeInstruction() {
     if (std::exchange(instructionTaken_, true)) return;
     const std::string instruction = std::exchange(instruction_, {});
+    std::u16string letters = std::exchange(instructionLetters_, {});
     // A link, a table of contents, a shape... shows its text, the field's result.
     FieldShowsResult = RtFieldShowsItsResult(instruction);
     fieldIsLink_ = FieldShowsResult && SameTextAscii(RtFieldNameOf(instruction), "HYPERLINK");
@@ -707,7 +713,7 @@ void TRTFBasicDrawer::TakeInstruction() {
     }
     // A linked picture, which a label does not show.
     if (SameTextAscii(name, "INCLUDEPICTURE") || SameTextAscii(name, "IMPORT")) return;
-    if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, CurrentFont, {}, Tokens.size()};
+    if (!FieldShowsResult && !field_.Open) field_ = {true, instruction, std::move(letters), CurrentFont, {}, Tokens.size()};
 }
 
 void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
@@ -717,14 +723,18 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
             AddFormLetters(text);
             return;
         }
-        const size_t room = kMaxInstruction - std::min(kMaxInstruction, instruction_.size());
-        instruction_.append(text, 0, room);
+        AppendInstruction(text, CharsetToWide(text, CurrentFont.Charset));
     } else if (FieldShowsResult) {
         PutBodyText(text);
     } else if (field_.Open && (resultDepth_ > 0 || ResultWithoutGroup())) {
         field_.Result += text;
         PutBodyText(text);
     }
+}
+
+void TRTFBasicDrawer::AppendInstruction(const std::string& bytes, std::u16string_view letters) {
+    instruction_.append(bytes, 0, kMaxInstruction - std::min(kMaxInstruction, instruction_.size()));
+    instructionLetters_.append(letters.substr(0, kMaxInstruction - std::min(kMaxInstruction, instructionLetters_.size())));
 }
 
 bool TRTFBasicDrawer::ResultWithoutGroup() const {
@@ -752,7 +762,7 @@ void TRTFBasicDrawer::FinishField() {
     }
     // An equation without a result shows the letters of its arguments.
     if (SameTextAscii(name, "EQ")) {
-        PutText(RtEquationText(field.Instruction), field.Font);
+        PutLetters(RtEquationText(field.InstructionLetters), field.Font);
         return;
     }
     // A data field shows its name (a merge field the name it names), never the rest of its instruction.

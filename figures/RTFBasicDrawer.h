@@ -160,6 +160,9 @@ private:
     void AddInstructionLetter(int32_t value);
     static constexpr size_t kMaxInstruction = 1024;
     std::string instruction_;
+    // The same as letters: those that the font's code page lacks as well.
+    std::u16string instructionLetters_;
+    void AppendInstruction(const std::string& bytes, std::u16string_view letters);
     // An ignorable group in the instruction is none of its text, but for a
     // form field's data ("\*\formfield"), which is read apart: its words
     // and texts (bytes of the instruction's font, and letters by code).
@@ -253,6 +256,7 @@ private:
     struct TPendingField {
         bool Open = false;
         std::string Instruction;
+        std::u16string InstructionLetters;
         TRTFFontState Font;
         std::string Result;
         size_t ResultStart = 0;

@@ -62,6 +62,18 @@ Text NextFieldWord(const Text& text, size_t& at) {
     return text.substr(start, at - start);
 }
 
+// A field's name and its mask: the rest of the instruction after the blanks
+// and control characters that reading trims from it, or the text between
+// quotes where it starts with one.
+template <typename Text>
+void SplitInstruction(const Text& instruction, Text& name, Text& mask) {
+    size_t at = 0;
+    name = NextFieldWord(instruction, at);
+    while (at < instruction.size() && BlankOrControl(instruction[at])) ++at;
+    mask = at < instruction.size() && instruction[at] == '"' ? NextFieldWord(instruction, at)
+                                                            : TrimmedField(instruction.substr(at));
+}
+
 // Instructions whose result is read as text.
 constexpr std::string_view kResultAsText[] = {"TOC ", "REF ", "PRIVATE"};
 // The instructions read apart from fields of a name (ReadFieldInstruction).
@@ -259,18 +271,14 @@ void TRtRtfReader::ReadFieldInstruction() {
         State.destination = TDestination::Skip;
         return;
     }
-    size_t at = 0;
-    const std::string name = NextFieldWord(instruction, at);
-    // The mask starts after the blanks and control characters that reading trims from it.
-    while (at < instruction.size() && uint8_t(instruction[at]) <= ' ') ++at;
-    std::string mask;
-    if (at < instruction.size() && instruction[at] == '"') {
-        mask = NextFieldWord(instruction, at);
-    } else {
-        mask = TrimmedField(instruction.substr(at));
-    }
+    std::string name, mask;
+    SplitInstruction(instruction, name, mask);
     if (name.empty() || !Text->IsAttrMode()) return;
     resultField_ = InsertFieldObject(name, mask);
+    // A mask of letters that its bytes lack keeps them.
+    std::u16string nameLetters, maskLetters;
+    SplitInstruction(letters, nameLetters, maskLetters);
+    if (resultField_ && CharsetToWide(mask, InstructionCharset()) != maskLetters) resultField_->MaskWide = maskLetters;
     resultLocked_ = std::exchange(fieldLocked_, false);
     // A field whose instruction gives its text (a MACROBUTTON's) shows that, whatever its result.
     if (std::string shown = RtFieldInstructionText(instruction); resultField_ && !shown.empty()) {
@@ -286,7 +294,7 @@ void TRtRtfReader::ReadFieldInstruction() {
         return;
     }
     // An equation shows the letters of its arguments where the file gives it no result.
-    if (resultField_ && SameTextAscii(name, "EQ")) resultField_->ResultText = RtEquationText(instruction);
+    if (resultField_ && SameTextAscii(name, "EQ")) SetShownLetters(*resultField_, RtEquationText(letters));
     resultLanguage_ = State.language;
     resultAt_ = {Line, LineChars - 1};
     fieldResult_.clear();
@@ -328,7 +336,7 @@ void TRtRtfReader::EndFieldObjectResult() {
     field->Locked = locked;
     field->Language = locked ? resultLanguage_ : 0;
     // Letters of several scripts are kept as they are, for the writer.
-    if (!whole) field->ResultWide.assign(result.begin(), result.end());
+    field->ResultWide = whole ? std::u16string() : std::u16string(result.begin(), result.end());
     if (charset == FontCharset(attr.font)) return;
     const bool baseUnnamed = Header->Fonts[attr.font].name.empty();
     const int32_t font = Header->FontVariant(attr.font, charset);

@@ -1015,4 +1015,21 @@ TEST(RTFDrawerFields, CheckBoxesAndListsPrintTheirData) {
     EXPECT_EQ(printed, u"Bio \u25a0 Regional \u25a1 Stadt \u0141\u00f3d\u017a");
 }
 
+// An equation without a result prints the letters of its base, those its
+// font's code page lacks in a font that holds them: a ruby's base without its
+// annotation and format switches, as the text dialog shows it.
+TEST(RTFDrawerFields, ARubyPrintsItsBase) {
+    FixedDrawer d("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset128 MS Mincho;}}"
+                  "\\pard\\plain\\f1\\fs24 A {\\field{\\*\\fldinst { EQ \\\\* jc0 \\\\* \"Font:MS Mincho\" \\\\* hps12 "
+                  "\\\\o(\\\\s\\\\up 11(\\u12392\\'3f\\u12358\\'3f),\\u26481\\'3f\\u20140\\'3f)}}{\\fldrslt {}}} B\\par"
+                  "\\f0 {\\field{\\*\\fldinst{EQ \\\\o\\\\ad(\\\\s\\\\up8(ab),\\u26481?\\u20140?)}}{\\fldrslt }}\\par}");
+    std::u16string printed;
+    for (const TRTFTokenList::Record& token : d.drawer.Tokens.Records()) {
+        if (token.Kind == kTokenParagraph) printed += u'|';
+        if (token.IsDrawable())
+            printed += CharsetToWide(d.drawer.Tokens.Text(token), d.drawer.Tokens.Style(token).Font.Charset);
+    }
+    EXPECT_EQ(printed, u"A \u6771\u4eac B|\u6771\u4eac");
+}
+
 }  // namespace
