@@ -179,7 +179,7 @@ void TRTFBasicDrawer::StartReading() {
     instructionLetters_.clear();
     instructionStar_ = false;
     instructionSkipDepth_ = 0;
-    form_ = {};
+    form_.Take();
     formDepth_ = formTextDepth_ = 0;
     instructionDepth_ = 0;
     nestedInstruction_ = false;
@@ -577,7 +577,7 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
     if (formTextDepth_ > 0) {
         // A text of the data: its letters, some given by their codes.
         if (name == "u") {
-            AddFormLetters({}, static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value));
+            form_.AddLetter(static_cast<char32_t>(value < 0 ? (value + 65536) & 0xFFFF : value));
             fallbackToSkip_ = unicodeSkip_;
         } else if (name == "uc") {
             unicodeSkip_ = std::clamp(value, 0, 16);
@@ -585,13 +585,10 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
         return true;
     }
     if (formDepth_ > 0) {
-        static constexpr std::string_view kTexts[] = {"ffname",     "ffdeftext",  "ffformat",  "ffhelptext",
-                                                      "ffstattext", "ffentrymcr", "ffexitmcr", "ffl"};
-        if (std::find(std::begin(kTexts), std::end(kTexts), name) != std::end(kTexts)) {
-            if (form_.texts.size() < TRtFormData::kMaxTexts) form_.texts.push_back({name, {}});
-            formTextDepth_ = parser.Depth;
-        } else if (name.starts_with("ff") && form_.words.size() < TRtFormData::kMaxWords) {
-            form_.words.push_back({name, value, hasParameter});
+        switch (form_.TakeWord(name, value, hasParameter)) {
+        case TRtFormDataReader::TWordKind::TextBegins: formTextDepth_ = parser.Depth; break;
+        case TRtFormDataReader::TWordKind::TextRefused: instructionSkipDepth_ = parser.Depth; break;
+        case TRtFormDataReader::TWordKind::Data: break;
         }
         return true;
     }
@@ -600,7 +597,7 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
         return true;
     }
     if (name == "formfield") {
-        form_ = {};
+        form_.Take();
         formDepth_ = parser.Depth;
         return true;
     }
@@ -610,15 +607,6 @@ bool TRTFBasicDrawer::FormFieldWord(TRTFParser& parser, const std::string& name,
         return true;
     }
     return false;
-}
-
-void TRTFBasicDrawer::AddFormLetters(const std::string& bytes, char32_t code) {
-    if (form_.texts.empty()) return;
-    std::u16string& letters = form_.texts.back().letters;
-    letters += CharsetToWide(bytes, CurrentFont.Charset);
-    if (code >= U' ' && code <= 0xFFFF) letters += static_cast<char16_t>(code);
-    std::erase_if(letters, [](char16_t c) { return c < u' '; });
-    letters.resize(std::min(letters.size(), TRtFormData::kMaxLetters));
 }
 
 void TRTFBasicDrawer::PutLetters(std::u16string_view letters, const TRTFFontState& font) {
@@ -703,7 +691,7 @@ void TRTFBasicDrawer::TakeInstruction() {
     }
     // A check box or drop-down list shows what its data says, whatever result the file gives it.
     const std::string name = RtFieldNameOf(instruction);
-    if (std::u16string shown; RtFormFieldShows(name, std::exchange(form_, {}), shown)) {
+    if (std::u16string shown; RtFormFieldShows(name, form_.Take(), shown)) {
         PutLetters(shown, CurrentFont);
         return;
     }
@@ -720,7 +708,7 @@ void TRTFBasicDrawer::HandleFieldText(const std::string& text) {
     if (InFieldInstruction) {
         if (instructionSkipDepth_ > 0 || (formDepth_ > 0 && formTextDepth_ == 0)) return;
         if (formTextDepth_ > 0) {
-            AddFormLetters(text);
+            form_.AddBytes(text, CurrentFont.Charset);
             return;
         }
         AppendInstruction(text, CharsetToWide(text, CurrentFont.Charset));

@@ -33,6 +33,7 @@
 
 #include "figures/RTFTokenList.h"
 #include "foundation/Font.h"
+#include "richtext/formats/RtFormDataReader.h"
 #include "richtext/model/RtObjectField.h"
 
 #include <cstdint>
@@ -169,8 +170,7 @@ private:
     bool instructionStar_ = false;
     int32_t instructionSkipDepth_ = 0;
     bool FormFieldWord(TRTFParser& parser, const std::string& name, int32_t value, bool hasParameter);
-    void AddFormLetters(const std::string& bytes, char32_t code = 0);
-    TRtFormData form_;
+    TRtFormDataReader form_;
     int32_t formDepth_ = 0;      // the depth of the form field's data group while it is open
     int32_t formTextDepth_ = 0;  // the depth of the text being read while it is open
     // Letters that no byte of the font's code page holds are drawn in a

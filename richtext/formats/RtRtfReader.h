@@ -20,6 +20,7 @@
 // Result 5 and keeps what was read. Names, texts and tables read are capped
 // (cells per row, lists, styles, overrides, text lengths).
 
+#include "richtext/formats/RtFormDataReader.h"
 #include "richtext/formats/RtTextReader.h"
 #include "richtext/model/Paragraph.h"
 #include "richtext/model/RtObjectField.h"
@@ -456,12 +457,10 @@ private:
     // A form field's data ("\*\formfield" in the instruction), kept with the
     // field for the writer; a check box or drop-down list shows what its
     // data says (RtFormFieldShows), whatever result the file gives it.
-    TRtFormData formField_;
-    std::string formBytes_;  // bytes of the text being read not yet taken into its letters
+    TRtFormDataReader formField_;
     bool FormFieldWord(const std::string& word, int32_t value, bool hasValue);
-    void FormFieldByte(char ch);
-    void FormFieldLetter(char32_t code);
-    void TakeFormFieldBytes();
+    void FormFieldByte(char ch) { formField_.AddBytes(std::string_view(&ch, 1), InstructionCharset()); }
+    void FormFieldLetter(char32_t code) { formField_.AddLetter(code); }
     // A field shows these letters: as bytes of its character's font, or as
     // the letters themselves where that font's code page lacks one.
     void SetShownLetters(TRtObjectField& field, const std::u16string& letters) const;

@@ -115,55 +115,20 @@ bool TRtRtfReader::InHyperlink() const {
 
 // ---- form fields
 
-namespace {
-
-// The words of a form field's data that name a text of it.
-constexpr std::string_view kFormFieldTexts[] = {"ffname", "ffdeftext", "ffformat", "ffhelptext", "ffstattext",
-                                                "ffentrymcr", "ffexitmcr", "ffl"};
-
-}  // namespace
-
 bool TRtRtfReader::FormFieldWord(const std::string& word, int32_t value, bool hasValue) {
     if (word == "formfield" && State.destination == TDestination::FieldInstruction) {
-        formField_ = {};
-        formBytes_.clear();
+        formField_.Take();
         State.destination = TDestination::FormField;
         return true;
     }
     if (State.destination == TDestination::FormFieldText) return true;  // its letters alone are its text
     if (State.destination != TDestination::FormField) return false;
-    if (word.size() < 3 || word.compare(0, 2, "ff") != 0) return true;  // none of its data
-    const bool text = std::find(std::begin(kFormFieldTexts), std::end(kFormFieldTexts), word) != std::end(kFormFieldTexts);
-    if (text) {
-        if (formField_.texts.size() >= TRtFormData::kMaxTexts) {
-            State.destination = TDestination::Skip;
-            return true;
-        }
-        formField_.texts.push_back({word, {}});
-        formBytes_.clear();
-        State.destination = TDestination::FormFieldText;
-    } else if (formField_.words.size() < TRtFormData::kMaxWords) {
-        formField_.words.push_back({word, value, hasValue});
+    switch (formField_.TakeWord(word, value, hasValue)) {
+    case TRtFormDataReader::TWordKind::TextBegins: State.destination = TDestination::FormFieldText; break;
+    case TRtFormDataReader::TWordKind::TextRefused: State.destination = TDestination::Skip; break;
+    case TRtFormDataReader::TWordKind::Data: break;
     }
     return true;
-}
-
-void TRtRtfReader::FormFieldByte(char ch) {
-    if (formBytes_.size() < TRtFormData::kMaxLetters * 2) formBytes_ += ch;
-}
-
-void TRtRtfReader::FormFieldLetter(char32_t code) {
-    TakeFormFieldBytes();
-    if (!formField_.texts.empty() && code >= U' ') formField_.texts.back().letters += char16_t(code);
-    TakeFormFieldBytes();
-}
-
-void TRtRtfReader::TakeFormFieldBytes() {
-    if (formField_.texts.empty()) return;
-    std::u16string& letters = formField_.texts.back().letters;
-    letters += CharsetToWide(std::exchange(formBytes_, {}), InstructionCharset());
-    std::erase_if(letters, [](char16_t c) { return c < u' '; });
-    letters.resize(std::min(letters.size(), TRtFormData::kMaxLetters));
 }
 
 void TRtRtfReader::SetShownLetters(TRtObjectField& field, const std::u16string& letters) const {
@@ -220,8 +185,7 @@ void TRtRtfReader::ReadFieldInstruction() {
     fieldInstruction_.clear();
     TakeInstructionBytes();
     const std::u16string letters = TrimmedField(std::exchange(instructionLetters_, {}));
-    TRtFormData form = std::exchange(formField_, {});
-    formBytes_.clear();
+    TRtFormData form = formField_.Take();
     // An instruction outside a field's group makes its own group the field's.
     if (openFields_.empty() || openFields_.back().depth < Groups.size()) BeginField();
     // A deleted field goes with its result.
